@@ -1,0 +1,100 @@
+# Build helpers shared by every directory: warnings, sanitizers, test, fuzz and bench targets.
+include_guard(GLOBAL)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_library(quenda_options INTERFACE)
+target_compile_options(quenda_options INTERFACE -Wall -Wextra)
+# Project headers are included by their path from the repository root.
+target_include_directories(quenda_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(quenda_options INTERFACE QUENDA_VERSION_TEXT="${PROJECT_VERSION}")
+
+if(QUENDA_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(quenda_options INTERFACE ${_san})
+  target_link_options(quenda_options INTERFACE ${_san})
+endif()
+if(QUENDA_FUZZ)
+  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(quenda_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# A static library of framework code, compiled into each deliverable that carries it.
+function(quenda_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC quenda_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# A GoogleTest executable; every test case becomes a ctest test.
+# Tests that create a QApplication in main pass NO_GTEST_MAIN and PRE_TEST discovery.
+function(quenda_test name)
+  if(NOT QUENDA_TESTS OR QUENDA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE quenda_options GTest::gtest GTest::gmock ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE quenda_options GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(_env "QUENDA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_GL)
+    # The system's GL and D-Bus libraries leak small amounts on context creation.
+    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}"
+    WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endfunction()
+
+# A libFuzzer target. In the fuzz build it links libFuzzer; in every other build
+# it links a replay driver and runs its committed seed corpus as a test.
+set(QUENDA_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz-targets.txt CACHE INTERNAL "")
+file(WRITE ${QUENDA_FUZZ_LIST} "")
+add_custom_target(fuzzers)
+function(quenda_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "fuzzer ${name} needs a CORPUS folder")
+  endif()
+  get_filename_component(_corpus ${ARG_CORPUS} ABSOLUTE)
+  if(QUENDA_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quenda_options ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name})
+    file(APPEND ${QUENDA_FUZZ_LIST} "${name} ${_corpus}\n")
+  elseif(QUENDA_TESTS)
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_link_libraries(${name} PRIVATE quenda_options ${ARG_LIBS})
+    add_test(NAME ${name}.corpus COMMAND ${name} ${_corpus})
+    set_tests_properties(${name}.corpus PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()
+
+# A Google Benchmark program, built by the release preset only.
+function(quenda_benchmark name)
+  if(NOT QUENDA_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "NO_BENCHMARK_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_NO_BENCHMARK_MAIN)
+    target_link_libraries(${name} PRIVATE quenda_options benchmark::benchmark ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE quenda_options benchmark::benchmark_main ${ARG_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QUENDA_BENCHMARKS ${name})
+endfunction()
+
+include(GoogleTest)
