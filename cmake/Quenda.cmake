@@ -46,14 +46,18 @@ function(quenda_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(_env "QUENDA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Discovery writes each property as one value and splits lists apart: every
+  # property here carries a single entry (ENVIRONMENT one variable, the GL
+  # suppressions through ENVIRONMENT_MODIFICATION).
+  set(_props TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QUENDA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_GL)
     # The system's GL and D-Bus libraries leak small amounts on context creation.
-    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
+    list(APPEND _props ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}"
+    PROPERTIES ${_props}
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endfunction()
 
