@@ -107,13 +107,14 @@ void unlinkIfSame(int fd, const std::string& systemName)
 class SharedStorage final : public EventStorage {
 public:
     SharedStorage(int fd, SharedBlock* block, std::string systemName, bool creator)
-        : fd_(fd), block_(block), systemName_(std::move(systemName)), creator_(creator)
+        : fd_(fd), block_(block), systemName_(std::move(systemName)), creatorPid_(creator ? getpid() : 0)
     {
         word_ = &block_->word;
     }
     ~SharedStorage() override
     {
-        if (creator_)
+        // A forked child inherits the handle but not the ownership of the name.
+        if (creatorPid_ != 0 && creatorPid_ == getpid())
             unlinkIfSame(fd_, systemName_);
         munmap(block_, sizeof(SharedBlock));
         close(fd_);
@@ -123,7 +124,7 @@ private:
     int fd_;
     SharedBlock* block_;
     std::string systemName_;
-    bool creator_;
+    pid_t creatorPid_;
 };
 
 enum class Found { Live, Stale, Missing, Refused };

@@ -12,6 +12,7 @@
 namespace platform {
 
 struct MutexState {
+    std::u16string name;
     std::mutex lock;
     std::condition_variable released;
     std::thread::id owner;
@@ -86,7 +87,18 @@ WaitStatus takeOwnership(const std::shared_ptr<MutexState>& state)
 
 Mutex::Mutex(std::shared_ptr<MutexState> state) : state_(std::move(state)) {}
 
-Mutex::~Mutex() = default;
+Mutex::~Mutex()
+{
+    if (state_->name.empty())
+        return;
+    // The last handle of a name takes it out of the table.
+    std::lock_guard guard(tableLock());
+    const std::u16string name = state_->name;
+    state_.reset();
+    auto it = table().find(name);
+    if (it != table().end() && it->second.expired())
+        table().erase(it);
+}
 
 std::unique_ptr<Mutex> Mutex::create(const std::u16string& name, bool initiallyOwned,
                                      bool* alreadyExisted)
@@ -100,6 +112,7 @@ std::unique_ptr<Mutex> Mutex::create(const std::u16string& name, bool initiallyO
         existed = state != nullptr;
         if (!state) {
             state = std::make_shared<MutexState>();
+            state->name = name;
             slot = state;
         }
     } else {

@@ -237,6 +237,13 @@ TEST(NamedEvent, AnotherProcessSeesTheEventAndNotAfterItIsClosed)
               }),
               0);
     EXPECT_EQ(event->wait(0), WaitStatus::Signaled);
+    // A forked child closing its inherited copy does not remove the parent's name.
+    EXPECT_EQ(inChild([&] {
+                  event.reset();
+                  return 0;
+              }),
+              0);
+    EXPECT_TRUE(Event::exists(name));
     event.reset();
     EXPECT_EQ(inChild([&] { return Event::exists(name) ? 1 : 0; }), 0);
 }

@@ -141,10 +141,13 @@ TEST(MessageWindow, ThreadWithoutAnEventLoopPumpsExplicitly)
     std::promise<platform::WindowHandle> made;
     std::atomic<bool> posted{false};
     std::atomic<int> handledOnOwner{0};
+    std::atomic<int> ticks{0};
     std::thread owner([&] {
         const auto self = std::this_thread::get_id();
-        MessageWindow window([&](const WindowMessage&) -> std::intptr_t {
-            if (std::this_thread::get_id() == self)
+        MessageWindow window([&](const WindowMessage& m) -> std::intptr_t {
+            if (m.message == platform::kTimerMessage)
+                ++ticks;
+            else if (std::this_thread::get_id() == self)
                 ++handledOnOwner;
             return 0;
         });
@@ -153,6 +156,9 @@ TEST(MessageWindow, ThreadWithoutAnEventLoopPumpsExplicitly)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(handledOnOwner.load(), 0) << "nothing runs before the owner pumps";
         platform::pumpMessages();
+        // Timers of such a thread run while it pumps.
+        EXPECT_TRUE(window.setTimer(1, 10));
+        platform::pumpMessagesFor(100);
     });
     const auto handle = made.get_future().get();
     for (int i = 0; i < 5; ++i)
@@ -160,6 +166,8 @@ TEST(MessageWindow, ThreadWithoutAnEventLoopPumpsExplicitly)
     posted = true;
     owner.join();
     EXPECT_EQ(handledOnOwner.load(), 5);
+    EXPECT_GE(ticks.load(), 3);
+    EXPECT_LE(ticks.load(), 11);
 }
 
 TEST(MessageWindow, ModalDialogLoopDispatchesPostedMessages)
