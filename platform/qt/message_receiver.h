@@ -24,6 +24,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Runs a handler or timer procedure; a window destroyed meanwhile is deleted once it returns.
+    template <typename Call>
+    std::intptr_t guarded(Call call);
+
     struct Timer {
         int qtId;
         std::function<void()> procedure;

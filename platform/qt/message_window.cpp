@@ -114,8 +114,14 @@ std::intptr_t MessageReceiver::dispatch(const WindowMessage& message)
 {
     if (closed_ || !handler_)
         return 0;
+    return guarded([&] { return handler_(message); });
+}
+
+template <typename Call>
+std::intptr_t MessageReceiver::guarded(Call call)
+{
     ++dispatchDepth_;
-    const std::intptr_t result = handler_(message);
+    const std::intptr_t result = call();
     --dispatchDepth_;
     if (closed_ && dispatchDepth_ == 0)
         deleteLater(); // the window was destroyed from inside its own handler
@@ -178,9 +184,11 @@ void MessageReceiver::timerEvent(QTimerEvent* event)
             continue;
         const std::uintptr_t timerId = id;
         if (timer.procedure) {
-            // A copy: the procedure may kill or reset its own timer.
-            auto procedure = timer.procedure;
-            procedure();
+            // A copy: the procedure may kill or reset its own timer, or destroy the window.
+            guarded([procedure = timer.procedure] {
+                procedure();
+                return std::intptr_t(0);
+            });
         } else {
             dispatch({kTimerMessage, timerId, 0});
         }

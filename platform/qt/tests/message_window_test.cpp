@@ -258,6 +258,19 @@ TEST(MessageWindow, TimersFireAtTheirPeriodOnTheOwnerThreadUntilKilled)
     }).join();
 }
 
+TEST(MessageWindow, TimerProcedureMayDestroyItsWindow)
+{
+    auto window = std::make_unique<MessageWindow>([](const WindowMessage&) -> std::intptr_t { return 0; });
+    int ticks = 0;
+    ASSERT_TRUE(window->setTimer(1, 10, [&] {
+        ++ticks;
+        window.reset();
+    }));
+    platform::pumpMessagesFor(100);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(window, nullptr);
+}
+
 TEST(MessageWindow, TimerProcedureMayKillItsOwnTimer)
 {
     int ticks = 0;
