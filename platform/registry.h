@@ -24,6 +24,7 @@
 namespace platform {
 
 class RegistryHive;
+struct RegistryKey;
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
 
@@ -83,6 +84,10 @@ private:
     const std::string path_;
     mutable std::mutex mutex_;
     std::unique_ptr<RegistryHive> hive_;
+    // The key of the last query, spelled as asked: the per-line reads ask for the same one.
+    std::u16string lastKeyPath_;
+    const RegistryKey* lastKey_ = nullptr;
+    bool lastKeyValid_ = false;
     bool loaded_ = false;
     bool damaged_ = false; // lines not understood: never written back
     bool readOnly_ = false;
