@@ -19,7 +19,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform {
 
@@ -100,7 +99,7 @@ private:
         bool operator==(const Stamp&) const = default;
     } stamp_;
     int lockFd_ = -1;
-    pid_t lockPid_ = 0;
+    int lockPid_ = 0; // the process that opened lockFd_
 };
 
 // The process's two hives at the configured folders.
