@@ -297,3 +297,25 @@ TEST_F(RegistryFileTest, ProcessHivesFollowTheConfiguredFolders)
     else
         ::unsetenv("XDG_CONFIG_HOME");
 }
+
+// A hive file laid down by an installer has no lock file yet: it is read by its stamp until a
+// writer of ours takes over.
+TEST_F(RegistryFileTest, InstallerMadeHiveIsReadAndLaterWritesAreSeen)
+{
+    std::filesystem::create_directories(folder_ + "/hive");
+    {
+        std::ofstream out(path_, std::ios::binary);
+        out << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Test]\n\"A\"=dword:00000009\n";
+    }
+    RegistryFile reader(RegistryRoot::CurrentUser, path_);
+    uint32_t value = 0;
+    ASSERT_TRUE(dword(reader, u"A", value));
+    EXPECT_EQ(value, 9u);
+    RegistryFile writer(RegistryRoot::CurrentUser, path_);
+    ASSERT_EQ(setDword(writer, u"A", 10), RegistryStatus::Ok);
+    ASSERT_TRUE(dword(reader, u"A", value));
+    EXPECT_EQ(value, 10u);
+    ASSERT_EQ(setDword(writer, u"A", 11), RegistryStatus::Ok);
+    ASSERT_TRUE(dword(reader, u"A", value));
+    EXPECT_EQ(value, 11u) << "now through the change counter";
+}
