@@ -96,12 +96,16 @@ int UdpSocket::setReceiveBuffer(int bytes)
 {
     if (setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0)
         return -1;
-    int granted = 0;
-    socklen_t len = sizeof granted;
-    if (getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &granted, &len) != 0)
-        return -1;
-    // The kernel doubles the request for its own bookkeeping.
-    return granted / 2;
+    auto granted = [this] {
+        int v = 0;
+        socklen_t len = sizeof v;
+        // The kernel doubles the request for its own bookkeeping.
+        return getsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &v, &len) == 0 ? v / 2 : -1;
+    };
+    // Past net.core.rmem_max only a privileged process gets its request.
+    if (granted() < bytes)
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
+    return granted();
 }
 
 long UdpSocket::sendTo(const void* data, size_t size, UdpEndpoint to)
