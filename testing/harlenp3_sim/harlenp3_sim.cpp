@@ -428,8 +428,26 @@ void HarlenP3Sim::streamFrame()
     for (size_t i : faults.swapWithNext)
         if (i + 1 < out.size())
             std::swap(out[i], out[i + 1]);
-    for (const Bytes& d : out)
+    std::chrono::steady_clock::time_point last{};
+    for (const Bytes& d : out) {
+        last = std::chrono::steady_clock::now();
         data_->sendTo(d.data(), d.size(), {host, port});
+    }
+    std::lock_guard g(mutex_);
+    lastSentAt_ = last;
+    ++framesFinished_;
+}
+
+uint32_t HarlenP3Sim::framesFinished() const
+{
+    std::lock_guard g(mutex_);
+    return framesFinished_;
+}
+
+std::chrono::steady_clock::time_point HarlenP3Sim::lastFrameSentAt() const
+{
+    std::lock_guard g(mutex_);
+    return lastSentAt_;
 }
 
 } // namespace harlensim

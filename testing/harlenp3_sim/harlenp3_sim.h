@@ -1,6 +1,7 @@
 // A simulated Harlen/P3 head on loopback: registers, flash and frame streaming, with faults on demand.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -62,6 +63,10 @@ public:
     std::vector<Bytes> lastFrameDatagrams() const;
     Bytes expectedFrame() const;
     uint32_t framesSent() const;
+    // When the last datagram of the last frame was handed to the socket, and how
+    // many frames have been sent completely.
+    std::chrono::steady_clock::time_point lastFrameSentAt() const;
+    uint32_t framesFinished() const;
 
     // Raw datagrams to the host's data port, from the head's own address or from a stranger.
     void sendToHost(const Bytes& datagram);
@@ -106,6 +111,8 @@ private:
     int faultFrames_ = 0;
     std::vector<Bytes> lastFrame_;
     uint32_t framesSent_ = 0;
+    std::chrono::steady_clock::time_point lastSentAt_{};
+    uint32_t framesFinished_ = 0;
     Bytes flash_;
     std::vector<uint32_t> erased_;
     std::vector<std::pair<uint32_t, uint16_t>> written_;
