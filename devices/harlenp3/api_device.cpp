@@ -108,8 +108,9 @@ bool prepareDevice(HarlenDevice& d, uint16_t dataPort)
 
 } // namespace
 
-extern "C" HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
-                                     uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
+namespace {
+
+HarlenDevice* openDevice(const char* address, uint16_t commandPort, uint16_t dataPort, uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
 {
     Library& lib = library();
     std::lock_guard<std::recursive_mutex> guard(lib.lock);
@@ -159,6 +160,18 @@ extern "C" HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, 
     lib.device = std::move(d);
     lib.current = lib.device.get();
     return lib.device.get();
+}
+
+} // namespace
+
+extern "C" HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
+                                     uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
+{
+    try {
+        return openDevice(address, commandPort, dataPort, sendTimeoutMs, receiveTimeoutMs);
+    } catch (...) {
+        return nullptr; // no exception crosses the C interface
+    }
 }
 
 extern "C" int32_t Harlen_Close(HarlenDevice* h)

@@ -99,13 +99,17 @@ extern "C" int32_t Harlen_StoreCalibration(HarlenDevice* h, const void* data, ui
         const uint64_t total = uint64_t(count) + 4;
         if (const int r = eraseSectors(d, kCalibrationSize, static_cast<uint32_t>((total + kSector - 1) / kSector)))
             return r;
-        // The size word and the data go out as one run of blocks.
-        std::vector<uint8_t> image(total);
+        // The first block carries the size word and the first 1,020 data bytes.
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        const size_t head = std::min<size_t>(count, kBlockMax - 4);
+        uint8_t first[kBlockMax];
         for (int i = 0; i < 4; ++i)
-            image[i] = static_cast<uint8_t>(count >> (8 * i));
-        if (count)
-            std::memcpy(image.data() + 4, data, count);
-        if (const int r = writeBlocks(d, kCalibrationSize, image.data(), image.size(), progress))
+            first[i] = static_cast<uint8_t>(count >> (8 * i));
+        if (head)
+            std::memcpy(first + 4, bytes, head);
+        if (const int r = writeBlocks(d, kCalibrationSize, first, head + 4, progress))
+            return r;
+        if (const int r = writeBlocks(d, kCalibrationSize + kBlockMax, count ? bytes + head : nullptr, count - head, progress))
             return r;
         d.calibrationSize = count;
         return 0;

@@ -17,7 +17,12 @@ int32_t locked(HarlenDevice* h, F&& f)
     std::lock_guard<std::recursive_mutex> guard(library().lock);
     if (!isOpen(h))
         return -4;
-    return f(*h);
+    // Nothing may cross the C interface; a failed allocation is a failed call.
+    try {
+        return f(*h);
+    } catch (...) {
+        return -1;
+    }
 }
 
 } // namespace harlen

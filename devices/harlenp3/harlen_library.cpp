@@ -216,7 +216,9 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     d.frameComplete = assembler.complete();
     d.frameBytes = static_cast<uint32_t>(assembler.frameBytes());
     d.frameNumber = assembler.frameNumber();
-    if (result == 0)
+    // The size reported is always what Harlen_GetImage will copy (sub-modes 1 and 2
+    // complete a frame and still end by time-out).
+    if (assembler.complete())
         lib.reportedSize = d.frameBytes;
     lib.receptionResult = result;
     lib.receiving = false;

@@ -22,7 +22,12 @@ int32_t locked(TrivEcuContext* c, F&& f)
     std::lock_guard<std::recursive_mutex> g(library().commandLock);
     if (!isCurrent(c))
         return -4;
-    return f(*c);
+    // Nothing may cross the C interface; a failed allocation is a failed call.
+    try {
+        return f(*c);
+    } catch (...) {
+        return -1;
+    }
 }
 
 int64_t steadyMs()
@@ -86,8 +91,9 @@ bool prepareBoard(TrivEcuContext& c, uint16_t dataPort)
 
 } // namespace
 
-extern "C" TrivEcuContext* QuendaTrivEcu_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
-                                              uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
+namespace {
+
+TrivEcuContext* openDevice(const char* address, uint16_t commandPort, uint16_t dataPort, uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
 {
     Library& lib = library();
     std::lock_guard<std::recursive_mutex> g(lib.commandLock);
@@ -123,6 +129,18 @@ extern "C" TrivEcuContext* QuendaTrivEcu_Open(const char* address, uint16_t comm
         return nullptr;
     }
     return lib.context.get();
+}
+
+} // namespace
+
+extern "C" TrivEcuContext* QuendaTrivEcu_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
+                                              uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
+{
+    try {
+        return openDevice(address, commandPort, dataPort, sendTimeoutMs, receiveTimeoutMs);
+    } catch (...) {
+        return nullptr; // no exception crosses the C interface
+    }
 }
 
 extern "C" int32_t QuendaTrivEcu_Close(TrivEcuContext* c)

@@ -78,6 +78,18 @@ TEST_F(HarlenRig, OpenFailsCleanlyOnBadAddressesAndSilentHeads)
     EXPECT_NE(open(), nullptr); // nothing was left half open
 }
 
+TEST_F(HarlenRig, OpensWithoutTheEchoWhereTheSystemForbidsIt)
+{
+    harlen::environment().openProbe = [](std::string* error) -> std::unique_ptr<platform::EchoProbe> {
+        *error = "ICMP datagram socket refused";
+        return nullptr;
+    };
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(echoCalls, 0);
+    // The data socket asked for room for a whole frame; the system says what it gave.
+    EXPECT_GT(h->receiveBufferGranted, 0);
+}
+
 TEST_F(HarlenRig, SettingsAreSentAsTheRegisterTablesSay)
 {
     ASSERT_NE(open(), nullptr);

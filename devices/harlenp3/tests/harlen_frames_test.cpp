@@ -161,6 +161,7 @@ TEST_F(HarlenFrames, SubModeOneGoesOnAfterTheTrailerAndEndsByTimeOut)
     EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
     uint32_t size = 0;
     EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(size, 120u); // what the copy below writes, no more
     Bytes frame(200);
     EXPECT_EQ(Harlen_GetImage(h, frame.data()), 0); // complete, though the reception ran out
     EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + 120, sim.expectedFrame().begin()));
