@@ -46,12 +46,14 @@ function(quenda_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # Tests find their committed fixtures through this path.
+  target_compile_definitions(${name} PRIVATE QUENDA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # Discovery writes each property as one value and splits lists apart: every
-  # property here carries a single entry (ENVIRONMENT one variable, the GL
-  # suppressions through ENVIRONMENT_MODIFICATION).
-  set(_props TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QUENDA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # property here carries a single entry (the GL suppressions go through
+  # ENVIRONMENT_MODIFICATION).
+  set(_props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_GL)
-    # The system's GL and D-Bus libraries leak small amounts on context creation.
+    # The system's GL, X and D-Bus libraries leak small amounts on context creation.
     list(APPEND _props ENVIRONMENT_MODIFICATION
       "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
   endif()
