@@ -67,6 +67,18 @@ TEST(DynamicLibrary, AbsoluteAndFolderPathsWithOtherCase)
     EXPECT_TRUE(DynamicLibrary::load(u"PlatformTestSub/QDPlatformTestSUB.dll", &error)) << error;
 }
 
+TEST(DynamicLibrary, BareNameFallsBackToTheSystemSearch)
+{
+    // Not beside the host: the system loader's search finds it.
+    std::string error;
+    auto library = DynamicLibrary::load(u"libz.so.1", &error);
+    ASSERT_TRUE(library) << error;
+    EXPECT_NE(toUtf8(library->path()).find("libz.so"), std::string::npos);
+    void* compress = library->symbol("compress");
+    EXPECT_NE(compress, nullptr);
+    EXPECT_TRUE(library->lastError().empty());
+}
+
 TEST(DynamicLibrary, MissingLibraryReportsEveryAttempt)
 {
     std::string error;
