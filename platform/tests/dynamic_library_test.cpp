@@ -89,6 +89,8 @@ TEST(DynamicLibrary, MissingLibraryReportsEveryAttempt)
     EXPECT_NE(error.find("/nonexistent/QDX.so"), std::string::npos) << error;
     EXPECT_FALSE(DynamicLibrary::load(u"", &error));
     EXPECT_FALSE(error.empty());
+    // A NUL inside the name must not load the library of the shorter name.
+    EXPECT_FALSE(DynamicLibrary::load(u"QDPlatformTest.DLL" + WideString(1, u'\0') + u"x", &error));
     // A file that is not a library is refused, not loaded.
     char junk[] = "/tmp/quenda-junk-XXXXXX";
     const int fd = ::mkstemp(junk);
