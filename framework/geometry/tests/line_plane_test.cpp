@@ -3,6 +3,7 @@
 #include "framework/geometry/qd_line.h"
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_plane.h"
+#include "framework/geometry/tests/fit_helpers.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -10,13 +11,6 @@
 
 namespace {
 
-std::vector<const CQD_Point*> pointers(const std::vector<CQD_Point>& points)
-{
-    std::vector<const CQD_Point*> out;
-    for (const CQD_Point& p : points)
-        out.push_back(&p);
-    return out;
-}
 
 bool consoleOn()
 {
