@@ -188,7 +188,8 @@ CMatrix CMatrix::ReadCsvText(std::string_view bytes)
         ++rows;
     }
     CMatrix m(int(columns), std::max(rows, 1));
-    std::memcpy(m.m_data, values.data(), values.size() * sizeof(double));
+    if (!values.empty())
+        std::memcpy(m.m_data, values.data(), values.size() * sizeof(double));
     return m;
 }
 
