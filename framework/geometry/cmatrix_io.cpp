@@ -18,6 +18,8 @@ constexpr uint32_t kMagic1 = 0x434D6174;
 constexpr uint32_t kMagic2 = 0x72697843;
 // Elements are read in pieces, so a size claimed beyond the data fails at its end.
 constexpr size_t kReadChunk = 1 << 16;
+// 2 GiB of elements: beyond it a comma-separated file is refused.
+constexpr size_t kMaxCsvElements = size_t(1) << 28;
 
 // The file-error texts of the original platform, for the errors that have one.
 const char* fileErrorText(int error)
@@ -176,6 +178,11 @@ CMatrix CMatrix::ReadCsvText(std::string_view bytes)
     for (const std::u16string& line : lines) {
         if (line.empty())
             break;
+        // Short lines padded to a long first line could claim far more than the file holds.
+        if (values.size() + columns > kMaxCsvElements || rows == std::numeric_limits<int>::max()) {
+            std::fprintf(stderr, "Matrix file too large\n");
+            return CMatrix();
+        }
         size_t pos = 0;
         for (size_t k = 0; k < columns; ++k) {
             if (pos >= line.size()) {

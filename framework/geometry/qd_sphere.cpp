@@ -6,7 +6,9 @@
 #include "framework/geometry/qd_precision.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -116,9 +118,13 @@ bool CQD_Sphere::Regression(CQD_PointSpan points, double* sigma)
         return false;
     CQD_Point g;
     g.Barycenter(points);
+    // Coordinates about the centroid, kept contiguous for the passes that follow.
+    std::vector<double> xs(n), ys(n), zs(n);
     double m[10] = {}, v[4] = {};
-    for (const CQD_Point* p : points) {
+    for (size_t i = 0; i < n; ++i) {
+        const CQD_Point* p = points[i];
         const double x = p->x - g.x, y = p->y - g.y, z = p->z - g.z;
+        xs[i] = x, ys[i] = y, zs[i] = z;
         const double s = x * x + y * y + z * z;
         m[0] += x * x, m[1] += x * y, m[2] += x * z, m[3] += x;
         m[4] += y * y, m[5] += y * z, m[6] += y;
@@ -152,21 +158,21 @@ bool CQD_Sphere::Regression(CQD_PointSpan points, double* sigma)
     bool converged = false;
     double previous[4] = {};
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
-        double nm[4][4] = {}, gv[4] = {};
-        for (const CQD_Point* p : points) {
-            const double dx = p->x - g.x - ox, dy = p->y - g.y - oy, dz = p->z - g.z - oz;
+        double n00 = 0, n01 = 0, n02 = 0, n03 = 0, n11 = 0, n12 = 0, n13 = 0, n22 = 0, n23 = 0;
+        double g0 = 0, g1 = 0, g2 = 0, g3 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double dx = xs[i] - ox, dy = ys[i] - oy, dz = zs[i] - oz;
             const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            const double res = d - r;
-            const double w[4] = {dx / d, dy / d, dz / d, 1};
-            for (int i = 0; i < 4; ++i) {
-                for (int j = i; j < 4; ++j)
-                    nm[i][j] += w[i] * w[j];
-                gv[i] += w[i] * res;
-            }
+            const double res = d - r, k = 1 / d;
+            const double ux = dx * k, uy = dy * k, uz = dz * k;
+            n00 += ux * ux, n01 += ux * uy, n02 += ux * uz, n03 += ux;
+            n11 += uy * uy, n12 += uy * uz, n13 += uy;
+            n22 += uz * uz, n23 += uz;
+            g0 += ux * res, g1 += uy * res, g2 += uz * res, g3 += res;
         }
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < i; ++j)
-                nm[i][j] = nm[j][i];
+        const double nm[4][4] = {{n00, n01, n02, n03}, {n01, n11, n12, n13}, {n02, n12, n22, n23},
+                                 {n03, n13, n23, double(n)}};
+        const double gv[4] = {g0, g1, g2, g3};
         double delta[4];
         solve4(nm, gv, delta);
         const bool steady = pass > 1 && std::fabs(gv[0] - previous[0]) < kConvergence &&
@@ -195,16 +201,17 @@ bool CQD_Sphere::Regression(CQD_PointSpan points, double* sigma)
         std::printf("Optimisation sphere impossible.\n");
     }
 
-    double mean = 0;
-    for (const CQD_Point* p : points)
-        mean += p->Distance(*this);
-    mean /= double(n);
-    double spread = 0;
-    for (const CQD_Point* p : points) {
-        const double d = p->Distance(*this) - mean;
-        spread += d * d;
+    // The spread of the distances about their mean, in one pass: the sums are taken about
+    // the radius, which the mean lies close to, so that nothing cancels.
+    const double cx = x - g.x, cy = y - g.y, cz = z - g.z;
+    double sum = 0, sumSquares = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double dx = xs[i] - cx, dy = ys[i] - cy, dz = zs[i] - cz;
+        const double e = std::sqrt(dx * dx + dy * dy + dz * dz) - radius;
+        sum += e;
+        sumSquares += e * e;
     }
-    const double s = std::sqrt(spread / double(n - 1));
+    const double s = std::sqrt(std::max(0.0, (sumSquares - sum * sum / double(n)) / double(n - 1)));
     std::printf("Sphere XYZ=%lf,%lf,%lf; R=%lf; Sigma=%lf\n", x, y, z, radius, s);
     if (sigma)
         *sigma = s;
