@@ -310,7 +310,7 @@ TEST(GenericSensor, AbsentPluginLogsBothAttemptsAndNamesTheBareFile)
 
 TEST(GenericSensor, GivenDirectoryIsTriedSecondWithOneSeparator)
 {
-    for (const std::u16string suffix : {u"", u"/"}) {
+    for (const std::u16string& suffix : std::initializer_list<std::u16string>{u"", u"/"}) {
         const LoadOutcome outcome = construct(u"TestAway", binFolder16() + u"/away" + suffix);
         EXPECT_TRUE(outcome.loaded);
         EXPECT_NE(outcome.output.find("# Retrying with absolute path: " + binFolder() + "/away/QDTestAway.so\n"),
