@@ -46,14 +46,16 @@ function(quenda_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(_env "QUENDA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Tests find their committed fixtures through this path.
+  target_compile_definitions(${name} PRIVATE QUENDA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(_props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_GL)
-    # The system's GL and D-Bus libraries leak small amounts on context creation.
-    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
+    # The system's GL, X and D-Bus libraries leak small amounts on context creation.
+    list(APPEND _props ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}"
+    PROPERTIES ${_props}
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endfunction()
 
