@@ -118,7 +118,7 @@ TEST_F(MachineDescription, EmptyMissingAndShortFiles)
     EXPECT_FALSE(result);
 
     std::vector<uint8_t> cut = armFile(13, u"Quenda Arm");
-    cut.resize(cut.size() - 5);
+    cut.erase(cut.end() - 5, cut.end());
     writeFile("short.par", cut);
     EXPECT_EQ(capture([&] { result = vm.Check(u"short.par"); }), "ERROR CQDVM::Check : Read error!\n");
     EXPECT_FALSE(result);
