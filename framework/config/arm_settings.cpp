@@ -1,0 +1,6 @@
+// Arm settings, generated from their table.
+#include "framework/config/arm_settings.h"
+
+#include "framework/config/setting_definitions.h"
+
+QD_ARM_SETTINGS(QD_SETTING_DEFINE)
