@@ -6,7 +6,6 @@
 #include "platform/text.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 QD_CONFIG_SETTINGS(QD_SETTING_DEFINE)

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -249,7 +251,11 @@ bool WriteUserRegistryDword(QD_RegistryHive hive, const CQD_String& keyPath, con
 bool WriteUserRegistryString(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name,
                              const char16_t* value)
 {
-    const std::vector<uint8_t> bytes = textBytes(value ? std::u16string(value) : std::u16string());
+    const std::u16string text = value ? std::u16string(value) : std::u16string();
+    // The direct text read takes at most 999 characters: a longer text could never be read back.
+    if (text.size() > kDirectTextBuffer / 2 - 1)
+        return false;
+    const std::vector<uint8_t> bytes = textBytes(text);
     return writeDirect(hive, keyPath, name, platform::kRegSz, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
