@@ -247,7 +247,17 @@ TEST_F(RegistryFileTest, WriterKilledMidWriteLeavesAReadableHive)
                 setDword(writer, numbered(u"v", i), i);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 20 * round));
+        // Kill once the writer has made progress, at a moment that varies from round to round.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            platform::RegistryHive progress(u"HKEY_CURRENT_USER");
+            progress.parse(fileText());
+            const platform::RegistryKey* k = progress.findKey(u"Software\\Test");
+            if (k && k->values.size() > written + 2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
