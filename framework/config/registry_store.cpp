@@ -106,7 +106,9 @@ CQD_String QD_CompanyKeyPath(bool userHive)
 
 CQD_String QD_SettingsKeyPath(bool userHive, const CQD_String& version, const CQD_String& section)
 {
-    CQD_String path = QD_CompanyKeyPath(userHive);
+    CQD_String path;
+    path.reserve(28 + 2 + version.size() + section.size());
+    path = userHive ? u"Software\\Quenda Technologies" : u"SOFTWARE\\Quenda Technologies";
     for (const CQD_String* part : {&version, &section}) {
         if (!part->empty()) {
             path += u'\\';
