@@ -144,7 +144,7 @@ void RegistryFile::load(uint64_t counter)
     if (!readAll(path_, bytes, missing)) {
         // Unreadable (permissions): nothing in it can be seen, and nothing may replace it.
         hive_ = std::make_unique<RegistryHive>(rootName(root_));
-        recentCount_ = 0;
+        forgetKeys();
         damaged_ = true;
     } else {
         auto fresh = std::make_unique<RegistryHive>(rootName(root_));
@@ -154,7 +154,7 @@ void RegistryFile::load(uint64_t counter)
             std::fprintf(stderr, "registry: %s: %zu line(s) not understood, first at line %zu; the hive is kept read-only\n",
                          path_.c_str(), result.badLines, result.firstBadLine);
         hive_ = std::move(fresh);
-        recentCount_ = 0;
+        forgetKeys();
     }
     cachedCounter_ = counter;
     loaded_ = true;
@@ -287,7 +287,7 @@ RegistryStatus RegistryFile::write(Change change)
         uint64_t now = __atomic_add_fetch(counter_, 1, __ATOMIC_ACQ_REL);
         if (status == RegistryStatus::Ok) {
             hive_ = std::move(next);
-            recentCount_ = 0;
+            forgetKeys();
             cachedCounter_ = now;
             loaded_ = true;
         } else {
@@ -326,6 +326,13 @@ RegistryStatus RegistryFile::queryValue(std::u16string_view key, std::u16string_
     if (needed)
         std::memcpy(data, value->data.data(), needed);
     return RegistryStatus::Ok;
+}
+
+// Called whenever hive_ is replaced: the remembered keys point into the old one.
+void RegistryFile::forgetKeys()
+{
+    recentCount_ = 0;
+    recentNext_ = 0;
 }
 
 const RegistryKey* RegistryFile::findKeyRemembered(std::u16string_view path)

@@ -93,6 +93,7 @@ private:
     size_t recentCount_ = 0;
     size_t recentNext_ = 0;
     const RegistryKey* findKeyRemembered(std::u16string_view path);
+    void forgetKeys();
     bool loaded_ = false;
     bool damaged_ = false; // lines not understood: never written back
     bool readOnly_ = false;

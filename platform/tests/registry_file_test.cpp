@@ -329,3 +329,24 @@ TEST_F(RegistryFileTest, InstallerMadeHiveIsReadAndLaterWritesAreSeen)
     ASSERT_TRUE(dword(reader, u"A", value));
     EXPECT_EQ(value, 11u) << "now through the change counter";
 }
+
+// Reads remember recent keys; writes and reloads must never leave a stale one behind.
+TEST_F(RegistryFileTest, RecentKeysStayRightAcrossWritesAndReloads)
+{
+    RegistryFile file(RegistryRoot::CurrentUser, path_);
+    RegistryFile other(RegistryRoot::CurrentUser, path_);
+    for (uint32_t round = 0; round < 3; ++round) {
+        for (uint32_t k = 0; k < 6; ++k) {
+            const std::u16string key = numbered(u"Software\\K", k);
+            uint32_t value = round * 10 + k, size = 4, read = 0;
+            EXPECT_EQ(file.queryValue(key, u"v", nullptr, &read, &size), round ? RegistryStatus::Ok : RegistryStatus::NotFound);
+            RegistryFile& writer = k % 2 ? other : file; // odd keys change behind the reader's back
+            ASSERT_EQ(writer.setValue(key, u"v", platform::kRegDword, &value, 4), RegistryStatus::Ok);
+        }
+        for (uint32_t k = 0; k < 6; ++k) {
+            uint32_t size = 4, read = 0;
+            ASSERT_EQ(file.queryValue(numbered(u"Software\\K", k), u"v", nullptr, &read, &size), RegistryStatus::Ok);
+            EXPECT_EQ(read, round * 10 + k);
+        }
+    }
+}
