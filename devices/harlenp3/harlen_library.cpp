@@ -200,7 +200,7 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     // The size reported is always what Harlen_GetImage will copy (sub-modes 1 and 2
     // complete a frame and still end by time-out).
     if (assembler.complete())
-        lib.reportedSize = d.frameBytes;
+        lib.reportedSize = d.frameBytes.load();
     lib.receptionResult = result;
     lib.receiving = false;
     lib.events.acqComplete->set();

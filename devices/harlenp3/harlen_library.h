@@ -56,11 +56,11 @@ struct HarlenDevice {
     std::unique_ptr<platform::UdpSocket> dataSocket;
     std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(harlen::kDatagramSize);
     std::vector<uint8_t> frame = std::vector<uint8_t>(harlen::kFrameBufferSize);
-    bool frameComplete = false;
+    std::atomic<bool> frameComplete{false}; // written by the receive thread
     std::atomic<uint8_t> mode{0};
     std::atomic<uint8_t> subMode{0};
     uint32_t calibrationSize = 0;
-    uint32_t frameBytes = 0;
+    std::atomic<uint32_t> frameBytes{0};
     uint16_t frameNumber = 0;
     platform::UdpEndpoint device;          // address and command port
     uint16_t discoveryPort = 3956;
