@@ -282,7 +282,7 @@ void HarlenP3Sim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint1
                 const uint32_t value = word(d + 8);
                 registers_[number] = number >= kSensor ? (value & 0xFF) : value;
                 putWord(r, 8, value);
-                startFrame = number == 12 && value == 1;
+                startFrame = number == 12 && value == 1 && streamOnLaunch_;
             } else {
                 r[0] = 0xEE;
             }
@@ -390,6 +390,12 @@ std::vector<Bytes> HarlenP3Sim::buildFrame()
 }
 
 void HarlenP3Sim::sendFrameNow() { streamFrame(); }
+
+void HarlenP3Sim::setStreamOnLaunch(bool on)
+{
+    std::lock_guard g(mutex_);
+    streamOnLaunch_ = on;
+}
 
 void HarlenP3Sim::streamFrame()
 {
