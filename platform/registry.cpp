@@ -142,6 +142,7 @@ void RegistryFile::load(uint64_t counter)
     if (!readAll(path_, bytes, missing)) {
         // Unreadable (permissions): nothing in it can be seen, and nothing may replace it.
         hive_ = std::make_unique<RegistryHive>(rootName(root_));
+        lastKeyValid_ = false;
         damaged_ = true;
     } else {
         auto fresh = std::make_unique<RegistryHive>(rootName(root_));
@@ -151,6 +152,7 @@ void RegistryFile::load(uint64_t counter)
             std::fprintf(stderr, "registry: %s: %zu line(s) not understood, first at line %zu; the hive is kept read-only\n",
                          path_.c_str(), result.badLines, result.firstBadLine);
         hive_ = std::move(fresh);
+        lastKeyValid_ = false;
     }
     cachedCounter_ = counter;
     loaded_ = true;
@@ -165,20 +167,20 @@ void RegistryFile::refresh()
         load(now);
         return;
     }
+    // No counter yet: the hive file is missing or was made without our writers (an installer).
     struct stat st {};
     Stamp stamp;
-    if (::stat(path_.c_str(), &st) == 0) {
+    if (::stat(path_.c_str(), &st) == 0)
         stamp = Stamp{true, st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim),
                       nanoseconds(st.st_ctim)};
-        // The file exists, so a writer has created the lock file before it: use its counter.
-        if (mapCounter(false)) {
-            load(__atomic_load_n(counter_, __ATOMIC_ACQUIRE));
-            return;
-        }
-    }
     if (loaded_ && stamp == stamp_)
         return;
     stamp_ = stamp;
+    // A writer creates the lock file before it replaces the hive file: from now on use its counter.
+    if (stamp.exists && mapCounter(false)) {
+        load(__atomic_load_n(counter_, __ATOMIC_ACQUIRE));
+        return;
+    }
     load(0);
 }
 
@@ -283,6 +285,7 @@ RegistryStatus RegistryFile::write(Change change)
         uint64_t now = __atomic_add_fetch(counter_, 1, __ATOMIC_ACQ_REL);
         if (status == RegistryStatus::Ok) {
             hive_ = std::move(next);
+            lastKeyValid_ = false;
             cachedCounter_ = now;
             loaded_ = true;
         } else {
@@ -298,7 +301,18 @@ RegistryStatus RegistryFile::queryValue(std::u16string_view key, std::u16string_
 {
     std::lock_guard guard(mutex_);
     refresh();
-    const RegistryValue* value = hive_->findValue(key, name);
+    if (!lastKeyValid_ || key != lastKeyPath_) {
+        lastKey_ = hive_->findKey(key);
+        lastKeyPath_.assign(key);
+        lastKeyValid_ = true;
+    }
+    const RegistryValue* value = nullptr;
+    if (lastKey_)
+        for (const RegistryValue& v : lastKey_->values)
+            if (registryNamesEqual(v.name, name)) {
+                value = &v;
+                break;
+            }
     if (!value)
         return RegistryStatus::NotFound;
     if (type)

@@ -19,11 +19,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace platform {
 
 class RegistryHive;
+struct RegistryKey;
 
 enum class RegistryRoot { CurrentUser, LocalMachine };
 
@@ -83,6 +83,10 @@ private:
     const std::string path_;
     mutable std::mutex mutex_;
     std::unique_ptr<RegistryHive> hive_;
+    // The key of the last query, spelled as asked: the per-line reads ask for the same one.
+    std::u16string lastKeyPath_;
+    const RegistryKey* lastKey_ = nullptr;
+    bool lastKeyValid_ = false;
     bool loaded_ = false;
     bool damaged_ = false; // lines not understood: never written back
     bool readOnly_ = false;
@@ -95,7 +99,7 @@ private:
         bool operator==(const Stamp&) const = default;
     } stamp_;
     int lockFd_ = -1;
-    pid_t lockPid_ = 0;
+    int lockPid_ = 0; // the process that opened lockFd_
 };
 
 // The process's two hives at the configured folders.

@@ -14,13 +14,22 @@ constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr size_t kMaxKeyComponent = 255;
 constexpr size_t kMaxValueName = 16383;
 
-char16_t fold(char16_t c)
+// Upper case of ASCII and Latin-1 letters; names are compared on every read, so by table.
+struct FoldTable {
+    char16_t upper[256];
+    constexpr FoldTable() : upper()
+    {
+        for (int c = 0; c < 256; ++c) {
+            bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+            upper[c] = static_cast<char16_t>(lower ? c - 0x20 : c);
+        }
+    }
+};
+constexpr FoldTable kFold;
+
+inline char16_t fold(char16_t c)
 {
-    if (c >= u'a' && c <= u'z')
-        return static_cast<char16_t>(c - 0x20);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<char16_t>(c - 0x20);
-    return c;
+    return c < 256 ? kFold.upper[c] : c;
 }
 
 // Well-formed UTF-16 without control characters: what names may hold.
@@ -218,6 +227,8 @@ bool RegistryNameLess::operator()(std::u16string_view a, std::u16string_view b) 
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
         char16_t x = fold(a[i]), y = fold(b[i]);
         if (x != y)
             return x < y;
@@ -230,7 +241,7 @@ bool registryNamesEqual(std::u16string_view a, std::u16string_view b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
+        if (a[i] != b[i] && fold(a[i]) != fold(b[i]))
             return false;
     return true;
 }

@@ -33,7 +33,7 @@ int countMatches(const std::filesystem::path& folder, std::u16string_view extens
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::u16string name = it->path().filename().u16string();
-        if (name.size() > extension.size() &&
+        if (name.size() >= extension.size() &&
             asciiEqualNoCase(std::u16string_view(name).substr(name.size() - extension.size()), extension)) {
             ++count;
             single = name;

@@ -1,0 +1,435 @@
+// Tests of the Delaunay triangulation: structure, duplicates and tolerance, hierarchy draws, and CGAL as reference.
+#include "core/mesh/tsx_delaunay.h"
+
+#include <CGAL/Delaunay_triangulation_3.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Vb = CGAL::Triangulation_vertex_base_with_info_3<int, K>;
+using Tds = CGAL::Triangulation_data_structure_3<Vb>;
+using CgalDelaunay = CGAL::Delaunay_triangulation_3<K, Tds>;
+
+using Quad = std::array<int, 4>;
+
+struct Point3 {
+    float x, y, z;
+};
+
+std::unique_ptr<TSX_Delaunay> makeTriangulation(float bound, float tolerance, int32_t blockSize = 5000)
+{
+    return std::make_unique<TSX_Delaunay>(bound, tolerance, 0, 0, 33, 5, 200, 0.1f, 20, blockSize);
+}
+
+float boundOf(const std::vector<Point3>& points)
+{
+    float m = 0;
+    for (const Point3& p : points)
+        m = std::max({m, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    return 1.2f * m;
+}
+
+// Inserts every point as the smoother does, with the vertex count as index.
+struct Built {
+    std::unique_ptr<TSX_Delaunay> triangulation;
+    std::vector<const TSX_Vertex*> kept; // by vertex index
+    std::vector<const TSX_Vertex*> answer; // what each insertion returned
+    std::vector<bool> grew;                // whether it added a vertex
+};
+
+Built build(const std::vector<Point3>& points, float tolerance, int32_t blockSize = 5000)
+{
+    Built b{makeTriangulation(boundOf(points), tolerance, blockSize), {}, {}, {}};
+    for (const Point3& p : points) {
+        const int32_t before = b.triangulation->GetVertexCount();
+        const TSX_Vertex* v = b.triangulation->InsertPoint(p.x, p.y, p.z, before);
+        b.answer.push_back(v);
+        b.grew.push_back(b.triangulation->GetVertexCount() != before);
+        if (b.grew.back())
+            b.kept.push_back(v);
+    }
+    return b;
+}
+
+// Level-0 cells made of inserted vertices only, as sorted index quadruples.
+std::set<Quad> inputCells(const TSX_Delaunay& t)
+{
+    std::set<Quad> cells;
+    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
+        Quad q{v[0]->index, v[1]->index, v[2]->index, v[3]->index};
+        if (std::all_of(q.begin(), q.end(), [](int i) { return i >= 0; })) {
+            std::sort(q.begin(), q.end());
+            cells.insert(q);
+        }
+    });
+    return cells;
+}
+
+// CGAL's Delaunay triangulation of the same snapped vertices plus the frame's
+// eight corners (so that both have the same hull); its finite cells without a
+// corner are the ones to compare.
+std::set<Quad> cgalInputCells(const TSX_Delaunay& t, const std::vector<const TSX_Vertex*>& kept)
+{
+    std::vector<std::pair<K::Point_3, int>> points;
+    for (const TSX_Vertex* v : kept)
+        points.push_back({K::Point_3(v->x, v->y, v->z), v->index});
+    const double R = t.Bounds().R;
+    for (int k = 0; k < 8; ++k)
+        points.push_back({K::Point_3(k & 4 ? R : -R, k & 2 ? R : -R, k & 1 ? R : -R), -1});
+    CgalDelaunay dt(points.begin(), points.end());
+    EXPECT_TRUE(dt.is_valid());
+    EXPECT_EQ(dt.number_of_vertices(), kept.size() + 8);
+    std::set<Quad> cells;
+    for (auto c = dt.finite_cells_begin(); c != dt.finite_cells_end(); ++c) {
+        Quad q{c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(), c->vertex(3)->info()};
+        if (std::all_of(q.begin(), q.end(), [](int i) { return i >= 0; })) {
+            std::sort(q.begin(), q.end());
+            cells.insert(q);
+        }
+    }
+    return cells;
+}
+
+// Six times the volume of every level-0 cell in grid units, exactly: a tiling of
+// the frame by positive cells sums to six times the cube.
+bool tilesTheFrame(const TSX_Delaunay& t)
+{
+    const double toGrid = t.Bounds().toGrid;
+    __int128 total = 0;
+    bool positive = true;
+    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
+        auto g = [&](float c) { return int64_t(double(c) * toGrid); };
+        int64_t d[3][3];
+        for (int i = 0; i < 3; ++i) {
+            d[i][0] = g(v[i + 1]->x) - g(v[0]->x);
+            d[i][1] = g(v[i + 1]->y) - g(v[0]->y);
+            d[i][2] = g(v[i + 1]->z) - g(v[0]->z);
+        }
+        const __int128 det = __int128(d[0][0]) * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) -
+                             __int128(d[0][1]) * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                             __int128(d[0][2]) * (d[1][0] * d[2][1] - d[1][1] * d[2][0]);
+        positive = positive && det > 0;
+        total += det;
+    });
+    const __int128 side = __int128(1) << 24; // 2R in grid units
+    return positive && total == 6 * side * side * side;
+}
+
+std::vector<Point3> uniformCube(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-50, 50);
+    std::vector<Point3> p(n);
+    for (Point3& q : p)
+        q = {u(rng), u(rng), u(rng)};
+    return p;
+}
+
+std::vector<Point3> sphereSurface(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> g;
+    std::vector<Point3> p(n);
+    for (Point3& q : p) {
+        double x = g(rng), y = g(rng), z = g(rng);
+        const double r = std::sqrt(x * x + y * y + z * z) / 40;
+        q = {float(x / r + 3), float(y / r - 2), float(z / r + 1)};
+    }
+    return p;
+}
+
+// Parallel scan lines on stacked planes, sampled on a regular step, with every
+// tenth point given twice: exactly coplanar and cocircular sets everywhere.
+std::vector<Point3> scanLines(int n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> heights(0, 3);
+    std::vector<Point3> p;
+    const int perLine = 100;
+    for (int line = 0; p.size() < size_t(n); ++line) {
+        const float y = -20 + 0.5f * float(line % 80);
+        const float z = 2.0f * float(line / 80) + 0.25f * float(heights(rng));
+        for (int i = 0; i < perLine && p.size() < size_t(n); ++i) {
+            p.push_back({-25 + 0.5f * float(i), y, z});
+            if (i % 10 == 3 && p.size() < size_t(n))
+                p.push_back(p.back());
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(Delaunay, StartsWithTheFrame)
+{
+    auto t = makeTriangulation(100, 0);
+    EXPECT_EQ(t->GetVertexCount(), 0);
+    EXPECT_EQ(t->LevelVertexCount(0), 9);
+    EXPECT_EQ(t->TopLevel(), 0);
+    EXPECT_EQ(t->CheckDelaunay(), 6);
+    EXPECT_TRUE(tilesTheFrame(*t));
+}
+
+TEST(Delaunay, SamePointTwiceGivesTheFirstVertex)
+{
+    for (float tolerance : {0.0f, 0.01f}) {
+        auto t = makeTriangulation(10, tolerance);
+        TSX_Vertex* a = t->InsertPoint(1.25f, -2.5f, 3, 0);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->index, 0);
+        EXPECT_EQ(t->InsertPoint(1.25f, -2.5f, 3, 1), a);
+        // Equal after snapping is equal: the grid step of a 16 frame is 2^-19.
+        EXPECT_EQ(t->InsertPoint(1.25f + 0x1p-22f, -2.5f, 3, 1), a);
+        EXPECT_EQ(t->GetVertexCount(), 1);
+        EXPECT_EQ(t->CheckDelaunay() > 0, true);
+    }
+}
+
+TEST(Delaunay, ToleranceIsStrictAndLooksAroundTheCell)
+{
+    auto t = makeTriangulation(10, 0.5f);
+    TSX_Vertex* a = t->InsertPoint(1, 1, 1, 0);
+    TSX_Vertex* b = t->InsertPoint(3, 1, 1, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(t->InsertPoint(1.25f, 1, 1, 2), a);
+    EXPECT_EQ(t->InsertPoint(3, 1.375f, 1, 2), b);
+    EXPECT_EQ(t->GetVertexCount(), 2);
+    // At exactly the tolerance the point is kept.
+    TSX_Vertex* c = t->InsertPoint(1, 1, 1.5f, 2);
+    EXPECT_NE(c, a);
+    EXPECT_EQ(t->GetVertexCount(), 3);
+    // Index -1 skips the tolerance test; frame corners never absorb a point.
+    EXPECT_NE(t->InsertPoint(1.125f, 1, 0.875f, -1), a);
+    EXPECT_EQ(t->GetVertexCount(), 4);
+    auto near = makeTriangulation(1.2f, 0.5f); // R = 2
+    EXPECT_NE(near->InsertPoint(1.875f, 1.875f, 1.875f, 0), nullptr);
+    EXPECT_EQ(near->GetVertexCount(), 1);
+    EXPECT_GT(t->CheckDelaunay(), 0);
+}
+
+TEST(Delaunay, PointsOutsideTheOpenFrameAreRefused)
+{
+    auto t = makeTriangulation(100, 0); // R = 128
+    EXPECT_EQ(t->InsertPoint(128, 0, 0, 0), nullptr);
+    EXPECT_EQ(t->InsertPoint(0, -200, 0, 0), nullptr);
+    EXPECT_EQ(t->InsertPoint(0, 0, NAN, 0), nullptr);
+    EXPECT_EQ(t->InsertPoint(INFINITY, 0, 0, 0), nullptr);
+    EXPECT_EQ(t->GetVertexCount(), 0);
+    EXPECT_NE(t->InsertPoint(127.9f, -127.9f, 127.9f, 0), nullptr);
+    EXPECT_EQ(t->GetVertexCount(), 1);
+    EXPECT_GT(t->CheckDelaunay(), 0);
+    // A frame no float grid can carry refuses everything.
+    auto huge = makeTriangulation(INFINITY, 0);
+    EXPECT_EQ(huge->InsertPoint(1, 1, 1, 0), nullptr);
+    EXPECT_EQ(huge->GetVertexCount(), 0);
+}
+
+TEST(Delaunay, DegenerateCloudsGiveValidTriangulations)
+{
+    struct Case {
+        const char* name;
+        std::vector<Point3> points;
+        int32_t expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"all at the origin", std::vector<Point3>(50, Point3{0, 0, 0}), 1});
+    cases.push_back({"all at one point", std::vector<Point3>(50, Point3{3, -4, 5}), 1});
+    std::vector<Point3> line, plane, grid;
+    for (int i = 0; i < 60; ++i)
+        line.push_back({0.5f * float(i), 0.25f * float(i), -0.125f * float(i)});
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            plane.push_back({float(i), float(j), 7});
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            for (int k = 0; k < 6; ++k)
+                grid.push_back({float(i), float(j), float(k)});
+    cases.push_back({"one line", line, 60});
+    cases.push_back({"one plane", plane, 400});
+    cases.push_back({"a cubic lattice", grid, 216});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The smoother's bound for points all at the origin is 0.
+        Built b = build(c.points, 0);
+        EXPECT_EQ(b.triangulation->GetVertexCount(), c.expected);
+        EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
+        EXPECT_TRUE(tilesTheFrame(*b.triangulation));
+    }
+}
+
+TEST(Delaunay, HierarchyDrawsFollowTheLevelGenerator)
+{
+    // Distinct points; the level of each new vertex shows the draw.
+    const auto points = uniformCube(40000, 5);
+    auto t = makeTriangulation(boundOf(points), 0);
+    int firstOn[5] = {-1, -1, -1, -1, -1};
+    for (int i = 0; i < int(points.size()); ++i) {
+        const TSX_Vertex* v = t->InsertPoint(points[i].x, points[i].y, points[i].z, i);
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(v->index, i);
+        if (firstOn[v->level] < 0)
+            firstOn[v->level] = i;
+    }
+    EXPECT_EQ(firstOn[0], 0);
+    EXPECT_EQ(firstOn[1], 4);
+    EXPECT_EQ(firstOn[2], 1606);
+    EXPECT_EQ(firstOn[3], 4758);
+    EXPECT_EQ(firstOn[4], -1);
+    EXPECT_EQ(t->TopLevel(), 3);
+    // Each level holds about 1/33 of the one below.
+    EXPECT_NEAR(double(t->LevelVertexCount(1)) / t->LevelVertexCount(0), 1.0 / 33, 0.01);
+    EXPECT_GT(t->CheckDelaunay(), 0);
+}
+
+TEST(Delaunay, SmallBlocksGiveTheSameTriangulation)
+{
+    const auto points = scanLines(6000, 3);
+    Built large = build(points, 0.1f, 5000);
+    Built small = build(points, 0.1f, 7); // many vertex and cell blocks
+    EXPECT_EQ(large.triangulation->GetVertexCount(), small.triangulation->GetVertexCount());
+    EXPECT_EQ(inputCells(*large.triangulation), inputCells(*small.triangulation));
+    EXPECT_EQ(large.triangulation->CheckDelaunay(), small.triangulation->CheckDelaunay());
+}
+
+TEST(Delaunay, ToleranceZeroKeepsEveryDistinctPointOnce)
+{
+    auto points = scanLines(8000, 11);
+    // Random points on a coarse grid, some of them twice.
+    auto cube = uniformCube(2000, 12);
+    for (Point3& p : cube)
+        p = {std::round(p.x * 64) / 64, std::round(p.y * 64) / 64, std::round(p.z * 64) / 64};
+    cube.insert(cube.end(), cube.begin(), cube.begin() + 300);
+    points.insert(points.end(), cube.begin(), cube.end());
+    Built b = build(points, 0);
+    std::set<std::array<float, 3>> seen;
+    for (const TSX_Vertex* v : b.kept)
+        EXPECT_TRUE(seen.insert({v->x, v->y, v->z}).second);
+    // Every refused point is the very vertex it was answered with.
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TSX_Vertex* v = b.answer[i];
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->x, points[i].x); // these coordinates are already on the grid
+        EXPECT_EQ(v->y, points[i].y);
+        EXPECT_EQ(v->z, points[i].z);
+    }
+    EXPECT_EQ(seen.size(), b.kept.size());
+    EXPECT_EQ(b.triangulation->GetVertexCount(), int32_t(seen.size()));
+}
+
+TEST(Delaunay, EveryRefusedPointLiesWithinTheTolerance)
+{
+    // Random points dense enough that about half fall within the tolerance.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-5, 5);
+    std::vector<Point3> points(6000);
+    for (Point3& p : points)
+        p = {u(rng), u(rng), u(rng)};
+    const float tolerance = 0.4f;
+    Built b = build(points, tolerance);
+    const double limit = double(tolerance * tolerance);
+    int refused = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TSX_Vertex* v = b.answer[i];
+        ASSERT_NE(v, nullptr);
+        if (b.grew[i])
+            continue;
+        ++refused;
+        // The answer is a kept vertex, and the point lies strictly within the tolerance of it.
+        ASSERT_GE(v->index, 0);
+        ASSERT_LT(v->index, int(b.kept.size()));
+        EXPECT_EQ(b.kept[v->index], v);
+        const double dx = double(v->x) - points[i].x, dy = double(v->y) - points[i].y,
+                     dz = double(v->z) - points[i].z;
+        EXPECT_LT(dx * dx + dy * dy + dz * dz, limit + 1e-5);
+    }
+    EXPECT_GT(refused, 1000);
+    EXPECT_EQ(refused + b.triangulation->GetVertexCount(), int(points.size()));
+    EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
+}
+
+class CgalComparison : public testing::TestWithParam<int> {};
+
+TEST_P(CgalComparison, UniformCubeAndSphereMatchCgalCellForCell)
+{
+    for (const auto& points : {uniformCube(GetParam(), 1), sphereSurface(GetParam(), 2)}) {
+        Built b = build(points, 0);
+        const std::set<Quad> ours = inputCells(*b.triangulation);
+        const std::set<Quad> reference = cgalInputCells(*b.triangulation, b.kept);
+        EXPECT_GT(ours.size(), size_t(GetParam()));
+        EXPECT_EQ(ours.size(), reference.size());
+        EXPECT_TRUE(ours == reference);
+        EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
+        EXPECT_TRUE(tilesTheFrame(*b.triangulation));
+    }
+}
+
+TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
+{
+    // Cospherical sets have several Delaunay triangulations: check ours is one
+    // (empty spheres, exact tiling) with CGAL's vertex set.
+    const auto points = scanLines(GetParam(), 4);
+    Built b = build(points, 0);
+    EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
+    EXPECT_TRUE(tilesTheFrame(*b.triangulation));
+    std::vector<std::pair<K::Point_3, int>> cgalPoints;
+    for (const Point3& p : points)
+        cgalPoints.push_back({K::Point_3(p.x, p.y, p.z), 0});
+    CgalDelaunay dt(cgalPoints.begin(), cgalPoints.end());
+    EXPECT_EQ(size_t(b.triangulation->GetVertexCount()), dt.number_of_vertices());
+    // Empty-sphere check of every input cell with CGAL's own exact predicate
+    // against the neighbouring vertices of the CGAL triangulation's nearest vertex.
+    const std::set<Quad> cells = inputCells(*b.triangulation);
+    std::vector<K::Point_3> byIndex;
+    for (const TSX_Vertex* v : b.kept)
+        byIndex.emplace_back(v->x, v->y, v->z);
+    size_t checked = 0;
+    for (const Quad& q : cells) {
+        if (checked++ % 7)
+            continue;
+        K::Point_3 p[4] = {byIndex[q[0]], byIndex[q[1]], byIndex[q[2]], byIndex[q[3]]};
+        if (CGAL::orientation(p[0], p[1], p[2], p[3]) == CGAL::NEGATIVE)
+            std::swap(p[0], p[1]);
+        std::vector<CgalDelaunay::Vertex_handle> around;
+        for (const K::Point_3& corner : p) {
+            auto vh = dt.nearest_vertex(corner);
+            ASSERT_EQ(vh->point(), corner);
+            dt.adjacent_vertices(vh, std::back_inserter(around));
+        }
+        for (auto vh : around) {
+            if (!dt.is_infinite(vh))
+                ASSERT_NE(CGAL::side_of_oriented_sphere(p[0], p[1], p[2], p[3], vh->point()), CGAL::ON_POSITIVE_SIDE);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CgalComparison, testing::Values(10000));
+
+TEST(Delaunay, TwoTriangulationsAtOnceInTwoThreads)
+{
+    // Each triangulation owns its predicate bounds, stamp and generator.
+    const auto small = uniformCube(6000, 21);
+    auto large = sphereSurface(6000, 22);
+    for (Point3& p : large)
+        p = {p.x * 20, p.y * 20, p.z * 20};
+    const std::set<Quad> serialSmall = inputCells(*build(small, 0.05f).triangulation);
+    const std::set<Quad> serialLarge = inputCells(*build(large, 0.05f).triangulation);
+    std::set<Quad> parallelSmall, parallelLarge;
+    std::thread a([&] { parallelSmall = inputCells(*build(small, 0.05f).triangulation); });
+    std::thread b([&] { parallelLarge = inputCells(*build(large, 0.05f).triangulation); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(parallelSmall == serialSmall);
+    EXPECT_TRUE(parallelLarge == serialLarge);
+}

@@ -1,0 +1,577 @@
+// Incremental 3D Delaunay triangulation: hierarchy walk, duplicate and tolerance tests, cavity rebuild.
+#include "core/mesh/tsx_delaunay.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Marks a face of a new cell whose neighbour is still to be found.
+constexpr uint32_t kUnset = 0xFFFFFFFEu;
+
+// The face opposite vertex f of a cell, as the first three vertices of a
+// positively oriented new cell whose fourth vertex is the inserted point.
+constexpr int kFaceVertices[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
+
+// The level generator keeps its own modulus; the seed is reduced by another.
+constexpr int32_t kSeedModulus = 32549;
+constexpr int32_t kGeneratorModulus = 32749;
+
+} // namespace
+
+TSX_Delaunay::TSX_Delaunay(float bound, float tolerance, int32_t /*reserved*/, int32_t seed, int32_t ratio,
+                           int32_t levels, int32_t topWalkMinimum, float sampleGrowth, int32_t sampleMinimum,
+                           int32_t blockSize)
+    : tolerance_(tolerance),
+      tolerance2_(tolerance * tolerance),
+      maxLevel_(std::clamp(std::min(levels, kMaxLevels) - 1, 0, kMaxLevels - 1)),
+      ratio_(ratio),
+      randomState_(((seed % kSeedModulus) + kSeedModulus) % kSeedModulus),
+      topWalkMinimum_(topWalkMinimum),
+      sampleGrowth_(sampleGrowth),
+      sampleMinimum_(sampleMinimum),
+      bounds_(TSX_PredicateBounds::FromBound(bound)),
+      vertices_(uint32_t(std::clamp(blockSize > 0 ? blockSize : 5000, 1, 1 << 20))),
+      cells_(7u * uint32_t(std::clamp(blockSize > 0 ? blockSize : 5000, 1, 1 << 20)))
+{
+    topSample_.reserve(sampleCapacity_);
+    lowerSample_.reserve(sampleCapacity_);
+    BuildLevel();
+}
+
+TSX_Delaunay::~TSX_Delaunay() = default;
+
+int32_t TSX_Delaunay::GetVertexCount() const
+{
+    return levelCounts_[0] - kFrameVertexCount;
+}
+
+int32_t TSX_Delaunay::LevelVertexCount(int level) const
+{
+    return level >= 0 && level <= topLevel_ ? levelCounts_[level] : 0;
+}
+
+uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
+{
+    const TSX_Vertex& v = vertices_[vertex];
+    return level == 0 ? v.rep0 : upperReps_[v.upperReps + level - 1];
+}
+
+void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
+{
+    TSX_Vertex& v = vertices_[vertex];
+    if (level == 0)
+        v.rep0 = cell;
+    else
+        upperReps_[v.upperReps + level - 1] = cell;
+}
+
+uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+{
+    uint32_t id;
+    if (freeCells_ != kNoCell) {
+        id = freeCells_;
+        freeCells_ = cells_[id].neighbour[0];
+    } else {
+        id = cells_.Add();
+    }
+    CQD_Facet& c = cells_[id];
+    c.vertex[0] = v0;
+    c.vertex[1] = v1;
+    c.vertex[2] = v2;
+    c.vertex[3] = v3;
+    std::fill(std::begin(c.neighbour), std::end(c.neighbour), kNoCell);
+    c.state = 1;
+    c.level = uint8_t(level);
+    return id;
+}
+
+void TSX_Delaunay::BuildLevel()
+{
+    ++topLevel_;
+    const int top = topLevel_;
+    if (top == 0) {
+        auto frameVertex = [&](double x, double y, double z) {
+            const uint32_t id = vertices_.Add();
+            TSX_Vertex& v = vertices_[id];
+            v = TSX_Vertex{};
+            v.x = float(x);
+            v.y = float(y);
+            v.z = float(z);
+            v.flags = TSX_FrameVertex;
+            v.upperReps = uint32_t(upperReps_.size());
+            upperReps_.resize(upperReps_.size() + size_t(maxLevel_), kNoCell);
+            return id;
+        };
+        // The centre stands for the outside of the frame and is in no inner cell.
+        frameCentre_ = frameVertex(0, 0, 0);
+        const double R = bounds_.R;
+        for (int k = 0; k < 8; ++k)
+            corners_[k] = frameVertex(k & 4 ? R : -R, k & 2 ? R : -R, k & 1 ? R : -R);
+    }
+    vertices_[frameCentre_].level = int16_t(top);
+    for (uint32_t corner : corners_)
+        vertices_[corner].level = int16_t(top);
+    levelCounts_[top] = kFrameVertexCount;
+
+    // Corners by the signs of x, y, z: --- is 0, --+ is 1, ... +++ is 7.
+    const uint32_t* k = corners_;
+    const uint32_t c1 = NewCell(top, k[0], k[4], k[2], k[1]);
+    const uint32_t c2 = NewCell(top, k[4], k[2], k[1], k[5]);
+    const uint32_t c3 = NewCell(top, k[2], k[1], k[5], k[3]);
+    const uint32_t c4 = NewCell(top, k[4], k[2], k[5], k[6]);
+    const uint32_t c5 = NewCell(top, k[6], k[2], k[5], k[3]);
+    const uint32_t c6 = NewCell(top, k[7], k[6], k[5], k[3]);
+    auto link = [&](uint32_t a, int fa, uint32_t b, int fb) {
+        cells_[a].neighbour[fa] = b;
+        cells_[b].neighbour[fb] = a;
+    };
+    link(c1, 0, c2, 3);
+    link(c2, 0, c3, 3);
+    link(c2, 2, c4, 3);
+    link(c3, 1, c5, 0);
+    link(c4, 0, c5, 3);
+    link(c5, 1, c6, 0);
+    for (int i : {0, 1, 2, 4})
+        SetRepresentative(k[i], top, c1);
+    for (int i : {3, 5, 6, 7})
+        SetRepresentative(k[i], top, c6);
+
+    for (uint32_t v : lowerSample_)
+        vertices_[v].flags &= uint8_t(~TSX_InLowerSample);
+    lowerSample_.swap(topSample_);
+    for (uint32_t v : lowerSample_)
+        vertices_[v].flags = uint8_t((vertices_[v].flags & ~TSX_InTopSample) | TSX_InLowerSample);
+    topSample_.clear();
+    topSample_.push_back(k[0]);
+    vertices_[k[0]].flags |= TSX_InTopSample;
+}
+
+int TSX_Delaunay::DrawLevel()
+{
+    auto hit = [&] {
+        randomState_ = (randomState_ * 421 + 2073) % kGeneratorModulus;
+        return ratio_ > 0 && randomState_ % ratio_ == 0;
+    };
+    int level = 0;
+    if (hit()) {
+        while (level < maxLevel_) {
+            ++level;
+            if (!hit())
+                break;
+        }
+    }
+    return level;
+}
+
+void TSX_Delaunay::NextStamp()
+{
+    // Stamps live in the cells' state; before they could wrap, every live cell
+    // is made plainly live again so that no stale stamp can be mistaken.
+    if (stamp_ >= INT32_MAX - 1) {
+        for (uint32_t id = 0; id < cells_.Size(); ++id)
+            if (cells_[id].state != 0)
+                cells_[id].state = 1;
+        stamp_ = 2;
+    }
+    ++stamp_;
+}
+
+double TSX_Delaunay::Distance2(const TSX_Vertex& v, const TSX_GridPoint& p) const
+{
+    const double dx = double(v.x) - double(p.x);
+    const double dy = double(v.y) - double(p.y);
+    const double dz = double(v.z) - double(p.z);
+    return dx * dx + dy * dy + dz * dz;
+}
+
+int TSX_Delaunay::Orientation(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const
+{
+    return TSX_Orientation(bounds_, vertices_[a], vertices_[b], vertices_[c], vertices_[d]);
+}
+
+uint32_t TSX_Delaunay::NearestSample(const std::vector<uint32_t>& sample, const TSX_GridPoint& p) const
+{
+    uint32_t best = sample.front();
+    double bestDistance = Distance2(vertices_[best], p);
+    for (size_t i = 1; i < sample.size(); ++i) {
+        const double d = Distance2(vertices_[sample[i]], p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = sample[i];
+        }
+    }
+    return best;
+}
+
+uint32_t TSX_Delaunay::NearestCellVertex(const CQD_Facet& cell, const TSX_GridPoint& p) const
+{
+    double d[4];
+    for (int k = 0; k < 4; ++k)
+        d[k] = Distance2(vertices_[cell.vertex[k]], p);
+    const int a = d[0] < d[1] ? 0 : 1;
+    const int b = d[2] < d[3] ? 2 : 3;
+    return cell.vertex[d[a] < d[b] ? a : b];
+}
+
+uint32_t TSX_Delaunay::Locate(uint32_t start, const TSX_GridPoint& p, int& coincident) const
+{
+    coincident = -1;
+    uint32_t current = start;
+    int came = -1; // the face we entered through: p is known to lie strictly inside it
+    for (;;) {
+        const CQD_Facet& c = cells_[current];
+        const TSX_Vertex& v0 = vertices_[c.vertex[0]];
+        const TSX_Vertex& v1 = vertices_[c.vertex[1]];
+        const TSX_Vertex& v2 = vertices_[c.vertex[2]];
+        const TSX_Vertex& v3 = vertices_[c.vertex[3]];
+        int s[4];
+        int exit = -1;
+        s[0] = came == 0 ? 1 : TSX_Orientation(bounds_, p, v1, v2, v3);
+        if (s[0] < 0) {
+            exit = 0;
+        } else {
+            s[1] = came == 1 ? 1 : TSX_Orientation(bounds_, v0, p, v2, v3);
+            if (s[1] < 0) {
+                exit = 1;
+            } else {
+                s[2] = came == 2 ? 1 : TSX_Orientation(bounds_, v0, v1, p, v3);
+                if (s[2] < 0) {
+                    exit = 2;
+                } else {
+                    s[3] = came == 3 ? 1 : TSX_Orientation(bounds_, v0, v1, v2, p);
+                    if (s[3] < 0)
+                        exit = 3;
+                }
+            }
+        }
+        if (exit < 0) {
+            const int positives = (s[0] > 0) + (s[1] > 0) + (s[2] > 0) + (s[3] > 0);
+            if (positives == 1)
+                for (int k = 0; k < 4; ++k)
+                    if (s[k] > 0)
+                        coincident = k;
+            return current;
+        }
+        const uint32_t next = c.neighbour[exit];
+        if (next == kNoCell)
+            return kNoCell;
+        const CQD_Facet& n = cells_[next];
+        came = 0;
+        while (n.neighbour[came] != current)
+            ++came;
+        current = next;
+    }
+}
+
+const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const TSX_GridPoint& p)
+{
+    const double limit = double(tolerance2_);
+    // Frame vertices are no points of the caller's: nothing merges into them.
+    auto near = [&](uint32_t id) {
+        const TSX_Vertex& v = vertices_[id];
+        return !(v.flags & TSX_FrameVertex) && Distance2(v, p) < limit;
+    };
+    for (uint32_t id : cell.vertex)
+        if (near(id))
+            return &vertices_[id];
+
+    // Then the cells around each of the four vertices, breadth first from its
+    // representative; visited cells carry this insertion's mark in their state.
+    const int32_t mark = -stamp_;
+    for (uint32_t centre : cell.vertex) {
+        const TSX_Vertex& v = vertices_[centre];
+        if ((v.flags & TSX_FrameVertex) || v.index == -1)
+            continue;
+        stack_.clear();
+        if (cells_[v.rep0].state != mark) {
+            cells_[v.rep0].state = mark;
+            stack_.push_back(v.rep0);
+        }
+        for (size_t head = 0; head < stack_.size(); ++head) {
+            const CQD_Facet& around = cells_[stack_[head]];
+            for (uint32_t id : around.vertex)
+                if (near(id))
+                    return &vertices_[id];
+            for (int f = 0; f < 4; ++f) {
+                if (around.vertex[f] == centre)
+                    continue; // the one face that does not contain the centre
+                const uint32_t next = around.neighbour[f];
+                if (next != kNoCell && cells_[next].state != mark) {
+                    cells_[next].state = mark;
+                    stack_.push_back(next);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
+{
+    if (cell.state == 0)
+        return true;
+    if (cell.state == stamp_)
+        return false;
+    const int side = TSX_InSphereSign(bounds_, vertices_[cell.vertex[0]], vertices_[cell.vertex[1]],
+                                      vertices_[cell.vertex[2]], vertices_[cell.vertex[3]], p);
+    if (side > 0) {
+        cell.state = stamp_;
+        return false;
+    }
+    return true;
+}
+
+void TSX_Delaunay::InsertInLevel(int level, uint32_t found, uint32_t vertex)
+{
+    const TSX_GridPoint p = vertices_[vertex];
+    conflicts_.clear();
+    boundary_.clear();
+    stack_.clear();
+
+    // The cavity: every cell whose circumsphere contains p, reached through faces
+    // from the cell that contains it. Iterative, as cavities can be large.
+    cells_[found].state = 0;
+    conflicts_.push_back(found);
+    stack_.push_back(found);
+    while (!stack_.empty()) {
+        const uint32_t id = stack_.back();
+        stack_.pop_back();
+        for (int f = 0; f < 4; ++f) {
+            const uint32_t next = cells_[id].neighbour[f];
+            if (next == kNoCell) {
+                boundary_.push_back({id, f, kNoCell});
+                continue;
+            }
+            CQD_Facet& n = cells_[next];
+            if (n.state == 0)
+                continue;
+            if (IsInConflict(n, p)) {
+                n.state = 0;
+                conflicts_.push_back(next);
+                stack_.push_back(next);
+            } else {
+                boundary_.push_back({id, f, kNoCell});
+            }
+        }
+    }
+
+    // One new cell on every boundary face. The dead cell's link across that face
+    // is pointed at the new cell, which lets the linking below find it.
+    for (BoundaryFace& face : boundary_) {
+        const CQD_Facet& dead = cells_[face.conflictCell];
+        const int* fv = kFaceVertices[face.face];
+        const uint32_t a = dead.vertex[fv[0]], b = dead.vertex[fv[1]], c = dead.vertex[fv[2]];
+        const uint32_t outside = dead.neighbour[face.face];
+        const uint32_t id = NewCell(level, a, b, c, vertex);
+        CQD_Facet& cell = cells_[id];
+        cell.neighbour[0] = cell.neighbour[1] = cell.neighbour[2] = kUnset;
+        cell.neighbour[3] = outside;
+        if (outside != kNoCell) {
+            CQD_Facet& o = cells_[outside];
+            for (uint32_t& link : o.neighbour)
+                if (link == face.conflictCell)
+                    link = id;
+        }
+        cells_[face.conflictCell].neighbour[face.face] = id;
+        face.newCell = id;
+        SetRepresentative(a, level, id);
+        SetRepresentative(b, level, id);
+        SetRepresentative(c, level, id);
+        SetRepresentative(vertex, level, id);
+    }
+
+    // Link the new cells to each other: turn around each boundary edge through
+    // the dead cells until the other boundary face on that edge.
+    for (const BoundaryFace& face : boundary_) {
+        for (int i = 0; i < 3; ++i) {
+            if (cells_[face.newCell].neighbour[i] != kUnset)
+                continue;
+            const uint32_t u = cells_[face.newCell].vertex[(i + 1) % 3];
+            const uint32_t w = cells_[face.newCell].vertex[(i + 2) % 3];
+            uint32_t at = face.conflictCell;
+            int came = face.face;
+            uint32_t other;
+            for (;;) {
+                const CQD_Facet& x = cells_[at];
+                int out = 0;
+                while (x.vertex[out] == u || x.vertex[out] == w || out == came)
+                    ++out;
+                const uint32_t next = x.neighbour[out];
+                const CQD_Facet& y = cells_[next];
+                if (y.state != 0) {
+                    other = next;
+                    break;
+                }
+                came = 0;
+                while (y.neighbour[came] != at)
+                    ++came;
+                at = next;
+            }
+            cells_[face.newCell].neighbour[i] = other;
+            CQD_Facet& o = cells_[other];
+            for (int t = 0; t < 3; ++t)
+                if (o.vertex[t] != u && o.vertex[t] != w)
+                    o.neighbour[t] = face.newCell;
+        }
+    }
+
+    // The dead cells become reusable only now that the level is rebuilt.
+    for (uint32_t id : conflicts_) {
+        cells_[id].neighbour[0] = freeCells_;
+        freeCells_ = id;
+    }
+    ++levelCounts_[level];
+}
+
+TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
+{
+    NextStamp();
+    TSX_GridPoint p;
+    const bool inside = bounds_.Snap(x, p.x) && bounds_.Snap(y, p.y) && bounds_.Snap(z, p.z);
+    int b = DrawLevel();
+    if (!inside)
+        return nullptr;
+    if (b > topLevel_) {
+        BuildLevel();
+        b = std::min(b, topLevel_); // one new level per insertion
+    }
+
+    int start = topLevel_;
+    if (b < topLevel_ && levelCounts_[topLevel_] < topWalkMinimum_)
+        start = topLevel_ - 1;
+    uint32_t startVertex = topSample_.front();
+    if (start == topLevel_ && levelCounts_[start] > sampleMinimum_)
+        startVertex = NearestSample(topSample_, p);
+    else if (start == topLevel_ - 1 && levelCounts_[start] > sampleMinimum_ && !lowerSample_.empty())
+        startVertex = NearestSample(lowerSample_, p);
+
+    uint32_t found[kMaxLevels];
+    uint32_t cell = Representative(startVertex, start);
+    for (int level = start; level >= 0; --level) {
+        int coincident = -1;
+        cell = Locate(cell, p, coincident);
+        if (cell == kNoCell)
+            return nullptr; // only a point outside the frame could get here
+        found[level] = cell;
+        const CQD_Facet& c = cells_[cell];
+        if (coincident >= 0)
+            return &vertices_[c.vertex[coincident]];
+        if (level > 0) {
+            cell = Representative(NearestCellVertex(c, p), level - 1);
+        } else if (index != -1 && tolerance2_ != 0) {
+            if (const TSX_Vertex* near = FindWithinTolerance(c, p))
+                return const_cast<TSX_Vertex*>(near);
+        }
+    }
+
+    const uint32_t id = vertices_.Add();
+    TSX_Vertex& v = vertices_[id];
+    v = TSX_Vertex{};
+    static_cast<TSX_GridPoint&>(v) = p;
+    v.index = index;
+    v.level = int16_t(b);
+    if (b > 0) {
+        v.upperReps = uint32_t(upperReps_.size());
+        upperReps_.resize(upperReps_.size() + size_t(b), kNoCell);
+    }
+
+    auto sampleWanted = [&](const std::vector<uint32_t>& sample) {
+        const float k = float(sample.size());
+        return sample.size() < sampleCapacity_ && float(levelCounts_[topLevel_]) > sampleGrowth_ * k * k * k;
+    };
+    if (b == topLevel_ && sampleWanted(topSample_)) {
+        topSample_.push_back(id);
+        v.flags |= TSX_InTopSample;
+    }
+    if (b == topLevel_ - 1 && sampleWanted(lowerSample_)) {
+        lowerSample_.push_back(id);
+        v.flags |= TSX_InLowerSample;
+    }
+
+    for (int level = b; level >= 0; --level)
+        InsertInLevel(level, found[level], id);
+    return &v;
+}
+
+int32_t TSX_Delaunay::CheckDelaunay() const
+{
+    int32_t levelZeroCells = 0;
+    for (int level = topLevel_; level >= 0; --level) {
+        for (uint32_t id = 0; id < cells_.Size(); ++id) {
+            const CQD_Facet& c = cells_[id];
+            if (!IsLive(c) || c.level != level)
+                continue;
+            if (Orientation(c.vertex[0], c.vertex[1], c.vertex[2], c.vertex[3]) != 1)
+                return 0;
+            for (int f = 0; f < 4; ++f) {
+                const uint32_t next = c.neighbour[f];
+                if (next == kNoCell)
+                    continue;
+                if (next >= cells_.Size())
+                    return 0;
+                const CQD_Facet& n = cells_[next];
+                if (!IsLive(n) || n.level != level)
+                    return 0;
+                int back = -1;
+                for (int t = 0; t < 4; ++t)
+                    if (n.neighbour[t] == id)
+                        back = back < 0 ? t : 4;
+                if (back < 0 || back > 3)
+                    return 0;
+                // The shared face: the same three vertices on both sides.
+                int shared = 0;
+                for (int s = 0; s < 4; ++s)
+                    if (s != f)
+                        for (int t = 0; t < 4; ++t)
+                            shared += t != back && n.vertex[t] == c.vertex[s];
+                if (shared != 3)
+                    return 0;
+                const uint32_t opposite = n.vertex[back];
+                if (TSX_InSphereSign(bounds_, vertices_[c.vertex[0]], vertices_[c.vertex[1]], vertices_[c.vertex[2]],
+                                     vertices_[c.vertex[3]], vertices_[opposite]) != 1)
+                    return 0;
+            }
+            if (level == 0)
+                ++levelZeroCells;
+        }
+    }
+    return levelZeroCells;
+}
+
+void TSX_Delaunay::ForEachCell(int level, const std::function<void(const TSX_Vertex* const (&)[4])>& visit) const
+{
+    for (uint32_t id = 0; id < cells_.Size(); ++id) {
+        const CQD_Facet& c = cells_[id];
+        if (!IsLive(c) || c.level != level)
+            continue;
+        const TSX_Vertex* const v[4] = {&vertices_[c.vertex[0]], &vertices_[c.vertex[1]], &vertices_[c.vertex[2]],
+                                        &vertices_[c.vertex[3]]};
+        visit(v);
+    }
+}
+
+void TSX_Delaunay::Traverse(int level, TSX_CellCallback cellCallback, TSX_VertexCallback vertexCallback,
+                            void* user1, void* user2) const
+{
+    if (level < 0 || level > topLevel_)
+        return;
+    for (uint32_t id = 0; id < cells_.Size(); ++id) {
+        const CQD_Facet& c = cells_[id];
+        if (!IsLive(c) || c.level != level)
+            continue;
+        float coordinates[12];
+        for (int k = 0; k < 4; ++k) {
+            const TSX_Vertex& v = vertices_[c.vertex[k]];
+            coordinates[3 * k] = v.x;
+            coordinates[3 * k + 1] = v.y;
+            coordinates[3 * k + 2] = v.z;
+        }
+        if (cellCallback)
+            cellCallback(coordinates, user1, user2);
+        if (vertexCallback)
+            for (uint32_t vid : c.vertex)
+                if (Representative(vid, level) == id)
+                    vertexCallback(vertices_[vid].x, vertices_[vid].y, vertices_[vid].z, user1, user2);
+    }
+}

@@ -1,0 +1,133 @@
+// Incremental 3D Delaunay triangulation in a cubic frame, located through a random hierarchy of coarser levels.
+#pragma once
+
+#include "core/mesh/tsx_pool.h"
+#include "core/mesh/tsx_predicates.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Vertex flags.
+enum : uint8_t {
+    TSX_InTopSample = 1,
+    TSX_InLowerSample = 2,
+    TSX_FrameVertex = 4,
+    TSX_HullVertex = 0x10,
+};
+
+// A vertex: snapped coordinates, the caller's index (-1 for frame vertices and
+// points inserted with index -1) and the highest hierarchy level it belongs to.
+struct TSX_Vertex : TSX_GridPoint {
+    int32_t index = -1;
+    int16_t level = 0;
+    uint8_t flags = 0;
+    uint32_t rep0 = 0;      // a live level-0 cell that contains the vertex
+    uint32_t upperReps = 0; // offset of its level 1..level representatives
+};
+
+// A tetrahedral cell. Vertices are ordered so that their orientation is +1;
+// neighbour i shares the face opposite vertex i (kNoCell outside the frame).
+struct CQD_Facet {
+    uint32_t vertex[4];
+    uint32_t neighbour[4];
+    // 0: in conflict with the point being inserted, or free; the current stamp:
+    // tested and not in conflict during this insertion; anything else: live.
+    int32_t state;
+    uint8_t level;
+};
+
+using TSX_CellCallback = void (*)(const float coordinates[12], void* user1, void* user2);
+using TSX_VertexCallback = void (*)(float x, float y, float z, void* user1, void* user2);
+
+class TSX_Delaunay {
+public:
+    static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
+    static constexpr int kMaxLevels = 10;
+    static constexpr int32_t kFrameVertexCount = 9;
+
+    // Every caller passes (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000).
+    // `reserved` is not used.
+    TSX_Delaunay(float bound, float tolerance, int32_t reserved, int32_t seed, int32_t ratio, int32_t levels,
+                 int32_t topWalkMinimum, float sampleGrowth, int32_t sampleMinimum, int32_t blockSize);
+    virtual ~TSX_Delaunay();
+    TSX_Delaunay(const TSX_Delaunay&) = delete;
+    TSX_Delaunay& operator=(const TSX_Delaunay&) = delete;
+
+    // Inserts the point, or returns the existing vertex it coincides with after
+    // snapping or lies closer than the tolerance to. Returns null, inserting
+    // nothing, for a point that is not strictly inside the frame (or NaN).
+    TSX_Vertex* InsertPoint(float x, float y, float z, int32_t index);
+
+    // Inserted vertices: the level-0 count minus the nine frame vertices.
+    int32_t GetVertexCount() const;
+
+    // Checks every level from the top down: each live cell has orientation +1, its
+    // neighbour links are mutual, and no vertex across a face lies inside its
+    // circumsphere. Returns the number of live level-0 cells, 0 on any failure.
+    int32_t CheckDelaunay() const;
+
+    // Calls cellCallback with the twelve coordinates of every live cell of the
+    // level and vertexCallback with every vertex of those cells, once each.
+    void Traverse(int level, TSX_CellCallback cellCallback, TSX_VertexCallback vertexCallback, void* user1,
+                  void* user2) const;
+
+    // Every live cell of a level, its four vertices in cell order.
+    void ForEachCell(int level, const std::function<void(const TSX_Vertex* const (&)[4])>& visit) const;
+
+    int TopLevel() const { return topLevel_; }
+    int32_t LevelVertexCount(int level) const;
+    const TSX_PredicateBounds& Bounds() const { return bounds_; }
+    float Tolerance() const { return tolerance_; }
+
+private:
+    struct BoundaryFace {
+        uint32_t conflictCell;
+        int face;
+        uint32_t newCell;
+    };
+
+    void BuildLevel();
+    int DrawLevel();
+    uint32_t NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
+    uint32_t Representative(uint32_t vertex, int level) const;
+    void SetRepresentative(uint32_t vertex, int level, uint32_t cell);
+    uint32_t NearestSample(const std::vector<uint32_t>& sample, const TSX_GridPoint& p) const;
+    uint32_t Locate(uint32_t start, const TSX_GridPoint& p, int& coincident) const;
+    uint32_t NearestCellVertex(const CQD_Facet& cell, const TSX_GridPoint& p) const;
+    const TSX_Vertex* FindWithinTolerance(const CQD_Facet& cell, const TSX_GridPoint& p);
+    bool IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p);
+    void InsertInLevel(int level, uint32_t found, uint32_t vertex);
+    void NextStamp();
+    bool IsLive(const CQD_Facet& cell) const { return cell.state != 0; }
+    double Distance2(const TSX_Vertex& v, const TSX_GridPoint& p) const;
+    int Orientation(uint32_t a, uint32_t b, uint32_t c, uint32_t d) const;
+
+    float tolerance_;
+    float tolerance2_; // 0 disables the tolerance test
+    int topLevel_ = -1;
+    int maxLevel_;
+    int32_t ratio_;
+    int32_t randomState_;
+    int32_t stamp_ = 2;
+    int32_t topWalkMinimum_;
+    float sampleGrowth_;
+    int32_t sampleMinimum_;
+    uint32_t sampleCapacity_ = 300;
+    TSX_PredicateBounds bounds_;
+    int32_t levelCounts_[kMaxLevels] = {};
+    std::vector<uint32_t> topSample_;
+    std::vector<uint32_t> lowerSample_;
+    uint32_t corners_[8] = {};
+    uint32_t frameCentre_ = 0;
+
+    TSX_Pool<TSX_Vertex> vertices_;
+    TSX_Pool<CQD_Facet> cells_;
+    std::vector<uint32_t> upperReps_;
+    uint32_t freeCells_ = kNoCell; // linked through neighbour[0]
+
+    // Insertion scratch, kept to avoid allocating per insertion.
+    std::vector<uint32_t> conflicts_;
+    std::vector<uint32_t> stack_;
+    std::vector<BoundaryFace> boundary_;
+};

@@ -1,0 +1,36 @@
+// Growable storage of fixed-size records in chunks that never move, addressed by 32-bit ids.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+template <class T>
+class TSX_Pool {
+public:
+    // Chunks hold the smallest power of two of records not below minimumChunk.
+    explicit TSX_Pool(uint32_t minimumChunk)
+    {
+        while ((1u << shift_) < minimumChunk && shift_ < 24)
+            ++shift_;
+        mask_ = (1u << shift_) - 1;
+    }
+
+    uint32_t Add()
+    {
+        if ((size_ & mask_) == 0 && (size_ >> shift_) == chunks_.size())
+            chunks_.push_back(std::make_unique_for_overwrite<T[]>(size_t(1) << shift_));
+        return size_++;
+    }
+
+    T& operator[](uint32_t id) { return chunks_[id >> shift_][id & mask_]; }
+    const T& operator[](uint32_t id) const { return chunks_[id >> shift_][id & mask_]; }
+    uint32_t Size() const { return size_; }
+    size_t ChunkCount() const { return chunks_.size(); }
+
+private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    uint32_t shift_ = 0;
+    uint32_t mask_ = 0;
+    uint32_t size_ = 0;
+};

@@ -1,0 +1,217 @@
+// Exact orientation and in-sphere signs: floating-point filters first, integer arithmetic when they cannot decide.
+#include "core/mesh/tsx_predicates.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+using Int128 = __int128;
+
+// Error factors of the semi-static filters (u = 2^-53). The minors of two grid
+// differences are exact in double; what remains is at most 3u of the permanent for
+// an orientation and 7u for an in-sphere determinant, plus second-order terms that
+// the extra unit covers.
+constexpr double kOrientError = 4.0 * 0x1p-53;
+constexpr double kInSphereError = 8.0 * 0x1p-53;
+
+constexpr int kLiftCount = 7;
+
+struct Diff {
+    double x, y, z;
+};
+
+inline Diff diff(const TSX_GridPoint& a, const TSX_GridPoint& o)
+{
+    return {double(a.x) - double(o.x), double(a.y) - double(o.y), double(a.z) - double(o.z)};
+}
+
+// The lifts in the order the perturbation applies them: the true in-sphere lift
+// first, then the quadratic forms that break exact co-sphericity.
+inline double lift(int step, const Diff& d)
+{
+    switch (step) {
+    case 0: return d.x * d.x + d.y * d.y + d.z * d.z;
+    case 1: return d.x * d.y;
+    case 2: return d.y * d.y;
+    case 3: return d.y * d.z;
+    case 4: return d.x * d.z;
+    case 5: return d.z * d.z;
+    default: return d.x * d.x;
+    }
+}
+
+struct GridDiff {
+    int64_t x, y, z;
+};
+
+inline GridDiff gridDiff(const TSX_PredicateBounds& b, const TSX_GridPoint& a, const TSX_GridPoint& o)
+{
+    // Grid coordinates are integers up to 2^23 in magnitude; the scaling by a
+    // power of two is exact.
+    auto g = [&](float v) { return int64_t(double(v) * b.toGrid); };
+    return {g(a.x) - g(o.x), g(a.y) - g(o.y), g(a.z) - g(o.z)};
+}
+
+inline int64_t gridLift(int step, const GridDiff& d)
+{
+    switch (step) {
+    case 0: return d.x * d.x + d.y * d.y + d.z * d.z;
+    case 1: return d.x * d.y;
+    case 2: return d.y * d.y;
+    case 3: return d.y * d.z;
+    case 4: return d.x * d.z;
+    case 5: return d.z * d.z;
+    default: return d.x * d.x;
+    }
+}
+
+// det of rows a, b, c, expanded along z over the x-y minors.
+inline Int128 det3(const GridDiff& a, const GridDiff& b, const GridDiff& c)
+{
+    const int64_t mbc = b.x * c.y - b.y * c.x;
+    const int64_t mac = a.x * c.y - a.y * c.x;
+    const int64_t mab = a.x * b.y - a.y * b.x;
+    return Int128(a.z) * mbc - Int128(b.z) * mac + Int128(c.z) * mab;
+}
+
+inline int sign(Int128 v)
+{
+    return (v > 0) - (v < 0);
+}
+
+int exactOrientation(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
+                     const TSX_GridPoint& v2, const TSX_GridPoint& v3)
+{
+    return sign(det3(gridDiff(b, v1, v0), gridDiff(b, v2, v0), gridDiff(b, v3, v0)));
+}
+
+// The four cofactors of the lifted determinant, exact; at most about 2^75 each,
+// and every lifted determinant stays below 2^127.
+struct ExactCofactors {
+    GridDiff d1, d2, d3, dq;
+    Int128 L, Rq, X, A;
+
+    ExactCofactors(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
+                   const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
+        : d1(gridDiff(b, v1, v0)), d2(gridDiff(b, v2, v0)), d3(gridDiff(b, v3, v0)), dq(gridDiff(b, q, v0)),
+          L(det3(d1, d2, d3)), Rq(det3(d1, d2, dq)), X(det3(d1, d3, dq)), A(det3(d2, d3, dq))
+    {
+    }
+
+    int stepSign(int step) const
+    {
+        return sign(L * gridLift(step, dq) - Rq * gridLift(step, d3) + X * gridLift(step, d2) -
+                    A * gridLift(step, d1));
+    }
+};
+
+} // namespace
+
+TSX_PredicateBounds TSX_PredicateBounds::FromBound(float bound)
+{
+    TSX_PredicateBounds b;
+    if (!(bound <= 0x1p100f))
+        return b;
+    if (bound < 0x1p-64f)
+        bound = 0x1p-64f;
+    int e = 0;
+    const float m = std::frexp(bound, &e);
+    b.R = m == 0.5f ? double(bound) : std::ldexp(1.0, e);
+    b.c = b.R * 0x1p-24;
+    b.snap = 9.0 * 0x1p50 * b.c;
+    b.toGrid = 0x1p23 / b.R;
+    const double c3 = b.c * b.c * b.c;
+    const double c5 = c3 * b.c * b.c;
+    // The largest permanent of an orientation is 3 x 2^75 c^3 (edges up to 2R, x-y
+    // minors up to (2R)^2), so its error stays below 3 x 2^24 c^3.
+    b.orientStatic = 3.0 * 0x1p24 * c3;
+    b.orientFloor = 0.5 * c3;
+    b.inSphereStatic = 75.0 * 0x1p74 * c5;
+    b.inSphereFloor = 0.5 * c5;
+    return b;
+}
+
+bool TSX_PredicateBounds::Snap(double v, float& snapped) const
+{
+    if (!(v > -R && v < R))
+        return false;
+    const double s = (v + snap) - snap;
+    // Rounding may land on the frame itself, where a point would make flat cells.
+    if (!(s > -R && s < R))
+        return false;
+    snapped = float(s);
+    return true;
+}
+
+int TSX_Orientation(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
+                    const TSX_GridPoint& v2, const TSX_GridPoint& v3)
+{
+    const Diff d1 = diff(v1, v0), d2 = diff(v2, v0), d3 = diff(v3, v0);
+    const double w = d2.y * d3.z - d2.z * d3.y;
+    const double bm = d1.y * d3.z - d1.z * d3.y;
+    const double u = d1.y * d2.z - d1.z * d2.y;
+    const double D = w * d1.x - bm * d2.x + u * d3.x;
+    if (D > b.orientStatic)
+        return 1;
+    if (D < -b.orientStatic)
+        return -1;
+    double E = (std::fabs(bm) * std::fabs(d2.x) + std::fabs(w) * std::fabs(d1.x) + std::fabs(u) * std::fabs(d3.x)) *
+               kOrientError;
+    // Below the floor every product is exact, so D is the exact value.
+    if (E < b.orientFloor)
+        E = 0;
+    if (D > E)
+        return 1;
+    if (D < -E)
+        return -1;
+    if (E == 0)
+        return 0;
+    return exactOrientation(b, v0, v1, v2, v3);
+}
+
+int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
+                     const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
+{
+    const Diff d1 = diff(v1, v0), d2 = diff(v2, v0), d3 = diff(v3, v0), dq = diff(q, v0);
+    // x-y minors of every pair of rows (exact in double).
+    const double m12 = d1.x * d2.y - d1.y * d2.x;
+    const double m13 = d1.x * d3.y - d1.y * d3.x;
+    const double m1q = d1.x * dq.y - d1.y * dq.x;
+    const double m23 = d2.x * d3.y - d2.y * d3.x;
+    const double m2q = d2.x * dq.y - d2.y * dq.x;
+    const double m3q = d3.x * dq.y - d3.y * dq.x;
+    const double L = d1.z * m23 - d2.z * m13 + d3.z * m12;
+    const double Rq = d1.z * m2q - d2.z * m1q + dq.z * m12;
+    const double X = d1.z * m3q - d3.z * m1q + dq.z * m13;
+    const double A = d2.z * m3q - d3.z * m2q + dq.z * m23;
+    const double PL = std::fabs(d1.z * m23) + std::fabs(d2.z * m13) + std::fabs(d3.z * m12);
+    const double PR = std::fabs(d1.z * m2q) + std::fabs(d2.z * m1q) + std::fabs(dq.z * m12);
+    const double PX = std::fabs(d1.z * m3q) + std::fabs(d3.z * m1q) + std::fabs(dq.z * m13);
+    const double PA = std::fabs(d2.z * m3q) + std::fabs(d3.z * m2q) + std::fabs(dq.z * m23);
+
+    std::optional<ExactCofactors> exact; // built once, shared by the later lifts
+    for (int step = 0; step < kLiftCount; ++step) {
+        const double l1 = lift(step, d1), l2 = lift(step, d2), l3 = lift(step, d3), lq = lift(step, dq);
+        const double delta = L * lq - Rq * l3 + X * l2 - A * l1;
+        if (delta >= b.inSphereStatic)
+            return 1;
+        if (delta <= -b.inSphereStatic)
+            return -1;
+        double T = (std::fabs(l2) * PX + std::fabs(l1) * PA + std::fabs(l3) * PR + std::fabs(lq) * PL) * kInSphereError;
+        if (T < b.inSphereFloor)
+            T = 0;
+        if (delta > T)
+            return 1;
+        if (delta < -T)
+            return -1;
+        if (T == 0)
+            continue; // delta is exactly zero: the next lift decides
+        if (!exact)
+            exact.emplace(b, v0, v1, v2, v3, q);
+        if (const int s = exact->stepSign(step))
+            return s;
+    }
+    return 0;
+}
