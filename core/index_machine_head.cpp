@@ -183,8 +183,17 @@ bool CQD_IndexMachineHead::ReadHeadFile(const std::u16string& requested)
     fileName = name;
     Reset();
     const auto bytes = core::readFileBytes(core::machineFilePath(name));
-    if (!bytes || bytes->empty())
+    if (!bytes)
         return false;
+    return ReadHeadData(*bytes);
+}
+
+bool CQD_IndexMachineHead::ReadHeadData(const std::vector<uint8_t>& content)
+{
+    Reset();
+    if (content.empty())
+        return false;
+    const std::vector<uint8_t>* bytes = &content;
     // Version 1 was written in both layouts; only such a file may be read in the older one.
     const bool versionOne = bytes->size() >= 2 && (*bytes)[0] == 1 && (*bytes)[1] == 0;
     // What the older layout does not hold keeps its value from before the read.

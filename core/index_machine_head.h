@@ -35,6 +35,8 @@ public:
     // An empty name reads `CurrentHead`; the file lies in the data folder. Falls back to the
     // oldest layout when the file is too short for the current one.
     bool ReadHeadFile(const std::u16string& name);
+    // The same reading of a file's content.
+    bool ReadHeadData(const std::vector<uint8_t>& bytes);
     bool SaveHeadFile(const std::u16string& name);
     bool DeleteHeadFile(const std::u16string& name);
     bool MakeCurrent() const;
