@@ -3,6 +3,7 @@
 
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_precision.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -485,6 +486,11 @@ std::string CQD_Matrix::DisplayText() const
     for (int r = 0; r < 4; ++r)
         text += platform::formatC("%3.5e   %3.5e   %3.5e   %3.5e\n", m[r], m[r + 4], m[r + 8], m[r + 12]);
     return text.substr(0, 999);
+}
+
+void CQD_Matrix::DisplayMsgBox() const
+{
+    platform::messageBox(nullptr, DisplayText(), "DisplayMsgBox", platform::MB_OK);
 }
 
 CQD_CameraPoint operator*(const CQD_Matrix& matrix, const CQD_CameraPoint& point)
