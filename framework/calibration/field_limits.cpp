@@ -1,6 +1,8 @@
 // Used image area, laser-plane corners, field-limit lines, the inverse corner map and the calibration's paths.
 #include "framework/calibration/calibration.h"
 
+#include "framework/calibration/pixel_kernel.h"
+
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
