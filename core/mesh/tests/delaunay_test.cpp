@@ -408,8 +408,9 @@ TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
             dt.adjacent_vertices(vh, std::back_inserter(around));
         }
         for (auto vh : around) {
-            if (!dt.is_infinite(vh))
+            if (!dt.is_infinite(vh)) {
                 ASSERT_NE(CGAL::side_of_oriented_sphere(p[0], p[1], p[2], p[3], vh->point()), CGAL::ON_POSITIVE_SIDE);
+            }
         }
     }
 }
