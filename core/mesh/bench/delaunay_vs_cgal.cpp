@@ -242,9 +242,15 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
 
 } // namespace
 
-// range(0): 0 = uniform in a cube, 1 = scanner lines; range(1): points.
+// range(0): 0 = uniform in a cube, 1 = scanner lines; range(1): points. CGAL's
+// point-by-point insertion of scanner lines in their order is too slow for 10^6.
 #define QD_SIZES ->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})->Args({1, 1000000})
-BENCHMARK(BM_TSX_Delaunay) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CGAL_Delaunay_range) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CGAL_Hierarchy_pointwise) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TSX_Delaunay) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CGAL_Delaunay_range) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CGAL_Hierarchy_pointwise)
+    ->Args({0, 100000})
+    ->Args({0, 1000000})
+    ->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Verify_cells_against_CGAL)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
