@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -183,7 +184,7 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
 {
     LineScratch& s = *m_Scratch;
     const int32_t n = m_LearnCounter;
-    m_LearnCounter = n + 1;
+    m_LearnCounter = n < INT32_MAX ? n + 1 : n;
     if (n > m_StripeFilter) {
         m_LearnPending = true;
         m_LearnCounter = 0;
