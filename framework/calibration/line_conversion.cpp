@@ -259,10 +259,11 @@ void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, con
         ConvertTwoLists(pointsA, countA, pointsB, countB, T, fuse, applyAB);
     } else if (pointsA) {
         withColours = coloursA != nullptr;
-        ConvertOneList(pointsA, countA, coloursA, 1, T, applyAB);
+        // A single list is always brought into imager 1's frame.
+        ConvertOneList(pointsA, countA, coloursA, 1, T, true);
     } else if (pointsB) {
         withColours = coloursB != nullptr;
-        ConvertOneList(pointsB, countB, coloursB, 2, T, applyAB);
+        ConvertOneList(pointsB, countB, coloursB, 2, T, true);
     } else {
         m_Scratch->points.clear();
         return;
