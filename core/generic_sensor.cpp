@@ -2,7 +2,7 @@
 #include "core/generic_sensor.h"
 
 #include "core/core_strings.h"
-#include "core/no_case.h"
+#include "platform/paths.h"
 #include "core/plugin_host.h"
 #include "core/scanner_slots.h"
 #include "platform/text.h"
@@ -27,10 +27,11 @@ bool bindScannerFunctions(ScannerFunctions& functions, const ExportResolver& res
 
 namespace {
 
-// The Dravel plug-ins cannot be unloaded once loaded.
+// The Dravel plug-ins cannot be unloaded once loaded. The family is compared without regard to
+// case, as the toolkit compares plug-in names, whatever the case of the file on disk.
 bool isKeptFamily(std::u16string_view family)
 {
-    return equalsNoCase(family, u"Dravel") || equalsNoCase(family, u"DravelMS");
+    return platform::equalNoCase(family, u"Dravel") || platform::equalNoCase(family, u"DravelMS");
 }
 
 // The family as loaded: the file name without folder and extension, less its "QD" prefix.

@@ -10,6 +10,7 @@
 
 #include "core/generic_axis_correction.h"
 #include "core/tests/machine_test_support.h"
+#include "platform/message_box.h"
 
 using core_test::Bytes;
 
@@ -441,9 +442,10 @@ TEST_F(AxisMachineFile, SaveWithoutNameOrWritableFolderFails)
 {
     CQD_AxisMachine machine;
     EXPECT_FALSE(machine.SaveMachineFile(u""));
-    testing::internal::CaptureStdout();
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
     EXPECT_FALSE(machine.SaveMachineFile(u"no/such/folder.par"));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to create the file"), std::string::npos);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(boxes.lastText().find(u"Unable to create the file"), std::u16string::npos);
 }
 
 TEST_F(AxisMachineFile, PositionsFileCalibratesTheRotaryAxesAndRewritesTheMachine)
