@@ -4,7 +4,7 @@
 #include "framework/calibration/pixel_kernel.h"
 
 #include "framework/calibration/calibration_random.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
 #include "framework/calibration/line_scratch.h"
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/config_settings.h"

@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary calibrations, settings and image points through the whole line conversion.
 #include "framework/calibration/cal_alloc.h"
 #include "framework/calibration/calibration.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
 
 #include <cstdint>
 #include <cstring>
