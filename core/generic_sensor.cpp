@@ -77,6 +77,9 @@ bool scannerPluginStaysLoaded(const std::u16string& loadedFile) { return isKeptF
 
 using namespace core;
 
+const platform::RuntimeClass CQD_GenericSensor::runtimeClass("CQD_GenericSensor", 1, true, nullptr,
+                                                             &platform::Object::runtimeClass);
+
 CQD_GenericSensor::CQD_GenericSensor(bool hostFlag, const std::u16string& family, const std::u16string& directory)
     : m_Family(family)
 {

@@ -226,6 +226,7 @@ TEST(GenericSensor, FullPluginBindsEverySlot)
     CQD_GenericSensor sensor(false, u"TestFull", u"");
     ASSERT_TRUE(sensor.IsLoaded());
     EXPECT_EQ(sensor.GetFamily(), u"TestFull");
+    EXPECT_STREQ(sensor.GetRuntimeClass()->name, "CQD_GenericSensor");
     for (const auto& slot : core::scannerRequiredSlots())
         EXPECT_TRUE(slot.isBound(sensor.functions)) << slot.name;
     for (const auto& group : core::scannerCapabilityGroups())
