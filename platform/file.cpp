@@ -149,6 +149,7 @@ bool File::fail(int error)
 
 size_t File::read(void* buffer, size_t count)
 {
+    lastError_ = {};
     if (fd_ < 0) {
         fail(EBADF);
         return 0;
@@ -172,6 +173,7 @@ size_t File::read(void* buffer, size_t count)
 
 bool File::write(const void* buffer, size_t count)
 {
+    lastError_ = {};
     if (fd_ < 0)
         return fail(EBADF);
     size_t done = 0;
@@ -190,6 +192,7 @@ bool File::write(const void* buffer, size_t count)
 
 int64_t File::seek(int64_t offset, SeekFrom from)
 {
+    lastError_ = {};
     if (fd_ < 0) {
         fail(EBADF);
         return -1;
@@ -218,6 +221,7 @@ int64_t File::length() const
 
 bool File::setLength(int64_t length)
 {
+    lastError_ = {};
     if (fd_ < 0)
         return fail(EBADF);
     if (length < 0)
@@ -229,6 +233,7 @@ bool File::setLength(int64_t length)
 
 bool File::flush()
 {
+    lastError_ = {};
     if (fd_ < 0)
         return fail(EBADF);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)

@@ -54,6 +54,8 @@ TEST_F(FileTest, CreateWriteSeekRead)
     EXPECT_EQ(file.seek(-4, File::end), 16);
     EXPECT_EQ(file.seek(-100, File::current), -1);
     EXPECT_EQ(file.lastError().cause, FileError::badSeek);
+    EXPECT_EQ(file.seek(0, File::current), 16); // a failed seek leaves the position
+    EXPECT_FALSE(file.lastError());             // and the next success clears the error
     EXPECT_TRUE(file.setLength(18));
     EXPECT_TRUE(file.flush());
     file.close();

@@ -1,7 +1,9 @@
 // Frames from the simulated head through the receive thread: exact frames or the failure, never a wrong frame.
 #include "harlen_fixture.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace harlentest;
 using harlensim::Bytes;
@@ -106,6 +108,27 @@ TEST_F(HarlenFrames, StrangersCannotSlipDatagramsIntoAFrame)
     ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
     frame.assign(size, 0);
     ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(h->traffic.foreignData.load(), 1u);
+}
+
+TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(100, 7), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    for (int i = 0; i < 100 && !harlen::library().receiving; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The reception in progress would answer the second launch with its own frame.
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1);
+    uint32_t size = 7;
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(size, 0u);
+    sim.setStreamOnLaunch(true);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
     EXPECT_EQ(frame, sim.expectedFrame());
 }
 
