@@ -315,8 +315,13 @@ TEST(GenericSensor, AbsentPluginLogsBothAttemptsAndNamesTheBareFile)
 
 TEST(GenericSensor, GivenDirectoryIsTriedSecondWithOneSeparator)
 {
-    for (const std::u16string& suffix : std::initializer_list<std::u16string>{u"", u"/"}) {
-        const LoadOutcome outcome = construct(u"TestAway", binFolder16() + u"/away" + suffix);
+    std::u16string backslashed = binFolder16() + u"\\away\\";
+    for (char16_t& c : backslashed)
+        if (c == u'/')
+            c = u'\\';
+    for (const std::u16string& directory :
+         std::initializer_list<std::u16string>{binFolder16() + u"/away", binFolder16() + u"/away/", backslashed}) {
+        const LoadOutcome outcome = construct(u"TestAway", directory);
         EXPECT_TRUE(outcome.loaded);
         EXPECT_TRUE(outcome.messages.empty());
         EXPECT_NE(outcome.output.find("# Retrying with absolute path: " + binFolder() + "/away/QDTestAway.so\n"),
