@@ -1,4 +1,4 @@
-// Whole-file reads and replacing writes of the machine, head and positions files.
+// Whole-file reads and replacing writes of the machine and head files.
 #include "core/machine_files.h"
 
 #include <cstdio>
