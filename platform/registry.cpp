@@ -1,6 +1,7 @@
 // File-backed registry hives: locking, atomic replacement, the change counter and the hive folders.
 #include "platform/registry.h"
 
+#include "platform/log.h"
 #include "platform/registry_hive.h"
 #include "platform/text.h"
 
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <iterator>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -151,8 +151,8 @@ void RegistryFile::load(uint64_t counter)
         RegistryHive::ParseResult result = fresh->parse(bytes);
         damaged_ = result.badLines != 0;
         if (damaged_)
-            std::fprintf(stderr, "registry: %s: %zu line(s) not understood, first at line %zu; the hive is kept read-only\n",
-                         path_.c_str(), result.badLines, result.firstBadLine);
+            log("registry: %s: %zu line(s) not understood, first at line %zu; the hive is kept read-only\n",
+                path_.c_str(), result.badLines, result.firstBadLine);
         hive_ = std::move(fresh);
         forgetKeys();
     }

@@ -97,19 +97,27 @@ TEST_F(HarlenFrames, StrangersCannotSlipDatagramsIntoAFrame)
     ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
     Bytes frame;
     ASSERT_EQ(grab(&frame), 0);
-    // A trailer for the frame about to come, from another address.
+    // A trailer for the frame about to come, from another address, while the
+    // reception waits for the device's datagrams.
     Bytes fake = {'T', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const auto last = sim.lastFrameDatagrams().front();
     fake[2] = last[2];
     fake[3] = static_cast<uint8_t>(last[3] + 1);
+    sim.setStreamOnLaunch(false);
     EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    for (int i = 0; i < 1000 && !harlen::library().receiving; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     sim.sendFromStranger(fake);
+    for (int i = 0; i < 1000 && h->traffic.foreignData.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(h->traffic.foreignData.load(), 1u);
+    sim.sendFrameNow();
     uint32_t size = 0;
     ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
     frame.assign(size, 0);
     ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
     EXPECT_EQ(frame, sim.expectedFrame());
-    EXPECT_EQ(h->traffic.foreignData.load(), 1u);
+    sim.setStreamOnLaunch(true);
 }
 
 TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
