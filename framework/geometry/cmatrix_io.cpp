@@ -1,5 +1,6 @@
 // CMatrix text, comma-separated files, the variant exchange and the archive form.
 #include "framework/geometry/cmatrix.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_variant.h"
 #include "platform/file.h"
@@ -124,15 +125,15 @@ double fieldValue(const std::u16string& field)
 
 void CMatrix::Dump() const
 {
-    std::printf("Num columns     : %1d\n", m_columns);
-    std::printf("Num rows        : %1d\n", m_rows);
-    std::printf("Data pointer    : %p\n", static_cast<const void*>(m_data));
-    std::printf("Reference count : %1d\n", GetRefCount());
+    platform::log("Num columns     : %1d\n", m_columns);
+    platform::log("Num rows        : %1d\n", m_rows);
+    platform::log("Data pointer    : %p\n", static_cast<const void*>(m_data));
+    platform::log("Reference count : %1d\n", GetRefCount());
     for (int r = 0; r < m_rows; ++r) {
-        std::printf("Row %2d,", r);
+        platform::log("Row %2d,", r);
         for (int c = 0; c < m_columns; ++c)
-            std::printf("%e,", GetAt(c, r));
-        std::printf("\n");
+            platform::log("%e,", GetAt(c, r));
+        platform::log("\n");
     }
 }
 
