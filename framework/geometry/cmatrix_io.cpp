@@ -256,10 +256,19 @@ void CMatrix::ToSafeArray(QD_Variant& variant) const
     double* out = array->data.data();
     const size_t rows = size_t(m_rows), columns = size_t(m_columns);
     const double* in = m_data;
-#pragma omp parallel for schedule(static) if (count() >= (1u << 15))
-    for (std::ptrdiff_t c = 0; c < std::ptrdiff_t(columns); ++c)
+    auto copyColumn = [&](size_t c) {
         for (size_t r = 0; r < rows; ++r)
-            out[size_t(c) * rows + r] = in[size_t(c) + r * columns];
+            out[c * rows + r] = in[c + r * columns];
+    };
+    // As the element loops: threads only for large matrices.
+    if (count() < (size_t(1) << 20)) {
+        for (size_t c = 0; c < columns; ++c)
+            copyColumn(c);
+    } else {
+#pragma omp parallel for schedule(static)
+        for (std::ptrdiff_t c = 0; c < std::ptrdiff_t(columns); ++c)
+            copyColumn(size_t(c));
+    }
     variant.vt = QD_VT_ARRAY | QD_VT_R8;
     variant.array = std::move(array);
 }
