@@ -115,11 +115,6 @@ void CMatrix::AddRef()
     countSlot(m_data, count()).fetch_add(1, std::memory_order_relaxed);
 }
 
-void CMatrix::DecRef()
-{
-    countSlot(m_data, count()).fetch_sub(1, std::memory_order_acq_rel);
-}
-
 void CMatrix::Release()
 {
     if (!m_data)

@@ -2,6 +2,8 @@
 #include "framework/geometry/cmatrix.h"
 
 #include "framework/geometry/qd_variant.h"
+#include "platform/file.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -21,37 +23,39 @@ constexpr size_t kReadChunk = 1 << 16;
 // 2 GiB of elements: beyond it a comma-separated file is refused.
 constexpr size_t kMaxCsvElements = size_t(1) << 28;
 
-// The file-error texts of the original platform, for the errors that have one.
-const char* fileErrorText(int error)
+// The matrix's own texts for the file errors that have one; the others show nothing.
+const char* fileErrorText(platform::FileError::Cause cause)
 {
-    switch (error) {
-    case ENAMETOOLONG:
-    case ENOTDIR: return "Bad file path";
-    case EMFILE:
-    case ENFILE: return "Too many files are open";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "Access denied";
-    case EINVAL:
-    case EISDIR: return "Invalid file or name";
-    case ESPIPE: return "Bad seek on file";
-    case EIO: return "Hardware IO error";
-    case ETXTBSY: return "File sharing violation";
-    case ENOLCK:
-    case EDEADLK: return "File locking violation";
-    case ENOSPC:
-    case EDQUOT: return "The destination disk is full";
-    case EFBIG: return "The destination directory is full";
-    case 0:
-    case ENOENT: return nullptr;
-    default: return "Generic exception (unknown error)";
+    using C = platform::FileError;
+    switch (cause) {
+    case C::generic: return "Generic exception (unknown error)";
+    case C::badPath: return "Bad file path";
+    case C::tooManyOpenFiles: return "Too many files are open";
+    case C::accessDenied: return "Access denied";
+    case C::invalidFile: return "Invalid file or name";
+    case C::directoryFull: return "The destination directory is full";
+    case C::badSeek: return "Bad seek on file";
+    case C::hardIO: return "Hardware IO error";
+    case C::sharingViolation: return "File sharing violation";
+    case C::lockViolation: return "File locking violation";
+    case C::diskFull: return "The destination disk is full";
+    default: return nullptr;
     }
 }
 
-void reportFileError(int error)
+void reportReadError(int error, const std::string& path)
 {
-    if (const char* text = fileErrorText(error))
-        std::fprintf(stderr, "%s\n", text);
+    const platform::FileError e = platform::FileError::fromErrno(error, platform::fromUtf8(path));
+    if (const char* text = fileErrorText(e.cause))
+        platform::messageBox(nullptr, text, "", platform::MB_OK);
+}
+
+// The writer shows the platform's own description, for the same kinds of error.
+void reportWriteError(int error, const std::string& path)
+{
+    const platform::FileError e = platform::FileError::fromErrno(error, platform::fromUtf8(path));
+    if (fileErrorText(e.cause))
+        platform::reportFileError(e);
 }
 
 // Skips separators, then takes the text up to the next one. Returns where the field ended.
@@ -148,6 +152,7 @@ CMatrix CMatrix::ReadCsv(const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return CMatrix();
+    errno = 0;
     std::string bytes;
     char buffer[65536];
     size_t n;
@@ -157,7 +162,7 @@ CMatrix CMatrix::ReadCsv(const std::string& path)
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        reportFileError(error ? error : EIO);
+        reportReadError(error ? error : EIO, path);
         return CMatrix();
     }
     return ReadCsvText(bytes);
@@ -180,7 +185,7 @@ CMatrix CMatrix::ReadCsvText(std::string_view bytes)
             break;
         // Short lines padded to a long first line could claim far more than the file holds.
         if (values.size() + columns > kMaxCsvElements || rows == std::numeric_limits<int>::max()) {
-            std::fprintf(stderr, "Matrix file too large\n");
+            platform::messageBox(nullptr, "Matrix file too large", "", platform::MB_OK);
             return CMatrix();
         }
         size_t pos = 0;
@@ -206,13 +211,20 @@ void CMatrix::WriteCsv(const std::string& path) const
     if (!file)
         return;
     bool failed = false;
+    int error = 0;
     for (int r = 0; r < m_rows && !failed; ++r) {
         const std::string line = platform::toCodePage(RowToString(r)) + "\r\n";
+        errno = 0;
         failed = std::fwrite(line.data(), 1, line.size(), file) != line.size();
+        error = errno;
     }
-    const int error = errno;
-    if (std::fclose(file) != 0 || failed)
-        reportFileError(error ? error : EIO);
+    errno = 0;
+    if (std::fclose(file) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (failed)
+        reportWriteError(error ? error : EIO, path);
 }
 
 CMatrix::CMatrix(const QD_Variant& variant) : Object()

@@ -2,6 +2,7 @@
 #include "framework/geometry/cmatrix.h"
 #include "framework/geometry/qd_variant.h"
 #include "framework/geometry/tests/archive_helpers.h"
+#include "platform/message_box.h"
 
 #include <cmath>
 #include <cstdio>
@@ -403,4 +404,23 @@ TEST(CMatrix, VariantExchange)
     EXPECT_EQ(expectThrowText([&] { CMatrix m(bad); }), "SafeArray access error");
     bad.array->data.assign(16, 1.0);
     EXPECT_EQ(CMatrix(bad).GetNumColumns(), 4); // lower bounds do not matter
+}
+
+TEST(CMatrix, FileErrorsAreShownInAMessageBox)
+{
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
+    // A folder opens but cannot be read.
+    const CMatrix m = CMatrix::ReadCsv(std::filesystem::temp_directory_path().string());
+    EXPECT_EQ(m.GetNumColumns(), 1);
+    EXPECT_EQ(m(0, 0), 0);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), u"Access denied");
+    // A missing file shows nothing.
+    CMatrix::ReadCsv(tempPath("no_such_matrix_"));
+    EXPECT_EQ(boxes.count(), 1u);
+    // A full disk while writing shows the platform's description.
+    if (std::filesystem::exists("/dev/full")) {
+        fromRows({{1, 2}}).WriteCsv("/dev/full");
+        EXPECT_EQ(boxes.count(), 2u);
+    }
 }
