@@ -181,6 +181,25 @@ TEST(Delaunay, StartsWithTheFrame)
     EXPECT_TRUE(tilesTheFrame(*t));
 }
 
+TEST(Delaunay, TraverseReportsCellsAndEachVertexOnce)
+{
+    auto t = makeTriangulation(100, 0);
+    for (int i = 0; i < 30; ++i)
+        t->InsertPoint(float(i % 5) * 7, float(i / 5) * 3 - 10, float(i % 3) - 1, i);
+    struct Seen {
+        int cells = 0;
+        std::multiset<std::array<float, 3>> vertices;
+    } seen;
+    t->Traverse(
+        0, [](const float*, void* a, void*) { ++static_cast<Seen*>(a)->cells; },
+        [](float x, float y, float z, void* a, void*) { static_cast<Seen*>(a)->vertices.insert({x, y, z}); }, &seen,
+        nullptr);
+    EXPECT_EQ(seen.cells, t->CheckDelaunay());
+    EXPECT_EQ(seen.vertices.size(), size_t(30 + 8)); // the corners, not the centre
+    const std::set<std::array<float, 3>> distinct(seen.vertices.begin(), seen.vertices.end());
+    EXPECT_EQ(distinct.size(), size_t(38));
+}
+
 TEST(Delaunay, SamePointTwiceGivesTheFirstVertex)
 {
     for (float tolerance : {0.0f, 0.01f}) {
