@@ -19,7 +19,9 @@ if(QUENDA_SANITIZE)
   target_link_options(quenda_options INTERFACE ${_san})
 endif()
 if(QUENDA_FUZZ)
-  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour aborts, so that libFuzzer keeps the input as a crash.
+  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quenda_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -46,14 +48,20 @@ function(quenda_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(_env "QUENDA_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Tests find their committed fixtures through this path.
+  target_compile_definitions(${name} PRIVATE QUENDA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Discovery writes each property as one value and splits lists apart: every
+  # property here carries a single entry (the GL suppressions go through
+  # ENVIRONMENT_MODIFICATION).
+  set(_props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_GL)
-    # The system's GL and D-Bus libraries leak small amounts on context creation.
-    list(APPEND _env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
+    # The system's GL, X and D-Bus libraries leak small amounts on context creation.
+    list(APPEND _props ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${_env}"
+    PROPERTIES ${_props}
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endfunction()
 
@@ -68,6 +76,9 @@ function(quenda_fuzzer name)
     message(FATAL_ERROR "fuzzer ${name} needs a CORPUS folder")
   endif()
   get_filename_component(_corpus ${ARG_CORPUS} ABSOLUTE)
+  if(NOT IS_DIRECTORY ${_corpus})
+    message(FATAL_ERROR "fuzzer ${name}: seed corpus folder ${_corpus} is missing (commit a few small seeds)")
+  endif()
   if(QUENDA_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE quenda_options ${ARG_LIBS})

@@ -1,0 +1,68 @@
+// Whole-file reads and replacing writes of the machine and head files.
+#include "core/machine_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/plugin_host.h"
+#include "framework/config/hardware_path.h"
+#include "platform/text.h"
+
+namespace core {
+namespace {
+
+std::string localPath(const std::u16string& path)
+{
+    std::u16string local = path;
+    for (char16_t& c : local)
+        if (c == u'\\')
+            c = u'/';
+    return platform::toUtf8(local);
+}
+
+} // namespace
+
+std::u16string machineFilePath(const std::u16string& fileName)
+{
+    const std::u16string folder = QD_GetHardwarePath(0);
+    return folder.empty() ? fileName : folder + u"/" + fileName;
+}
+
+std::optional<std::vector<uint8_t>> readFileBytes(const std::u16string& path)
+{
+    std::ifstream in(localPath(path), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string target = localPath(path);
+    const std::string temporary = target + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (!written || !closed) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+void showFileCreateError(const std::u16string& path)
+{
+    showErrorMessage(u"Unable to create the file " + path + u".", false);
+}
+
+} // namespace core

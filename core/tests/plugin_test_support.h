@@ -1,0 +1,51 @@
+// Helpers for the binder tests: where the test plug-ins are, and what the process has loaded.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "core/plugin_host.h"
+#include "platform/text.h"
+
+namespace core_test {
+
+// The test plug-ins are built beside the test program.
+inline std::string binFolder() { return platform::toUtf8(core::hostExecutableDirectory()); }
+
+inline std::u16string binFolder16() { return core::hostExecutableDirectory(); }
+
+// True when the library at `path` is in memory, without loading it.
+inline bool isLoaded(const std::string& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    dlclose(handle);
+    return true;
+}
+
+// A reference of the test's own on a plug-in, so that its call log outlives the binder's unload.
+class HeldLibrary {
+public:
+    explicit HeldLibrary(const std::string& path) : m_Handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~HeldLibrary()
+    {
+        if (m_Handle)
+            dlclose(m_Handle);
+    }
+    HeldLibrary(const HeldLibrary&) = delete;
+    HeldLibrary& operator=(const HeldLibrary&) = delete;
+
+    bool ok() const { return m_Handle != nullptr; }
+    std::string callLog(const char* logFunction) const
+    {
+        auto log = reinterpret_cast<const char* (*)()>(dlsym(m_Handle, logFunction));
+        return log ? std::string(log()) : std::string("<no log function>");
+    }
+
+private:
+    void* m_Handle;
+};
+
+} // namespace core_test

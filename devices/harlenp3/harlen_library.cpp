@@ -1,0 +1,224 @@
+// API_HarlenP3 internals: settings, the command exchange and the receive thread.
+#include "devices/harlenp3/harlen_library.h"
+
+#include "devices/harlenp3/harlen_wire.h"
+#include "platform/net_icmp.h"
+#include "platform/named_event.h"
+#include "platform/net_neighbour.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace harlen {
+
+namespace {
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int portFromEnvironment(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return -1;
+    char* end = nullptr;
+    const long p = std::strtol(v, &end, 10);
+    if (*end || p < 0 || p > 65535) {
+        std::fprintf(stderr, "API_HarlenP3: ignoring %s=%s (not a port)\n", name, v);
+        return -1;
+    }
+    return static_cast<int>(p);
+}
+
+Environment systemEnvironment()
+{
+    Environment e;
+    e.openProbe = [](std::string* error) { return platform::openIcmpEchoProbe(error); };
+    e.openNeighbours = [] { return platform::openNeighbourTable(); };
+    e.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    e.nowMs = steadyMs;
+    return e;
+}
+
+} // namespace
+
+Settings Settings::fromEnvironment()
+{
+    Settings s;
+    if (const char* a = std::getenv("QUENDA_HARLEN_ADDRESS"))
+        s.deviceAddress = a;
+    s.commandPort = portFromEnvironment("QUENDA_HARLEN_COMMAND_PORT");
+    s.dataPort = portFromEnvironment("QUENDA_HARLEN_DATA_PORT");
+    const int discovery = portFromEnvironment("QUENDA_HARLEN_DISCOVERY_PORT");
+    if (discovery > 0)
+        s.discoveryPort = static_cast<uint16_t>(discovery);
+    return s;
+}
+
+Environment& environment()
+{
+    static Environment e = systemEnvironment();
+    return e;
+}
+
+void resetEnvironment() { environment() = systemEnvironment(); }
+
+ReceiveEvents::ReceiveEvents()
+    : acq(platform::Event::create(platform::EventReset::Automatic, false)),
+      acqComplete(platform::Event::create(platform::EventReset::Automatic, false)),
+      stopAcq(platform::Event::create(platform::EventReset::Automatic, false)),
+      acqStopped(platform::Event::create(platform::EventReset::Automatic, true))
+{
+}
+
+void ReceiveEvents::reset()
+{
+    acq->reset();
+    acqComplete->reset();
+    stopAcq->reset();
+    acqStopped->reset();
+}
+
+Library& library()
+{
+    static Library l;
+    return l;
+}
+
+bool isOpen(const HarlenDevice* h) { return h && h == library().device.get(); }
+
+int exchange(HarlenDevice& d, const Command& c, std::vector<uint8_t>* reply)
+{
+    platform::UdpSocket& s = *d.commandSocket;
+    // A reply that came after its command's time-out must not answer this one.
+    std::vector<uint8_t> buffer(std::max<size_t>(c.replySize, 16));
+    while (s.receive(buffer.data(), buffer.size(), nullptr, 0) >= 0) {
+    }
+    if (s.sendTo(c.request.data(), c.request.size(), d.device) != static_cast<long>(c.request.size()))
+        return -1;
+    long n = -1;
+    for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
+        const int64_t deadline = steadyMs() + d.replyTimeoutMs;
+        for (;;) {
+            const int64_t left = deadline - steadyMs();
+            if (left <= 0) {
+                n = -1;
+                break;
+            }
+            platform::UdpEndpoint from;
+            n = s.receive(buffer.data(), c.replySize, &from, static_cast<int>(left));
+            if (n < 0)
+                break;
+            if (from == d.device)
+                break;
+            d.traffic.foreignReplies++;
+            n = -1;
+        }
+    }
+    if (n != static_cast<long>(c.replySize))
+        return -1;
+    const int check = checkReply(c, buffer.data());
+    if (check == 0 && reply)
+        reply->assign(buffer.begin(), buffer.begin() + n);
+    return check;
+}
+
+int readRegister(HarlenDevice& d, uint32_t reg, uint32_t& value)
+{
+    std::vector<uint8_t> reply;
+    const int r = exchange(d, registerRead(reg), &reply);
+    if (r == 0)
+        value = replyValue(reply.data());
+    return r;
+}
+
+int writeRegister(HarlenDevice& d, uint32_t reg, uint32_t value) { return exchange(d, registerWrite(reg, value)); }
+
+int readSensor(HarlenDevice& d, uint32_t n, uint8_t& value)
+{
+    uint32_t v = 0;
+    const int r = readRegister(d, kSensorRegister + n, v);
+    if (r == 0)
+        value = static_cast<uint8_t>(v);
+    return r;
+}
+
+int writeSensor(HarlenDevice& d, uint32_t n, uint8_t value) { return writeRegister(d, kSensorRegister + n, value); }
+
+int modifyRegister(HarlenDevice& d, uint32_t reg, uint32_t mask, uint32_t bits)
+{
+    uint32_t v = 0;
+    if (const int r = readRegister(d, reg, v))
+        return r;
+    return writeRegister(d, reg, (v & ~mask) | (bits & mask));
+}
+
+namespace {
+
+// One frame reception, from the arming event to "HarlenEventAcqComplete".
+void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
+{
+    Library& lib = library();
+    lib.receiving = true;
+    const int64_t limit = std::max<uint32_t>(inactivityLimitMs, 1000);
+    FrameAssembler assembler(d.frame.data(), d.frame.size(), lib.book);
+    const uint8_t mode = d.mode;
+    assembler.begin(mode, d.subMode);
+    int64_t last = steadyMs();
+    while (!assembler.finished()) {
+        const int64_t idle = steadyMs() - last;
+        if (idle > limit)
+            break;
+        const int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
+        platform::UdpEndpoint from;
+        const long n = d.dataSocket->receive(d.receiveBuffer.data(), d.receiveBuffer.size(), &from, wait);
+        if (n < 0)
+            continue;
+        if (from.address != d.device.address) {
+            d.traffic.foreignData++;
+            continue;
+        }
+        last = steadyMs();
+        if (n > static_cast<long>(d.receiveBuffer.size())) {
+            d.traffic.oversizedData++;
+            continue;
+        }
+        assembler.accept(d.receiveBuffer.data(), static_cast<size_t>(n));
+    }
+    const int result = assembler.result();
+    if (result == -3)
+        std::fputs("=> ERROR!\n", stderr);
+    else if (result == -2)
+        std::fputs("=> TIMEOUT!\n", stderr);
+    lib.book.previousFailed = result != 0;
+    d.frameComplete = assembler.complete();
+    d.frameBytes = static_cast<uint32_t>(assembler.frameBytes());
+    d.frameNumber = assembler.frameNumber();
+    // The size reported is always what Harlen_GetImage will copy (sub-modes 1 and 2
+    // complete a frame and still end by time-out).
+    if (assembler.complete())
+        lib.reportedSize = d.frameBytes.load();
+    lib.receptionResult = result;
+    lib.receiving = false;
+    lib.events.acqComplete->set();
+}
+
+} // namespace
+
+void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
+{
+    ReceiveEvents& e = library().events;
+    platform::Event* const wakers[2] = {e.stopAcq.get(), e.acq.get()};
+    for (;;) {
+        const platform::WaitOutcome w = platform::Event::waitForAny(wakers, platform::kWaitInfinite);
+        if (w.status != platform::WaitStatus::Signaled || w.index == 0)
+            break;
+        receiveFrame(*d, inactivityLimitMs);
+    }
+    e.acqStopped->set();
+}
+
+} // namespace harlen

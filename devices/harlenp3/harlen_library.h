@@ -1,0 +1,116 @@
+// Process-wide state of API_HarlenP3: the device handle, the lock, the receive thread's signals.
+#pragma once
+
+#include "devices/harlenp3/frame_assembler.h"
+#include "platform/udp_socket.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+class EchoProbe;
+class Event;
+class NeighbourTable;
+} // namespace platform
+
+namespace harlen {
+
+struct Command;
+
+// Where the library finds the device, read from the environment at open.
+struct Settings {
+    std::string deviceAddress;   // empty: the address given to Harlen_Open
+    int commandPort = -1;        // -1: the argument
+    int dataPort = -1;
+    uint16_t discoveryPort = 3956;
+    static Settings fromEnvironment();
+};
+
+// What the library needs of the system beyond sockets; tests replace it.
+struct Environment {
+    std::function<std::unique_ptr<platform::EchoProbe>(std::string* error)> openProbe;
+    std::function<std::unique_ptr<platform::NeighbourTable>()> openNeighbours;
+    std::function<void(int ms)> sleepMs;
+    std::function<int64_t()> nowMs;
+};
+Environment& environment();
+void resetEnvironment();
+
+// Datagrams counted by the sockets' sender check.
+struct TrafficCounters {
+    std::atomic<uint64_t> foreignReplies{0};
+    std::atomic<uint64_t> foreignData{0};
+    std::atomic<uint64_t> oversizedData{0};
+};
+
+} // namespace harlen
+
+struct HarlenDevice {
+    std::unique_ptr<platform::UdpSocket> commandSocket;
+    std::unique_ptr<platform::UdpSocket> dataSocket;
+    std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(harlen::kDatagramSize);
+    std::vector<uint8_t> frame = std::vector<uint8_t>(harlen::kFrameBufferSize);
+    std::atomic<bool> frameComplete{false}; // written by the receive thread
+    std::atomic<uint8_t> mode{0};
+    std::atomic<uint8_t> subMode{0};
+    uint32_t calibrationSize = 0;
+    std::atomic<uint32_t> frameBytes{0};
+    uint16_t frameNumber = 0;
+    platform::UdpEndpoint device;          // address and command port
+    uint16_t discoveryPort = 3956;
+    int replyTimeoutMs = 500;
+    std::atomic<int> dataWaitMs{20};
+    int receiveBufferGranted = 0;
+    harlen::TrafficCounters traffic;
+};
+
+namespace harlen {
+
+// The receive thread's four automatic-reset events ("HarlenEventAcq" and the others).
+struct ReceiveEvents {
+    ReceiveEvents();
+    std::unique_ptr<platform::Event> acq;         // arms one frame reception
+    std::unique_ptr<platform::Event> acqComplete; // a reception has ended
+    std::unique_ptr<platform::Event> stopAcq;     // ends the thread
+    std::unique_ptr<platform::Event> acqStopped;  // the thread has ended
+    void reset();
+};
+
+struct Library {
+    std::recursive_mutex lock;
+    std::atomic<HarlenDevice*> current{nullptr};
+    std::unique_ptr<HarlenDevice> device;
+    std::thread receiveThread;
+    std::atomic<bool> threadRunning{false};
+    std::atomic<bool> receiving{false}; // a reception is running on the thread
+    ReceiveEvents events;
+    uint32_t inactivityLimitMs = 500;
+    FrameBook book;
+    std::atomic<int> receptionResult{0};
+    std::atomic<uint32_t> reportedSize{0};
+    uint16_t lastRi = 0xFFFF;
+};
+Library& library();
+
+// Checks that `h` is the open handle; call with the lock held.
+bool isOpen(const HarlenDevice* h);
+
+// One command, one reply: 0, -1 (send, no reply, wrong size) or -3 (wrong code or echo).
+// `reply` (optional) receives the whole reply datagram.
+int exchange(HarlenDevice& d, const Command& c, std::vector<uint8_t>* reply = nullptr);
+int readRegister(HarlenDevice& d, uint32_t reg, uint32_t& value);
+int writeRegister(HarlenDevice& d, uint32_t reg, uint32_t value);
+int readSensor(HarlenDevice& d, uint32_t n, uint8_t& value);
+int writeSensor(HarlenDevice& d, uint32_t n, uint8_t value);
+// Read, change the bits of `mask` to `bits`, write back (write skipped on a failed read).
+int modifyRegister(HarlenDevice& d, uint32_t reg, uint32_t mask, uint32_t bits);
+
+void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs);
+
+} // namespace harlen

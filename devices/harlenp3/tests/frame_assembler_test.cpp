@@ -1,0 +1,190 @@
+// Frame reassembly without sockets: own packets and GigE Vision stream packets.
+#include "devices/harlenp3/frame_assembler.h"
+
+#include <gtest/gtest.h>
+
+using namespace harlen;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes own(char type, uint8_t index, uint16_t frame, size_t payload, uint8_t fill = 0)
+{
+    Bytes b(4 + payload, fill);
+    b[0] = static_cast<uint8_t>(type);
+    b[1] = index;
+    b[2] = uint8_t(frame >> 8);
+    b[3] = uint8_t(frame);
+    return b;
+}
+
+Bytes gv(uint8_t format, uint32_t id, size_t payload, uint16_t block = 1, uint8_t fill = 0)
+{
+    Bytes b(8 + payload, fill);
+    b[0] = b[1] = 0; // status
+    b[2] = uint8_t(block >> 8);
+    b[3] = uint8_t(block);
+    b[4] = format;
+    b[5] = uint8_t(id >> 16);
+    b[6] = uint8_t(id >> 8);
+    b[7] = uint8_t(id);
+    return b;
+}
+
+struct Rig {
+    Bytes frame = Bytes(kFrameBufferSize);
+    FrameBook book;
+    FrameAssembler a{frame.data(), frame.size(), book};
+    Rig() { book.firstFrame = false; book.expectedFrame = 7; }
+    // Feeds the datagrams; returns the result the reception would end with.
+    int run(uint8_t mode, std::initializer_list<Bytes> datagrams, uint8_t sub = 0)
+    {
+        a.begin(mode, sub);
+        for (const Bytes& d : datagrams)
+            if (!a.finished())
+                a.accept(d.data(), d.size());
+        return a.result();
+    }
+};
+
+} // namespace
+
+TEST(FrameAssembler, OwnFormatFrameIsHeaderDataAndTrailer)
+{
+    Rig r;
+    EXPECT_EQ(r.run(1, {own('Q', 1, 7, 12, 1), own('R', 2, 7, 100, 2), own('R', 3, 7, 50, 3), own('T', 4, 7, 8, 4)}), 0);
+    ASSERT_EQ(r.a.frameBytes(), 12u + 150u + 8u);
+    EXPECT_EQ(r.frame[0], 1);
+    EXPECT_EQ(r.frame[12], 2);
+    EXPECT_EQ(r.frame[112], 3);
+    EXPECT_EQ(r.frame[162], 4);
+    EXPECT_EQ(r.a.frameNumber(), 7);
+    EXPECT_EQ(r.run(2, {own('Q', 1, 7, 12), own('S', 2, 7, 10), own('T', 3, 7, 8)}), 0);
+}
+
+TEST(FrameAssembler, OwnFormatRuleBreaksEndWithAnError)
+{
+    const Bytes q = own('Q', 1, 7, 12), t3 = own('T', 3, 7, 8);
+    struct Case { const char* what; std::vector<Bytes> d; };
+    const Case cases[] = {
+        {"header index 2", {own('Q', 2, 7, 12)}},
+        {"header payload 11", {own('Q', 1, 7, 11)}},
+        {"S packet in mode 1", {q, own('S', 2, 7, 10)}},
+        {"lost data packet", {q, own('R', 3, 7, 10), own('T', 4, 7, 8)}},
+        {"duplicated data packet", {q, own('R', 2, 7, 10), own('R', 2, 7, 10), t3}},
+        {"reordered packets", {q, own('R', 3, 7, 10), own('R', 2, 7, 10)}},
+        {"duplicated header", {q, own('R', 2, 7, 10), q, own('R', 2, 7, 10), t3}},
+        {"trailer payload 9", {q, own('R', 2, 7, 10), own('T', 3, 7, 9)}},
+        {"trailer without header", {own('T', 2, 7, 8)}},
+        {"unknown type", {q, own('X', 2, 7, 10)}},
+        {"short datagram", {q, Bytes{'R', 2, 0}}},
+        {"frame number of another frame", {own('Q', 1, 8, 12)}},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.a.begin(1, 0);
+        for (const Bytes& d : c.d)
+            if (!r.a.finished())
+                r.a.accept(d.data(), d.size());
+        EXPECT_EQ(r.a.result(), -3) << c.what;
+        EXPECT_FALSE(r.a.complete()) << c.what;
+    }
+}
+
+TEST(FrameAssembler, FirstFrameAfterOpenTakesAnyNumberThenCountsLaunches)
+{
+    Rig r;
+    r.book.firstFrame = true;
+    EXPECT_EQ(r.run(1, {own('Q', 1, 300, 12), own('T', 2, 300, 8)}), 0);
+    EXPECT_FALSE(r.book.firstFrame);
+    EXPECT_EQ(r.book.expectedFrame, 300);
+    r.book.expectedFrame++; // the next launch
+    EXPECT_EQ(r.run(1, {own('Q', 1, 300, 12)}), -3);
+}
+
+TEST(FrameAssembler, AfterAFailureStaleDatagramsAreDroppedNotStored)
+{
+    Rig r;
+    r.book.previousFailed = true;
+    EXPECT_EQ(r.run(1, {own('R', 3, 6, 10, 9), own('Q', 1, 7, 12, 1), own('R', 5, 6, 10, 9), own('R', 2, 7, 4, 2), own('T', 3, 7, 8, 3)}), 0);
+    EXPECT_EQ(r.a.frameBytes(), 24u);
+    EXPECT_EQ(r.a.stats().ignored, 2u);
+    EXPECT_EQ(r.frame[12], 2);
+}
+
+TEST(FrameAssembler, SubModesKeepAppendingAfterTheTrailerWithinTheBuffer)
+{
+    Rig r;
+    EXPECT_EQ(r.run(1, {own('Q', 1, 7, 12), own('T', 2, 7, 8), own('Z', 0, 0, 6)}, 1), -2);
+    EXPECT_TRUE(r.a.complete());
+    EXPECT_EQ(r.a.frameBytes(), 26u);
+}
+
+TEST(FrameAssembler, OwnFormatNeverWritesPastTheBuffer)
+{
+    Bytes small(40);
+    FrameBook book;
+    FrameAssembler a(small.data(), small.size(), book);
+    a.begin(1, 0);
+    const Bytes q = own('Q', 1, 0, 12), big = own('R', 2, 0, 1440);
+    a.accept(q.data(), q.size());
+    EXPECT_EQ(a.accept(big.data(), big.size()), FrameAssembler::Status::Error);
+    EXPECT_EQ(a.stats().overflows, 1u);
+}
+
+TEST(FrameAssembler, StreamFrameIsLeaderPayloadsAndTrailer)
+{
+    Rig r;
+    EXPECT_EQ(r.run(3, {gv(1, 0, 36, 1, 1), gv(3, 1, 100, 1, 2), gv(3, 2, 100, 1, 3), gv(3, 3, 40, 1, 4), gv(2, 4, 8, 1, 5)}), 0);
+    ASSERT_EQ(r.a.frameBytes(), 36u + 240u + 8u);
+    EXPECT_EQ(r.frame[36], 2);
+    EXPECT_EQ(r.frame[136], 3);
+    EXPECT_EQ(r.frame[236], 4);
+    EXPECT_EQ(r.frame[276], 5);
+}
+
+TEST(FrameAssembler, StreamPacketsFindTheirPlaceByIdAndHolesAreZero)
+{
+    Rig r;
+    std::fill(r.frame.begin(), r.frame.end(), 0xAB); // an earlier frame's bytes
+    // id 7 after id 4: room for two packets is left.
+    EXPECT_EQ(r.run(3, {gv(1, 0, 10, 1, 1), gv(3, 1, 20, 1, 2), gv(3, 3, 20, 1, 3), gv(3, 2, 20, 1, 4), gv(3, 4, 20, 1, 5),
+                        gv(3, 4, 20, 1, 5), gv(3, 7, 20, 1, 6), gv(2, 8, 8, 1, 7)}),
+              0);
+    ASSERT_EQ(r.a.frameBytes(), 10u + 7 * 20 + 8);
+    EXPECT_EQ(r.frame[10 + 1 * 20], 4);
+    EXPECT_EQ(r.frame[10 + 2 * 20], 3);
+    EXPECT_EQ(r.frame[10 + 4 * 20], 0); // lost packets 5 and 6
+    EXPECT_EQ(r.frame[10 + 6 * 20], 6);
+    EXPECT_EQ(r.a.stats().missing, 2u);
+}
+
+TEST(FrameAssembler, StreamFramesThatCannotBeExactEndByTimeOut)
+{
+    struct Case { const char* what; std::vector<Bytes> d; };
+    const Case cases[] = {
+        {"trailer straight after leader", {gv(1, 0, 10), gv(2, 1, 8)}},
+        {"payload of another block", {gv(1, 0, 10, 1), gv(3, 1, 20, 2), gv(2, 2, 8, 1)}},
+        {"last payload lost", {gv(1, 0, 10), gv(3, 1, 20), gv(2, 3, 8)}},
+        {"short payload before a later one", {gv(1, 0, 10), gv(3, 1, 20), gv(3, 2, 5), gv(3, 3, 20), gv(2, 4, 8)}},
+        {"only the last, short payload", {gv(1, 0, 10), gv(3, 3, 5), gv(2, 4, 8)}},
+        {"payload far beyond the buffer", {gv(1, 0, 10), gv(3, 0xFFFFFF, 1400), gv(2, 0x1000000 & 0xFFFFFF, 8)}},
+        {"no leader", {gv(3, 1, 20), gv(2, 2, 8)}},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.a.begin(3, 0);
+        for (const Bytes& d : c.d)
+            r.a.accept(d.data(), d.size());
+        EXPECT_EQ(r.a.result(), -2) << c.what;
+        EXPECT_FALSE(r.a.complete()) << c.what;
+    }
+}
+
+TEST(FrameAssembler, RepeatedStreamLeaderDoesNotRestartTheFrame)
+{
+    Rig r;
+    EXPECT_EQ(r.run(4, {gv(1, 0, 10, 5), gv(3, 1, 20, 5, 1), gv(1, 0, 10, 5), gv(3, 2, 20, 5, 2), gv(2, 3, 8, 5)}), 0);
+    EXPECT_EQ(r.a.frameBytes(), 58u);
+    EXPECT_EQ(r.frame[10], 1);
+}

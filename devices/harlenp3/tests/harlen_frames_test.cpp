@@ -1,0 +1,199 @@
+// Frames from the simulated head through the receive thread: exact frames or the failure, never a wrong frame.
+#include "harlen_fixture.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace harlentest;
+using harlensim::Bytes;
+using harlensim::DatagramFaults;
+
+namespace {
+
+Bytes pattern(size_t n, uint32_t seed)
+{
+    Bytes b(n);
+    uint32_t x = seed * 2654435761u + 1;
+    for (auto& v : b) {
+        x = x * 1103515245u + 12345u;
+        v = static_cast<uint8_t>(x >> 16);
+    }
+    return b;
+}
+
+} // namespace
+
+class HarlenFrames : public HarlenRig {
+protected:
+    // One launch: the reception's result and, when it succeeded, the frame.
+    int grab(Bytes* frame)
+    {
+        EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+        uint32_t size = 0;
+        const int r = Harlen_WaitForImageReady(h, &size);
+        if (r != 0) {
+            Bytes sink(16);
+            EXPECT_EQ(Harlen_GetImage(h, sink.data()), -1) << "a failed frame must not be handed out";
+            return r;
+        }
+        frame->assign(size, 0);
+        EXPECT_EQ(Harlen_GetImage(h, frame->data()), 0);
+        return 0;
+    }
+};
+
+TEST_F(HarlenFrames, LineFramesArriveWholeAndInOrder)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(2047 * 4, 1), 1400);
+    sent();
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    EXPECT_EQ(sim.reg(15) >> 3 & 7, 1u);
+    EXPECT_EQ(sim.reg(11), 96u);
+    EXPECT_EQ(sim.reg(14) & 0xF3FF, 0xF200u);
+    EXPECT_EQ(sim.discoveryRequests(), 0u);
+    sim.setNextFrameNumber(500); // the first frame after open may carry any number
+    for (int i = 0; i < 5; ++i) {
+        Bytes frame;
+        ASSERT_EQ(grab(&frame), 0) << i;
+        EXPECT_EQ(frame.size(), 12u + 2047 * 4 + 8);
+        EXPECT_EQ(frame, sim.expectedFrame()) << i;
+    }
+}
+
+TEST_F(HarlenFrames, DamagedLineFramesFailAndTheNextOneIsExact)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(6000, 2), 1000); // Q, R2..R7, T8
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 2, 0), 0);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    struct Case { const char* what; DatagramFaults f; int result; };
+    auto faults = [](auto fill) { DatagramFaults f; fill(f); return f; };
+    const Case cases[] = {
+        {"lost data packet", faults([](DatagramFaults& f) { f.drop = {3}; }), -3},
+        {"lost header", faults([](DatagramFaults& f) { f.drop = {0}; }), -3},
+        {"duplicated packet", faults([](DatagramFaults& f) { f.duplicate = {2}; }), -3},
+        {"reordered packets", faults([](DatagramFaults& f) { f.swapWithNext = {4}; }), -3},
+        {"truncated header", faults([](DatagramFaults& f) { f.truncateTo[0] = 10; }), -3},
+        {"truncated trailer", faults([](DatagramFaults& f) { f.truncateTo[7] = 9; }), -3},
+        {"corrupted packet type", faults([](DatagramFaults& f) { f.corruptByte[5] = 0; }), -3},
+        {"corrupted frame number", faults([](DatagramFaults& f) { f.corruptByte[2] = 3; }), -3},
+        {"lost trailer", faults([](DatagramFaults& f) { f.drop = {7}; }), -2},
+    };
+    for (const Case& c : cases) {
+        sim.setFaults(c.f);
+        EXPECT_EQ(grab(&frame), c.result) << c.what;
+        ASSERT_EQ(grab(&frame), 0) << "after " << c.what;
+        EXPECT_EQ(frame, sim.expectedFrame()) << "after " << c.what;
+    }
+}
+
+TEST_F(HarlenFrames, StrangersCannotSlipDatagramsIntoAFrame)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(3000, 3), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    // A trailer for the frame about to come, from another address, while the
+    // reception waits for the device's datagrams.
+    Bytes fake = {'T', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto last = sim.lastFrameDatagrams().front();
+    fake[2] = last[2];
+    fake[3] = static_cast<uint8_t>(last[3] + 1);
+    sim.setStreamOnLaunch(false);
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    for (int i = 0; i < 1000 && !harlen::library().receiving; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sim.sendFromStranger(fake);
+    for (int i = 0; i < 1000 && h->traffic.foreignData.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(h->traffic.foreignData.load(), 1u);
+    sim.sendFrameNow();
+    uint32_t size = 0;
+    ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
+    frame.assign(size, 0);
+    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    sim.setStreamOnLaunch(true);
+}
+
+TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(100, 7), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    for (int i = 0; i < 100 && !harlen::library().receiving; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The reception in progress would answer the second launch with its own frame.
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1);
+    uint32_t size = 7;
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(size, 0u);
+    sim.setStreamOnLaunch(true);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+}
+
+TEST_F(HarlenFrames, ImageFramesStreamWithHolesOnlyWhereNothingCame)
+{
+    ASSERT_NE(open(), nullptr);
+    const size_t payload = 1436;
+    sim.setFrameData(pattern(2048 * 1088, 4), payload);
+    sent();
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+    EXPECT_EQ(sim.discoveryRequests(), 1u);
+    EXPECT_EQ(sim.reg(11), 960u);
+    EXPECT_EQ(sim.reg(15) >> 3 & 7, 3u);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame.size(), 36u + 2048 * 1088 + 8);
+    EXPECT_TRUE(frame == sim.expectedFrame());
+
+    // Smaller frames for the faults.
+    sim.setFrameData(pattern(100 * payload + 500, 5), payload); // leader, 101 payloads, trailer
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 4, 0), 0);
+    EXPECT_EQ(sim.reg(15) >> 3 & 7, 7u);
+    struct Case { const char* what; DatagramFaults f; int result; size_t hole; };
+    auto faults = [](auto fill) { DatagramFaults f; fill(f); return f; };
+    const Case cases[] = {
+        {"clean", {}, 0, 0},
+        {"duplicated packets", faults([](DatagramFaults& f) { f.duplicate = {1, 50, 101}; }), 0, 0},
+        {"reordered packets", faults([](DatagramFaults& f) { f.swapWithNext = {10, 30, 100}; }), 0, 0},
+        {"lost packet 20", faults([](DatagramFaults& f) { f.drop = {20}; }), 0, 20},
+        {"lost last payload", faults([](DatagramFaults& f) { f.drop = {101}; }), -2, 0},
+        {"lost leader", faults([](DatagramFaults& f) { f.drop = {0}; }), -2, 0},
+        {"trailer before last payload", faults([](DatagramFaults& f) { f.swapWithNext = {101}; }), -2, 0},
+    };
+    for (const Case& c : cases) {
+        sim.setFaults(c.f);
+        const int r = grab(&frame);
+        EXPECT_EQ(r, c.result) << c.what;
+        if (r != 0)
+            continue;
+        Bytes expected = sim.expectedFrame();
+        if (c.hole)
+            std::fill_n(expected.begin() + 36 + (c.hole - 1) * payload, payload, 0);
+        EXPECT_TRUE(frame == expected) << c.what;
+    }
+}
+
+TEST_F(HarlenFrames, SubModeOneGoesOnAfterTheTrailerAndEndsByTimeOut)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(100, 6), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 1), 0);
+    EXPECT_EQ(sim.reg(28), 1u);
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    uint32_t size = 0;
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(size, 120u); // what the copy below writes, no more
+    Bytes frame(200);
+    EXPECT_EQ(Harlen_GetImage(h, frame.data()), 0); // complete, though the reception ran out
+    EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + 120, sim.expectedFrame().begin()));
+}

@@ -1,0 +1,171 @@
+// API_TriECU internals: settings, the register exchange and the receive thread.
+#include "devices/triecu/triecu_board.h"
+
+#include "devices/triecu/triecu_wire.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace triecu {
+
+namespace {
+
+int portFromEnvironment(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return -1;
+    char* end = nullptr;
+    const long p = std::strtol(v, &end, 10);
+    if (*end || p < 0 || p > 65535) {
+        std::fprintf(stderr, "API_TriECU: ignoring %s=%s (not a port)\n", name, v);
+        return -1;
+    }
+    return static_cast<int>(p);
+}
+
+Environment systemEnvironment()
+{
+    return {[](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
+}
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Sends `request` and takes one reply of `expected` bytes from the board.
+int exchange(TrivEcuContext& c, const uint8_t* request, size_t size, uint8_t* reply, size_t expected)
+{
+    platform::UdpSocket& s = *c.commandSocket;
+    uint8_t buffer[64];
+    // A reply that came after its command's time-out must not answer this one.
+    while (s.receive(buffer, sizeof buffer, nullptr, 0) >= 0) {
+    }
+    if (s.sendTo(request, size, c.commandAddress) != static_cast<long>(size))
+        return -1;
+    long n = -1;
+    for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
+        const int64_t deadline = steadyMs() + c.replyTimeoutMs;
+        for (;;) {
+            const int64_t left = deadline - steadyMs();
+            if (left <= 0) {
+                n = -1;
+                break;
+            }
+            platform::UdpEndpoint from;
+            n = s.receive(buffer, sizeof buffer, &from, static_cast<int>(left));
+            if (n < 0 || from == c.commandAddress)
+                break;
+            c.foreignDatagrams++;
+            n = -1;
+        }
+    }
+    if (n != static_cast<long>(expected))
+        return -1;
+    std::memcpy(reply, buffer, expected);
+    return 0;
+}
+
+} // namespace
+
+Settings Settings::fromEnvironment()
+{
+    Settings s;
+    if (const char* a = std::getenv("QUENDA_TRIECU_ADDRESS"))
+        s.boardAddress = a;
+    s.commandPort = portFromEnvironment("QUENDA_TRIECU_COMMAND_PORT");
+    s.dataPort = portFromEnvironment("QUENDA_TRIECU_DATA_PORT");
+    return s;
+}
+
+Environment& environment()
+{
+    static Environment e = systemEnvironment();
+    return e;
+}
+
+void resetEnvironment() { environment() = systemEnvironment(); }
+
+Library& library()
+{
+    static Library l;
+    return l;
+}
+
+bool isCurrent(const TrivEcuContext* c) { return c && c == library().current.load(); }
+
+int readRegister(TrivEcuContext& c, uint32_t reg, uint32_t& value)
+{
+    const auto request = registerRead(reg);
+    uint8_t reply[12];
+    if (const int r = exchange(c, request.data(), request.size(), reply, sizeof reply))
+        return r;
+    if (const int r = checkRegisterReply(reply, reg))
+        return r;
+    value = replyValue(reply);
+    return 0;
+}
+
+int writeRegister(TrivEcuContext& c, uint32_t reg, uint32_t value)
+{
+    const auto request = registerWrite(reg, value);
+    uint8_t reply[12];
+    if (const int r = exchange(c, request.data(), request.size(), reply, sizeof reply))
+        return r;
+    return checkRegisterReply(reply, reg);
+}
+
+int modifyRegister(TrivEcuContext& c, uint32_t reg, uint32_t mask, uint32_t bits)
+{
+    uint32_t v = 0;
+    if (const int r = readRegister(c, reg, v))
+        return r;
+    return writeRegister(c, reg, (v & ~mask) | (bits & mask));
+}
+
+int restart(TrivEcuContext& c)
+{
+    const auto request = restartRequest();
+    uint8_t reply[4];
+    if (const int r = exchange(c, request.data(), request.size(), reply, sizeof reply))
+        return r;
+    return checkRestartReply(reply);
+}
+
+void runReceiveThread(TrivEcuContext* c)
+{
+    Library& lib = library();
+    while (lib.open) {
+        long n = 0;
+        if (c->receiving) {
+            platform::UdpEndpoint from;
+            int error = 0;
+            {
+                std::lock_guard g(lib.receiveLock);
+                n = c->dataSocket->receive(c->packetBuffer, kPacketSize, &from, 500);
+                error = c->dataSocket->lastError();
+            }
+            TrivEcuCoderRecord record;
+            if (n < 0) {
+                if (c->mode == 3)
+                    std::fprintf(stderr, "TrivECU recv error %d (%d) => %d\n", error, int(n),
+                                 c->commandSocket->pendingError() == 0 ? 1 : 0);
+            } else if (from.address != c->commandAddress.address) {
+                c->foreignDatagrams++;
+            } else if (c->mode != 0 && decodePacket(c->packetBuffer, static_cast<size_t>(n), record)) {
+                std::lock_guard g(lib.listLock);
+                c->records.push_back(record);
+            } else {
+                c->ignoredPackets++;
+            }
+            if (n != 0)
+                continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace triecu

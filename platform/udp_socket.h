@@ -1,0 +1,66 @@
+// A thin IPv4 UDP socket: send, receive with a wait, the options the device libraries set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// An IPv4 address and port, both in host order.
+struct UdpEndpoint {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    bool operator==(const UdpEndpoint&) const = default;
+};
+
+// Dotted-quad text to a host-order address; nothing for anything else.
+std::optional<uint32_t> parseIpv4(std::string_view text);
+constexpr uint32_t kLoopback = 0x7F000001u;
+constexpr uint32_t kAnyAddress = 0;
+
+class UdpSocket {
+public:
+    // Nothing when the system refuses a socket.
+    static std::unique_ptr<UdpSocket> open();
+    ~UdpSocket();
+    UdpSocket(const UdpSocket&) = delete;
+    UdpSocket& operator=(const UdpSocket&) = delete;
+
+    bool bind(UdpEndpoint local);
+    // The bound port (the system's choice after binding port 0 or the first send).
+    uint16_t localPort() const;
+    bool setReuseAddress(bool on);
+    bool setSendTimeout(int ms);
+    // The wait used by receive() when it is given no wait of its own.
+    bool setReceiveTimeout(int ms);
+    // Asks for a kernel receive buffer of `bytes`; returns what the kernel granted
+    // (Linux reports twice the usable size; this returns the usable part), or -1.
+    int setReceiveBuffer(int bytes);
+
+    // Bytes sent, or -1.
+    long sendTo(const void* data, size_t size, UdpEndpoint to);
+
+    // Receives one datagram into `buffer`, waiting at most `waitMs` (negative: the
+    // receive time-out set above). Returns the datagram's full length, which may be
+    // more than `capacity` (the excess is discarded), 0 for an empty datagram, and
+    // -1 when nothing came in time or the receive failed (see lastErrorWasTimeout).
+    long receive(void* buffer, size_t capacity, UdpEndpoint* from, int waitMs = -1);
+    bool lastErrorWasTimeout() const { return timedOut_; }
+    int lastError() const { return lastError_; }
+
+    // The socket's pending error (SO_ERROR), 0 when none; reading it clears it.
+    int pendingError();
+
+private:
+    explicit UdpSocket(int fd);
+
+    int fd_;
+    int receiveTimeoutMs_ = -1;
+    bool timedOut_ = false;
+    int lastError_ = 0;
+};
+
+} // namespace platform
