@@ -344,6 +344,25 @@ TEST(Delaunay, HierarchyDrawsFollowTheLevelGenerator)
     EXPECT_GT(t->CheckDelaunay(), 0);
 }
 
+TEST(Delaunay, UnusualConstructionValuesStayValid)
+{
+    struct Case {
+        int32_t seed, ratio, levels, blockSize;
+        int maxTop;
+    };
+    // Ratio 0 or below never draws an upper level; ratio 1 always draws the top.
+    const Case cases[] = {{0, 0, 5, 5000, 0}, {-7, 33, 0, 0, 0}, {12345, 1, 3, 1, 2}, {3, 2, 40, 100, 9}};
+    const auto points = uniformCube(3000, 9);
+    for (const Case& c : cases) {
+        TSX_Delaunay t(60, 0.01f, 0, c.seed, c.ratio, c.levels, 200, 0.1f, 20, c.blockSize);
+        for (int i = 0; i < int(points.size()); ++i)
+            ASSERT_NE(t.InsertPoint(points[i].x, points[i].y, points[i].z, i), nullptr);
+        EXPECT_EQ(t.GetVertexCount(), int32_t(points.size()));
+        EXPECT_LE(t.TopLevel(), c.maxTop);
+        EXPECT_GT(t.CheckDelaunay(), 0);
+    }
+}
+
 TEST(Delaunay, SmallBlocksGiveTheSameTriangulation)
 {
     const auto points = scanLines(6000, 3);
