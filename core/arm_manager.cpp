@@ -2,7 +2,7 @@
 #include "core/arm_manager.h"
 
 #include "core/arm_slots.h"
-#include "core/no_case.h"
+#include "platform/paths.h"
 #include "core/plugin_host.h"
 
 using namespace core;
@@ -52,7 +52,7 @@ CArmManager::~CArmManager()
     if (functions.IsConnected && functions.IsConnected() != 0 && functions.EndArm)
         functions.EndArm();
     // The MicroScribe plug-in cannot be unloaded; its name is compared without regard to case.
-    if (equalsNoCase(fileStem(m_Path), u"QDMicroScribe"))
+    if (platform::equalNoCase(fileStem(m_Path), u"QDMicroScribe"))
         m_Module->keepLoaded();
     m_Module.reset();
 }

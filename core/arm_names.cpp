@@ -1,7 +1,7 @@
 // The two arm name tables and the arm plug-in location rule.
 #include "core/arm_names.h"
 
-#include "core/no_case.h"
+#include "platform/paths.h"
 #include "core/plugin_host.h"
 
 namespace core {
@@ -66,7 +66,7 @@ template <size_t N>
 const char16_t* lookUp(const ArmName (&table)[N], std::u16string_view name)
 {
     for (const ArmName& row : table)
-        if (equalsNoCase(row.display, name))
+        if (platform::equalNoCase(row.display, name))
             return row.shortName;
     return nullptr;
 }

@@ -7,6 +7,10 @@
 
 namespace core {
 
+// Names the toolkit compares without regard to case (arm model names, plug-in file names for
+// the keep-loaded rules) keep that rule on Linux although its file names are case-sensitive:
+// "faro quantum" is "Faro Quantum", and "qddravelms.so" is the DravelMS plug-in.
+
 // The machine description's 22-row table, searched in order without regard to case; a name found
 // in no row is its own short name.
 std::u16string armShortName(std::u16string_view displayName);

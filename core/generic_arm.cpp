@@ -4,7 +4,7 @@
 #include "core/arm_names.h"
 #include "core/arm_slots.h"
 #include "core/core_strings.h"
-#include "core/no_case.h"
+#include "platform/paths.h"
 #include "core/plugin_host.h"
 #include "framework/config/config_settings.h"
 #include "platform/text.h"
@@ -50,7 +50,7 @@ void CQD_GenericArm::LoadPlugin(const std::u16string& shortName)
     if (path)
         m_Module = loadPluginLibrary(*path);
     if (!m_Module) {
-        showErrorMessage(formatCoreString(IDS_UNABLE_TO_LOAD_LIBRARY, fileName));
+        showErrorMessage(formatCoreString(IDS_UNABLE_TO_LOAD_LIBRARY, fileName), false);
         return;
     }
     PluginModule* module = m_Module.get();
@@ -62,7 +62,7 @@ void CQD_GenericArm::LoadPlugin(const std::u16string& shortName)
         m_Module.reset();
         const std::u16string message = formatCoreString(IDS_LIBRARY_NOT_VALID, fileName);
         logText(platform::toUtf8(message) + "\n");
-        showErrorMessage(message);
+        showErrorMessage(message, false);
         return;
     }
     m_Ready = true;
@@ -80,7 +80,7 @@ CQD_GenericArm::~CQD_GenericArm()
     const size_t slash = name.find_last_of(u"/\\");
     if (slash != std::u16string::npos)
         name.erase(0, slash + 1);
-    if (name.size() >= 2 && equalsNoCase(std::u16string_view(name).substr(2), u"MicroScribe"))
+    if (name.size() >= 2 && platform::equalNoCase(std::u16string_view(name).substr(2), u"MicroScribe"))
         m_Module->keepLoaded();
 }
 

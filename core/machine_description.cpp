@@ -91,7 +91,12 @@ bool CQDVM::Check(const std::u16string& fileName)
         logWide("ERROR CQDVM::Check : can't read file %s\n", fileName);
         return false;
     }
-    platform::MemoryStream stream(*bytes);
+    return CheckContent(*bytes);
+}
+
+bool CQDVM::CheckContent(const std::vector<uint8_t>& bytes)
+{
+    platform::MemoryStream stream(bytes);
     platform::Archive archive(platform::Archive::Mode::Load, stream);
     ClassState& s = state();
     try {

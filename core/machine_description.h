@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/geometry/qd_matrix.h"
 #include "platform/archive.h"
@@ -39,6 +40,8 @@ public:
 
     // Reads a file into the class-level state: only versions 12 and 13 of kinds 1 and 2 pass.
     bool Check(const std::u16string& fileName);
+    // The same check of a file's content.
+    static bool CheckContent(const std::vector<uint8_t>& bytes);
     // Reads a file through this object's own Serialize; checks neither version nor kind.
     bool Read(const std::u16string& fileName);
     // Writes this object; an empty name keeps the remembered one.

@@ -1,72 +1,51 @@
-// The binders' platform needs. TEMPORARY ADAPTER: loads with dlopen directly until the platform's
-// dynamic-library, paths, log and message-box stand-ins are on main; then this file forwards to them.
+// The binders' platform needs, on the platform's library loader, paths, log and message boxes.
 #include "core/plugin_host.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <limits.h>
-
-#include "platform/text.h"
+#include "platform/dynamic_library.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
 
 namespace core {
 namespace {
 
-class DlModule final : public PluginModule {
+class LoadedModule final : public PluginModule {
 public:
-    DlModule(void* handle, std::u16string path) : m_Handle(handle), m_Path(std::move(path)) {}
-    ~DlModule() override
-    {
-        if (m_Handle && !m_Kept)
-            dlclose(m_Handle);
-    }
-    void* resolve(const char* exportName) override { return dlsym(m_Handle, exportName); }
-    std::u16string fileName() const override { return m_Path; }
-    void keepLoaded() override { m_Kept = true; }
+    explicit LoadedModule(std::unique_ptr<platform::DynamicLibrary> library) : m_Library(std::move(library)) {}
+    void* resolve(const char* exportName) override { return m_Library->symbol(exportName); }
+    std::u16string fileName() const override { return m_Library->path(); }
+    void keepLoaded() override { m_Library->keepLoaded(); }
 
 private:
-    void* m_Handle;
-    std::u16string m_Path;
-    bool m_Kept = false;
+    std::unique_ptr<platform::DynamicLibrary> m_Library;
 };
 
 } // namespace
 
 std::unique_ptr<PluginModule> loadPluginLibrary(const std::u16string& path)
 {
-    std::u16string local = path;
-    for (char16_t& c : local)
-        if (c == u'\\')
-            c = u'/';
-    if (local.find(u'/') == std::u16string::npos)
+    // A bare name would reach the system loader's search path: refused here.
+    if (platform::folderOf(path).empty())
         return nullptr;
-    void* handle = dlopen(platform::toUtf8(local).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
+    std::unique_ptr<platform::DynamicLibrary> library = platform::DynamicLibrary::load(path);
+    if (!library)
         return nullptr;
-    return std::make_unique<DlModule>(handle, local);
+    return std::make_unique<LoadedModule>(std::move(library));
 }
 
-std::u16string pluginFileName(std::u16string_view stem) { return std::u16string(stem) + u".so"; }
-
-std::u16string hostExecutableDirectory()
+std::u16string pluginFileName(std::u16string_view stem)
 {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return {};
-    std::string path(buffer, static_cast<size_t>(length));
-    const size_t slash = path.find_last_of('/');
-    path.resize(slash == std::string::npos ? 0 : slash);
-    return platform::fromUtf8(path);
+    return platform::libraryFileName(std::u16string(stem) + u".DLL");
 }
 
-void logText(std::string_view text)
+std::u16string hostExecutableDirectory() { return platform::executableFolder(); }
+
+void logText(std::string_view text) { platform::log("%.*s", static_cast<int>(text.size()), text.data()); }
+
+void showErrorMessage(const std::u16string& text, bool topMost)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    platform::messageBox(nullptr, text, u"",
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION | (topMost ? platform::MB_TOPMOST : 0u));
 }
-
-void showErrorMessage(const std::u16string& text) { logText(platform::toUtf8(text) + "\n"); }
 
 } // namespace core

@@ -108,8 +108,10 @@ bool File::open(WideStringView path, unsigned flags, FileError* error)
     if (flags & modeCreate)
         mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
     const std::string native = nativePath(path);
-    int fd = native.empty() ? -1 : ::open(native.c_str(), mode, 0666);
-    int failure = native.empty() ? ENOENT : errno;
+    // An embedded NUL would silently open a shorter path.
+    const bool usable = !native.empty() && native.find('\0') == std::string::npos;
+    int fd = usable ? ::open(native.c_str(), mode, 0666) : -1;
+    int failure = native.empty() ? ENOENT : !usable ? EINVAL : errno;
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -124,6 +126,8 @@ bool File::open(WideStringView path, unsigned flags, FileError* error)
     }
     if (fd < 0) {
         lastError_ = FileError::fromErrno(failure, path);
+        if (!usable && !native.empty())
+            lastError_.cause = FileError::badPath;
         if (error)
             *error = lastError_;
         return false;
@@ -149,6 +153,7 @@ bool File::fail(int error)
 
 size_t File::read(void* buffer, size_t count)
 {
+    lastError_ = {};
     if (fd_ < 0) {
         fail(EBADF);
         return 0;
@@ -172,6 +177,7 @@ size_t File::read(void* buffer, size_t count)
 
 bool File::write(const void* buffer, size_t count)
 {
+    lastError_ = {};
     if (fd_ < 0)
         return fail(EBADF);
     size_t done = 0;
@@ -190,6 +196,7 @@ bool File::write(const void* buffer, size_t count)
 
 int64_t File::seek(int64_t offset, SeekFrom from)
 {
+    lastError_ = {};
     if (fd_ < 0) {
         fail(EBADF);
         return -1;
@@ -218,6 +225,7 @@ int64_t File::length() const
 
 bool File::setLength(int64_t length)
 {
+    lastError_ = {};
     if (fd_ < 0)
         return fail(EBADF);
     if (length < 0)
@@ -229,6 +237,7 @@ bool File::setLength(int64_t length)
 
 bool File::flush()
 {
+    lastError_ = {};
     if (fd_ < 0)
         return fail(EBADF);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)

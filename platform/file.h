@@ -92,7 +92,7 @@ public:
     const WideString& path() const { return path_; }
     unsigned flags() const { return flags_; }
     int descriptor() const { return fd_; }
-    // The error of the last failed operation on this file.
+    // The error of the last operation on this file; none when it succeeded.
     const FileError& lastError() const { return lastError_; }
 
 private:

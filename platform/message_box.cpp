@@ -4,6 +4,8 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -23,6 +25,12 @@ MessageBoxHandler& currentHandler()
 }
 
 MessageBoxPresenter currentPresenter = nullptr;
+
+bool unattended()
+{
+    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
+    return mode && std::strcmp(mode, "unattended") == 0;
+}
 
 bool contains(const std::vector<int>& buttons, int id)
 {
@@ -68,7 +76,7 @@ int messageBox(const void* owner, WideStringView text, WideStringView caption, u
     }
     if (handler)
         return handler(request);
-    if (presenter) {
+    if (presenter && !unattended()) {
         if (const int answer = presenter(request))
             return answer;
     }

@@ -61,6 +61,10 @@ struct MessageBoxRequest {
 // (tests, headless hosts); else the presenter when one is installed and a GUI exists
 // (platform/qt/message_box_qt.h); else the text goes to standard error and the box
 // answers noAnswer(flags). Any thread may call.
+// Each deliverable carries its own copy of this state (handler, presenter). The
+// environment variable QUENDA_MESSAGE_BOXES=unattended is seen by every copy in the
+// process: no presenter is asked, so a test host or a headless server never blocks on
+// a box raised inside a plug-in it loaded.
 int messageBox(const void* owner, WideStringView text, WideStringView caption, unsigned flags);
 // 8-bit texts by the log's rule (UTF-8, or the 8-bit code page when not valid UTF-8).
 int messageBox(const void* owner, std::string_view text, std::string_view caption, unsigned flags);

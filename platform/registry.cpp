@@ -1,12 +1,14 @@
 // File-backed registry hives: locking, atomic replacement, the change counter and the hive folders.
 #include "platform/registry.h"
 
+#include "platform/log.h"
 #include "platform/registry_hive.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -142,17 +144,17 @@ void RegistryFile::load(uint64_t counter)
     if (!readAll(path_, bytes, missing)) {
         // Unreadable (permissions): nothing in it can be seen, and nothing may replace it.
         hive_ = std::make_unique<RegistryHive>(rootName(root_));
-        lastKeyValid_ = false;
+        forgetKeys();
         damaged_ = true;
     } else {
         auto fresh = std::make_unique<RegistryHive>(rootName(root_));
         RegistryHive::ParseResult result = fresh->parse(bytes);
         damaged_ = result.badLines != 0;
         if (damaged_)
-            std::fprintf(stderr, "registry: %s: %zu line(s) not understood, first at line %zu; the hive is kept read-only\n",
-                         path_.c_str(), result.badLines, result.firstBadLine);
+            log("registry: %s: %zu line(s) not understood, first at line %zu; the hive is kept read-only\n",
+                path_.c_str(), result.badLines, result.firstBadLine);
         hive_ = std::move(fresh);
-        lastKeyValid_ = false;
+        forgetKeys();
     }
     cachedCounter_ = counter;
     loaded_ = true;
@@ -285,7 +287,7 @@ RegistryStatus RegistryFile::write(Change change)
         uint64_t now = __atomic_add_fetch(counter_, 1, __ATOMIC_ACQ_REL);
         if (status == RegistryStatus::Ok) {
             hive_ = std::move(next);
-            lastKeyValid_ = false;
+            forgetKeys();
             cachedCounter_ = now;
             loaded_ = true;
         } else {
@@ -301,14 +303,10 @@ RegistryStatus RegistryFile::queryValue(std::u16string_view key, std::u16string_
 {
     std::lock_guard guard(mutex_);
     refresh();
-    if (!lastKeyValid_ || key != lastKeyPath_) {
-        lastKey_ = hive_->findKey(key);
-        lastKeyPath_.assign(key);
-        lastKeyValid_ = true;
-    }
+    const RegistryKey* found = findKeyRemembered(key);
     const RegistryValue* value = nullptr;
-    if (lastKey_)
-        for (const RegistryValue& v : lastKey_->values)
+    if (found)
+        for (const RegistryValue& v : found->values)
             if (registryNamesEqual(v.name, name)) {
                 value = &v;
                 break;
@@ -328,6 +326,28 @@ RegistryStatus RegistryFile::queryValue(std::u16string_view key, std::u16string_
     if (needed)
         std::memcpy(data, value->data.data(), needed);
     return RegistryStatus::Ok;
+}
+
+// Called whenever hive_ is replaced: the remembered keys point into the old one.
+void RegistryFile::forgetKeys()
+{
+    recentCount_ = 0;
+    recentNext_ = 0;
+}
+
+const RegistryKey* RegistryFile::findKeyRemembered(std::u16string_view path)
+{
+    for (size_t i = 0; i < recentCount_; ++i) {
+        const RecentKey& r = recent_[i];
+        if (r.path.size() == path.size() && std::memcmp(r.path.data(), path.data(), path.size() * sizeof(char16_t)) == 0)
+            return r.key;
+    }
+    RecentKey& slot = recent_[recentNext_];
+    recentNext_ = (recentNext_ + 1) % std::size(recent_);
+    recentCount_ = std::min(recentCount_ + 1, std::size(recent_));
+    slot.path.assign(path);
+    slot.key = hive_->findKey(path);
+    return slot.key;
 }
 
 bool RegistryFile::keyExists(std::u16string_view key)

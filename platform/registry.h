@@ -83,10 +83,17 @@ private:
     const std::string path_;
     mutable std::mutex mutex_;
     std::unique_ptr<RegistryHive> hive_;
-    // The key of the last query, spelled as asked: the per-line reads ask for the same one.
-    std::u16string lastKeyPath_;
-    const RegistryKey* lastKey_ = nullptr;
-    bool lastKeyValid_ = false;
+    // The keys of the last queries, spelled as asked: settings are read from a few keys again
+    // and again (a per-sensor setting reads `Config` and then its family's section).
+    struct RecentKey {
+        std::u16string path;
+        const RegistryKey* key = nullptr; // null: the key does not exist
+    };
+    RecentKey recent_[4];
+    size_t recentCount_ = 0;
+    size_t recentNext_ = 0;
+    const RegistryKey* findKeyRemembered(std::u16string_view path);
+    void forgetKeys();
     bool loaded_ = false;
     bool damaged_ = false; // lines not understood: never written back
     bool readOnly_ = false;

@@ -122,25 +122,32 @@ long UdpSocket::sendTo(const void* data, size_t size, UdpEndpoint to)
 long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int waitMs)
 {
     timedOut_ = false;
-    const int wait = waitMs >= 0 ? waitMs : receiveTimeoutMs_;
-    pollfd p{fd_, POLLIN, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, wait);
-    } while (r < 0 && errno == EINTR);
-    if (r == 0) {
-        timedOut_ = true;
-        lastError_ = ETIMEDOUT;
-        return -1;
-    }
-    if (r < 0) {
-        lastError_ = errno;
-        return -1;
-    }
     sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    // MSG_TRUNC makes an oversized datagram visible instead of silently cut.
-    const ssize_t n = ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+    auto take = [&]() -> ssize_t {
+        socklen_t len = sizeof sa;
+        // MSG_TRUNC makes an oversized datagram visible instead of silently cut.
+        return ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+    };
+    // While datagrams stream in, one system call each; the wait only when none is there.
+    ssize_t n = take();
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        const int wait = waitMs >= 0 ? waitMs : receiveTimeoutMs_;
+        pollfd p{fd_, POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, wait);
+        } while (r < 0 && errno == EINTR);
+        if (r == 0) {
+            timedOut_ = true;
+            lastError_ = ETIMEDOUT;
+            return -1;
+        }
+        if (r < 0) {
+            lastError_ = errno;
+            return -1;
+        }
+        n = take();
+    }
     if (n < 0) {
         lastError_ = errno;
         timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;

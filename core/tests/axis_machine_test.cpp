@@ -10,6 +10,8 @@
 
 #include "core/generic_axis_correction.h"
 #include "core/tests/machine_test_support.h"
+#include "core/tests/plugin_test_support.h"
+#include "platform/message_box.h"
 
 using core_test::Bytes;
 
@@ -441,9 +443,10 @@ TEST_F(AxisMachineFile, SaveWithoutNameOrWritableFolderFails)
 {
     CQD_AxisMachine machine;
     EXPECT_FALSE(machine.SaveMachineFile(u""));
-    testing::internal::CaptureStdout();
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
     EXPECT_FALSE(machine.SaveMachineFile(u"no/such/folder.par"));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to create the file"), std::string::npos);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(boxes.lastText().find(u"Unable to create the file"), std::u16string::npos);
 }
 
 TEST_F(AxisMachineFile, PositionsFileCalibratesTheRotaryAxesAndRewritesTheMachine)
@@ -526,6 +529,7 @@ TEST_F(AxisMachineFile, CorrectionThatRefusesToBeginIsDropped)
     ASSERT_TRUE(machine.ReadMachineFile(u"xy.par"));
     ::unsetenv("QUENDA_TEST_AXIS_BEGIN");
     EXPECT_EQ(CQD_AxisMachine::GetAxisCorrection(), nullptr);
+    EXPECT_FALSE(core_test::isLoaded(core_test::binFolder() + "/QDAxisCorrection.so"));
     double values[6] = {10, 20, 30, 0, 0, 0};
     machine.SetAxesValues(values);
     EXPECT_EQ(values[0], 10.0);

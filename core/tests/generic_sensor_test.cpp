@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/scanner_slots.h"
+#include "platform/message_box.h"
 #include "core/tests/plugin_test_support.h"
 
 using core_test::binFolder;
@@ -192,17 +193,20 @@ std::string pluginPath(const std::string& family) { return binFolder() + "/QD" +
 struct LoadOutcome {
     bool loaded;
     std::string output;
+    std::vector<platform::MessageBoxRequest> messages;
 };
 
 LoadOutcome construct(const std::u16string& family, const std::u16string& directory = u"")
 {
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
     testing::internal::CaptureStdout();
     bool loaded = false;
     {
         CQD_GenericSensor sensor(false, family, directory);
         loaded = sensor.IsLoaded();
     }
-    return {loaded, testing::internal::GetCapturedStdout()};
+    std::string output = testing::internal::GetCapturedStdout();
+    return {loaded, output, boxes.requests()};
 }
 
 int countOf(const std::string& text, const std::string& what)
@@ -222,6 +226,7 @@ TEST(GenericSensor, FullPluginBindsEverySlot)
     CQD_GenericSensor sensor(false, u"TestFull", u"");
     ASSERT_TRUE(sensor.IsLoaded());
     EXPECT_EQ(sensor.GetFamily(), u"TestFull");
+    EXPECT_STREQ(sensor.GetRuntimeClass()->name, "CQD_GenericSensor");
     for (const auto& slot : core::scannerRequiredSlots())
         EXPECT_TRUE(slot.isBound(sensor.functions)) << slot.name;
     for (const auto& group : core::scannerCapabilityGroups())
@@ -263,8 +268,9 @@ TEST(GenericSensor, MissingGroupFunctionFailsNamingOnlyItAndAsksNoLaterGroup)
     EXPECT_FALSE(outcome.loaded);
     EXPECT_EQ(countOf(outcome.output, "Error: unable to load the function"), 1);
     EXPECT_NE(outcome.output.find("Error: unable to load the function \"COUNTER_DUMMY\"\n"), std::string::npos);
-    EXPECT_NE(outcome.output.find("Unable to load the library QDTestNoCounterDummy.so. Check your installation."),
-              std::string::npos);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0].text, u"Unable to load the library QDTestNoCounterDummy.so. Check your installation.");
+    EXPECT_EQ(outcome.messages[0].flags, platform::MB_OK | platform::MB_ICONEXCLAMATION | platform::MB_TOPMOST);
     EXPECT_EQ(held.callLog("TestPlugin_CallLog"), "SetMeshara(0);IsSupported(HasDriver);IsSupported(HasCounter);");
 }
 
@@ -303,16 +309,21 @@ TEST(GenericSensor, AbsentPluginLogsBothAttemptsAndNamesTheBareFile)
                                   "# Second attempt to load the sensor DLL FAILED!\n"),
               std::string::npos)
         << outcome.output;
-    EXPECT_NE(outcome.output.find("Unable to load the library " + file + ". Check your installation."),
-              std::string::npos);
-    EXPECT_EQ(outcome.output.find("library " + binFolder()), std::string::npos);
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0].text, u"Unable to load the library QDNoSuchFamily.so. Check your installation.");
 }
 
 TEST(GenericSensor, GivenDirectoryIsTriedSecondWithOneSeparator)
 {
-    for (const std::u16string& suffix : std::initializer_list<std::u16string>{u"", u"/"}) {
-        const LoadOutcome outcome = construct(u"TestAway", binFolder16() + u"/away" + suffix);
+    std::u16string backslashed = binFolder16() + u"\\away\\";
+    for (char16_t& c : backslashed)
+        if (c == u'/')
+            c = u'\\';
+    for (const std::u16string& directory :
+         std::initializer_list<std::u16string>{binFolder16() + u"/away", binFolder16() + u"/away/", backslashed}) {
+        const LoadOutcome outcome = construct(u"TestAway", directory);
         EXPECT_TRUE(outcome.loaded);
+        EXPECT_TRUE(outcome.messages.empty());
         EXPECT_NE(outcome.output.find("# Retrying with absolute path: " + binFolder() + "/away/QDTestAway.so\n"),
                   std::string::npos)
             << outcome.output;

@@ -5,6 +5,7 @@
 #include "core/tests/machine_test_support.h"
 #include "core/tests/plugin_test_support.h"
 #include "framework/config/config_settings.h"
+#include "platform/message_box.h"
 
 using core_test::Bytes;
 
@@ -207,6 +208,7 @@ TEST_F(MachineDescription, ArmPluginWithoutProbeCalibrationIsReady)
 TEST_F(MachineDescription, ArmPluginLackingARequiredFunctionIsRefusedAsInvalid)
 {
     std::string output;
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
     {
         testing::internal::CaptureStdout();
         CQD_GenericArm arm(u"NDITT", u"none.par");
@@ -217,6 +219,7 @@ TEST_F(MachineDescription, ArmPluginLackingARequiredFunctionIsRefusedAsInvalid)
     }
     EXPECT_NE(output.find("Library QDNDITT.so is not valid. Please check your installation.\n"), std::string::npos)
         << output;
+    EXPECT_EQ(boxes.lastText(), u"Library QDNDITT.so is not valid. Please check your installation.");
     EXPECT_FALSE(core_test::isLoaded(core_test::binFolder() + "/NDITT/QDNDITT.so"));
 }
 
@@ -227,11 +230,9 @@ TEST_F(MachineDescription, ShortNameOutsideTheTableNeverBecomesALibrary)
     CQDVM vm;
     ASSERT_TRUE(vm.Check(u"odd.par"));
     const std::u16string shortName = vm.GetArmShortName();
-    testing::internal::CaptureStdout();
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
     CQD_GenericArm arm(shortName, u"odd.par");
-    const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(arm.IsReady());
-    EXPECT_NE(output.find("Unable to load the library QD../TestArm.so. Check your installation."), std::string::npos)
-        << output;
+    EXPECT_EQ(boxes.lastText(), u"Unable to load the library QD../TestArm.so. Check your installation.");
     EXPECT_FALSE(core_test::isLoaded(core_test::binFolder() + "/TestArm/QDTestArm.so"));
 }

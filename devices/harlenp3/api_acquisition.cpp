@@ -1,6 +1,7 @@
 // API_HarlenP3 exports: frame launch and delivery, acquisition mode, window, trigger, integration, processing.
 #include "devices/harlenp3/harlen_exports.h"
 #include "devices/harlenp3/harlen_wire.h"
+#include "platform/named_event.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,8 +22,8 @@ extern "C" int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t /*timeoutM
         lib.book.expectedFrame++;
         if (d.mode >= 3)
             lib.book.streamState = StreamState::None;
-        lib.signals.clear(Signals::AcqComplete);
-        lib.signals.set(Signals::Acq);
+        lib.events.acqComplete->reset();
+        lib.events.acq->set();
         const int r = writeRegister(d, 12, 1);
         if (r != 0)
             lib.book.expectedFrame--;
@@ -38,7 +39,7 @@ extern "C" int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size)
     if (!lib.threadRunning)
         return -1;
     *size = 0;
-    const bool ended = lib.signals.waitAny(Signals::AcqComplete, Signals::AcqComplete, 5000) == Signals::AcqComplete;
+    const bool ended = lib.events.acqComplete->wait(5000) == platform::WaitStatus::Signaled;
     *size = lib.reportedSize;
     // A wait that ran out is no frame, whatever the launch left in the result.
     return ended ? lib.receptionResult.load() : -2;

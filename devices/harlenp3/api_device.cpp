@@ -1,6 +1,7 @@
 // API_HarlenP3 exports: open and close, status, versions and the single-register settings.
 #include "devices/harlenp3/harlen_exports.h"
 #include "devices/harlenp3/harlen_wire.h"
+#include "platform/named_event.h"
 #include "platform/net_icmp.h"
 #include "platform/net_neighbour.h"
 
@@ -148,8 +149,7 @@ HarlenDevice* openDevice(const char* address, uint16_t commandPort, uint16_t dat
     while (d->dataSocket->receive(scratch, sizeof scratch, nullptr, 20) >= 0) {
     }
 
-    lib.signals.reset();
-    lib.signals.clear(Signals::AcqStopped);
+    lib.events.reset();
     lib.inactivityLimitMs = sendTimeoutMs;
     try {
         lib.receiveThread = std::thread(runReceiveThread, d.get(), sendTimeoutMs);
@@ -180,8 +180,8 @@ extern "C" int32_t Harlen_Close(HarlenDevice* h)
     if (!h || h != lib.current.load())
         return -1;
     // The thread ends after the reception in progress, if any.
-    lib.signals.clear(Signals::AcqComplete);
-    lib.signals.set(Signals::StopAcq);
+    lib.events.acqComplete->reset();
+    lib.events.stopAcq->set();
     if (lib.receiveThread.joinable())
         lib.receiveThread.join();
     lib.threadRunning = false;

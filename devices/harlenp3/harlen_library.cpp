@@ -3,6 +3,7 @@
 
 #include "devices/harlenp3/harlen_wire.h"
 #include "platform/net_icmp.h"
+#include "platform/named_event.h"
 #include "platform/net_neighbour.h"
 
 #include <chrono>
@@ -65,40 +66,20 @@ Environment& environment()
 
 void resetEnvironment() { environment() = systemEnvironment(); }
 
-void Signals::set(Event e)
+ReceiveEvents::ReceiveEvents()
+    : acq(platform::Event::create(platform::EventReset::Automatic, false)),
+      acqComplete(platform::Event::create(platform::EventReset::Automatic, false)),
+      stopAcq(platform::Event::create(platform::EventReset::Automatic, false)),
+      acqStopped(platform::Event::create(platform::EventReset::Automatic, true))
 {
-    {
-        std::lock_guard g(mutex_);
-        flags_[e] = true;
-    }
-    changed_.notify_all();
 }
 
-void Signals::clear(Event e)
+void ReceiveEvents::reset()
 {
-    std::lock_guard g(mutex_);
-    flags_[e] = false;
-}
-
-Signals::Event Signals::waitAny(Event a, Event b, int timeoutMs)
-{
-    std::unique_lock g(mutex_);
-    auto ready = [&] { return flags_[a] || flags_[b]; };
-    if (timeoutMs < 0)
-        changed_.wait(g, ready);
-    else if (!changed_.wait_for(g, std::chrono::milliseconds(timeoutMs), ready))
-        return Count;
-    const Event which = flags_[a] ? a : b;
-    flags_[which] = false;
-    return which;
-}
-
-void Signals::reset()
-{
-    std::lock_guard g(mutex_);
-    for (bool& f : flags_)
-        f = false;
-    flags_[AcqStopped] = true;
+    acq->reset();
+    acqComplete->reset();
+    stopAcq->reset();
+    acqStopped->reset();
 }
 
 Library& library()
@@ -219,23 +200,25 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     // The size reported is always what Harlen_GetImage will copy (sub-modes 1 and 2
     // complete a frame and still end by time-out).
     if (assembler.complete())
-        lib.reportedSize = d.frameBytes;
+        lib.reportedSize = d.frameBytes.load();
     lib.receptionResult = result;
     lib.receiving = false;
-    lib.signals.set(Signals::AcqComplete);
+    lib.events.acqComplete->set();
 }
 
 } // namespace
 
 void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
 {
-    Signals& s = library().signals;
+    ReceiveEvents& e = library().events;
+    platform::Event* const wakers[2] = {e.stopAcq.get(), e.acq.get()};
     for (;;) {
-        if (s.waitAny(Signals::StopAcq, Signals::Acq, -1) == Signals::StopAcq)
+        const platform::WaitOutcome w = platform::Event::waitForAny(wakers, platform::kWaitInfinite);
+        if (w.status != platform::WaitStatus::Signaled || w.index == 0)
             break;
         receiveFrame(*d, inactivityLimitMs);
     }
-    s.set(Signals::AcqStopped);
+    e.acqStopped->set();
 }
 
 } // namespace harlen

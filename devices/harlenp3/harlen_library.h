@@ -5,7 +5,6 @@
 #include "platform/udp_socket.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 
 namespace platform {
 class EchoProbe;
+class Event;
 class NeighbourTable;
 } // namespace platform
 
@@ -56,11 +56,11 @@ struct HarlenDevice {
     std::unique_ptr<platform::UdpSocket> dataSocket;
     std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(harlen::kDatagramSize);
     std::vector<uint8_t> frame = std::vector<uint8_t>(harlen::kFrameBufferSize);
-    bool frameComplete = false;
+    std::atomic<bool> frameComplete{false}; // written by the receive thread
     std::atomic<uint8_t> mode{0};
     std::atomic<uint8_t> subMode{0};
     uint32_t calibrationSize = 0;
-    uint32_t frameBytes = 0;
+    std::atomic<uint32_t> frameBytes{0};
     uint16_t frameNumber = 0;
     platform::UdpEndpoint device;          // address and command port
     uint16_t discoveryPort = 3956;
@@ -72,20 +72,14 @@ struct HarlenDevice {
 
 namespace harlen {
 
-// One auto-reset event set as a flag under a shared mutex.
-class Signals {
-public:
-    enum Event { Acq, AcqComplete, StopAcq, AcqStopped, Count };
-    void set(Event e);
-    void clear(Event e);
-    // Waits for any of `a` / `b` (stop first); returns which, or Count on time-out.
-    Event waitAny(Event a, Event b, int timeoutMs);
+// The receive thread's four automatic-reset events ("HarlenEventAcq" and the others).
+struct ReceiveEvents {
+    ReceiveEvents();
+    std::unique_ptr<platform::Event> acq;         // arms one frame reception
+    std::unique_ptr<platform::Event> acqComplete; // a reception has ended
+    std::unique_ptr<platform::Event> stopAcq;     // ends the thread
+    std::unique_ptr<platform::Event> acqStopped;  // the thread has ended
     void reset();
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool flags_[Count] = {false, false, false, true};
 };
 
 struct Library {
@@ -95,7 +89,7 @@ struct Library {
     std::thread receiveThread;
     std::atomic<bool> threadRunning{false};
     std::atomic<bool> receiving{false}; // a reception is running on the thread
-    Signals signals;
+    ReceiveEvents events;
     uint32_t inactivityLimitMs = 500;
     FrameBook book;
     std::atomic<int> receptionResult{0};

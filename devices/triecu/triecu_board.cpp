@@ -142,14 +142,16 @@ void runReceiveThread(TrivEcuContext* c)
         long n = 0;
         if (c->receiving) {
             platform::UdpEndpoint from;
+            int error = 0;
             {
                 std::lock_guard g(lib.receiveLock);
                 n = c->dataSocket->receive(c->packetBuffer, kPacketSize, &from, 500);
+                error = c->dataSocket->lastError();
             }
             TrivEcuCoderRecord record;
             if (n < 0) {
                 if (c->mode == 3)
-                    std::fprintf(stderr, "TrivECU recv error %d (%d) => %d\n", c->dataSocket->lastError(), int(n),
+                    std::fprintf(stderr, "TrivECU recv error %d (%d) => %d\n", error, int(n),
                                  c->commandSocket->pendingError() == 0 ? 1 : 0);
             } else if (from.address != c->commandAddress.address) {
                 c->foreignDatagrams++;

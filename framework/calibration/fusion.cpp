@@ -28,10 +28,11 @@ bool HasAllNodes(const Quadri& q)
 
 } // namespace
 
-double CQD_Calibration::HalfGapOnRay(const CQD_Point& P, const CQD_Point& N, const CQD_Point& R) const
+namespace {
+
+// I = S + t (N - S) on the straight line P + u (R - P); (I.y - N.y) / 2.
+inline double HalfGap(const CQD_Point& P, const CQD_Point& N, const CQD_Point& R, double sx, double sy)
 {
-    // I = S + t (N - S) on the straight line P + u (R - P).
-    const double sx = m_SourceLaserU, sy = m_SourceLaserV;
     const double d1x = N.x - sx, d1y = N.y - sy;
     const double d2x = R.x - P.x, d2y = R.y - P.y;
     const double denominator = d1x * d2y - d1y * d2x;
@@ -41,6 +42,13 @@ double CQD_Calibration::HalfGapOnRay(const CQD_Point& P, const CQD_Point& N, con
     const double t = ((P.x - sx) * d2y - (P.y - sy) * d2x) / denominator;
     const double iy = sy + t * d1y;
     return (iy - N.y) / 2;
+}
+
+} // namespace
+
+double CQD_Calibration::HalfGapOnRay(const CQD_Point& P, const CQD_Point& N, const CQD_Point& R) const
+{
+    return HalfGap(P, N, R, m_SourceLaserU, m_SourceLaserV);
 }
 
 void CQD_Calibration::NodeCorrection(const CQD_Point& point, const Quadri& cell, int sign, double& dU,
@@ -74,19 +82,21 @@ double SlopeKey(const CQD_Point& p, double sourceU, double sourceV)
 void Merge(const CQD_ListDeltaUV& A, const CQD_ListDeltaUV& B, double sourceU, double sourceV,
            std::vector<CQD_DeltaUV>& merged, std::vector<double>* keys)
 {
-    merged.clear();
-    merged.reserve(A.GetSize() + B.GetSize());
-    if (keys) {
-        keys->clear();
-        keys->reserve(A.GetSize() + B.GetSize());
-    }
+    // Sized once and written in place.
+    const size_t total = A.GetSize() + B.GetSize();
+    if (merged.size() < total)
+        merged.resize(total);
+    if (keys)
+        keys->resize(total);
+    size_t w = 0;
     size_t a = 0, b = 0;
     double keyA = a < A.GetSize() ? SlopeKey(A[a].point, sourceU, sourceV) : 0;
     double keyB = b < B.GetSize() ? SlopeKey(B[b].point, sourceU, sourceV) : 0;
     auto take = [&](const CQD_DeltaUV& r, double key) {
-        merged.push_back(r);
+        merged[w] = r;
         if (keys)
-            keys->push_back(key);
+            (*keys)[w] = key;
+        ++w;
     };
     while (a < A.GetSize() && b < B.GetSize()) {
         if (keyB > keyA) {
@@ -103,6 +113,31 @@ void Merge(const CQD_ListDeltaUV& A, const CQD_ListDeltaUV& B, double sourceU, d
         take(A[a], SlopeKey(A[a].point, sourceU, sourceV));
     for (; b < B.GetSize(); ++b)
         take(B[b], SlopeKey(B[b].point, sourceU, sourceV));
+    merged.resize(w);
+}
+
+// Insertion sorts over the gaps 701, 301, 132, 57, 23, 10, 4, 1, each moving an entry towards the
+// front while its key is greater than the key one gap before; entries are indexes into `key`.
+void ShellSortDescending(const std::vector<double>& key, std::vector<int32_t>& order)
+{
+    static constexpr size_t kGaps[] = {701, 301, 132, 57, 23, 10, 4, 1};
+    std::vector<int32_t> identity(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        identity[i] = int32_t(i);
+    order.swap(identity);
+    const size_t n = order.size();
+    for (size_t gap : kGaps) {
+        for (size_t i = gap; i < n; ++i) {
+            const int32_t moving = order[i];
+            const double k = key[size_t(moving)];
+            size_t j = i;
+            while (j >= gap && k > key[size_t(order[j - gap])]) {
+                order[j] = order[j - gap];
+                j -= gap;
+            }
+            order[j] = moving;
+        }
+    }
 }
 
 } // namespace
@@ -123,7 +158,7 @@ void CQD_Calibration::CollectLearningTargets(const CQD_ListDeltaUV& A, const CQD
             const double dx = N->point.x - P->point.x, dy = N->point.y - P->point.y;
             const double height = N->point.y - m_SourceLaserV;
             if (m_WidthMaxSq > dx * dx + dy * dy && height != 0) {
-                double g = HalfGapOnRay(P->point, N->point, R->point);
+                double g = HalfGap(P->point, N->point, R->point, m_SourceLaserU, m_SourceLaserV);
                 if (N->point.tag != 1)
                     g = -g;
                 const double dU = (N->point.x - m_SourceLaserU) * g / height;
@@ -202,23 +237,30 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
     Merge(A, B, m_SourceLaserU, m_SourceLaserV, M, &key);
     const size_t n = M.size();
 
-    // Shell sort by descending slope key over the fixed gaps; each key moves with its record.
-    static constexpr size_t kGaps[] = {701, 301, 132, 57, 23, 10, 4, 1};
-    for (size_t gap : kGaps) {
-        for (size_t i = gap; i < n; ++i) {
-            if (!(key[i] > key[i - gap]))
-                continue;
-            const CQD_DeltaUV record = M[i];
-            const double k = key[i];
-            size_t j = i;
-            while (j >= gap && k > key[j - gap]) {
-                M[j] = M[j - gap];
-                key[j] = key[j - gap];
-                j -= gap;
-            }
-            M[j] = record;
-            key[j] = k;
-        }
+    // The records in descending slope order. Distinct keys have only one such order, found the
+    // cheap way; with equal keys the order of the fixed-gap Shell sort decides, so it runs as is.
+    std::vector<int32_t>& order = s.order;
+    order.resize(n);
+    bool ascending = true, descending = true;
+    for (size_t i = 1; i < n; ++i) {
+        ascending = ascending && key[i - 1] < key[i];
+        descending = descending && key[i - 1] > key[i];
+    }
+    if (ascending) {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int32_t(n - 1 - i);
+    } else if (descending) {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int32_t(i);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            order[i] = int32_t(i);
+        std::sort(order.begin(), order.end(), [&key](int32_t x, int32_t y) { return key[x] > key[y]; });
+        bool ties = false;
+        for (size_t i = 1; i < n && !ties; ++i)
+            ties = !(key[order[i - 1]] > key[order[i]]);
+        if (ties)
+            ShellSortDescending(key, order);
     }
 
     // The nearest records before and after each one that come from the other imager.
@@ -226,37 +268,30 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
     std::vector<int32_t>& after = s.nextOther;
     before.resize(n);
     after.resize(n);
-    for (size_t j = 0; j < n; ++j) {
-        if (j == 0)
-            before[j] = -1;
-        else
-            before[j] = M[j - 1].point.tag != M[j].point.tag ? int32_t(j - 1) : before[j - 1];
-    }
-    for (size_t j = n; j-- > 0;) {
-        if (j + 1 == n)
-            after[j] = -1;
-        else
-            after[j] = M[j + 1].point.tag != M[j].point.tag ? int32_t(j + 1) : after[j + 1];
-    }
+    auto tag = [&](size_t j) { return M[size_t(order[j])].point.tag; };
+    for (size_t j = 0; j < n; ++j)
+        before[j] = j == 0 ? -1 : tag(j - 1) != tag(j) ? int32_t(j - 1) : before[j - 1];
+    for (size_t j = n; j-- > 0;)
+        after[j] = j + 1 == n ? -1 : tag(j + 1) != tag(j) ? int32_t(j + 1) : after[j + 1];
 
-    F.RemoveAll();
-    F.Reserve(n);
+    F.SetSize(n);
+    size_t kept = 0;
+    auto add = [&F, &kept](const CQD_DeltaUV& record) { F[kept++] = record; };
     const Imageur& im = m_Imageur1;
     for (size_t j = 0; j < n; ++j) {
-        const CQD_DeltaUV& record = M[j];
+        const CQD_DeltaUV& record = M[size_t(order[j])];
         const double height = record.point.y - m_SourceLaserV;
         if (before[j] >= 0 && after[j] >= 0 && height != 0) {
-            const CQD_Point& h = M[size_t(before[j])].point;
-            const CQD_Point& v = M[size_t(after[j])].point;
+            const CQD_Point& h = M[size_t(order[size_t(before[j])])].point;
+            const CQD_Point& v = M[size_t(order[size_t(after[j])])].point;
             const double dx = h.x - v.x, dy = h.y - v.y;
             if (m_WidthMaxSq > dx * dx + dy * dy) {
-                const double dV = HalfGapOnRay(h, record.point, v);
+                const double dV = HalfGap(h, record.point, v, m_SourceLaserU, m_SourceLaserV);
                 const double dU = (record.point.x - m_SourceLaserU) * dV / height;
                 if (m_DepthMaxSq > dU * dU + dV * dV) {
-                    CQD_DeltaUV moved = record;
-                    moved.point.x += dU;
-                    moved.point.y += dV;
-                    F.Add(moved);
+                    add(record);
+                    F[kept - 1].point.x += dU;
+                    F[kept - 1].point.y += dV;
                     continue;
                 }
             }
@@ -264,7 +299,7 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
         // Without a learned cell the record can only pass unmoved, and only when every record must.
         if (!im.Quadri1 || record.quad < 1 || record.quad > im.NbQuadri || !HasAllNodes(im.Quadri1[record.quad - 1])) {
             if (!trainedOnly)
-                F.Add(record);
+                add(record);
             continue;
         }
         const Quadri& q = im.Quadri1[record.quad - 1];
@@ -272,10 +307,10 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
         if (!trainedOnly || trained >= 100) {
             double dU, dV;
             NodeCorrection(record.point, q, record.point.tag, dU, dV);
-            CQD_DeltaUV moved = record;
-            moved.point.x += dU;
-            moved.point.y += dV;
-            F.Add(moved);
+            add(record);
+            F[kept - 1].point.x += dU;
+            F[kept - 1].point.y += dV;
         }
     }
+    F.SetSize(kept);
 }

@@ -1,14 +1,17 @@
 // One laser line to sensor millimetres: conversion of its image points, then the cleaning and correction steps.
 #include "framework/calibration/calibration.h"
 
+#include "framework/calibration/pixel_kernel.h"
+
 #include "framework/calibration/calibration_random.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
 #include "framework/calibration/line_scratch.h"
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/config_settings.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -41,15 +44,81 @@ bool MapCell(double x, double y, double u0, double v0, double uScale, double vSc
     return true;
 }
 
+constexpr size_t kInclinationReach = 5;
+
+// For each point, an estimate in single precision of the sum over its neighbours up to five places
+// away of the |cosine| between the way to the laser source and the way to the neighbour, and the
+// number of neighbours counted. Each pair (i, i + k) is measured once and counts for both of its
+// points; coincident points give no direction and a point at the source has no ray: neither is
+// counted. Differences are taken in double precision before narrowing, so the estimate is good to
+// about 1e-6; written without branches so that the compiler runs several points at once.
+void InclinationSums(size_t n, double sourceU, double sourceV, const double* __restrict px,
+                     const double* __restrict py, float* __restrict sx, float* __restrict sy,
+                     float* __restrict ray, float* __restrict sum, float* __restrict count,
+                     float* __restrict inverse, float* __restrict ex, float* __restrict ey)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const float ax = float(sourceU - px[i]), ay = float(sourceV - py[i]);
+        const float d2 = ax * ax + ay * ay;
+        const float has = float(d2 > 0);
+        const float inv = has / std::sqrt(d2 + float(d2 == 0));
+        sx[i] = ax * inv;
+        sy[i] = ay * inv;
+        ray[i] = has;
+    }
+    for (size_t k = 1; k <= kInclinationReach && k < n; ++k) {
+        const size_t m = n - k;
+        for (size_t i = 0; i < m; ++i) {
+            const float dx = float(px[i + k] - px[i]), dy = float(py[i + k] - py[i]);
+            const float d2 = dx * dx + dy * dy;
+            const float has = float(d2 > 0);
+            const float inv = has / std::sqrt(d2 + float(d2 == 0));
+            ex[i] = dx;
+            ey[i] = dy;
+            inverse[i] = inv;
+            sum[i] += std::fabs(sx[i] * dx + sy[i] * dy) * inv;
+            count[i] += has * ray[i];
+        }
+        for (size_t i = 0; i < m; ++i) {
+            const size_t j = i + k;
+            sum[j] += std::fabs(sx[j] * ex[i] + sy[j] * ey[i]) * inverse[i];
+            count[j] += float(inverse[i] > 0) * ray[j];
+        }
+    }
+}
+
+// The mean |cosine| of point i in double precision, neighbours taken in list order.
+double ExactInclinationMean(const LinePoint* p, size_t n, size_t i, double sourceU, double sourceV)
+{
+    const double ax = sourceU - p[i].x, ay = sourceV - p[i].y;
+    const double a = std::sqrt(ax * ax + ay * ay);
+    if (a == 0)
+        return 1;
+    const size_t first = i >= kInclinationReach ? i - kInclinationReach : 0;
+    const size_t last = std::min(n - 1, i + kInclinationReach);
+    double sum = 0;
+    int count = 0;
+    for (size_t j = first; j <= last; ++j) {
+        const double dx = p[j].x - p[i].x, dy = p[j].y - p[i].y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (j == i || d == 0)
+            continue;
+        sum += std::fabs(ax * dx + ay * dy) / (a * d);
+        ++count;
+    }
+    return count ? std::min(sum / count, 1.0) : 1.0;
+}
+
 } // namespace
 
 void CQD_Calibration::ConvertOneList(const _S_point_lc* points, size_t count, const uint8_t* colours, int imager,
                                      double T, bool applyAB)
 {
     std::vector<LinePoint>& out = m_Scratch->points;
-    out.clear();
-    if (!points || count == 0)
+    if (!points || count == 0) {
+        out.clear();
         return;
+    }
 
     if (m_ModelNumber == 14) {
         // The camera model delivers 3-D points already, one per pair of entries.
@@ -70,7 +139,9 @@ void CQD_Calibration::ConvertOneList(const _S_point_lc* points, size_t count, co
         return;
     }
 
-    out.resize(count);
+    // Grown, never cleared: the buffer keeps its size from the last line, so nothing is zeroed per line.
+    if (out.size() < count)
+        out.resize(count);
     const bool fieldOn = FieldLimitsOn();
     const long long n = m_VideoDefaults.NeighbourCount;
     const long long total = (long long)count;
@@ -113,31 +184,40 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
 {
     LineScratch& s = *m_Scratch;
     const int32_t n = m_LearnCounter;
-    m_LearnCounter = n + 1;
+    m_LearnCounter = n < INT32_MAX ? n + 1 : n;
     if (n > m_StripeFilter) {
         m_LearnPending = true;
         m_LearnCounter = 0;
     }
 
     const bool fieldOn = FieldLimitsOn();
-    auto convert = [&](const _S_point_lc& lc, int imager, CQD_ListDeltaUV& list) {
+    // Lists sized once; records written in place.
+    auto convert = [&](const _S_point_lc& lc, int imager, CQD_DeltaUV* out) {
         uint8_t code;
         double xyz[3];
         if (!ConvertPixel(imager, lc.line, lc.column, T, fieldOn, applyAB, code, xyz))
-            return;
+            return false;
         if (xyz[0] == 0 && xyz[1] == 0 && xyz[2] == 0)
-            return;
-        list.Add(CQD_DeltaUV(xyz[0], xyz[1], xyz[2], uint8_t(imager), 0, code));
+            return false;
+        out->point.x = xyz[0];
+        out->point.y = xyz[1];
+        out->point.z = xyz[2];
+        out->point.tag = uint8_t(imager);
+        out->dV = 0;
+        out->quad = code;
+        return true;
     };
-    s.listA.RemoveAll();
-    s.listB.RemoveAll();
-    s.listA.Reserve(countA);
-    s.listB.Reserve(countB);
+    s.listA.SetSize(countA);
+    size_t n1 = 0;
     for (size_t i = 0; i < countA; ++i)
-        convert(pointsA[i], 1, s.listA);
+        n1 += convert(pointsA[i], 1, s.listA.data() + n1);
+    s.listA.SetSize(n1);
     // Imager 2 sees the line in the opposite direction.
+    s.listB.SetSize(countB);
+    size_t n2 = 0;
     for (size_t i = countB; i-- > 0;)
-        convert(pointsB[i], 2, s.listB);
+        n2 += convert(pointsB[i], 2, s.listB.data() + n2);
+    s.listB.SetSize(n2);
 
     if (m_LearnPending && m_FusionOn) {
         CollectLearningTargets(s.listA, s.listB, s.targets);
@@ -146,22 +226,25 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
     }
 
     std::vector<LinePoint>& out = s.points;
-    out.clear();
-    auto append = [&out](const CQD_ListDeltaUV& list) {
+    size_t w = 0;
+    auto append = [&out, &w](const CQD_ListDeltaUV& list) {
         for (size_t i = 0; i < list.GetSize(); ++i) {
             const CQD_DeltaUV& r = list[i];
-            out.push_back(LinePoint{r.point.x, r.point.y, r.point.z, r.quad, r.point.tag, {0, 0, 0}});
+            out[w++] = LinePoint{r.point.x, r.point.y, r.point.z, r.quad, r.point.tag, {0, 0, 0}};
         }
     };
     if (fuse && m_FusionOn) {
         FuseImagers(s.listA, s.listB, s.fused, true);
-        out.reserve(s.fused.GetSize());
+        if (out.size() < s.fused.GetSize())
+            out.resize(s.fused.GetSize());
         append(s.fused);
     } else {
-        out.reserve(s.listA.GetSize() + s.listB.GetSize());
+        if (out.size() < s.listA.GetSize() + s.listB.GetSize())
+            out.resize(s.listA.GetSize() + s.listB.GetSize());
         append(s.listA);
         append(s.listB);
     }
+    out.resize(w);
 }
 
 void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, const uint8_t* coloursA,
@@ -169,14 +252,18 @@ void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, con
                                   bool fuse, bool applyAB, bool positioningRunning, bool& withColours)
 {
     withColours = false;
+    m_MatrixABIsIdentity = true;
+    for (int i = 0; i < 16; ++i)
+        m_MatrixABIsIdentity = m_MatrixABIsIdentity && m_MatrixAB.m[i] == (i % 5 == 0 ? 1.0 : 0.0);
     if (HasImager(2) && pointsA && pointsB) {
         ConvertTwoLists(pointsA, countA, pointsB, countB, T, fuse, applyAB);
     } else if (pointsA) {
         withColours = coloursA != nullptr;
-        ConvertOneList(pointsA, countA, coloursA, 1, T, applyAB);
+        // A single list is always brought into imager 1's frame.
+        ConvertOneList(pointsA, countA, coloursA, 1, T, true);
     } else if (pointsB) {
         withColours = coloursB != nullptr;
-        ConvertOneList(pointsB, countB, coloursB, 2, T, applyAB);
+        ConvertOneList(pointsB, countB, coloursB, 2, T, true);
     } else {
         m_Scratch->points.clear();
         return;
@@ -219,64 +306,39 @@ void CQD_Calibration::RemoveIsolatedPoints()
 
 void CQD_Calibration::RemoveInclinedPoints()
 {
-    constexpr size_t kReach = 5;
     LineScratch& s = *m_Scratch;
     std::vector<LinePoint>& p = s.points;
     const size_t n = p.size();
-    if (n == 0)
-        return;
     const double limit = m_VideoDefaults.MaximumInclination;
-    std::vector<uint8_t>& keep = s.keep;
-    if (limit > 90) {
-        // Every point passes, whatever its neighbours.
+    // Above 90 degrees every point passes, whatever its neighbours.
+    if (n == 0 || limit > 90)
         return;
-    }
 
-    // Unit vectors from each point to the laser source.
-    s.sourceX.resize(n);
-    s.sourceY.resize(n);
+    s.px.resize(n), s.py.resize(n), s.sx.resize(n), s.sy.resize(n), s.ray.resize(n);
+    s.sum.assign(n, 0), s.count.assign(n, 0);
+    s.pairInverse.resize(n), s.pairX.resize(n), s.pairY.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const double ax = m_SourceLaserU - p[i].x, ay = m_SourceLaserV - p[i].y;
-        const double norm = std::sqrt(ax * ax + ay * ay);
-        s.sourceX[i] = norm > 0 ? ax / norm : 0;
-        s.sourceY[i] = norm > 0 ? ay / norm : 0;
+        s.px[i] = p[i].x;
+        s.py[i] = p[i].y;
     }
-    // Mean |cos| above this keeps the point off the threshold by a margin; near it the exact
-    // angle decides, so the fast test never changes an answer.
+    InclinationSums(n, m_SourceLaserU, m_SourceLaserV, s.px.data(), s.py.data(), s.sx.data(), s.sy.data(),
+                    s.ray.data(), s.sum.data(), s.count.data(), s.pairInverse.data(), s.pairX.data(),
+                    s.pairY.data());
+
+    // A mean clear of the threshold decides at once; near it the exact mean and angle decide, so
+    // the estimate never changes an answer.
     const double threshold = std::cos((90 - limit) / kDegreesPerRadian);
-    std::vector<double>& sum = s.distances;
-    sum.assign(n, 0);
-    keep.assign(n, 0);
-    // Each pair (i, j) within reach is measured once and counts for both of its points.
-    std::vector<int32_t>& counts = s.previousOther;
-    counts.assign(n, 0);
+    constexpr double kMargin = 1e-4;
+    std::vector<uint8_t>& keep = s.keep;
+    keep.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const size_t last = std::min(n - 1, i + kReach);
-        for (size_t j = i + 1; j <= last; ++j) {
-            const double dx = p[j].x - p[i].x, dy = p[j].y - p[i].y;
-            const double d = std::sqrt(dx * dx + dy * dy);
-            // Coincident points give no direction; a point at the source has none to compare.
-            if (d == 0)
-                continue;
-            const double inv = 1 / d;
-            if (s.sourceX[i] != 0 || s.sourceY[i] != 0) {
-                sum[i] += std::fabs((s.sourceX[i] * dx + s.sourceY[i] * dy) * inv);
-                ++counts[i];
-            }
-            if (s.sourceX[j] != 0 || s.sourceY[j] != 0) {
-                sum[j] += std::fabs((s.sourceX[j] * dx + s.sourceY[j] * dy) * inv);
-                ++counts[j];
-            }
-        }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        double mean = counts[i] ? sum[i] / counts[i] : 1;
-        mean = std::min(mean, 1.0);
-        if (mean < threshold - 1e-9) {
+        const double estimate = s.count[i] > 0 ? double(s.sum[i]) / double(s.count[i]) : 1.0;
+        if (estimate < threshold - kMargin) {
             keep[i] = 1;
-        } else if (mean > threshold + 1e-9) {
+        } else if (estimate > threshold + kMargin) {
             keep[i] = 0;
         } else {
+            const double mean = ExactInclinationMean(p.data(), n, i, m_SourceLaserU, m_SourceLaserV);
             keep[i] = limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
         }
     }

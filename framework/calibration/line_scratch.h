@@ -18,10 +18,12 @@ struct LineScratch {
     std::vector<LinePoint> points;
     std::vector<uint8_t> keep;
     std::vector<double> distances;
-    std::vector<double> sourceX, sourceY;
+    // Inclination filter: coordinates, unit rays to the source, neighbour sums and pair terms.
+    std::vector<double> px, py;
+    std::vector<float> sx, sy, ray, sum, count, pairInverse, pairX, pairY;
     CQD_ListDeltaUV listA, listB, targets, fused;
     // Fusion: the merged records with their slope keys and other-imager neighbours.
     std::vector<CQD_DeltaUV> merged;
     std::vector<double> keys;
-    std::vector<int32_t> previousOther, nextOther;
+    std::vector<int32_t> order, previousOther, nextOther;
 };

@@ -6,10 +6,13 @@
 #include "platform/text.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 QD_CONFIG_SETTINGS(QD_SETTING_DEFINE)
+
+#define QD_SETTING_COUNT(...) +1
+// 27 scanner and acquisition, 23 machine and probing, 16 display settings.
+static_assert(0 QD_CONFIG_SETTINGS(QD_SETTING_COUNT) == 66);
 
 namespace {
 

@@ -3,21 +3,16 @@
 
 #include "framework/config/config_settings.h"
 #include "framework/config/registry_store.h"
-#include "platform/text.h"
-
-#include <cstdlib>
+#include "platform/paths.h"
 
 namespace {
 
 // The data folder every user of the installation shares, in place of the program-data folder.
 CQD_String defaultDataFolder()
 {
-    std::string folder;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-        folder = data;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        folder = std::string(home) + "/.local/share";
-    return CQD_String(platform::fromUtf8(folder + "/Quenda Technologies"));
+    const platform::WideString data = platform::dataHomeFolder();
+    return CQD_String(data.empty() ? platform::WideString(u"/Quenda Technologies")
+                                   : platform::joinPath(data, u"Quenda Technologies"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -104,7 +106,9 @@ CQD_String QD_CompanyKeyPath(bool userHive)
 
 CQD_String QD_SettingsKeyPath(bool userHive, const CQD_String& version, const CQD_String& section)
 {
-    CQD_String path = QD_CompanyKeyPath(userHive);
+    CQD_String path;
+    path.reserve(28 + 2 + version.size() + section.size());
+    path = userHive ? u"Software\\Quenda Technologies" : u"SOFTWARE\\Quenda Technologies";
     for (const CQD_String* part : {&version, &section}) {
         if (!part->empty()) {
             path += u'\\';
@@ -249,7 +253,11 @@ bool WriteUserRegistryDword(QD_RegistryHive hive, const CQD_String& keyPath, con
 bool WriteUserRegistryString(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name,
                              const char16_t* value)
 {
-    const std::vector<uint8_t> bytes = textBytes(value ? std::u16string(value) : std::u16string());
+    const std::u16string text = value ? std::u16string(value) : std::u16string();
+    // The direct text read takes at most 999 characters: a longer text could never be read back.
+    if (text.size() > kDirectTextBuffer / 2 - 1)
+        return false;
+    const std::vector<uint8_t> bytes = textBytes(text);
     return writeDirect(hive, keyPath, name, platform::kRegSz, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 

@@ -39,6 +39,7 @@ bool ReadUserRegistryDword(QD_RegistryHive hive, const CQD_String& keyPath, cons
 bool ReadUserRegistryBool(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name, bool& value);
 bool ReadUserRegistryString(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name, CQD_String& value);
 bool WriteUserRegistryDword(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name, uint32_t value);
+// Refuses texts of more than 999 characters, which the direct read could not take.
 bool WriteUserRegistryString(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name,
                              const char16_t* value);
 bool WriteUserRegistryBool(QD_RegistryHive hive, const CQD_String& keyPath, const CQD_String& name, uint8_t value);

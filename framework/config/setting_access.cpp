@@ -3,10 +3,10 @@
 
 #include "framework/config/config_settings.h"
 #include "framework/config/registry_store.h"
+#include "platform/log.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
-#include <cstdio>
 #include <limits>
 
 namespace qd_config {
@@ -49,8 +49,8 @@ float toFloat(double value)
 
 void logWriteFailure(const CQD_String& section, const char16_t* name)
 {
-    std::fprintf(stderr, "Configuration: the setting %s\\%s could not be stored\n", platform::toUtf8(section).c_str(),
-                 platform::toUtf8(name).c_str());
+    platform::log("Configuration: the setting %s\\%s could not be stored\n", platform::toUtf8(section).c_str(),
+                  platform::toUtf8(name).c_str());
 }
 
 IntType getInt(const CQD_String& section, const char16_t* name, IntType defaultValue)

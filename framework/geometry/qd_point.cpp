@@ -132,13 +132,15 @@ void CQD_Point::Display() const
     std::printf("x = %f   y = %f   z = %f\n", x, y, z);
 }
 
-// Clamped at 0: rounding must not turn a point on the line into not-a-number.
+// |AP x u|: the same distance as sqrt(|AP|^2 - (AP.u)^2), without its cancellation, which
+// loses half the digits near the line and can go below zero on it.
 double CQD_Point::DistanceToLine(const CQD_Line& line) const
 {
     const CQD_Vector u = line.direction.Unit();
     const CQD_Vector ap(line.origin, *this);
-    const double along = ap.ScalarProduct(u);
-    return std::sqrt(std::max(0.0, ap.ScalarProduct(ap) - along * along));
+    if (u.Norm() == 0) // a line without direction: the distance to its origin
+        return ap.Norm();
+    return ap.VectorProduct(u).Norm();
 }
 
 double CQD_Point::DistanceToPlane(const CQD_Plane& plane) const

@@ -11,3 +11,11 @@ const platform::RuntimeClass CQD_Matrix::runtimeClass("CQD_Matrix", 1, true, &CQ
                                                       &platform::Object::runtimeClass);
 const platform::RuntimeClass CQD_Reference::runtimeClass("CQD_Reference", 1, true, &CQD_Reference::CreateObject,
                                                          &CQD_Matrix::runtimeClass);
+
+#include "framework/geometry/qd_oblist.h"
+const platform::RuntimeClass CQD_ObList::runtimeClass("CQD_ObList", 1, true, &CQD_ObList::CreateObject,
+                                                      &platform::Object::runtimeClass);
+
+#include "framework/geometry/cmatrix.h"
+const platform::RuntimeClass CMatrix::runtimeClass("CMatrix", 1, false, &CMatrix::CreateObject,
+                                                   &platform::Object::runtimeClass);

@@ -2,13 +2,12 @@
 #include "framework/scandata/ini_file.h"
 
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/profile_ini.h"
 #include "platform/text.h"
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace {
 
@@ -18,22 +17,14 @@ constexpr size_t kStringChars = 512;
 // Folder of the program that started the process, with its trailing separator; empty when unknown.
 CQD_String executableFolder()
 {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty())
-        return CQD_String();
-    std::u16string path = exe.u16string();
-    return CQD_String(path.substr(0, path.rfind(u'/') + 1));
+    const platform::WideString folder = platform::executableFolder();
+    return folder.empty() ? CQD_String() : CQD_String(folder + u"/");
 }
 
 // Stored and hand-written paths may use '\' as separator.
 std::string nativePath(const CQD_String& path)
 {
-    std::u16string p(path);
-    for (char16_t& c : p)
-        if (c == u'\\')
-            c = u'/';
-    return platform::toUtf8(p);
+    return platform::nativePath(path);
 }
 
 std::string asciiOf(const std::u16string& text)

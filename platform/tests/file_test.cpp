@@ -54,6 +54,8 @@ TEST_F(FileTest, CreateWriteSeekRead)
     EXPECT_EQ(file.seek(-4, File::end), 16);
     EXPECT_EQ(file.seek(-100, File::current), -1);
     EXPECT_EQ(file.lastError().cause, FileError::badSeek);
+    EXPECT_EQ(file.seek(0, File::current), 16); // a failed seek leaves the position
+    EXPECT_FALSE(file.lastError());             // and the next success clears the error
     EXPECT_TRUE(file.setLength(18));
     EXPECT_TRUE(file.flush());
     file.close();
@@ -110,6 +112,7 @@ TEST_F(FileTest, OpenFailuresSayWhy)
         {path("plain/x"), File::modeRead, FileError::badPath},
         {fromUtf8(dir_.string()), File::modeRead, FileError::accessDenied}, // a folder
         {u"", File::modeRead, FileError::fileNotFound},
+        {path("plain") + WideString(1, u'\0') + u"x", File::modeRead, FileError::badPath}, // never "plain"
     };
     for (const auto& c : cases) {
         File file;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace platform;
@@ -109,6 +110,15 @@ TEST(MessageBox, PresenterIsAskedOnlyWithoutHandler)
     testing::internal::CaptureStderr();
     EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDCANCEL);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(presenterCalls, 2);
+
+    // Unattended mode, seen by every copy of this code in the process, skips the screen.
+    setMessageBoxPresenter(&answeringPresenter);
+    ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "message box: retry?\n");
+    ::unsetenv("QUENDA_MESSAGE_BOXES");
     EXPECT_EQ(presenterCalls, 2);
     setMessageBoxPresenter(nullptr);
 }

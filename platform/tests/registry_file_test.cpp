@@ -247,7 +247,17 @@ TEST_F(RegistryFileTest, WriterKilledMidWriteLeavesAReadableHive)
                 setDword(writer, numbered(u"v", i), i);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 20 * round));
+        // Kill once the writer has made progress, at a moment that varies from round to round.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            platform::RegistryHive progress(u"HKEY_CURRENT_USER");
+            progress.parse(fileText());
+            const platform::RegistryKey* k = progress.findKey(u"Software\\Test");
+            if (k && k->values.size() > written + 2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -318,4 +328,25 @@ TEST_F(RegistryFileTest, InstallerMadeHiveIsReadAndLaterWritesAreSeen)
     ASSERT_EQ(setDword(writer, u"A", 11), RegistryStatus::Ok);
     ASSERT_TRUE(dword(reader, u"A", value));
     EXPECT_EQ(value, 11u) << "now through the change counter";
+}
+
+// Reads remember recent keys; writes and reloads must never leave a stale one behind.
+TEST_F(RegistryFileTest, RecentKeysStayRightAcrossWritesAndReloads)
+{
+    RegistryFile file(RegistryRoot::CurrentUser, path_);
+    RegistryFile other(RegistryRoot::CurrentUser, path_);
+    for (uint32_t round = 0; round < 3; ++round) {
+        for (uint32_t k = 0; k < 6; ++k) {
+            const std::u16string key = numbered(u"Software\\K", k);
+            uint32_t value = round * 10 + k, size = 4, read = 0;
+            EXPECT_EQ(file.queryValue(key, u"v", nullptr, &read, &size), round ? RegistryStatus::Ok : RegistryStatus::NotFound);
+            RegistryFile& writer = k % 2 ? other : file; // odd keys change behind the reader's back
+            ASSERT_EQ(writer.setValue(key, u"v", platform::kRegDword, &value, 4), RegistryStatus::Ok);
+        }
+        for (uint32_t k = 0; k < 6; ++k) {
+            uint32_t size = 4, read = 0;
+            ASSERT_EQ(file.queryValue(numbered(u"Software\\K", k), u"v", nullptr, &read, &size), RegistryStatus::Ok);
+            EXPECT_EQ(read, round * 10 + k);
+        }
+    }
 }

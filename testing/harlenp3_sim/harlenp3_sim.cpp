@@ -282,7 +282,7 @@ void HarlenP3Sim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint1
                 const uint32_t value = word(d + 8);
                 registers_[number] = number >= kSensor ? (value & 0xFF) : value;
                 putWord(r, 8, value);
-                startFrame = number == 12 && value == 1;
+                startFrame = number == 12 && value == 1 && streamOnLaunch_;
             } else {
                 r[0] = 0xEE;
             }
@@ -391,16 +391,20 @@ std::vector<Bytes> HarlenP3Sim::buildFrame()
 
 void HarlenP3Sim::sendFrameNow() { streamFrame(); }
 
+void HarlenP3Sim::setStreamOnLaunch(bool on)
+{
+    std::lock_guard g(mutex_);
+    streamOnLaunch_ = on;
+}
+
 void HarlenP3Sim::streamFrame()
 {
-    std::vector<Bytes> frame;
     DatagramFaults faults;
     uint16_t port;
     uint32_t host;
     {
         std::lock_guard g(mutex_);
-        frame = buildFrame();
-        lastFrame_ = frame;
+        lastFrame_ = buildFrame();
         ++framesSent_;
         if (faultFrames_ > 0) {
             faults = faults_;
@@ -411,23 +415,28 @@ void HarlenP3Sim::streamFrame()
     }
     if (port == 0)
         return;
-    std::vector<Bytes> out;
-    for (size_t i = 0; i < frame.size(); ++i) {
-        if (faults.drop.count(i))
-            continue;
-        Bytes d = frame[i];
-        if (auto t = faults.truncateTo.find(i); t != faults.truncateTo.end())
-            d.resize(std::min(d.size(), t->second));
-        if (auto c = faults.corruptByte.find(i); c != faults.corruptByte.end() && c->second < d.size())
-            d[c->second] ^= 0xFF;
-        out.push_back(d);
-        if (faults.duplicate.count(i))
-            out.push_back(d);
+    // The frame is only read from here on (by this thread and by the getters).
+    const std::vector<Bytes>& frame = lastFrame_;
+    std::vector<Bytes> damaged;
+    if (!faults.empty()) {
+        for (size_t i = 0; i < frame.size(); ++i) {
+            if (faults.drop.count(i))
+                continue;
+            Bytes d = frame[i];
+            if (auto t = faults.truncateTo.find(i); t != faults.truncateTo.end())
+                d.resize(std::min(d.size(), t->second));
+            if (auto c = faults.corruptByte.find(i); c != faults.corruptByte.end() && c->second < d.size())
+                d[c->second] ^= 0xFF;
+            damaged.push_back(d);
+            if (faults.duplicate.count(i))
+                damaged.push_back(d);
+        }
+        // Swaps refer to the datagrams as built; apply them on the output order.
+        for (size_t i : faults.swapWithNext)
+            if (i + 1 < damaged.size())
+                std::swap(damaged[i], damaged[i + 1]);
     }
-    // Swaps refer to the datagrams as built; apply them on the output order.
-    for (size_t i : faults.swapWithNext)
-        if (i + 1 < out.size())
-            std::swap(out[i], out[i + 1]);
+    const std::vector<Bytes>& out = faults.empty() ? frame : damaged;
     std::chrono::steady_clock::time_point last{};
     for (const Bytes& d : out) {
         last = std::chrono::steady_clock::now();

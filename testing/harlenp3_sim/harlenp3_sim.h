@@ -58,6 +58,8 @@ public:
     void setFaults(DatagramFaults faults, int frames = 1);
     // Frames not started by a register-12 write: sent now.
     void sendFrameNow();
+    // Whether a register-12 write streams a frame (on by default).
+    void setStreamOnLaunch(bool on);
     // The datagrams of the last frame as built (before faults) and the frame a
     // receiver must assemble from them.
     std::vector<Bytes> lastFrameDatagrams() const;
@@ -118,6 +120,7 @@ private:
     std::vector<std::pair<uint32_t, uint16_t>> written_;
     uint32_t checksumErrors_ = 0;
     std::vector<uint32_t> deadPixels_;
+    bool streamOnLaunch_ = true;
     bool stop_ = false;
     std::thread thread_;
 };

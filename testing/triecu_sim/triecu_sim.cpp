@@ -176,10 +176,24 @@ void TriEcuSim::sendPacket()
     case PacketFault::WrongMagic: p[2] = 'X'; break;
     default: break;
     }
+    if (fault == PacketFault::Drop)
+        return;
+    if (fault == PacketFault::Delay) {
+        std::lock_guard g(mutex_);
+        delayed_ = p;
+        return;
+    }
     platform::UdpSocket& from = fault == PacketFault::FromStranger ? *stranger_ : *data_;
     from.sendTo(p.data(), p.size(), {host, port});
     if (fault == PacketFault::Duplicate)
         from.sendTo(p.data(), p.size(), {host, port});
+    Bytes late;
+    {
+        std::lock_guard g(mutex_);
+        late.swap(delayed_);
+    }
+    if (!late.empty())
+        data_->sendTo(late.data(), late.size(), {host, port});
 }
 
 void TriEcuSim::serve()

@@ -17,7 +17,8 @@ namespace triecusim {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class PacketFault { None, Short, Long, WrongMagic, Duplicate, FromStranger };
+// Delay holds a packet back and sends it after the next one.
+enum class PacketFault { None, Short, Long, WrongMagic, Duplicate, FromStranger, Drop, Delay };
 enum class ReplyFault { None, Short, WrongCode, WrongRegister, Silent };
 
 class TriEcuSim {
@@ -73,6 +74,7 @@ private:
     uint8_t second_ = 0;
     uint32_t triggers_ = 0;
     uint32_t sent_ = 0;
+    Bytes delayed_;
     bool stop_ = false;
     std::thread thread_;
 };

@@ -93,7 +93,9 @@ public:
 };
 
 // Launch, wait, copy out: frames from the simulated head through the receive thread.
-void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload)
+// With `queued`, each frame is already in the socket's buffer when the launch comes,
+// so the time is the receiver's own (drain and reassembly) rather than the sender's.
+void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload, bool queued = false)
 {
     harlensim::HarlenP3Sim sim;
     setenv("QUENDA_HARLEN_ADDRESS", "127.0.0.1", 1);
@@ -117,11 +119,17 @@ void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload)
         fill[i] = uint8_t(i * 13);
     sim.setFrameData(fill, payload);
     Harlen_SetAcquisitionMode(h, mode, 0);
+    sim.setStreamOnLaunch(!queued);
     Bytes out(harlen::kFrameBufferSize);
     std::vector<double> latency;
     size_t bytes = 0, lost = 0, datagrams = 0;
     uint32_t launched = 0;
     for (auto _ : state) {
+        if (queued) {
+            state.PauseTiming();
+            sim.sendFrameNow();
+            state.ResumeTiming();
+        }
         Harlen_LaunchAcquisition(h, 5000);
         ++launched;
         uint32_t size = 0;
@@ -135,7 +143,8 @@ void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload)
         state.PauseTiming();
         while (sim.framesFinished() < launched)
             std::this_thread::yield();
-        latency.push_back(std::chrono::duration<double, std::micro>(available - sim.lastFrameSentAt()).count());
+        if (!queued)
+            latency.push_back(std::chrono::duration<double, std::micro>(available - sim.lastFrameSentAt()).count());
         datagrams += sim.lastFrameDatagrams().size();
         state.ResumeTiming();
     }
@@ -147,12 +156,16 @@ void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload)
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations() - lost), benchmark::Counter::kIsRate);
     state.counters["datagrams/s"] = benchmark::Counter(double(datagrams), benchmark::Counter::kIsRate);
     state.counters["lost"] = double(lost);
-    state.counters["p50_us"] = pct(0.50);
-    state.counters["p99_us"] = pct(0.99);
+    if (!queued) {
+        state.counters["p50_us"] = pct(0.50);
+        state.counters["p99_us"] = pct(0.99);
+    }
 }
 
 void BM_LoopbackLineFrames(benchmark::State& state) { receive(state, 1, kLineData, kOwnPayload); }
 void BM_LoopbackImageFrames(benchmark::State& state) { receive(state, 3, kImageData, kStreamPayload); }
+void BM_QueuedImageFrames(benchmark::State& state) { receive(state, 3, kImageData, kStreamPayload, true); }
+void BM_QueuedLineFrames(benchmark::State& state) { receive(state, 1, kLineData, kOwnPayload, true); }
 
 } // namespace
 
@@ -160,3 +173,5 @@ BENCHMARK(BM_AssembleLineFrame);
 BENCHMARK(BM_AssembleImageFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopbackLineFrames)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_LoopbackImageFrames)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueuedLineFrames)->Iterations(2000)->UseRealTime();
+BENCHMARK(BM_QueuedImageFrames)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -275,3 +275,62 @@ TEST_F(HarlenRig, RepliesFromStrangersAreDroppedAndCounted)
     EXPECT_GT(h->traffic.foreignReplies.load(), 0u);
     EXPECT_EQ(Harlen_SetOutput(h, 1), 0);
 }
+
+TEST_F(HarlenRig, AcquisitionModeSequenceFollowsTheSteps)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setReg(14, 0x000001FF);
+    sim.setReg(15, uint32_t(dataPort) << 16);
+    sent();
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 4, 2), 0);
+    const std::vector<Bytes> expected = {
+        readCmd(14), writeCmd(14, 0x0000F3FF),
+        writeCmd(4096 + 41, 1), writeCmd(4096 + 54, 3), writeCmd(4096 + 89, 96), writeCmd(4096 + 90, 116),
+        readCmd(15), writeCmd(15, uint32_t(dataPort) << 16 | 7u << 3),
+        writeCmd(11, 960), writeCmd(28, 2),
+    };
+    EXPECT_EQ(sent(), expected);
+    EXPECT_EQ(sim.discoveryRequests(), 1u);
+
+    // Back to the own format: bits 0-8 cleared, 9 and 12-15 set; nothing written that did not change.
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    EXPECT_EQ(sim.reg(14), 0x0000F200u);
+    EXPECT_EQ(sim.reg(11), 96u);
+    EXPECT_EQ(sim.discoveryRequests(), 1u);
+    sent();
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    const auto again = sent();
+    EXPECT_EQ(again[1], writeCmd(4096 + 41, 1)); // register 14 unchanged: not written
+}
+
+TEST_F(HarlenRig, StatusNeedsEveryBitOfTheMask)
+{
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(Harlen_GetStatus(h), 1);
+    sim.setReg(3, 0xC0FFFF00); // bit 3 missing
+    EXPECT_EQ(Harlen_GetStatus(h), 0);
+    sim.setReg(3, 0x80FFFF08);
+    sim.setReplyFault(ReplyFault::WrongCode, 1);
+    EXPECT_EQ(Harlen_GetStatus(h), 0);
+}
+
+namespace {
+struct CountingNeighbours : platform::NeighbourTable {
+    explicit CountingNeighbours(int& refreshes) : refreshes_(refreshes) {}
+    bool refresh(uint32_t address) override { EXPECT_EQ(address, platform::kLoopback); ++refreshes_; return true; }
+    bool setStatic(int, uint32_t, const platform::HardwareAddress&) override { ADD_FAILURE() << "never pinned by the library"; return false; }
+    std::string lastError() const override { return {}; }
+    int& refreshes_;
+};
+} // namespace
+
+TEST_F(HarlenRig, EveryEchoIsPrecededByANeighbourRefresh)
+{
+    int refreshes = 0;
+    harlen::environment().openNeighbours = [&] { return std::make_unique<CountingNeighbours>(refreshes); };
+    echoAnswers = {platform::EchoResult::NoReply, platform::EchoResult::ErrorStatus, platform::EchoResult::Reply};
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(echoCalls, 3);
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{500, 500}));
+}

@@ -1,7 +1,9 @@
 // Frames from the simulated head through the receive thread: exact frames or the failure, never a wrong frame.
 #include "harlen_fixture.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace harlentest;
 using harlensim::Bytes;
@@ -95,17 +97,46 @@ TEST_F(HarlenFrames, StrangersCannotSlipDatagramsIntoAFrame)
     ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
     Bytes frame;
     ASSERT_EQ(grab(&frame), 0);
-    // A trailer for the frame about to come, from another address.
+    // A trailer for the frame about to come, from another address, while the
+    // reception waits for the device's datagrams.
     Bytes fake = {'T', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const auto last = sim.lastFrameDatagrams().front();
     fake[2] = last[2];
     fake[3] = static_cast<uint8_t>(last[3] + 1);
+    sim.setStreamOnLaunch(false);
     EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    for (int i = 0; i < 1000 && !harlen::library().receiving; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     sim.sendFromStranger(fake);
+    for (int i = 0; i < 1000 && h->traffic.foreignData.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(h->traffic.foreignData.load(), 1u);
+    sim.sendFrameNow();
     uint32_t size = 0;
     ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
     frame.assign(size, 0);
     ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    sim.setStreamOnLaunch(true);
+}
+
+TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(100, 7), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    for (int i = 0; i < 100 && !harlen::library().receiving; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The reception in progress would answer the second launch with its own frame.
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1);
+    uint32_t size = 7;
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(size, 0u);
+    sim.setStreamOnLaunch(true);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
     EXPECT_EQ(frame, sim.expectedFrame());
 }
 

@@ -297,3 +297,43 @@ TEST_F(TriEcuRig, PowerFollowsThePowerLine)
     ASSERT_EQ(QuendaTrivEcu_SetPowerState(c, 1), 0);
     EXPECT_TRUE(sim.powered());
 }
+
+TEST_F(TriEcuRig, ModesWriteTheirCodesAndFlushTheBoard)
+{
+    ASSERT_NE(open(), nullptr);
+    struct Case { uint8_t mode; uint32_t code; bool writes45; uint32_t value45; uint32_t final12; };
+    const Case cases[] = {{1, 3, true, 0, 1}, {2, 1, true, 0, 1}, {3, 1, true, 0x10000000, 0}, {0, 0, false, 0, 0}};
+    for (const Case& k : cases) {
+        sim.setReg(12, 1);
+        sent();
+        ASSERT_EQ(QuendaTrivEcu_SetMode(c, k.mode), 0) << int(k.mode);
+        std::vector<Bytes> expected = {readCmd(12), writeCmd(12, 0), writeCmd(13, k.code)};
+        if (k.writes45)
+            expected.push_back(writeCmd(45, k.value45));
+        expected.push_back(readCmd(3));
+        expected.push_back(writeCmd(3, 0x10 | 0x8)); // powered, flush
+        expected.push_back(writeCmd(12, k.final12));
+        EXPECT_EQ(sent(), expected) << int(k.mode);
+        EXPECT_EQ(sleeps.back(), 100);
+    }
+}
+
+TEST_F(TriEcuRig, RecordsKeepTheirArrivalOrderSoTheTriggerCounterShowsLossAndReorder)
+{
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(QuendaTrivEcu_SetMode(c, 2), 0);
+    sim.trigger();                           // 1
+    sim.setPacketFault(PacketFault::Drop);
+    sim.trigger();                           // 2 lost
+    sim.setPacketFault(PacketFault::Delay);
+    sim.trigger();                           // 3 held back
+    sim.trigger();                           // 4, then 3
+    sim.setPacketFault(PacketFault::Duplicate);
+    sim.trigger();                           // 5 twice
+    ASSERT_TRUE(waitForRecords(5));
+    std::vector<uint32_t> counters;
+    TrivEcuCoderRecord r;
+    while (QuendaTrivEcu_GetBufferedData(c, &r) == 0)
+        counters.push_back(r.triggerCounter);
+    EXPECT_EQ(counters, (std::vector<uint32_t>{1, 4, 3, 5, 5}));
+}

@@ -2,7 +2,7 @@
 #include "calibration_fixture.h"
 
 #include "framework/calibration/calibration_random.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
 #include "framework/config/config_settings.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +176,56 @@ TEST(Fusion, ConversionLearnsOnItsCadenceAndFusesOnRequest)
     // Fused and untrained: only the points between two of the other imager's points.
     c->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 20, true, true, line);
     EXPECT_EQ(line.points.size(), 198u);
+}
+
+namespace {
+
+// The fused order written out from the algorithm's description: merge, then the fixed-gap Shell
+// sort by descending slope key moving whole records.
+std::vector<int32_t> ReferenceOrder(const CQD_ListDeltaUV& A, const CQD_ListDeltaUV& B, double sU, double sV)
+{
+    auto key = [&](const CQD_DeltaUV& r) { return (r.point.x - sU) / (r.point.y - sV); };
+    std::vector<CQD_DeltaUV> M;
+    size_t a = 0, b = 0;
+    while (a < A.GetSize() && b < B.GetSize())
+        M.push_back(key(B[b]) > key(A[a]) ? A[a++] : B[b++]);
+    while (a < A.GetSize())
+        M.push_back(A[a++]);
+    while (b < B.GetSize())
+        M.push_back(B[b++]);
+    for (size_t gap : {701, 301, 132, 57, 23, 10, 4, 1}) {
+        for (size_t i = gap; i < M.size(); ++i) {
+            const CQD_DeltaUV r = M[i];
+            size_t j = i;
+            while (j >= gap && key(r) > key(M[j - gap])) {
+                M[j] = M[j - gap];
+                j -= gap;
+            }
+            M[j] = r;
+        }
+    }
+    std::vector<int32_t> ids;
+    for (const CQD_DeltaUV& r : M)
+        ids.push_back(r.quad);
+    return ids;
+}
+
+} // namespace
+
+TEST(Fusion, EqualSlopesKeepTheShellSortOrder)
+{
+    auto c = TwoImagers();
+    CQD_ListDeltaUV A, B, F;
+    // Many records share a ray; the cell numbers (none of them a real cell) identify the records.
+    const double us[] = {10, 12, 10, 14, 12, 10, 16, 12, 14, 10, 18, 12, 10, 14, 16, 10, 12, 20, 14, 10};
+    int32_t id = 100;
+    for (double u : us) {
+        A.Add(CQD_DeltaUV(u, 50, 0, 1, 0, id++));
+        B.Add(CQD_DeltaUV(u * 2, 200, 0, 2, 0, id++));  // the same slopes, seen further away
+    }
+    c->FuseImagers(A, B, F, false);
+    std::vector<int32_t> got;
+    for (size_t i = 0; i < F.GetSize(); ++i)
+        got.push_back(F[i].quad);
+    EXPECT_EQ(got, ReferenceOrder(A, B, c->m_SourceLaserU, c->m_SourceLaserV));
 }

@@ -4,17 +4,14 @@
 
 #include "temp_registry.h"
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 using HardwarePath = TempRegistry;
 
 TEST_F(HardwarePath, LevelsOfTheDefaultFolder)
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string base =
-        (data && data[0] == '/' ? std::string(data) : home ? std::string(home) + "/.local/share" : std::string()) +
-        "/Quenda Technologies";
+    const std::string base = platform::nativePath(platform::dataHomeFolder()) + "/Quenda Technologies";
     EXPECT_EQ(QD_GetHardwarePath(1), platform::fromUtf8(base));
     EXPECT_EQ(QD_GetHardwarePath(0), platform::fromUtf8(base + "/v20.2.0"));
     EXPECT_EQ(QD_GetHardwarePath(2), platform::fromUtf8(base + "/v20.2.0/PXS"));

@@ -194,6 +194,10 @@ TEST_F(Store, DirectReadsCreateTheKeyAndIgnoreTypes)
     CQD_String s;
     EXPECT_TRUE(ReadUserRegistryString(platform::RegistryRoot::CurrentUser, path, u"S", s));
     EXPECT_EQ(s, u"text");
+    EXPECT_TRUE(WriteUserRegistryString(platform::RegistryRoot::CurrentUser, path, u"S999", std::u16string(999, u'x').c_str()));
+    EXPECT_TRUE(ReadUserRegistryString(platform::RegistryRoot::CurrentUser, path, u"S999", s));
+    EXPECT_EQ(s.size(), 999u);
+    EXPECT_FALSE(WriteUserRegistryString(platform::RegistryRoot::CurrentUser, path, u"S1000", std::u16string(1000, u'x').c_str()));
     const std::vector<uint8_t> big(2002, 'a');
     ASSERT_EQ(user().setValue(path, u"Big", platform::kRegSz, big.data(), 2002), platform::RegistryStatus::Ok);
     s = u"kept";

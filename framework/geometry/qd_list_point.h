@@ -1,0 +1,61 @@
+// Point lists of a laser line: pointers into one camera-point block, and the compact float form.
+#pragma once
+
+#include "framework/geometry/qd_array.h"
+#include "framework/geometry/qd_point.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CQD_CameraPoint;
+class CQD_ListFloatPoint;
+
+// Either every pointer points into the owned block of camera points (one allocation for the
+// whole line), or the list owns each separately allocated point.
+class CQD_ListPoint {
+public:
+    CQD_ListPoint();
+    // With the block: n default camera points and n pointers to them; without: empty, growth step n.
+    CQD_ListPoint(size_t n, bool withBlock);
+    // Deep copy into a new block (tags at their default 1), colours copied.
+    CQD_ListPoint(const CQD_ListPoint& other);
+    // A new block with the floats widened and each tag taken from the float point's flag.
+    explicit CQD_ListPoint(const CQD_ListFloatPoint& floats);
+    CQD_ListPoint& operator=(const CQD_ListPoint& other);
+    virtual ~CQD_ListPoint();
+
+    size_t GetSize() const { return m_points.GetSize(); }
+    CQD_Point* GetAt(size_t i) const { return m_points.GetAt(i); }
+    CQD_Point* operator[](size_t i) const { return m_points.GetAt(i); }
+    CQD_PointSpan Points() const { return CQD_PointSpan(m_points.GetData(), m_points.GetSize()); }
+    bool HasBlock() const { return m_block != nullptr; }
+    CQD_CameraPoint* GetBlock() const { return m_block.get(); }
+    // The list takes the point; a list over a block holds only its block's points.
+    void Add(std::unique_ptr<CQD_Point> point);
+    void RemoveAll();
+
+    // Indices of the points kept by the chordal reduction, increasing, always 0 and n - 1.
+    void ChordalFilter(double tolerance, double maximumChord, std::vector<uint32_t>& kept) const;
+    // The point strictly between i0 and i1 farthest from the chord i0-i1 (index 0, distance 0 for none).
+    size_t FarthestFromChord(size_t i0, size_t i1, double& distance) const;
+    // One flag per point: all false for five points or fewer, all true otherwise.
+    void MarkGaps(double gapDistance, std::vector<bool>& flags) const;
+
+    // 3 bytes per point when present; empty when absent.
+    std::vector<uint8_t> colors;
+
+private:
+    void release();
+
+    QD_Array<CQD_Point*> m_points;
+    std::unique_ptr<CQD_CameraPoint[]> m_block;
+};
+
+class CQD_ListFloatPoint : public QD_Array<CQD_FloatPoint> {
+public:
+    CQD_ListFloatPoint() = default;
+    // One float point per point: coordinates narrowed, flag = the camera point's tag.
+    explicit CQD_ListFloatPoint(const CQD_ListPoint* points);
+    virtual ~CQD_ListFloatPoint() = default;
+};
