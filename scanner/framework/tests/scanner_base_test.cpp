@@ -1,6 +1,7 @@
 // Tests of the application base's defaults, the video set-up command, calibration dates and folder removal.
 #include "scanner/framework/tests/test_scanner.h"
 
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "scanner/framework/calibration_date.h"
@@ -210,6 +211,17 @@ TEST(CalibrationDates, SetOnlyWithEveryField)
     EXPECT_TRUE(HasSecondDate(calibration));
     EXPECT_EQ(FirstCalibrationDate(calibration).GetMonth(), 4u);
     EXPECT_EQ(SecondCalibrationDate(calibration).GetYear(), 2020);
+}
+
+TEST(CalibrationDates, AgeWarningAndDisplay)
+{
+    const CalibrationDate date{10, 3, 2024};
+    const int64_t midnight = platform::fromLocalTime(2024, 3, 10);
+    EXPECT_TRUE(IsOlderThanOneYear(date, midnight + 366LL * 86400));
+    EXPECT_FALSE(IsOlderThanOneYear(date, midnight + 365LL * 86400));
+    EXPECT_FALSE(IsOlderThanOneYear(CalibrationDate{31, 12, 0}, midnight + 5000LL * 86400));
+    EXPECT_EQ(FormatCalibrationDate(date), u"10/03/2024");
+    EXPECT_EQ(FormatCalibrationDate(CalibrationDate{31, 12, 0}), u"Not available");
 }
 
 class FolderTest : public ::testing::Test {
