@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/qt/message_window.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/folder_removal.h"
 #include "scanner/framework/laser_line_profile.h"
@@ -183,6 +184,36 @@ TEST(VideoSetupCommand, OpensTheDialogAndFeedsItLines)
     EXPECT_EQ(s.videoCommand()->GetWindow(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     s.CommandManager().OnScannerVideoSetup(nullptr, 0);
+}
+
+std::vector<int32_t> g_order;
+void recordOrder(LaserLineProfile* line) { g_order.push_back(line ? line->triggerId : -1); }
+
+TEST(VideoSetupCommand, AnOpenDialogKeepsTheLinesInOrder)
+{
+    FakeVideoDialog* made = nullptr;
+    TestScanner s([&](CQD_CmdVideoSetup& command, QWidget* parent) {
+        return made = new FakeVideoDialog(&command, parent);
+    });
+    QWidget host;
+    s.Install(&host);
+    ASSERT_TRUE(s.VideoSetup(1, 0, nullptr, nullptr, nullptr, nullptr));
+    g_order.clear();
+    s.BeginDigitization(nullptr, nullptr, nullptr);
+    s.BeginAcquisition(recordOrder, 1, 0, 1);
+    for (int i = 0; i < 50; ++i) {
+        LaserLineProfile* line = AllocateLaserLineProfile(8, 0);
+        line->words[0] = 4;
+        line->wordCount = 4;
+        line->validPointCount = 1;
+        line->triggerId = i;
+        s.PostLine(line);
+    }
+    platform::pumpMessages();
+    ASSERT_EQ(g_order.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(g_order[i], i);
+    EXPECT_EQ(made->lines.size(), 50u);
 }
 
 TEST(VideoSetupCommand, ReadyFlagAnswersFalseOnce)
