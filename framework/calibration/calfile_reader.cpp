@@ -17,11 +17,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <cstring>
 
 namespace calfile {
 namespace {
+
+// 20.1 - 20.0 is a little above 0.1 in doubles; such a pair is one temperature, not two.
+constexpr double kTemperatureTolerance = 1e-9;
 
 // One read of a CAL5 byte sequence into a calibration.
 class Cal5Reader {
@@ -192,7 +196,7 @@ private:
         } else {
             im.Temperature2 = temperature;
             if (temperature != -1000 &&
-                std::abs(cal_.m_Imageur1.Temperature2 - cal_.m_Imageur1.Temperature1) > 0.1)
+                std::abs(cal_.m_Imageur1.Temperature2 - cal_.m_Imageur1.Temperature1) > 0.1 + kTemperatureTolerance)
                 cal_.m_BiTemperature = true;
         }
 
