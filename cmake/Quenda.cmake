@@ -19,7 +19,9 @@ if(QUENDA_SANITIZE)
   target_link_options(quenda_options INTERFACE ${_san})
 endif()
 if(QUENDA_FUZZ)
-  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour aborts, so that libFuzzer keeps the input as a crash.
+  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quenda_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -271,6 +271,8 @@ WideString vformatWide(const char16_t* format, va_list args)
             spec.precision = 0;
             if (*p == u'*') {
                 spec.precision = va_arg(ap, int);
+                if (spec.precision < 0) // as if no precision was given
+                    spec.precision = -1;
                 ++p;
             } else {
                 while (*p >= u'0' && *p <= u'9')

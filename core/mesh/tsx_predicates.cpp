@@ -114,8 +114,8 @@ TSX_PredicateBounds TSX_PredicateBounds::FromBound(float bound)
     TSX_PredicateBounds b;
     if (!(bound <= 0x1p100f))
         return b;
-    if (bound < 0x1p-64f)
-        bound = 0x1p-64f;
+    if (bound < 0x1p-100f)
+        bound = 0x1p-100f;
     int e = 0;
     const float m = std::frexp(bound, &e);
     b.R = m == 0.5f ? double(bound) : std::ldexp(1.0, e);

@@ -51,7 +51,7 @@ TEST(Log, WideFormatFollowsTheOriginalPlatform)
         {formatWide(u"[%s|%ls|%ws]", wide, wide, wide), u"[\u00e9t\u00e9|\u00e9t\u00e9|\u00e9t\u00e9]"},
         {formatWide(u"[%S|%hs]", narrow, narrow), u"[QDFictor.DLL|QDFictor.DLL]"},
         {formatWide(u"[%5s|%-5s|%.2s]", u"ab", u"ab", u"abcdef"), u"[   ab|ab   |ab]"},
-        {formatWide(u"[%*s]", 4, u"x"), u"[   x]"},
+        {formatWide(u"[%*s|%-*d|%.*s|%.*d]", 4, u"x", -3, 7, -1, u"all", -5, 12), u"[   x|7  |all|12]"},
         {formatWide(u"[%c%C%hc%lc]", u'\u00e9', 'a', 'b', u'\u20ac'), u"[\u00e9ab\u20ac]"},
         {formatWide(u"%d %i %u %x %X %o %05d %+d", -5, 7, 4000000000u, 255, 255, 8, 42, 3), u"-5 7 4000000000 ff FF 10 00042 +3"},
         {formatWide(u"%ld %lld %I64d %zu %hd %hhu", 1L, -2LL, INT64_C(-9000000000), size_t(5), 70000, 300), u"1 -2 -9000000000 5 4464 44"},

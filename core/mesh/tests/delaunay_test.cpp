@@ -196,7 +196,7 @@ TEST(Delaunay, SamePointTwiceGivesTheFirstVertex)
     }
 }
 
-TEST(Delaunay, ToleranceIsStrictAndLooksAroundTheCell)
+TEST(Delaunay, ToleranceIsStrictAndSkipsFrameCorners)
 {
     auto t = makeTriangulation(10, 0.5f);
     TSX_Vertex* a = t->InsertPoint(1, 1, 1, 0);
@@ -217,6 +217,31 @@ TEST(Delaunay, ToleranceIsStrictAndLooksAroundTheCell)
     EXPECT_NE(near->InsertPoint(1.875f, 1.875f, 1.875f, 0), nullptr);
     EXPECT_EQ(near->GetVertexCount(), 1);
     EXPECT_GT(t->CheckDelaunay(), 0);
+}
+
+TEST(Delaunay, ToleranceReachesTheCellsAroundTheContainingCell)
+{
+    // A centre wrapped in an octahedron of radius 1; p lies just outside the
+    // octahedron's face, so the cell that contains it does not touch the centre,
+    // yet the centre is within the tolerance and reached around the face's vertices.
+    for (int32_t octahedronIndex : {1, -1}) {
+        auto t = makeTriangulation(1.2f, 0.7f);
+        TSX_Vertex* centre = t->InsertPoint(0, 0, 0, 0);
+        const float octahedron[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const auto& v : octahedron)
+            ASSERT_NE(t->InsertPoint(v[0], v[1], v[2], octahedronIndex), nullptr);
+        ASSERT_EQ(t->GetVertexCount(), 7);
+        const TSX_Vertex* answer = t->InsertPoint(0.37f, 0.37f, 0.37f, 7);
+        if (octahedronIndex >= 0) {
+            EXPECT_EQ(answer, centre);
+            EXPECT_EQ(t->GetVertexCount(), 7);
+        } else {
+            // Vertices inserted with index -1 are not looked around: the centre is out of reach.
+            EXPECT_NE(answer, centre);
+            EXPECT_EQ(t->GetVertexCount(), 8);
+        }
+        EXPECT_GT(t->CheckDelaunay(), 0);
+    }
 }
 
 TEST(Delaunay, PointsOutsideTheOpenFrameAreRefused)
@@ -259,6 +284,13 @@ TEST(Delaunay, DegenerateCloudsGiveValidTriangulations)
     cases.push_back({"one line", line, 60});
     cases.push_back({"one plane", plane, 400});
     cases.push_back({"a cubic lattice", grid, 216});
+    std::vector<Point3> tiny = grid, huge = grid;
+    for (Point3& p : tiny)
+        p = {p.x * 1e-25f, p.y * 1e-25f, p.z * 1e-25f};
+    for (Point3& p : huge)
+        p = {p.x * 1e29f, p.y * 1e29f, p.z * 1e29f};
+    cases.push_back({"a lattice of 1e-25", tiny, 216});
+    cases.push_back({"a lattice of 1e29", huge, 216});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The smoother's bound for points all at the origin is 0.
@@ -408,8 +440,9 @@ TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
             dt.adjacent_vertices(vh, std::back_inserter(around));
         }
         for (auto vh : around) {
-            if (!dt.is_infinite(vh))
+            if (!dt.is_infinite(vh)) {
                 ASSERT_NE(CGAL::side_of_oriented_sphere(p[0], p[1], p[2], p[3], vh->point()), CGAL::ON_POSITIVE_SIDE);
+            }
         }
     }
 }
