@@ -529,11 +529,13 @@ bool ReadCalibrationFile(CQD_Calibration& cal, const CQD_String& fileName, bool 
         input = std::make_unique<FileInput>(file);
     }
     char magic[4];
-    if (!input->Read(magic, 4))
+    const bool magicRead = input->Read(magic, 4);
+    // A memory image that is not CAL5 is refused without a word.
+    if (image && (!magicRead || std::memcmp(magic, kMagic5, 4) != 0))
+        return false;
+    if (!magicRead)
         return fail();
     if (std::memcmp(magic, kMagic5, 4) != 0) {
-        if (image)
-            return false;
         input.reset();
         file.close();
         return ReadLegacyCalibration(cal, fileName, showErrors);

@@ -28,13 +28,17 @@ const std::string& Folder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = Folder() + "/input.cal";
+    // A null image would mean "read the file": an empty input is still an image.
+    static const uint8_t none = 0;
+    const uint8_t* image = data ? data : &none;
     CQD_Calibration cal;
-    if (ReadCalibrationFile(cal, u"", false, data, uint32_t(size))) {
+    if (ReadCalibrationFile(cal, u"", false, image, uint32_t(size))) {
         std::vector<uint8_t> out;
         EncodeCalibration(cal, 0, out);
     }
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
+        if (size)
+            std::fwrite(data, 1, size, f);
         std::fclose(f);
         CQD_Calibration fromFile;
         ReadCalibrationFile(fromFile, std::u16string(path.begin(), path.end()), false);
