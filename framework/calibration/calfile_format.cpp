@@ -78,6 +78,9 @@ bool ParseSerial(const CQD_String& text, int32_t& serial)
 
 bool DaysElapsedAtLeast(uint8_t day, uint8_t month, int32_t year, int32_t days)
 {
+    // A year no calendar holds is as old as no date at all.
+    if (year < 1 || year > 100000)
+        return true;
     std::tm stamp{};
     stamp.tm_mday = day;
     stamp.tm_mon = int(month) - 1;
