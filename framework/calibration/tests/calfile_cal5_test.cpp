@@ -111,6 +111,10 @@ TEST_F(CalFileTest, MemoryImageNamesTheCalibrationAfterModelAndSerial)
     EXPECT_EQ(cal.m_DisplayName, u"Harlen");
     EXPECT_EQ(cal.m_Imageur1.mIndexTr, nullptr);
     EXPECT_EQ(cal.m_Imageur1.NbNodes, 4);
+    // In a memory image a stray last byte is a cut tag, not the end of the data.
+    Bytes stray = f;
+    stray.u8(0);
+    EXPECT_FALSE(ReadCalibrationFile(cal, u"", false, stray.b.data(), uint32_t(stray.b.size())));
     // A memory image in an older format is not read.
     const char old[] = "CAL4xxxx";
     EXPECT_FALSE(ReadCalibrationFile(cal, u"", false, reinterpret_cast<const uint8_t*>(old), 8));
@@ -432,6 +436,25 @@ TEST_F(CalFileTest, InterruptedWriteLeavesThePreviousFileIntact)
     CQD_Calibration back;
     ASSERT_TRUE(ReadCalibrationFile(back, WidePath("keep.cal"), false));
     EXPECT_NE(back.m_MapByte, nullptr);
+}
+
+TEST_F(CalFileTest, RewriteKeepsTheFilePermissions)
+{
+    Save("mode.cal", HarlenFile(12, {}));
+    std::filesystem::permissions(Path("mode.cal"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                       std::filesystem::perms::group_read);
+    CQD_Calibration cal;
+    ASSERT_TRUE(ReadCalibrationFile(cal, WidePath("mode.cal"), false));
+    cal.m_Gain = 9;
+    ASSERT_TRUE(WriteCalibrationFile(cal, WidePath("mode.cal"), false));
+    EXPECT_EQ(std::filesystem::status(Path("mode.cal")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    CQD_Calibration back;
+    ASSERT_TRUE(ReadCalibrationFile(back, WidePath("mode.cal"), false));
+    EXPECT_EQ(back.m_Gain, 9);
+    // A folder that does not exist fails and creates nothing.
+    EXPECT_FALSE(WriteCalibrationFile(cal, WidePath("missing/x.cal"), false));
 }
 
 TEST_F(CalFileTest, PivotRebasesTheByteMap)
