@@ -99,7 +99,7 @@ bool CQD_CBQFile::Open(unsigned flags, platform::FileError* error)
         header[18] = 1;
         return WriteHeader(header);
     }
-    const bool ok = ReadBlocks();
+    const bool ok = ReadBlocks() && !m_outOfOrder;
     // Entries left for stripes the header announced but the file does not hold would be null.
     if (m_stripes)
         m_stripes->SetSize(size_t(m_stripesRead));
@@ -126,8 +126,12 @@ bool CQD_CBQFile::OnCBQHeaderBlock(uint32_t length, const uint8_t* p)
 
 bool CQD_CBQFile::OnCBQStripeBlock(uint32_t length, const uint8_t* p)
 {
-    if (m_version != 1 || length < 130 || !m_headerRead)
+    if (m_version != 1 || length < 130)
         return false;
+    if (!m_headerRead) {
+        m_outOfOrder = true;
+        return false;
+    }
     const uint16_t n = load<uint16_t>(p + 128);
     if (n == 0 || 130ull + 13ull * n > length)
         return false;
@@ -135,8 +139,10 @@ bool CQD_CBQFile::OnCBQStripeBlock(uint32_t length, const uint8_t* p)
         m_stripes = std::make_unique<CQD_ListStripe>(size_t(m_StripeCount));
         m_stripesRead = 0;
     }
-    if (size_t(m_stripesRead) >= m_stripes->GetSize())
-        return false; // more stripe blocks than the header announced
+    if (size_t(m_stripesRead) >= m_stripes->GetSize()) {
+        m_outOfOrder = true; // more stripe blocks than the header announced
+        return false;
+    }
     auto stripe = std::make_unique<CQD_CBQStripe>(this, int32_t(m_cursor), n, m_stripesRead + 1);
     double matrix[16];
     std::memcpy(matrix, p, sizeof matrix);
@@ -149,8 +155,12 @@ bool CQD_CBQFile::OnCBQStripeBlock(uint32_t length, const uint8_t* p)
 
 bool CQD_CBQFile::OnPointsBlock(uint32_t length, const uint8_t* p)
 {
-    if (m_version != 1 || length < 2 || !m_stripes || m_stripesRead == 0)
+    if (m_version != 1 || length < 2)
         return false;
+    if (!m_stripes || m_stripesRead == 0) {
+        m_outOfOrder = true;
+        return false;
+    }
     const uint16_t n = load<uint16_t>(p);
     if (n == 0 || 2ull + 12ull * n > length)
         return false;
@@ -224,9 +234,8 @@ bool CQD_CBQFile::UpdateHeader(const CQD_Box& box, int32_t pointTotal, int32_t s
 }
 
 bool CQD_CBQFile::WriteRun(const std::vector<CQD_Point*>& points, size_t first, size_t n, const CQD_Matrix& matrix,
-                           bool withVectors, CQD_Box* box)
+                           bool withVectors, bool fromBlock)
 {
-    (void)box;
     std::vector<uint8_t> buffer(130 + 13 * n);
     uint8_t* q = buffer.data();
     std::memcpy(q, matrix.m, 128);
@@ -236,7 +245,7 @@ bool CQD_CBQFile::WriteRun(const std::vector<CQD_Point*>& points, size_t first, 
         q = store<float>(q, float(p->x));
         q = store<float>(q, float(p->y));
         q = store<float>(q, float(p->z));
-        *q++ = tagOf(p, false);
+        *q++ = tagOf(p, fromBlock);
     }
     bool ok = true;
     if (WriteBlockHeader(3, uint32_t(buffer.size()))) {
@@ -273,7 +282,7 @@ bool CQD_CBQFile::WriteStripe(CQD_ListPoint& points, const CQD_Matrix& matrix, b
     bool ok = true;
     do {
         const size_t n = std::min<size_t>(remaining, maxPointsPerBlock);
-        ok = WriteRun(entries, first, n, matrix, withVectors, nullptr);
+        ok = WriteRun(entries, first, n, matrix, withVectors, points.HasBlock());
         remaining -= n;
         first += n;
     } while (ok && remaining > 0);
@@ -310,7 +319,7 @@ bool CQD_CBQFile::WriteStripesOf(CQD_File& source)
         }
         for (size_t first = 0; first < entries.size() && ok; first += maxPointsPerBlock) {
             const size_t n = std::min<size_t>(entries.size() - first, maxPointsPerBlock);
-            ok = WriteRun(entries, first, n, matrix, false, nullptr);
+            ok = WriteRun(entries, first, n, matrix, false, points->HasBlock());
             if (ok)
                 pointsWritten += int64_t(n);
         }

@@ -78,13 +78,14 @@ protected:
 private:
     bool ReadCount(int32_t p, uint16_t& n);
     bool WriteRun(const std::vector<CQD_Point*>& points, size_t first, size_t n, const CQD_Matrix& matrix,
-                  bool withVectors, CQD_Box* box);
+                  bool withVectors, bool fromBlock);
     bool MakeBackup();
 
     int32_t m_PointTotal = 0;
     int32_t m_StripeCount = 0;
     int32_t m_stripesRead = 0;
     bool m_headerRead = false;
+    bool m_outOfOrder = false; // a stripe or vector block with no place in the list
     CQD_File* m_LinkedFile = nullptr;
     CQD_String m_LinkedFileName;
     CQD_String m_CalibrationText;
