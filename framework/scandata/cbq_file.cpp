@@ -136,7 +136,10 @@ bool CQD_CBQFile::OnCBQStripeBlock(uint32_t length, const uint8_t* p)
     if (n == 0 || 130ull + 13ull * n > length)
         return false;
     if (!m_stripes) {
-        m_stripes = std::make_unique<CQD_ListStripe>(size_t(m_StripeCount));
+        // The count is the file's word: no more entries than stripe blocks the rest of the file can hold.
+        const uint64_t smallest = blockHeaderSize + 130 + 13;
+        const uint64_t room = (uint64_t(m_fileSize) - m_cursor + blockHeaderSize) / smallest + 1;
+        m_stripes = std::make_unique<CQD_ListStripe>(size_t(std::min<uint64_t>(uint64_t(m_StripeCount), room)));
         m_stripesRead = 0;
     }
     if (size_t(m_stripesRead) >= m_stripes->GetSize()) {

@@ -167,8 +167,12 @@ bool CQD_RWQFile::OnCalibrationBlock(uint32_t length, const uint8_t* p)
 
 bool CQD_RWQFile::OnRWQStripeBlock(uint32_t, const uint8_t*)
 {
-    if (!m_stripes)
-        m_stripes = std::make_unique<CQD_ListStripe>(CQD_ListStripe::GrowBy{m_stripeCount ? m_stripeCount : 1000});
+    if (!m_stripes) {
+        // The header's count is a hint only: never reserve more than the file's blocks could fill.
+        const uint64_t room = m_fileSize / (blockHeaderSize + 129) + 1;
+        const uint64_t step = m_stripeCount ? std::min<uint64_t>(m_stripeCount, room) : 1000;
+        m_stripes = std::make_unique<CQD_ListStripe>(CQD_ListStripe::GrowBy{size_t(step)});
+    }
     const int32_t index = int32_t(m_stripes->GetSize());
     m_stripes->Add(std::make_unique<CQD_RWQStripe>(this, int32_t(m_cursor - blockHeaderSize), index));
     return true;
