@@ -390,3 +390,28 @@ TEST_F(RwqFileTest, ArchiveLoadOpensTheStoredPathForReading)
     EXPECT_EQ(copy.GetStripeList()->GetSize(), 1u);
     EXPECT_EQ(folder.read("a.rwq"), bytes.b);
 }
+
+TEST_F(RwqFileTest, LinesAbove65535PointsKeepEveryPoint)
+{
+    // Format 6 holds up to 721920 points: counts are never cut to 16 bits.
+    CQD_RWQFile file(u"/nonexistent/scan.rwq", nullptr);
+    file.SetCalibration(&calibration);
+    const size_t points = 70000;
+    std::vector<uint16_t> words = {6, uint16_t((points * 4) & 0xFFFF), uint16_t((points * 4) >> 16)};
+    for (size_t i = 0; i < points / 2; ++i) {
+        float values[4] = {float(i % 1000), 2.0f, 3.0f, 4.0f}; // second column, first line, first column, second line
+        for (float v : values) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            words.push_back(uint16_t(bits));
+            words.push_back(uint16_t(bits >> 16));
+        }
+    }
+    CQD_RWQStripe stripe(&file, words.size(), words.data(), 30.0);
+    ASSERT_NE(stripe.GetSensorPoints(), nullptr);
+    EXPECT_EQ(stripe.GetSensorPoints()->GetSize(), points);
+    const _S_fPoint* buffer = nullptr;
+    EXPECT_EQ(stripe.GetFloatPoints(&buffer), points);
+    EXPECT_EQ(buffer[points - 1].x, float((points / 2 - 1) % 1000));
+    CQD_RWQStripe::ReleaseFloatBuffer();
+}
