@@ -151,7 +151,8 @@ std::unique_ptr<CQD_ListLC> CQD_RWQStripe::GetListLC(int camera)
 
 size_t CQD_RWQStripe::ImageWordCapacityFor(const std::vector<uint16_t>& words)
 {
-    return words.empty() ? 0 : scandata::ImageWordCapacity(words[0]);
+    // Every point takes at least one word: a short line never reserves the format's whole capacity.
+    return words.empty() ? 0 : std::min(scandata::ImageWordCapacity(words[0]), words.size());
 }
 
 std::unique_ptr<CQD_ListPoint> CQD_RWQStripe::convert(bool fuse, bool applyAB)
