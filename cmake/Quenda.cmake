@@ -19,7 +19,9 @@ if(QUENDA_SANITIZE)
   target_link_options(quenda_options INTERFACE ${_san})
 endif()
 if(QUENDA_FUZZ)
-  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour aborts, so that libFuzzer keeps the input as a crash.
+  target_compile_options(quenda_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quenda_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -52,6 +54,11 @@ function(quenda_test name)
   # property here carries a single entry (the GL suppressions go through
   # ENVIRONMENT_MODIFICATION).
   set(_props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_NO_GTEST_MAIN OR ARG_GL)
+    # Programs with an application object reach the virtual display, which under load
+    # now and then refuses a client before any test ran: such a start is retried.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-on-display-refusal)
+  endif()
   if(ARG_GL)
     # The system's GL, X and D-Bus libraries leak small amounts on context creation.
     list(APPEND _props ENVIRONMENT_MODIFICATION

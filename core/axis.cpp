@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/log.h"
 
 namespace {
 
@@ -142,11 +143,11 @@ bool CQD_Axis::CalibrateRotary(const CQD_Point& a, const CQD_Point& b, const CQD
 
 void CQD_Axis::Display() const
 {
-    std::printf("CQD_Axis::Display\n");
-    std::printf("Type : %c\n", letter);
-    std::printf("PlugNumber : %d\n", PlugNumber);
-    std::printf("Proprietes joystick :\n");
-    std::printf("\tResolution : %f\n", Resolution);
-    std::printf("\tInversee ? %d\n", Inverted ? 1 : 0);
-    std::printf("\n");
+    platform::log("CQD_Axis::Display\n");
+    platform::log("Type : %c\n", letter);
+    platform::log("PlugNumber : %d\n", PlugNumber);
+    platform::log("Proprietes joystick :\n");
+    platform::log("\tResolution : %f\n", Resolution);
+    platform::log("\tInversee ? %d\n", Inverted ? 1 : 0);
+    platform::log("\n");
 }

@@ -10,6 +10,7 @@
 #include "core/generic_axis_correction.h"
 #include "core/machine_files.h"
 #include "framework/config/config_settings.h"
+#include "platform/log.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -322,16 +323,16 @@ bool CQD_AxisMachine::ApplyCounterConfig()
 void CQD_AxisMachine::DisplayMachineData() const
 {
     const CounterAxisConfig& c = m_CounterConfig;
-    std::printf("----------------------------------------\n");
-    std::printf("DisplayMachineData :\n");
+    platform::log(u"----------------------------------------\n");
+    platform::log(u"DisplayMachineData :\n");
     for (int k = 0; k < 6; ++k) {
         if (!c.m_Enabled[k])
             continue;
-        std::printf("m_AxeName = %c\n", c.m_AxeName[k]);
-        std::printf("m_Resolution = %f\n", c.m_Resolution[k]);
-        std::printf("m_CSYNResolution = %f\n", c.m_CSYNResolution[k]);
+        platform::log("m_AxeName = %c\n", c.m_AxeName[k]);
+        platform::log("m_Resolution = %f\n", c.m_Resolution[k]);
+        platform::log("m_CSYNResolution = %f\n", c.m_CSYNResolution[k]);
     }
-    std::printf("----------------------------------------\n");
+    platform::log(u"----------------------------------------\n");
 }
 
 bool CQD_AxisMachine::SetupAxisCorrection(const std::u16string& folder)

@@ -50,7 +50,7 @@ void CQD_GenericArm::LoadPlugin(const std::u16string& shortName)
     if (path)
         m_Module = loadPluginLibrary(*path);
     if (!m_Module) {
-        showErrorMessage(formatCoreString(IDS_UNABLE_TO_LOAD_LIBRARY, fileName));
+        showErrorMessage(formatCoreString(IDS_UNABLE_TO_LOAD_LIBRARY, fileName), false);
         return;
     }
     PluginModule* module = m_Module.get();
@@ -62,7 +62,7 @@ void CQD_GenericArm::LoadPlugin(const std::u16string& shortName)
         m_Module.reset();
         const std::u16string message = formatCoreString(IDS_LIBRARY_NOT_VALID, fileName);
         logText(platform::toUtf8(message) + "\n");
-        showErrorMessage(message);
+        showErrorMessage(message, false);
         return;
     }
     m_Ready = true;

@@ -54,16 +54,6 @@ bool isPlainName(const std::u16string& family)
            family != u"..";
 }
 
-std::u16string withSeparator(std::u16string directory)
-{
-    for (char16_t& c : directory)
-        if (c == u'\\')
-            c = u'/';
-    if (directory.empty() || directory.back() != u'/')
-        directory += u'/';
-    return directory;
-}
-
 void logWide(const char* prefix, const std::u16string& text)
 {
     logText(std::string(prefix) + platform::toUtf8(text) + "\n");
@@ -77,6 +67,9 @@ bool scannerPluginStaysLoaded(const std::u16string& loadedFile) { return isKeptF
 
 using namespace core;
 
+const platform::RuntimeClass CQD_GenericSensor::runtimeClass("CQD_GenericSensor", 1, true, nullptr,
+                                                             &platform::Object::runtimeClass);
+
 CQD_GenericSensor::CQD_GenericSensor(bool hostFlag, const std::u16string& family, const std::u16string& directory)
     : m_Family(family)
 {
@@ -87,10 +80,11 @@ CQD_GenericSensor::CQD_GenericSensor(bool hostFlag, const std::u16string& family
     // which is where the platform's standard search would have found the plug-in.
     const std::u16string hostDirectory = hostExecutableDirectory();
     if (isPlainName(family))
-        m_Module = loadPluginLibrary(withSeparator(hostDirectory) + fileName);
+        m_Module = loadPluginLibrary(platform::joinPath(hostDirectory, fileName));
     if (!m_Module) {
         logText("# Loading sensor DLL FAILED!\n");
-        const std::u16string absolute = withSeparator(directory.empty() ? hostDirectory : directory) + fileName;
+        const std::u16string absolute =
+            platform::joinPath(platform::toSlashes(directory.empty() ? hostDirectory : directory), fileName);
         logWide("# Retrying with absolute path: ", absolute);
         if (isPlainName(family))
             m_Module = loadPluginLibrary(absolute);

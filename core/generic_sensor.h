@@ -6,6 +6,7 @@
 
 #include "core/plugin_binding.h"
 #include "core/scanner_plugin_api.h"
+#include "platform/archive.h"
 
 namespace core {
 class PluginModule;
@@ -21,18 +22,22 @@ bool scannerPluginStaysLoaded(const std::u16string& loadedFile);
 
 } // namespace core
 
-class CQD_GenericSensor {
+// A root object with a run-time class record and nothing persistent; it is never created from an archive.
+class CQD_GenericSensor : public platform::Object {
 public:
     // Loads "QD" + family and binds it; `directory` is where to look when the host
     // executable's folder does not hold the file (empty: the host executable's folder).
     CQD_GenericSensor(bool hostFlag, const std::u16string& family, const std::u16string& directory);
-    ~CQD_GenericSensor();
+    ~CQD_GenericSensor() override;
     CQD_GenericSensor(const CQD_GenericSensor&) = delete;
     CQD_GenericSensor& operator=(const CQD_GenericSensor&) = delete;
 
     // True only when the library is loaded and every function asked for is bound.
     bool IsLoaded() const { return m_Loaded; }
     const std::u16string& GetFamily() const { return m_Family; }
+
+    const platform::RuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    static const platform::RuntimeClass runtimeClass;
 
     // Called directly by the core; a group's slots are empty unless its capability was accepted.
     core::ScannerFunctions functions;

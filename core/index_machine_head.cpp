@@ -64,11 +64,11 @@ const platform::RuntimeClass* CQD_IndexMachineHead::GetRuntimeClass() const { re
 
 void CQD_IndexMachine::Display() const
 {
-    std::printf("CQD_IndexMachine\n");
+    platform::log("CQD_IndexMachine\n");
     platform::log(u"\tName :   '%s'\n", name.c_str());
-    std::printf("\tAngles : a=%f   b=%f   c=%f\n", a, b, c);
-    std::printf("\tPositioningDone : %u\n", PositioningDone ? 1u : 0u);
-    std::printf("\tPositioning matrix :\n");
+    platform::log("\tAngles : a=%f   b=%f   c=%f\n", a, b, c);
+    platform::log("\tPositioningDone : %u\n", PositioningDone ? 1u : 0u);
+    platform::log("\tPositioning matrix :\n");
     positioning.Display();
 }
 

@@ -1,4 +1,4 @@
-// Whole-file reads and replacing writes of the machine, head and positions files.
+// Whole-file reads and replacing writes of the machine and head files.
 #include "core/machine_files.h"
 
 #include <cstdio>
@@ -62,7 +62,7 @@ bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& byte
 
 void showFileCreateError(const std::u16string& path)
 {
-    showErrorMessage(u"Unable to create the file " + path + u".");
+    showErrorMessage(u"Unable to create the file " + path + u".", false);
 }
 
 } // namespace core

@@ -42,9 +42,10 @@ std::u16string hostExecutableDirectory() { return platform::executableFolder(); 
 
 void logText(std::string_view text) { platform::log("%.*s", static_cast<int>(text.size()), text.data()); }
 
-void showErrorMessage(const std::u16string& text)
+void showErrorMessage(const std::u16string& text, bool topMost)
 {
-    platform::messageBox(nullptr, text, u"", platform::MB_OK | platform::MB_ICONEXCLAMATION | platform::MB_TOPMOST);
+    platform::messageBox(nullptr, text, u"",
+                         platform::MB_OK | platform::MB_ICONEXCLAMATION | (topMost ? platform::MB_TOPMOST : 0u));
 }
 
 } // namespace core

@@ -33,7 +33,7 @@ std::u16string hostExecutableDirectory();
 // One line (or part of one) of the toolkit's log on standard output.
 void logText(std::string_view text);
 
-// A top-most error message box with an OK button; headless hosts and tests answer it.
-void showErrorMessage(const std::u16string& text);
+// An error message box with an OK button and the exclamation icon; headless hosts and tests answer it.
+void showErrorMessage(const std::u16string& text, bool topMost = true);
 
 } // namespace core

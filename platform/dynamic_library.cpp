@@ -60,6 +60,9 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::load(WideStringView name, std::s
     void* handle = nullptr;
     if (file.empty()) {
         reasons = "empty library name";
+    } else if (file.find(u'\0') != WideString::npos) {
+        // Would silently load a library of a shorter name.
+        reasons = "library name holds a NUL character";
     } else if (file.find(u'/') != WideString::npos) {
         handle = tryOpen(file, reasons);
     } else {

@@ -108,8 +108,10 @@ bool File::open(WideStringView path, unsigned flags, FileError* error)
     if (flags & modeCreate)
         mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
     const std::string native = nativePath(path);
-    int fd = native.empty() ? -1 : ::open(native.c_str(), mode, 0666);
-    int failure = native.empty() ? ENOENT : errno;
+    // An embedded NUL would silently open a shorter path.
+    const bool usable = !native.empty() && native.find('\0') == std::string::npos;
+    int fd = usable ? ::open(native.c_str(), mode, 0666) : -1;
+    int failure = native.empty() ? ENOENT : !usable ? EINVAL : errno;
     if (fd >= 0) {
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -124,6 +126,8 @@ bool File::open(WideStringView path, unsigned flags, FileError* error)
     }
     if (fd < 0) {
         lastError_ = FileError::fromErrno(failure, path);
+        if (!usable && !native.empty())
+            lastError_.cause = FileError::badPath;
         if (error)
             *error = lastError_;
         return false;

@@ -129,7 +129,8 @@ WideString currentDirectory()
 
 bool setCurrentDirectory(WideStringView folder)
 {
-    return ::chdir(nativePath(folder).c_str()) == 0;
+    const std::string native = nativePath(folder);
+    return native.find('\0') == std::string::npos && ::chdir(native.c_str()) == 0;
 }
 
 ScopedCurrentDirectory::ScopedCurrentDirectory(WideStringView folder)
@@ -155,22 +156,35 @@ WideString configHomeFolder()
     return fromNativePath(envOr("XDG_CONFIG_HOME", homeFolder() + "/.config"));
 }
 
+namespace {
+
+// stat of the path, refusing an embedded NUL (it would name a shorter path).
+bool statPath(WideStringView path, struct stat& st)
+{
+    const std::string native = nativePath(path);
+    return native.find('\0') == std::string::npos && ::stat(native.c_str(), &st) == 0;
+}
+
+} // namespace
+
 bool fileExists(WideStringView path)
 {
     struct stat st {};
-    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
 bool folderExists(WideStringView path)
 {
     struct stat st {};
-    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
 WideString findFileNoCase(WideStringView path)
 {
+    if (path.find(u'\0') != WideStringView::npos)
+        return {};
     struct stat st {};
-    if (::stat(nativePath(path).c_str(), &st) == 0)
+    if (statPath(path, st))
         return WideString(path);
     const WideString folder = folderOf(path);
     const WideString name = fileNameOf(path);

@@ -337,6 +337,10 @@ void TSX_Delaunay::InsertInLevel(int level, uint32_t found, uint32_t vertex)
     while (!stack_.empty()) {
         const uint32_t id = stack_.back();
         stack_.pop_back();
+        // The neighbours are scattered in memory: ask for all four at once.
+        for (uint32_t next : cells_[id].neighbour)
+            if (next != kNoCell)
+                __builtin_prefetch(&cells_[next]);
         for (int f = 0; f < 4; ++f) {
             const uint32_t next = cells_[id].neighbour[f];
             if (next == kNoCell) {

@@ -20,7 +20,7 @@ struct TSX_PredicateBounds {
     double inSphereStatic = 0;
     double inSphereFloor = 0;
 
-    // R is the smallest power of two not below the bound, at least 2^-64 so that a
+    // R is the smallest power of two not below the bound, at least 2^-100 so that a
     // cloud collapsed on the origin still gets a real frame; a bound that is not
     // finite or above 2^100 gives an unusable frame (R = 0).
     static TSX_PredicateBounds FromBound(float bound);

@@ -10,6 +10,7 @@
 
 #include "core/generic_axis_correction.h"
 #include "core/tests/machine_test_support.h"
+#include "core/tests/plugin_test_support.h"
 #include "platform/message_box.h"
 
 using core_test::Bytes;
@@ -528,6 +529,7 @@ TEST_F(AxisMachineFile, CorrectionThatRefusesToBeginIsDropped)
     ASSERT_TRUE(machine.ReadMachineFile(u"xy.par"));
     ::unsetenv("QUENDA_TEST_AXIS_BEGIN");
     EXPECT_EQ(CQD_AxisMachine::GetAxisCorrection(), nullptr);
+    EXPECT_FALSE(core_test::isLoaded(core_test::binFolder() + "/QDAxisCorrection.so"));
     double values[6] = {10, 20, 30, 0, 0, 0};
     machine.SetAxesValues(values);
     EXPECT_EQ(values[0], 10.0);

@@ -226,6 +226,7 @@ TEST(GenericSensor, FullPluginBindsEverySlot)
     CQD_GenericSensor sensor(false, u"TestFull", u"");
     ASSERT_TRUE(sensor.IsLoaded());
     EXPECT_EQ(sensor.GetFamily(), u"TestFull");
+    EXPECT_STREQ(sensor.GetRuntimeClass()->name, "CQD_GenericSensor");
     for (const auto& slot : core::scannerRequiredSlots())
         EXPECT_TRUE(slot.isBound(sensor.functions)) << slot.name;
     for (const auto& group : core::scannerCapabilityGroups())
@@ -314,8 +315,13 @@ TEST(GenericSensor, AbsentPluginLogsBothAttemptsAndNamesTheBareFile)
 
 TEST(GenericSensor, GivenDirectoryIsTriedSecondWithOneSeparator)
 {
-    for (const std::u16string& suffix : std::initializer_list<std::u16string>{u"", u"/"}) {
-        const LoadOutcome outcome = construct(u"TestAway", binFolder16() + u"/away" + suffix);
+    std::u16string backslashed = binFolder16() + u"\\away\\";
+    for (char16_t& c : backslashed)
+        if (c == u'/')
+            c = u'\\';
+    for (const std::u16string& directory :
+         std::initializer_list<std::u16string>{binFolder16() + u"/away", binFolder16() + u"/away/", backslashed}) {
+        const LoadOutcome outcome = construct(u"TestAway", directory);
         EXPECT_TRUE(outcome.loaded);
         EXPECT_TRUE(outcome.messages.empty());
         EXPECT_NE(outcome.output.find("# Retrying with absolute path: " + binFolder() + "/away/QDTestAway.so\n"),

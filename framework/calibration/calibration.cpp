@@ -7,6 +7,7 @@
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/hardware_path.h"
 
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -161,7 +162,9 @@ CQD_Calibration::CQD_Calibration(const CQD_String& modelName, int32_t serialNumb
     im.CMax = cMax;
     im.NbQuadri = nbQuadri > 0 ? nbQuadri : 0;
     im.NbNodes = nbNodes > 0 ? nbNodes : 0;
-    im.NbLines = lMax - lMin + 1;
+    // Formed in 64 bits: an inverted or vast range gives no map rather than an overflow.
+    const int64_t lines = int64_t(lMax) - lMin + 1;
+    im.NbLines = lines > 0 && lines <= INT32_MAX ? int32_t(lines) : 0;
 
     m_CalibratedDay = calibratedDay;
     m_CalibratedMonth = calibratedMonth;
@@ -179,7 +182,7 @@ CQD_Calibration::CQD_Calibration(const CQD_String& modelName, int32_t serialNumb
     // The camera model and unprogrammed sensors carry no image model.
     if (m_ModelNumber == 14 || m_SerialNumber == u"000")
         return;
-    if (pixelMap) {
+    if (pixelMap && im.NbLines > 0) {
         im.mIndexTr = CalAllocArray<uint8_t>(im.PixelMapSize());
         if (im.mIndexTr)
             std::memcpy(im.mIndexTr, pixelMap, size_t(im.PixelMapSize()));
@@ -405,7 +408,8 @@ void CQD_Calibration::GetModelIniPath(CQD_String& path, ModelVideoDefaults& defa
     if (!model || !model->iniFile)
         return;
     CQD_String folder = QD_GetHardwarePath(0);
-    if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\'))
+    // An empty folder names the file alone, never one at the root.
+    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\')
         folder += u'/';
     path = folder + CQD_String(std::u16string(model->iniFile));
     ApplyBuiltInVideoDefaults(m_ModelNumber, defaults);

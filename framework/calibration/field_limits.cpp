@@ -6,6 +6,7 @@
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
+#include "framework/geometry/cmatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,43 +71,6 @@ bool Meet(double s, double i, double sw, double iw, CQD_Point& out)
     if (!std::isfinite(u) || !std::isfinite(v))
         return false;
     out = CQD_Point(u, v, 0);
-    return true;
-}
-
-// Gauss-Jordan inversion with the largest pivot of each column; false when a pivot is 0.
-bool Invert8(double a[8][8])
-{
-    double inv[8][8] = {};
-    for (int i = 0; i < 8; ++i)
-        inv[i][i] = 1;
-    for (int c = 0; c < 8; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 8; ++r) {
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
-                pivot = r;
-        }
-        if (a[pivot][c] == 0)
-            return false;
-        std::swap(a[pivot], a[c]);
-        std::swap(inv[pivot], inv[c]);
-        const double p = a[c][c];
-        for (int k = 0; k < 8; ++k) {
-            a[c][k] /= p;
-            inv[c][k] /= p;
-        }
-        for (int r = 0; r < 8; ++r) {
-            if (r == c || a[r][c] == 0)
-                continue;
-            const double f = a[r][c];
-            for (int k = 0; k < 8; ++k) {
-                a[r][k] -= f * a[c][k];
-                inv[r][k] -= f * inv[c][k];
-            }
-        }
-    }
-    for (int r = 0; r < 8; ++r)
-        for (int k = 0; k < 8; ++k)
-            a[r][k] = inv[r][k];
     return true;
 }
 
@@ -324,26 +288,27 @@ UVToLC CQD_Calibration::CornerInverseMap(int imager) const
         return result;
     int32_t index[4];
     CornerNodes(im.NbNodes, index);
-    double A[8][8] = {};
-    double rhs[8];
+    // Rows U = h0 + h1 L + h2 C - h6 L U - h7 C U and V = h3 + h4 L + h5 C - h6 L V - h7 C V.
+    CMatrix A(8, 8), rhs(1, 8);
     for (int i = 0; i < 4; ++i) {
         const Noeud& node = im.Nodes1[index[i]];
         const double L = node.L, C = node.C, U = node.UVW.x, V = node.UVW.y;
-        double* u = A[2 * i];
-        double* vrow = A[2 * i + 1];
-        u[0] = 1, u[1] = L, u[2] = C, u[6] = -L * U, u[7] = -C * U;
-        vrow[3] = 1, vrow[4] = L, vrow[5] = C, vrow[6] = -L * V, vrow[7] = -C * V;
-        rhs[2 * i] = U;
-        rhs[2 * i + 1] = V;
+        const int u = 2 * i, v = 2 * i + 1;
+        A.SetAt(0, u, 1), A.SetAt(1, u, L), A.SetAt(2, u, C), A.SetAt(6, u, -L * U), A.SetAt(7, u, -C * U);
+        A.SetAt(3, v, 1), A.SetAt(4, v, L), A.SetAt(5, v, C), A.SetAt(6, v, -L * V), A.SetAt(7, v, -C * V);
+        rhs.SetAt(0, u, U);
+        rhs.SetAt(0, v, V);
     }
-    // Corners that define no projective map give the null map, which UV2LC refuses everywhere.
-    if (!Invert8(A))
-        return result;
     double h[8];
-    for (int r = 0; r < 8; ++r) {
-        h[r] = 0;
-        for (int k = 0; k < 8; ++k)
-            h[r] += A[r][k] * rhs[k];
+    try {
+        // Corners that define no projective map give the null map, which UV2LC refuses everywhere.
+        if (!A.Invert())
+            return result;
+        const CMatrix solution = A * rhs;
+        for (int r = 0; r < 8; ++r)
+            h[r] = solution.GetAt(0, r);
+    } catch (const std::exception&) {
+        return result;
     }
     double* m = result.m;
     m[0] = h[2] * h[4] - h[1] * h[5];

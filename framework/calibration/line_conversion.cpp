@@ -4,13 +4,14 @@
 #include "framework/calibration/pixel_kernel.h"
 
 #include "framework/calibration/calibration_random.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
 #include "framework/calibration/line_scratch.h"
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/config_settings.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -183,7 +184,7 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
 {
     LineScratch& s = *m_Scratch;
     const int32_t n = m_LearnCounter;
-    m_LearnCounter = n + 1;
+    m_LearnCounter = n < INT32_MAX ? n + 1 : n;
     if (n > m_StripeFilter) {
         m_LearnPending = true;
         m_LearnCounter = 0;
@@ -251,17 +252,20 @@ void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, con
                                   bool fuse, bool applyAB, bool positioningRunning, bool& withColours)
 {
     withColours = false;
-    m_MatrixABIsIdentity = true;
+    // The identity moves nothing (exactly, for finite points): the line skips its products.
+    bool identity = true;
     for (int i = 0; i < 16; ++i)
-        m_MatrixABIsIdentity = m_MatrixABIsIdentity && m_MatrixAB.m[i] == (i % 5 == 0 ? 1.0 : 0.0);
+        identity = identity && m_MatrixAB.m[i] == (i % 5 == 0 ? 1.0 : 0.0);
+    applyAB = applyAB && !identity;
     if (HasImager(2) && pointsA && pointsB) {
         ConvertTwoLists(pointsA, countA, pointsB, countB, T, fuse, applyAB);
     } else if (pointsA) {
         withColours = coloursA != nullptr;
-        ConvertOneList(pointsA, countA, coloursA, 1, T, applyAB);
+        // A single list is always brought into imager 1's frame.
+        ConvertOneList(pointsA, countA, coloursA, 1, T, !identity);
     } else if (pointsB) {
         withColours = coloursB != nullptr;
-        ConvertOneList(pointsB, countB, coloursB, 2, T, applyAB);
+        ConvertOneList(pointsB, countB, coloursB, 2, T, !identity);
     } else {
         m_Scratch->points.clear();
         return;

@@ -45,11 +45,7 @@ public:
     // Takes a private copy first when the block is shared.
     bool SetAt(int column, int row, double value);
 
-    // Storage: a zero block of columns x rows elements and the count slot (count 0).
-    static double* AllocData(int columns, int rows);
-    void AddRef();
-    void DecRef();
-    void Release();
+    // The number of matrices sharing this one's block.
     int GetRefCount() const;
 
     // Same block, or the same size and identical element bytes.
@@ -116,6 +112,11 @@ public:
     void ToSafeArray(QD_Variant& variant) const;
 
 private:
+    // Storage: a zero block of columns x rows elements and the count slot (count 0). The
+    // counting stays private: a matrix always holds exactly one reference on one block.
+    static double* AllocData(int columns, int rows);
+    void AddRef();
+    void Release();
     size_t index(int column, int row) const { return size_t(column) + size_t(row) * size_t(m_columns); }
     size_t count() const { return size_t(m_columns) * size_t(m_rows); }
     // The block made private to this matrix, for writing in place.

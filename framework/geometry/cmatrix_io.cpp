@@ -1,7 +1,10 @@
 // CMatrix text, comma-separated files, the variant exchange and the archive form.
 #include "framework/geometry/cmatrix.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_variant.h"
+#include "platform/file.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -21,37 +24,39 @@ constexpr size_t kReadChunk = 1 << 16;
 // 2 GiB of elements: beyond it a comma-separated file is refused.
 constexpr size_t kMaxCsvElements = size_t(1) << 28;
 
-// The file-error texts of the original platform, for the errors that have one.
-const char* fileErrorText(int error)
+// The matrix's own texts for the file errors that have one; the others show nothing.
+const char* fileErrorText(platform::FileError::Cause cause)
 {
-    switch (error) {
-    case ENAMETOOLONG:
-    case ENOTDIR: return "Bad file path";
-    case EMFILE:
-    case ENFILE: return "Too many files are open";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "Access denied";
-    case EINVAL:
-    case EISDIR: return "Invalid file or name";
-    case ESPIPE: return "Bad seek on file";
-    case EIO: return "Hardware IO error";
-    case ETXTBSY: return "File sharing violation";
-    case ENOLCK:
-    case EDEADLK: return "File locking violation";
-    case ENOSPC:
-    case EDQUOT: return "The destination disk is full";
-    case EFBIG: return "The destination directory is full";
-    case 0:
-    case ENOENT: return nullptr;
-    default: return "Generic exception (unknown error)";
+    using C = platform::FileError;
+    switch (cause) {
+    case C::generic: return "Generic exception (unknown error)";
+    case C::badPath: return "Bad file path";
+    case C::tooManyOpenFiles: return "Too many files are open";
+    case C::accessDenied: return "Access denied";
+    case C::invalidFile: return "Invalid file or name";
+    case C::directoryFull: return "The destination directory is full";
+    case C::badSeek: return "Bad seek on file";
+    case C::hardIO: return "Hardware IO error";
+    case C::sharingViolation: return "File sharing violation";
+    case C::lockViolation: return "File locking violation";
+    case C::diskFull: return "The destination disk is full";
+    default: return nullptr;
     }
 }
 
-void reportFileError(int error)
+void reportReadError(int error, const std::string& path)
 {
-    if (const char* text = fileErrorText(error))
-        std::fprintf(stderr, "%s\n", text);
+    const platform::FileError e = platform::FileError::fromErrno(error, platform::fromUtf8(path));
+    if (const char* text = fileErrorText(e.cause))
+        platform::messageBox(nullptr, text, "", platform::MB_OK);
+}
+
+// The writer shows the platform's own description, for the same kinds of error.
+void reportWriteError(int error, const std::string& path)
+{
+    const platform::FileError e = platform::FileError::fromErrno(error, platform::fromUtf8(path));
+    if (fileErrorText(e.cause))
+        platform::reportFileError(e);
 }
 
 // Skips separators, then takes the text up to the next one. Returns where the field ended.
@@ -120,15 +125,15 @@ double fieldValue(const std::u16string& field)
 
 void CMatrix::Dump() const
 {
-    std::printf("Num columns     : %1d\n", m_columns);
-    std::printf("Num rows        : %1d\n", m_rows);
-    std::printf("Data pointer    : %p\n", static_cast<const void*>(m_data));
-    std::printf("Reference count : %1d\n", GetRefCount());
+    platform::log("Num columns     : %1d\n", m_columns);
+    platform::log("Num rows        : %1d\n", m_rows);
+    platform::log("Data pointer    : %p\n", static_cast<const void*>(m_data));
+    platform::log("Reference count : %1d\n", GetRefCount());
     for (int r = 0; r < m_rows; ++r) {
-        std::printf("Row %2d,", r);
+        platform::log("Row %2d,", r);
         for (int c = 0; c < m_columns; ++c)
-            std::printf("%e,", GetAt(c, r));
-        std::printf("\n");
+            platform::log("%e,", GetAt(c, r));
+        platform::log("\n");
     }
 }
 
@@ -148,6 +153,7 @@ CMatrix CMatrix::ReadCsv(const std::string& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return CMatrix();
+    errno = 0;
     std::string bytes;
     char buffer[65536];
     size_t n;
@@ -157,7 +163,7 @@ CMatrix CMatrix::ReadCsv(const std::string& path)
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        reportFileError(error ? error : EIO);
+        reportReadError(error ? error : EIO, path);
         return CMatrix();
     }
     return ReadCsvText(bytes);
@@ -180,7 +186,7 @@ CMatrix CMatrix::ReadCsvText(std::string_view bytes)
             break;
         // Short lines padded to a long first line could claim far more than the file holds.
         if (values.size() + columns > kMaxCsvElements || rows == std::numeric_limits<int>::max()) {
-            std::fprintf(stderr, "Matrix file too large\n");
+            platform::messageBox(nullptr, "Matrix file too large", "", platform::MB_OK);
             return CMatrix();
         }
         size_t pos = 0;
@@ -206,13 +212,20 @@ void CMatrix::WriteCsv(const std::string& path) const
     if (!file)
         return;
     bool failed = false;
+    int error = 0;
     for (int r = 0; r < m_rows && !failed; ++r) {
         const std::string line = platform::toCodePage(RowToString(r)) + "\r\n";
+        errno = 0;
         failed = std::fwrite(line.data(), 1, line.size(), file) != line.size();
+        error = errno;
     }
-    const int error = errno;
-    if (std::fclose(file) != 0 || failed)
-        reportFileError(error ? error : EIO);
+    errno = 0;
+    if (std::fclose(file) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (failed)
+        reportWriteError(error ? error : EIO, path);
 }
 
 CMatrix::CMatrix(const QD_Variant& variant) : Object()
@@ -243,10 +256,19 @@ void CMatrix::ToSafeArray(QD_Variant& variant) const
     double* out = array->data.data();
     const size_t rows = size_t(m_rows), columns = size_t(m_columns);
     const double* in = m_data;
-#pragma omp parallel for schedule(static) if (count() >= (1u << 15))
-    for (std::ptrdiff_t c = 0; c < std::ptrdiff_t(columns); ++c)
+    auto copyColumn = [&](size_t c) {
         for (size_t r = 0; r < rows; ++r)
-            out[size_t(c) * rows + r] = in[size_t(c) + r * columns];
+            out[c * rows + r] = in[c + r * columns];
+    };
+    // As the element loops: threads only for large matrices.
+    if (count() < (size_t(1) << 20)) {
+        for (size_t c = 0; c < columns; ++c)
+            copyColumn(c);
+    } else {
+#pragma omp parallel for schedule(static)
+        for (std::ptrdiff_t c = 0; c < std::ptrdiff_t(columns); ++c)
+            copyColumn(size_t(c));
+    }
     variant.vt = QD_VT_ARRAY | QD_VT_R8;
     variant.array = std::move(array);
 }

@@ -1,8 +1,10 @@
 // CQD_Matrix: composition, inversion, the six-parameter forms, frames and the archive form.
 #include "framework/geometry/qd_matrix.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_precision.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -314,7 +316,7 @@ bool CQD_Matrix::MatrixToEuler(double out[6]) const
             return true;
         }
     }
-    std::printf("Matrix to Euler Conversion error :\n");
+    platform::log("Matrix to Euler Conversion error :\n");
     Display();
     return false;
 }
@@ -339,12 +341,18 @@ bool CQD_Matrix::CheckRPY(double x, double y, double z) const
     return rotationMatches(m, r, 0.01);
 }
 
-// The sine is clamped so that rounding beyond 1 cannot give not-a-number.
+// The sine is clamped so that rounding beyond 1 cannot give not-a-number. At y = +-90
+// degrees only x - z (or x + z) is defined and the usual estimates divide noise by noise:
+// there z = 0 and x comes from the second column, as the Euler form does at its poles.
 void CQD_Matrix::MatrixToRPY(double out[6]) const
 {
     const double y0 = std::asin(std::clamp(-m[2], -1.0, 1.0));
-    const double z0 = std::atan2(m[1], m[0]);
-    const double x0 = std::atan2(m[6], m[10]);
+    double z0 = std::atan2(m[1], m[0]);
+    double x0 = std::atan2(m[6], m[10]);
+    if (std::hypot(m[0], m[1]) < 1e-6) {
+        z0 = 0;
+        x0 = m[2] < 0 ? std::atan2(m[4], m[5]) : std::atan2(-m[4], m[5]);
+    }
     Triple tries[8];
     candidates(x0, y0, z0, tries);
     Triple chosen = tries[0];
@@ -459,14 +467,28 @@ void CQD_Matrix::SetRotationAxis(const CQD_Point& p, const CQD_Vector& d, double
     m[15] = 1;
 }
 
+namespace {
+
+// To the file when one is given, else to the log (standard output and the debug console).
+void emit(std::FILE* file, const std::string& text)
+{
+    if (file)
+        std::fputs(text.c_str(), file);
+    else
+        platform::log("%s", text.c_str());
+}
+
+} // namespace
+
 void CQD_Matrix::Display(std::FILE* file) const
 {
-    std::FILE* out = file ? file : stdout;
+    std::string text;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c)
-            std::fprintf(out, "%3.5e    ", m[r + 4 * c]);
-        std::fprintf(out, "\n");
+            text += platform::formatC("%3.5e    ", m[r + 4 * c]);
+        text += "\n";
     }
+    emit(file, text);
 }
 
 // After a failed conversion the error lines of MatrixToEuler stand alone.
@@ -475,8 +497,7 @@ void CQD_Matrix::DisplayXYZABC(std::FILE* file) const
     double v[6];
     if (!MatrixToEuler(v))
         return;
-    std::fprintf(file ? file : stdout, "%3.5e   %3.5e   %3.5e   %3.5e   %3.5e   %3.5e\n", v[0], v[1], v[2], v[3],
-                 v[4], v[5]);
+    emit(file, platform::formatC("%3.5e   %3.5e   %3.5e   %3.5e   %3.5e   %3.5e\n", v[0], v[1], v[2], v[3], v[4], v[5]));
 }
 
 std::string CQD_Matrix::DisplayText() const
@@ -485,6 +506,11 @@ std::string CQD_Matrix::DisplayText() const
     for (int r = 0; r < 4; ++r)
         text += platform::formatC("%3.5e   %3.5e   %3.5e   %3.5e\n", m[r], m[r + 4], m[r + 8], m[r + 12]);
     return text.substr(0, 999);
+}
+
+void CQD_Matrix::DisplayMsgBox() const
+{
+    platform::messageBox(nullptr, DisplayText(), "DisplayMsgBox", platform::MB_OK);
 }
 
 CQD_CameraPoint operator*(const CQD_Matrix& matrix, const CQD_CameraPoint& point)

@@ -108,8 +108,10 @@ public:
 
     void Display(std::FILE* file = nullptr) const;
     void DisplayXYZABC(std::FILE* file = nullptr) const;
-    // The four rows as the message box of the original showed them.
+    // The four rows (row r: elements r, r + 4, r + 8, r + 12), at most 999 characters.
     std::string DisplayText() const;
+    // Shows DisplayText in a message box titled "DisplayMsgBox" with an OK button.
+    void DisplayMsgBox() const;
 
     double m[16];
 };

@@ -67,6 +67,18 @@ TEST(DynamicLibrary, AbsoluteAndFolderPathsWithOtherCase)
     EXPECT_TRUE(DynamicLibrary::load(u"PlatformTestSub/QDPlatformTestSUB.dll", &error)) << error;
 }
 
+TEST(DynamicLibrary, BareNameFallsBackToTheSystemSearch)
+{
+    // Not beside the host: the system loader's search finds it.
+    std::string error;
+    auto library = DynamicLibrary::load(u"libz.so.1", &error);
+    ASSERT_TRUE(library) << error;
+    EXPECT_NE(toUtf8(library->path()).find("libz.so"), std::string::npos);
+    void* compress = library->symbol("compress");
+    EXPECT_NE(compress, nullptr);
+    EXPECT_TRUE(library->lastError().empty());
+}
+
 TEST(DynamicLibrary, MissingLibraryReportsEveryAttempt)
 {
     std::string error;
@@ -77,6 +89,8 @@ TEST(DynamicLibrary, MissingLibraryReportsEveryAttempt)
     EXPECT_NE(error.find("/nonexistent/QDX.so"), std::string::npos) << error;
     EXPECT_FALSE(DynamicLibrary::load(u"", &error));
     EXPECT_FALSE(error.empty());
+    // A NUL inside the name must not load the library of the shorter name.
+    EXPECT_FALSE(DynamicLibrary::load(u"QDPlatformTest.DLL" + WideString(1, u'\0') + u"x", &error));
     // A file that is not a library is refused, not loaded.
     char junk[] = "/tmp/quenda-junk-XXXXXX";
     const int fd = ::mkstemp(junk);

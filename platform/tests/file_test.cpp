@@ -112,6 +112,7 @@ TEST_F(FileTest, OpenFailuresSayWhy)
         {path("plain/x"), File::modeRead, FileError::badPath},
         {fromUtf8(dir_.string()), File::modeRead, FileError::accessDenied}, // a folder
         {u"", File::modeRead, FileError::fileNotFound},
+        {path("plain") + WideString(1, u'\0') + u"x", File::modeRead, FileError::badPath}, // never "plain"
     };
     for (const auto& c : cases) {
         File file;

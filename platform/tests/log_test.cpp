@@ -51,7 +51,7 @@ TEST(Log, WideFormatFollowsTheOriginalPlatform)
         {formatWide(u"[%s|%ls|%ws]", wide, wide, wide), u"[\u00e9t\u00e9|\u00e9t\u00e9|\u00e9t\u00e9]"},
         {formatWide(u"[%S|%hs]", narrow, narrow), u"[QDFictor.DLL|QDFictor.DLL]"},
         {formatWide(u"[%5s|%-5s|%.2s]", u"ab", u"ab", u"abcdef"), u"[   ab|ab   |ab]"},
-        {formatWide(u"[%*s]", 4, u"x"), u"[   x]"},
+        {formatWide(u"[%*s|%-*d|%.*s|%.*d]", 4, u"x", -3, 7, -1, u"all", -5, 12), u"[   x|7  |all|12]"},
         {formatWide(u"[%c%C%hc%lc]", u'\u00e9', 'a', 'b', u'\u20ac'), u"[\u00e9ab\u20ac]"},
         {formatWide(u"%d %i %u %x %X %o %05d %+d", -5, 7, 4000000000u, 255, 255, 8, 42, 3), u"-5 7 4000000000 ff FF 10 00042 +3"},
         {formatWide(u"%ld %lld %I64d %zu %hd %hhu", 1L, -2LL, INT64_C(-9000000000), size_t(5), 70000, 300), u"1 -2 -9000000000 5 4464 44"},
@@ -112,4 +112,9 @@ TEST(Log, EightBitTextsBecomeUtf16)
     EXPECT_EQ(fromEightBit("caf\xc3\xa9"), u"caf\u00e9");
     EXPECT_EQ(fromEightBit("caf\xe9 \x80"), u"caf\u00e9 \u20ac");
     EXPECT_EQ(fromEightBit(""), u"");
+    EXPECT_EQ(fromEightBit("\xf0\x9f\x98\x80 \xe6\xb8\xac"), u"\U0001F600 \u6e2c");
+    // Anything that is not strict UTF-8 is the code page, byte for byte.
+    EXPECT_EQ(fromEightBit("\xc0\x80"), u"\u00c0\u20ac");      // overlong NUL
+    EXPECT_EQ(fromEightBit("\xed\xa0\x80"), u"\u00ed\u00a0\u20ac"); // encoded surrogate
+    EXPECT_EQ(fromEightBit("ok\xc3"), u"ok\u00c3");               // truncated sequence
 }

@@ -91,6 +91,9 @@ TEST(Paths, FindFileIgnoringCase)
     EXPECT_EQ(findFileNoCase(folder + u"/Simu/QDSimu.so"), folder + u"/Simu/QDSimu.so");
     EXPECT_EQ(findFileNoCase(folder + u"\\Simu\\qdsimu.SO"), folder + u"\\Simu/QDSimu.so");
     EXPECT_EQ(findFileNoCase(folder + u"/Simu/QDOther.so"), u"");
+    const WideString withNul = folder + u"/Simu/QDSimu.so" + WideString(1, u'\0') + u"x";
+    EXPECT_EQ(findFileNoCase(withNul), u"");
+    EXPECT_FALSE(fileExists(withNul));
     // Two names that differ only in case make the answer ambiguous: none is picked.
     std::ofstream(dir / "Simu" / "qdsimu.so") << "y";
     EXPECT_EQ(findFileNoCase(folder + u"/Simu/QDSIMU.SO"), u"");

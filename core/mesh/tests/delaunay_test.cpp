@@ -181,6 +181,25 @@ TEST(Delaunay, StartsWithTheFrame)
     EXPECT_TRUE(tilesTheFrame(*t));
 }
 
+TEST(Delaunay, TraverseReportsCellsAndEachVertexOnce)
+{
+    auto t = makeTriangulation(100, 0);
+    for (int i = 0; i < 30; ++i)
+        t->InsertPoint(float(i % 5) * 7, float(i / 5) * 3 - 10, float(i % 3) - 1, i);
+    struct Seen {
+        int cells = 0;
+        std::multiset<std::array<float, 3>> vertices;
+    } seen;
+    t->Traverse(
+        0, [](const float*, void* a, void*) { ++static_cast<Seen*>(a)->cells; },
+        [](float x, float y, float z, void* a, void*) { static_cast<Seen*>(a)->vertices.insert({x, y, z}); }, &seen,
+        nullptr);
+    EXPECT_EQ(seen.cells, t->CheckDelaunay());
+    EXPECT_EQ(seen.vertices.size(), size_t(30 + 8)); // the corners, not the centre
+    const std::set<std::array<float, 3>> distinct(seen.vertices.begin(), seen.vertices.end());
+    EXPECT_EQ(distinct.size(), size_t(38));
+}
+
 TEST(Delaunay, SamePointTwiceGivesTheFirstVertex)
 {
     for (float tolerance : {0.0f, 0.01f}) {
@@ -196,7 +215,7 @@ TEST(Delaunay, SamePointTwiceGivesTheFirstVertex)
     }
 }
 
-TEST(Delaunay, ToleranceIsStrictAndLooksAroundTheCell)
+TEST(Delaunay, ToleranceIsStrictAndSkipsFrameCorners)
 {
     auto t = makeTriangulation(10, 0.5f);
     TSX_Vertex* a = t->InsertPoint(1, 1, 1, 0);
@@ -217,6 +236,31 @@ TEST(Delaunay, ToleranceIsStrictAndLooksAroundTheCell)
     EXPECT_NE(near->InsertPoint(1.875f, 1.875f, 1.875f, 0), nullptr);
     EXPECT_EQ(near->GetVertexCount(), 1);
     EXPECT_GT(t->CheckDelaunay(), 0);
+}
+
+TEST(Delaunay, ToleranceReachesTheCellsAroundTheContainingCell)
+{
+    // A centre wrapped in an octahedron of radius 1; p lies just outside the
+    // octahedron's face, so the cell that contains it does not touch the centre,
+    // yet the centre is within the tolerance and reached around the face's vertices.
+    for (int32_t octahedronIndex : {1, -1}) {
+        auto t = makeTriangulation(1.2f, 0.7f);
+        TSX_Vertex* centre = t->InsertPoint(0, 0, 0, 0);
+        const float octahedron[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const auto& v : octahedron)
+            ASSERT_NE(t->InsertPoint(v[0], v[1], v[2], octahedronIndex), nullptr);
+        ASSERT_EQ(t->GetVertexCount(), 7);
+        const TSX_Vertex* answer = t->InsertPoint(0.37f, 0.37f, 0.37f, 7);
+        if (octahedronIndex >= 0) {
+            EXPECT_EQ(answer, centre);
+            EXPECT_EQ(t->GetVertexCount(), 7);
+        } else {
+            // Vertices inserted with index -1 are not looked around: the centre is out of reach.
+            EXPECT_NE(answer, centre);
+            EXPECT_EQ(t->GetVertexCount(), 8);
+        }
+        EXPECT_GT(t->CheckDelaunay(), 0);
+    }
 }
 
 TEST(Delaunay, PointsOutsideTheOpenFrameAreRefused)
@@ -259,6 +303,13 @@ TEST(Delaunay, DegenerateCloudsGiveValidTriangulations)
     cases.push_back({"one line", line, 60});
     cases.push_back({"one plane", plane, 400});
     cases.push_back({"a cubic lattice", grid, 216});
+    std::vector<Point3> tiny = grid, huge = grid;
+    for (Point3& p : tiny)
+        p = {p.x * 1e-25f, p.y * 1e-25f, p.z * 1e-25f};
+    for (Point3& p : huge)
+        p = {p.x * 1e29f, p.y * 1e29f, p.z * 1e29f};
+    cases.push_back({"a lattice of 1e-25", tiny, 216});
+    cases.push_back({"a lattice of 1e29", huge, 216});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The smoother's bound for points all at the origin is 0.
@@ -291,6 +342,25 @@ TEST(Delaunay, HierarchyDrawsFollowTheLevelGenerator)
     // Each level holds about 1/33 of the one below.
     EXPECT_NEAR(double(t->LevelVertexCount(1)) / t->LevelVertexCount(0), 1.0 / 33, 0.01);
     EXPECT_GT(t->CheckDelaunay(), 0);
+}
+
+TEST(Delaunay, UnusualConstructionValuesStayValid)
+{
+    struct Case {
+        int32_t seed, ratio, levels, blockSize;
+        int maxTop;
+    };
+    // Ratio 0 or below never draws an upper level; ratio 1 always draws the top.
+    const Case cases[] = {{0, 0, 5, 5000, 0}, {-7, 33, 0, 0, 0}, {12345, 1, 3, 1, 2}, {3, 2, 40, 100, 9}};
+    const auto points = uniformCube(3000, 9);
+    for (const Case& c : cases) {
+        TSX_Delaunay t(60, 0.01f, 0, c.seed, c.ratio, c.levels, 200, 0.1f, 20, c.blockSize);
+        for (int i = 0; i < int(points.size()); ++i)
+            ASSERT_NE(t.InsertPoint(points[i].x, points[i].y, points[i].z, i), nullptr);
+        EXPECT_EQ(t.GetVertexCount(), int32_t(points.size()));
+        EXPECT_LE(t.TopLevel(), c.maxTop);
+        EXPECT_GT(t.CheckDelaunay(), 0);
+    }
 }
 
 TEST(Delaunay, SmallBlocksGiveTheSameTriangulation)
@@ -408,8 +478,9 @@ TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
             dt.adjacent_vertices(vh, std::back_inserter(around));
         }
         for (auto vh : around) {
-            if (!dt.is_infinite(vh))
+            if (!dt.is_infinite(vh)) {
                 ASSERT_NE(CGAL::side_of_oriented_sphere(p[0], p[1], p[2], p[3], vh->point()), CGAL::ON_POSITIVE_SIDE);
+            }
         }
     }
 }

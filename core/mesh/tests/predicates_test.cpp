@@ -100,7 +100,7 @@ TEST(PredicateBounds, FrameHalfSizeIsTheNextPowerOfTwo)
     };
     const Case cases[] = {{1.2f, 2},       {100, 128},           {1000, 1024}, {1200, 2048},
                           {1024, 1024},    {0.3f, 0.5},          {0x1p100f, 0x1p100},
-                          {0, 0x1p-64},    {-5, 0x1p-64},        {1e-30f, 0x1p-64}, {1e-10f, 0x1p-33}};
+                          {0, 0x1p-100},   {-5, 0x1p-100},       {1e-30f, 0x1p-99}, {1e-10f, 0x1p-33}};
     for (const Case& c : cases)
         EXPECT_EQ(TSX_PredicateBounds::FromBound(c.bound).R, c.R) << c.bound;
     // Frames that no float grid can carry are refused.

@@ -2,7 +2,8 @@
 #include "framework/calibration/cal_alloc.h"
 #include "framework/calibration/calibration.h"
 #include "framework/calibration/calibration_random.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
+#include "framework/geometry/qd_list_point.h"
 #include "framework/calibration/model_ini.h"
 #include "framework/config/config_settings.h"
 
@@ -134,8 +135,52 @@ void TwoImagers(benchmark::State& state)
     Report(state, a.size() + b.size(), out.points.size());
 }
 
+// The toolkit's own call: kernel lists in, a new point list (one block) out per line.
+void OneImagerLists(benchmark::State& state)
+{
+    QD_SetConfigPositioningRunning(false);
+    auto c = MakeCalibration(1, 0);
+    if (state.range(0))
+        CleanAndCorrect(*c);
+    const auto points = MakeLine(0);
+    CQD_ListLC line(int(points.size()), points.data());
+    size_t out = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<CQD_ListPoint> converted = c->ConvertLaserLine(&line, nullptr, 25.0, true, true);
+        out = converted->GetSize();
+        benchmark::DoNotOptimize(converted->GetBlock());
+    }
+    Report(state, points.size(), out);
+}
+
+void TwoImagersLists(benchmark::State& state)
+{
+    QD_SetConfigPositioningRunning(false);
+    auto c = MakeCalibration(1, 0);
+    auto second = MakeCalibration(2, 0.003);
+    std::swap(c->m_Imageur2, second->m_Imageur2);
+    c->m_HasImageur2 = true;
+    c->m_BiCamera = true;
+    if (state.range(0))
+        CleanAndCorrect(*c);
+    CalSrand(1);
+    const auto a = MakeLine(0);
+    auto b = MakeLine(0.4);
+    std::reverse(b.begin(), b.end());
+    CQD_ListLC listA(int(a.size()), a.data()), listB(int(b.size()), b.data());
+    size_t out = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<CQD_ListPoint> converted = c->ConvertLaserLine(&listA, &listB, 25.0, true, true);
+        out = converted->GetSize();
+        benchmark::DoNotOptimize(converted->GetBlock());
+    }
+    Report(state, a.size() + b.size(), out);
+}
+
 } // namespace
 
 // Argument 1: the model's filters, field limits, float correction map and pivot on.
 BENCHMARK(OneImager)->Arg(0)->Arg(1);
 BENCHMARK(TwoImagers)->Arg(0)->Arg(1);
+BENCHMARK(OneImagerLists)->Arg(0)->Arg(1);
+BENCHMARK(TwoImagersLists)->Arg(0)->Arg(1);

@@ -2,7 +2,7 @@
 #include "calibration_fixture.h"
 
 #include "framework/calibration/calibration_random.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
 #include "framework/config/config_settings.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 #include "calibration_fixture.h"
 
 #include "framework/calibration/cal_alloc.h"
-#include "framework/calibration/image_point.h"
+#include "framework/geometry/qd_list_lc.h"
+#include "framework/geometry/qd_list_point.h"
 #include "framework/config/config_settings.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +231,58 @@ TEST(ThermalCompensation, ModesOnAConvertedLine)
     c->m_ModelNumber = 6;
     c->m_ThermalMode = 0;
     EXPECT_EQ(convert(30).x, 100);
+}
+
+TEST_F(LineConversion, KernelListsInAndOut)
+{
+    CQD_ListLC a(3);
+    a[0] = {50, 100};
+    a[1] = {50, 101};
+    a[2] = {50, 1200};  // outside the map
+    a.colors = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::unique_ptr<CQD_ListPoint> out = calibration->ConvertLaserLine(&a, nullptr, 20, true, true);
+    ASSERT_EQ(out->GetSize(), 2u);
+    ASSERT_TRUE(out->HasBlock());
+    EXPECT_EQ(out->GetAt(1)->x, 101);
+    EXPECT_EQ(out->GetAt(1)->y, 50);
+    EXPECT_EQ(out->GetBlock()[0].tag, 0);
+    EXPECT_EQ(out->colors, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    // No list at all: an empty list, not a null one.
+    const std::unique_ptr<CQD_ListPoint> none = calibration->ConvertLaserLine(nullptr, nullptr, 20, true, true);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetSize(), 0u);
+    // A colour block too short for the list is not read.
+    a.colors.resize(3);
+    EXPECT_TRUE(calibration->ConvertLaserLine(&a, nullptr, 20, true, true)->colors.empty());
+}
+
+TEST_F(LineConversion, AnEmptySecondListStillTakesTheTwoImagerPath)
+{
+    auto other = MakeSingleCell(IdentityMap(), {0, 499, 0, 1099}, u"Fictor SIM", 2);
+    std::swap(calibration->m_Imageur2, other->m_Imageur2);
+    calibration->m_HasImageur2 = true;
+    calibration->m_LearnCounter = 0;
+    CQD_ListLC a(1), b;
+    a[0] = {50, 100};
+    auto out = calibration->ConvertLaserLine(&a, &b, 20, false, true);
+    EXPECT_EQ(calibration->m_LearnCounter, 1);
+    ASSERT_EQ(out->GetSize(), 1u);
+    EXPECT_EQ(out->GetBlock()[0].tag, 1);
+    out = calibration->ConvertLaserLine(&a, nullptr, 20, false, true);
+    EXPECT_EQ(calibration->m_LearnCounter, 1);
+    EXPECT_EQ(out->GetBlock()[0].tag, 0);
+}
+
+TEST(ThermalCompensation, OnAPointList)
+{
+    auto c = MakeSingleCell(IdentityMap(), {0, 9, 0, 9}, u"Corvel CV120");
+    c->m_ThermalMode = 1;
+    c->m_ThermalCentre = CQD_Point(10, 0, 0);
+    CQD_ListPoint list(2, true);
+    list.GetBlock()[0] = CQD_CameraPoint(110, 0, 0);
+    list.GetBlock()[1] = CQD_CameraPoint(10, 0, 5);
+    c->ThermalCompensation(30, list);
+    EXPECT_NEAR(list.GetAt(0)->x, 110.0235, 1e-12);
+    EXPECT_NEAR(list.GetAt(1)->x, 10, 1e-12);
+    EXPECT_NEAR(list.GetAt(1)->z, 5 * (1 + 10 * 0.0000235), 1e-12);
 }

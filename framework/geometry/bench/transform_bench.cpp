@@ -147,7 +147,29 @@ void BM_QD_TransformPoint(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kPoints * 2);
 }
 
-void BM_InPlace_Eigen(benchmark::State& state)
+// The same camera points, moved through Eigen views of their coordinates.
+void BM_InPlace_Eigen_CameraPoints(benchmark::State& state)
+{
+    const Eigen::Isometry3d t = eigenPose();
+    const Eigen::Isometry3d back = t.inverse();
+    auto pts = randomTriples<CQD_CameraPoint>([](double x, double y, double z) { return CQD_CameraPoint(x, y, z); });
+    for (auto _ : state) {
+        for (CQD_CameraPoint& p : pts) {
+            Eigen::Map<Eigen::Vector3d> v(&p.x);
+            v = t * v;
+        }
+        for (CQD_CameraPoint& p : pts) {
+            Eigen::Map<Eigen::Vector3d> v(&p.x);
+            v = back * v;
+        }
+        benchmark::DoNotOptimize(pts.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints * 2);
+}
+
+// Packed 24-byte points: less memory to stream than a camera point holds.
+void BM_InPlace_Eigen_Packed(benchmark::State& state)
 {
     const Eigen::Isometry3d t = eigenPose();
     const Eigen::Isometry3d back = t.inverse();
@@ -172,4 +194,5 @@ BENCHMARK(BM_Float_CQD_Matrix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Float_CQD_Matrix_Buffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Float_Eigen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QD_TransformPoint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InPlace_Eigen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InPlace_Eigen_CameraPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InPlace_Eigen_Packed)->Unit(benchmark::kMillisecond);

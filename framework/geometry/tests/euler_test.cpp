@@ -182,6 +182,17 @@ TEST(Euler, AnglesAboutAxes)
         r.MatrixToRPY(out);
         ASSERT_LT(maxDifference(r, mul(mul(rz(out[5]), ry(out[4])), rx(out[3]))), 1e-9);
     }
+    // At y = +-90 degrees with measurement noise in the vanishing elements: still the rotation.
+    for (double y : {90.0, -90.0}) {
+        for (double x : {-120.0, 10.0, 75.0}) {
+            CQD_Matrix pole;
+            pole.SetRotationXYZ(x, y, 30, true);
+            pole.m[0] += 3e-9, pole.m[1] -= 2e-9, pole.m[6] += 4e-9, pole.m[10] -= 1e-9;
+            pole.MatrixToRPY(out);
+            SCOPED_TRACE(testing::Message() << x << " " << y);
+            EXPECT_LT(maxDifference(pole, mul(mul(rz(out[5]), ry(out[4])), rx(out[3]))), 1e-7);
+        }
+    }
     // Rounding beyond 1 in element 2 must not give not-a-number.
     CQD_Matrix edge;
     edge.SetRotationY(-M_PI / 2);

@@ -2,6 +2,7 @@
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/tests/archive_helpers.h"
+#include "platform/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +223,17 @@ TEST(Matrix, DisplayFormats)
     EXPECT_NE(text.find("1.00000e+00   2.00000e+00   3.00000e+00   0.00000e+00   0.00000e+00   0.00000e+00\n"),
               std::string::npos);
     EXPECT_EQ(m.DisplayText().substr(0, 48), "1.00000e+00   0.00000e+00   0.00000e+00   1.0000");
+}
+
+TEST(Matrix, DisplayMsgBoxShowsTheRows)
+{
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
+    CQD_Matrix m;
+    m.SetTranslation(CQD_Point(1, 2, 3));
+    m.DisplayMsgBox();
+    ASSERT_EQ(boxes.count(), 1u);
+    const platform::MessageBoxRequest r = boxes.requests()[0];
+    EXPECT_EQ(r.caption, u"DisplayMsgBox");
+    EXPECT_EQ(r.flags, platform::MB_OK);
+    EXPECT_EQ(r.text.substr(0, 65), u"1.00000e+00   0.00000e+00   0.00000e+00   1.00000e+00\n0.00000e+00");
 }

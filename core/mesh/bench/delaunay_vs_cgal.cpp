@@ -1,0 +1,277 @@
+// Benchmark of the Delaunay triangulation against CGAL's Delaunay_triangulation_3: time, peak memory, and a 10^5-point cell check.
+#include "core/mesh/tsx_delaunay.h"
+
+#include <CGAL/Delaunay_triangulation_3.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_3.h>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+// Heap accounting for the peak-memory figures: every allocation of the process
+// goes through these replacements.
+namespace heap {
+std::atomic<size_t> current{0};
+std::atomic<size_t> peak{0};
+
+void* allocate(size_t n, size_t alignment)
+{
+    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment)
+                                                    : std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    const size_t now = current.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    size_t seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+    return p;
+}
+
+void release(void* p)
+{
+    if (!p)
+        return;
+    current.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+
+void resetPeak()
+{
+    peak.store(current.load());
+}
+} // namespace heap
+
+void* operator new(size_t n) { return heap::allocate(n, 0); }
+void* operator new[](size_t n) { return heap::allocate(n, 0); }
+void* operator new(size_t n, std::align_val_t a) { return heap::allocate(n, size_t(a)); }
+void* operator new[](size_t n, std::align_val_t a) { return heap::allocate(n, size_t(a)); }
+void operator delete(void* p) noexcept { heap::release(p); }
+void operator delete[](void* p) noexcept { heap::release(p); }
+void operator delete(void* p, size_t) noexcept { heap::release(p); }
+void operator delete[](void* p, size_t) noexcept { heap::release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { heap::release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { heap::release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { heap::release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { heap::release(p); }
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Vb = CGAL::Triangulation_vertex_base_with_info_3<int, K>;
+using Tds = CGAL::Triangulation_data_structure_3<Vb>;
+using CgalDelaunay = CGAL::Delaunay_triangulation_3<K, Tds>;
+using CgalHierarchy = CGAL::Delaunay_triangulation_3<K, CGAL::Default, CGAL::Fast_location>;
+
+struct Point3 {
+    float x, y, z;
+};
+
+std::vector<Point3> uniformCube(int n)
+{
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-100, 100);
+    std::vector<Point3> p(static_cast<size_t>(n));
+    for (Point3& q : p)
+        q = {u(rng), u(rng), u(rng)};
+    return p;
+}
+
+// A scanner's output: parallel laser lines over a curved part, 0.05 mm between
+// points and 0.2 mm between lines, every tenth point measured twice.
+std::vector<Point3> scannerLines(int n)
+{
+    std::vector<Point3> p;
+    p.reserve(size_t(n));
+    const int perLine = 1000;
+    for (int line = 0; p.size() < size_t(n); ++line) {
+        const float y = -100 + 0.2f * float(line);
+        for (int i = 0; i < perLine && p.size() < size_t(n); ++i) {
+            const float x = -25 + 0.05f * float(i);
+            p.push_back({x, y, 5 * std::sin(x / 10) * std::cos(y / 15)});
+            if (i % 10 == 0 && p.size() < size_t(n))
+                p.push_back(p.back());
+        }
+    }
+    return p;
+}
+
+std::vector<Point3> sphereSurface(int n)
+{
+    std::mt19937 rng(2);
+    std::normal_distribution<double> g;
+    std::vector<Point3> p(static_cast<size_t>(n));
+    for (Point3& q : p) {
+        const double x = g(rng), y = g(rng), z = g(rng);
+        const double r = std::sqrt(x * x + y * y + z * z) / 80;
+        q = {float(x / r), float(y / r), float(z / r)};
+    }
+    return p;
+}
+
+// 0: uniform in a cube, 1: scanner lines, 2: on a sphere.
+const std::vector<Point3>& dataset(int kind, int n)
+{
+    static std::map<std::pair<int, int>, std::vector<Point3>> cache;
+    auto& d = cache[{kind, n}];
+    if (d.empty())
+        d = kind == 0 ? uniformCube(n) : kind == 1 ? scannerLines(n) : sphereSurface(n);
+    return d;
+}
+
+float boundOf(const std::vector<Point3>& points)
+{
+    float m = 0;
+    for (const Point3& p : points)
+        m = std::max({m, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    return 1.2f * m;
+}
+
+// Our triangulation is handed the points in the caller's order, one at a time.
+void BM_TSX_Delaunay(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    size_t peak = 0, vertices = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        const size_t base = heap::current.load();
+        TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+        for (const Point3& p : points)
+            t.InsertPoint(p.x, p.y, p.z, t.GetVertexCount());
+        vertices = size_t(t.GetVertexCount());
+        peak = heap::peak.load() - base;
+    }
+    state.counters["vertices"] = double(vertices);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["bytes_per_point"] = double(peak) / double(points.size());
+    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                    benchmark::Counter::kInvert);
+}
+
+// CGAL's own best: the whole range at once, spatially sorted before insertion.
+void BM_CGAL_Delaunay_range(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    size_t peak = 0, vertices = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        const size_t base = heap::current.load();
+        {
+            std::vector<K::Point_3> cgal;
+            cgal.reserve(points.size());
+            for (const Point3& p : points)
+                cgal.emplace_back(p.x, p.y, p.z);
+            CgalDelaunay dt(cgal.begin(), cgal.end());
+            vertices = dt.number_of_vertices();
+            peak = heap::peak.load() - base;
+        }
+    }
+    state.counters["vertices"] = double(vertices);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["bytes_per_point"] = double(peak) / double(points.size());
+    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                    benchmark::Counter::kInvert);
+}
+
+// CGAL in the same situation as ours: one point at a time in the caller's order,
+// located through its own hierarchy.
+void BM_CGAL_Hierarchy_pointwise(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    size_t peak = 0, vertices = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        const size_t base = heap::current.load();
+        {
+            CgalHierarchy dt;
+            for (const Point3& p : points)
+                dt.insert(K::Point_3(p.x, p.y, p.z));
+            vertices = dt.number_of_vertices();
+            peak = heap::peak.load() - base;
+        }
+    }
+    state.counters["vertices"] = double(vertices);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["bytes_per_point"] = double(peak) / double(points.size());
+    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                    benchmark::Counter::kInvert);
+}
+
+// The 10^5-point cell check, too slow for the sanitizer build of the unit tests:
+// level-0 cells of input vertices against CGAL's cells of the same snapped points
+// plus the frame corners. Scanner lines are cospherical everywhere, so there
+// only the validity check and the vertex count are compared.
+void BM_Verify_cells_against_CGAL(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const auto& points = dataset(kind, int(state.range(1)));
+    bool identical = false;
+    size_t cells = 0;
+    for (auto _ : state) {
+        TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+        std::vector<std::pair<K::Point_3, int>> cgalPoints;
+        for (const Point3& p : points) {
+            const int32_t before = t.GetVertexCount();
+            const TSX_Vertex* v = t.InsertPoint(p.x, p.y, p.z, before);
+            if (t.GetVertexCount() != before)
+                cgalPoints.push_back({K::Point_3(v->x, v->y, v->z), v->index});
+        }
+        const double R = t.Bounds().R;
+        for (int k = 0; k < 8; ++k)
+            cgalPoints.push_back({K::Point_3(k & 4 ? R : -R, k & 2 ? R : -R, k & 1 ? R : -R), -1});
+        using Quad = std::array<int, 4>;
+        std::set<Quad> ours, reference;
+        t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
+            Quad q{v[0]->index, v[1]->index, v[2]->index, v[3]->index};
+            std::sort(q.begin(), q.end());
+            if (q[0] >= 0)
+                ours.insert(q);
+        });
+        CgalDelaunay dt(cgalPoints.begin(), cgalPoints.end());
+        for (auto c = dt.finite_cells_begin(); c != dt.finite_cells_end(); ++c) {
+            Quad q{c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(), c->vertex(3)->info()};
+            std::sort(q.begin(), q.end());
+            if (q[0] >= 0)
+                reference.insert(q);
+        }
+        const bool valid = t.CheckDelaunay() > 0 && dt.number_of_vertices() == cgalPoints.size();
+        identical = valid && (kind == 1 || ours == reference);
+        cells = ours.size();
+    }
+    state.counters["cells"] = double(cells);
+    state.counters["identical"] = identical ? 1 : 0;
+    if (!identical)
+        state.SkipWithError("cells differ from CGAL's");
+}
+
+} // namespace
+
+// range(0): the data set (0 = uniform in a cube, 1 = scanner lines); range(1): points. CGAL's
+// point-by-point insertion of scanner lines in their order is too slow for 10^6.
+#define QD_SIZES ->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})->Args({1, 1000000})
+BENCHMARK(BM_TSX_Delaunay) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CGAL_Delaunay_range) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CGAL_Hierarchy_pointwise)
+    ->Args({0, 100000})
+    ->Args({0, 1000000})
+    ->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_Verify_cells_against_CGAL)
+    ->Args({0, 100000})
+    ->Args({2, 100000})
+    ->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,14 @@
+// Capability lookup: exact comparison, so another letter case or an empty name answers false.
+#include "scanner/framework/capabilities.h"
+
+#include <cstring>
+
+bool IsCapabilityIn(const char* name, const char* const* names, size_t count)
+{
+    if (!name || !names)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (names[i] && std::strcmp(names[i], name) == 0)
+            return true;
+    return false;
+}

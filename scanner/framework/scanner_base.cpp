@@ -1,0 +1,245 @@
+// The scanner application base: defaults of the optional exports, the frame window and the line handler.
+#include "scanner/framework/scanner_base.h"
+
+#include "core/ui/dialog.h"
+#include "platform/qt/message_window.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/main_frame.h"
+#include "scanner/framework/video_presets.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+CQD_ScannerBase* g_application = nullptr;
+
+// The default answer of CN_POSITION_COURANTE: zeros, at one address.
+double g_zeroPosition[16] = {};
+
+constexpr uint32_t kDisplaySettingsSize = 136;
+
+} // namespace
+
+bool CQD_ScannerBase::s_HostIsScanningApplication = false;
+
+CQD_ScannerBase::CQD_ScannerBase() { g_application = this; }
+
+CQD_ScannerBase::~CQD_ScannerBase()
+{
+    DestroyFrame();
+    // The plug-in's code leaves with the library: no window of it may wait for a later deletion.
+    m_CommandManager.CloseOtherWindows(nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+CQD_ScannerBase* CQD_ScannerBase::Application() { return g_application; }
+
+intptr_t CQD_ScannerBase::DispatchMessageToDLL(uint32_t message, uintptr_t wordParam, intptr_t longParam)
+{
+    if (m_Frame)
+        platform::MessageWindow::send(m_Frame->Handle(), platform::WindowMessage{message, wordParam, longParam});
+    return 0;
+}
+
+// Qt has no per-module pre-translation: the host's own handling always runs.
+int32_t CQD_ScannerBase::FilterDllMsg(void*) { return 0; }
+
+void CQD_ScannerBase::ProcessDllIdle() {}
+
+void* CQD_ScannerBase::CN_POSITION_COURANTE() { return g_zeroPosition; }
+
+bool CQD_ScannerBase::COUNTER_INITIALISE(CounterAxisConfig* config)
+{
+    if (config)
+        std::memcpy(&m_CounterConfig, config, sizeof m_CounterConfig);
+    return true;
+}
+
+bool CQD_ScannerBase::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)
+{
+    if (!parameters)
+        return false;
+    return SetVideoParameter(m_VideoParameters, index, *parameters);
+}
+
+bool CQD_ScannerBase::GetVideoSettingsParameters(VideoParameters* parameters)
+{
+    if (parameters)
+        std::memcpy(parameters, &m_VideoParameters, sizeof m_VideoParameters);
+    return true;
+}
+
+void CQD_ScannerBase::SetDefaultVideoParameterSettings(VideoParameters* parameters) const
+{
+    if (parameters)
+        *parameters = DefaultVideoParameters(CurrentVideoModel());
+}
+
+bool CQD_ScannerBase::GetIniVideoParameterSettings(const char16_t* path, const char16_t* section,
+                                                   VideoParameters* parameters) const
+{
+    if (!path || !section || !parameters)
+        return false;
+    *parameters = ReadVideoParameterSection(path, section, CurrentVideoModel());
+    return true;
+}
+
+bool CQD_ScannerBase::SetIniVideoParameterSettings(const char16_t* path, const char16_t* section,
+                                                   const VideoParameters* parameters) const
+{
+    if (!path || !section || !parameters)
+        return false;
+    return WriteVideoParameterSection(path, section, *parameters);
+}
+
+void CQD_ScannerBase::OnLineMessage(uintptr_t, LaserLineProfile* record)
+{
+    if (m_PendingLines.load() > 0)
+        --m_PendingLines;
+    if (m_VideoSetupLocked) {
+        FreeLaserLineProfile(record);
+        if (!SensorScanning())
+            m_RestartAfterUnlock = true;
+        return;
+    }
+    m_CommandManager.OnScannerVideoSetup(record, 0);
+    if (record) {
+        ConvertEncoderCounts(m_CounterConfig, *record);
+        // A subscriber may unsubscribe from inside its call: the list is walked by index.
+        for (size_t i = 0; i < m_Subscribers.size(); ++i) {
+            CSYNPosition position;
+            std::memcpy(position.axisValues, record->axisValues, sizeof position.axisValues);
+            position.positionFlag = record->positionFlag;
+            m_Subscribers[i].callback(&position);
+        }
+    }
+    if (m_LineCallback)
+        m_LineCallback(record);
+    FreeLaserLineProfile(record);
+    PaceAfterLine();
+}
+
+void CQD_ScannerBase::OnCommandMessage()
+{
+    if (m_PendingCommand.empty())
+        return;
+    const CQD_String text = m_PendingCommand;
+    m_PendingCommand.clear();
+    m_CommandManager.RunCommand(text);
+}
+
+bool CQD_ScannerBase::PostLine(LaserLineProfile* record)
+{
+    if (!record)
+        return false;
+    const uintptr_t frame = m_FrameHandle.load();
+    if (!m_Running.load() || frame == 0) {
+        FreeLaserLineProfile(record);
+        m_PendingLines = 0;
+        return false;
+    }
+    // A window that is gone frees the record through the disposer.
+    return platform::MessageWindow::post(
+        frame, platform::WindowMessage{kLineMessage, 0, reinterpret_cast<intptr_t>(record)}, DisposeLineMessage);
+}
+
+void CQD_ScannerBase::PostFailedFrame()
+{
+    const uintptr_t frame = m_FrameHandle.load();
+    if (m_Running.load() && frame != 0)
+        platform::MessageWindow::post(frame, platform::WindowMessage{kLineMessage, 0, 0});
+}
+
+bool CQD_ScannerBase::CreateFrame(void* hostWindow)
+{
+    DestroyFrame();
+    if (!hostWindow)
+        return false;
+    m_Frame = std::make_unique<CMainFrame>(*this);
+    m_FrameHandle = m_Frame->Handle();
+    // The host window owns the plug-in's dialogs.
+    m_MainWindow = static_cast<QWidget*>(hostWindow);
+    CQD_Dialog::SetMainWindow(m_MainWindow);
+    return true;
+}
+
+void CQD_ScannerBase::DestroyFrame()
+{
+    m_FrameHandle = 0;
+    // Records still queued are freed by the window's disposer.
+    m_Frame.reset();
+}
+
+void* CQD_ScannerBase::KeepDisplaySettings(void* displaySettings)
+{
+    uint32_t size = 0;
+    if (displaySettings)
+        std::memcpy(&size, displaySettings, sizeof size);
+    if (size == kDisplaySettingsSize)
+        m_DisplaySettings = displaySettings;
+    return m_DisplaySettings;
+}
+
+bool CQD_ScannerBase::RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
+                                    VideoSetupCallback2 callback2, VideoSetupCallback3 callback3)
+{
+    if (dialogWindow)
+        *dialogWindow = nullptr;
+    if (!m_VideoSetupCommand)
+        return false;
+    m_VideoSetupCommand->SetShowFlag(show != 0 ? 1 : 0);
+    m_VideoSetupCommand->SetLayout(layout);
+    m_VideoCallback1 = callback1;
+    m_VideoCallback2 = callback2;
+    m_VideoCallback3 = callback3;
+    const int result = m_VideoSetupCommand->Run(nullptr);
+    if (dialogWindow)
+        *dialogWindow = m_VideoSetupCommand->DialogWindow();
+    return result == 1;
+}
+
+int32_t CQD_ScannerBase::CountVideoPresets()
+{
+    return m_VideoSetupCommand ? CountVideoSettings(VideoSettingsPath()) : 0;
+}
+
+bool CQD_ScannerBase::FillVideoPresetTitles(char** titles)
+{
+    return m_VideoSetupCommand ? ReadVideoSettingTitles(VideoSettingsPath(), titles) : false;
+}
+
+bool CQD_ScannerBase::SubscribeCsyn(CSYNSubscriber subscriber)
+{
+    const bool wasEmpty = m_Subscribers.empty();
+    if (!subscriber)
+        return wasEmpty;
+    for (Subscription& s : m_Subscribers)
+        if (s.callback == subscriber) {
+            if (s.count < 255)
+                ++s.count;
+            return wasEmpty;
+        }
+    m_Subscribers.push_back(Subscription{subscriber, 1});
+    return wasEmpty;
+}
+
+bool CQD_ScannerBase::UnsubscribeCsyn(CSYNSubscriber subscriber)
+{
+    for (size_t i = 0; i < m_Subscribers.size(); ++i)
+        if (m_Subscribers[i].callback == subscriber) {
+            if (--m_Subscribers[i].count == 0)
+                m_Subscribers.erase(m_Subscribers.begin() + long(i));
+            return m_Subscribers.empty();
+        }
+    return false; // a callback that is not held changes nothing
+}

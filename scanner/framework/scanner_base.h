@@ -1,0 +1,208 @@
+// CQD_ScannerBase: the application base of every scanner plug-in, one virtual operation per export.
+#pragma once
+
+#include "core/counter_axis_config.h"
+#include "core/ui/command_manager.h"
+#include "framework/calibration/calibration.h"
+#include "scanner/framework/csyn_position.h"
+#include "scanner/framework/video_parameters.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CMainFrame;
+class CQD_CmdVideoSetup;
+class QWidget;
+struct LaserLineProfile;
+
+using ScannerErrorCallback = void (*)(int32_t code);
+using ScannerLineCallback = void (*)(LaserLineProfile* line);
+using VideoSetupCallback1 = void (*)(int32_t);
+using VideoSetupCallback2 = void (*)();
+using VideoSetupCallback3 = void (*)(const void* block16);
+
+// Window messages of the frame window.
+inline constexpr uint32_t kLineMessage = 37900;
+inline constexpr uint32_t kCommandMessage = 37909;
+
+// One object per plug-in library, constructed when the library loads; the exports call it.
+class CQD_ScannerBase {
+public:
+    CQD_ScannerBase();
+    virtual ~CQD_ScannerBase();
+    CQD_ScannerBase(const CQD_ScannerBase&) = delete;
+    CQD_ScannerBase& operator=(const CQD_ScannerBase&) = delete;
+
+    // The library's application object, or null outside its lifetime.
+    static CQD_ScannerBase* Application();
+
+    // Host glue: what every plug-in does, so the base does it.
+    virtual intptr_t DispatchMessageToDLL(uint32_t message, uintptr_t wordParam, intptr_t longParam);
+    virtual int32_t FilterDllMsg(void* message);
+    virtual void ProcessDllIdle();
+    virtual bool Install(void* hostWindow) = 0;
+    virtual bool Uninstall(bool unload) = 0;
+    virtual void SetClientHwnd(void*) {}
+    virtual void SetInstance(uint8_t) {}
+    virtual void* Setup(void* displaySettings) = 0;
+    virtual bool IsSupported(const char* capability) = 0;
+    virtual void OnLanguageChange() = 0;
+    virtual int32_t BeginSensor() = 0;
+    virtual bool EndSensor() = 0;
+    virtual bool IsConnected() = 0;
+    virtual double GetWidthStripe() = 0;
+    virtual bool BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2) = 0;
+    virtual bool EndDigitization() = 0;
+    virtual bool BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t filter, int32_t decimation) = 0;
+    virtual bool EndAcquisition(void*) = 0;
+    virtual int32_t MaximumAuthorizedFrequency() = 0;
+    virtual double GetFrequencyMax() = 0;
+    virtual void SetBusy(bool) {}
+    virtual bool IsBusy() { return false; }
+    virtual bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
+                            VideoSetupCallback2 callback2, VideoSetupCallback3 callback3) = 0;
+    virtual bool CloseVideoSetup() = 0;
+    virtual bool EnableVideoSetup(bool enable) = 0;
+    virtual bool IsVideoSetupVisible() = 0;
+    virtual bool LockVideoSetup() = 0;
+    virtual bool UnlockVideoSetup() = 0;
+    virtual int32_t NumberOfVideoSetting() = 0;
+    virtual int32_t SetVideoSetting(const char* name) = 0;
+    virtual int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) = 0;
+    virtual int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) = 0;
+    virtual void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                                   uint8_t laserPower) = 0;
+    virtual void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
+                                   uint8_t* threshold2, uint8_t* laserPower) = 0;
+    virtual bool FillTitleOfVideoSetting(char** titles) = 0;
+    virtual bool StoreCalibration(void* scanFileHolder) = 0;
+    virtual bool UpdateCalibration(void*) = 0;
+    virtual CQD_Calibration* GetCalibration() = 0;
+    virtual bool CN_INITIALISE(void*, void*) { return true; }
+    virtual bool CN_MODE(int32_t) { return true; }
+    virtual bool CN_VITESSE(int32_t, double) { return true; }
+    virtual bool CN_DEPLACEMENT(void*, int32_t) { return true; }
+    virtual bool CN_POSITION() { return true; }
+    virtual void* CN_POSITION_COURANTE();
+    virtual bool CN_REFERENCE(uint8_t) { return true; }
+    // Keeps a copy of the configuration: the frame window converts each line's counts with it.
+    virtual bool COUNTER_INITIALISE(CounterAxisConfig* config);
+    virtual bool COUNTER_PRESET(CounterAxisConfig*, double*) { return true; }
+    virtual bool COUNTER_READ(void*) { return true; }
+    virtual bool COUNTER_CURRENT_READ(double*) { return true; }
+    virtual bool COUNTER_RESET() { return true; }
+    virtual bool COUNTER_DUMMY(const char*, void*, int32_t*) { return true; }
+    virtual bool BeginTouchProbe(void*) { return true; }
+    virtual bool EndTouchProbe() { return true; }
+    virtual bool GetSensorParameters(void*) { return true; }
+    virtual void SetHardwareFilter(int32_t) {}
+    virtual void GetVideoSettingsAQC(VideoParameters*) {}
+    virtual void SetVideoSettingsAQC(const VideoParameters*) {}
+    virtual bool RequestAcquisition() { return true; }
+    virtual bool SetExternalTriggerDuration(uint16_t) { return true; }
+    virtual bool SetAcquisitionDelay(uint16_t) { return true; }
+    virtual void SetSensorStateWhenClose(bool) {}
+    virtual bool SetSensorState(bool) { return true; }
+    virtual bool SensorScanning() { return true; }
+    virtual bool SensorSwitchOffByUser() { return false; }
+    virtual void SubscribeToAcquisitionCSYN(CSYNSubscriber) {}
+    virtual void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber) {}
+    virtual void SetNewFrequenciesCallback(void (*)()) {}
+    virtual bool SetOutput(uint8_t) { return true; }
+    virtual bool GetInput(uint8_t*) { return true; }
+    virtual uint16_t GetSensorState() { return 0; }
+    virtual void SetBlueLED(uint8_t) {}
+    virtual void SetLaserPermanent(uint8_t) {}
+    virtual void PropertiesWindow(void*) {}
+    virtual int32_t GetTimeStamp() { return 0; }
+    // Stores one field of the current record; true when it changed.
+    virtual bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters);
+    virtual bool GetVideoSettingsParameters(VideoParameters* parameters);
+
+    // The non-virtual video-parameter services.
+    void SetDefaultVideoParameterSettings(VideoParameters* parameters) const;
+    bool GetIniVideoParameterSettings(const char16_t* path, const char16_t* section, VideoParameters* parameters) const;
+    bool SetIniVideoParameterSettings(const char16_t* path, const char16_t* section,
+                                      const VideoParameters* parameters) const;
+
+    // Frame window messages, on the host's thread.
+    virtual void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record);
+    virtual void OnCommandMessage();
+    // Whether the frame may close now (no command busy).
+    bool CanCloseFrame() const { return m_CommandManager.AllCommandsReady(); }
+    // The frame window was closed by its host.
+    void CloseFrame() { DestroyFrame(); }
+
+    static bool HostIsScanningApplication() { return s_HostIsScanningApplication; }
+    static void SetHostIsScanningApplication(bool value) { s_HostIsScanningApplication = value; }
+
+    // Any thread. Hands a record to the frame window; when the window is gone or the plug-in
+    // does not run, the record is freed at once and false is answered.
+    bool PostLine(LaserLineProfile* record);
+    // After a failed frame: a null record reaches the core, while acquisition runs.
+    void PostFailedFrame();
+    int PendingLines() const { return m_PendingLines.load(); }
+    void AddPendingLine() { ++m_PendingLines; }
+
+    CQD_CmdManager& CommandManager() { return m_CommandManager; }
+    CQD_Calibration& Calibration() { return m_Calibration; }
+    const VideoParameters& CurrentVideoParameters() const { return m_VideoParameters; }
+    const CounterAxisConfig& CounterConfig() const { return m_CounterConfig; }
+    QWidget* MainWindow() const { return m_MainWindow; }
+    uintptr_t FrameHandle() const { return m_FrameHandle.load(); }
+    void SetPendingCommand(const CQD_String& text) { m_PendingCommand = text; }
+
+protected:
+    // Creates the hidden frame window on the calling thread (the host's); false for a null host window.
+    bool CreateFrame(void* hostWindow);
+    void DestroyFrame();
+    // The display-settings record kept by Setup: a record whose first field is 136, else the previous one.
+    void* KeepDisplaySettings(void* displaySettings);
+    // The standard video set-up run: show flag, layout and callbacks kept, the command run, its window out.
+    bool RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
+                       VideoSetupCallback2 callback2, VideoSetupCallback3 callback3);
+    // The presets of "VideoSettings.ini"; none without a video set-up command.
+    int32_t CountVideoPresets();
+    bool FillVideoPresetTitles(char** titles);
+    // CSYN subscribers with reference counts: Subscribe answers whether the list was empty,
+    // Unsubscribe whether it removed the last one.
+    bool SubscribeCsyn(CSYNSubscriber subscriber);
+    bool UnsubscribeCsyn(CSYNSubscriber subscriber);
+    size_t CsynSubscriberCount() const { return m_Subscribers.size(); }
+    // Frame pacing of the plug-in after a handled line.
+    virtual void PaceAfterLine() {}
+    // The model limits of the video parameters (the highest integration index is the model's).
+    VideoModel CurrentVideoModel() const { return VideoModel{m_Calibration.m_VideoDefaults, m_MaxIntegrationIndex}; }
+
+    CQD_CmdVideoSetup* m_VideoSetupCommand = nullptr; // observed; owned by the command manager
+    ScannerLineCallback m_LineCallback = nullptr;
+    ScannerErrorCallback m_ErrorCallback = nullptr;
+    VideoSetupCallback1 m_VideoCallback1 = nullptr;
+    VideoSetupCallback2 m_VideoCallback2 = nullptr;
+    VideoSetupCallback3 m_VideoCallback3 = nullptr;
+    std::atomic<bool> m_Running{false}; // acquisition runs: posted records are wanted
+    bool m_VideoSetupLocked = false;
+    bool m_RestartAfterUnlock = false;
+    uint8_t m_MaxIntegrationIndex = 14;
+
+private:
+    struct Subscription {
+        CSYNSubscriber callback;
+        uint8_t count;
+    };
+
+    CQD_CmdManager m_CommandManager;
+    CQD_Calibration m_Calibration;
+    VideoParameters m_VideoParameters{};
+    CounterAxisConfig m_CounterConfig{};
+    std::vector<Subscription> m_Subscribers;
+    std::unique_ptr<CMainFrame> m_Frame;
+    std::atomic<uintptr_t> m_FrameHandle{0}; // read by posting threads
+    QWidget* m_MainWindow = nullptr; // the host window: owns the plug-in's dialogs
+    void* m_DisplaySettings = nullptr; // the host's record, observed
+    CQD_String m_PendingCommand;
+    std::atomic<int> m_PendingLines{0};
+    static bool s_HostIsScanningApplication;
+};
