@@ -296,6 +296,17 @@ void LaserQueues::waitForRequestSlot()
     m_LastRequestNs = nowNs();
 }
 
+int32_t LaserQueues::queuedLines()
+{
+    Held held(m_Video, kMutexWaitMs);
+    if (!held) {
+        setLastError(20);
+        log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
+        return -1;
+    }
+    return static_cast<int32_t>(m_Lines.size());
+}
+
 size_t LaserQueues::queuedPoses()
 {
     Held held(m_Position, kMutexWaitMs);

@@ -69,6 +69,8 @@ public:
     // The oldest line without removing it; -1 (error 7 or 20) when there is none.
     int32_t peekLine(QueuedLine& out);
     size_t queuedPoses();
+    // -1 with error 20 on a mutex time-out.
+    int32_t queuedLines();
     void notifyXYZLaserLine();
     bool removeAllBuffers();
     // At the start of every acquisition.
