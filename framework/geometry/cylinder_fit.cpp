@@ -100,23 +100,40 @@ void CylinderModel::ApplyStep(const double s[5])
     SetParameters(rho + s[0], phi + s[1], theta + s[2], alpha + s[3], k + s[4]);
 }
 
-double CylinderModel::Residual(const double p[3], double J[5]) const
-{
-    const double e = dot(p, nbar_phi), f = dot(p, n_theta), g = dot(p, a), h = dot(p, n);
-    const double v = (dot(p, p) - 2 * rho * h - g * g + rho * rho) / 2;
-    const double ca = std::cos(alpha), sa = std::sin(alpha), st = std::sin(theta);
-    double a_phi[3], a_alpha[3];
-    for (int i = 0; i < 3; ++i) {
-        a_phi[i] = ca * n_theta_phi[i] + sa * nbar_phi_phi[i];
-        a_alpha[i] = sa * n_theta[i] - ca * nbar_phi[i];
+namespace {
+
+// What the residual needs of a model, computed once per sweep rather than once per point.
+struct ResidualTerms {
+    explicit ResidualTerms(const CylinderModel& m)
+        : model(m), ca(std::cos(m.alpha)), sa(std::sin(m.alpha)), st(std::sin(m.theta))
+    {
+        for (int i = 0; i < 3; ++i) {
+            a_phi[i] = ca * m.n_theta_phi[i] + sa * m.nbar_phi_phi[i];
+            a_alpha[i] = sa * m.n_theta[i] - ca * m.nbar_phi[i];
+        }
     }
-    J[0] = (rho - h) * k + 1;
-    J[1] = -k * (g * dot(p, a_phi) + rho * e * st) - e * st;
-    J[2] = k * (g * h * ca - rho * f) - f;
-    J[3] = k * g * dot(p, a_alpha);
-    J[4] = v;
-    return k * v + rho - h;
-}
+
+    double operator()(const double p[3], double J[5]) const
+    {
+        const CylinderModel& m = model;
+        const double e = dot(p, m.nbar_phi), f = dot(p, m.n_theta), g = dot(p, m.a), h = dot(p, m.n);
+        const double v = (dot(p, p) - 2 * m.rho * h - g * g + m.rho * m.rho) / 2;
+        J[0] = (m.rho - h) * m.k + 1;
+        J[1] = -m.k * (g * dot(p, a_phi) + m.rho * e * st) - e * st;
+        J[2] = m.k * (g * h * ca - m.rho * f) - f;
+        J[3] = m.k * g * dot(p, a_alpha);
+        J[4] = v;
+        return m.k * v + m.rho - h;
+    }
+
+    const CylinderModel& model;
+    double ca, sa, st;
+    double a_phi[3], a_alpha[3];
+};
+
+} // namespace
+
+double CylinderModel::Residual(const double p[3], double J[5]) const { return ResidualTerms(*this)(p, J); }
 
 bool CylinderModel::IsFinite() const
 {
@@ -133,17 +150,22 @@ double CylinderSolver::BuildNormalEquations(const CylinderModel& model, size_t n
             x = 0;
     for (double& x : m_b)
         x = 0;
+    const ResidualTerms residual(model);
     double S = 0;
     for (size_t i = 0; i < n; ++i) {
         double J[5];
-        const double r = model.Residual(points + 3 * i, J);
+        const double r = residual(points + 3 * i, J);
+        // The upper triangle only: the lower one is the same products, mirrored below.
         for (int u = 0; u < 5; ++u) {
-            for (int v = 0; v < 5; ++v)
+            for (int v = u; v < 5; ++v)
                 m_A[u][v] += J[u] * J[v];
             m_b[u] += r * J[u];
         }
         S += r * r;
     }
+    for (int u = 0; u < 5; ++u)
+        for (int v = 0; v < u; ++v)
+            m_A[u][v] = m_A[v][u];
     m_rms = std::sqrt(S / double(n));
     return m_rms;
 }
