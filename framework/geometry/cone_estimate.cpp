@@ -130,15 +130,19 @@ void ConeModel::Print() const
     std::cout.flush();
 }
 
+void ConeEstimateCounts(float tolerance, size_t n, size_t& m, size_t& trials)
+{
+    const float s = std::sqrt(tolerance);
+    m = std::min(std::max<size_t>(size_t(s * 128.0f), 1), n);
+    trials = std::max<size_t>(size_t(s * 1024.0f), 1);
+}
+
 double EstimateCone(ConeModel& out, size_t n, double* points, float tolerance)
 {
     if (n < kConeMinimumPoints)
         return -1;
-    const float s = std::sqrt(tolerance);
-    size_t m = size_t(s * 128.0f);
-    m = std::min(std::max<size_t>(m, 1), n);
-    size_t T = size_t(s * 1024.0f);
-    T = std::max<size_t>(T, 1);
+    size_t m = 0, T = 0;
+    ConeEstimateCounts(tolerance, n, m, T);
 
     for (size_t i = 0; i < m; ++i) {
         const size_t j = drawIndex(n);

@@ -27,6 +27,9 @@ struct ConeModel {
 // The estimate needs at least this many points (nine samples drawn among points 1 .. n-1).
 constexpr size_t kConeMinimumPoints = 10;
 
+// The evaluation subset size m and the trial count T that a tolerance gives for n points.
+void ConeEstimateCounts(float tolerance, size_t n, size_t& m, size_t& trials);
+
 // Reorders points in place and draws from platform::rand. Returns the RMS of all n points
 // to the estimate, or a negative value (out untouched) when no cone could be estimated:
 // fewer than kConeMinimumPoints points, or no trial gave a candidate.

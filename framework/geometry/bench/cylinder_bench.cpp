@@ -1,4 +1,5 @@
 // Cylinder fit over 10^3 .. 10^5 points, split into the fixed-cost estimate and the refinement.
+#include "framework/geometry/cone_estimate.h"
 #include "framework/geometry/cylinder_fit.h"
 #include "platform/crt.h"
 
@@ -68,8 +69,25 @@ void BM_CylinderRefine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The cone estimate's trials do not depend on n: only the bounding box and the final RMS do.
+void BM_ConeEstimate(benchmark::State& state)
+{
+    ConeModel truth;
+    std::vector<double> xyz;
+    GenerateConeCloud(truth, int(state.range(0)), xyz, 0.01, 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<double> work = xyz;
+        platform::srand(1);
+        state.ResumeTiming();
+        ConeModel out;
+        benchmark::DoNotOptimize(EstimateCone(out, work.size() / 3, work.data(), 0.1f));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ConeEstimate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderFit)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderEstimate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CylinderRefine)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);

@@ -74,6 +74,33 @@ TEST(ConeModelTest, SignedDistanceOfApexAxisAndSurface)
     EXPECT_NEAR(m.SignedDistance(onSurface), 0, 1e-12);
 }
 
+TEST(ConeModelTest, InwardNormalMeetsTheAxisAtRightAnglesToTheSurface)
+{
+    const double C[3] = {1, -2, 3}, a[3] = {0, 0, 1}, psi = 0.4;
+    const double m[3] = {a[1] * C[2] - a[2] * C[1], a[2] * C[0] - a[0] * C[2], a[0] * C[1] - a[1] * C[0]};
+    const double h = 5, X[3] = {1 + h * std::tan(psi), -2, 3 + h};
+    double n[3];
+    ConeInwardNormal(C, a, psi, m, X, n);
+    // Perpendicular to the generator from the apex, pointing toward the axis.
+    const double g[3] = {X[0] - C[0], X[1] - C[1], X[2] - C[2]};
+    EXPECT_NEAR(dot(n, g), 0, 1e-12);
+    EXPECT_NEAR(dot(n, n), 1, 1e-12);
+    EXPECT_LT(n[0], 0);
+}
+
+TEST(ConeEstimateTest, CountsFollowTheTolerance)
+{
+    size_t m = 0, trials = 0;
+    ConeEstimateCounts(0.1f, 1000, m, trials);
+    EXPECT_EQ(m, 40u);
+    EXPECT_EQ(trials, 323u);
+    ConeEstimateCounts(0.1f, 25, m, trials);
+    EXPECT_EQ(m, 25u);
+    ConeEstimateCounts(0.0f, 1000, m, trials);
+    EXPECT_EQ(m, 1u);
+    EXPECT_EQ(trials, 1u);
+}
+
 TEST(ConeEstimateTest, ExactConesAnywhereAreRecovered)
 {
     struct Case {
