@@ -239,6 +239,9 @@ double CylinderSolver::Refine(CylinderModel& model, size_t n, const double* poin
 
 double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const double* points)
 {
+    // Fewer points leave the pair draw without two distinct indices: it would never end.
+    if (n < kMinimumPoints)
+        return -1;
     double c[3] = {0, 0, 0};
     for (size_t i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k)
@@ -305,6 +308,8 @@ double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const doubl
 
 double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, int iterations)
 {
+    if (n < kMinimumPoints)
+        return -1;
     // The first point lies on the surface and never takes part in the estimate's pairs: with it as
     // the origin, rho stays near 0 and the parameters do not couple a tilt of the axis to a large
     // move of the point nearest a far origin.

@@ -39,7 +39,7 @@ public:
     static constexpr int kEstimatePasses = 499999;
 
     // Random-pair axis estimate and mean-distance radius; returns the geometric RMS.
-    // Draws from platform::rand. n must be at least kMinimumPoints.
+    // Draws from platform::rand. Below kMinimumPoints points: -1, out untouched.
     double InitialEstimate(CylinderModel& out, size_t n, const double* points);
     // The alternative start through estimated surface normals (defined with the normal route).
     double InitialEstimateFromNormals(CylinderModel& out, size_t n, const double* points);
@@ -53,7 +53,7 @@ public:
 
     // The whole fit: estimate, then refinement, on coordinates taken relative to the first
     // point, so that the parameters stay well conditioned far from the origin; the model
-    // comes back in the caller's coordinates. Returns the best geometric RMS.
+    // comes back in the caller's coordinates. Returns the best geometric RMS (-1 as above).
     double Fit(CylinderModel& out, size_t n, const double* points, int iterations = 20);
 
     double Rms() const { return m_rms; }

@@ -247,6 +247,13 @@ TEST(CylindricRegressionTest, FailsWithoutHangingForNullTinyOrDegenerateLists)
     // Coincident points give no cylinder at all.
     auto same = listOf(std::vector<double>(3 * 10, 4.0));
     EXPECT_FALSE(cone.CylindricRegression(same.get(), nullptr));
+
+    // The core itself refuses too few points instead of drawing pairs for ever.
+    CylinderSolver solver;
+    CylinderModel model;
+    const double two[6] = {0, 0, 0, 1, 1, 1};
+    EXPECT_EQ(solver.InitialEstimate(model, 2, two), -1);
+    EXPECT_EQ(solver.Fit(model, 1, two), -1);
 }
 
 TEST(CQD_ConeTest, RoundToNearestAndConstructors)
