@@ -138,6 +138,35 @@ TEST(ConeEstimateTest, NoisyConeWithinBoundFromNoise)
     EXPECT_LT(distance(out.C, C), 20 * sigma * 4);
 }
 
+TEST(ConeEstimateTest, ResultIsInvariantUnderRigidMotion)
+{
+    const double C[3] = {2, 3, -4}, a[3] = {1, 1, 2}, psi = 0.45;
+    // Exact data: the sample spacing comes from the axis-aligned bounding box, which a rotation
+    // changes, so with noise the two runs draw other samples and agree only to the noise.
+    std::vector<double> xyz = coneCloud(C, a, psi, 8, 30, 600, 0, 21);
+    // Rotation by 0.8 rad about z, then a translation.
+    const double c = std::cos(0.8), s = std::sin(0.8), shift[3] = {300, -120, 45};
+    auto move = [&](const double p[3], double out[3], bool direction) {
+        out[0] = c * p[0] - s * p[1] + (direction ? 0 : shift[0]);
+        out[1] = s * p[0] + c * p[1] + (direction ? 0 : shift[1]);
+        out[2] = p[2] + (direction ? 0 : shift[2]);
+    };
+    std::vector<double> moved(xyz.size());
+    for (size_t i = 0; i < xyz.size(); i += 3)
+        move(&xyz[i], &moved[i], false);
+    ConeModel m0, m1;
+    platform::srand(5);
+    EstimateCone(m0, 600, xyz.data(), 0.1f);
+    platform::srand(5);
+    EstimateCone(m1, 600, moved.data(), 0.1f);
+    double apex[3], axis[3];
+    move(m0.C, apex, false);
+    move(m0.a, axis, true);
+    EXPECT_LT(distance(m1.C, apex), 1e-6);
+    EXPECT_LT(axisAngle(m1.a, axis), 1e-6);
+    EXPECT_NEAR(m1.psi, m0.psi, 1e-6);
+}
+
 TEST(ConeEstimateTest, GeneratedCloudWithoutNoiseLiesOnItsCone)
 {
     ConeModel truth;
