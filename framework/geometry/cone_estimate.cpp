@@ -23,7 +23,7 @@ size_t drawIndex(size_t n)
 }
 
 // A trial gives up after this many rejected draws: the cloud may hold fewer than nine spread points.
-constexpr int kMaxDrawsPerTrial = 20000;
+constexpr int kMaxDrawsPerTrial = 2000;
 
 } // namespace
 
