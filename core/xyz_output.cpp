@@ -24,6 +24,10 @@ void writePoint(double* xyz, size_t index, const CQD_Point& p)
 
 int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibration, const XYZLineBuffers& out)
 {
+    if (!out.xyz) {
+        setLastError(27);
+        return -1;
+    }
     const bool withPositions = !(method & kMethodNoPositions);
     CQD_Matrix pose;
     if (withPositions) {
