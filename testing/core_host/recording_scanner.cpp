@@ -83,7 +83,8 @@ EXPORT bool BeginDigitization(void (*)(int32_t), void*, void*) { return true; }
 EXPORT bool EndDigitization() { return true; }
 EXPORT bool BeginAcquisition(void (*callback)(void*), int32_t mode, int32_t, int32_t)
 {
-    record("BeginAcquisition(" + std::to_string(mode) + ")");
+    // Digits by hand: the standard's digit table is a unique symbol that would pin the plug-in in memory.
+    record(std::string("BeginAcquisition(") + static_cast<char>('0' + mode % 10) + ")");
     g_lineCallback = callback;
     return true;
 }
