@@ -54,6 +54,11 @@ function(quenda_test name)
   # property here carries a single entry (the GL suppressions go through
   # ENVIRONMENT_MODIFICATION).
   set(_props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_NO_GTEST_MAIN OR ARG_GL)
+    # Programs with an application object reach the virtual display, which under load
+    # now and then refuses a client before any test ran: such a start is retried.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-on-display-refusal)
+  endif()
   if(ARG_GL)
     # The system's GL, X and D-Bus libraries leak small amounts on context creation.
     list(APPEND _props ENVIRONMENT_MODIFICATION

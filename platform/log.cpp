@@ -53,14 +53,20 @@ private:
     locale_t previous_;
 };
 
-bool isValidUtf8(std::string_view text)
+// Decodes strict UTF-8 into `out` (when given); false at the first invalid sequence.
+bool decodeUtf8(std::string_view text, WideString* out)
 {
     size_t i = 0;
     while (i < text.size()) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         int extra;
         char32_t cp;
-        if (b < 0x80) { ++i; continue; }
+        if (b < 0x80) {
+            if (out)
+                *out += static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
         else if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; }
         else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; }
         else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; }
@@ -76,9 +82,22 @@ bool isValidUtf8(std::string_view text)
         static constexpr char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
         if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
+        if (out) {
+            if (cp < 0x10000) {
+                *out += static_cast<char16_t>(cp);
+            } else {
+                *out += static_cast<char16_t>(0xD800 | ((cp - 0x10000) >> 10));
+                *out += static_cast<char16_t>(0xDC00 | ((cp - 0x10000) & 0x3FF));
+            }
+        }
         i += extra + 1;
     }
     return true;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    return decodeUtf8(text, nullptr);
 }
 
 std::string toOutput(std::string text)
@@ -230,7 +249,11 @@ void formatChar(WideString& out, const Spec& spec, bool wide, va_list& args)
 
 WideString fromEightBit(std::string_view text)
 {
-    return isValidUtf8(text) ? fromUtf8(text) : fromCodePage(text);
+    WideString out;
+    out.reserve(text.size());
+    if (decodeUtf8(text, &out))
+        return out;
+    return fromCodePage(text);
 }
 
 WideString vformatWide(const char16_t* format, va_list args)

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -23,6 +29,37 @@ void keepLibrariesLoaded()
         nullptr);
 }
 
+// Under a loaded machine a connection to the virtual display now and then fails at
+// once; Qt would abort the whole test program. Wait until a probe connection
+// succeeds (bounded), so the application object finds the display.
+void waitForDisplay()
+{
+    void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!xcb)
+        return;
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+    if (connect && hasError && disconnect) {
+        for (int attempt = 1; attempt <= 50; ++attempt) {
+            errno = 0;
+            void* connection = connect(nullptr, nullptr);
+            const int error = hasError(connection);
+            const int cause = errno;
+            disconnect(connection);
+            if (error == 0)
+                break;
+            std::fprintf(stderr, "display connection attempt %d failed (xcb error %d, %s); retrying\n", attempt,
+                         error, std::strerror(cause));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    dlclose(xcb);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -38,6 +75,8 @@ int main(int argc, char** argv)
     format.setOption(QSurfaceFormat::DeprecatedFunctions);
     format.setDepthBufferSize(24);
     QSurfaceFormat::setDefaultFormat(format);
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"))
+        waitForDisplay();
     QApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     keepLibrariesLoaded();

@@ -408,7 +408,8 @@ void CQD_Calibration::GetModelIniPath(CQD_String& path, ModelVideoDefaults& defa
     if (!model || !model->iniFile)
         return;
     CQD_String folder = QD_GetHardwarePath(0);
-    if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\'))
+    // An empty folder names the file alone, never one at the root.
+    if (!folder.empty() && folder.back() != u'/' && folder.back() != u'\\')
         folder += u'/';
     path = folder + CQD_String(std::u16string(model->iniFile));
     ApplyBuiltInVideoDefaults(m_ModelNumber, defaults);

@@ -175,8 +175,6 @@ private:
 
     // Buffers reused from line to line, so a line costs no allocation once they have grown.
     std::unique_ptr<LineScratch> m_Scratch;
-    // Noted once per converted line.
-    bool m_MatrixABIsIdentity = false;
 };
 
 // Maps a laser-plane point back to an image line and column and names the cell there;

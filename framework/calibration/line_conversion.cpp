@@ -252,18 +252,20 @@ void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, con
                                   bool fuse, bool applyAB, bool positioningRunning, bool& withColours)
 {
     withColours = false;
-    m_MatrixABIsIdentity = true;
+    // The identity moves nothing (exactly, for finite points): the line skips its products.
+    bool identity = true;
     for (int i = 0; i < 16; ++i)
-        m_MatrixABIsIdentity = m_MatrixABIsIdentity && m_MatrixAB.m[i] == (i % 5 == 0 ? 1.0 : 0.0);
+        identity = identity && m_MatrixAB.m[i] == (i % 5 == 0 ? 1.0 : 0.0);
+    applyAB = applyAB && !identity;
     if (HasImager(2) && pointsA && pointsB) {
         ConvertTwoLists(pointsA, countA, pointsB, countB, T, fuse, applyAB);
     } else if (pointsA) {
         withColours = coloursA != nullptr;
         // A single list is always brought into imager 1's frame.
-        ConvertOneList(pointsA, countA, coloursA, 1, T, true);
+        ConvertOneList(pointsA, countA, coloursA, 1, T, !identity);
     } else if (pointsB) {
         withColours = coloursB != nullptr;
-        ConvertOneList(pointsB, countB, coloursB, 2, T, true);
+        ConvertOneList(pointsB, countB, coloursB, 2, T, !identity);
     } else {
         m_Scratch->points.clear();
         return;

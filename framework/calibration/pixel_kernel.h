@@ -58,8 +58,7 @@ __attribute__((always_inline)) inline bool CQD_Calibration::ConvertPixel(int ima
     double cold[3];
     if (!EvaluateCell(L, C, im.Quadri1[code - 1], fieldLimitsOn, cold))
         return false;
-    // The identity moves nothing (exactly, for finite points): skip its twelve products.
-    const bool moveToImager1 = imager != 1 && applyAB && !m_MatrixABIsIdentity;
+    const bool moveToImager1 = imager != 1 && applyAB;
     if (moveToImager1) {
         const CQD_Point p = m_MatrixAB * CQD_Point(cold[0], cold[1], cold[2]);
         cold[0] = p.x, cold[1] = p.y, cold[2] = p.z;

@@ -10,12 +10,19 @@
 
 namespace {
 
-// Element loops below this size run on the calling thread: threads cost more than they save.
-constexpr size_t kParallelThreshold = 1 << 15;
+// Element loops below this size run on the calling thread: these loops are bound by memory,
+// and threads cost more than they save on smaller matrices. The test is made before the
+// parallel region, which costs its set-up even when told to run on one thread.
+constexpr size_t kParallelThreshold = size_t(1) << 20;
 
 template <class F> void forEachElement(size_t n, F&& f)
 {
-#pragma omp parallel for schedule(static) if (n >= kParallelThreshold)
+    if (n < kParallelThreshold) {
+        for (size_t i = 0; i < n; ++i)
+            f(i);
+        return;
+    }
+#pragma omp parallel for schedule(static)
     for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(n); ++i)
         f(size_t(i));
 }

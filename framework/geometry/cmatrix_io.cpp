@@ -1,5 +1,6 @@
 // CMatrix text, comma-separated files, the variant exchange and the archive form.
 #include "framework/geometry/cmatrix.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_variant.h"
 #include "platform/file.h"
@@ -124,15 +125,15 @@ double fieldValue(const std::u16string& field)
 
 void CMatrix::Dump() const
 {
-    std::printf("Num columns     : %1d\n", m_columns);
-    std::printf("Num rows        : %1d\n", m_rows);
-    std::printf("Data pointer    : %p\n", static_cast<const void*>(m_data));
-    std::printf("Reference count : %1d\n", GetRefCount());
+    platform::log("Num columns     : %1d\n", m_columns);
+    platform::log("Num rows        : %1d\n", m_rows);
+    platform::log("Data pointer    : %p\n", static_cast<const void*>(m_data));
+    platform::log("Reference count : %1d\n", GetRefCount());
     for (int r = 0; r < m_rows; ++r) {
-        std::printf("Row %2d,", r);
+        platform::log("Row %2d,", r);
         for (int c = 0; c < m_columns; ++c)
-            std::printf("%e,", GetAt(c, r));
-        std::printf("\n");
+            platform::log("%e,", GetAt(c, r));
+        platform::log("\n");
     }
 }
 
@@ -255,10 +256,19 @@ void CMatrix::ToSafeArray(QD_Variant& variant) const
     double* out = array->data.data();
     const size_t rows = size_t(m_rows), columns = size_t(m_columns);
     const double* in = m_data;
-#pragma omp parallel for schedule(static) if (count() >= (1u << 15))
-    for (std::ptrdiff_t c = 0; c < std::ptrdiff_t(columns); ++c)
+    auto copyColumn = [&](size_t c) {
         for (size_t r = 0; r < rows; ++r)
-            out[size_t(c) * rows + r] = in[size_t(c) + r * columns];
+            out[c * rows + r] = in[c + r * columns];
+    };
+    // As the element loops: threads only for large matrices.
+    if (count() < (size_t(1) << 20)) {
+        for (size_t c = 0; c < columns; ++c)
+            copyColumn(c);
+    } else {
+#pragma omp parallel for schedule(static)
+        for (std::ptrdiff_t c = 0; c < std::ptrdiff_t(columns); ++c)
+            copyColumn(size_t(c));
+    }
     variant.vt = QD_VT_ARRAY | QD_VT_R8;
     variant.array = std::move(array);
 }

@@ -1,5 +1,6 @@
 // CQD_Box unions, transforms and corners.
 #include "framework/geometry/qd_box.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_precision.h"
@@ -70,7 +71,7 @@ std::vector<CQD_Point> CQD_Box::GetCorners(int* count) const
 
 void CQD_Box::Display() const
 {
-    std::printf("CQD_Box\n");
-    std::printf("    p1.x = %f    p1.y = %f    p1.z = %f\n", p1.x, p1.y, p1.z);
-    std::printf("    p2.x = %f    p2.y = %f    p2.z = %f\n", p2.x, p2.y, p2.z);
+    platform::log("CQD_Box\n");
+    platform::log("    p1.x = %f    p1.y = %f    p1.z = %f\n", p1.x, p1.y, p1.z);
+    platform::log("    p2.x = %f    p2.y = %f    p2.z = %f\n", p2.x, p2.y, p2.z);
 }

@@ -1,5 +1,6 @@
 // Circle through three points, algebraic and Levenberg-Marquardt circle fits.
 #include "framework/geometry/qd_circle.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_console.h"
 #include "framework/geometry/qd_line.h"
@@ -124,7 +125,7 @@ bool CQD_Circle::Regression(CQD_PointSpan points, double* sigma)
     if (sigma) {
         *sigma = distanceSpread(points, point);
         if (geometryConsoleEnabled())
-            std::printf("Regression du cercle : Sigma = %f\n", *sigma);
+            platform::log("Regression du cercle : Sigma = %f\n", *sigma);
     }
     return true;
 }
@@ -237,5 +238,5 @@ CQD_Circle CQD_Circle::Transform(const CQD_Matrix& m) const
 
 void CQD_Circle::Display() const
 {
-    std::printf("Centre : %f %f %f   Rayon : %f\n", point.x, point.y, point.z, GetRadius());
+    platform::log("Centre : %f %f %f   Rayon : %f\n", point.x, point.y, point.z, GetRadius());
 }

@@ -1,5 +1,6 @@
 // CQD_Matrix: composition, inversion, the six-parameter forms, frames and the archive form.
 #include "framework/geometry/qd_matrix.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_precision.h"
@@ -315,7 +316,7 @@ bool CQD_Matrix::MatrixToEuler(double out[6]) const
             return true;
         }
     }
-    std::printf("Matrix to Euler Conversion error :\n");
+    platform::log("Matrix to Euler Conversion error :\n");
     Display();
     return false;
 }
@@ -466,14 +467,28 @@ void CQD_Matrix::SetRotationAxis(const CQD_Point& p, const CQD_Vector& d, double
     m[15] = 1;
 }
 
+namespace {
+
+// To the file when one is given, else to the log (standard output and the debug console).
+void emit(std::FILE* file, const std::string& text)
+{
+    if (file)
+        std::fputs(text.c_str(), file);
+    else
+        platform::log("%s", text.c_str());
+}
+
+} // namespace
+
 void CQD_Matrix::Display(std::FILE* file) const
 {
-    std::FILE* out = file ? file : stdout;
+    std::string text;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c)
-            std::fprintf(out, "%3.5e    ", m[r + 4 * c]);
-        std::fprintf(out, "\n");
+            text += platform::formatC("%3.5e    ", m[r + 4 * c]);
+        text += "\n";
     }
+    emit(file, text);
 }
 
 // After a failed conversion the error lines of MatrixToEuler stand alone.
@@ -482,8 +497,7 @@ void CQD_Matrix::DisplayXYZABC(std::FILE* file) const
     double v[6];
     if (!MatrixToEuler(v))
         return;
-    std::fprintf(file ? file : stdout, "%3.5e   %3.5e   %3.5e   %3.5e   %3.5e   %3.5e\n", v[0], v[1], v[2], v[3],
-                 v[4], v[5]);
+    emit(file, platform::formatC("%3.5e   %3.5e   %3.5e   %3.5e   %3.5e   %3.5e\n", v[0], v[1], v[2], v[3], v[4], v[5]));
 }
 
 std::string CQD_Matrix::DisplayText() const

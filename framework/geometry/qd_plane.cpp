@@ -1,5 +1,6 @@
 // CQD_Plane constructions, projections, intersections and the least-squares plane.
 #include "framework/geometry/qd_plane.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_console.h"
 #include "framework/geometry/qd_line.h"
@@ -204,16 +205,16 @@ double CQD_Plane::StandardDeviation(CQD_PointSpan points) const
     }
     const double sigma = std::sqrt(sum / double(n - 1));
     if (geometryConsoleEnabled())
-        std::printf("Regression du plan, ecart type = %f\n", sigma);
+        platform::log("Regression du plan, ecart type = %f\n", sigma);
     return sigma;
 }
 
 void CQD_Plane::Display() const
 {
-    std::printf("--- CQD_Plane::Display ---\n");
-    std::printf("Point :\n");
+    platform::log("--- CQD_Plane::Display ---\n");
+    platform::log("Point :\n");
     point.Display();
-    std::printf("Normale :\n");
+    platform::log("Normale :\n");
     normal.Display();
-    std::printf("--------------------------\n");
+    platform::log("--------------------------\n");
 }

@@ -1,5 +1,6 @@
 // Point and vector operations, their archive form and the angle computations.
 #include "framework/geometry/qd_point.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_circle.h"
 #include "framework/geometry/qd_line.h"
@@ -129,7 +130,7 @@ CQD_Point& CQD_Point::Barycenter(const CQD_Point* points, size_t n)
 
 void CQD_Point::Display() const
 {
-    std::printf("x = %f   y = %f   z = %f\n", x, y, z);
+    platform::log("x = %f   y = %f   z = %f\n", x, y, z);
 }
 
 // |AP x u|: the same distance as sqrt(|AP|^2 - (AP.u)^2), without its cancellation, which

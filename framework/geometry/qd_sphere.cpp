@@ -1,5 +1,6 @@
 // Sphere fits: algebraic start refined by Gauss-Newton, and the minimum enclosing ball.
 #include "framework/geometry/qd_sphere.h"
+#include "platform/log.h"
 
 #include "framework/geometry/enclosing_ball_solver.h"
 #include "framework/geometry/qd_matrix.h"
@@ -196,9 +197,9 @@ bool CQD_Sphere::Regression(CQD_PointSpan points, double* sigma)
         y = g.y + oy;
         z = g.z + oz;
         radius = r;
-        std::printf("Sphere optimisee.\n");
+        platform::log("Sphere optimisee.\n");
     } else {
-        std::printf("Optimisation sphere impossible.\n");
+        platform::log("Optimisation sphere impossible.\n");
     }
 
     // The spread of the distances about their mean, in one pass: the sums are taken about
@@ -212,7 +213,7 @@ bool CQD_Sphere::Regression(CQD_PointSpan points, double* sigma)
         sumSquares += e * e;
     }
     const double s = std::sqrt(std::max(0.0, (sumSquares - sum * sum / double(n)) / double(n - 1)));
-    std::printf("Sphere XYZ=%lf,%lf,%lf; R=%lf; Sigma=%lf\n", x, y, z, radius, s);
+    platform::log("Sphere XYZ=%lf,%lf,%lf; R=%lf; Sigma=%lf\n", x, y, z, radius, s);
     if (sigma)
         *sigma = s;
     return true;
@@ -236,8 +237,8 @@ bool CQD_Sphere::MinimumEnclosingBall(CQD_PointSpan points)
     radius = std::sqrt(solver.SquaredRadius());
     double suboptimality = 0;
     const double error = solver.RelativeError(suboptimality);
-    std::printf("Number of support points: %d\n", solver.SupportCount());
-    std::printf("Relative error = %.3f ; Suboptimality = %.3f\n", error, suboptimality);
+    platform::log("Number of support points: %d\n", solver.SupportCount());
+    platform::log("Relative error = %.3f ; Suboptimality = %.3f\n", error, suboptimality);
     return true;
 }
 

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Input that decoded without replacement characters was valid: it comes back as it was.
     if (wide.find(char16_t(0xFFFD)) == platform::WideString::npos && utf8 != bytes)
         std::abort();
-    // The 8-bit rule never loses a byte: each one gives at least one code unit.
-    if (platform::fromEightBit(bytes).size() < (bytes.empty() ? 0 : 1))
+    // The 8-bit rule: exactly the UTF-8 decoding when the bytes are valid UTF-8 (they
+    // then round-trip), else the code page byte for byte.
+    const bool valid = utf8 == bytes;
+    if (platform::fromEightBit(bytes) != (valid ? wide : platform::fromCodePage(bytes)))
         std::abort();
     const platform::WideString fromCodePage = platform::fromCodePage(bytes);
     if (fromCodePage.size() != bytes.size() || platform::toCodePage(fromCodePage) != bytes)

@@ -112,4 +112,9 @@ TEST(Log, EightBitTextsBecomeUtf16)
     EXPECT_EQ(fromEightBit("caf\xc3\xa9"), u"caf\u00e9");
     EXPECT_EQ(fromEightBit("caf\xe9 \x80"), u"caf\u00e9 \u20ac");
     EXPECT_EQ(fromEightBit(""), u"");
+    EXPECT_EQ(fromEightBit("\xf0\x9f\x98\x80 \xe6\xb8\xac"), u"\U0001F600 \u6e2c");
+    // Anything that is not strict UTF-8 is the code page, byte for byte.
+    EXPECT_EQ(fromEightBit("\xc0\x80"), u"\u00c0\u20ac");      // overlong NUL
+    EXPECT_EQ(fromEightBit("\xed\xa0\x80"), u"\u00ed\u00a0\u20ac"); // encoded surrogate
+    EXPECT_EQ(fromEightBit("ok\xc3"), u"ok\u00c3");               // truncated sequence
 }

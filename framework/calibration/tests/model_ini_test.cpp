@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,7 +145,9 @@ TEST(ModelIni, FusionSection)
 
 TEST(ModelIni, ReadsTheModelsFileInTheDataFolder)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenda-model-ini-test";
+    char pattern[] = "/tmp/quenda-model-ini-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
     std::filesystem::create_directories(folder / "v20.2.0");
     ASSERT_TRUE(QD_SetHardwarePath(CQD_String::FromUtf8(folder.string())));
     {

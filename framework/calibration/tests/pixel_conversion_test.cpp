@@ -2,6 +2,7 @@
 #include "calibration_fixture.h"
 
 #include "framework/calibration/cal_alloc.h"
+#include "framework/geometry/qd_list_lc.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,17 @@ TEST(PixelToXYZ, SingularDenominatorFails)
 TEST(PixelToXYZ, ImagerTwoMovedByTheOffsetMatrixOnRequest)
 {
     auto c = MakeSingleCell(IdentityMap(), {0, 19, 0, 19}, u"Fictor SIM", 2);
+    // A line converted with the identity first: the offset set afterwards must still apply.
+    const _S_point_lc alone[] = {{5, 7}};
+    CQD_ConvertedLine line;
+    c->ConvertLaserLine(nullptr, 0, nullptr, alone, 1, nullptr, 20, true, false, line);
+    ASSERT_EQ(line.points.size(), 1u);
+    EXPECT_EQ(line.points[0].x, 7);
     c->m_MatrixAB.EulerToMatrix(1, 2, 3, 90, 0, 0);
+    // A single list of imager 2 is always moved, whatever the caller asks.
+    c->ConvertLaserLine(nullptr, 0, nullptr, alone, 1, nullptr, 20, true, false, line);
+    ASSERT_EQ(line.points.size(), 1u);
+    EXPECT_NEAR(line.points[0].x, -5 + 1, 1e-12);
     const CQD_CameraPoint raw = c->PixelToXYZ(5, 7, 2, 20, nullptr, false);
     const CQD_CameraPoint moved = c->PixelToXYZ(5, 7, 2, 20, nullptr, true);
     EXPECT_NEAR(raw.x, 7, 1e-12);

@@ -138,23 +138,34 @@ TEST(CMatrix, ArithmeticAndSizeErrors)
 
 TEST(CMatrix, LargeElementLoopsAgreeWithTheSmallPath)
 {
-    CMatrix big(400, 300);
-    for (int r = 0; r < 300; ++r)
-        for (int c = 0; c < 400; ++c)
+    // Above the size from which the element loops run on several threads.
+    const int columns = 1100, rows = 1000;
+    CMatrix big(columns, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
             big.SetAt(c, r, c - 2.0 * r);
     CMatrix twice = big;
     twice *= 2.0;
+    EXPECT_EQ(big(5, 7), 5 - 14.0); // the copy was unshared before the threads wrote
     CMatrix diff = twice - big;
     EXPECT_TRUE(diff == big);
     diff -= big;
-    EXPECT_TRUE(diff == CMatrix(400, 300));
-    CMatrix r = big.Rescaled(0, 1);
-    EXPECT_EQ(r(0, 299), 0);
-    EXPECT_EQ(r(399, 0), 1);
-    EXPECT_DOUBLE_EQ(r(10, 10), (10 - 20.0 + 598) / (399 + 598));
+    EXPECT_TRUE(diff == CMatrix(columns, rows));
+    diff += big;
+    EXPECT_TRUE(diff == big);
+    const CMatrix r = big.Rescaled(0, 1);
+    const double lo = -2.0 * (rows - 1), hi = columns - 1;
+    EXPECT_EQ(r(0, rows - 1), 0);
+    EXPECT_EQ(r(columns - 1, 0), 1);
+    EXPECT_DOUBLE_EQ(r(10, 10), (10 - 20.0 - lo) * 1 / (hi - lo));
     const CMatrix sq = big.Squared();
-    EXPECT_EQ(sq.GetNumColumns(), 300);
-    EXPECT_EQ(sq(299, 299), big(299, 299));
+    EXPECT_EQ(sq.GetNumColumns(), rows);
+    EXPECT_EQ(sq(rows - 1, rows - 1), big(rows - 1, rows - 1));
+    const CMatrix square(1024, 1024);
+    EXPECT_EQ(CMatrix(square).Diagonal().GetNumColumns(), 1024);
+    QD_Variant v;
+    big.ToSafeArray(v);
+    EXPECT_TRUE(CMatrix(v) == big);
 }
 
 TEST(CMatrix, ShapeOperations)
