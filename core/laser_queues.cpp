@@ -47,8 +47,7 @@ int64_t nowNs()
 
 bool imageWordsConsistent(const uint16_t* words, size_t count)
 {
-    DecodedLine scratch;
-    return decodeImageWords(words, count, true, true, scratch);
+    return imageWordCountsFit(words, count);
 }
 
 LaserQueues::LaserQueues(ScanHost& host, platform::Mutex& video, platform::Mutex& position)
@@ -124,21 +123,29 @@ bool LaserQueues::setLaserLine(const LaserLineProfile* record, uint32_t lineNumb
 {
     QueuedLine entry;
     entry.lineNumber = lineNumber;
-    if (record) {
-        entry.temperature = record->temperature;
-        entry.frameId = record->triggerId;
-        if (record->words && record->wordCount > 0)
-            entry.words.assign(record->words, record->words + record->wordCount);
-        const int64_t points = (static_cast<int64_t>(record->wordCount) - 2) / 2;
-        if (record->colours && points > 0)
-            entry.colours.assign(record->colours, record->colours + 3 * points);
-    }
     {
         Held held(m_Video, kMutexWaitMs);
         if (!held) {
             log("SetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
             setLastError(20);
         } else if (m_Lines.size() <= kMaxQueuedLines) {
+            if (!m_SpareWords.empty()) {
+                entry.words = std::move(m_SpareWords.back());
+                m_SpareWords.pop_back();
+            }
+            if (record) {
+                entry.temperature = record->temperature;
+                entry.frameId = record->triggerId;
+                if (record->words && record->wordCount > 0)
+                    entry.words.assign(record->words, record->words + record->wordCount);
+                else
+                    entry.words.clear();
+                const int64_t points = (static_cast<int64_t>(record->wordCount) - 2) / 2;
+                if (record->colours && points > 0)
+                    entry.colours.assign(record->colours, record->colours + 3 * points);
+            } else {
+                entry.words.clear();
+            }
             m_Lines.push_back(std::move(entry));
             ++m_LinesQueued;
             return true;
@@ -165,7 +172,9 @@ int32_t LaserQueues::popLine(QueuedLine& out)
         return -1;
     }
     const auto n = static_cast<int32_t>(m_Lines.size());
-    out = std::move(m_Lines.front());
+    std::swap(out, m_Lines.front());
+    if (m_SpareWords.size() < 8)
+        m_SpareWords.push_back(std::move(m_Lines.front().words));
     m_Lines.pop_front();
     return n;
 }

@@ -101,6 +101,7 @@ private:
     platform::Mutex& m_Video;
     platform::Mutex& m_Position;
     std::deque<QueuedLine> m_Lines;
+    std::vector<std::vector<uint16_t>> m_SpareWords; // buffers of fetched lines, reused by the next ones
     std::deque<CQD_Matrix> m_Poses;
     std::deque<uint8_t> m_PoseData;
     uint32_t m_LineCounter = 0;

@@ -23,9 +23,48 @@ float floatOf(uint16_t low, uint16_t high)
 
 } // namespace
 
+bool imageWordCountsFit(const uint16_t* words, size_t count)
+{
+    if (!words || count == 0)
+        return true;
+    switch (words[0]) {
+    case 1:
+        for (size_t k = 1; k < count && words[k] != 0;) {
+            if (words[k] & 0x8000) {
+                k += 1;
+            } else {
+                if (k + 1 >= count)
+                    return false;
+                k += 2;
+            }
+        }
+        return true;
+    case 2:
+        return count >= 3 && 3 + size_t(words[1]) + words[2] <= count;
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+        return count >= 2 && 2 + size_t(words[1]) <= count;
+    case 6:
+        return count >= 3 && ((size_t(words[1]) << 16) | words[2]) <= count - 3;
+    default:
+        return true;
+    }
+}
+
 bool decodeImageWords(const uint16_t* words, size_t count, bool hasImager1, bool hasImager2, DecodedLine& out)
 {
-    out = DecodedLine();
+    if (!imageWordCountsFit(words, count)) {
+        out = DecodedLine();
+        return false;
+    }
+    // Cleared, not replaced: a reused line keeps its capacity.
+    out.format = 0;
+    out.knownFormat = true;
+    out.imager1.clear();
+    out.imager2.clear();
+    out.sensorPoints.clear();
     if (!words || count == 0)
         return true;
     out.format = words[0];

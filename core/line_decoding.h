@@ -21,6 +21,9 @@ struct DecodedLine {
 // Decodes `count` words. False when a count inside the words asks for more words than the record
 // holds (the record is inconsistent and nothing is decoded). An unknown format is decoded as no
 // points with `knownFormat` false. Format 2 keeps only the imagers the calibration has.
+// The count check alone, without decoding.
+bool imageWordCountsFit(const uint16_t* words, size_t count);
+
 bool decodeImageWords(const uint16_t* words, size_t count, bool hasImager1, bool hasImager2, DecodedLine& out);
 
 } // namespace core

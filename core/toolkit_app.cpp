@@ -52,6 +52,12 @@ void ensureQtApplication()
     (void)application;
 }
 
+CQD_AxisMachine& theAxisMachine()
+{
+    static CQD_AxisMachine machine;
+    return machine;
+}
+
 std::u16string errorTextForApp(uint32_t code)
 {
     // Only the connection texts name the scanner; asking for its name may install the plug-in.
@@ -67,12 +73,6 @@ namespace {
 constexpr uint8_t kAcceptedTypes[] = {0,  1,  2,  9,  10, 11, 12, 13, 14, 15, 20, 21, 30, 40, 50, 51,
                                       52, 53, 60, 61, 62, 63, 64, 65, 66, 70, 74, 75, 90, 99, 100};
 
-// The machine axes of the process, used by the counter paths.
-CQD_AxisMachine& axisMachine()
-{
-    static CQD_AxisMachine machine;
-    return machine;
-}
 
 std::string eightBit(const std::u16string& text) { return platform::toUtf8(text); }
 
@@ -233,6 +233,10 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
         core::setLastError(20);
         return false;
     }
+    m_Queues = std::make_unique<core::LaserQueues>(static_cast<core::ScanHost&>(*this), *m_VideoMutex,
+                                                   *m_PositionMutex);
+    m_Queues->machineType = m_MachineType;
+    m_Output.machineType = m_MachineType;
     m_Initialised = true;
     m_AcquisitionRunning = false;
     m_ScanInitialised = false;
@@ -415,9 +419,9 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
         core::setLastError(25);
         return false;
     }
-    axisMachine().ReadMachineFile(u"");
+    core::theAxisMachine().ReadMachineFile(u"");
     m_CountersInitialised = m_Sensor->functions.COUNTER_INITIALISE &&
-                            m_Sensor->functions.COUNTER_INITIALISE(&axisMachine().GetCounterConfig());
+                            m_Sensor->functions.COUNTER_INITIALISE(&core::theAxisMachine().GetCounterConfig());
     m_HighLevelInitialised = m_Initialised = true;
     return true;
 }
@@ -436,10 +440,7 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
                 f.SetSensorStateWhenClose((switchOff & 0xff) != 0);
             f.EndSensor();
         }
-        if (m_Calibration && m_Calibration->m_BiCamera && platform::tickCount() - m_InitTime > 60000) {
-            if (core::writeCalibrationBack(*m_Calibration))
-                m_InitTime = platform::tickCount();
-        }
+        writeCalibrationIfDue();
         if (m_Installed)
             f.Uninstall(true);
         m_Sensor.reset();
@@ -454,10 +455,20 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
     m_CmdPositioning.reset();
     m_CmdScan.reset();
     m_CmdArmTouchProbe.reset();
+    m_Queues.reset();
     m_PositionMutex.reset();
     m_VideoMutex.reset();
     m_ExtendedPositioning = false;
     m_Initialised = false;
+}
+
+void CQDToolkitApp::writeCalibrationIfDue()
+{
+    // Only through the safe write: a failed write keeps the old file.
+    if (m_Calibration && m_Calibration->m_BiCamera && platform::tickCount() - m_InitTime > 60000) {
+        if (core::writeCalibrationBack(*m_Calibration))
+            m_InitTime = platform::tickCount();
+    }
 }
 
 std::u16string CQDToolkitApp::ScannerModelName()

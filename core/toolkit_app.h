@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <optional>
 
+#include "core/laser_queues.h"
 #include "core/sound_clips.h"
+#include "core/xyz_output.h"
 #include "framework/geometry/qd_point.h"
 
 class CArmManager;
+class CQD_AxisMachine;
 class CQD_Calibration;
 class CQD_CmdManager;
 class CQD_CmdSetup;
@@ -25,7 +29,7 @@ struct ScanCommand;
 
 using QD_ClientCallback = void (*)(uint8_t code, void* data, int32_t size);
 
-class CQDToolkitApp {
+class CQDToolkitApp : private core::ScanHost {
 public:
     // The one object of the process, constructed at library load.
     static CQDToolkitApp& instance();
@@ -51,6 +55,20 @@ public:
     const core::SoundClips& Sounds() const { return m_Sounds; }
     const std::u16string& HostFolder() const { return m_HostFolder; }
 
+    // Acquisition control.
+    bool SetFrequency(uint32_t frequency);
+    bool InitAcquisition(uint8_t method, uint32_t frequency, float step, const double* positioning, int32_t decimation);
+    bool InitAcquisitionExt(uint8_t method, uint32_t frequency, float step, const uint8_t* record, int32_t decimation);
+    bool BeginAcquisition(int32_t start);
+    bool EndAcquisition();
+    // XYZ output and the client's positions; false or -1 with error 24 before start-up.
+    int32_t GetXYZLaserLine(const core::XYZLineBuffers& buffers);
+    bool SetMachinePosition(const double* pose, const uint8_t* data);
+    bool SetNoMachinePositionAvailable();
+    void SetSphereCenter(double x, double y, double z);
+    uint32_t Frequency() const { return m_Frequency; }
+    core::LaserQueues* Queues() const { return m_Queues.get(); }
+
     // The accepted machine types.
     static bool IsAcceptedMachineType(int type);
 
@@ -61,6 +79,17 @@ public:
 private:
     CQDToolkitApp();
     bool SupportsCapability(const char* name) const;
+    static void CallbackSensor(LaserLineProfile* record);
+    static void OnPluginError(int32_t code);
+    void writeCalibrationIfDue();
+
+    // What the queues ask of the toolkit.
+    void sendClient(uint8_t code, const void* data, int32_t size) override { SendClientCallback(code, data, size); }
+    bool hasClient() const override { return m_ClientCallback != nullptr; }
+    void setPluginBusy(bool busy) override;
+    void requestAcquisition() override;
+    bool poseFromAxes(const double axes[6], CQD_Matrix& pose) override;
+    void pumpMessages() override;
 
     std::unique_ptr<CQD_CmdManager> m_CmdManager;
     std::unique_ptr<CQD_CmdSetup> m_CmdSetup;
@@ -88,6 +117,15 @@ private:
     std::unique_ptr<core::ArmTouchProbeCommand> m_CmdArmTouchProbe;
     std::unique_ptr<platform::Mutex> m_PositionMutex;
     std::unique_ptr<platform::Mutex> m_VideoMutex;
+    std::unique_ptr<core::LaserQueues> m_Queues;
+    core::XYZOutput m_Output;
+    uint8_t m_Method = 0;
+    uint32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    bool m_PluginBusySupported = false;
+    bool m_LineInProgress = false;
+    std::mutex m_ToolkitLock;
+    uint8_t m_ExtendedRecord[208] = {};
     std::u16string m_HostFolder;
     core::SoundClips m_Sounds;
 };
@@ -96,6 +134,8 @@ namespace core {
 inline constexpr const char* kToolkitVersion = "v20.2.0";
 // Creates the Qt application object when the host has none (the plug-ins' frame windows need it).
 void ensureQtApplication();
+// The machine axes of the process, used by the counter paths.
+CQD_AxisMachine& theAxisMachine();
 // The text of a code in the thread's language, naming the connected scanner in codes 13 and 29.
 std::u16string errorTextForApp(uint32_t code);
 }

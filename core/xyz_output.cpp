@@ -24,6 +24,10 @@ void writePoint(double* xyz, size_t index, const CQD_Point& p)
 
 int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibration, const XYZLineBuffers& out)
 {
+    if (!out.xyz) {
+        setLastError(27);
+        return -1;
+    }
     const bool withPositions = !(method & kMethodNoPositions);
     CQD_Matrix pose;
     if (withPositions) {
@@ -43,7 +47,7 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
             return -1;
         }
     }
-    QueuedLine line;
+    QueuedLine& line = m_Line;
     const int32_t result = queues.popLine(line);
     if (result < 0)
         return -1;
@@ -73,7 +77,7 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
 
     const bool hasImager1 = calibration && calibration->HasImager(1);
     const bool hasImager2 = calibration && calibration->HasImager(2);
-    DecodedLine decoded;
+    DecodedLine& decoded = m_Decoded;
     if (!decodeImageWords(line.words.data(), line.words.size(), hasImager1, hasImager2, decoded)) {
         setLastError(27); // refused at the callback already; kept for records queued otherwise
         return -1;

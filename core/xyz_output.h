@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <vector>
 
+#include "core/laser_queues.h"
+#include "core/line_decoding.h"
 #include "framework/calibration/calibration.h"
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_point.h"
@@ -49,7 +51,10 @@ public:
     std::function<void()> releaseBusy;
 
 private:
-    CQD_ConvertedLine m_Converted; // kept from line to line for its capacity
+    // Kept from line to line for their capacity.
+    CQD_ConvertedLine m_Converted;
+    DecodedLine m_Decoded;
+    QueuedLine m_Line;
 };
 
 } // namespace core

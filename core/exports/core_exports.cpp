@@ -63,3 +63,46 @@ QD_EXPORT const char* QD_GetLastErrorString(unsigned char code)
     std::memcpy(g_narrowBuffer, text.c_str(), text.size() + 1);
     return g_narrowBuffer;
 }
+
+QD_EXPORT bool QD_InitAcquisition(unsigned char method, unsigned frequency, float step, const double* positioning,
+                                  int decimation)
+{
+    return CQDToolkitApp::instance().InitAcquisition(method, frequency, step, positioning, decimation);
+}
+
+QD_EXPORT bool QD_InitAcquisitionExt(unsigned char method, unsigned frequency, float step, const void* indexRecord,
+                                     int decimation)
+{
+    return CQDToolkitApp::instance().InitAcquisitionExt(method, frequency, step,
+                                                        static_cast<const uint8_t*>(indexRecord), decimation);
+}
+
+QD_EXPORT bool QD_BeginAcquisition(unsigned char mode) { return CQDToolkitApp::instance().BeginAcquisition(mode); }
+
+QD_EXPORT bool QD_EndAcquisition(void) { return CQDToolkitApp::instance().EndAcquisition(); }
+
+QD_EXPORT int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose,
+                                 unsigned char* positionData, int* lineNumber, int* frameId, unsigned char* colours)
+{
+    int32_t first = 0, second = 0, number = 0, frame = 0;
+    const core::XYZLineBuffers buffers{&first, &second, xyz, pose, positionData, &number, &frame, colours};
+    const int32_t result = CQDToolkitApp::instance().GetXYZLaserLine(buffers);
+    if (firstCount)
+        *firstCount = first;
+    if (secondCount)
+        *secondCount = second;
+    if (lineNumber)
+        *lineNumber = number;
+    if (frameId)
+        *frameId = frame;
+    return result;
+}
+
+QD_EXPORT bool QD_SetMachinePosition(const double* pose, const void* positionData)
+{
+    return CQDToolkitApp::instance().SetMachinePosition(pose, static_cast<const uint8_t*>(positionData));
+}
+
+QD_EXPORT bool QD_SetNoMachinePositionAvailable(void) { return CQDToolkitApp::instance().SetNoMachinePositionAvailable(); }
+
+QD_EXPORT void QD_SetSphereCenter(double x, double y, double z) { CQDToolkitApp::instance().SetSphereCenter(x, y, z); }

@@ -23,6 +23,23 @@ uint32_t QD_GetLastErrorCode(void);
 const char* QD_GetLastErrorString(unsigned char code);
 const uint16_t* QD_GetLastErrorStringU(unsigned char code);
 
+/* Acquisition: method flags, frequency, smallest step between lines, positioning matrix (16 doubles,
+   column-major), decimation 1 to 500. The extended form takes the 208-byte index record. */
+bool QD_InitAcquisition(unsigned char method, unsigned frequency, float step, const double* positioning,
+                        int decimation);
+bool QD_InitAcquisitionExt(unsigned char method, unsigned frequency, float step, const void* indexRecord,
+                           int decimation);
+bool QD_BeginAcquisition(unsigned char mode);
+bool QD_EndAcquisition(void);
+
+/* One line as millimetre points; the number of lines queued before it, or -1. */
+int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose, unsigned char* positionData,
+                       int* lineNumber, int* frameId, unsigned char* colours);
+/* The machine pose of the oldest line waiting for one; the caller's array is not written. */
+bool QD_SetMachinePosition(const double* pose, const void* positionData);
+bool QD_SetNoMachinePositionAvailable(void);
+void QD_SetSphereCenter(double x, double y, double z);
+
 #ifdef __cplusplus
 }
 #endif

@@ -38,6 +38,7 @@ public:
     HeldLibrary& operator=(const HeldLibrary&) = delete;
 
     bool ok() const { return m_Handle != nullptr; }
+    void* symbol(const char* name) const { return m_Handle ? dlsym(m_Handle, name) : nullptr; }
     std::string callLog(const char* logFunction) const
     {
         auto log = reinterpret_cast<const char* (*)()>(dlsym(m_Handle, logFunction));

@@ -14,6 +14,8 @@
 #include "core/generic_axis_correction.h"
 #include "core/tests/machine_test_support.h"
 #include "core/tests/plugin_test_support.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "scanner/framework/laser_line_profile.h"
 #include "core/toolkit_error.h"
 #include "core/ui_language.h"
 #include "framework/config/config_settings.h"
@@ -238,6 +240,89 @@ TEST(ScanSounds, DepthSelectsTheClipAtTheBoundaries)
     clips.load(u"/nonexistent-folder");
     EXPECT_TRUE(clips.clip(core::ScanSound::High).empty());
     clips.play(core::ScanSound::High); // nothing to play, nothing happens
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::pair<uint8_t, std::vector<uint8_t>>> g_events;
+
+void recordingCallback(uint8_t code, void* data, int32_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    g_events.emplace_back(code, std::vector<uint8_t>(bytes, bytes + (data ? size : 0)));
+}
+
+size_t eventCount(uint8_t code)
+{
+    size_t n = 0;
+    for (const auto& e : g_events)
+        n += e.first == code;
+    return n;
+}
+
+// The whole road through the application object: plug-in callback, code 31, the client's pose, code 30, output.
+TEST_F(ToolkitStartUp, LineGoesFromThePluginToTheClientAsMillimetrePoints)
+{
+    g_events.clear();
+    auto calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+    core_test::HeldLibrary plugin(core_test::binFolder() + "/QDCoreRecorder.so");
+    char version[20];
+    ASSERT_TRUE(app().InitQUENDA(&g_window, 10, "rec.cal", version, recordingCallback, 3, "US", 0));
+    auto setCalibration = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_SetCalibration"));
+    auto postLine = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_PostLine"));
+    ASSERT_TRUE(setCalibration && postLine);
+    setCalibration(calibration.get());
+
+    EXPECT_FALSE(app().BeginAcquisition(0));
+    EXPECT_EQ(core::takeLastError(), 49u); // not initialised for scanning
+    const double M[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    EXPECT_FALSE(app().InitAcquisition(0, 1, 0.0f, M, 1));
+    EXPECT_EQ(core::takeLastError(), 16u);
+    EXPECT_EQ(app().Frequency(), 10u);
+    EXPECT_FALSE(app().InitAcquisition(0, 100, 0.0f, M, 501));
+    EXPECT_EQ(core::takeLastError(), 48u);
+    EXPECT_FALSE(app().InitAcquisition(2, 100, 0.0f, M, 1));
+    EXPECT_EQ(core::takeLastError(), 15u);
+    EXPECT_TRUE(app().InitAcquisition(0, 1000, 0.0f, M, 500));
+    EXPECT_EQ(app().Frequency(), 250u); // an arm's frequency is bounded by ArmMaxFrequency
+    app().SetSphereCenter(1, 2, 3);
+    ASSERT_TRUE(app().BeginAcquisition(0));
+    EXPECT_NE(plugin.callLog("TestPlugin_CallLog").find("BeginAcquisition(1)"), std::string::npos);
+    EXPECT_FALSE(app().BeginAcquisition(0));
+    EXPECT_EQ(core::takeLastError(), 45u);
+
+    uint16_t words[] = {3, 2, 300, 500 * 32};
+    LaserLineProfile record{};
+    record.words = words;
+    record.wordCount = 4;
+    record.triggerId = 9;
+    record.temperature = 22.0;
+    postLine(&record);
+    ASSERT_EQ(eventCount(31), 1u);
+    EXPECT_EQ(eventCount(30), 0u);
+    const double P[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 100, 0, 0, 1};
+    EXPECT_TRUE(app().SetMachinePosition(P, nullptr));
+    EXPECT_EQ(eventCount(30), 1u);
+
+    int32_t n1 = 0, n2 = 0, number = 0, frame = 0;
+    double xyz[3], pose[16];
+    uint8_t data;
+    ASSERT_EQ(app().GetXYZLaserLine({&n1, &n2, xyz, pose, &data, &number, &frame, nullptr}), 1);
+    EXPECT_EQ(n1, 1);
+    EXPECT_EQ(frame, 9);
+    EXPECT_EQ(number, 1);
+    const CQD_CameraPoint s = calibration->PixelToXYZ(300, 500, 1, 22.0);
+    // M: (x, y, z) -> (-y + 10, x + 20, z + 30); P: (x, y, z) -> (x + 100, -z, y); then + (1, 2, 3).
+    const double m[3] = {-s.y + 10, s.x + 20, s.z + 30};
+    EXPECT_NEAR(xyz[0], m[0] + 100 + 1, 1e-9);
+    EXPECT_NEAR(xyz[1], -m[2] + 2, 1e-9);
+    EXPECT_NEAR(xyz[2], m[1] + 3, 1e-9);
+    EXPECT_TRUE(app().EndAcquisition());
+    EXPECT_TRUE(app().EndAcquisition()); // not running: nothing to do
+    app().EndQUENDA(1);
+    setCalibration(nullptr);
 }
 
 } // namespace

@@ -35,6 +35,8 @@ const char* const kCapabilities[] = {
 };
 
 unsigned char zeroPosition[64];
+void* g_calibration = nullptr;
+void (*g_lineCallback)(void*) = nullptr;
 
 } // namespace
 
@@ -79,8 +81,19 @@ EXPORT bool IsConnected()
 EXPORT double GetWidthStripe() { return 1024.0; }
 EXPORT bool BeginDigitization(void (*)(int32_t), void*, void*) { return true; }
 EXPORT bool EndDigitization() { return true; }
-EXPORT bool BeginAcquisition(void (*)(void*), int32_t, int32_t, int32_t) { return true; }
-EXPORT bool EndAcquisition(void*) { return true; }
+EXPORT bool BeginAcquisition(void (*callback)(void*), int32_t mode, int32_t, int32_t)
+{
+    // Digits by hand: the standard's digit table is a unique symbol that would pin the plug-in in memory.
+    record(std::string("BeginAcquisition(") + static_cast<char>('0' + mode % 10) + ")");
+    g_lineCallback = callback;
+    return true;
+}
+EXPORT bool EndAcquisition(void*)
+{
+    record("EndAcquisition");
+    g_lineCallback = nullptr;
+    return true;
+}
 EXPORT int32_t MaximumAuthorizedFrequency() { return 200; }
 EXPORT double GetFrequencyMax() { return 200.0; }
 EXPORT bool VideoSetup(int32_t, uint8_t, void**, void (*)(int32_t), void (*)(), void (*)(const void*)) { return true; }
@@ -98,10 +111,14 @@ EXPORT int32_t NumberOfVideoSetting() { return 0; }
 EXPORT bool FillTitleOfVideoSetting(char**) { return true; }
 EXPORT bool StoreCalibration(void*) { return true; }
 EXPORT bool UpdateCalibration(void*) { return true; }
+// Not part of the interface: the calibration a test built, and lines posted as the frame window would.
+EXPORT void TestPlugin_SetCalibration(void* calibration) { g_calibration = calibration; }
+EXPORT void TestPlugin_PostLine(void* laserLineProfile) { if (g_lineCallback) g_lineCallback(laserLineProfile); }
+
 EXPORT void* GetCalibration()
 {
     record("GetCalibration");
-    return nullptr;
+    return g_calibration;
 }
 EXPORT bool SetVideoSettingsParameters(int32_t, const void*) { return true; }
 EXPORT bool GetVideoSettingsParameters(void*) { return true; }

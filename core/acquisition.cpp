@@ -1,0 +1,268 @@
+// Acquisition control of the application object: the scan settings, starting and stopping the plug-in,
+// the queues' view of the toolkit, and the XYZ output's entry.
+#include "core/toolkit_app.h"
+
+#include "core/axis_machine.h"
+#include "core/generic_sensor.h"
+#include "core/toolkit_error.h"
+#include "framework/calibration/calibration.h"
+#include "framework/config/arm_settings.h"
+#include "platform/log.h"
+#include "platform/numbers.h"
+#include "platform/qt/message_window.h"
+#include "platform/text.h"
+
+#include <cstring>
+
+using platform::log;
+
+namespace {
+
+double settingNumber(const CQD_String& text) { return platform::parseDouble(platform::toUtf8(text)); }
+
+} // namespace
+
+void CQDToolkitApp::CallbackSensor(LaserLineProfile* record)
+{
+    CQDToolkitApp& app = instance();
+    if (app.m_Queues)
+        app.m_Queues->callbackSensor(record);
+}
+
+void CQDToolkitApp::OnPluginError(int32_t code)
+{
+    CQDToolkitApp& app = instance();
+    if (app.m_Queues)
+        app.m_Queues->onPluginError(code);
+}
+
+void CQDToolkitApp::setPluginBusy(bool busy)
+{
+    std::lock_guard<std::mutex> lock(m_ToolkitLock);
+    if (m_PluginBusySupported && m_Sensor && m_Sensor->functions.SetBusy)
+        m_Sensor->functions.SetBusy(busy);
+    m_LineInProgress = busy;
+}
+
+void CQDToolkitApp::requestAcquisition()
+{
+    if (m_Sensor && m_Sensor->functions.RequestAcquisition)
+        m_Sensor->functions.RequestAcquisition();
+}
+
+bool CQDToolkitApp::poseFromAxes(const double axes[6], CQD_Matrix& pose)
+{
+    double values[6];
+    std::memcpy(values, axes, sizeof values);
+    core::theAxisMachine().SetAxesValues(values);
+    return core::theAxisMachine().GetPositionMatrix(pose);
+}
+
+void CQDToolkitApp::pumpMessages() { platform::pumpMessages(); }
+
+bool CQDToolkitApp::SetFrequency(uint32_t f)
+{
+    if (f < 2) {
+        log("Frequency %u unavailable!\n", f);
+        core::setLastError(16);
+        m_Frequency = 10;
+        return false;
+    }
+    if (m_MachineType >= 10) {
+        const double limit = settingNumber(QD_GetArmsConfigArmMaxFrequency());
+        if (limit >= 0 && f > limit)
+            f = static_cast<uint32_t>(limit);
+    }
+    m_Frequency = f;
+    return true;
+}
+
+bool CQDToolkitApp::InitAcquisition(uint8_t method, uint32_t f, float step, const double* P, int32_t d)
+{
+    static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double* matrix = P ? P : kIdentity;
+    log("QD_InitAcquisition\n");
+    log("\tMethod=%02Xh Frequency=%u step=%f decimation=%u\n", method, f, static_cast<double>(step),
+        static_cast<unsigned>(d));
+    log("\tPositioningMatrix :\n");
+    for (int r = 0; r < 4; ++r)
+        log("\t\t%f %f %f %f\n", matrix[r], matrix[r + 4], matrix[r + 8], matrix[r + 12]);
+    m_ScanInitialised = false;
+    if (method & core::kMethodUnsupported) {
+        log("QD_InitAcquisition failed, QD_ERR_METHOD_OVER_RANGE\n");
+        core::setLastError(15);
+        return false;
+    }
+    if (!(method & core::kMethodRequest)) {
+        if (!SetFrequency(f)) {
+            log("QD_InitAcquisition failed, bad frequency\n");
+            return false;
+        }
+        log("\t\tFrequency fixed at %u.\n", m_Frequency);
+    }
+    if ((m_MachineType == 1 || m_MachineType == 2) && !m_CountersInitialised) {
+        log("QD_InitAcquisition failed, QD_ERR_MACHINE_UNINITIALIZED\n");
+        core::setLastError(35);
+        return false;
+    }
+    if (d < 1 || d > 500) {
+        log("QD_InitAcquisition failed, QD_ERR_DECIMATION_OVER_RANGE\n");
+        core::setLastError(48);
+        return false;
+    }
+    if (!ConnectSensor(true)) {
+        log("QD_InitAcquisition failed, Connect failed\n");
+        return false;
+    }
+    m_Method = method;
+    if (method & core::kMethodPositioning) {
+        log("Scan de positionnement\n");
+        m_Output.biCameraUpdate = m_Calibration && m_Calibration->m_ABOutOfDate;
+        if (m_Output.biCameraUpdate)
+            log("Mise a jour decalage bi-camera requise\n");
+    } else {
+        log("Scan normal\n");
+        m_Output.biCameraUpdate = false;
+    }
+    m_Decimation = d;
+    m_Output.step = static_cast<double>(step);
+    m_Output.lastOutput.SetIdentity();
+    m_Output.firstLine = true;
+    std::memcpy(m_Output.positioning.m, matrix, sizeof m_Output.positioning.m);
+    m_ScanInitialised = true;
+    return true;
+}
+
+bool CQDToolkitApp::InitAcquisitionExt(uint8_t method, uint32_t f, float step, const uint8_t* record, int32_t d)
+{
+    if (!record) {
+        core::setLastError(27);
+        return false;
+    }
+    m_ExtendedPositioning = true;
+    std::memcpy(m_ExtendedRecord, record, sizeof m_ExtendedRecord);
+    double matrix[16];
+    std::memcpy(matrix, m_ExtendedRecord + 24, sizeof matrix);
+    return InitAcquisition(method, f, step, matrix, d);
+}
+
+bool CQDToolkitApp::BeginAcquisition(int32_t)
+{
+    if (!m_Initialised || !m_Queues) {
+        core::setLastError(24);
+        return false;
+    }
+    double pacing = settingNumber(QD_GetNDIConfigToolTrayMaxRate());
+    if (pacing > 0 && m_MachineType >= 10 && m_MachineType <= 99) {
+        m_MachineType = 74;
+    } else {
+        pacing = settingNumber(QD_GetArmsConfigArmMaxFrequency());
+    }
+    m_Queues->resetCounters(pacing);
+    if (!m_ScanInitialised) {
+        log("QD_ERR_SCAN_NOT_INITIALIZED\n");
+        core::setLastError(49);
+        return false;
+    }
+    if (m_AcquisitionRunning) {
+        log("QD_ERR_SCAN_IN_PROGRESS\n");
+        core::setLastError(45);
+        return false;
+    }
+    if (SupportsCapability("SwitchOffSensor") && m_Sensor->functions.SensorSwitchOffByUser &&
+        m_Sensor->functions.SensorSwitchOffByUser()) {
+        log("QD_ERR_SCANNER_SWITCH_OFF\n");
+        core::setLastError(50);
+        return false;
+    }
+    if (!ConnectSensor(true))
+        return false;
+    const core::ScannerFunctions& f = m_Sensor->functions;
+    if (!f.BeginDigitization(&CQDToolkitApp::OnPluginError, nullptr, nullptr)) {
+        log("<CQDToolkitApp::BeginAcquisition> Echec initialisation capteur.\n");
+        core::setLastError(29);
+        return false;
+    }
+    if (!m_Queues->removeAllBuffers())
+        return false;
+    m_LineInProgress = false;
+    m_PluginBusySupported = SupportsCapability("Busy") && f.SetBusy;
+    if (m_PluginBusySupported)
+        f.SetBusy(false);
+    int32_t mode = 0;
+    if (m_Method & core::kMethodMode5) {
+        mode = 5;
+    } else if (m_Method & core::kMethodUnsupported) {
+        log("Scan method %d not supported by scanner\n", m_Method);
+        core::setLastError(25);
+        return false;
+    } else {
+        const bool counter = m_MachineType >= 1 && m_MachineType <= 9;
+        mode = (counter ? 0 : 1) + ((m_Method & core::kMethodRequest) ? 3 : 0);
+    }
+    if (m_Method & core::kMethodPositioning)
+        QD_SetConfigPositioningRunning(true);
+    // The queues and the output read the settings in force for this acquisition.
+    m_Queues->machineType = m_Output.machineType = m_MachineType;
+    m_Queues->method = m_Output.method = m_Method;
+    m_Queues->positioningOneShot = QD_GetConfigPositioningOneShot();
+    m_Output.sphereCentre = m_SphereCentre;
+    if (!f.BeginAcquisition(&CQDToolkitApp::CallbackSensor, mode, static_cast<int32_t>(m_Frequency), m_Decimation)) {
+        log("QD_ERR_SENSOR_NOT_CONNECTED\n");
+        core::setLastError(29);
+        return false;
+    }
+    m_AcquisitionRunning = true;
+    m_Queues->acquisitionRunning = true;
+    return true;
+}
+
+bool CQDToolkitApp::EndAcquisition()
+{
+    if (m_Method & core::kMethodPositioning)
+        QD_SetConfigPositioningRunning(false);
+    if (!m_AcquisitionRunning || !m_Sensor)
+        return true;
+    const core::ScannerFunctions& f = m_Sensor->functions;
+    const bool ended = f.EndAcquisition(nullptr);
+    const bool result = f.EndDigitization() && ended;
+    m_AcquisitionRunning = false;
+    if (m_Queues)
+        m_Queues->acquisitionRunning = false;
+    writeCalibrationIfDue();
+    return result;
+}
+
+int32_t CQDToolkitApp::GetXYZLaserLine(const core::XYZLineBuffers& buffers)
+{
+    if (!m_Queues) {
+        core::setLastError(24);
+        return -1;
+    }
+    m_Output.releaseBusy = [this] { setPluginBusy(false); };
+    return m_Output.getXYZLaserLine(*m_Queues, m_Calibration, buffers);
+}
+
+bool CQDToolkitApp::SetMachinePosition(const double* pose, const uint8_t* data)
+{
+    if (!m_Queues) {
+        core::setLastError(24);
+        return false;
+    }
+    return m_Queues->setMachinePosition(pose, data);
+}
+
+bool CQDToolkitApp::SetNoMachinePositionAvailable()
+{
+    if (!m_Queues) {
+        core::setLastError(24);
+        return false;
+    }
+    return m_Queues->setNoMachinePositionAvailable();
+}
+
+void CQDToolkitApp::SetSphereCenter(double x, double y, double z)
+{
+    m_SphereCentre = CQD_Point(x, y, z);
+    m_Output.sphereCentre = m_SphereCentre;
+}

@@ -1,0 +1,128 @@
+// Benchmark of the line road for 2,048-point lines: throughput, and latency from the record being posted to
+// its XYZ line being available to the client, at 500 and 5,000 lines per second.
+#include "core/laser_queues.h"
+#include "core/xyz_output.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "core/toolkit_error.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "platform/named_mutex.h"
+#include "scanner/framework/laser_line_profile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The client answers every position request at once, as an arm plug-in's triggered pose would.
+class AnsweringHost : public core::ScanHost {
+public:
+    core::LaserQueues* queues = nullptr;
+    void sendClient(uint8_t code, const void* data, int32_t) override
+    {
+        if (code != 31)
+            return;
+        int32_t request[2];
+        std::memcpy(request, data, 8);
+        double p[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        p[12] = request[1] * 0.5; // moves 0.5 mm a line: the step filter passes it
+        queues->setMachinePosition(p, nullptr);
+    }
+    bool hasClient() const override { return true; }
+    void setPluginBusy(bool) override {}
+    void requestAcquisition() override {}
+    bool poseFromAxes(const double[6], CQD_Matrix&) override { return false; }
+    void pumpMessages() override {}
+};
+
+struct Road {
+    Road()
+    {
+        host.queues = &queues;
+        queues.machineType = output.machineType = 10;
+        // Format 3, 2,048 points spread over the image.
+        words.push_back(3);
+        words.push_back(4096);
+        for (int k = 0; k < 2048; ++k) {
+            words.push_back(static_cast<uint16_t>(100 + (k * 7) % 800));
+            words.push_back(static_cast<uint16_t>((100 + (k * 13) % 1000) * 32 + k % 32));
+        }
+        xyz.resize(3 * 2048);
+    }
+    // Posts one record and fetches its XYZ line; false when it did not come out whole.
+    bool once(int32_t trigger)
+    {
+        LaserLineProfile record{};
+        record.words = words.data();
+        record.wordCount = static_cast<uint32_t>(words.size());
+        record.triggerId = trigger;
+        record.temperature = 20.0;
+        queues.callbackSensor(&record);
+        int32_t n1, n2, number, frame;
+        double pose[16];
+        uint8_t data;
+        const core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame, nullptr};
+        return output.getXYZLaserLine(queues, calibration.get(), buffers) > 0 && frame == trigger && n1 > 0;
+    }
+
+    std::unique_ptr<CQD_Calibration> calibration =
+        calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+    std::unique_ptr<platform::Mutex> video = platform::Mutex::create(u"BenchVideoMutex", false);
+    std::unique_ptr<platform::Mutex> position = platform::Mutex::create(u"BenchPositionMutex", false);
+    AnsweringHost host;
+    core::LaserQueues queues{host, *video, *position};
+    core::XYZOutput output;
+    std::vector<uint16_t> words;
+    std::vector<double> xyz;
+};
+
+void BM_LineRoadThroughput(benchmark::State& state)
+{
+    Road road;
+    int32_t trigger = 0;
+    for (auto _ : state)
+        if (!road.once(trigger++))
+            state.SkipWithError("line lost");
+    state.SetItemsProcessed(state.iterations());
+    state.counters["points_per_line"] = 2048;
+}
+BENCHMARK(BM_LineRoadThroughput)->Unit(benchmark::kMicrosecond);
+
+// Lines posted on a fixed schedule; the latency runs from the post to the XYZ line in the client's buffer.
+void BM_LineRoadLatency(benchmark::State& state)
+{
+    const double rate = static_cast<double>(state.range(0));
+    const auto period = std::chrono::nanoseconds(static_cast<int64_t>(1e9 / rate));
+    Road road;
+    std::vector<double> latencies;
+    int32_t trigger = 0;
+    for (auto _ : state) {
+        const int lines = static_cast<int>(rate); // one second of lines
+        latencies.clear();
+        latencies.reserve(lines);
+        auto next = Clock::now();
+        for (int k = 0; k < lines; ++k) {
+            next += period;
+            while (Clock::now() < next) {
+            }
+            const auto posted = Clock::now();
+            if (!road.once(trigger++))
+                state.SkipWithError("line lost");
+            latencies.push_back(std::chrono::duration<double, std::micro>(Clock::now() - posted).count());
+        }
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) { return latencies[std::min(latencies.size() - 1, size_t(q * latencies.size()))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["lines_per_s"] = rate;
+}
+BENCHMARK(BM_LineRoadLatency)->Arg(500)->Arg(5000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
