@@ -1,6 +1,7 @@
 // INI files read and written key by key, with the lookup rules of the private-profile functions.
 #include "platform/profile_ini.h"
 
+#include "platform/fd_io.h"
 #include "platform/text.h"
 
 #include <cerrno>
@@ -93,35 +94,6 @@ bool encodeCodePage(const std::u16string& text, std::string& out)
         if (found < 0)
             return false;
         out += static_cast<char>(found);
-    }
-    return true;
-}
-
-bool readFile(int fd, std::string& bytes)
-{
-    char buffer[16384];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
     }
     return true;
 }
@@ -289,7 +261,7 @@ std::u16string getProfileString(std::u16string_view section, std::u16string_view
     std::string bytes;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        if (readFile(fd, bytes))
+        if (readToEnd(fd, bytes))
             if (auto value = ProfileDocument::fromBytes(bytes).get(section, key))
                 result = std::move(*value);
         ::close(fd);
@@ -324,7 +296,7 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key, co
     if (fd < 0)
         return false;
     std::string bytes;
-    bool ok = readFile(fd, bytes);
+    bool ok = readToEnd(fd, bytes);
     if (ok) {
         ProfileDocument doc = ProfileDocument::fromBytes(bytes);
         ok = doc.set(section, key, value);

@@ -1,6 +1,7 @@
 // File-backed registry hives: locking, atomic replacement, the change counter and the hive folders.
 #include "platform/registry.h"
 
+#include "platform/fd_io.h"
 #include "platform/log.h"
 #include "platform/registry_hive.h"
 #include "platform/text.h"
@@ -42,20 +43,6 @@ std::string baseName(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool readAll(const std::string& path, std::string& bytes, bool& missing)
 {
     missing = false;
@@ -65,18 +52,7 @@ bool readAll(const std::string& path, std::string& bytes, bool& missing)
         missing = errno == ENOENT || errno == ENOTDIR;
         return missing;
     }
-    char buffer[16384];
-    bool ok = true;
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
+    const bool ok = readToEnd(fd, bytes);
     ::close(fd);
     return ok;
 }

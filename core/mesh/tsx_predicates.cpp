@@ -186,10 +186,8 @@ int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, cons
     const double Rq = d1.z * m2q - d2.z * m1q + dq.z * m12;
     const double X = d1.z * m3q - d3.z * m1q + dq.z * m13;
     const double A = d2.z * m3q - d3.z * m2q + dq.z * m23;
-    const double PL = std::fabs(d1.z * m23) + std::fabs(d2.z * m13) + std::fabs(d3.z * m12);
-    const double PR = std::fabs(d1.z * m2q) + std::fabs(d2.z * m1q) + std::fabs(dq.z * m12);
-    const double PX = std::fabs(d1.z * m3q) + std::fabs(d3.z * m1q) + std::fabs(dq.z * m13);
-    const double PA = std::fabs(d2.z * m3q) + std::fabs(d3.z * m2q) + std::fabs(dq.z * m23);
+    // Permanents of the cofactors, needed only once the static filter fails.
+    double PL = -1, PR = 0, PX = 0, PA = 0;
 
     std::optional<ExactCofactors> exact; // built once, shared by the later lifts
     for (int step = 0; step < kLiftCount; ++step) {
@@ -199,6 +197,12 @@ int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, cons
             return 1;
         if (delta <= -b.inSphereStatic)
             return -1;
+        if (PL < 0) {
+            PL = std::fabs(d1.z * m23) + std::fabs(d2.z * m13) + std::fabs(d3.z * m12);
+            PR = std::fabs(d1.z * m2q) + std::fabs(d2.z * m1q) + std::fabs(dq.z * m12);
+            PX = std::fabs(d1.z * m3q) + std::fabs(d3.z * m1q) + std::fabs(dq.z * m13);
+            PA = std::fabs(d2.z * m3q) + std::fabs(d3.z * m2q) + std::fabs(dq.z * m23);
+        }
         double T = (std::fabs(l2) * PX + std::fabs(l1) * PA + std::fabs(l3) * PR + std::fabs(lq) * PL) * kInSphereError;
         if (T < b.inSphereFloor)
             T = 0;

@@ -118,6 +118,15 @@ CQD_Cmd* CQD_CmdManager::FindCommand(const CQD_String& name) const
     return nullptr;
 }
 
+CQD_Cmd* CQD_CmdManager::FindCommandByStringId(int id) const
+{
+    switch (id) {
+    case 3101: return FindCommand(u"Positioning");
+    case 3102: return FindCommand(u"ScanCmd");
+    default: return nullptr;
+    }
+}
+
 int CQD_CmdManager::RunCommand(const CQD_String& text)
 {
     CQD_String name;

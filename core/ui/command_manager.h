@@ -22,6 +22,8 @@ public:
     int ExecuteCommand(const CQD_String& text);
     static int ParseCommandLine(const CQD_String& text, CQD_String& name, CommandArguments& arguments);
     CQD_Cmd* FindCommand(const CQD_String& name) const;
+    // The command named by a string-table entry (3101 "Positioning", 3102 "ScanCmd"); null for others.
+    CQD_Cmd* FindCommandByStringId(int id) const;
     void EndCurrentCommand();
     void CloseOtherWindows(CQD_Cmd* keep);
     bool AllCommandsReady() const;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CQD_Calibration;
 
@@ -27,3 +28,9 @@ static_assert(offsetof(CalibrationDate, year) == 4);
 CalibrationDate FirstCalibrationDate(const CQD_Calibration& calibration);
 CalibrationDate SecondCalibrationDate(const CQD_Calibration& calibration);
 bool HasSecondDate(const CQD_Calibration& calibration);
+
+// More than 366 days less one second between the date (local midnight) and `nowSeconds`
+// (seconds since 1970); false for a date that is not set or cannot be represented.
+bool IsOlderThanOneYear(const CalibrationDate& date, int64_t nowSeconds);
+// "%02d/%02d/%04d" (day, month, year), or "Not available" for a date that is not set.
+std::u16string FormatCalibrationDate(const CalibrationDate& date);

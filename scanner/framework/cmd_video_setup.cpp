@@ -2,10 +2,11 @@
 #include "scanner/framework/cmd_video_setup.h"
 
 #include "platform/message_box.h"
-#include "platform/qt/message_window.h"
 #include "scanner/framework/laser_line_profile.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/scanner_strings.h"
+
+#include <QCoreApplication>
 
 CQD_CmdVideoSetup::CQD_CmdVideoSetup(CQD_ScannerBase& application, DialogFactory factory)
     : CQD_CmdDlg(u"ScannerVideoSetup"), m_Application(application), m_Factory(std::move(factory))
@@ -76,7 +77,9 @@ bool CQD_CmdVideoSetup::OnLaserLine(void* record, intptr_t)
         dialog->ShowLine(dialog->isVisible() ? line : nullptr, statistics);
     else
         dialog->ShowLine(nullptr, VideoLineStatistics{});
-    platform::pumpMessages();
+    // Only the dialog's own pending events: pumping the thread here would hand the next line
+    // to the core before this one.
+    QCoreApplication::sendPostedEvents(dialog);
     return true;
 }
 

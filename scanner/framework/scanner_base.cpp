@@ -9,6 +9,9 @@
 #include "scanner/framework/main_frame.h"
 #include "scanner/framework/video_presets.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
 #include <QWidget>
 
 #include <cstring>
@@ -31,6 +34,10 @@ CQD_ScannerBase::CQD_ScannerBase() { g_application = this; }
 CQD_ScannerBase::~CQD_ScannerBase()
 {
     DestroyFrame();
+    // The plug-in's code leaves with the library: no window of it may wait for a later deletion.
+    m_CommandManager.CloseOtherWindows(nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (g_application == this)
         g_application = nullptr;
 }

@@ -194,7 +194,8 @@ VideoParameters ReadVideoParameterSection(const std::u16string& path, const std:
     p.IsolatedPointsRemovalOn = flag(ini, u"bIsolatedPointsRemoval", 1);
     p.ExposureToleranceOn = flag(ini, u"bExposureTolerance", 1);
 
-    const long long fallback = d.DefaultAQC;
+    // A missing key keeps the computed default (never the AQC level as a value).
+    const long long fallback = -1;
     readInRange(ini, u"DepthOfField", fallback, d.DefaultMINDepthOfField, d.DefaultMAXDepthOfField, p.DepthOfField);
     readInRange(ini, u"WidthOfField", fallback, d.DefaultMINWidthOfField, d.DefaultMAXWidthOfField, p.WidthOfField);
     readInRange(ini, u"MaximumInclination", fallback, d.DefaultMINMaximumInclination, d.DefaultMAXMaximumInclination,

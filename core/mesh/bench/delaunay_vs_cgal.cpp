@@ -109,12 +109,26 @@ std::vector<Point3> scannerLines(int n)
     return p;
 }
 
+std::vector<Point3> sphereSurface(int n)
+{
+    std::mt19937 rng(2);
+    std::normal_distribution<double> g;
+    std::vector<Point3> p(static_cast<size_t>(n));
+    for (Point3& q : p) {
+        const double x = g(rng), y = g(rng), z = g(rng);
+        const double r = std::sqrt(x * x + y * y + z * z) / 80;
+        q = {float(x / r), float(y / r), float(z / r)};
+    }
+    return p;
+}
+
+// 0: uniform in a cube, 1: scanner lines, 2: on a sphere.
 const std::vector<Point3>& dataset(int kind, int n)
 {
     static std::map<std::pair<int, int>, std::vector<Point3>> cache;
     auto& d = cache[{kind, n}];
     if (d.empty())
-        d = kind == 0 ? uniformCube(n) : scannerLines(n);
+        d = kind == 0 ? uniformCube(n) : kind == 1 ? scannerLines(n) : sphereSurface(n);
     return d;
 }
 
@@ -198,10 +212,12 @@ void BM_CGAL_Hierarchy_pointwise(benchmark::State& state)
 
 // The 10^5-point cell check, too slow for the sanitizer build of the unit tests:
 // level-0 cells of input vertices against CGAL's cells of the same snapped points
-// plus the frame corners.
+// plus the frame corners. Scanner lines are cospherical everywhere, so there
+// only the validity check and the vertex count are compared.
 void BM_Verify_cells_against_CGAL(benchmark::State& state)
 {
-    const auto& points = dataset(0, int(state.range(0)));
+    const int kind = int(state.range(0));
+    const auto& points = dataset(kind, int(state.range(1)));
     bool identical = false;
     size_t cells = 0;
     for (auto _ : state) {
@@ -231,7 +247,8 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
             if (q[0] >= 0)
                 reference.insert(q);
         }
-        identical = ours == reference && t.CheckDelaunay() > 0;
+        const bool valid = t.CheckDelaunay() > 0 && dt.number_of_vertices() == cgalPoints.size();
+        identical = valid && (kind == 1 || ours == reference);
         cells = ours.size();
     }
     state.counters["cells"] = double(cells);
@@ -242,7 +259,7 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
 
 } // namespace
 
-// range(0): 0 = uniform in a cube, 1 = scanner lines; range(1): points. CGAL's
+// range(0): the data set (0 = uniform in a cube, 1 = scanner lines); range(1): points. CGAL's
 // point-by-point insertion of scanner lines in their order is too slow for 10^6.
 #define QD_SIZES ->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})->Args({1, 1000000})
 BENCHMARK(BM_TSX_Delaunay) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -253,4 +270,8 @@ BENCHMARK(BM_CGAL_Hierarchy_pointwise)
     ->Args({1, 100000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_Verify_cells_against_CGAL)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Verify_cells_against_CGAL)
+    ->Args({0, 100000})
+    ->Args({2, 100000})
+    ->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -181,6 +181,25 @@ TEST(Delaunay, StartsWithTheFrame)
     EXPECT_TRUE(tilesTheFrame(*t));
 }
 
+TEST(Delaunay, TraverseReportsCellsAndEachVertexOnce)
+{
+    auto t = makeTriangulation(100, 0);
+    for (int i = 0; i < 30; ++i)
+        t->InsertPoint(float(i % 5) * 7, float(i / 5) * 3 - 10, float(i % 3) - 1, i);
+    struct Seen {
+        int cells = 0;
+        std::multiset<std::array<float, 3>> vertices;
+    } seen;
+    t->Traverse(
+        0, [](const float*, void* a, void*) { ++static_cast<Seen*>(a)->cells; },
+        [](float x, float y, float z, void* a, void*) { static_cast<Seen*>(a)->vertices.insert({x, y, z}); }, &seen,
+        nullptr);
+    EXPECT_EQ(seen.cells, t->CheckDelaunay());
+    EXPECT_EQ(seen.vertices.size(), size_t(30 + 8)); // the corners, not the centre
+    const std::set<std::array<float, 3>> distinct(seen.vertices.begin(), seen.vertices.end());
+    EXPECT_EQ(distinct.size(), size_t(38));
+}
+
 TEST(Delaunay, SamePointTwiceGivesTheFirstVertex)
 {
     for (float tolerance : {0.0f, 0.01f}) {
@@ -323,6 +342,25 @@ TEST(Delaunay, HierarchyDrawsFollowTheLevelGenerator)
     // Each level holds about 1/33 of the one below.
     EXPECT_NEAR(double(t->LevelVertexCount(1)) / t->LevelVertexCount(0), 1.0 / 33, 0.01);
     EXPECT_GT(t->CheckDelaunay(), 0);
+}
+
+TEST(Delaunay, UnusualConstructionValuesStayValid)
+{
+    struct Case {
+        int32_t seed, ratio, levels, blockSize;
+        int maxTop;
+    };
+    // Ratio 0 or below never draws an upper level; ratio 1 always draws the top.
+    const Case cases[] = {{0, 0, 5, 5000, 0}, {-7, 33, 0, 0, 0}, {12345, 1, 3, 1, 2}, {3, 2, 40, 100, 9}};
+    const auto points = uniformCube(3000, 9);
+    for (const Case& c : cases) {
+        TSX_Delaunay t(60, 0.01f, 0, c.seed, c.ratio, c.levels, 200, 0.1f, 20, c.blockSize);
+        for (int i = 0; i < int(points.size()); ++i)
+            ASSERT_NE(t.InsertPoint(points[i].x, points[i].y, points[i].z, i), nullptr);
+        EXPECT_EQ(t.GetVertexCount(), int32_t(points.size()));
+        EXPECT_LE(t.TopLevel(), c.maxTop);
+        EXPECT_GT(t.CheckDelaunay(), 0);
+    }
 }
 
 TEST(Delaunay, SmallBlocksGiveTheSameTriangulation)

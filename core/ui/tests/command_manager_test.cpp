@@ -112,6 +112,15 @@ TEST(CommandManager, RunsByNameWithoutCaseAndKeepsTypedHistory)
     EXPECT_EQ(manager.ExecuteCommand(u"Unknown"), 0);
 }
 
+TEST(CommandManager, FindsByStringTableName)
+{
+    CQD_CmdManager manager;
+    CQD_Cmd* scan = manager.AddCommand(std::make_unique<RecordingCommand>(u"ScanCmd"));
+    EXPECT_EQ(manager.FindCommandByStringId(3102), scan);
+    EXPECT_EQ(manager.FindCommandByStringId(3101), nullptr);
+    EXPECT_EQ(manager.FindCommandByStringId(1), nullptr);
+}
+
 TEST(CommandManager, FailedRunLeavesHistoryAlone)
 {
     CQD_CmdManager manager;

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Imageur& im = c.m_Imageur1;
         im.Temperature2 = in.Take<int8_t>();
         im.Quadri2 = CalAllocArray<Quadri>(im.NbQuadri);
-        if (im.Quadri2)
+        if (im.Quadri2 && im.Quadri1 && im.NbQuadri > 0)
             std::memcpy(static_cast<void*>(im.Quadri2), im.Quadri1, sizeof(Quadri) * size_t(im.NbQuadri));
         c.m_BiTemperature = true;
     }
