@@ -517,7 +517,8 @@ CQD_ListPoint* CQD_Fusion::Fuse(const CQD_ListLC* line1, const CQD_ListLC* line2
     if (quality && g_gapCount != 0 && m_gapLimit > 0) {
         // A mean outside 0..limit is reported at the nearer end of the byte's range.
         const double q = std::floor(g_gapSum / g_gapCount * 255 / m_gapLimit + 0.5);
-        *quality = uint8_t(std::clamp(q, 0.0, 255.0));
+        if (std::isfinite(q))
+            *quality = uint8_t(std::clamp(q, 0.0, 255.0));
     }
 
     const int step = std::max(1, int(decimation));

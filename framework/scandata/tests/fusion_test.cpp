@@ -700,3 +700,30 @@ TEST_F(FusionTest, DebugModeAppendsASessionToTheLog)
     EXPECT_NE(text.find(" ******** SECTION NAPPE ******** "), std::string::npos);
     EXPECT_NE(text.find("Mode clean desactive"), std::string::npos);
 }
+
+namespace {
+std::string g_dataFolder;
+CQD_String testDataFolder(int) { return CQD_String::FromUtf8(g_dataFolder); }
+} // namespace
+
+TEST(FusionSettingsPath, TheVariableWinsOverTheDataFolder)
+{
+    char pattern[] = "/tmp/quenda-fusion-data-XXXXXX";
+    g_dataFolder = ::mkdtemp(pattern);
+    std::ofstream(g_dataFolder + "/QFUSION.INI") << "[FUSION]\nDECIMATION=7\nCLEAN_MODE=1\n";
+    ::unsetenv("QUENDA_FUSION_INI_DIR");
+    EXPECT_TRUE(CQD_Fusion::SettingsPath().empty()); // no source, no variable: no file
+    CQD_Fusion::SetDataFolderSource(testDataFolder);
+    EXPECT_EQ(CQD_Fusion::SettingsPath().ToUtf8(), g_dataFolder + "/QFUSION.INI");
+    CQD_Fusion fromData(nullptr, 100, 0);
+    EXPECT_TRUE(fromData.ReadSettings());
+    EXPECT_EQ(fromData.decimation, 7);
+    {
+        FusionIniFolder variable; // an empty folder named by the variable
+        CQD_Fusion fromVariable(nullptr, 100, 0);
+        EXPECT_FALSE(fromVariable.ReadSettings());
+        EXPECT_EQ(fromVariable.decimation, 1);
+    }
+    CQD_Fusion::SetDataFolderSource(nullptr);
+    std::filesystem::remove_all(g_dataFolder);
+}
