@@ -1,0 +1,265 @@
+// CQDFictorApp acquisition control: the modes of BeginAcquisition, their pacing, stopping and the CSYN subscribers.
+#include "scanner/fictor/fictor_app.h"
+
+#include "core/ui/trace_log.h"
+#include "platform/clock.h"
+#include "platform/qt/message_window.h"
+#include "platform/thread.h"
+#include "scanner/fictor/ecu.h"
+#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/laser_line_profile.h"
+
+namespace {
+constexpr uint32_t kHighPriorityClass = 128;
+} // namespace
+
+void CQDFictorApp::SetPriorityClass(uint32_t priorityClass)
+{
+    m_CurrentPriorityClass = priorityClass;
+    // Best effort: the platform records a refusal.
+    platform::setProcessPriorityClass(priorityClass);
+}
+
+bool CQDFictorApp::BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+{
+    TraceLog(u"******************************************\n");
+    TraceLog(u"***** CQDFictorApp::BeginAcquisition *****\n");
+    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, frequency, decimation);
+    m_AcquisitionBegun = true;
+    m_Decimation = decimation;
+    m_LineFrequency = frequency;
+    m_LineCallback = nullptr;
+    if (!m_DigitizationBegun)
+        return false;
+    bool result = true;
+    switch (mode) {
+    case 0:
+        result = RequestContinuousModeCSYN(frequency, decimation);
+        m_ContinuousRunning = false;
+        m_Acquiring = true;
+        break;
+    case 1:
+    case 2:
+        // The pacing divides by the frequency: none is no line rate at all.
+        if (frequency <= 0) {
+            TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
+            result = false;
+            break;
+        }
+        if (!m_Ecu) {
+            result = false;
+            break;
+        }
+        m_SavedPriorityClass = platform::processPriorityClass();
+        SetPriorityClass(kHighPriorityClass);
+        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+        result = StartContinuousTriggered(frequency, decimation, mode - 1);
+        m_Acquiring = true;
+        break;
+    case 3:
+        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
+        result = StartOneShot(2, decimation, false);
+        m_ContinuousRunning = false;
+        m_Acquiring = true;
+        break;
+    case 4:
+        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
+        result = StartOneShot(1, decimation, false);
+        m_ContinuousRunning = true;
+        m_Acquiring = true;
+        break;
+    case 5:
+        result = RequestModeRenvoiPositionsMachine();
+        m_ContinuousRunning = false;
+        break;
+    default:
+        break;
+    }
+    if (result) {
+        m_LineCallback = callback;
+        m_Running = true;
+    }
+    TraceLog(u"******************************************\n");
+    return result;
+}
+
+bool CQDFictorApp::EndAcquisition(void*)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"CQDFictorApp::EndAcquisition\n");
+    m_LineCallback = nullptr;
+    StopContinuousAcquisition(false, true);
+    m_Acquiring = false;
+    m_AcquisitionBegun = false;
+    m_Running = m_VideoRunning;
+    TraceLog(u"-------------------------\n");
+    SetPriorityClass(m_SavedPriorityClass);
+    return true;
+}
+
+void CQDFictorApp::StopDevice()
+{
+    if (m_Ecu)
+        m_Ecu->StopAcquisition(false);
+}
+
+bool CQDFictorApp::StartOneShot(int triggerMode, int32_t decimation, bool video)
+{
+    if (!m_Ecu)
+        return false;
+    if (m_VideoRunning) {
+        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
+        if (!m_Ecu->IsIdle() && !m_Ecu->IsStopping()) {
+            StopDevice();
+            platform::pumpMessages();
+        }
+    }
+    m_OneShotRunning = true;
+    m_VideoRunning = video;
+    m_Ecu->SetPacing(false);
+    // The device ends a running acquisition before it starts the next one.
+    const bool started = m_Ecu->StartAcquisition(triggerMode, decimation);
+    if (video && started)
+        m_Running = true;
+    return started;
+}
+
+bool CQDFictorApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation)
+{
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
+    if (m_SwitchedOffByUser || !m_Ecu)
+        return false;
+    if (m_VideoRunning || m_OneShotRunning || m_ContinuousRunning)
+        StopDevice();
+    m_OneShotRunning = m_ContinuousRunning = false;
+    m_VideoRunning = false;
+    m_OneShotRunning = m_Ecu->StartCSYNAcquisition(frequency, decimation);
+    return m_OneShotRunning;
+}
+
+bool CQDFictorApp::StartContinuousTriggered(int32_t frequency, int32_t decimation, int32_t subMode)
+{
+    if (m_VideoRunning || m_OneShotRunning || m_ContinuousRunning)
+        StopDevice();
+    m_VideoRunning = m_OneShotRunning = false;
+    m_Ecu->SetPacing(true);
+    m_ContinuousRunning = m_Ecu->StartContinuousAcquisition(frequency, decimation, subMode);
+    m_Ecu->SetPacing(true);
+    return m_ContinuousRunning;
+}
+
+bool CQDFictorApp::RequestModeRenvoiPositionsMachine()
+{
+    TraceLog(u"CQDFictorApp::RequestModeRenvoiPositionsMachine\n");
+    if (m_VideoRunning || m_OneShotRunning || m_ContinuousRunning)
+        StopDevice();
+    m_VideoRunning = m_ContinuousRunning = false;
+    m_OneShotRunning = m_Ecu ? m_Ecu->StartMachinePositionMode() : false;
+    return m_VideoRunning;
+}
+
+void CQDFictorApp::RestartVideo()
+{
+    if (IsVideoSetupVisible() && !m_SwitchedOffByUser && !m_AcquisitionBegun)
+        StartOneShot(0, 1, true);
+}
+
+bool CQDFictorApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
+{
+    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_OneShotRunning),
+             int(m_VideoRunning), int(m_ContinuousRunning), int(adjusting), int(autoAdjusting));
+    if (!m_Ecu || !m_Ecu->IsConnected() || m_SwitchedOffByUser ||
+        !(m_OneShotRunning || m_VideoRunning || m_ContinuousRunning)) {
+        // Whatever was started (a CSYN start reports no success) ends with the flags.
+        StopDevice();
+        m_ContinuousRunning = m_VideoRunning = m_OneShotRunning = false;
+        return false;
+    }
+    if ((!m_OneShotRunning && !m_ContinuousRunning) || adjusting) {
+        if (!m_VideoRunning)
+            return true;
+        StopDevice();
+        TraceLog(u"<CQDFictorApp INFO> stop continuous video mode\n");
+        m_ContinuousRunning = m_VideoRunning = m_OneShotRunning = false;
+        return true;
+    }
+    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
+    StopDevice();
+    m_ContinuousRunning = m_OneShotRunning = false;
+    TraceLog(u"<CQDFictorApp INFO> stop continuous function mode\n");
+    if (IsVideoSetupVisible() && autoAdjusting) {
+        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
+        StartOneShot(0, 1, true);
+    }
+    return true;
+}
+
+void CQDFictorApp::OnLineMessage(uintptr_t, LaserLineProfile* record) { OnProfileMessage(record); }
+
+void CQDFictorApp::OnProfileMessage(LaserLineProfile* record)
+{
+    if (!m_Ecu) {
+        FreeLaserLineProfile(record);
+        return;
+    }
+    if (m_Ecu->PendingRequests() == 0) {
+        platform::sleepMs(10);
+        platform::pumpMessages();
+        platform::sleepMs(10);
+    }
+    m_Ecu->LineHandled();
+    if (m_VideoSetupLocked)
+        platform::sleepMs(50);
+    const bool running = !m_Ecu->IsStopping() && !m_Ecu->IsIdle();
+    if (running)
+        CommandManager().OnScannerVideoSetup(record, 0);
+    if (record)
+        ConvertEncoderCounts(CounterConfig(), *record);
+    if (record && m_LineCallback && m_Ecu->IsAcquiring() && running)
+        m_LineCallback(record);
+    FreeLaserLineProfile(record);
+    if (m_Ecu && m_Ecu->PacingOn())
+        PaceNextLine();
+}
+
+void CQDFictorApp::PaceNextLine()
+{
+    const int32_t frequency = m_Ecu->LineFrequency();
+    if (frequency > 0) {
+        const int32_t wait = int32_t(1000 / frequency) + int32_t(m_Ecu->RequestTime() - platform::tickCount());
+        if (wait > 0) {
+            platform::sleepMs(uint32_t(wait));
+            if (wait > 10 && m_CurrentPriorityClass < kHighPriorityClass)
+                SetPriorityClass(m_CurrentPriorityClass * 2);
+        } else {
+            // Late lines: the process leaves the raised class.
+            if (m_CurrentPriorityClass > m_SavedPriorityClass)
+                SetPriorityClass(m_SavedPriorityClass);
+            platform::sleepMs(0);
+        }
+    }
+    if (!m_Ecu->IsStopping() && !m_Ecu->IsIdle())
+        m_Ecu->RequestAcquisition();
+}
+
+void CQDFictorApp::SubscribeToAcquisitionCSYN(CSYNSubscriber callback)
+{
+    if (callback) {
+        if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible()) {
+            EndDigitization();
+            BeginDigitization(nullptr, nullptr, nullptr);
+            BeginAcquisition(nullptr, 5, 5, 1);
+        }
+        SubscribeCsyn(callback);
+    } else if (CsynSubscriberCount() > 0) {
+        EndDigitization();
+        BeginDigitization(nullptr, nullptr, nullptr);
+        BeginAcquisition(nullptr, 5, 5, 1);
+    }
+}
+
+void CQDFictorApp::UnSubscribeFromAcquisitionCSYN(CSYNSubscriber callback)
+{
+    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
+        EndAcquisition(nullptr);
+}

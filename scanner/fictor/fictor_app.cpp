@@ -1,0 +1,525 @@
+// CQDFictorApp: start-up, the sensor, settings and counters of the scanner simulator.
+#include "scanner/fictor/fictor_app.h"
+
+#include "core/ui/trace_log.h"
+#include "framework/calibration/calibration.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "framework/config/registry_store.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "scanner/fictor/ecu.h"
+#include "scanner/framework/calibration_date.h"
+#include "scanner/framework/capabilities.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/video_presets.h"
+
+#if __has_include("framework/calibration/calfile_reader.h")
+#include "framework/calibration/calfile_reader.h"
+#define FICTOR_HAS_CAL_READER 1
+#endif
+
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* const kSupported[] = {
+    "SynchronousAcquisition", "CSYNAcquisition", "HasDriver",       "GetSensorParameters",
+    "SwitchOffSensor",        "Decimation",      "HardwareFilter",  "SetExternalTriggerDuration",
+    "SetNewFrequencies",      "HasOutput",       "HasCounter",      "LaserPermanent",
+    "SensorState",            "ShowScanningDistance", "PropertiesWindow", "VideoSettingsAQC",
+    "TimeStamp",
+};
+
+constexpr int32_t kSimulatorModel = 10;
+
+} // namespace
+
+CQDFictorApp::CQDFictorApp()
+{
+    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
+    OpenTraceLog((QD_GetHardwarePath(2) + u"/Fictor.log").c_str(), false, true, u"", 5000);
+    const platform::LocalTime t = platform::localTime();
+    TraceLog(u"\n\n\n--------------------------\n");
+    TraceLog(u"Scanner %s running...\n", u"Fictor");
+    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
+    TraceLog(u"--------------------------\n");
+    TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
+    OnLanguageChange();
+    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
+        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+}
+
+CQDFictorApp::~CQDFictorApp()
+{
+    // The device thread posts to the frame: it ends before the frame goes.
+    CloseEcu();
+    DestroyFrame();
+}
+
+bool CQDFictorApp::Install(void* hostWindow)
+{
+    return CreateFrame(hostWindow);
+}
+
+bool CQDFictorApp::Uninstall(bool)
+{
+    // No line may be posted to a frame that is gone.
+    if (m_Ecu)
+        m_Ecu->StopAcquisition(true);
+    DestroyFrame();
+    return true;
+}
+
+void CQDFictorApp::SetInstance(uint8_t instance)
+{
+    m_Instance = instance;
+    SetRegistryInstance(instance);
+}
+
+bool CQDFictorApp::IsSupported(const char* capability)
+{
+    if (!capability)
+        return false;
+    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
+        return QD_GetSensorConfigContinuousModeAvailable();
+    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
+}
+
+void CQDFictorApp::OnLanguageChange()
+{
+    // The simulator's texts are its English ones; the title is what message boxes show.
+    m_ApplicationTitle = u"Message";
+}
+
+int32_t CQDFictorApp::BeginSensor()
+{
+    TraceLog(u"CQDFictorApp::BeginSensor()\n");
+    if (!m_CalibrationAgeWarned) {
+        m_CalibrationAgeWarned = true;
+        const CalibrationDate date{Calibration().m_CalibratedDay, Calibration().m_CalibratedMonth,
+                                   Calibration().m_CalibratedYear};
+        if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
+            TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+    }
+    return StartSensor() ? 1 : 0;
+}
+
+bool CQDFictorApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
+{
+#ifdef FICTOR_HAS_CAL_READER
+    return ReadCalibrationFile(calibration, name, true);
+#else
+    (void)calibration;
+    TraceLog(u"CQDFictorApp: no CAL reader in this build, calibration %s not read\n", name.c_str());
+    return false;
+#endif
+}
+
+bool CQDFictorApp::StartSensor()
+{
+    if (m_Ecu && m_Ecu->IsConnected())
+        return true;
+    CQD_String name;
+    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
+        return false;
+    if (!m_Ecu)
+        m_Ecu = std::make_unique<CQD_Ecu>(FrameHandle(), CurrentVideoParameters(), Calibration());
+    m_Ecu->Connect();
+    if (!m_Ecu->IsConnected()) {
+        m_Ecu.reset();
+        return false;
+    }
+    if (m_Ecu->GetSensorState() == 0) {
+        if (HostIsScanningApplication())
+            SetSensorState(true);
+        else if (!SetSensorState(false))
+            return false;
+    }
+    if (!m_LaserPowerGiven) {
+        m_LaserPowerGiven = true;
+        m_Ecu->SetLaserPower(Calibration().m_VideoDefaults.DefaultLaserPower);
+    }
+    m_Ecu->SetThresholds(Calibration().m_VideoDefaults.DefaultLUTThreshold);
+    ApplyVideoPreset();
+    SensorParameters parameters;
+    GetSensorParameters(&parameters);
+    if (m_Ecu->GetSensorState()) {
+        const int32_t idle = QD_GetConfigIdleLaserPower();
+        m_Ecu->SetIdleLaserPower(uint8_t(idle));
+        m_Ecu->SetLaserPermanent(idle != 0 ? 1 : 0);
+        m_Ecu->SetBlueLED(QD_GetSensorConfigBlueLed());
+        m_Ecu->SetTriggerDuration(m_TriggerDuration);
+    }
+    m_Ecu->SetAcquisitionDelay(m_AcquisitionDelay);
+    return true;
+}
+
+void CQDFictorApp::ApplyVideoPreset()
+{
+    const std::u16string path = VideoSettingsPath();
+    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
+    if (preset == u"<Custom>") {
+        preset = CQD_String(u"<Default>");
+        QD_SetSensorConfigLastVideoSetup(preset);
+    }
+    m_Ecu->ReadBackVideoSettings();
+    bool isSection = false;
+    if (preset != u"<Default>") {
+        for (const std::u16string& section : ReadSectionNames(path))
+            if (QString::fromStdU16String(section).compare(QString::fromStdU16String(preset), Qt::CaseInsensitive) == 0)
+                isSection = true;
+        if (!isSection)
+            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
+    }
+    VideoParameters parameters{};
+    if (isSection)
+        GetIniVideoParameterSettings(path.c_str(), preset.c_str(), &parameters);
+    else
+        SetDefaultVideoParameterSettings(&parameters);
+    StoreVideoParameters(parameters);
+    m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
+}
+
+void CQDFictorApp::StoreVideoParameters(const VideoParameters& parameters)
+{
+    CQD_ScannerBase::SetVideoSettingsParameters(kVideoParameterWholeRecord, &parameters);
+}
+
+bool CQDFictorApp::CloseEcu()
+{
+    if (!m_Ecu)
+        return false;
+    TraceLog(u"CQDFictorApp::CloseEcu\n");
+    if (m_Ecu->IsConnected())
+        m_Ecu->Disconnect();
+    m_Ecu.reset();
+    return true;
+}
+
+bool CQDFictorApp::IsConnected() { return m_Ecu && m_Ecu->IsConnected(); }
+
+double CQDFictorApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
+
+bool CQDFictorApp::BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2)
+{
+    m_ErrorCallback = callback;
+    m_ErrorContext1 = context1;
+    m_ErrorContext2 = context2;
+    m_DigitizationBegun = true;
+    return true;
+}
+
+bool CQDFictorApp::EndDigitization()
+{
+    m_ErrorCallback = nullptr;
+    m_ErrorContext1 = m_ErrorContext2 = nullptr;
+    m_DigitizationBegun = false;
+    return true;
+}
+
+int32_t CQDFictorApp::MaximumAuthorizedFrequency()
+{
+    if (!m_Ecu)
+        return 0;
+    return int32_t(1000.0 / (fictor::ExposureOfIndex(m_Ecu->GetIntegrationTimeIndex()) + 2.02));
+}
+
+bool CQDFictorApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
+                              VideoSetupCallback2 callback2, VideoSetupCallback3 callback3)
+{
+    return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
+}
+
+bool CQDFictorApp::CloseVideoSetup()
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->close();
+    return true;
+}
+
+bool CQDFictorApp::EnableVideoSetup(bool enable)
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->setEnabled(enable);
+    return true;
+}
+
+bool CQDFictorApp::IsVideoSetupVisible()
+{
+    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() &&
+           m_VideoSetupCommand->DialogWindow()->isVisible();
+}
+
+bool CQDFictorApp::LockVideoSetup()
+{
+    m_VideoSetupLocked = true;
+    return true;
+}
+
+bool CQDFictorApp::UnlockVideoSetup()
+{
+    m_VideoSetupLocked = false;
+    return true;
+}
+
+int32_t CQDFictorApp::SetVideoSetting(const char*) { return 0; }
+
+int32_t CQDFictorApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
+{
+    if (!m_Ecu)
+        return 0;
+    VideoParameters p = CurrentVideoParameters();
+    p.LUTThreshold = uint8_t(threshold);
+    p.LaserPower = uint8_t(laserPower);
+    p.IntegrationTime = uint8_t(2 * integration);
+    StoreVideoParameters(p);
+    m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
+    return 0;
+}
+
+int32_t CQDFictorApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration)
+{
+    if (!m_Ecu)
+        return 0;
+    m_Ecu->ReadBackVideoSettings();
+    if (threshold)
+        *threshold = m_Ecu->GetThreshold();
+    if (laserPower)
+        *laserPower = m_Ecu->GetLaserPowerIndex();
+    if (integration)
+        *integration = m_Ecu->GetIntegrationTimeIndex() >> 1;
+    return 1;
+}
+
+void CQDFictorApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t, uint8_t, uint8_t laserPower)
+{
+    if (!m_Ecu)
+        return;
+    VideoParameters p = CurrentVideoParameters();
+    p.IntegrationTime = integration;
+    p.LUTThreshold = threshold;
+    p.LaserPower = laserPower;
+    StoreVideoParameters(p);
+    m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
+}
+
+void CQDFictorApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
+                                     uint8_t* threshold2, uint8_t* laserPower)
+{
+    if (!m_Ecu)
+        return;
+    m_Ecu->ReadBackVideoSettings();
+    const uint8_t index = m_Ecu->GetIntegrationTimeIndex();
+    if (integration)
+        *integration = index;
+    if (threshold)
+        *threshold = m_Ecu->GetThreshold();
+    if (integration2)
+        *integration2 = index;
+    if (threshold2)
+        *threshold2 = m_Ecu->GetThreshold();
+    if (laserPower)
+        *laserPower = m_Ecu->GetLaserPowerIndex();
+}
+
+// The scan-file layer is not part of this plug-in's build: the holder keeps its own calibration.
+bool CQDFictorApp::StoreCalibration(void*) { return true; }
+
+bool CQDFictorApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
+{
+    int64_t counts[6] = {};
+    if (config && values)
+        for (int k = 0; k < 6; ++k) {
+            const int map = config->m_PlugNumber[k];
+            if (config->m_Enabled[k] && map >= 1 && map <= 6)
+                counts[map - 1] = std::llround(values[k] * config->m_CSYNResolution[k]);
+        }
+    if (m_Ecu)
+        m_Ecu->SetCoders(counts);
+    return true;
+}
+
+bool CQDFictorApp::COUNTER_CURRENT_READ(double* values)
+{
+    if (!values)
+        return true;
+    int64_t counts[6] = {};
+    if (m_Ecu)
+        m_Ecu->GetCoders(counts);
+    const CounterAxisConfig& config = CounterConfig();
+    for (int k = 0; k < 6; ++k) {
+        const int map = config.m_PlugNumber[k];
+        values[k] = 0.0;
+        if (config.m_Enabled[k] && map >= 1 && map <= 6 && config.m_CSYNResolution[k] != 0.0) {
+            values[k] = double(counts[map - 1]) / config.m_CSYNResolution[k];
+            TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", k, values[k]);
+        }
+    }
+    return true;
+}
+
+bool CQDFictorApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
+{
+    if (query && std::strcmp(query, "PresetDone") == 0) {
+        if (out)
+            *out = 1;
+        return true;
+    }
+    return false;
+}
+
+bool CQDFictorApp::GetSensorParameters(void* out)
+{
+    const CQD_String current = QD_GetConfigCurrentSensor();
+    if (!current.empty() && current == m_CurrentSensor) {
+        if (out)
+            std::memcpy(out, &m_SensorParameters, sizeof m_SensorParameters);
+        return true;
+    }
+    CQD_Calibration calibration;
+    // The cache follows the name only once a calibration of it was read, so a failed read is
+    // never answered from a cache built for another sensor.
+    m_CurrentSensor.clear();
+    if (current.empty() || !ReadSensorCalibration(calibration, current))
+        return false;
+    if (calibration.m_ModelNumber != kSimulatorModel) {
+        TraceLog(u"CQDFictorApp::GetSensorParameters : mauvais type de capteur lu (%s)\n",
+                 calibration.m_TypeCapteur.c_str());
+        return false;
+    }
+    SensorParameters p{};
+    const std::string name = platform::toUtf8(calibration.m_TypeCapteur);
+    std::memcpy(p.modelName, name.data(), std::min<size_t>(name.size(), 99));
+    p.present = 1;
+    p.second = 0;
+    p.usedColumnMin = calibration.GetUsedColumnMin(1);
+    p.usedColumnMax = calibration.GetUsedColumnMax(1);
+    p.usedLineMin = calibration.GetUsedLineMin(1);
+    p.usedLineMax = calibration.GetUsedLineMax(1);
+    m_SensorParameters = p;
+    m_CurrentSensor = current;
+    if (out)
+        std::memcpy(out, &m_SensorParameters, sizeof m_SensorParameters);
+    return true;
+}
+
+void CQDFictorApp::SetHardwareFilter(int32_t n)
+{
+    if (!m_Ecu)
+        return;
+    const bool visible = IsVideoSetupVisible();
+    if (visible)
+        LockVideoSetup();
+    m_Ecu->SetHardwareFilter(n);
+    VideoParameters p = CurrentVideoParameters();
+    p.HardwareFilter = uint8_t(n);
+    StoreVideoParameters(p);
+    if (visible)
+        UnlockVideoSetup();
+}
+
+void CQDFictorApp::GetVideoSettingsAQC(VideoParameters* parameters)
+{
+    if (parameters)
+        *parameters = CurrentVideoParameters();
+}
+
+void CQDFictorApp::SetVideoSettingsAQC(const VideoParameters* parameters)
+{
+    if (!parameters || !m_Ecu)
+        return;
+    StoreVideoParameters(*parameters);
+    m_Ecu->SetTuning(*parameters, kVideoParameterWholeRecord);
+    QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Custom>"));
+}
+
+bool CQDFictorApp::RequestAcquisition() { return m_Ecu && m_Ecu->RequestAcquisition(); }
+
+bool CQDFictorApp::SetExternalTriggerDuration(uint16_t microseconds)
+{
+    m_TriggerDuration = microseconds;
+    if (m_Ecu && m_Ecu->IsConnected())
+        m_Ecu->SetTriggerDuration(microseconds);
+    return true;
+}
+
+bool CQDFictorApp::SetAcquisitionDelay(uint16_t value)
+{
+    m_AcquisitionDelay = value;
+    if (m_Ecu && m_Ecu->IsConnected())
+        m_Ecu->SetAcquisitionDelay(value);
+    return true;
+}
+
+bool CQDFictorApp::SetSensorState(bool on)
+{
+    const bool wasVisible = IsVideoSetupVisible();
+    if (!on) {
+        if (wasVisible)
+            StopContinuousAcquisition(true, true);
+        if (m_VideoSetupCommand)
+            m_VideoSetupCommand->EnableDialogControls(false);
+        m_SwitchedOffByUser = true;
+        if ((m_Ecu && m_Ecu->IsConnected()) || StartSensor())
+            return m_Ecu->SetSensorOn(false);
+        return false;
+    }
+    m_SwitchedOffByUser = false;
+    if (m_Ecu && m_Ecu->IsConnected()) {
+        m_Ecu->SetSensorOn(true);
+        m_Ecu->SetIdleLaserPower(m_Ecu->GetIdleLaserPower());
+        m_Ecu->SetLaserPermanent(0);
+        m_Ecu->SetThresholds(m_Ecu->GetThreshold());
+        VideoParameters p = CurrentVideoParameters();
+        p.LaserPower = m_Ecu->GetLaserPowerIndex();
+        p.IntegrationTime = m_Ecu->GetIntegrationTimeIndex();
+        p.LUTThreshold = m_Ecu->GetThreshold();
+        StoreVideoParameters(p);
+        m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
+    } else {
+        if (!StartSensor())
+            return false;
+        m_Ecu->SetSensorOn(true);
+    }
+    if (wasVisible) {
+        RestartVideo();
+        if (m_VideoSetupCommand)
+            m_VideoSetupCommand->EnableDialogControls(true);
+    }
+    return true;
+}
+
+uint16_t CQDFictorApp::GetSensorState() { return m_Ecu ? m_Ecu->GetSensorState() : 0; }
+
+void CQDFictorApp::SetLaserPermanent(uint8_t value)
+{
+    if (m_Ecu)
+        m_Ecu->SetLaserPermanent(value);
+}
+
+void CQDFictorApp::PropertiesWindow(void*)
+{
+    // The properties dialog comes with the simulator's windows; the sensor is started all the same.
+    if (!IsConnected())
+        BeginSensor();
+}
+
+bool CQDFictorApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)
+{
+    if (!m_Ecu || !parameters)
+        return false;
+    if (!CQD_ScannerBase::SetVideoSettingsParameters(index, parameters))
+        return true;
+    m_Ecu->SetTuning(CurrentVideoParameters(), index);
+    if (index == 17 || index == 18 || index == 25 || index == 26 || index == kVideoParameterWholeRecord)
+        Calibration().ComputeFieldLimits();
+    return true;
+}

@@ -1,0 +1,132 @@
+// CQDFictorApp: the application object of the scanner simulator plug-in, one slot per export.
+#pragma once
+
+#include "framework/geometry/qd_string.h"
+#include "scanner/fictor/sensor_parameters.h"
+#include "scanner/framework/scanner_base.h"
+
+#include <cstdint>
+#include <memory>
+
+class CQD_Ecu;
+
+class CQDFictorApp : public CQD_ScannerBase {
+public:
+    CQDFictorApp();
+    ~CQDFictorApp() override;
+
+    bool Install(void* hostWindow) override;
+    bool Uninstall(bool unload) override;
+    void SetClientHwnd(void* window) override { m_MessageBoxParent = window; }
+    void SetInstance(uint8_t instance) override;
+    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
+    bool IsSupported(const char* capability) override;
+    void OnLanguageChange() override;
+    int32_t BeginSensor() override;
+    bool EndSensor() override { return CloseEcu(); }
+    bool IsConnected() override;
+    double GetWidthStripe() override;
+    bool BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2) override;
+    bool EndDigitization() override;
+    bool BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool EndAcquisition(void*) override;
+    int32_t MaximumAuthorizedFrequency() override;
+    double GetFrequencyMax() override { return 0.0; }
+    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
+                    VideoSetupCallback2 callback2, VideoSetupCallback3 callback3) override;
+    bool CloseVideoSetup() override;
+    bool EnableVideoSetup(bool enable) override;
+    bool IsVideoSetupVisible() override;
+    bool LockVideoSetup() override;
+    bool UnlockVideoSetup() override;
+    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
+    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                           uint8_t laserPower) override;
+    void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                           uint8_t* laserPower) override;
+    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
+    bool StoreCalibration(void* scanFileHolder) override;
+    bool UpdateCalibration(void*) override { return true; }
+    CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_CURRENT_READ(double* values) override;
+    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
+    bool GetSensorParameters(void* parameters) override;
+    void SetHardwareFilter(int32_t n) override;
+    void GetVideoSettingsAQC(VideoParameters* parameters) override;
+    void SetVideoSettingsAQC(const VideoParameters* parameters) override;
+    bool RequestAcquisition() override;
+    bool SetExternalTriggerDuration(uint16_t microseconds) override;
+    bool SetAcquisitionDelay(uint16_t value) override;
+    void SetSensorStateWhenClose(bool) override {}
+    bool SetSensorState(bool on) override;
+    bool SensorScanning() override { return m_Acquiring; }
+    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
+    void SubscribeToAcquisitionCSYN(CSYNSubscriber callback) override;
+    void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber callback) override;
+    void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
+    bool SetOutput(uint8_t) override { return false; }
+    bool GetInput(uint8_t*) override { return false; }
+    uint16_t GetSensorState() override;
+    void SetBlueLED(uint8_t) override {}
+    void SetLaserPermanent(uint8_t value) override;
+    void PropertiesWindow(void* parent) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+
+    // Message 37900 from the device layer, on the host's thread.
+    void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record) override;
+
+    // Internal mode operations (also used by the video set-up window).
+    bool StartOneShot(int triggerMode, int32_t decimation, bool video);
+    bool RequestContinuousModeCSYN(int32_t frequency, int32_t decimation);
+    bool StartContinuousTriggered(int32_t frequency, int32_t decimation, int32_t subMode);
+    bool RequestModeRenvoiPositionsMachine();
+    void RestartVideo();
+    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting);
+    bool CloseEcu();
+
+    CQD_Ecu* Ecu() const { return m_Ecu.get(); }
+    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
+    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+
+protected:
+    // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+
+private:
+    bool StartSensor();
+    void StopDevice();
+    void OnProfileMessage(LaserLineProfile* record);
+    void PaceNextLine();
+    void SetPriorityClass(uint32_t priorityClass);
+    void ApplyVideoPreset();
+    void StoreVideoParameters(const VideoParameters& parameters);
+
+    std::unique_ptr<CQD_Ecu> m_Ecu;
+    uint32_t m_SavedPriorityClass = 0;
+    uint32_t m_CurrentPriorityClass = 0;
+    void* m_MessageBoxParent = nullptr;
+    void* m_ErrorContext1 = nullptr;
+    void* m_ErrorContext2 = nullptr;
+    void (*m_NewFrequenciesCallback)() = nullptr;
+    CQD_String m_ApplicationTitle;
+    CQD_String m_CurrentSensor;
+    SensorParameters m_SensorParameters{};
+    int32_t m_LineFrequency = 30;
+    int32_t m_Decimation = 1;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint8_t m_Instance = 0;
+    bool m_AcquisitionBegun = false;
+    bool m_VideoRunning = false;
+    bool m_OneShotRunning = false;
+    bool m_ContinuousRunning = false;
+    bool m_DigitizationBegun = false;
+    bool m_SwitchedOffByUser = false;
+    bool m_CalibrationAgeWarned = false;
+    bool m_Acquiring = false;
+    bool m_LaserPowerGiven = false;
+};

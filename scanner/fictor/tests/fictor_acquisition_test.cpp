@@ -1,0 +1,337 @@
+// The simulator's application object driven as the core drives it: sensor start, modes, pacing, trigger events.
+#include "scanner/fictor/ecu.h"
+#include "scanner/fictor/fictor_app.h"
+#include "scanner/fictor/trigger_handshake.h"
+
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/config/config_settings.h"
+#include "platform/clock.h"
+#include "platform/named_event.h"
+#include "platform/qt/message_window.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+#include "scanner/framework/laser_line_profile.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Calibrations by name, from memory: "Sim.cal" is the simulator's model over the whole image,
+// "Other.cal" another model.
+class TestFictorApp : public CQDFictorApp {
+public:
+    int reads = 0;
+
+protected:
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
+    {
+        ++reads;
+        if (name != u"Sim.cal" && name != u"Other.cal")
+            return false;
+        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 479, 0, 751});
+        calibration.Copy(*made);
+        calibration.m_ModelNumber = name == u"Sim.cal" ? 10 : 3;
+        calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 400;
+        calibration.m_VideoDefaults.StripeWidth = 0.5;
+        return true;
+    }
+};
+
+struct Received {
+    std::vector<int32_t> triggers;
+    std::vector<uint32_t> points;
+    std::vector<bool> triggerWasSet;
+};
+Received g_received;
+platform::Event* g_trigger = nullptr; // the arm side's handle of "QDEventTrigger"
+
+void OnLine(LaserLineProfile* line)
+{
+    if (!line)
+        return;
+    g_received.triggers.push_back(line->triggerId);
+    g_received.points.push_back(line->pointCount);
+    if (g_trigger) {
+        // As an arm driver: see the trigger, then re-arm it.
+        g_received.triggerWasSet.push_back(g_trigger->wait(0) == platform::WaitStatus::Signaled);
+        g_trigger->reset();
+    }
+}
+
+bool ArmWaitRequested()
+{
+    return platform::Event::exists(u"QDEventArmNeedsToWaitForTheTriggerFast") ||
+           platform::Event::exists(u"QDEventArmNeedsToWaitForTheTriggerSlow");
+}
+
+void PumpUntil(size_t lines, uint32_t maxMs)
+{
+    const uint32_t start = platform::tickCount();
+    while (g_received.triggers.size() < lines && platform::tickCount() - start < maxMs)
+        platform::pumpMessagesFor(5);
+}
+
+class FictorAcquisition : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("fictor-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
+        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Sim.cal")));
+        g_received = Received{};
+        g_trigger = nullptr;
+        app = std::make_unique<TestFictorApp>();
+        ASSERT_TRUE(app->Install(&host));
+    }
+    void TearDown() override
+    {
+        app->EndAcquisition(nullptr);
+        app->EndSensor();
+        app->Uninstall(true);
+        app.reset();
+        std::filesystem::remove_all(folder);
+    }
+    // The sensor started with plain lines: no automatic exposure, no software filter, 1 ms exposure.
+    void StartSensor()
+    {
+        ASSERT_EQ(app->BeginSensor(), 1);
+        VideoParameters video{};
+        app->GetVideoSettingsAQC(&video);
+        video.AutoSettings = 0;
+        video.HighContrast = 0;
+        video.ExposureToleranceOn = 0;
+        video.SoftwareFilter = 1.0;
+        video.IntegrationTime = 8;
+        app->SetVideoSettingsAQC(&video);
+    }
+
+    std::filesystem::path folder;
+    QWidget host;
+    std::unique_ptr<TestFictorApp> app;
+};
+
+TEST_F(FictorAcquisition, RefusalsBeforeDigitizationAndForNoFrequency)
+{
+    EXPECT_FALSE(app->RequestAcquisition()) << "no sensor yet";
+    StartSensor();
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 3, 50, 1)) << "before BeginDigitization";
+    EXPECT_FALSE(app->RequestAcquisition());
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 1, 0, 1)) << "a frequency of 0 has no line period";
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 2, -5, 1));
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 5, 5, 1)) << "machine positions are not simulated";
+    EXPECT_TRUE(app->BeginAcquisition(OnLine, 7, 50, 1)) << "an unknown mode only keeps the callback";
+    PumpUntil(1, 100);
+    EXPECT_TRUE(g_received.triggers.empty());
+    EXPECT_EQ(app->MaximumAuthorizedFrequency(), 331);
+}
+
+TEST_F(FictorAcquisition, OneLinePerRequestInTheRequestModes)
+{
+    StartSensor();
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    for (int mode : {3, 4}) {
+        g_received = Received{};
+        ASSERT_TRUE(app->BeginAcquisition(OnLine, mode, 50, 1)) << mode;
+        EXPECT_TRUE(app->SensorScanning());
+        PumpUntil(1, 1000);
+        platform::pumpMessagesFor(60);
+        ASSERT_EQ(g_received.triggers.size(), 1u) << "the start asks for the first line, mode " << mode;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(app->RequestAcquisition());
+        PumpUntil(4, 2000);
+        platform::pumpMessagesFor(60);
+        EXPECT_EQ(g_received.triggers.size(), 4u) << "mode " << mode;
+        for (uint32_t points : g_received.points)
+            EXPECT_EQ(points, 752u);
+        EXPECT_TRUE(app->EndAcquisition(nullptr));
+        EXPECT_FALSE(app->SensorScanning());
+        EXPECT_FALSE(app->RequestAcquisition()) << "after EndAcquisition";
+    }
+}
+
+// A second one-shot start over a running one ends the first generator (a leaked joinable
+// thread would end the process when its handle is replaced); the first start's line is handled
+// while its acquisition stops, so it reaches no callback.
+TEST_F(FictorAcquisition, SecondStartReplacesTheGenerator)
+{
+    StartSensor();
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 3, 50, 1));
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 3, 50, 1));
+    PumpUntil(1, 1000);
+    platform::pumpMessagesFor(60);
+    EXPECT_EQ(g_received.triggers.size(), 1u);
+    ASSERT_TRUE(app->RequestAcquisition());
+    PumpUntil(2, 1000);
+    platform::pumpMessagesFor(60);
+    EXPECT_EQ(g_received.triggers.size(), 2u);
+}
+
+TEST_F(FictorAcquisition, FiftyHertzGivesALineEveryTwentyMilliseconds)
+{
+    if (ArmWaitRequested())
+        GTEST_SKIP() << "an arm-side driver asks for the trigger handshake, which adds its waits";
+    StartSensor();
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    const uint32_t saved = platform::processPriorityClass();
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 1, 50, 1));
+    EXPECT_EQ(app->CurrentPriorityClass(), 128u) << "recorded even when the system refuses it";
+    PumpUntil(26, 3000);
+    EXPECT_TRUE(app->EndAcquisition(nullptr));
+    EXPECT_EQ(app->CurrentPriorityClass(), saved);
+    ASSERT_GE(g_received.triggers.size(), 26u);
+    // The trigger identifiers are the request times (+ half the 1 ms exposure). Tolerance: the
+    // mean period within 2 ms of 20 ms, no single period below 19 ms or above 40 ms.
+    std::vector<int32_t> periods;
+    for (size_t i = 6; i < 26; ++i)
+        periods.push_back(g_received.triggers[i] - g_received.triggers[i - 1]);
+    const double mean = std::accumulate(periods.begin(), periods.end(), 0.0) / double(periods.size());
+    EXPECT_NEAR(mean, 20.0, 2.0);
+    EXPECT_GE(*std::min_element(periods.begin(), periods.end()), 19);
+    EXPECT_LE(*std::max_element(periods.begin(), periods.end()), 40);
+}
+
+// Another process holds the slow arm-wait event: the trigger event is set before every line,
+// the first request waits 20 ms and every later one 10 ms more than the line period.
+TEST_F(FictorAcquisition, TriggerEventBeforeEachLineForASlowArm)
+{
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto slow = platform::Event::create(u"QDEventArmNeedsToWaitForTheTriggerSlow", platform::EventReset::Manual,
+                                            false);
+        char c = slow ? 1 : 0;
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        slow.reset();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 1);
+
+    StartSensor();
+    auto trigger = platform::Event::open(u"QDEventTrigger");
+    ASSERT_TRUE(trigger);
+    trigger->reset();
+    g_trigger = trigger.get();
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    const uint32_t before = platform::tickCount();
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 1, 20, 1));
+    const uint32_t startMs = platform::tickCount() - before;
+    EXPECT_EQ(app->Ecu()->Handshake().State(), 2);
+    EXPECT_TRUE(app->Ecu()->Handshake().ArmWaitsSlowly());
+    PumpUntil(8, 3000);
+    app->EndAcquisition(nullptr);
+    g_trigger = nullptr;
+
+    c = 0;
+    (void)!::write(release[1], &c, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+
+    EXPECT_GE(startMs, 20u) << "the first triggered request waits 20 ms for the arm";
+    ASSERT_GE(g_received.triggers.size(), 8u);
+    for (size_t i = 0; i < g_received.triggerWasSet.size(); ++i)
+        EXPECT_TRUE(g_received.triggerWasSet[i]) << "line " << i;
+    // 20 Hz is a 50 ms period; the slow arm's 10 ms come after it. Tolerance: each within 58 to 80 ms.
+    for (size_t i = 2; i < 8; ++i) {
+        const int32_t period = g_received.triggers[i] - g_received.triggers[i - 1];
+        EXPECT_GE(period, 58) << i;
+        EXPECT_LE(period, 80) << i;
+    }
+}
+
+TEST_F(FictorAcquisition, NoHandshakeWithoutAnArmWaitEvent)
+{
+    if (ArmWaitRequested())
+        GTEST_SKIP() << "an arm-side driver of another process holds an arm-wait event";
+    StartSensor();
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 1, 50, 1));
+    EXPECT_EQ(app->Ecu()->Handshake().State(), -1);
+    EXPECT_TRUE(app->Ecu()->Handshake().HasTriggerEvent());
+}
+
+TEST_F(FictorAcquisition, SensorParametersCachedAndNeverStale)
+{
+    SensorParameters p{};
+    ASSERT_TRUE(app->GetSensorParameters(&p));
+    EXPECT_STREQ(p.modelName, "Fictor SIM");
+    EXPECT_EQ(p.present, 1);
+    EXPECT_LE(p.usedColumnMin, p.usedColumnMax);
+    EXPECT_LE(p.usedLineMin, p.usedLineMax);
+    const int reads = app->reads;
+    ASSERT_TRUE(app->GetSensorParameters(&p));
+    EXPECT_EQ(app->reads, reads) << "an unchanged CurrentSensor reads the file once";
+
+    // Another model: refused, and refused again on the next call (no cache of the old sensor).
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Other.cal")));
+    EXPECT_FALSE(app->GetSensorParameters(&p));
+    EXPECT_FALSE(app->GetSensorParameters(&p));
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Missing.cal")));
+    EXPECT_FALSE(app->GetSensorParameters(&p));
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Sim.cal")));
+    EXPECT_TRUE(app->GetSensorParameters(&p));
+}
+
+TEST_F(FictorAcquisition, DeviceSettingsAndCounters)
+{
+    StartSensor();
+    CQD_Ecu& ecu = *app->Ecu();
+    ecu.SetTriggerDuration(200);
+    EXPECT_EQ(ecu.GetTriggerDuration(), 500);
+    ecu.SetTriggerDuration(0);
+    EXPECT_EQ(ecu.GetTriggerDuration(), 0);
+    ecu.SetTriggerDuration(700);
+    EXPECT_EQ(ecu.GetTriggerDuration(), 700);
+
+    app->SetVideoSettings(10, 2, 3, 0);
+    int32_t threshold = 0, power = 0, integration = 0;
+    EXPECT_EQ(app->GetVideoSettings(&threshold, &power, &integration), 1);
+    EXPECT_EQ(ecu.GetIntegrationTimeIndex(), 6);
+    EXPECT_EQ(integration, 3);
+    EXPECT_EQ(threshold, 10);
+    // The tuning leaves the laser power to its own command: the device keeps the calibration's.
+    EXPECT_EQ(power, app->Calibration().m_VideoDefaults.DefaultLaserPower);
+    EXPECT_EQ(app->CurrentVideoParameters().LaserPower, 2);
+
+    int32_t done = 0;
+    EXPECT_TRUE(app->COUNTER_DUMMY("PresetDone", nullptr, &done));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(app->COUNTER_DUMMY("Other", nullptr, &done));
+    EXPECT_TRUE(app->IsSupported("CSYNAcquisition"));
+    EXPECT_FALSE(app->IsSupported("SetAcquisitionDelay"));
+    EXPECT_FALSE(app->IsSupported("synchronousacquisition"));
+    EXPECT_FALSE(app->IsSupported("AsynchronousAcquisition")) << "ContinuousModeAvailable defaults to false";
+    EXPECT_FALSE(app->IsSupported(nullptr));
+}
+
+TEST_F(FictorAcquisition, NoSensorWithoutACalibration)
+{
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Missing.cal")));
+    EXPECT_EQ(app->BeginSensor(), 0);
+    EXPECT_FALSE(app->IsConnected());
+    EXPECT_EQ(app->Ecu(), nullptr);
+}
+
+} // namespace
