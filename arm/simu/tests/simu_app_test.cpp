@@ -10,6 +10,7 @@
 #include <string>
 
 #include "arm/simu/arm_contract.h"
+#include "framework/config/arm_settings.h"
 #include "platform/text.h"
 
 namespace {
@@ -222,4 +223,9 @@ TEST_F(SimuApp, NameLinesGoToStandardOutput)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "QDSimu::BeginArm\nQDSimu::BeginArm\nArm already connected\nQDSimu::BeginAcquisition(Mode=4)\n"
               "QDSimu::GetParameter(EdgeType)\n");
+}
+
+TEST_F(SimuApp, ConstructionResetsTheNdiToolTrayRate)
+{
+    EXPECT_EQ(QD_GetNDIConfigToolTrayMaxRate(), u"-1.0");
 }
