@@ -1,0 +1,90 @@
+// The button window: four pictures drawn in code (none, left, middle, right pressed) and the mode text.
+#include "arm/simu/dialog_simul_arm.h"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "arm/simu/button_states.h"
+
+namespace {
+
+constexpr int kPictureWidth = 231;
+constexpr int kPictureHeight = 55;
+
+// The bitmap of the window with button `pressed` (0 to 2) down, or none (-1).
+QPixmap buttonPicture(int pressed)
+{
+    QPixmap pixmap(kPictureWidth, kPictureHeight);
+    pixmap.fill(QColor(212, 208, 200));
+    QPainter painter(&pixmap);
+    static const char* const names[3] = {"Left", "Middle", "Right"};
+    for (int i = 0; i < 3; ++i) {
+        const QRect area(i * CQD_DialogSimulArm::kButtonWidth + 3, 3, CQD_DialogSimulArm::kButtonWidth - 6,
+                         kPictureHeight - 6);
+        painter.setPen(Qt::black);
+        painter.setBrush(i == pressed ? QColor(220, 40, 40) : QColor(240, 240, 240));
+        painter.drawRoundedRect(area, 6, 6);
+        painter.drawText(area, Qt::AlignCenter, names[i]);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+CQD_DialogSimulArm::CQD_DialogSimulArm(simu::ButtonStates* buttons, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_Buttons(buttons)
+{
+    setWindowTitle("Simulation Arm Buttons");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_Picture = new QLabel(this);
+    m_Picture->setObjectName(QString::number(IDC_PICTURE));
+    m_Picture->setFixedSize(kPictureWidth, kPictureHeight);
+    // The window reads the clicks itself, at client coordinates.
+    m_Picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_Mode = new QLineEdit(this);
+    m_Mode->setObjectName(QString::number(IDC_MODE));
+    m_Mode->setReadOnly(true);
+    m_Mode->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_Picture);
+    layout->addWidget(m_Mode);
+    ShowPicture(-1);
+    move(400, 300);
+}
+
+int CQD_DialogSimulArm::ButtonAt(int x) { return std::clamp(x / kButtonWidth, 0, 2); }
+
+void CQD_DialogSimulArm::SetModeText(const QString& text) { m_Mode->setText(text); }
+
+QString CQD_DialogSimulArm::ModeText() const { return m_Mode->text(); }
+
+void CQD_DialogSimulArm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const int index = ButtonAt(event->position().toPoint().x());
+    m_Buttons->pressed[index].store(1, std::memory_order_relaxed);
+    ShowPicture(index);
+}
+
+void CQD_DialogSimulArm::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    m_Buttons->releaseAll();
+    ShowPicture(-1);
+}
+
+void CQD_DialogSimulArm::ShowPicture(int pressed)
+{
+    m_Shown = pressed;
+    m_Picture->setPixmap(buttonPicture(pressed));
+}

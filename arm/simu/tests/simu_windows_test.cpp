@@ -1,0 +1,168 @@
+// The button window and the properties dialog: clicks to button bytes, mode text, the end-of-arm handshake.
+#include "arm/simu/dialog_simul_arm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "arm/simu/dialog_properties.h"
+#include "arm/simu/simu_app.h"
+#include "arm/simu/simu_settings.h"
+#include "platform/text.h"
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, int x)
+{
+    const QPointF at(x, 20);
+    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+class SimuWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("qdsimu_win_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        app_ = std::make_unique<CQDSimuApp>(platform::fromUtf8(folder_.string()));
+        uint8_t quiet = 0;
+        app_->SetParameter("Verbose", &quiet);
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<CQDSimuApp> app_;
+};
+
+} // namespace
+
+TEST(SimuButtonWindow, ButtonUnderTheMouse)
+{
+    const int cases[][2] = {{0, 0}, {76, 0}, {77, 1}, {100, 1}, {153, 1}, {154, 2}, {230, 2}, {300, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CQD_DialogSimulArm::ButtonAt(c[0]), c[1]) << c[0];
+}
+
+TEST_F(SimuWindows, BeginArmShowsTheWindowAndClicksPressButtonsUntilReleased)
+{
+    EXPECT_EQ(app_->ButtonWindow(), nullptr);
+    ASSERT_EQ(app_->BeginArm(), 1);
+    CQD_DialogSimulArm* window = app_->ButtonWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Simulation Arm Buttons");
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->pos(), QPoint(400, 300));
+    EXPECT_EQ(window->ModeText(), "Mode: IDLE");
+    EXPECT_EQ(window->PictureShown(), -1);
+
+    uint8_t buttons[3] = {9, 9, 9};
+    mouse(window, QEvent::MouseButtonPress, 100);
+    EXPECT_EQ(window->PictureShown(), 1);
+    ASSERT_EQ(app_->GetButtonState(buttons), 1);
+    EXPECT_EQ(buttons[0], 0);
+    EXPECT_EQ(buttons[1], 1);
+    EXPECT_EQ(buttons[2], 0);
+    // The button stays pressed across position requests until the mouse button is released.
+    ASSERT_EQ(app_->GetCurrentPosition(nullptr, buttons), 1);
+    EXPECT_EQ(buttons[1], 1);
+    mouse(window, QEvent::MouseButtonRelease, 100);
+    EXPECT_EQ(window->PictureShown(), -1);
+    app_->GetButtonState(buttons);
+    EXPECT_EQ(buttons[0] + buttons[1] + buttons[2], 0);
+
+    mouse(window, QEvent::MouseButtonPress, 300);
+    app_->GetButtonState(buttons);
+    EXPECT_EQ(buttons[2], 1);
+    EXPECT_EQ(window->PictureShown(), 2);
+    mouse(window, QEvent::MouseButtonRelease, 300);
+
+    ASSERT_EQ(app_->EndArm(), 1);
+    EXPECT_EQ(app_->ButtonWindow(), nullptr);
+}
+
+TEST_F(SimuWindows, TheWindowShowsTheMode)
+{
+    ASSERT_EQ(app_->BeginArm(), 1);
+    const char* names[] = {"Mode: IDLE", "Mode: CURRENT_POS", "Mode: TOUCH_PROBE", "Mode: ASYNCHRONOUS",
+                           "Mode: SYNCHRONOUS", "Mode: BUTTONS"};
+    for (int mode = 1; mode <= 5; ++mode) {
+        ASSERT_EQ(app_->BeginAcquisition(mode), 1);
+        EXPECT_EQ(app_->ButtonWindow()->ModeText(), names[mode]);
+    }
+    app_->EndAcquisition();
+    EXPECT_EQ(app_->ButtonWindow()->ModeText(), names[0]);
+    app_->EndArm();
+}
+
+TEST_F(SimuWindows, EndArmFromAnotherThreadWaitsForTheWindowToGo)
+{
+    ASSERT_EQ(app_->BeginArm(), 1);
+    ASSERT_NE(app_->ButtonWindow(), nullptr);
+    std::atomic<bool> ended{false};
+    std::thread host([&] {
+        app_->EndArm();
+        ended = true;
+    });
+    // The window's thread takes the window down while the other thread waits.
+    for (int i = 0; i < 5000 && !ended; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    host.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(app_->ButtonWindow(), nullptr);
+}
+
+TEST_F(SimuWindows, PropertiesDialogShowsAndStoresTheSettings)
+{
+    ASSERT_TRUE(simu::writeSimulatorIni(simu::simuIniPath(platform::fromUtf8(folder_.string())), {700, 25}));
+    // Answers the modal dialog once it runs.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = dynamic_cast<CQD_DialogProperties*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            EXPECT_EQ(dialog->windowTitle(), "Simulation arm parameters");
+            EXPECT_EQ(dialog->TriggerDurationEdit()->text(), "700");
+            EXPECT_EQ(dialog->DelayEdit()->text(), "25");
+            dialog->TriggerDurationEdit()->setText("65537");
+            dialog->DelayEdit()->setText("3");
+            dialog->accept();
+        }
+    });
+    app_->PropertiesWindow(nullptr);
+    EXPECT_EQ(app_->TriggerDuration(), 1); // kept in 16 bits
+    EXPECT_EQ(app_->DelayBetweenLines(), 3);
+    const simu::SimuSettings stored = simu::readSimulatorIni(simu::simuIniPath(platform::fromUtf8(folder_.string())));
+    EXPECT_EQ(stored.triggerDuration, 1);
+    EXPECT_EQ(stored.delayBetweenLines, 3);
+}
+
+TEST_F(SimuWindows, CancelKeepsTheSettings)
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CQD_DialogProperties*>(w); dialog && dialog->isVisible()) {
+                dialog->TriggerDurationEdit()->setText("9");
+                dialog->reject();
+            }
+    });
+    app_->PropertiesWindow(nullptr);
+    EXPECT_EQ(app_->TriggerDuration(), 500);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "QDSimu.ini"));
+}
