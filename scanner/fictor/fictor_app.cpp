@@ -131,7 +131,7 @@ bool CQDFictorApp::StartSensor()
     if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
         return false;
     if (!m_Ecu)
-        m_Ecu = std::make_unique<CQD_Ecu>(FrameHandle(), CurrentVideoParameters(), Calibration());
+        m_Ecu = std::make_unique<CQD_Ecu>([this] { return FrameHandle(); }, CurrentVideoParameters(), Calibration());
     m_Ecu->Connect();
     if (!m_Ecu->IsConnected()) {
         m_Ecu.reset();
