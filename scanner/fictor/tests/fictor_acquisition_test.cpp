@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,22 +213,40 @@ void FictorAcquisition::FiftyHertzGivesALineEveryTwentyMilliseconds()
 void FictorAcquisition::TriggerEventBeforeEachLineForASlowArm()
 {
     g_received = Received{};
+    // The arm side: a child process that holds the event until the parent releases it, or the
+    // parent goes, or 30 s pass; the child keeps no end of the pipes that the parent holds.
     int ready[2], release[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(release), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
         auto slow = platform::Event::create(u"QDEventArmNeedsToWaitForTheTriggerSlow", platform::EventReset::Manual,
                                             false);
         char c = slow ? 1 : 0;
         (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
+        pollfd wait{release[0], POLLIN, 0};
+        ::poll(&wait, 1, 30000);
         slow.reset();
         ::_exit(0);
     }
+    ::close(ready[1]);
+    ::close(release[0]);
+    struct ReleaseChild {
+        int fd;
+        pid_t pid;
+        ~ReleaseChild()
+        {
+            ::close(fd); // the child's poll ends
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    } releaseChild{release[1], child};
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
     ASSERT_EQ(c, 1);
 
     auto trigger = platform::Event::open(u"QDEventTrigger");
@@ -243,12 +262,6 @@ void FictorAcquisition::TriggerEventBeforeEachLineForASlowArm()
     app->EndAcquisition(nullptr);
     g_trigger = nullptr;
 
-    c = 0;
-    (void)!::write(release[1], &c, 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 
     EXPECT_GE(startMs, 20u) << "the first triggered request waits 20 ms for the arm";
     ASSERT_GE(g_received.triggers.size(), 8u);
@@ -268,11 +281,16 @@ TEST_F(FictorAcquisition, PacingWithoutAndTriggerHandshakeWithAnArmWaitEvent)
 {
     StartSensor();
     ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
-    if (ArmWaitRequested()) {
-        GTEST_SKIP() << "an arm-side driver of another process asks for the trigger handshake";
+    const bool pacingMeasurable = !ArmWaitRequested();
+    if (pacingMeasurable)
+        FiftyHertzGivesALineEveryTwentyMilliseconds();
+    if (platform::Event::exists(u"QDEventArmNeedsToWaitForTheTriggerFast")) {
+        GTEST_SKIP() << "an arm-side driver of another process holds the fast arm-wait event";
     }
-    FiftyHertzGivesALineEveryTwentyMilliseconds();
     TriggerEventBeforeEachLineForASlowArm();
+    if (!pacingMeasurable) {
+        GTEST_SKIP() << "pacing not measured: another process asks for the trigger handshake";
+    }
 }
 
 TEST_F(FictorAcquisition, SensorParametersCachedAndNeverStale)
