@@ -17,7 +17,15 @@ CQD_GenericAxisCorrection::CQD_GenericAxisCorrection(const std::u16string& path)
     m_End = reinterpret_cast<EndFunction>(m_Module->resolve("End"));
     m_DoCorrection = reinterpret_cast<CorrectionFunction>(m_Module->resolve("DoCorrection"));
     m_UnDoCorrection = reinterpret_cast<CorrectionFunction>(m_Module->resolve("UnDoCorrection"));
-    m_Loaded = true;
+    // A library lacking any of the four would leave axis values silently uncorrected.
+    m_Loaded = m_Begin && m_End && m_DoCorrection && m_UnDoCorrection;
+    if (!m_Loaded) {
+        logText("Axis compensation library incomplete: not used.\n");
+        m_Begin = nullptr;
+        m_End = nullptr;
+        m_DoCorrection = m_UnDoCorrection = nullptr;
+        m_Module.reset();
+    }
 }
 
 CQD_GenericAxisCorrection::~CQD_GenericAxisCorrection() = default;

@@ -17,7 +17,7 @@ public:
     CQD_GenericAxisCorrection(const CQD_GenericAxisCorrection&) = delete;
     CQD_GenericAxisCorrection& operator=(const CQD_GenericAxisCorrection&) = delete;
 
-    // True when the library was loaded (missing functions do not clear it).
+    // True when the library was loaded with all four functions; otherwise it is unloaded again.
     bool IsLoaded() const { return m_Loaded; }
 
     // -1: the library refuses to work (also when it lacks `Begin`).

@@ -1,0 +1,86 @@
+// The preset dialog: six hidden axis rows, shown for the axes in use, and the compensation warning.
+#include "core/dialog_preset.h"
+
+#include "core/ui_language.h"
+#include "platform/numbers.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <cstdio>
+
+
+namespace {
+const int kEditIds[6] = {1009, 1011, 1014, 1021, 1023, 1026};
+const int kLabelIds[6] = {1031, 1033, 1036, 1043, 1045, 1052};
+const int kScrollIds[6] = {1060, 1062, 1064, 1070, 1072, 1073};
+const char* const kLetters[6] = {"X", "Y", "Z", "A", "B", "C"};
+
+bool french() { return core::primaryLanguage(core::threadUILanguage()) == core::kLangFrench; }
+} // namespace
+
+CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
+    : QDialog(parent), m_AxisCompensation(axisCompensation)
+{
+    setWindowTitle(french() ? QStringLiteral("Synchronisation des positions") : QStringLiteral("Preset of CSYN"));
+    auto* grid = new QGridLayout(this);
+    for (int k = 0; k < 6; ++k) {
+        m_Labels[k] = new QLabel(QString::fromLatin1(kLetters[k]), this);
+        m_Labels[k]->setObjectName(QString::number(kLabelIds[k]));
+        m_Edits[k] = new QLineEdit(this);
+        m_Edits[k]->setObjectName(QString::number(kEditIds[k]));
+        auto* scroll = new QScrollBar(Qt::Vertical, this);
+        scroll->setObjectName(QString::number(kScrollIds[k]));
+        m_Labels[k]->hide();
+        m_Edits[k]->hide();
+        grid->addWidget(m_Labels[k], k, 0);
+        grid->addWidget(m_Edits[k], k, 1);
+        grid->addWidget(scroll, k, 2);
+    }
+    m_Warning = new QLabel(
+        french() ? QString::fromUtf8("Attention : Vous utilisez une compensation d'axes. Veuillez déplacer la machine "
+                                     "en (0,0,0) avant de saisir les positions.")
+                 : QStringLiteral("Warning: You are using axis compensation. Please move the machine to (0,0,0) "
+                                  "before entering its position."),
+        this);
+    m_Warning->setObjectName(QStringLiteral("16054"));
+    m_Warning->setWordWrap(true);
+    grid->addWidget(m_Warning, 6, 0, 1, 3);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 7, 0, 1, 3);
+}
+
+void CDialogPreset::prepare()
+{
+    for (int k = 0; k < 6; ++k) {
+        if (!used[k])
+            continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%3.4f", values[k]);
+        m_Edits[k]->setText(QString::fromLatin1(text));
+        m_Edits[k]->show();
+        m_Labels[k]->show();
+    }
+    m_Warning->setVisible(m_AxisCompensation);
+}
+
+void CDialogPreset::showEvent(QShowEvent* event)
+{
+    prepare();
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+void CDialogPreset::accept()
+{
+    for (int k = 0; k < 6; ++k)
+        if (used[k])
+            values[k] = platform::parseDouble(m_Edits[k]->text().toStdString());
+    QDialog::accept();
+}

@@ -1,0 +1,414 @@
+// Queues of laser lines and machine poses: filled by the sensor callback and the client, paired for output.
+#include "core/laser_queues.h"
+
+#include "core/line_decoding.h"
+#include "core/toolkit_error.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/named_mutex.h"
+#include "scanner/framework/laser_line_profile.h"
+
+#include <cstring>
+
+using platform::log;
+
+namespace core {
+namespace {
+
+// Owns a named mutex for one list operation, waited on for at most 100 ms.
+class Held {
+public:
+    Held(platform::Mutex& mutex, uint32_t timeoutMs) : m_Mutex(mutex)
+    {
+        const platform::WaitStatus status = mutex.wait(timeoutMs);
+        m_Owned = status == platform::WaitStatus::Signaled || status == platform::WaitStatus::Abandoned;
+    }
+    ~Held()
+    {
+        if (m_Owned)
+            m_Mutex.release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    explicit operator bool() const { return m_Owned; }
+
+private:
+    platform::Mutex& m_Mutex;
+    bool m_Owned = false;
+};
+
+int64_t nowNs()
+{
+    const int64_t c = platform::performanceCounter(), f = platform::performanceFrequency();
+    return (c / f) * 1000000000 + ((c % f) * 1000000000) / f;
+}
+
+} // namespace
+
+bool imageWordsConsistent(const uint16_t* words, size_t count)
+{
+    DecodedLine scratch;
+    return decodeImageWords(words, count, true, true, scratch);
+}
+
+LaserQueues::LaserQueues(ScanHost& host, platform::Mutex& video, platform::Mutex& position)
+    : m_Host(host), m_Video(video), m_Position(position)
+{
+}
+
+void LaserQueues::failureToClient()
+{
+    const uint32_t code = peekLastError();
+    m_Host.sendClient(255, &code, 4);
+}
+
+void LaserQueues::callbackSensor(LaserLineProfile* record)
+{
+    const uint32_t line = ++m_LineCounter;
+    if (record) {
+        record->lineCounter = line;
+        m_EmptyRecords = 0;
+    } else {
+        ++m_EmptyRecords;
+    }
+    if (m_Nesting != 0)
+        log("CallbackSensor (already %u waiting)\n", m_Nesting);
+    ++m_Nesting;
+    bool failed = false;
+    if (m_Nesting >= kMaxNesting) {
+        log("Error: CallbackSensor BUSY! (sensor overflow)\n");
+        setLastError(3);
+        failed = true;
+    } else if (m_EmptyRecords >= 3) {
+        log("Error: CallbackSensor ERROR! (scanner is down)\n");
+        setLastError(29);
+        failed = true;
+    } else if (record && record->wordCount > 0 && !imageWordsConsistent(record->words, record->wordCount)) {
+        // Refused before its position is asked for, so no pose is ever queued for it.
+        log("Error: CallbackSensor: inconsistent laser-line record %u\n", line);
+        setLastError(27);
+        failed = true;
+    }
+    if (failed) {
+        --m_Nesting;
+        failureToClient();
+        return;
+    }
+    if (!counterMachine()) {
+        if (method & kMethodNoPositions) {
+            if ((method & kMethodRequest) && pacingFrequency > 0) {
+                waitForRequestSlot();
+                m_Host.requestAcquisition();
+            }
+        } else if (m_Host.hasClient()) {
+            const int32_t data[2] = {record ? record->triggerId : 0, static_cast<int32_t>(line)};
+            m_Host.sendClient(31, data, 8);
+        }
+    }
+    m_Host.setPluginBusy(true);
+    const bool queued = setLaserLine(record, line);
+    // A refused line must not leave its pose behind: every later line would get the wrong one.
+    if (queued && counterMachine() && record) {
+        CQD_Matrix pose;
+        if (m_Host.poseFromAxes(record->axisValues, pose)) {
+            const uint8_t data = record->positionFlag;
+            setMachinePosition(pose.m, &data);
+        }
+    }
+    notifyXYZLaserLine();
+    m_Host.setPluginBusy(false);
+    --m_Nesting;
+}
+
+bool LaserQueues::setLaserLine(const LaserLineProfile* record, uint32_t lineNumber)
+{
+    QueuedLine entry;
+    entry.lineNumber = lineNumber;
+    if (record) {
+        entry.temperature = record->temperature;
+        entry.frameId = record->triggerId;
+        if (record->words && record->wordCount > 0)
+            entry.words.assign(record->words, record->words + record->wordCount);
+        const int64_t points = (static_cast<int64_t>(record->wordCount) - 2) / 2;
+        if (record->colours && points > 0)
+            entry.colours.assign(record->colours, record->colours + 3 * points);
+    }
+    {
+        Held held(m_Video, kMutexWaitMs);
+        if (!held) {
+            log("SetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
+            setLastError(20);
+        } else if (m_Lines.size() <= kMaxQueuedLines) {
+            m_Lines.push_back(std::move(entry));
+            ++m_LinesQueued;
+            return true;
+        } else {
+            log("SetLaserLine::Nombre de lignes laser en avance > %d\n", static_cast<int>(kMaxQueuedLines));
+            setLastError(8);
+        }
+    }
+    failureToClient();
+    m_Host.setPluginBusy(false);
+    return false;
+}
+
+int32_t LaserQueues::popLine(QueuedLine& out)
+{
+    Held held(m_Video, kMutexWaitMs);
+    if (!held) {
+        setLastError(20);
+        log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
+        return -1;
+    }
+    if (m_Lines.empty()) {
+        setLastError(7);
+        return -1;
+    }
+    const auto n = static_cast<int32_t>(m_Lines.size());
+    out = std::move(m_Lines.front());
+    m_Lines.pop_front();
+    return n;
+}
+
+int32_t LaserQueues::peekLine(QueuedLine& out)
+{
+    Held held(m_Video, kMutexWaitMs);
+    if (!held) {
+        setLastError(20);
+        log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
+        return -1;
+    }
+    if (m_Lines.empty()) {
+        setLastError(7);
+        return -1;
+    }
+    out = m_Lines.front();
+    return static_cast<int32_t>(m_Lines.size());
+}
+
+bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)
+{
+    const bool valid = pose && pose[15] > 0;
+    {
+        Held held(m_Position, kMutexWaitMs);
+        if (!held) {
+            log("SetMachinePosition::Timeout dépassé à attendre la libération du MUTEX\n");
+            setLastError(21);
+            return false;
+        }
+        if (valid) {
+            ++m_PositionsQueued;
+            ++m_PositionsReceived;
+            // The caller's array is left as it is; the queued copy carries element 15 = 1.
+            CQD_Matrix copy;
+            std::memcpy(copy.m, pose, sizeof copy.m);
+            copy.m[15] = 1.0;
+            m_Poses.push_back(copy);
+            m_PoseData.push_back(data ? *data : 0);
+        }
+    }
+    if (valid) {
+        notifyXYZLaserLine();
+        catchUpTest();
+    } else {
+        m_CatchUp = false;
+    }
+    if (!(method & kMethodRequest))
+        return true;
+    if (!backPressure())
+        return true;
+    if (!acquisitionRunning || (machineType == 74 && m_CatchUp))
+        return true;
+    if (pacingFrequency != 0 && positioningOneShot)
+        waitForRequestSlot();
+    m_Host.requestAcquisition();
+    return true;
+}
+
+bool LaserQueues::setNoMachinePositionAvailable()
+{
+    {
+        Held held(m_Position, kMutexWaitMs);
+        if (!held) {
+            log("SetNoMachinePositionAvailable::Timeout dépassé à attendre la libération du MUTEX\n");
+            setLastError(21);
+            return false;
+        }
+        ++m_PositionsReceived;
+        QueuedLine dropped;
+        const uint32_t previousError = peekLastError();
+        if (popLine(dropped) > 0) {
+            ++m_DiscardedLines;
+            log("Ligne %u sans position machine : ignoree\n", dropped.lineNumber);
+        } else {
+            setLastError(previousError); // an empty queue is no error here
+        }
+    }
+    catchUpTest();
+    if (!(method & kMethodRequest))
+        return true;
+    if (!backPressure())
+        return true;
+    if (machineType == 74 && m_CatchUp)
+        return true;
+    if (pacingFrequency > 0 && positioningOneShot)
+        waitForRequestSlot();
+    m_Host.requestAcquisition();
+    return true;
+}
+
+void LaserQueues::catchUpTest()
+{
+    if (machineType == 74 && m_PositionsReceived + 10 < m_LineCounter) {
+        m_CatchUp = true;
+        const int32_t data[2] = {0, static_cast<int32_t>(m_LineCounter)};
+        m_Host.sendClient(31, data, 8);
+    } else {
+        m_CatchUp = false;
+    }
+}
+
+bool LaserQueues::backPressure()
+{
+    const uint64_t start = platform::tickCount64();
+    while (queuedPoses() > kBackPressurePoses) {
+        if (platform::tickCount64() - start >= backPressureTimeoutMs) {
+            // The host stopped fetching: say so instead of waiting for ever.
+            log("SetMachinePosition::plus de %d positions en attente depuis %u ms\n",
+                static_cast<int>(kBackPressurePoses), backPressureTimeoutMs);
+            setLastError(23);
+            failureToClient();
+            return false;
+        }
+        m_Host.pumpMessages();
+        platform::sleepMs(0);
+    }
+    return true;
+}
+
+void LaserQueues::waitForRequestSlot()
+{
+    const auto period = static_cast<int64_t>(1e9 / pacingFrequency);
+    while (nowNs() - m_LastRequestNs < period) {
+        m_Host.pumpMessages();
+        platform::sleepMs(1);
+    }
+    m_LastRequestNs = nowNs();
+}
+
+int32_t LaserQueues::queuedLines()
+{
+    Held held(m_Video, kMutexWaitMs);
+    if (!held) {
+        setLastError(20);
+        log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
+        return -1;
+    }
+    return static_cast<int32_t>(m_Lines.size());
+}
+
+size_t LaserQueues::queuedPoses()
+{
+    Held held(m_Position, kMutexWaitMs);
+    return m_Poses.size();
+}
+
+int32_t LaserQueues::getMachinePosition(CQD_Matrix& pose, uint8_t* data)
+{
+    Held held(m_Position, kMutexWaitMs);
+    if (!held) {
+        log("GetMachinePosition::Timeout dépassé à attendre la libération du MUTEX POS\n");
+        setLastError(21);
+        failureToClient();
+        return -1;
+    }
+    if (m_Poses.empty())
+        return -1;
+    const auto n = static_cast<int32_t>(m_Poses.size());
+    pose = m_Poses.front();
+    pose.m[15] = 1.0;
+    m_Poses.pop_front();
+    if (data)
+        *data = m_PoseData.front();
+    m_PoseData.pop_front();
+    return n;
+}
+
+void LaserQueues::notifyXYZLaserLine()
+{
+    size_t poses = 0, lines = 0;
+    {
+        Held held(m_Position, kMutexWaitMs);
+        if (!held) {
+            log("NotifyXYZLaserLine::Timeout dépassé à attendre la libération du MUTEX POS\n");
+            setLastError(21);
+            failureToClient();
+            return;
+        }
+        poses = m_Poses.size();
+    }
+    const bool noPositions = method & kMethodNoPositions;
+    if (poses == 0 && !noPositions)
+        return;
+    {
+        Held held(m_Video, kMutexWaitMs);
+        if (!held) {
+            log("NotifyXYZLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
+            setLastError(20);
+            failureToClient();
+            return;
+        }
+        lines = m_Lines.size();
+    }
+    if (lines == 0 || !m_Host.hasClient())
+        return;
+    if (!noPositions && (m_NotificationsSent >= m_PositionsQueued || m_NotificationsSent >= m_LinesQueued))
+        return;
+    ++m_NotificationsSent;
+    m_Host.sendClient(30, nullptr, 0);
+}
+
+bool LaserQueues::removeAllBuffers()
+{
+    {
+        Held held(m_Video, kMutexWaitMs);
+        if (!held) {
+            log("RemoveAllBuffers::Timeout dépassé à attendre la libération du MUTEX Video\n");
+            setLastError(20);
+            return false;
+        }
+        m_Lines.clear();
+    }
+    m_LinesQueued = 0;
+    m_NotificationsSent = 0;
+    {
+        Held held(m_Position, kMutexWaitMs);
+        if (!held) {
+            log("RemoveAllBuffers::Timeout dépassé à attendre la libération du MUTEX Machine\n");
+            setLastError(21);
+            return false;
+        }
+        m_Poses.clear();
+        m_PoseData.clear();
+    }
+    m_PositionsQueued = 0;
+    return true;
+}
+
+void LaserQueues::resetCounters(double pacing)
+{
+    m_LineCounter = 0;
+    m_EmptyRecords = 0;
+    m_PositionsReceived = 0;
+    pacingFrequency = pacing;
+    m_LastRequestNs = nowNs();
+}
+
+void LaserQueues::onPluginError(int32_t code)
+{
+    setLastError(code == 131 ? 3 : 29);
+    log("fn_error : Erreur n° %d \n", code);
+    m_Host.sendClient(255, &code, 4);
+}
+
+} // namespace core

@@ -1,0 +1,100 @@
+// The image-word formats: run-length lines (1), two imagers (2), point pairs (3 to 5, 7), sensor XYZ (6).
+#include "core/line_decoding.h"
+
+#include <cstring>
+
+namespace core {
+namespace {
+
+void pairsLow10(const uint16_t* words, size_t pointWords, std::vector<_S_point_lc>& out)
+{
+    out.reserve(out.size() + pointWords / 2);
+    for (size_t k = 0; k + 1 < pointWords; k += 2)
+        out.push_back({static_cast<float>(words[k] & 0x3ff), static_cast<float>(words[k + 1]) / 32.0f});
+}
+
+float floatOf(uint16_t low, uint16_t high)
+{
+    const uint32_t bits = low | (uint32_t(high) << 16);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+} // namespace
+
+bool decodeImageWords(const uint16_t* words, size_t count, bool hasImager1, bool hasImager2, DecodedLine& out)
+{
+    out = DecodedLine();
+    if (!words || count == 0)
+        return true;
+    out.format = words[0];
+    switch (out.format) {
+    case 1: {
+        float line = 0;
+        for (size_t k = 1; k < count && words[k] != 0;) {
+            const uint16_t c = words[k];
+            if (c & 0x8000) {
+                line += 1;
+                k += 1;
+            } else {
+                if (k + 1 >= count)
+                    return false; // a two-word entry cut by the record's end
+                line = static_cast<float>(words[k + 1]);
+                k += 2;
+            }
+            out.imager1.push_back({line, static_cast<float>(c & 0x7fff) / 32.0f});
+        }
+        return true;
+    }
+    case 2: {
+        if (count < 3)
+            return false;
+        const size_t n1 = words[1], n2 = words[2];
+        if (3 + n1 + n2 > count)
+            return false;
+        if (hasImager1)
+            pairsLow10(words + 3, n1, out.imager1);
+        if (hasImager2)
+            pairsLow10(words + 3 + (hasImager1 ? n1 : 0), n2, out.imager2);
+        return true;
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 7: {
+        if (count < 2)
+            return false;
+        const size_t n = words[1];
+        if (2 + n > count)
+            return false;
+        if (out.format != 7) {
+            pairsLow10(words + 2, n, out.imager1);
+            return true;
+        }
+        out.imager1.reserve(n / 2);
+        for (size_t k = 0; k + 1 < n; k += 2) {
+            const uint32_t v = words[2 + k] + 65536u * words[3 + k];
+            out.imager1.push_back({static_cast<float>(v >> 19), static_cast<float>(v & 0x7ffff) / 64.0f});
+        }
+        return true;
+    }
+    case 6: {
+        if (count < 3)
+            return false;
+        const size_t n = (size_t(words[1]) << 16) | words[2];
+        if (n > count - 3)
+            return false;
+        out.sensorPoints.reserve(n / 8);
+        for (size_t g = 3; g + 8 <= 3 + n; g += 8)
+            out.sensorPoints.emplace_back(floatOf(words[g + 2], words[g + 3]), floatOf(words[g + 4], words[g + 5]),
+                                          floatOf(words[g + 6], words[g + 7]));
+        return true;
+    }
+    default:
+        out.knownFormat = false;
+        return true;
+    }
+}
+
+} // namespace core

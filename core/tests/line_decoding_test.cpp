@@ -1,0 +1,111 @@
+// Tests of the image-word decoding, with words written out by hand from the formats.
+#include "core/line_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using core::DecodedLine;
+using core::decodeImageWords;
+
+namespace {
+
+void expectPoint(const _S_point_lc& p, float line, float column)
+{
+    EXPECT_EQ(p.line, line);
+    EXPECT_EQ(p.column, column);
+}
+
+TEST(LineDecoding, PointPairFormats)
+{
+    DecodedLine out;
+    const uint16_t f3[] = {3, 4, 5, 64, 0x0407, 96};
+    ASSERT_TRUE(decodeImageWords(f3, 6, true, false, out));
+    ASSERT_EQ(out.imager1.size(), 2u);
+    expectPoint(out.imager1[0], 5, 2.0f);
+    expectPoint(out.imager1[1], 7, 3.0f); // bits above the tenth are not the line
+    const uint16_t f7[] = {7, 4, 0x0040, 0x0008, 0x0040, 0x0009};
+    ASSERT_TRUE(decodeImageWords(f7, 6, true, false, out));
+    ASSERT_EQ(out.imager1.size(), 2u);
+    expectPoint(out.imager1[0], 1, 1.0f);
+    expectPoint(out.imager1[1], 1, 1025.0f);
+}
+
+TEST(LineDecoding, RunLengthFormat)
+{
+    DecodedLine out;
+    const uint16_t f1[] = {1, 64, 10, 0x8060, 0, 999};
+    ASSERT_TRUE(decodeImageWords(f1, 6, true, false, out));
+    ASSERT_EQ(out.imager1.size(), 2u);
+    expectPoint(out.imager1[0], 10, 2.0f);
+    expectPoint(out.imager1[1], 11, 3.0f);
+}
+
+TEST(LineDecoding, TwoImagersKeepOnlyTheCalibrationsImagers)
+{
+    DecodedLine out;
+    const uint16_t f2[] = {2, 2, 4, 1, 32, 2, 64, 3, 96};
+    ASSERT_TRUE(decodeImageWords(f2, 9, true, true, out));
+    ASSERT_EQ(out.imager1.size(), 1u);
+    ASSERT_EQ(out.imager2.size(), 2u);
+    expectPoint(out.imager2[1], 3, 3.0f);
+    // Without imager 1, imager 2's words are read from word 3.
+    ASSERT_TRUE(decodeImageWords(f2, 9, false, true, out));
+    EXPECT_TRUE(out.imager1.empty());
+    expectPoint(out.imager2[0], 1, 1.0f);
+}
+
+TEST(LineDecoding, SensorPointsFormat)
+{
+    std::vector<uint16_t> words = {6, 0, 16};
+    const float xyz[2][3] = {{1.5f, -2.25f, 300.0f}, {4.0f, 5.0f, 6.0f}};
+    for (const auto& p : xyz) {
+        words.push_back(0xdead);
+        words.push_back(0xbeef);
+        for (float v : p) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            words.push_back(static_cast<uint16_t>(bits & 0xffff));
+            words.push_back(static_cast<uint16_t>(bits >> 16));
+        }
+    }
+    DecodedLine out;
+    ASSERT_TRUE(decodeImageWords(words.data(), words.size(), true, false, out));
+    ASSERT_EQ(out.sensorPoints.size(), 2u);
+    EXPECT_EQ(out.sensorPoints[0].x, 1.5);
+    EXPECT_EQ(out.sensorPoints[0].y, -2.25);
+    EXPECT_EQ(out.sensorPoints[1].z, 6.0);
+}
+
+TEST(LineDecoding, CountsBeyondTheRecordAreRefused)
+{
+    struct Case {
+        std::vector<uint16_t> words;
+    };
+    const Case cases[] = {
+        {{3, 6, 5, 64}},             // six point words announced, two present
+        {{7, 3}},                    // odd count beyond the end
+        {{2, 10, 0, 1, 2}},          // imager 1 longer than the record
+        {{2, 0}},                    // no room for the second count
+        {{6, 0, 8, 1, 2, 3}},        // one group announced, none present
+        {{6, 1, 0}},                 // 65536 words announced
+        {{1, 64}},                   // a two-word entry cut short
+    };
+    for (const Case& c : cases) {
+        DecodedLine out;
+        EXPECT_FALSE(decodeImageWords(c.words.data(), c.words.size(), true, true, out)) << c.words[0];
+        EXPECT_TRUE(out.imager1.empty());
+    }
+}
+
+TEST(LineDecoding, UnknownFormatAndEmptyRecords)
+{
+    DecodedLine out;
+    const uint16_t f9[] = {9, 2, 1, 2};
+    ASSERT_TRUE(decodeImageWords(f9, 4, true, false, out));
+    EXPECT_FALSE(out.knownFormat);
+    EXPECT_TRUE(decodeImageWords(nullptr, 0, true, false, out));
+    EXPECT_TRUE(out.imager1.empty());
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// Tests of the XYZ line output: points against an independent composition, pairing, step filter, formats.
+#include "core/xyz_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "core/laser_queues.h"
+#include "core/toolkit_error.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "platform/named_mutex.h"
+#include "scanner/framework/laser_line_profile.h"
+
+namespace {
+
+class SilentHost : public core::ScanHost {
+public:
+    void sendClient(uint8_t code, const void*, int32_t) override { codes.push_back(code); }
+    bool hasClient() const override { return true; }
+    void setPluginBusy(bool) override {}
+    void requestAcquisition() override {}
+    bool poseFromAxes(const double[6], CQD_Matrix&) override { return false; }
+    void pumpMessages() override {}
+    std::vector<uint8_t> codes;
+};
+
+// A rigid transform from Z-X-Z angles in degrees and a translation, column-major, built by hand.
+void rigid(double a, double b, double c, double tx, double ty, double tz, double m[16])
+{
+    const double d = M_PI / 180;
+    const double ca = std::cos(a * d), sa = std::sin(a * d), cb = std::cos(b * d), sb = std::sin(b * d),
+                 cc = std::cos(c * d), sc = std::sin(c * d);
+    const double r[3][3] = {{ca * cc - sa * cb * sc, -ca * sc - sa * cb * cc, sa * sb},
+                            {sa * cc + ca * cb * sc, -sa * sc + ca * cb * cc, -ca * sb},
+                            {sb * sc, sb * cc, cb}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m[j * 4 + i] = r[i][j];
+    m[3] = m[7] = m[11] = 0;
+    m[12] = tx;
+    m[13] = ty;
+    m[14] = tz;
+    m[15] = 1;
+}
+
+void apply(const double m[16], const double p[3], double q[3])
+{
+    for (int i = 0; i < 3; ++i)
+        q[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
+}
+
+class Output : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::takeLastError();
+        calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+        queues.machineType = output.machineType = 10;
+        output.firstLine = true;
+    }
+    void postLine(std::vector<uint16_t> words, int32_t trigger, double temperature = 25.0)
+    {
+        LaserLineProfile r{};
+        r.words = words.data();
+        r.wordCount = static_cast<uint32_t>(words.size());
+        r.triggerId = trigger;
+        r.temperature = temperature;
+        queues.callbackSensor(&r);
+    }
+    int32_t fetch(std::vector<double>& xyz, double pose[16], int32_t& n1, int32_t& n2, int32_t& number,
+                  int32_t& frame)
+    {
+        xyz.assign(3 * 4096, 0.0);
+        uint8_t data = 0;
+        core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame, nullptr};
+        return output.getXYZLaserLine(queues, calibration.get(), buffers);
+    }
+
+    std::unique_ptr<CQD_Calibration> calibration;
+    std::unique_ptr<platform::Mutex> video = platform::Mutex::create(u"XyzVideoMutex", false);
+    std::unique_ptr<platform::Mutex> position = platform::Mutex::create(u"XyzPositionMutex", false);
+    SilentHost host;
+    core::LaserQueues queues{host, *video, *position};
+    core::XYZOutput output;
+};
+
+TEST_F(Output, PointsEqualTheIndependentComposition)
+{
+    // Format 3: (a, b) pairs, line = a & 0x3ff, column = b / 32.
+    const std::vector<uint16_t> words = {3, 6, 200, 640 * 32 + 5, 0x0400 | 300, 700 * 32, 512, 100 * 32 + 31};
+    postLine(words, 77, 25.0);
+    double P[16], M[16];
+    rigid(30, 20, -45, 100.5, -20.25, 350, P);
+    rigid(-10, 5, 80, 1.5, 2.5, -3.5, M);
+    std::memcpy(output.positioning.m, M, sizeof M);
+    output.sphereCentre = CQD_Point(0.25, -0.5, 12);
+    queues.setMachinePosition(P, nullptr);
+
+    std::vector<double> xyz;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    ASSERT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(frame, 77);
+    EXPECT_EQ(number, 1);
+    ASSERT_EQ(n1, 3);
+    EXPECT_EQ(n2, 0);
+    const float lines[3] = {200, 300, 512}; // 0x0400 | 300 keeps only its low ten bits
+    const float columns[3] = {(640 * 32 + 5) / 32.0f, 700.0f, (100 * 32 + 31) / 32.0f};
+    for (int k = 0; k < 3; ++k) {
+        const CQD_CameraPoint s = calibration->PixelToXYZ(lines[k], columns[k], 1, 25.0);
+        const double p[3] = {s.x, s.y, s.z};
+        double m0p[3], q[3];
+        apply(M, p, m0p);
+        apply(P, m0p, q);
+        EXPECT_NEAR(xyz[3 * k], q[0] + 0.25, 1e-9) << k;
+        EXPECT_NEAR(xyz[3 * k + 1], q[1] - 0.5, 1e-9) << k;
+        EXPECT_NEAR(xyz[3 * k + 2], q[2] + 12, 1e-9) << k;
+    }
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(pose[k], P[k]);
+}
+
+TEST_F(Output, ALineWaitsForItsLatePose)
+{
+    postLine({3, 2, 100, 3200}, 5);
+    std::vector<double> xyz;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), -1);
+    EXPECT_EQ(core::takeLastError(), 22u);
+    double P[16];
+    rigid(0, 0, 0, 1, 2, 3, P);
+    queues.setMachinePosition(P, nullptr);
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(frame, 5);
+    EXPECT_EQ(n1, 1);
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), -1);
+    EXPECT_EQ(core::takeLastError(), 7u);
+}
+
+TEST_F(Output, StepFilterDropsAnUnmovedPoseUnlessMachineType0)
+{
+    double P[16];
+    rigid(0, 0, 0, 1, 2, 3, P);
+    std::vector<double> xyz;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    for (int k = 0; k < 2; ++k) {
+        postLine({3, 2, 100, 3200}, k);
+        queues.setMachinePosition(P, nullptr);
+    }
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 2);
+    EXPECT_EQ(n1, 1);
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(n1, 0); // same pose: dropped
+    queues.machineType = output.machineType = 0;
+    postLine({3, 2, 100, 3200}, 3);
+    postLine({3, 2, 100, 3200}, 4);
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 2);
+    EXPECT_EQ(n1, 1);
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(n1, 1);
+}
+
+TEST_F(Output, WithoutPositionsThePoseBufferStaysAndNoSphereCentre)
+{
+    queues.method = output.method = core::kMethodNoPositions;
+    output.sphereCentre = CQD_Point(100, 100, 100);
+    std::vector<uint16_t> f6 = {6, 0, 8, 0, 0};
+    const float v[3] = {1.5f, 2.5f, 3.5f};
+    for (float x : v) {
+        uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        f6.push_back(bits & 0xffff);
+        f6.push_back(bits >> 16);
+    }
+    postLine(f6, 1);
+    std::vector<double> xyz;
+    double pose[16] = {42};
+    int32_t n1, n2, number, frame;
+    ASSERT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(pose[0], 42);
+    ASSERT_EQ(n1, 1);
+    EXPECT_EQ(xyz[0], 1.5);
+    EXPECT_EQ(xyz[2], 3.5);
+}
+
+TEST_F(Output, UnknownFormatConsumesTheLineWithoutPoints)
+{
+    queues.method = output.method = core::kMethodNoPositions;
+    postLine({9, 1, 2}, 1);
+    std::vector<double> xyz;
+    double pose[16];
+    int32_t n1 = 5, n2 = 5, number, frame;
+    EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(n1, 0);
+    EXPECT_EQ(n2, 0);
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// Cylinder least-squares core: random-pair axis estimate, faithful-distance Gauss-Newton refinement.
+#include "framework/geometry/cylinder_fit.h"
+
+#include "platform/crt.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+double dot(const double u[3], const double v[3]) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+void cross(const double u[3], const double v[3], double out[3])
+{
+    const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+// ((rand() * rand()) mod (n - 1)) + 1. Both factors are at most 32767, so their product fits
+// an int; computing it unsigned keeps that true whatever the generator.
+size_t drawIndex(size_t n)
+{
+    const uint64_t product = uint64_t(uint32_t(platform::rand())) * uint64_t(uint32_t(platform::rand()));
+    return size_t(uint32_t(product) % uint64_t(n - 1)) + 1;
+}
+
+double distanceToAxis(const double p[3], const double C[3], const double a[3])
+{
+    const double d[3] = {p[0] - C[0], p[1] - C[1], p[2] - C[2]};
+    const double t = dot(d, a);
+    const double e[3] = {d[0] - t * a[0], d[1] - t * a[1], d[2] - t * a[2]};
+    return std::sqrt(dot(e, e));
+}
+
+} // namespace
+
+double Normalize3(double v[3])
+{
+    const double len = std::sqrt(dot(v, v));
+    if (len == 0) {
+        v[0] = 0;
+        v[1] = 0;
+        v[2] = 1;
+    } else {
+        v[0] /= len;
+        v[1] /= len;
+        v[2] /= len;
+    }
+    return len;
+}
+
+void CylinderModel::setDerivedVectors()
+{
+    const double cp = std::cos(phi), sp = std::sin(phi), ct = std::cos(theta), st = std::sin(theta);
+    nbar_phi[0] = -sp, nbar_phi[1] = cp, nbar_phi[2] = 0;
+    n_theta[0] = cp * ct, n_theta[1] = sp * ct, n_theta[2] = -st;
+    n_theta_phi[0] = -sp * ct, n_theta_phi[1] = cp * ct, n_theta_phi[2] = 0;
+    nbar_phi_phi[0] = -cp, nbar_phi_phi[1] = -sp, nbar_phi_phi[2] = 0;
+}
+
+void CylinderModel::SetFromAxis(const double Q[3], const double D[3], double R)
+{
+    for (int i = 0; i < 3; ++i) {
+        a[i] = D[i];
+        P[i] = Q[i];
+    }
+    r = R;
+    double qd[3];
+    cross(Q, D, qd);
+    cross(D, qd, n);
+    Normalize3(n);
+    phi = std::atan2(n[1], n[0]);
+    theta = std::atan2(std::cos(phi) * n[0] + std::sin(phi) * n[1], n[2]);
+    k = 1 / R;
+    rho = dot(n, Q) - R;
+    setDerivedVectors();
+    alpha = std::atan2(dot(D, nbar_phi), dot(D, n_theta));
+}
+
+void CylinderModel::SetParameters(double rho_, double phi_, double theta_, double alpha_, double k_)
+{
+    rho = rho_, phi = phi_, theta = theta_, alpha = alpha_, k = k_;
+    n[0] = std::cos(phi) * std::sin(theta);
+    n[1] = std::sin(phi) * std::sin(theta);
+    n[2] = std::cos(theta);
+    setDerivedVectors();
+    const double ca = std::cos(alpha), sa = std::sin(alpha);
+    for (int i = 0; i < 3; ++i) {
+        a[i] = ca * n_theta[i] + sa * nbar_phi[i];
+        P[i] = (rho + 1 / k) * n[i];
+    }
+    r = 1 / k;
+}
+
+void CylinderModel::ApplyStep(const double s[5])
+{
+    SetParameters(rho + s[0], phi + s[1], theta + s[2], alpha + s[3], k + s[4]);
+}
+
+namespace {
+
+// What the residual needs of a model, computed once per sweep rather than once per point.
+struct ResidualTerms {
+    explicit ResidualTerms(const CylinderModel& m)
+        : model(m), ca(std::cos(m.alpha)), sa(std::sin(m.alpha)), st(std::sin(m.theta))
+    {
+        for (int i = 0; i < 3; ++i) {
+            a_phi[i] = ca * m.n_theta_phi[i] + sa * m.nbar_phi_phi[i];
+            a_alpha[i] = sa * m.n_theta[i] - ca * m.nbar_phi[i];
+        }
+    }
+
+    double operator()(const double p[3], double J[5]) const
+    {
+        const CylinderModel& m = model;
+        const double e = dot(p, m.nbar_phi), f = dot(p, m.n_theta), g = dot(p, m.a), h = dot(p, m.n);
+        const double v = (dot(p, p) - 2 * m.rho * h - g * g + m.rho * m.rho) / 2;
+        J[0] = (m.rho - h) * m.k + 1;
+        J[1] = -m.k * (g * dot(p, a_phi) + m.rho * e * st) - e * st;
+        J[2] = m.k * (g * h * ca - m.rho * f) - f;
+        J[3] = m.k * g * dot(p, a_alpha);
+        J[4] = v;
+        return m.k * v + m.rho - h;
+    }
+
+    const CylinderModel& model;
+    double ca, sa, st;
+    double a_phi[3], a_alpha[3];
+};
+
+} // namespace
+
+double CylinderModel::Residual(const double p[3], double J[5]) const { return ResidualTerms(*this)(p, J); }
+
+bool CylinderModel::IsFinite() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(a[i]) || !std::isfinite(P[i]))
+            return false;
+    return std::isfinite(r);
+}
+
+double CylinderSolver::BuildNormalEquations(const CylinderModel& model, size_t n, const double* points)
+{
+    for (auto& row : m_A)
+        for (double& x : row)
+            x = 0;
+    for (double& x : m_b)
+        x = 0;
+    const ResidualTerms residual(model);
+    double S = 0;
+    for (size_t i = 0; i < n; ++i) {
+        double J[5];
+        const double r = residual(points + 3 * i, J);
+        // The upper triangle only: the lower one is the same products, mirrored below.
+        for (int u = 0; u < 5; ++u) {
+            for (int v = u; v < 5; ++v)
+                m_A[u][v] += J[u] * J[v];
+            m_b[u] += r * J[u];
+        }
+        S += r * r;
+    }
+    for (int u = 0; u < 5; ++u)
+        for (int v = 0; v < u; ++v)
+            m_A[u][v] = m_A[v][u];
+    m_rms = std::sqrt(S / double(n));
+    return m_rms;
+}
+
+double CylinderSolver::GeometricRms(const CylinderModel& model, size_t n, const double* points)
+{
+    double S = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double d = model.r - distanceToAxis(points + 3 * i, model.P, model.a);
+        S += d * d;
+    }
+    m_rms = std::sqrt(S / double(n));
+    return m_rms;
+}
+
+// Gaussian elimination in natural order, no pivoting: a zero pivot makes the step non-finite,
+// which Refine then never prefers.
+void CylinderSolver::SolveStep()
+{
+    double A[5][5], b[5];
+    for (int i = 0; i < 5; ++i) {
+        b[i] = m_b[i];
+        for (int j = 0; j < 5; ++j)
+            A[i][j] = m_A[i][j];
+    }
+    for (int k = 0; k < 5; ++k)
+        for (int i = k + 1; i < 5; ++i) {
+            const double f = A[i][k] / A[k][k];
+            for (int j = k; j < 5; ++j)
+                A[i][j] -= f * A[k][j];
+            b[i] -= f * b[k];
+        }
+    double x[5];
+    for (int i = 4; i >= 0; --i) {
+        double sum = b[i];
+        for (int j = i + 1; j < 5; ++j)
+            sum -= A[i][j] * x[j];
+        x[i] = sum / A[i][i];
+    }
+    for (int i = 0; i < 5; ++i)
+        m_b[i] = -x[i];
+}
+
+double CylinderSolver::Refine(CylinderModel& model, size_t n, const double* points, int iterations)
+{
+    CylinderModel best = model;
+    double bestRms = 0;
+    for (int i = 0; i < iterations; ++i) {
+        BuildNormalEquations(model, n, points);
+        const double rms = GeometricRms(model, n, points);
+        if (i == 0)
+            bestRms = rms;
+        if (rms < bestRms) {
+            bestRms = rms;
+            best = model;
+        }
+        SolveStep();
+        double s[5];
+        for (int j = 0; j < 5; ++j)
+            s[j] = m_b[j];
+        if (std::fabs(s[0]) > rms) {
+            const double f = 0.4 * rms / std::fabs(s[0]);
+            for (double& x : s)
+                x *= f;
+        }
+        model.ApplyStep(s);
+    }
+    model = best;
+    return bestRms;
+}
+
+double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const double* points)
+{
+    // Fewer points leave the pair draw without two distinct indices: it would never end.
+    if (n < kMinimumPoints)
+        return -1;
+    double c[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            c[k] += points[3 * i + k];
+    for (double& x : c)
+        x /= double(n);
+    double R2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = points + 3 * i;
+        const double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+        R2 = std::fmax(R2, dot(d, d));
+    }
+    double C[3] = {c[0], c[1], c[2]};
+    double a[3] = {1, 0, 0};
+    for (int m = kEstimatePasses; m >= 1; --m) {
+        const double q0 = double(m) / 500000.0;
+        const double s = q0 * q0 * q0;
+        size_t i = drawIndex(n), j = drawIndex(n);
+        while (i == j) {
+            i = drawIndex(n);
+            j = drawIndex(n);
+        }
+        const double* p = points + 3 * i;
+        const double* q = points + 3 * j;
+        const double mid[3] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+        double u[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+        const double L2 = dot(u, u);
+        Normalize3(u);
+        const double h = s * std::sqrt(L2 / R2);
+        const double D = dot(a, u);
+        double mc[3] = {mid[0] - C[0], mid[1] - C[1], mid[2] - C[2]};
+        const double along = dot(mc, a);
+        for (int k = 0; k < 3; ++k)
+            C[k] += along * a[k];
+        for (int k = 0; k < 3; ++k)
+            mc[k] = mid[k] - C[k];
+        double w[3];
+        if (std::fabs(D) < 0.7) {
+            for (int k = 0; k < 3; ++k)
+                w[k] = u[k] - D * a[k];
+            Normalize3(w);
+            const double across = h * dot(mc, w);
+            for (int k = 0; k < 3; ++k)
+                C[k] += across * w[k];
+        } else {
+            const double t = dot(mc, u);
+            for (int k = 0; k < 3; ++k)
+                w[k] = mc[k] - t * u[k];
+            if (dot(w, w) < 0.1 * R2)
+                continue;
+            Normalize3(w);
+        }
+        const double aw = h * dot(a, w);
+        for (int k = 0; k < 3; ++k)
+            a[k] -= aw * w[k];
+        Normalize3(a);
+    }
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum += distanceToAxis(points + 3 * i, C, a);
+    out.SetFromAxis(C, a, sum / double(n));
+    return GeometricRms(out, n, points);
+}
+
+double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, int iterations)
+{
+    if (n < kMinimumPoints)
+        return -1;
+    // The first point lies on the surface and never takes part in the estimate's pairs: with it as
+    // the origin, rho stays near 0 and the parameters do not couple a tilt of the axis to a large
+    // move of the point nearest a far origin.
+    const double o[3] = {points[0], points[1], points[2]};
+    std::vector<double> local(points, points + 3 * n);
+    for (size_t i = 0; i < 3 * n; ++i)
+        local[i] -= o[i % 3];
+    CylinderModel estimate, model;
+    InitialEstimate(estimate, n, local.data());
+    model.Assign(estimate);
+    const double best = Refine(model, n, local.data(), iterations);
+    const double P[3] = {model.P[0] + o[0], model.P[1] + o[1], model.P[2] + o[2]};
+    out.SetFromAxis(P, model.a, model.r);
+    return best;
+}
