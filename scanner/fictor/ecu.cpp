@@ -18,9 +18,10 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
-CQD_Ecu::CQD_Ecu(uintptr_t owner, const VideoParameters& video, const CQD_Calibration& calibration)
-    : m_Owner(owner), m_Calibration(calibration), m_Production(QD_GetConfigProduction()),
+CQD_Ecu::CQD_Ecu(OwnerWindow owner, const VideoParameters& video, const CQD_Calibration& calibration)
+    : m_Owner(std::move(owner)), m_Calibration(calibration), m_Production(QD_GetConfigProduction()),
       m_Handshake(std::make_unique<fictor::TriggerHandshake>()),
       m_StopEvent(platform::Event::create(platform::EventReset::Automatic, false))
 {
@@ -197,7 +198,7 @@ void CQD_Ecu::SimulationThread()
             line->pluginBytes[1] = (m_Stopping || m_Idle || !m_Acquiring) ? 1 : 0;
         }
         platform::MessageWindow::post(
-            m_Owner, platform::WindowMessage{kLineMessage, 0, reinterpret_cast<intptr_t>(line)}, DisposeLineMessage);
+            m_Owner(), platform::WindowMessage{kLineMessage, 0, reinterpret_cast<intptr_t>(line)}, DisposeLineMessage);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,9 +25,11 @@ class TriggerHandshake;
 
 class CQD_Ecu {
 public:
-    // `owner` is the frame window that receives message 37900; `video` the application's current
-    // record at the start; `calibration` the sensor's, which outlives this.
-    CQD_Ecu(uintptr_t owner, const VideoParameters& video, const CQD_Calibration& calibration);
+    // `owner` answers the frame window that receives message 37900 (asked at each line, so a frame
+    // made again by a later Install is found); `video` the application's current record at the
+    // start; `calibration` the sensor's, which outlives this.
+    using OwnerWindow = std::function<uintptr_t()>;
+    CQD_Ecu(OwnerWindow owner, const VideoParameters& video, const CQD_Calibration& calibration);
     ~CQD_Ecu();
     CQD_Ecu(const CQD_Ecu&) = delete;
     CQD_Ecu& operator=(const CQD_Ecu&) = delete;
@@ -88,7 +91,7 @@ private:
     void SetIntegrationTimeLocked(double ms);
     void DropPendingExposure();
 
-    const uintptr_t m_Owner;
+    const OwnerWindow m_Owner;
     const CQD_Calibration& m_Calibration;
     const bool m_Production;
     CQD_ProfileFilter m_Filter;

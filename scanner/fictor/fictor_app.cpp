@@ -2,6 +2,7 @@
 #include "scanner/fictor/fictor_app.h"
 
 #include "core/ui/trace_log.h"
+#include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
@@ -16,10 +17,6 @@
 #include "scanner/framework/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
 
-#if __has_include("framework/calibration/calfile_reader.h")
-#include "framework/calibration/calfile_reader.h"
-#define FICTOR_HAS_CAL_READER 1
-#endif
 
 #include <QString>
 #include <QWidget>
@@ -114,13 +111,7 @@ int32_t CQDFictorApp::BeginSensor()
 
 bool CQDFictorApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
 {
-#ifdef FICTOR_HAS_CAL_READER
     return ReadCalibrationFile(calibration, name, true);
-#else
-    (void)calibration;
-    TraceLog(u"CQDFictorApp: no CAL reader in this build, calibration %s not read\n", name.c_str());
-    return false;
-#endif
 }
 
 bool CQDFictorApp::StartSensor()
@@ -131,7 +122,7 @@ bool CQDFictorApp::StartSensor()
     if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
         return false;
     if (!m_Ecu)
-        m_Ecu = std::make_unique<CQD_Ecu>(FrameHandle(), CurrentVideoParameters(), Calibration());
+        m_Ecu = std::make_unique<CQD_Ecu>([this] { return FrameHandle(); }, CurrentVideoParameters(), Calibration());
     m_Ecu->Connect();
     if (!m_Ecu->IsConnected()) {
         m_Ecu.reset();
