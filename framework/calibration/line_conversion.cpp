@@ -628,17 +628,21 @@ void CQD_Calibration::ConvertLaserLine(const _S_point_lc* pointsA, size_t countA
     const std::vector<LinePoint>& points = m_Scratch->points;
     out.points.resize(points.size());
     out.colours.resize(withColours ? 3 * points.size() : 0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        const LinePoint& p = points[i];
-        CQD_CameraPoint& q = out.points[i];
-        q.x = p.x;
-        q.y = p.y;
-        q.z = p.z;
-        q.tag = p.tag;
-        if (withColours) {
-            out.colours[3 * i] = p.rgb[0];
-            out.colours[3 * i + 1] = p.rgb[1];
-            out.colours[3 * i + 2] = p.rgb[2];
+    const size_t n = points.size();
+    const LinePoint* from = points.data();
+    CQD_CameraPoint* to = out.points.data();
+    for (size_t i = 0; i < n; ++i) {
+        to[i].x = from[i].x;
+        to[i].y = from[i].y;
+        to[i].z = from[i].z;
+        to[i].tag = from[i].tag;
+    }
+    if (withColours) {
+        uint8_t* rgb = out.colours.data();
+        for (size_t i = 0; i < n; ++i) {
+            rgb[3 * i] = from[i].rgb[0];
+            rgb[3 * i + 1] = from[i].rgb[1];
+            rgb[3 * i + 2] = from[i].rgb[2];
         }
     }
 }
