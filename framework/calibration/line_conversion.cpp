@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstdio>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -109,6 +113,154 @@ double ExactInclinationMean(const LinePoint* p, size_t n, size_t i, double sourc
     return count ? std::min(sum / count, 1.0) : 1.0;
 }
 
+// True when the points up to n places either side of point i follow it along the line (the model's
+// neighbour filter); the first and last n points never pass.
+bool NeighboursAgree(const _S_point_lc* points, long long total, long long i, long long n)
+{
+    if (i < n || i >= total - n)
+        return false;
+    const float L = points[i].line, C = points[i].column;
+    bool agrees = true;
+    for (long long k = 1; k <= n && agrees; ++k) {
+        const _S_point_lc& after = points[i + k];
+        const _S_point_lc& before = points[i - k];
+        agrees = after.line <= L + k + 0.1 && before.line >= L - (k + 0.1) && std::fabs(after.column - C) <= 10 &&
+                 std::fabs(before.column - C) <= 10;
+    }
+    return agrees;
+}
+
+// One cell's map over a run of points in that cell. The arithmetic is the per-pixel kernel's, term for
+// term and in its order (no fused operations), so every result has the same bits; two points are taken per
+// instruction where the target has SSE2, which every x86-64 has.
+template <bool FieldLimits>
+void EvaluateRun(const Quadri& q, const double* f, size_t n, const double* __restrict L, const double* __restrict C,
+                 const double* __restrict LC, double* __restrict u, double* __restrict v, double* __restrict w,
+                 int64_t* __restrict accepted)
+{
+    const double a1 = q.a1, a2 = q.a2, a3 = q.a3, a4 = q.a4, a5 = q.a5, a6 = q.a6, a7 = q.a7, a8 = q.a8;
+    const double b1 = q.b1, b2 = q.b2, b3 = q.b3, b4 = q.b4;
+    const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3], f4 = f[4], f5 = f[5], f6 = f[6], f7 = f[7];
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128d A1 = _mm_set1_pd(a1), A2 = _mm_set1_pd(a2), A3 = _mm_set1_pd(a3), A4 = _mm_set1_pd(a4);
+    const __m128d A5 = _mm_set1_pd(a5), A6 = _mm_set1_pd(a6), A7 = _mm_set1_pd(a7), A8 = _mm_set1_pd(a8);
+    const __m128d B1 = _mm_set1_pd(b1), B2 = _mm_set1_pd(b2), B3 = _mm_set1_pd(b3), B4 = _mm_set1_pd(b4);
+    const __m128d F0 = _mm_set1_pd(f0), F1 = _mm_set1_pd(f1), F2 = _mm_set1_pd(f2), F3 = _mm_set1_pd(f3);
+    const __m128d F4 = _mm_set1_pd(f4), F5 = _mm_set1_pd(f5), F6 = _mm_set1_pd(f6), F7 = _mm_set1_pd(f7);
+    const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd();
+    for (; i + 2 <= n; i += 2) {
+        const __m128d l = _mm_loadu_pd(L + i), c = _mm_loadu_pd(C + i);
+        const __m128d d = _mm_add_pd(_mm_add_pd(one, _mm_mul_pd(A7, l)), _mm_mul_pd(A8, c));
+        const __m128d x = _mm_div_pd(_mm_add_pd(_mm_add_pd(A1, _mm_mul_pd(A2, l)), _mm_mul_pd(A3, c)), d);
+        const __m128d y = _mm_div_pd(_mm_add_pd(_mm_add_pd(A4, _mm_mul_pd(A5, l)), _mm_mul_pd(A6, c)), d);
+        const __m128d z = _mm_add_pd(_mm_add_pd(_mm_add_pd(B1, _mm_mul_pd(B2, l)), _mm_mul_pd(B3, c)),
+                                     _mm_mul_pd(B4, _mm_loadu_pd(LC + i)));
+        __m128d ok = _mm_cmpneq_pd(d, zero);
+        if constexpr (FieldLimits) {
+            ok = _mm_and_pd(ok, _mm_cmpge_pd(y, _mm_add_pd(_mm_mul_pd(F0, x), F1)));
+            ok = _mm_and_pd(ok, _mm_cmple_pd(y, _mm_add_pd(_mm_mul_pd(F2, x), F3)));
+            ok = _mm_and_pd(ok, _mm_cmpge_pd(x, _mm_add_pd(_mm_mul_pd(F4, y), F5)));
+            ok = _mm_and_pd(ok, _mm_cmple_pd(x, _mm_add_pd(_mm_mul_pd(F6, y), F7)));
+        }
+        _mm_storeu_pd(u + i, x);
+        _mm_storeu_pd(v + i, y);
+        _mm_storeu_pd(w + i, z);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(accepted + i), _mm_castpd_si128(ok));
+    }
+#endif
+    for (; i < n; ++i) {
+        const double l = L[i], c = C[i];
+        const double d = 1 + a7 * l + a8 * c;
+        // A zero denominator gives no point: its quotients are computed, then refused.
+        const double x = (a1 + a2 * l + a3 * c) / d;
+        const double y = (a4 + a5 * l + a6 * c) / d;
+        const double z = b1 + b2 * l + b3 * c + b4 * LC[i];
+        bool ok = d != 0;
+        if constexpr (FieldLimits)
+            ok = ok && y >= f0 * x + f1 && y <= f2 * x + f3 && x >= f4 * y + f5 && x <= f6 * y + f7;
+        u[i] = x;
+        v[i] = y;
+        w[i] = z;
+        accepted[i] = ok;
+    }
+}
+
+// A single-temperature list converted in three passes: cells located point by point, each run of points in
+// one cell evaluated together, then imager 2's points moved into imager 1's frame. Returns the number of
+// located points held in the batch; the caller keeps those accepted and not at the origin.
+size_t ConvertBatch(const CQD_Calibration& cal, int imager, const _S_point_lc* points, size_t count,
+                    long long neighbourCount, bool fieldOn, bool applyAB, PixelBatch& b)
+{
+    const Imageur& im = imager == 1 ? cal.m_Imageur1 : cal.m_Imageur2;
+    if (b.source.size() < count) {
+        b.source.resize(count), b.line.resize(count), b.column.resize(count), b.cell.resize(count);
+        b.product.resize(count), b.accepted.resize(count), b.u.resize(count), b.v.resize(count), b.w.resize(count);
+    }
+    // Without a map or cells no point has a cell.
+    const uint8_t* __restrict index = im.mIndexTr;
+    const int64_t size = im.PixelMapSize();
+    if (!index || size <= 0 || !im.Quadri1)
+        return 0;
+    // The cell lookup of the per-pixel kernel, without branches: every point is written, and kept by
+    // advancing the count only when it has a cell.
+    const int64_t lMin = im.LMin, lMax = im.LMax, cMin = im.CMin, cMax = im.CMax, nbLines = im.NbLines;
+    const int64_t nbQuadri = im.NbQuadri;
+    int32_t* __restrict source = b.source.data();
+    uint8_t* __restrict cell = b.cell.data();
+    double* __restrict line = b.line.data();
+    double* __restrict column = b.column.data();
+    double* __restrict product = b.product.data();
+    size_t m = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const float L = points[i].line, C = points[i].column;
+        if (neighbourCount > 0 && !NeighboursAgree(points, (long long)count, (long long)i, neighbourCount))
+            continue;
+        // Nearest column and the line's integer part; out-of-range values are replaced before conversion.
+        const double rounded = double(C) + 0.500001;
+        const double whole = double(L);
+        const bool inRange = (rounded > -1e9) & (rounded < 1e9) & (whole > -1e9) & (whole < 1e9);
+        const double r = inRange ? rounded : 0, h = inRange ? whole : 0;
+        int64_t c = int64_t(r);
+        c -= int64_t(double(c) > r);
+        const int64_t l = int64_t(h);
+        const int64_t pos = nbLines * (c - cMin) + (l - lMin);
+        // A position outside the map's own lines or columns must not wrap into a neighbouring column.
+        bool ok = inRange & (l >= lMin) & (l <= lMax) & (c >= cMin) & (c <= cMax) & (pos >= 0) & (pos < size);
+        const uint8_t code = index[ok ? pos : 0];
+        ok = ok & (code != 0) & (int64_t(code) <= nbQuadri);
+        source[m] = int32_t(i);
+        line[m] = L;
+        column[m] = C;
+        // Formed in single precision, as the stored terms expect.
+        const float lc = L * C;
+        product[m] = lc;
+        cell[m] = code;
+        m += ok;
+    }
+    for (size_t k = 0; k < m;) {
+        const uint8_t code = b.cell[k];
+        size_t end = k + 1;
+        while (end < m && b.cell[end] == code)
+            ++end;
+        const Quadri& q = im.Quadri1[code - 1];
+        if (fieldOn)
+            EvaluateRun<true>(q, cal.m_FieldLimits, end - k, &b.line[k], &b.column[k], &b.product[k], &b.u[k], &b.v[k], &b.w[k],
+                              &b.accepted[k]);
+        else
+            EvaluateRun<false>(q, cal.m_FieldLimits, end - k, &b.line[k], &b.column[k], &b.product[k], &b.u[k], &b.v[k], &b.w[k],
+                               &b.accepted[k]);
+        k = end;
+    }
+    if (imager != 1 && applyAB) {
+        for (size_t k = 0; k < m; ++k) {
+            const CQD_Point p = cal.m_MatrixAB * CQD_Point(b.u[k], b.v[k], b.w[k]);
+            b.u[k] = p.x, b.v[k] = p.y, b.w[k] = p.z;
+        }
+    }
+    return m;
+}
+
 } // namespace
 
 void CQD_Calibration::ConvertOneList(const _S_point_lc* points, size_t count, const uint8_t* colours, int imager,
@@ -144,23 +296,36 @@ void CQD_Calibration::ConvertOneList(const _S_point_lc* points, size_t count, co
         out.resize(count);
     const bool fieldOn = FieldLimitsOn();
     const long long n = m_VideoDefaults.NeighbourCount;
-    const long long total = (long long)count;
     size_t w = 0;
+    if (!m_BiTemperature) {
+        PixelBatch& b = m_Scratch->batch;
+        const size_t m = ConvertBatch(*this, imager, points, count, n, fieldOn, applyAB, b);
+        const double *u = b.u.data(), *v = b.v.data(), *z = b.w.data();
+        const int64_t* accepted = b.accepted.data();
+        const int32_t* source = b.source.data();
+        const uint8_t* cell = b.cell.data();
+        LinePoint* target = out.data();
+        for (size_t k = 0; k < m; ++k) {
+            if (!accepted[k] || (u[k] == 0 && v[k] == 0 && z[k] == 0))
+                continue;
+            const size_t i = size_t(source[k]);
+            LinePoint& p = target[w++];
+            p.x = u[k];
+            p.y = v[k];
+            p.z = z[k];
+            p.quad = cell[k];
+            p.tag = 0;
+            for (int c = 0; c < 3; ++c)
+                p.rgb[c] = colours ? colours[3 * i + c] : 0;
+        }
+        out.resize(w);
+        return;
+    }
+    const long long total = (long long)count;
     for (long long i = 0; i < total; ++i) {
         const float L = points[i].line, C = points[i].column;
-        if (n > 0) {
-            if (i < n || i >= total - n)
-                continue;
-            bool agrees = true;
-            for (long long k = 1; k <= n && agrees; ++k) {
-                const _S_point_lc& after = points[i + k];
-                const _S_point_lc& before = points[i - k];
-                agrees = after.line <= L + k + 0.1 && before.line >= L - (k + 0.1) &&
-                         std::fabs(after.column - C) <= 10 && std::fabs(before.column - C) <= 10;
-            }
-            if (!agrees)
-                continue;
-        }
+        if (n > 0 && !NeighboursAgree(points, total, i, n))
+            continue;
         uint8_t code;
         double xyz[3];
         if (!ConvertPixel(imager, L, C, T, fieldOn, applyAB, code, xyz))
@@ -208,15 +373,31 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
         return true;
     };
     s.listA.SetSize(countA);
-    size_t n1 = 0;
-    for (size_t i = 0; i < countA; ++i)
-        n1 += convert(pointsA[i], 1, s.listA.data() + n1);
-    s.listA.SetSize(n1);
-    // Imager 2 sees the line in the opposite direction.
     s.listB.SetSize(countB);
-    size_t n2 = 0;
-    for (size_t i = countB; i-- > 0;)
-        n2 += convert(pointsB[i], 2, s.listB.data() + n2);
+    size_t n1 = 0, n2 = 0;
+    if (!m_BiTemperature) {
+        PixelBatch& b = s.batch;
+        auto keep = [&b](size_t k, int imager, CQD_DeltaUV* out) {
+            if (!b.accepted[k] || (b.u[k] == 0 && b.v[k] == 0 && b.w[k] == 0))
+                return false;
+            *out = CQD_DeltaUV(b.u[k], b.v[k], b.w[k], uint8_t(imager), 0, b.cell[k]);
+            return true;
+        };
+        const size_t m1 = ConvertBatch(*this, 1, pointsA, countA, 0, fieldOn, applyAB, b);
+        for (size_t k = 0; k < m1; ++k)
+            n1 += keep(k, 1, s.listA.data() + n1);
+        // Imager 2 sees the line in the opposite direction.
+        const size_t m2 = ConvertBatch(*this, 2, pointsB, countB, 0, fieldOn, applyAB, b);
+        for (size_t k = m2; k-- > 0;)
+            n2 += keep(k, 2, s.listB.data() + n2);
+    } else {
+        for (size_t i = 0; i < countA; ++i)
+            n1 += convert(pointsA[i], 1, s.listA.data() + n1);
+        // Imager 2 sees the line in the opposite direction.
+        for (size_t i = countB; i-- > 0;)
+            n2 += convert(pointsB[i], 2, s.listB.data() + n2);
+    }
+    s.listA.SetSize(n1);
     s.listB.SetSize(n2);
 
     if (m_LearnPending && m_FusionOn) {
@@ -447,17 +628,21 @@ void CQD_Calibration::ConvertLaserLine(const _S_point_lc* pointsA, size_t countA
     const std::vector<LinePoint>& points = m_Scratch->points;
     out.points.resize(points.size());
     out.colours.resize(withColours ? 3 * points.size() : 0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        const LinePoint& p = points[i];
-        CQD_CameraPoint& q = out.points[i];
-        q.x = p.x;
-        q.y = p.y;
-        q.z = p.z;
-        q.tag = p.tag;
-        if (withColours) {
-            out.colours[3 * i] = p.rgb[0];
-            out.colours[3 * i + 1] = p.rgb[1];
-            out.colours[3 * i + 2] = p.rgb[2];
+    const size_t n = points.size();
+    const LinePoint* from = points.data();
+    CQD_CameraPoint* to = out.points.data();
+    for (size_t i = 0; i < n; ++i) {
+        to[i].x = from[i].x;
+        to[i].y = from[i].y;
+        to[i].z = from[i].z;
+        to[i].tag = from[i].tag;
+    }
+    if (withColours) {
+        uint8_t* rgb = out.colours.data();
+        for (size_t i = 0; i < n; ++i) {
+            rgb[3 * i] = from[i].rgb[0];
+            rgb[3 * i + 1] = from[i].rgb[1];
+            rgb[3 * i + 2] = from[i].rgb[2];
         }
     }
 }

@@ -14,7 +14,18 @@ struct LinePoint {
     uint8_t rgb[3];
 };
 
+// One imager's list converted in a batch: for each located point its place in the list, image position (and
+// the single-precision product of line and column), cell, sensor millimetres and whether the cell's map
+// accepted it. All in doubles or 64-bit words so that the evaluation takes two points per instruction.
+struct PixelBatch {
+    std::vector<int32_t> source;
+    std::vector<uint8_t> cell;
+    std::vector<double> line, column, product, u, v, w;
+    std::vector<int64_t> accepted;
+};
+
 struct LineScratch {
+    PixelBatch batch;
     std::vector<LinePoint> points;
     std::vector<uint8_t> keep;
     std::vector<double> distances;

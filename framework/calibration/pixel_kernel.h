@@ -25,10 +25,10 @@ __attribute__((always_inline)) inline bool CQD_Calibration::EvaluateCell(float L
     return true;
 }
 
-__attribute__((always_inline)) inline bool CQD_Calibration::ConvertPixel(int imager, float L, float C, double T, bool fieldLimitsOn, bool applyAB,
-                                   uint8_t& code, double out[3]) const
+// The 1-based cell of image point (L, C) in the imager's pixel map; false (code 255 when the point is off the
+// map) when the point has no usable cell.
+__attribute__((always_inline)) inline bool LocateCell(const Imageur& im, float L, float C, uint8_t& code)
 {
-    const Imageur& im = imager == 1 ? m_Imageur1 : m_Imageur2;
     // Nearest column and the line's integer part, without library calls (this runs for every point).
     const double rounded = double(C) + 0.500001;
     const double whole = double(L);
@@ -52,7 +52,14 @@ __attribute__((always_inline)) inline bool CQD_Calibration::ConvertPixel(int ima
         return false;
     }
     code = im.mIndexTr[pos];
-    if (code == 0 || code > im.NbQuadri || !im.Quadri1)
+    return !(code == 0 || code > im.NbQuadri || !im.Quadri1);
+}
+
+__attribute__((always_inline)) inline bool CQD_Calibration::ConvertPixel(int imager, float L, float C, double T, bool fieldLimitsOn, bool applyAB,
+                                   uint8_t& code, double out[3]) const
+{
+    const Imageur& im = imager == 1 ? m_Imageur1 : m_Imageur2;
+    if (!LocateCell(im, L, C, code))
         return false;
 
     double cold[3];

@@ -11,6 +11,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <iterator>
+#include <limits>
 
 using namespace calibration_test;
 
@@ -285,4 +288,88 @@ TEST(ThermalCompensation, OnAPointList)
     EXPECT_NEAR(list.GetAt(0)->x, 110.0235, 1e-12);
     EXPECT_NEAR(list.GetAt(1)->x, 10, 1e-12);
     EXPECT_NEAR(list.GetAt(1)->z, 5 * (1 + 10 * 0.0000235), 1e-12);
+}
+
+namespace {
+
+// Points of every kind: inside the map, on column rounding edges, off its lines and columns, not finite.
+std::vector<_S_point_lc> MixedPoints()
+{
+    std::vector<_S_point_lc> points;
+    for (int k = 0; k < 300; ++k)
+        points.push_back({float(k * 1.7 - 20), float(540 + 600 * std::sin(k / 17.0)) + 0.5f});
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const _S_point_lc odd[] = {{-0.5f, 10}, {499.99f, 1099.49f}, {500, 10}, {10, -0.51f}, {10, 1099.5f},
+                               {nan, 10},   {10, nan},           {inf, 10}, {10, -inf},  {3e9f, 10},
+                               {10, 2e9f},  {0, 0}};
+    points.insert(points.begin() + 150, std::begin(odd), std::end(odd));
+    return points;
+}
+
+// The line, taken point by point through the per-pixel conversion, as it must come out of a whole line.
+std::vector<CQD_CameraPoint> PointByPoint(const CQD_Calibration& c, const std::vector<_S_point_lc>& points,
+                                          int imager)
+{
+    std::vector<CQD_CameraPoint> out;
+    for (const _S_point_lc& p : points) {
+        uint8_t code = 0;
+        const CQD_CameraPoint q = c.PixelToXYZ(p.line, p.column, imager, 20, &code, true);
+        if (code == 0 || code == 255 || (q.x == 0 && q.y == 0 && q.z == 0))
+            continue;
+        out.push_back(q);
+    }
+    return out;
+}
+
+void ExpectSameBits(const std::vector<CQD_CameraPoint>& expected, const std::vector<CQD_CameraPoint>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&expected[i].x, &actual[i].x, sizeof(double)), 0) << i;
+        EXPECT_EQ(std::memcmp(&expected[i].y, &actual[i].y, sizeof(double)), 0) << i;
+        EXPECT_EQ(std::memcmp(&expected[i].z, &actual[i].z, sizeof(double)), 0) << i;
+    }
+}
+
+} // namespace
+
+TEST(WholeLineConversion, GivesThePerPixelResultsToTheLastBit)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    auto c = MakeSingleCell(ProjectiveMap(), {0, 499, 0, 1099});
+    c->m_Production = true;
+    const auto points = MixedPoints();
+    CQD_ConvertedLine line;
+    size_t unlimited = 0;
+    for (bool limits : {false, true}) {
+        c->m_VideoDefaults.DepthOfFieldOn = limits;
+        c->m_VideoDefaults.WidthOfFieldOn = limits;
+        // A band of V that cuts the line in several places.
+        const double f[8] = {0, 102, 0, 160, -1e9, -1e12, 1e9, 1e12};
+        std::copy(std::begin(f), std::end(f), c->m_FieldLimits);
+        const auto expected = PointByPoint(*c, points, 1);
+        c->ConvertLaserLine(points.data(), points.size(), nullptr, nullptr, 0, nullptr, 20, true, true, line);
+        ExpectSameBits(expected, line.points);
+        if (limits) {
+            EXPECT_GT(expected.size(), 20u);
+            EXPECT_LT(expected.size(), unlimited);
+        } else {
+            unlimited = expected.size();
+            EXPECT_GT(unlimited, 100u);
+        }
+    }
+}
+
+TEST(WholeLineConversion, ImagerTwoMovedToTheLastBit)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    auto c = MakeSingleCell(ProjectiveMap(), {0, 499, 0, 1099}, u"Fictor SIM", 2);
+    c->m_Production = true;
+    c->m_MatrixAB.EulerToMatrix(1, 2, 3, 30, 10, 5);
+    const auto points = MixedPoints();
+    CQD_ConvertedLine line;
+    c->ConvertLaserLine(nullptr, 0, nullptr, points.data(), points.size(), nullptr, 20, true, false, line);
+    const auto expected = PointByPoint(*c, points, 2);
+    EXPECT_GT(expected.size(), 100u);
+    ExpectSameBits(expected, line.points);
 }
