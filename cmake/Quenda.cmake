@@ -38,7 +38,7 @@ function(quenda_test name)
   if(NOT QUENDA_TESTS OR QUENDA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN;GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;GL;SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE quenda_options GTest::gtest GTest::gmock ${ARG_LIBS})
@@ -54,11 +54,14 @@ function(quenda_test name)
   # property here carries a single entry (the GL suppressions go through
   # ENVIRONMENT_MODIFICATION).
   set(_props TIMEOUT ${ARG_TIMEOUT})
-  if(ARG_NO_GTEST_MAIN OR ARG_GL)
-    # Programs with an application object reach the virtual display, which under load
-    # now and then refuses a client before any test ran: such a start is retried.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-on-display-refusal)
+  if(ARG_SERIAL)
+    # Timing-sensitive tests, and tests sharing names visible across processes, run alone.
+    list(APPEND _props RUN_SERIAL TRUE)
   endif()
+  # Any program may create an application object (the toolkit makes one when its host
+  # has none) and reach the virtual display, which under load now and then refuses a
+  # client: a run that failed for exactly that reason is started again.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-on-display-refusal)
   if(ARG_GL)
     # The system's GL, X and D-Bus libraries leak small amounts on context creation.
     list(APPEND _props ENVIRONMENT_MODIFICATION
