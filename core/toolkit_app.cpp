@@ -20,6 +20,8 @@
 #include "framework/config/display_settings.h"
 #include "framework/config/hardware_path.h"
 #include "framework/config/registry_store.h"
+#include "framework/geometry/qd_console.h"
+#include "framework/scandata/fusion.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -106,6 +108,10 @@ CQDToolkitApp::CQDToolkitApp()
     : m_CmdManager(std::make_unique<CQD_CmdManager>()), m_CmdSetup(std::make_unique<CQD_CmdSetup>())
 {
     m_SphereCentre = CQD_Point(0, 0, 0);
+    // The kernel's fits and the line fusion reach the configuration through these hooks,
+    // since the framework libraries below the store cannot link it.
+    setGeometryConsoleHook(&QD_GetConfigConsole);
+    CQD_Fusion::SetDataFolderSource(&QD_GetHardwarePath);
     m_HostFolder = platform::executableFolder();
     m_Sounds.load(m_HostFolder);
 }

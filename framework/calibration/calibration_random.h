@@ -1,4 +1,4 @@
-// The process's 15-bit pseudo-random generator as the calibration uses it (learning offsets, spacing draws).
+// The 15-bit pseudo-random generator as the calibration uses it (learning offsets, spacing draws).
 #pragma once
 
 #include <cstdint>
