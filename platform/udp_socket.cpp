@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -34,6 +36,20 @@ bool setTimeout(int fd, int option, int ms)
 }
 
 } // namespace
+
+int portFromEnvironment(const char* variable, const char* library)
+{
+    const char* v = std::getenv(variable);
+    if (!v || !*v)
+        return -1;
+    char* end = nullptr;
+    const long p = std::strtol(v, &end, 10);
+    if (*end || p < 0 || p > 65535) {
+        std::fprintf(stderr, "%s: ignoring %s=%s (not a port)\n", library, variable, v);
+        return -1;
+    }
+    return static_cast<int>(p);
+}
 
 std::optional<uint32_t> parseIpv4(std::string_view text)
 {

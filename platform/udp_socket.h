@@ -18,6 +18,9 @@ struct UdpEndpoint {
 
 // Dotted-quad text to a host-order address; nothing for anything else.
 std::optional<uint32_t> parseIpv4(std::string_view text);
+// A port number from an environment variable: -1 when unset or empty; a value that is not a
+// port is reported on standard error (naming `library`) and also gives -1.
+int portFromEnvironment(const char* variable, const char* library);
 constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr uint32_t kAnyAddress = 0;
 

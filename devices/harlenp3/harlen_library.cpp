@@ -2,6 +2,7 @@
 #include "devices/harlenp3/harlen_library.h"
 
 #include "devices/harlenp3/harlen_wire.h"
+#include "platform/clock.h"
 #include "platform/net_icmp.h"
 #include "platform/named_event.h"
 #include "platform/net_neighbour.h"
@@ -14,32 +15,13 @@ namespace harlen {
 
 namespace {
 
-int64_t steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-int portFromEnvironment(const char* name)
-{
-    const char* v = std::getenv(name);
-    if (!v || !*v)
-        return -1;
-    char* end = nullptr;
-    const long p = std::strtol(v, &end, 10);
-    if (*end || p < 0 || p > 65535) {
-        std::fprintf(stderr, "API_HarlenP3: ignoring %s=%s (not a port)\n", name, v);
-        return -1;
-    }
-    return static_cast<int>(p);
-}
-
 Environment systemEnvironment()
 {
     Environment e;
     e.openProbe = [](std::string* error) { return platform::openIcmpEchoProbe(error); };
     e.openNeighbours = [] { return platform::openNeighbourTable(); };
     e.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    e.nowMs = steadyMs;
+    e.nowMs = [] { return int64_t(platform::tickCount64()); };
     return e;
 }
 
@@ -50,9 +32,9 @@ Settings Settings::fromEnvironment()
     Settings s;
     if (const char* a = std::getenv("QUENDA_HARLEN_ADDRESS"))
         s.deviceAddress = a;
-    s.commandPort = portFromEnvironment("QUENDA_HARLEN_COMMAND_PORT");
-    s.dataPort = portFromEnvironment("QUENDA_HARLEN_DATA_PORT");
-    const int discovery = portFromEnvironment("QUENDA_HARLEN_DISCOVERY_PORT");
+    s.commandPort = platform::portFromEnvironment("QUENDA_HARLEN_COMMAND_PORT", "API_HarlenP3");
+    s.dataPort = platform::portFromEnvironment("QUENDA_HARLEN_DATA_PORT", "API_HarlenP3");
+    const int discovery = platform::portFromEnvironment("QUENDA_HARLEN_DISCOVERY_PORT", "API_HarlenP3");
     if (discovery > 0)
         s.discoveryPort = static_cast<uint16_t>(discovery);
     return s;
@@ -101,9 +83,9 @@ int exchange(HarlenDevice& d, const Command& c, std::vector<uint8_t>* reply)
         return -1;
     long n = -1;
     for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-        const int64_t deadline = steadyMs() + d.replyTimeoutMs;
+        const int64_t deadline = int64_t(platform::tickCount64()) + d.replyTimeoutMs;
         for (;;) {
-            const int64_t left = deadline - steadyMs();
+            const int64_t left = deadline - int64_t(platform::tickCount64());
             if (left <= 0) {
                 n = -1;
                 break;
@@ -167,9 +149,9 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     FrameAssembler assembler(d.frame.data(), d.frame.size(), lib.book);
     const uint8_t mode = d.mode;
     assembler.begin(mode, d.subMode);
-    int64_t last = steadyMs();
+    int64_t last = int64_t(platform::tickCount64());
     while (!assembler.finished()) {
-        const int64_t idle = steadyMs() - last;
+        const int64_t idle = int64_t(platform::tickCount64()) - last;
         if (idle > limit)
             break;
         const int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
@@ -181,7 +163,7 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
             d.traffic.foreignData++;
             continue;
         }
-        last = steadyMs();
+        last = int64_t(platform::tickCount64());
         if (n > static_cast<long>(d.receiveBuffer.size())) {
             d.traffic.oversizedData++;
             continue;

@@ -1,6 +1,7 @@
 // API_TriECU exports: open and close, registers, coders, modes, buffered encoder records and power.
 #include "devices/triecu/triecu_board.h"
 #include "devices/triecu/triecu_wire.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,11 +29,6 @@ int32_t locked(TrivEcuContext* c, F&& f)
     } catch (...) {
         return -1;
     }
-}
-
-int64_t steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::unique_ptr<TrivEcuContext> createContext(platform::UdpEndpoint board, uint16_t dataPort, uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
@@ -322,9 +318,9 @@ extern "C" int32_t QuendaTrivEcu_GetBufferedData(TrivEcuContext* c, TrivEcuCoder
             if (mode == 3)
                 c->receiving = true;
         }
-        const int64_t start = steadyMs();
+        const int64_t start = int64_t(platform::tickCount64());
         bool arrived = false;
-        while (!arrived && steadyMs() - start < 1000) {
+        while (!arrived && int64_t(platform::tickCount64()) - start < 1000) {
             {
                 std::lock_guard g(lib.listLock);
                 arrived = !c->records.empty();

@@ -2,6 +2,7 @@
 #include "devices/triecu/triecu_board.h"
 
 #include "devices/triecu/triecu_wire.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,28 +13,9 @@ namespace triecu {
 
 namespace {
 
-int portFromEnvironment(const char* name)
-{
-    const char* v = std::getenv(name);
-    if (!v || !*v)
-        return -1;
-    char* end = nullptr;
-    const long p = std::strtol(v, &end, 10);
-    if (*end || p < 0 || p > 65535) {
-        std::fprintf(stderr, "API_TriECU: ignoring %s=%s (not a port)\n", name, v);
-        return -1;
-    }
-    return static_cast<int>(p);
-}
-
 Environment systemEnvironment()
 {
     return {[](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
-}
-
-int64_t steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Sends `request` and takes one reply of `expected` bytes from the board.
@@ -48,9 +30,9 @@ int exchange(TrivEcuContext& c, const uint8_t* request, size_t size, uint8_t* re
         return -1;
     long n = -1;
     for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-        const int64_t deadline = steadyMs() + c.replyTimeoutMs;
+        const int64_t deadline = int64_t(platform::tickCount64()) + c.replyTimeoutMs;
         for (;;) {
-            const int64_t left = deadline - steadyMs();
+            const int64_t left = deadline - int64_t(platform::tickCount64());
             if (left <= 0) {
                 n = -1;
                 break;
@@ -76,8 +58,8 @@ Settings Settings::fromEnvironment()
     Settings s;
     if (const char* a = std::getenv("QUENDA_TRIECU_ADDRESS"))
         s.boardAddress = a;
-    s.commandPort = portFromEnvironment("QUENDA_TRIECU_COMMAND_PORT");
-    s.dataPort = portFromEnvironment("QUENDA_TRIECU_DATA_PORT");
+    s.commandPort = platform::portFromEnvironment("QUENDA_TRIECU_COMMAND_PORT", "API_TriECU");
+    s.dataPort = platform::portFromEnvironment("QUENDA_TRIECU_DATA_PORT", "API_TriECU");
     return s;
 }
 
