@@ -3,35 +3,9 @@
 #include <cstring>
 #include <string>
 
-#define EXPORT extern "C" __attribute__((visibility("default")))
+#include "testing/plugins/scanner_plugin_common.h"
 
 namespace {
-
-std::string& callLog()
-{
-    static std::string log;
-    return log;
-}
-
-void record(const std::string& call) { callLog() += call + ";"; }
-
-// Capabilities this variant declines, as a comma-separated list given by the build.
-#ifndef TEST_UNSUPPORTED
-#define TEST_UNSUPPORTED ""
-#endif
-
-bool declined(const char* name)
-{
-    const std::string list = std::string(",") + TEST_UNSUPPORTED + ",";
-    return list.find(std::string(",") + name + ",") != std::string::npos;
-}
-
-const char* const kCapabilities[] = {
-    "HasDriver", "HasCounter", "HasTouchProbe", "GetSensorParameters", "HardwareFilter", "VideoSettingsAQC",
-    "SynchronousAcquisition", "SetExternalTriggerDuration", "SetAcquisitionDelay", "SwitchOffSensor",
-    "CSYNAcquisition", "SetNewFrequencies", "HasOutput", "SensorState", "ShowScanningDistance",
-    "LaserPermanent", "PropertiesWindow", "TimeStamp", "Busy", "AsynchronousAcquisition", "Decimation",
-};
 
 unsigned char zeroPosition[64];
 
