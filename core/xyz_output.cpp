@@ -3,10 +3,9 @@
 
 #include "core/laser_queues.h"
 #include "core/line_decoding.h"
+#include "core/scan_dump.h"
 #include "core/toolkit_error.h"
 #include "platform/log.h"
-
-#include <ostream>
 
 using platform::log;
 
@@ -117,7 +116,10 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
             *out.firstCount = static_cast<int32_t>(n1);
             *out.secondCount = static_cast<int32_t>(written - n1);
         } else if (method & kMethodPerImager) {
-            std::vector<const CQD_CameraPoint*> first, second;
+            std::vector<const CQD_CameraPoint*>& first = m_Imager1;
+            std::vector<const CQD_CameraPoint*>& second = m_Imager2;
+            first.clear();
+            second.clear();
             for (const CQD_CameraPoint& p : points)
                 (p.tag == 2 ? second : first).push_back(&p);
             size_t i = 0, j = second.size();
@@ -154,12 +156,9 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
     }
     if (onSensorPoints)
         onSensorPoints(points);
-    if (dump && !points.empty()) {
-        for (size_t k = 0; k < points.size() && k < written; ++k)
-            *dump << dumpLine << ' ' << out.xyz[3 * k] << ' ' << out.xyz[3 * k + 1] << ' ' << out.xyz[3 * k + 2]
-                  << ' ' << points[k].x << ' ' << points[k].y << ' ' << points[k].z << '\n';
-        ++dumpLine;
-    }
+    // Two-imager points are dumped as converted, before the merge puts them in the machine frame.
+    if (dump && !points.empty())
+        dump->writeLine(decoded.format == 2 ? nullptr : out.xyz, points.data(), points.size());
     return result;
 }
 

@@ -1,0 +1,146 @@
+// Tests of acquisition control through the application object: the scan dump and the counter preset.
+#include "core/toolkit_app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/counter_preset.h"
+#include "core/tests/plugin_test_support.h"
+#include "core/tests/toolkit_test_support.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/config/setting_access.h"
+#include "scanner/framework/laser_line_profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Acquisition : public core_test::ToolkitStartUp {
+protected:
+    void SetUp() override
+    {
+        ToolkitStartUp::SetUp();
+        setCalibration = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_SetCalibration"));
+        postLine = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_PostLine"));
+        ASSERT_TRUE(setCalibration && postLine);
+        setCalibration(calibration.get());
+    }
+    void TearDown() override
+    {
+        ToolkitStartUp::TearDown();
+        setCalibration(nullptr);
+    }
+    fs::path production() const { return fs::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Production"; }
+    // One line of two points and its pose; false when it did not come out.
+    bool scanOneLine(double x)
+    {
+        uint16_t words[] = {3, 4, 300, 500 * 32, 310, 520 * 32};
+        LaserLineProfile record{};
+        record.words = words;
+        record.wordCount = 6;
+        record.temperature = 22.0;
+        postLine(&record);
+        const double P[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        app().SetMachinePosition(P, nullptr);
+        int32_t n1 = 0, n2 = 0, number = 0, frame = 0;
+        double xyz[6], pose[16];
+        uint8_t data;
+        return app().GetXYZLaserLine({&n1, &n2, xyz, pose, &data, &number, &frame, nullptr}) > 0 && n1 == 2;
+    }
+
+    std::unique_ptr<CQD_Calibration> calibration =
+        calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+    core_test::HeldLibrary plugin{core_test::binFolder() + "/QDCoreRecorder.so"};
+    void (*setCalibration)(void*) = nullptr;
+    void (*postLine)(void*) = nullptr;
+};
+
+std::vector<std::string> linesOf(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(Acquisition, SpyDumpsEachScanToTheNextFileAndPositioningScansNone)
+{
+    ASSERT_TRUE(qd_config::setBool(qd_config::sectionConfig(), u"Spy", true));
+    ASSERT_TRUE(init("rec.cal", 10));
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    fs::create_directories(production());
+    std::ofstream(production() / "Scan1.txt") << "older";
+    ASSERT_TRUE(app().BeginAcquisition(0));
+    EXPECT_TRUE(fs::exists(production() / "Scan2.txt"));
+    ASSERT_TRUE(scanOneLine(0));
+    ASSERT_TRUE(scanOneLine(10));
+    // Nothing waits for the end of the scan: both lines are in the file already.
+    EXPECT_EQ(linesOf(production() / "Scan2.txt").size(), 4u);
+    EXPECT_TRUE(app().EndAcquisition());
+    const std::vector<std::string> lines = linesOf(production() / "Scan2.txt");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("0 ", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("1 ", 0), 0u);
+    std::istringstream fields(lines[3]);
+    int number;
+    double v[6];
+    fields >> number >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+    ASSERT_TRUE(fields);
+    EXPECT_NEAR(v[0] - v[3], 10.0, 1e-3); // output = sensor point moved by the pose
+    EXPECT_EQ(linesOf(production() / "Scan1.txt"), std::vector<std::string>{"older"});
+
+    ASSERT_TRUE(app().InitAcquisition(core::kMethodPositioning, 100, 0.0f, nullptr, 1));
+    ASSERT_TRUE(app().BeginAcquisition(0));
+    ASSERT_TRUE(scanOneLine(20));
+    EXPECT_TRUE(app().EndAcquisition());
+    EXPECT_FALSE(fs::exists(production() / "Scan3.txt"));
+}
+
+TEST_F(Acquisition, WithoutSpyNoDump)
+{
+    ASSERT_TRUE(init("rec.cal", 10));
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    ASSERT_TRUE(app().BeginAcquisition(0));
+    ASSERT_TRUE(scanOneLine(0));
+    EXPECT_TRUE(app().EndAcquisition());
+    EXPECT_FALSE(fs::exists(production()));
+}
+
+TEST_F(Acquisition, ADumpThatCannotBeMadeDoesNotStopTheScan)
+{
+    ASSERT_TRUE(qd_config::setBool(qd_config::sectionConfig(), u"Spy", true));
+    std::ofstream(production()) << "a file where the folder goes";
+    ASSERT_TRUE(init("rec.cal", 10));
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    testing::internal::CaptureStdout();
+    const bool begun = app().BeginAcquisition(0);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(begun);
+    EXPECT_NE(logged.find("Scan dump"), std::string::npos);
+    EXPECT_TRUE(scanOneLine(0));
+    EXPECT_TRUE(app().EndAcquisition());
+}
+
+// The recording plug-in's counters answer "PresetDone" with 1: a preset counter machine shows no dialog.
+TEST_F(Acquisition, PresetCountersShowNoDialogAtTheStart)
+{
+    int shown = 0;
+    core::PresetDialogRunner previous = core::setPresetDialogRunner([&](void*, core::PresetRequest&) {
+        ++shown;
+        return false;
+    });
+    ASSERT_TRUE(init("rec.cal", 9));
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    ASSERT_TRUE(app().BeginAcquisition(0));
+    EXPECT_EQ(shown, 0);
+    EXPECT_NE(plugin.callLog("TestPlugin_CallLog").find("BeginAcquisition(0)"), std::string::npos);
+    EXPECT_TRUE(app().EndAcquisition());
+    core::setPresetDialogRunner(previous);
+}
+
+} // namespace
