@@ -436,6 +436,8 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
     if (!m_Initialised)
         return;
     m_NotificationWindow = nullptr;
+    m_ScanDump.close(); // a scan the host never ended still leaves a closed dump
+    m_Output.dump = nullptr;
     if (m_Sensor) {
         const core::ScannerFunctions& f = m_Sensor->functions;
         if (m_Installed && f.IsConnected()) {

@@ -59,6 +59,16 @@ protected:
     void (*postLine)(void*) = nullptr;
 };
 
+// Whether the process holds the file open.
+bool heldOpen(const fs::path& path)
+{
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", error))
+        if (fs::read_symlink(fd.path(), error) == path)
+            return true;
+    return false;
+}
+
 std::vector<std::string> linesOf(const fs::path& path)
 {
     std::ifstream in(path);
@@ -82,6 +92,7 @@ TEST_F(Acquisition, SpyDumpsEachScanToTheNextFileAndPositioningScansNone)
     // Nothing waits for the end of the scan: both lines are in the file already.
     EXPECT_EQ(linesOf(production() / "Scan2.txt").size(), 4u);
     EXPECT_TRUE(app().EndAcquisition());
+    EXPECT_FALSE(heldOpen(production() / "Scan2.txt"));
     const std::vector<std::string> lines = linesOf(production() / "Scan2.txt");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("0 ", 0), 0u);
@@ -141,6 +152,49 @@ TEST_F(Acquisition, PresetCountersShowNoDialogAtTheStart)
     EXPECT_NE(plugin.callLog("TestPlugin_CallLog").find("BeginAcquisition(0)"), std::string::npos);
     EXPECT_TRUE(app().EndAcquisition());
     core::setPresetDialogRunner(previous);
+}
+
+TEST_F(Acquisition, TheMethodAndTheMachineChooseThePluginsMode)
+{
+    struct Row {
+        int machineType;
+        uint8_t method;
+        char mode;
+    };
+    const Row rows[] = {
+        {9, 0, '0'}, {9, core::kMethodRequest, '3'}, {9, core::kMethodMode5, '5'},
+        {9, core::kMethodMode5 | core::kMethodRequest, '5'}, {10, 0, '1'}, {10, core::kMethodRequest, '4'},
+        {10, core::kMethodNoPositions, '1'}, {10, core::kMethodMode5 | core::kMethodRequest, '5'},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(init("rec.cal", row.machineType));
+        ASSERT_TRUE(app().InitAcquisition(row.method, 100, 0.0f, nullptr, 1));
+        auto clear = reinterpret_cast<void (*)()>(plugin.symbol("TestPlugin_ClearLog"));
+        clear();
+        ASSERT_TRUE(app().BeginAcquisition(0));
+        EXPECT_NE(plugin.callLog("TestPlugin_CallLog").find(std::string("BeginAcquisition(") + row.mode + ")"),
+                  std::string::npos)
+            << row.machineType << " " << int(row.method);
+        EXPECT_TRUE(app().EndAcquisition());
+        app().EndQUENDA(1);
+    }
+}
+
+TEST_F(Acquisition, ShutDownWithoutEndClosesTheDump)
+{
+    ASSERT_TRUE(qd_config::setBool(qd_config::sectionConfig(), u"Spy", true));
+    ASSERT_TRUE(init("rec.cal", 10));
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    ASSERT_TRUE(app().BeginAcquisition(0));
+    ASSERT_TRUE(scanOneLine(0));
+    EXPECT_TRUE(heldOpen(production() / "Scan1.txt"));
+    app().EndQUENDA(1);
+    EXPECT_FALSE(heldOpen(production() / "Scan1.txt"));
+    EXPECT_EQ(linesOf(production() / "Scan1.txt").size(), 2u);
+    ASSERT_TRUE(init("rec.cal", 10));
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    ASSERT_TRUE(app().BeginAcquisition(0)); // the next scan still finds its own file
+    EXPECT_TRUE(fs::exists(production() / "Scan2.txt"));
 }
 
 } // namespace
