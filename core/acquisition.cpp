@@ -297,7 +297,8 @@ void CQDToolkitApp::PresetCountersAtBegin()
     const core::ScannerFunctions* f = m_Sensor ? &m_Sensor->functions : nullptr;
     if (!f || !f->COUNTER_DUMMY)
         return;
-    // The correction works with the head angles a, b, c of the record given to the extended start.
+    // Values read are corrected with the head angles a, b, c of the record given to the extended start;
+    // values preset are uncorrected with the machine's own correction block.
     double angles[3];
     std::memcpy(angles, m_ExtendedRecord + 152, sizeof angles);
     CQD_GenericAxisCorrection* correction = m_ExtendedPositioning ? CQD_AxisMachine::GetAxisCorrection() : nullptr;
@@ -310,13 +311,13 @@ void CQDToolkitApp::PresetCountersAtBegin()
             correction->DoCorrection(values, angles);
         return true;
     };
-    counters.write = [this, f, correction, &angles](const double values[6]) {
+    counters.write = [this, f, correction](const double values[6]) {
         if (!m_CountersInitialised || !f->COUNTER_PRESET)
             return false;
         double copy[6];
         std::memcpy(copy, values, sizeof copy);
         if (correction)
-            correction->UnDoCorrection(copy, angles);
+            correction->UnDoCorrection(copy, core::theAxisMachine().correction);
         return f->COUNTER_PRESET(&core::theAxisMachine().GetCounterConfig(), copy);
     };
     core::presetCountersIfNeeded(core::theAxisMachine().GetCounterConfig(), correction != nullptr, m_ClientWindow,
