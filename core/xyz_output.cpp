@@ -121,8 +121,10 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
     size_t written = 0;
     if (decoded.format == 2) {
         const bool separate = biCameraUpdate || (method & kMethodPerImager);
-        calibration->ConvertLaserLine(decoded.imager1.data(), hasImager1 ? decoded.imager1.size() : 0, nullptr,
-                                      decoded.imager2.data(), hasImager2 ? decoded.imager2.size() : 0, nullptr,
+        // An imager the calibration lacks has no list at all (null), not an empty one: the conversion
+        // pairs two lists only when both are there.
+        calibration->ConvertLaserLine(hasImager1 ? decoded.imager1.data() : nullptr, decoded.imager1.size(), nullptr,
+                                      hasImager2 ? decoded.imager2.data() : nullptr, decoded.imager2.size(), nullptr,
                                       line.temperature, !separate, !biCameraUpdate, m_Converted);
         if (biCameraUpdate) {
             // Kept in sensor coordinates, imager by imager.

@@ -259,4 +259,32 @@ TEST_F(Output, ScanDumpHoldsEveryConvertedPointOfEachOutputLine)
     fs::remove_all(folder, ignored);
 }
 
+// A two-imager line on a calibration of imager 2 alone converts imager 2's points by themselves, whatever
+// lines came before (an earlier line's buffers must not pass for an imager-1 list).
+TEST_F(Output, AnImagerTheCalibrationLacksHasNoList)
+{
+    calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279},
+                                                   u"Fictor SIM", 2);
+    ASSERT_FALSE(calibration->HasImager(1));
+    queues.method = output.method = core::kMethodNoPositions;
+    const float lines[3] = {400, 420, 440}, columns[3] = {900, 600, 300};
+    std::vector<uint16_t> twoImagers = {2, 0, 6}; // no imager-1 words; imager 2's start at word 3
+    for (int k = 0; k < 3; ++k) {
+        twoImagers.push_back(static_cast<uint16_t>(lines[k]));
+        twoImagers.push_back(static_cast<uint16_t>(columns[k] * 32));
+    }
+    std::vector<double> first, second;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    postLine(twoImagers, 1);
+    ASSERT_EQ(fetch(first, pose, n1, n2, number, frame), 1);
+    ASSERT_EQ(n1 + n2, 3);
+    postLine({3, 4, 100, 3200, 110, 3300}, 2); // a one-list line in between
+    ASSERT_EQ(fetch(second, pose, n1, n2, number, frame), 1);
+    postLine(twoImagers, 3);
+    ASSERT_EQ(fetch(second, pose, n1, n2, number, frame), 1);
+    ASSERT_EQ(n1 + n2, 3);
+    EXPECT_EQ(std::vector<double>(first.begin(), first.begin() + 9), std::vector<double>(second.begin(), second.begin() + 9));
+}
+
 } // namespace
