@@ -758,4 +758,25 @@ TEST_F(MachineFunctions, ToolkitVersionIsTheOnlyParameter)
     EXPECT_EQ(error(), 27u);
 }
 
+TEST_F(MachineFunctions, AcquisitionSetUpMakesTheMatrixIndexRecordZero)
+{
+    start("rec.cal", 10);
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, kTurned, 1));
+    core::IndexRecords& records = app().Indices();
+    ASSERT_EQ(records.GetNbIndices(), 1);
+    const CQDToolkitIndex record = *records.GetIndex(0);
+    EXPECT_STREQ(record.name, "myIndex");
+    EXPECT_EQ(std::memcmp(record.positioning, kTurned, sizeof kTurned), 0);
+    EXPECT_EQ(record.a, 0.0);
+    EXPECT_EQ(record.PositioningDone, 0);
+    EXPECT_EQ(record.quality[0], 0.0);
+
+    // Without a record 0 no line can be placed: an error, not a crash.
+    records.SetIndices(nullptr, 0);
+    int32_t n1 = 0, n2 = 0, number = 0, frame = 0;
+    double xyz[3];
+    EXPECT_EQ(app().GetXYZLaserLine({&n1, &n2, xyz, nullptr, nullptr, &number, &frame, nullptr}), -1);
+    EXPECT_EQ(error(), 41u);
+}
+
 } // namespace
