@@ -137,7 +137,8 @@ bool CQDToolkitApp::InitAcquisition(uint8_t method, uint32_t f, float step, cons
     m_Output.step = static_cast<double>(step);
     m_Output.lastOutput.SetIdentity();
     m_Output.firstLine = true;
-    std::memcpy(m_Output.positioning.m, matrix, sizeof m_Output.positioning.m);
+    const CQDToolkitIndex record = core::MakeIndex("myIndex", matrix);
+    m_Indices.SetIndices(&record, 1);
     m_ScanInitialised = true;
     return true;
 }
@@ -252,6 +253,14 @@ int32_t CQDToolkitApp::GetXYZLaserLine(const core::XYZLineBuffers& buffers)
         core::setLastError(24);
         return -1;
     }
+    // Every line is placed by the positioning of index record 0.
+    const std::optional<CQDToolkitIndex> record = m_Indices.GetIndex(0);
+    if (!record) {
+        log("QD_GetXYZLaserLine : pas d'index 0\n");
+        core::setLastError(41);
+        return -1;
+    }
+    std::memcpy(m_Output.positioning.m, record->positioning, sizeof m_Output.positioning.m);
     if (!m_Output.releaseBusy)
         m_Output.releaseBusy = [this] { setPluginBusy(false); };
     return m_Output.getXYZLaserLine(*m_Queues, m_Calibration, buffers);
@@ -297,20 +306,13 @@ void CQDToolkitApp::PresetCountersAtBegin()
     const core::ScannerFunctions* f = m_Sensor ? &m_Sensor->functions : nullptr;
     if (!f || !f->COUNTER_DUMMY)
         return;
-    // Values read are corrected with the head angles a, b, c of the record given to the extended start;
-    // values preset are uncorrected with the machine's own correction block.
-    double angles[3];
-    std::memcpy(angles, m_ExtendedRecord + 152, sizeof angles);
-    CQD_GenericAxisCorrection* correction = m_ExtendedPositioning ? CQD_AxisMachine::GetAxisCorrection() : nullptr;
+    CQD_GenericAxisCorrection* correction = CQD_AxisMachine::GetAxisCorrection();
+    if (!(m_ExtendedPositioning && correction && correction->IsLoaded()))
+        correction = nullptr;
     core::PresetCounters counters;
     counters.presetDone = [f](int32_t& done) { return f->COUNTER_DUMMY("PresetDone", nullptr, &done); };
-    counters.read = [this, f, correction, &angles](double values[6]) {
-        if (!m_CountersInitialised || !f->COUNTER_CURRENT_READ || !f->COUNTER_CURRENT_READ(values))
-            return false;
-        if (correction)
-            correction->DoCorrection(values, angles);
-        return true;
-    };
+    counters.read = [this](double values[6]) { return GetPresetAxis(values); };
+    // Values preset are uncorrected with the machine's own correction block, on a copy.
     counters.write = [this, f, correction](const double values[6]) {
         if (!m_CountersInitialised || !f->COUNTER_PRESET)
             return false;
@@ -320,8 +322,11 @@ void CQDToolkitApp::PresetCountersAtBegin()
             correction->UnDoCorrection(copy, core::theAxisMachine().correction);
         return f->COUNTER_PRESET(&core::theAxisMachine().GetCounterConfig(), copy);
     };
+    // The start's own result is what the host reads afterwards, not a preset step's refusal.
+    const uint32_t previousError = core::peekLastError();
     core::presetCountersIfNeeded(core::theAxisMachine().GetCounterConfig(), correction != nullptr, m_ClientWindow,
                                  counters);
+    core::setLastError(previousError);
 }
 
 void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
