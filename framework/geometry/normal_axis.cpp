@@ -120,23 +120,42 @@ NormalEstimator::~NormalEstimator() = default;
 
 void NormalEstimator::Build(size_t n, const double* points)
 {
+    m_base = points;
     m_n = int(n);
-    m_points.resize(n);
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int(i);
+    auto less = [points](int u, int v) {
+        return std::lexicographical_compare(points + 3 * u, points + 3 * u + 3, points + 3 * v, points + 3 * v + 3);
+    };
+    std::stable_sort(order.begin(), order.end(), less);
+    std::vector<bool> repeated(n, false);
+    for (size_t i = 1; i < n; ++i)
+        if (!less(order[i - 1], order[i]))
+            repeated[size_t(order[i])] = true;
+    m_points.clear();
+    m_index.clear();
     // ANN reads the caller's points in place and never writes them.
     for (size_t i = 0; i < n; ++i)
-        m_points[i] = const_cast<double*>(points + 3 * i);
+        if (!repeated[i]) {
+            m_points.push_back(const_cast<double*>(points + 3 * i));
+            m_index.push_back(int(i));
+        }
     m_tree.reset();
-    m_tree = std::make_unique<ANNbd_tree>(m_points.data(), m_n, 3, 1, ANN_KD_SUGGEST, ANN_BD_SUGGEST);
+    m_tree = std::make_unique<ANNbd_tree>(m_points.data(), int(m_points.size()), 3, 1, ANN_KD_SUGGEST,
+                                          ANN_BD_SUGGEST);
 }
 
 int NormalEstimator::Query(const double q[3], int k, int* indices) const
 {
-    if (k <= 0 || m_n <= 0)
+    if (k <= 0 || m_points.empty())
         return 0;
-    const int kk = std::min(k, m_n);
+    const int kk = std::min(k, int(m_points.size()));
     std::vector<ANNdist> dist(static_cast<size_t>(kk));
     double query[3] = {q[0], q[1], q[2]};
     m_tree->annkSearch(query, kk, indices, dist.data(), 0.0);
+    for (int j = 0; j < kk; ++j)
+        indices[j] = m_index[size_t(indices[j])];
     return kk;
 }
 
@@ -145,11 +164,11 @@ bool NormalEstimator::EstimateNormals(double* normals) const
     int idx[kNeighbours];
     double nb[3 * kNeighbours];
     for (int i = 0; i < m_n; ++i) {
-        const double p[3] = {m_points[i][0], m_points[i][1], m_points[i][2]};
+        const double* p = m_base + 3 * i;
         const int k = Query(p, kNeighbours, idx);
         for (int j = 0; j < k; ++j)
             for (int c = 0; c < 3; ++c)
-                nb[3 * j + c] = m_points[idx[j]][c];
+                nb[3 * j + c] = m_base[3 * idx[j] + c];
         NeighbourNormal(k, nb, normals + 3 * i);
     }
     return true;
