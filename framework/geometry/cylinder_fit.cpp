@@ -429,6 +429,8 @@ struct Candidate {
 // An unconverged refinement continues in rounds of this many iterations, at most kRounds times.
 constexpr int kRoundIterations = 10;
 constexpr int kRounds = 10;
+// Points the normal start looks at, at most.
+constexpr size_t kNormalSample = 1024;
 
 } // namespace
 
@@ -436,6 +438,9 @@ double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, i
 {
     if (n < kMinimumPoints)
         return -1;
+    for (size_t i = 0; i < 3 * n; ++i)
+        if (!std::isfinite(points[i]))
+            return -1;
     // The first point lies on the surface and never takes part in the estimate's pairs: with it as
     // the origin, rho stays near 0 and the parameters do not couple a tilt of the axis to a large
     // move of the point nearest a far origin.
@@ -483,8 +488,14 @@ double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, i
 
     // Other starts replace the random-pair one only when clearly better, so that where that one
     // works the result stays exactly its own.
+    // Normals only give the start's direction: a thousand points spread over the set show it,
+    // and the neighbour search on all of a large set would cost more than the rest of the fit.
+    std::vector<double> sample;
+    const size_t stride = (n + kNormalSample - 1) / kNormalSample;
+    for (size_t i = 0; i < n; i += stride)
+        sample.insert(sample.end(), xyz + 3 * i, xyz + 3 * i + 3);
     CylinderModel normalStart;
-    InitialEstimateFromNormals(normalStart, n, xyz);
+    InitialEstimateFromNormals(normalStart, sample.size() / 3, sample.data());
     double directions[2][3];
     principalAxis(n, xyz, directions[0]);
     for (int k = 0; k < 3; ++k)

@@ -66,7 +66,8 @@ public:
     // no other start reaches a clearly lower residual. That estimate loses the axis of slender
     // cylinders, so the fit also refines starts from the points' principal axis and from their
     // normals, and continues an unconverged refinement. Returns the best geometric RMS, or -1
-    // (out untouched) for fewer than kMinimumPoints points or when no start converged.
+    // (out untouched) for fewer than kMinimumPoints points, a coordinate that is not finite, or
+    // when no start converged.
     double Fit(CylinderModel& out, size_t n, const double* points, int iterations = 20);
 
     double Rms() const { return m_rms; }

@@ -122,28 +122,30 @@ void NormalEstimator::Build(size_t n, const double* points)
 {
     m_base = points;
     m_n = int(n);
-    std::vector<int> order(n);
+    // Points with a coordinate that is not finite are not searched: they have no place in a tree.
+    std::vector<int> order;
     for (size_t i = 0; i < n; ++i)
-        order[i] = int(i);
+        if (std::isfinite(points[3 * i]) && std::isfinite(points[3 * i + 1]) && std::isfinite(points[3 * i + 2]))
+            order.push_back(int(i));
     auto less = [points](int u, int v) {
         return std::lexicographical_compare(points + 3 * u, points + 3 * u + 3, points + 3 * v, points + 3 * v + 3);
     };
     std::stable_sort(order.begin(), order.end(), less);
-    std::vector<bool> repeated(n, false);
-    for (size_t i = 1; i < n; ++i)
-        if (!less(order[i - 1], order[i]))
-            repeated[size_t(order[i])] = true;
+    std::vector<bool> indexed(n, false);
+    for (size_t i = 0; i < order.size(); ++i)
+        indexed[size_t(order[i])] = i == 0 || less(order[i - 1], order[i]);
     m_points.clear();
     m_index.clear();
     // ANN reads the caller's points in place and never writes them.
     for (size_t i = 0; i < n; ++i)
-        if (!repeated[i]) {
+        if (indexed[i]) {
             m_points.push_back(const_cast<double*>(points + 3 * i));
             m_index.push_back(int(i));
         }
     m_tree.reset();
-    m_tree = std::make_unique<ANNbd_tree>(m_points.data(), int(m_points.size()), 3, 1, ANN_KD_SUGGEST,
-                                          ANN_BD_SUGGEST);
+    if (!m_points.empty())
+        m_tree = std::make_unique<ANNbd_tree>(m_points.data(), int(m_points.size()), 3, 1, ANN_KD_SUGGEST,
+                                              ANN_BD_SUGGEST);
 }
 
 int NormalEstimator::Query(const double q[3], int k, int* indices) const

@@ -30,7 +30,7 @@ double MeanDistanceToAxis(const double Q[3], double D[3], size_t n, const double
 
 // Nearest-neighbour search over the caller's points, which must stay in place while it lives.
 // Coincident points are indexed once (the first of them): the tree cannot split a bucket of
-// equal points and would recurse without end.
+// equal points and would recurse without end. Points that are not finite are not indexed.
 class NormalEstimator {
 public:
     NormalEstimator();

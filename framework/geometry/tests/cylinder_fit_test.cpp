@@ -255,6 +255,9 @@ TEST(CylindricRegressionTest, FailsWithoutHangingForNullTinyOrDegenerateLists)
     const double two[6] = {0, 0, 0, 1, 1, 1};
     EXPECT_EQ(solver.InitialEstimate(model, 2, two), -1);
     EXPECT_EQ(solver.Fit(model, 1, two), -1);
+    std::vector<double> holed = cylinderCloud(kCylinders[0], 100, 0, 1);
+    holed[151] = NAN;
+    EXPECT_EQ(solver.Fit(model, 100, holed.data()), -1);
 }
 
 TEST(CQD_ConeTest, RoundToNearestAndConstructors)
