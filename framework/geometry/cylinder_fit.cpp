@@ -239,6 +239,36 @@ double CylinderSolver::Refine(CylinderModel& model, size_t n, const double* poin
     return bestRms;
 }
 
+double CylinderSolver::RefineDamped(CylinderModel& model, size_t n, const double* points, int iterations)
+{
+    double best = GeometricRms(model, n, points);
+    for (int i = 0; i < iterations; ++i) {
+        BuildNormalEquations(model, n, points);
+        SolveStep();
+        double s[5];
+        for (int j = 0; j < 5; ++j)
+            s[j] = m_b[j];
+        // The full step, or the first of its halves that lowers the residual.
+        bool moved = false;
+        for (int halving = 0; halving < kHalvings && !moved; ++halving) {
+            CylinderModel trial = model;
+            trial.ApplyStep(s);
+            const double rms = GeometricRms(trial, n, points);
+            if (rms < best) {
+                best = rms;
+                model = trial;
+                moved = true;
+            }
+            for (double& x : s)
+                x /= 2;
+        }
+        if (!moved)
+            break;
+    }
+    m_rms = best;
+    return best;
+}
+
 double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const double* points)
 {
     // Fewer points leave the pair draw without two distinct indices: it would never end.
@@ -470,7 +500,7 @@ double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, i
     auto refine = [&](Candidate& c) {
         for (int round = 0; round < kRounds && !c.converged; ++round) {
             const double before = c.rms;
-            c.rms = Refine(c.model, n, xyz, kRoundIterations);
+            c.rms = RefineDamped(c.model, n, xyz, kRoundIterations);
             judge(c);
             // A round that found nothing better leaves the next one where it started.
             if (!(c.rms < before))

@@ -37,6 +37,7 @@ public:
     // The estimate needs at least this many points (two distinct indices among 1 .. n-1).
     static constexpr size_t kMinimumPoints = 3;
     static constexpr int kEstimatePasses = 499999;
+    static constexpr int kHalvings = 30;
 
     // Random-pair axis estimate and mean-distance radius; returns the geometric RMS.
     // Draws from platform::rand. Below kMinimumPoints points: -1, out untouched.
@@ -50,6 +51,10 @@ public:
                                         const double* points);
     // The best model seen (smallest geometric RMS) over the iterations; returns that RMS.
     double Refine(CylinderModel& model, size_t n, const double* points, int iterations);
+    // Gauss-Newton steps, each the full step or the first of its halves that lowers the geometric
+    // RMS, so that it converges fast where Refine's step limit crawls; ends early when no half
+    // helps. Returns the geometric RMS of the model it leaves.
+    double RefineDamped(CylinderModel& model, size_t n, const double* points, int iterations);
 
     // How far the next full Gauss-Newton step would move the fitted surface, as an RMS over the
     // points: 0 at a converged model, about the remaining error while the fit is still moving.

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model.SetFromAxis(Q, D, 1);
         solver.Refine(model, n, values.data(), 5);
         solver.PendingStep(model, n, values.data());
+        solver.RefineDamped(model, n, values.data(), 5);
         // Repeated and non-finite points reach the neighbour tree here.
         std::vector<double> normals(3 * n);
         EstimateNormals(n, values.data(), normals.data());

@@ -358,6 +358,46 @@ TEST(CylinderCoreTest, SlenderCylindersAndPartialArcsAnywhereAreRecovered)
     }
 }
 
+TEST(CylinderCoreTest, RandomPairRouteAloneMissesSlenderCylinders)
+{
+    // The fault the other starts mend: on slender cylinders the random-pair estimate ends off the
+    // axis and twenty step-limited iterations do not reach it.
+    int missed = 0;
+    for (const SlenderCase& s : kSlender) {
+        std::vector<double> xyz = cylinderCloud(s.cylinder, 1000, 0, 7, s.arcDegrees * M_PI / 180);
+        for (size_t i = xyz.size(); i-- > 0;)
+            xyz[i] -= xyz[i % 3]; // the fit's own frame: the first point at the origin
+        platform::srand(1);
+        CylinderSolver solver;
+        CylinderModel estimate, model;
+        solver.InitialEstimate(estimate, 1000, xyz.data());
+        model.Assign(estimate);
+        const double rms = solver.Refine(model, 1000, xyz.data(), 20);
+        if (rms > 1e-3 && solver.PendingStep(model, 1000, xyz.data()) > 1e-4)
+            ++missed;
+    }
+    EXPECT_GE(missed, 3); // of the eight, with this sample and generator state
+}
+
+TEST(CylinderCoreTest, DampedRefinementConvergesFastAndStopsAtTheFit)
+{
+    const Cylinder& c = kSlender[2].cylinder;
+    const std::vector<double> xyz = cylinderCloud(c, 1000, 0, 7);
+    CylinderSolver solver;
+    // From a start a milliradian off, where the step-limited refinement crawls.
+    const double d[3] = {c.axis.x + 1e-3, c.axis.y, c.axis.z};
+    CylinderModel start;
+    ASSERT_GE(solver.InitialEstimateFromDirection(start, d, 1000, xyz.data()), 0);
+    EXPECT_LT(solver.RefineDamped(start, 1000, xyz.data(), 10), 1e-9);
+    EXPECT_LT(angleBetweenAxes(fromArray(start.a), c.axis), 1e-9);
+    EXPECT_NEAR(start.r, c.radius, 1e-9);
+    // At the cylinder no step helps: the model stays as it is.
+    const CylinderModel there = start;
+    solver.RefineDamped(start, 1000, xyz.data(), 10);
+    EXPECT_EQ(start.r, there.r);
+    EXPECT_EQ(start.a[0], there.a[0]);
+}
+
 TEST(CylinderCoreTest, NoisySlenderCylindersWithinBoundsFromNoise)
 {
     const double sigma = 0.02;
