@@ -523,3 +523,41 @@ TEST(CylindricRegressionTest, LongShaftIsFittedAndBounded)
     EXPECT_LT(distanceToAxis({cone.origin.x, cone.origin.y, cone.origin.z}, c), 1e-6);
     EXPECT_NEAR(cone.length, 100, 0.5); // the random heights reach close to both ends
 }
+
+TEST(CylinderCoreTest, RandomCylindersAreFittedRightOrRefusedNeverWrong)
+{
+    // Radii 0.5 to 100, lengths half a radius to a hundred radii, arcs of 45 to 360 degrees,
+    // exact or with noise up to 3% of the radius, anywhere in space.
+    std::mt19937_64 rng(2024);
+    std::uniform_real_distribution<double> u(0, 1);
+    int right = 0;
+    const int cases = 24;
+    for (int t = 0; t < cases; ++t) {
+        const double r = std::exp(std::log(0.5) + u(rng) * std::log(200.0));
+        const double ratio = std::exp(std::log(0.5) + u(rng) * std::log(200.0));
+        const double arc = (45 + 315 * u(rng)) * M_PI / 180;
+        const double noise = u(rng) < 0.4 ? 0 : 0.001 * r * std::exp(u(rng) * std::log(30.0));
+        const size_t n = size_t(200 + 1500 * u(rng));
+        const Cylinder c{{2000 * (u(rng) - 0.5), 2000 * (u(rng) - 0.5), 2000 * (u(rng) - 0.5)},
+                         unit({u(rng) - 0.5, u(rng) - 0.5, u(rng) - 0.5}), r, r * ratio};
+        SCOPED_TRACE(testing::Message() << "radius " << r << " length " << c.length << " arc " << arc * 180 / M_PI
+                                        << " noise " << noise << " points " << n);
+        const std::vector<double> xyz = cylinderCloud(c, n, noise, unsigned(t), arc);
+        double rms = -1;
+        const CylinderModel m = fit(xyz, &rms);
+        if (rms < 0)
+            continue; // a clear failure is allowed; a wrong cylinder is not
+        if (noise == 0) {
+            EXPECT_NEAR(m.r, r, 1e-6);
+            EXPECT_LT(distanceToAxis(fromArray(m.P), c), 1e-6);
+            EXPECT_LT(angleBetweenAxes(fromArray(m.a), c.axis), 1e-6);
+        } else {
+            const Deviations sd = deviations(c, xyz, noise);
+            EXPECT_NEAR(m.r, r, 6 * sd.radius + noise * noise / r);
+            EXPECT_LT(axisOffsetAt(m, c, sd.meanHeight), 6 * sd.shift);
+            EXPECT_LT(angleBetweenAxes(fromArray(m.a), c.axis), 6 * sd.tilt);
+        }
+        ++right;
+    }
+    EXPECT_GE(right, cases - 2);
+}
