@@ -239,6 +239,13 @@ double CylinderSolver::Refine(CylinderModel& model, size_t n, const double* poin
     return bestRms;
 }
 
+namespace {
+
+// Halvings of a Gauss-Newton step that does not lower the residual before the refinement stops.
+constexpr int kHalvings = 10;
+
+} // namespace
+
 double CylinderSolver::RefineDamped(CylinderModel& model, size_t n, const double* points, int iterations)
 {
     double best = GeometricRms(model, n, points);
@@ -516,8 +523,6 @@ double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, i
     judge(chosen);
     refine(chosen);
 
-    // Other starts replace the random-pair one only when clearly better, so that where that one
-    // works the result stays exactly its own.
     // Normals only give the start's direction: a thousand points spread over the set show it,
     // and the neighbour search on all of a large set would cost more than the rest of the fit.
     std::vector<double> sample;
@@ -530,6 +535,8 @@ double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, i
     principalAxis(n, xyz, directions[0]);
     for (int k = 0; k < 3; ++k)
         directions[1][k] = normalStart.a[k];
+    // Other starts replace the random-pair one only when clearly better, so that where that one
+    // works the result stays exactly its own.
     for (const auto& d : directions) {
         Candidate c;
         c.rms = InitialEstimateFromDirection(c.model, d, n, xyz);

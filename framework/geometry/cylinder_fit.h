@@ -37,7 +37,6 @@ public:
     // The estimate needs at least this many points (two distinct indices among 1 .. n-1).
     static constexpr size_t kMinimumPoints = 3;
     static constexpr int kEstimatePasses = 499999;
-    static constexpr int kHalvings = 10;
 
     // Random-pair axis estimate and mean-distance radius; returns the geometric RMS.
     // Draws from platform::rand. Below kMinimumPoints points: -1, out untouched.

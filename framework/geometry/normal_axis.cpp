@@ -150,15 +150,18 @@ void NormalEstimator::Build(size_t n, const double* points)
 
 int NormalEstimator::Query(const double q[3], int k, int* indices) const
 {
-    if (k <= 0 || m_points.empty())
+    if (k <= 0 || m_points.empty() || !std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
         return 0;
     const int kk = std::min(k, int(m_points.size()));
     std::vector<ANNdist> dist(static_cast<size_t>(kk));
     double query[3] = {q[0], q[1], q[2]};
     m_tree->annkSearch(query, kk, indices, dist.data(), 0.0);
+    // A squared distance that overflows never enters the search's list and leaves a null index.
+    int found = 0;
     for (int j = 0; j < kk; ++j)
-        indices[j] = m_index[size_t(indices[j])];
-    return kk;
+        if (indices[j] != ANN_NULL_IDX)
+            indices[found++] = m_index[size_t(indices[j])];
+    return found;
 }
 
 bool NormalEstimator::EstimateNormals(double* normals) const

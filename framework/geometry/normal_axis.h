@@ -42,7 +42,7 @@ public:
 
     void Build(size_t n, const double* points);
     // Indices (into the caller's points) of the min(k, distinct points) nearest distinct points,
-    // nearest first; returns their count.
+    // nearest first; returns their count (0 for a query point that is not finite).
     int Query(const double q[3], int k, int* indices) const;
     bool EstimateNormals(double* normals) const;
 

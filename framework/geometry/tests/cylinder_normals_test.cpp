@@ -164,6 +164,26 @@ TEST(NormalEstimateTest, CoincidentPointsAreSearchedOnce)
             EXPECT_EQ(normals[3 * i + k], normals[3 * ((i - distinct) % 2) + k]);
     EXPECT_LT(axisAngle(&normals[0], &c.normals[0]), 0.1); // at the grid's edge
 
+    // A point that is not finite is not searched and has no neighbours.
+    std::vector<double> holed = c.points;
+    holed[3 * 7 + 1] = NAN;
+    std::vector<double> holedNormals(3 * n);
+    EstimateNormals(n, holed.data(), holedNormals.data());
+    EXPECT_EQ(holedNormals[3 * 7], 1);
+    EXPECT_EQ(estimator.Query(&holed[3 * 7], 3, idx), 0);
+
+    // A point so far away that its squared distance overflows is never a neighbour.
+    std::vector<double> far = c.points;
+    far[3 * 9] = 1e300;
+    NormalEstimator farSearch;
+    farSearch.Build(n, far.data());
+    std::vector<int> all(n);
+    EXPECT_EQ(farSearch.Query(&far[0], int(n), all.data()), int(distinct) - 1);
+    for (int i : all)
+        EXPECT_NE(i, 9);
+    EXPECT_EQ(farSearch.Query(&far[3 * 9], 5, idx), 1);
+    EXPECT_EQ(idx[0], 9);
+
     // All points equal: one distinct point, no neighbour to give a direction.
     const std::vector<double> same(3 * 30, 2.5);
     std::vector<double> out(3 * 30);
