@@ -197,4 +197,45 @@ TEST_F(Acquisition, ShutDownWithoutEndClosesTheDump)
     EXPECT_TRUE(fs::exists(production() / "Scan2.txt"));
 }
 
+// Counters that are not preset: the start asks the user for the enabled axes, opening on the counters'
+// current values, and presets the counters with what was typed.
+TEST_F(Acquisition, CountersNotPresetAreAskedForAndPresetAtTheStart)
+{
+    core::PresetRequest shown;
+    int runs = 0;
+    core::PresetDialogRunner previous = core::setPresetDialogRunner([&](void*, core::PresetRequest& request) {
+        shown = request;
+        ++runs;
+        request.values[0] = 1.5;
+        request.values[2] = -7.25;
+        return true;
+    });
+    ASSERT_TRUE(init("rec.cal", 1));
+    const QD_MachineData machine{{1, 0, 2}, {}, {0.001, 0.001, 0.001}};
+    ASSERT_TRUE(app().InitMachine(&machine)); // X and Z on counters, Y not
+    ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
+    ::setenv("QUENDA_TEST_PRESET_NOT_DONE", "1", 1);
+    core::setLastError(0);
+    const bool begun = app().BeginAcquisition(0);
+    ::unsetenv("QUENDA_TEST_PRESET_NOT_DONE");
+    core::setPresetDialogRunner(previous);
+    ASSERT_TRUE(begun);
+    EXPECT_EQ(core::takeLastError(), 0u);
+    ASSERT_EQ(runs, 1);
+    const bool used[6] = {true, false, true, false, false, false};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(shown.used[k], used[k]) << k;
+        EXPECT_EQ(shown.values[k], 10.0 * (k + 1)) << k; // the recording counters read 10, 20, ... 60
+    }
+    EXPECT_FALSE(shown.axisCompensation);
+    auto lastPreset = reinterpret_cast<int32_t (*)(double*)>(plugin.symbol("TestPlugin_LastPreset"));
+    ASSERT_TRUE(lastPreset);
+    double preset[6];
+    ASSERT_EQ(lastPreset(preset), 1);
+    const double expected[6] = {1.5, 20, -7.25, 40, 50, 60};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(preset[k], expected[k]) << k;
+    EXPECT_TRUE(app().EndAcquisition());
+}
+
 } // namespace
