@@ -29,8 +29,8 @@
 
 namespace {
 
-// Calibrations by name, from memory: "Sim.cal" is the simulator's model over the whole image,
-// "Other.cal" another model.
+// Calibrations by name, from memory: "Sim.cal" is the simulator's model over the whole image (its
+// lines along the stripe, its columns across it), "Other.cal" another model.
 class TestFictorApp : public CQDFictorApp {
 public:
     int reads = 0;
@@ -41,7 +41,7 @@ protected:
         ++reads;
         if (name != u"Sim.cal" && name != u"Other.cal")
             return false;
-        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 479, 0, 751});
+        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
         calibration.Copy(*made);
         calibration.m_ModelNumber = name == u"Sim.cal" ? 10 : 3;
         calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 400;
