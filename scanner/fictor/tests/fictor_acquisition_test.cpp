@@ -5,12 +5,16 @@
 
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "platform/text.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/qt/message_window.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/video_parameters.h"
+#include "scanner/framework/video_presets.h"
 
 #include <QWidget>
 
@@ -353,6 +357,46 @@ TEST_F(FictorAcquisition, NoSensorWithoutACalibration)
     EXPECT_EQ(app->BeginSensor(), 0);
     EXPECT_FALSE(app->IsConnected());
     EXPECT_EQ(app->Ecu(), nullptr);
+}
+
+// A preset by name: its section becomes the current record and reaches the device; "<Custom>"
+// keeps what is set; a name the file does not hold changes nothing and is refused.
+TEST_F(FictorAcquisition, VideoSettingByName)
+{
+    ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
+    StartSensor();
+    std::filesystem::create_directories(std::filesystem::path(platform::toUtf8(VideoSettingsPath())).parent_path());
+    VideoParameters bright{};
+    app->GetVideoSettingsAQC(&bright);
+    bright.LaserPower = 3;
+    bright.IntegrationTime = 5;
+    bright.LUTThreshold = 40;
+    ASSERT_TRUE(WriteVideoParameterSection(VideoSettingsPath(), u"Bright", bright));
+
+    EXPECT_EQ(app->SetVideoSetting("bright"), 0) << "section names compare without case";
+    VideoParameters now{};
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.LaserPower, 3);
+    EXPECT_EQ(now.IntegrationTime, 5);
+    EXPECT_EQ(now.LUTThreshold, 40);
+    EXPECT_EQ(app->Ecu()->GetIntegrationTimeIndex(), 5);
+    EXPECT_EQ(app->Ecu()->GetThreshold(), 40);
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"bright");
+
+    EXPECT_EQ(app->SetVideoSetting("<Custom>"), 0);
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.IntegrationTime, 5) << "<Custom> keeps the record";
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Custom>");
+
+    EXPECT_NE(app->SetVideoSetting("Missing"), 0);
+    EXPECT_NE(app->SetVideoSetting(nullptr), 0);
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.IntegrationTime, 5);
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Custom>");
+
+    EXPECT_EQ(app->SetVideoSetting("<Default>"), 0);
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.IntegrationTime, app->GetCalibration()->m_VideoDefaults.DefaultIntegrationTime);
 }
 
 } // namespace
