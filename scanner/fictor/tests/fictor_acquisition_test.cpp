@@ -189,6 +189,28 @@ TEST_F(FictorAcquisition, SecondStartReplacesTheGenerator)
     EXPECT_EQ(g_received.triggers.size(), 2u);
 }
 
+// CSYN continuous (mode 0, a counter machine's continuous scan): lines without trigger, paced at
+// the frequency, until the end; no frequency is refused.
+TEST_F(FictorAcquisition, CsynContinuousPacesLinesUntilTheEnd)
+{
+    StartSensor();
+    ASSERT_TRUE(app->SetSensorState(true)) << "a sensor switched off refuses CSYN";
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 0, 0, 1));
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 0, 100, 1));
+    EXPECT_TRUE(app->SensorScanning());
+    PumpUntil(10, 3000);
+    EXPECT_TRUE(app->EndAcquisition(nullptr));
+    ASSERT_GE(g_received.triggers.size(), 10u);
+    // 100 Hz: a 10 ms period; generous bounds for a loaded machine.
+    const double mean = double(g_received.triggers[9] - g_received.triggers[1]) / 8.0;
+    EXPECT_GE(mean, 9.0);
+    EXPECT_LE(mean, 40.0);
+    const size_t lines = g_received.triggers.size();
+    platform::pumpMessagesFor(60);
+    EXPECT_EQ(g_received.triggers.size(), lines) << "no line after the end";
+}
+
 void FictorAcquisition::FiftyHertzGivesALineEveryTwentyMilliseconds()
 {
     g_received = Received{};

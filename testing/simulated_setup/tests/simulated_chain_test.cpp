@@ -63,24 +63,28 @@ simulated::SimulatedSetup* SimulatedChain::setup = nullptr;
 simulated::CoreLibrary* SimulatedChain::core = nullptr;
 
 // A machine whose poses come from the scanner's counters (none configured: the identity), one line
-// per request, under a positioning matrix and a sphere centre: q = M0 p + S.
+// per request and continuously, under a positioning matrix and a sphere centre: q = M0 p + S.
 TEST_F(SimulatedChain, ScannerLinesAreTheCalibrationOfTheGeneratedStripesUnderThePositioning)
 {
-    simulated::ScanOptions options;
-    options.machineType = 9;
-    options.method = 1; // request mode: the toolkit asks for every line
-    options.lines = 15;
-    const double c = std::cos(0.5), s = std::sin(0.5);
-    options.positioning = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 10, -20, 30, 1};
-    options.sphereCentre = {0.25, -0.5, 4};
-    const simulated::ScanResult scan = simulated::runScan(*core, nullptr, options);
-    ASSERT_EQ(scan.failure, "");
-    EXPECT_TRUE(scan.asyncErrors.empty());
-    EXPECT_EQ(scan.positionRequests, 0u) << "the core makes a counter machine's poses itself";
-    ASSERT_GE(scan.lines.size(), options.lines);
-    for (const simulated::ScannedLine& line : scan.lines)
-        EXPECT_EQ(line.pose, simulated::identityPose()) << "line " << line.lineNumber;
-    expectSound(scan, options);
+    for (unsigned char method : {1, 0}) { // request mode (the toolkit asks for every line), continuous
+        SCOPED_TRACE(method == 1 ? "request mode" : "continuous");
+        simulated::ScanOptions options;
+        options.machineType = 9;
+        options.method = method;
+        options.frequency = 100;
+        options.lines = 15;
+        const double c = std::cos(0.5), s = std::sin(0.5);
+        options.positioning = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 10, -20, 30, 1};
+        options.sphereCentre = {0.25, -0.5, 4};
+        const simulated::ScanResult scan = simulated::runScan(*core, nullptr, options);
+        ASSERT_EQ(scan.failure, "");
+        EXPECT_TRUE(scan.asyncErrors.empty());
+        EXPECT_EQ(scan.positionRequests, 0u) << "the core makes a counter machine's poses itself";
+        ASSERT_GE(scan.lines.size(), options.lines);
+        for (const simulated::ScannedLine& line : scan.lines)
+            EXPECT_EQ(line.pose, simulated::identityPose()) << "line " << line.lineNumber;
+        expectSound(scan, options);
+    }
 }
 
 // An arm (machine type 10) in continuous mode: the host answers each position request with the arm
