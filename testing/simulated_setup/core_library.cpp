@@ -10,9 +10,9 @@ namespace simulated {
 
 namespace {
 
-void* open(const std::string& path, std::string& error)
+void* open(const std::string& path, std::string& error, int flags = 0)
 {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | flags);
     if (!handle) {
         const char* why = ::dlerror();
         error = why ? why : ("cannot load " + path);
@@ -74,7 +74,9 @@ template <typename F> void SimulatedArmLibrary::bind(F& function, const char* na
     bindExport(m_Handle, function, name, m_Error);
 }
 
-SimulatedArmLibrary::SimulatedArmLibrary(const std::string& path) : m_Handle(open(path, m_Error))
+// Kept mapped to the end of the process: the thread-local state its calls left on the host's thread
+// must not vanish under the leak checker, which scans it at exit.
+SimulatedArmLibrary::SimulatedArmLibrary(const std::string& path) : m_Handle(open(path, m_Error, RTLD_NODELETE))
 {
     if (!m_Handle)
         return;
