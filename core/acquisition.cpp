@@ -128,7 +128,8 @@ bool CQDToolkitApp::InitAcquisition(uint8_t method, uint32_t f, float step, cons
     m_Output.step = static_cast<double>(step);
     m_Output.lastOutput.SetIdentity();
     m_Output.firstLine = true;
-    std::memcpy(m_Output.positioning.m, matrix, sizeof m_Output.positioning.m);
+    const CQDToolkitIndex record = core::MakeIndex("myIndex", matrix);
+    m_Indices.SetIndices(&record, 1);
     m_ScanInitialised = true;
     return true;
 }
@@ -239,6 +240,14 @@ int32_t CQDToolkitApp::GetXYZLaserLine(const core::XYZLineBuffers& buffers)
         core::setLastError(24);
         return -1;
     }
+    // Every line is placed by the positioning of index record 0.
+    const std::optional<CQDToolkitIndex> record = m_Indices.GetIndex(0);
+    if (!record) {
+        log("QD_GetXYZLaserLine : pas d'index 0\n");
+        core::setLastError(41);
+        return -1;
+    }
+    std::memcpy(m_Output.positioning.m, record->positioning, sizeof m_Output.positioning.m);
     m_Output.releaseBusy = [this] { setPluginBusy(false); };
     return m_Output.getXYZLaserLine(*m_Queues, m_Calibration, buffers);
 }

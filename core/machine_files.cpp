@@ -35,7 +35,12 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::u16string& path)
     std::ifstream in(localPath(path), std::ios::binary);
     if (!in)
         return std::nullopt;
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        // A folder opens but cannot be read; no exception may reach the exports.
+        return std::nullopt;
+    }
 }
 
 bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& bytes)

@@ -2,10 +2,10 @@
 #include "core/sound_clips.h"
 
 #include "platform/paths.h"
+#include "platform/sound.h"
 
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace core {
 
@@ -25,8 +25,7 @@ void SoundClips::play(ScanSound sound) const
     const std::vector<uint8_t>& data = clip(sound);
     if (data.empty())
         return;
-    // The clips live until the library is unloaded; the thread only reads them.
-    std::thread([&data] { playWavFromMemory(data); }).detach();
+    platform::playSoundFromMemory(data.data(), data.size());
 }
 
 ScanSound soundForDepth(double mean, double nearIntercept, double farIntercept)
@@ -38,7 +37,5 @@ ScanSound soundForDepth(double mean, double nearIntercept, double farIntercept)
         return ScanSound::Medium;
     return ScanSound::Low;
 }
-
-bool playWavFromMemory(const std::vector<uint8_t>&) { return false; }
 
 } // namespace core

@@ -14,7 +14,8 @@ public:
     // Reads ScanHi.wav, ScanMed.wav and ScanLo.wav from `folder`; a missing file leaves its clip empty.
     void load(const std::u16string& folder);
     const std::vector<uint8_t>& clip(ScanSound sound) const { return m_Clips[static_cast<int>(sound)]; }
-    // Plays a loaded clip on a short thread of its own; an empty clip plays nothing.
+    // Starts a loaded clip and returns at once, cutting a clip still playing; an empty clip
+    // plays nothing.
     void play(ScanSound sound) const;
 
 private:
@@ -23,9 +24,5 @@ private:
 
 // Which clip a mean depth `m` between the near and far field intercepts plays.
 ScanSound soundForDepth(double mean, double nearIntercept, double farIntercept);
-
-// ADAPTER until the platform offers one: plays a WAV image from memory when an audio device
-// exists; this build has no audio output and plays nothing. True when it was played.
-bool playWavFromMemory(const std::vector<uint8_t>& wav);
 
 } // namespace core

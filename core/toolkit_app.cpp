@@ -452,6 +452,8 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
         m_Sensor.reset();
         m_Calibration = nullptr;
         m_Installed = false;
+        // The counters were set up in the plug-in just unloaded; the next one starts without.
+        m_CountersInitialised = false;
     }
     if (m_Arm) {
         if (m_Arm->IsReady() && m_Arm->functions.EndArm)

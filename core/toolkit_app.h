@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <mutex>
@@ -9,7 +10,9 @@
 
 #include "core/laser_queues.h"
 #include "core/sound_clips.h"
+#include "core/toolkit_index.h"
 #include "core/xyz_output.h"
+#include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_point.h"
 
 class CArmManager;
@@ -18,6 +21,8 @@ class CQD_Calibration;
 class CQD_CmdManager;
 class CQD_CmdSetup;
 class CQD_GenericSensor;
+struct CounterAxisConfig;
+struct ToolpathPose;
 namespace platform {
 class Mutex;
 }
@@ -69,6 +74,25 @@ public:
     uint32_t Frequency() const { return m_Frequency; }
     core::LaserQueues* Queues() const { return m_Queues.get(); }
 
+    // Machine counters, machine files, CMM indices and the arm positioning. A null or empty file
+    // name means the current machine or head.
+    bool InitMachine(const QD_MachineData* data);
+    bool GetPresetAxis(double* axes);
+    bool ReadCMM(const char* machineFile, char* name, int32_t* kind, CounterAxisConfig* config);
+    int32_t GetNbCMMIndices(const char* headFile);
+    bool ReadCMMIndices(CQDToolkitIndex* records, int32_t* current, const char* headFile);
+    bool SaveCMMIndices(const CQDToolkitIndex* records, int32_t count, int32_t current, const char* headFile);
+    bool ReadArmPositioning(double* matrix, uint8_t* valid, const char* machineFile);
+    bool SaveArmPositioning(const double* matrix, const char* machineFile);
+    bool GetPositioningToolpath(double sphereDiameter, int32_t* count, ToolpathPose* poses);
+    // Named queries of the toolkit itself: "ToolkitVersion" (a text of at most 20 bytes).
+    bool GetParameter(const char* key, void* value);
+    bool MachineReadFromFile() const { return m_MachineReadFromFile; }
+    const CQD_Matrix& ArmPositioning() const { return m_ArmPositioning; }
+
+    // The index records; the XYZ output uses record 0.
+    core::IndexRecords& Indices() { return m_Indices; }
+
     // The accepted machine types.
     static bool IsAcceptedMachineType(int type);
 
@@ -79,6 +103,7 @@ public:
 private:
     CQDToolkitApp();
     bool SupportsCapability(const char* name) const;
+    bool RefuseWithoutCounter() const;
     static void CallbackSensor(LaserLineProfile* record);
     static void OnPluginError(int32_t code);
     void writeCalibrationIfDue();
@@ -126,6 +151,12 @@ private:
     bool m_LineInProgress = false;
     std::mutex m_ToolkitLock;
     uint8_t m_ExtendedRecord[208] = {};
+    core::IndexRecords m_Indices;
+    bool m_MachineReadFromFile = false;
+    CQD_Matrix m_ArmPositioning; // identity until an arm positioning is read
+    // The counts the host was given, by file: its arrays are sized by them.
+    std::map<std::u16string, int32_t> m_ReportedIndexCounts;
+    std::map<std::u16string, int32_t> m_ReportedToolpathCounts;
     std::u16string m_HostFolder;
     core::SoundClips m_Sounds;
 };

@@ -1,4 +1,4 @@
-/* QuendaCore: the toolkit's C interface (start-up, shut-down, errors). */
+/* QuendaCore: the toolkit's C interface (start-up, shut-down, errors, acquisition, machines and indices). */
 #ifndef QUENDA_CORE_H
 #define QUENDA_CORE_H
 
@@ -11,6 +11,38 @@ extern "C" {
 
 /* The client callback: a one-byte code and a data block valid only during the call. */
 typedef void (*QD_ClientCallbackFunction)(unsigned char code, void* data, int32_t size);
+
+/* The public index record (176 bytes) that the window functions take. */
+typedef struct QD_PublicIndex {
+    char name[21]; /* 8-bit text, at most 20 characters and a terminator */
+    unsigned char reserved[3];
+    double positioning[16]; /* the scanner's positioning at this index, column-major */
+    double a, b, c;         /* head angles of the index in degrees */
+} QD_PublicIndex;
+
+/* The CMM index record (208 bytes): the public record, whether the positioning was measured,
+   and the three quality values that the positioning writes. */
+typedef struct CQDToolkitIndex {
+    char name[21];
+    unsigned char reserved[3];
+    double positioning[16];
+    double a, b, c;
+    unsigned char PositioningDone;
+    unsigned char reserved2[7];
+    double quality[3];
+} CQDToolkitIndex;
+
+/* The machine data of QD_InitMachine (32 bytes): plug numbers 0 to 6 and resolutions of X, Y, Z. */
+typedef struct QD_MachineData {
+    unsigned char plugNumber[3];
+    unsigned char reserved[5];
+    double resolution[3];
+} QD_MachineData;
+
+/* One pose of the positioning tool path (32 bytes). */
+typedef struct QD_ToolpathPose {
+    double d0, d1, d2, d3;
+} QD_ToolpathPose;
 
 bool QD_InitQUENDA(void* window, int machineType, const char* calibrationFile, char* version,
                    QD_ClientCallbackFunction callback, int clientCode, const char* language, unsigned instance);
@@ -39,6 +71,25 @@ int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* p
 bool QD_SetMachinePosition(const double* pose, const void* positionData);
 bool QD_SetNoMachinePositionAvailable(void);
 void QD_SetSphereCenter(double x, double y, double z);
+
+/* Machines. A null or empty file name means the current machine (or head). The counters of a
+   machine: null data reads the current machine file. */
+bool QD_InitMachine(const QD_MachineData* machineData);
+/* The six current axis values X, Y, Z, A, B, C. */
+bool QD_GetPresetAxis(double* axes);
+/* Name (64 bytes), kind and the 1200-byte counter configuration of a machine file; each may be null. */
+bool QD_ReadCMM(const char* machineFile, char* name, int* kind, void* counterAxisConfig);
+/* Indices of a head file: their number (-1 on failure), then the records, room for that number. */
+int QD_GetNbCMMIndices(const char* headFile);
+bool QD_ReadCMMIndices(CQDToolkitIndex* records, int* currentIndex, const char* headFile);
+bool QD_SaveCMMIndices(const CQDToolkitIndex* records, int count, int currentIndex, const char* headFile);
+/* The scanner's positioning on an arm (16 doubles), kept in the arm's machine file; a null matrix
+   saves the identity. */
+bool QD_ReadArmPositioning(double* matrix, unsigned char* valid, const char* machineFile);
+bool QD_SaveArmPositioning(const double* matrix, const char* machineFile);
+/* The tool path of the positioning cycle; a diameter of -1 takes the configured sphere. With null
+   poses only the count is given; the poses array holds that count. */
+bool QD_GetPositioningToolpath(double sphereDiameter, int* count, QD_ToolpathPose* poses);
 
 #ifdef __cplusplus
 }

@@ -236,3 +236,18 @@ TEST_F(MachineDescription, ShortNameOutsideTheTableNeverBecomesALibrary)
     EXPECT_EQ(boxes.lastText(), u"Unable to load the library QD../TestArm.so. Check your installation.");
     EXPECT_FALSE(core_test::isLoaded(core_test::binFolder() + "/TestArm/QDTestArm.so"));
 }
+
+TEST_F(MachineDescription, ArmMachineIsCreatedByItsClassNameAndReadsTheCurrentMachine)
+{
+    writeFile("current.par", armFile(13, u"Quenda Torvik"));
+    ASSERT_TRUE(QD_SetConfigCurrentMachine(CQD_String(u"current.par")));
+    const platform::RuntimeClass* cls = platform::RuntimeClass::FromName("CQD_GenericArm");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->IsDerivedFrom(&CQDVM::runtimeClass));
+    const std::unique_ptr<platform::Object> object = cls->CreateObject();
+    auto* arm = dynamic_cast<CQD_GenericArm*>(object.get());
+    ASSERT_NE(arm, nullptr);
+    EXPECT_TRUE(arm->IsReady());
+    EXPECT_EQ(arm->GetFileName(), u"current.par");
+    EXPECT_EQ(CQDVM::GetClassState().arm.displayName, u"Quenda Torvik");
+}

@@ -1,6 +1,8 @@
 // Cylinder least-squares core: random-pair axis estimate, faithful-distance Gauss-Newton refinement.
 #include "framework/geometry/cylinder_fit.h"
 
+#include "framework/geometry/normal_axis.h"
+#include "framework/geometry/small_solvers.h"
 #include "platform/crt.h"
 
 #include <cmath>
@@ -237,6 +239,43 @@ double CylinderSolver::Refine(CylinderModel& model, size_t n, const double* poin
     return bestRms;
 }
 
+namespace {
+
+// Halvings of a Gauss-Newton step that does not lower the residual before the refinement stops.
+constexpr int kHalvings = 10;
+
+} // namespace
+
+double CylinderSolver::RefineDamped(CylinderModel& model, size_t n, const double* points, int iterations)
+{
+    double best = GeometricRms(model, n, points);
+    for (int i = 0; i < iterations; ++i) {
+        BuildNormalEquations(model, n, points);
+        SolveStep();
+        double s[5];
+        for (int j = 0; j < 5; ++j)
+            s[j] = m_b[j];
+        // The full step, or the first of its halves that lowers the residual.
+        bool moved = false;
+        for (int halving = 0; halving < kHalvings && !moved; ++halving) {
+            CylinderModel trial = model;
+            trial.ApplyStep(s);
+            const double rms = GeometricRms(trial, n, points);
+            if (rms < best) {
+                best = rms;
+                model = trial;
+                moved = true;
+            }
+            for (double& x : s)
+                x /= 2;
+        }
+        if (!moved)
+            break;
+    }
+    m_rms = best;
+    return best;
+}
+
 double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const double* points)
 {
     // Fewer points leave the pair draw without two distinct indices: it would never end.
@@ -306,10 +345,139 @@ double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const doubl
     return GeometricRms(out, n, points);
 }
 
+double CylinderSolver::PendingStep(const CylinderModel& model, size_t n, const double* points)
+{
+    BuildNormalEquations(model, n, points);
+    SolveStep();
+    // The step s moves the residuals by J s; their mean square is s^T A s / n, A = J^T J.
+    double q = 0;
+    for (int u = 0; u < 5; ++u)
+        for (int v = 0; v < 5; ++v)
+            q += m_b[u] * m_A[u][v] * m_b[v];
+    return std::sqrt(std::fabs(q) / double(n));
+}
+
+double CylinderSolver::curvatureVariance() const
+{
+    // (J^T J)^-1 of the normal equations last built: the parameters' covariance per unit variance.
+    SquareMatrix A(5, true), inverse(5, true);
+    for (int u = 0; u < 5; ++u)
+        for (int v = 0; v < 5; ++v)
+            A.Row(u)[v] = m_A[u][v];
+    if (!A.LuDecompose())
+        return INFINITY;
+    A.LuInverse(inverse);
+    return std::fabs(inverse.Row(4)[4]);
+}
+
+double CylinderSolver::InitialEstimateFromDirection(CylinderModel& out, const double direction[3], size_t n,
+                                                    const double* points)
+{
+    if (n < kMinimumPoints)
+        return -1;
+    double d[3] = {direction[0], direction[1], direction[2]};
+    Normalize3(d);
+    double e1[3], e2[3];
+    PerpendicularUnit(d, e1);
+    cross(d, e1, e2);
+    double c[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            c[k] += points[3 * i + k];
+    for (double& x : c)
+        x /= double(n);
+    // x^2 + y^2 + D x + E y + F = 0 in the least-squares sense: linear in D, E, F, and exact for
+    // points on a circle, whatever part of it they cover.
+    SquareMatrix M(3, true);
+    for (int u = 0; u < 3; ++u)
+        for (int v = 0; v < 3; ++v)
+            M.Row(u)[v] = 0;
+    double rhs[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = points + 3 * i;
+        const double q[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+        const double row[3] = {dot(q, e1), dot(q, e2), 1};
+        const double target = -(row[0] * row[0] + row[1] * row[1]);
+        for (int u = 0; u < 3; ++u) {
+            for (int v = 0; v < 3; ++v)
+                M.Row(u)[v] += row[u] * row[v];
+            rhs[u] += row[u] * target;
+        }
+    }
+    if (!M.LuDecompose())
+        return -1;
+    M.LuSolve(rhs);
+    const double cx = -rhs[0] / 2, cy = -rhs[1] / 2, R2 = cx * cx + cy * cy - rhs[2];
+    if (!(R2 > 0) || !std::isfinite(R2))
+        return -1;
+    double Q[3];
+    for (int k = 0; k < 3; ++k)
+        Q[k] = c[k] + cx * e1[k] + cy * e2[k];
+    out.SetFromAxis(Q, d, std::sqrt(R2));
+    return GeometricRms(out, n, points);
+}
+
+namespace {
+
+// The direction of largest spread of the points: the axis of any cylinder longer than about
+// two and a half radii, whatever part of its circumference the points cover.
+void principalAxis(size_t n, const double* points, double out[3])
+{
+    double c[3] = {0, 0, 0};
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            c[k] += points[3 * i + k];
+    for (double& x : c)
+        x /= double(n);
+    double S[3][3] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = points + 3 * i;
+        const double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+        for (int u = 0; u < 3; ++u)
+            for (int v = 0; v < 3; ++v)
+                S[u][v] += d[u] * d[v];
+    }
+    const double* rows[3] = {S[0], S[1], S[2]};
+    double l[3], E[3][3];
+    double* e[3] = {E[0], E[1], E[2]};
+    SymmetricEigenDecompose(3, rows, l, e);
+    for (int k = 0; k < 3; ++k)
+        out[k] = E[2][k];
+}
+
+double boxDiagonal(size_t n, const double* points)
+{
+    double lo[3] = {points[0], points[1], points[2]}, hi[3] = {points[0], points[1], points[2]};
+    for (size_t i = 1; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], points[3 * i + k]);
+            hi[k] = std::fmax(hi[k], points[3 * i + k]);
+        }
+    const double d[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    return std::sqrt(dot(d, d));
+}
+
+struct Candidate {
+    CylinderModel model;
+    double rms = -1;
+    bool converged = false;
+};
+
+// An unconverged refinement continues in rounds of this many iterations, at most kRounds times.
+constexpr int kRoundIterations = 10;
+constexpr int kRounds = 10;
+// Points the normal start looks at, at most.
+constexpr size_t kNormalSample = 1024;
+
+} // namespace
+
 double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, int iterations)
 {
     if (n < kMinimumPoints)
         return -1;
+    for (size_t i = 0; i < 3 * n; ++i)
+        if (!std::isfinite(points[i]))
+            return -1;
     // The first point lies on the surface and never takes part in the estimate's pairs: with it as
     // the origin, rho stays near 0 and the parameters do not couple a tilt of the axis to a large
     // move of the point nearest a far origin.
@@ -317,11 +485,70 @@ double CylinderSolver::Fit(CylinderModel& out, size_t n, const double* points, i
     std::vector<double> local(points, points + 3 * n);
     for (size_t i = 0; i < 3 * n; ++i)
         local[i] -= o[i % 3];
-    CylinderModel estimate, model;
-    InitialEstimate(estimate, n, local.data());
-    model.Assign(estimate);
-    const double best = Refine(model, n, local.data(), iterations);
-    const double P[3] = {model.P[0] + o[0], model.P[1] + o[1], model.P[2] + o[2]};
-    out.SetFromAxis(P, model.a, model.r);
-    return best;
+    const double* xyz = local.data();
+    // Converged: the next Gauss-Newton step would move the surface by a small part of the
+    // residual, beyond the part the first-order distance itself leaves (about k rms^2), or by
+    // less than the rounding of the coordinates allows to see. The points must lie near the
+    // cylinder (within a tenth of its radius: beyond, the first-order distance is no distance and
+    // the points no cylinder), and tell it from a plane: a curvature within three of its standard
+    // deviations of 0 is none.
+    const double floor = 1e-10 * boxDiagonal(n, xyz);
+    auto judge = [&](Candidate& c) {
+        c.converged = false;
+        if (!c.model.IsFinite() || !(c.model.r > 0) || !(c.rms <= 0.1 * c.model.r))
+            return;
+        // Distances to an axis far away are rounded to about 1e-16 of its distance.
+        const double seen = floor + 1e-13 * c.model.r;
+        const double pending = PendingStep(c.model, n, xyz);
+        if (!(pending <= 0.01 * c.rms + c.model.k * c.rms * c.rms + seen))
+            return;
+        c.converged = c.model.k > 3 * std::fmax(c.rms, seen) * std::sqrt(curvatureVariance());
+    };
+    auto refine = [&](Candidate& c) {
+        for (int round = 0; round < kRounds && !c.converged; ++round) {
+            const double before = c.rms;
+            c.rms = RefineDamped(c.model, n, xyz, kRoundIterations);
+            judge(c);
+            // A round that found nothing better leaves the next one where it started.
+            if (!(c.rms < before))
+                break;
+        }
+    };
+
+    Candidate chosen;
+    CylinderModel estimate;
+    InitialEstimate(estimate, n, xyz);
+    chosen.model.Assign(estimate);
+    chosen.rms = Refine(chosen.model, n, xyz, iterations);
+    judge(chosen);
+    refine(chosen);
+
+    // Normals only give the start's direction: a thousand points spread over the set show it,
+    // and the neighbour search on all of a large set would cost more than the rest of the fit.
+    std::vector<double> sample;
+    const size_t stride = (n + kNormalSample - 1) / kNormalSample;
+    for (size_t i = 0; i < n; i += stride)
+        sample.insert(sample.end(), xyz + 3 * i, xyz + 3 * i + 3);
+    CylinderModel normalStart;
+    InitialEstimateFromNormals(normalStart, sample.size() / 3, sample.data());
+    double directions[2][3];
+    principalAxis(n, xyz, directions[0]);
+    for (int k = 0; k < 3; ++k)
+        directions[1][k] = normalStart.a[k];
+    // Other starts replace the random-pair one only when clearly better, so that where that one
+    // works the result stays exactly its own.
+    for (const auto& d : directions) {
+        Candidate c;
+        c.rms = InitialEstimateFromDirection(c.model, d, n, xyz);
+        if (c.rms < 0)
+            continue;
+        refine(c);
+        if (c.converged && (!chosen.converged || c.rms < chosen.rms - (1e-3 * chosen.rms + floor)))
+            chosen = c;
+    }
+    if (!chosen.converged)
+        return -1;
+    const double P[3] = {chosen.model.P[0] + o[0], chosen.model.P[1] + o[1], chosen.model.P[2] + o[2]};
+    out.SetFromAxis(P, chosen.model.a, chosen.model.r);
+    return chosen.rms;
 }

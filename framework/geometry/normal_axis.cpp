@@ -120,24 +120,48 @@ NormalEstimator::~NormalEstimator() = default;
 
 void NormalEstimator::Build(size_t n, const double* points)
 {
+    m_base = points;
     m_n = int(n);
-    m_points.resize(n);
+    // Points with a coordinate that is not finite are not searched: they have no place in a tree.
+    std::vector<int> order;
+    for (size_t i = 0; i < n; ++i)
+        if (std::isfinite(points[3 * i]) && std::isfinite(points[3 * i + 1]) && std::isfinite(points[3 * i + 2]))
+            order.push_back(int(i));
+    auto less = [points](int u, int v) {
+        return std::lexicographical_compare(points + 3 * u, points + 3 * u + 3, points + 3 * v, points + 3 * v + 3);
+    };
+    std::stable_sort(order.begin(), order.end(), less);
+    std::vector<bool> indexed(n, false);
+    for (size_t i = 0; i < order.size(); ++i)
+        indexed[size_t(order[i])] = i == 0 || less(order[i - 1], order[i]);
+    m_points.clear();
+    m_index.clear();
     // ANN reads the caller's points in place and never writes them.
     for (size_t i = 0; i < n; ++i)
-        m_points[i] = const_cast<double*>(points + 3 * i);
+        if (indexed[i]) {
+            m_points.push_back(const_cast<double*>(points + 3 * i));
+            m_index.push_back(int(i));
+        }
     m_tree.reset();
-    m_tree = std::make_unique<ANNbd_tree>(m_points.data(), m_n, 3, 1, ANN_KD_SUGGEST, ANN_BD_SUGGEST);
+    if (!m_points.empty())
+        m_tree = std::make_unique<ANNbd_tree>(m_points.data(), int(m_points.size()), 3, 1, ANN_KD_SUGGEST,
+                                              ANN_BD_SUGGEST);
 }
 
 int NormalEstimator::Query(const double q[3], int k, int* indices) const
 {
-    if (k <= 0 || m_n <= 0)
+    if (k <= 0 || m_points.empty() || !std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
         return 0;
-    const int kk = std::min(k, m_n);
+    const int kk = std::min(k, int(m_points.size()));
     std::vector<ANNdist> dist(static_cast<size_t>(kk));
     double query[3] = {q[0], q[1], q[2]};
     m_tree->annkSearch(query, kk, indices, dist.data(), 0.0);
-    return kk;
+    // A squared distance that overflows never enters the search's list and leaves a null index.
+    int found = 0;
+    for (int j = 0; j < kk; ++j)
+        if (indices[j] != ANN_NULL_IDX)
+            indices[found++] = m_index[size_t(indices[j])];
+    return found;
 }
 
 bool NormalEstimator::EstimateNormals(double* normals) const
@@ -145,11 +169,11 @@ bool NormalEstimator::EstimateNormals(double* normals) const
     int idx[kNeighbours];
     double nb[3 * kNeighbours];
     for (int i = 0; i < m_n; ++i) {
-        const double p[3] = {m_points[i][0], m_points[i][1], m_points[i][2]};
+        const double* p = m_base + 3 * i;
         const int k = Query(p, kNeighbours, idx);
         for (int j = 0; j < k; ++j)
             for (int c = 0; c < 3; ++c)
-                nb[3 * j + c] = m_points[idx[j]][c];
+                nb[3 * j + c] = m_base[3 * idx[j] + c];
         NeighbourNormal(k, nb, normals + 3 * i);
     }
     return true;

@@ -29,6 +29,8 @@ double DirectionToLine(const double D[3], const double P[3], const double X[3], 
 double MeanDistanceToAxis(const double Q[3], double D[3], size_t n, const double* points);
 
 // Nearest-neighbour search over the caller's points, which must stay in place while it lives.
+// Coincident points are indexed once (the first of them): the tree cannot split a bucket of
+// equal points and would recurse without end. Points that are not finite are not indexed.
 class NormalEstimator {
 public:
     NormalEstimator();
@@ -39,14 +41,17 @@ public:
     static constexpr int kNeighbours = 20;
 
     void Build(size_t n, const double* points);
-    // Indices of the min(k, n) nearest points, nearest first; returns their count.
+    // Indices (into the caller's points) of the min(k, distinct points) nearest distinct points,
+    // nearest first; returns their count (0 for a query point that is not finite).
     int Query(const double q[3], int k, int* indices) const;
     bool EstimateNormals(double* normals) const;
 
 private:
     std::unique_ptr<ANNbd_tree> m_tree;
+    const double* m_base = nullptr; // the caller's points
     int m_n = 0;
-    std::vector<double*> m_points;
+    std::vector<double*> m_points;  // the distinct ones the tree indexes, in the caller's order
+    std::vector<int> m_index;       // the caller's index of each of them
 };
 
 void EstimateNormals(size_t n, const double* points, double* normals);

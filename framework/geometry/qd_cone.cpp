@@ -82,9 +82,9 @@ bool CQD_Cone::CylindricRegression(const CQD_ListPoint* list, double* sigma)
     const std::vector<double> xyz = coordinates(*list);
     CylinderSolver solver;
     CylinderModel model;
-    solver.Fit(model, n, xyz.data(), 20);
-    // Coincident or otherwise degenerate points give no cylinder; never report one.
-    if (!model.IsFinite() || model.r <= 0) {
+    // Coincident or otherwise degenerate points, or a refinement that did not converge from any
+    // start, give no cylinder; never report one.
+    if (solver.Fit(model, n, xyz.data(), 20) < 0 || !model.IsFinite() || model.r <= 0) {
         std::printf("Error : no cylinder fits these points\n");
         return false;
     }

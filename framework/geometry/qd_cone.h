@@ -25,7 +25,8 @@ public:
     // The point moved by the transform, the direction rotated only.
     CQD_Cone operator*(const CQD_Matrix& m) const;
 
-    // Least-squares cylinder; false for a null list, fewer than three points or a degenerate cloud.
+    // Least-squares cylinder; false for a null list, fewer than three points, a degenerate cloud
+    // or a fit that did not converge.
     bool CylindricRegression(const CQD_ListPoint* list, double* sigma);
     // Sampled-quadric cone; false for a null list or when no cone could be estimated.
     // The sigma is the RMS distance of the points to the estimated cone.

@@ -1,6 +1,8 @@
-// Fuzz target: the cone estimate and the small solvers must end cleanly on any points or matrix.
+// Fuzz target: the cone estimate, the cylinder starts and refinement, the neighbour search and the
+// small solvers must end cleanly on any points or matrix.
 #include "framework/geometry/cone_estimate.h"
 #include "framework/geometry/cylinder_fit.h"
+#include "framework/geometry/normal_axis.h"
 #include "framework/geometry/small_solvers.h"
 #include "platform/crt.h"
 
@@ -47,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double Q[3] = {0, 0, 0}, D[3] = {0, 0, 1};
         model.SetFromAxis(Q, D, 1);
         solver.Refine(model, n, values.data(), 5);
+        solver.PendingStep(model, n, values.data());
+        solver.RefineDamped(model, n, values.data(), 5);
+        // Repeated and non-finite points reach the neighbour tree here.
+        std::vector<double> normals(3 * n);
+        EstimateNormals(n, values.data(), normals.data());
+        CylinderModel start;
+        solver.InitialEstimateFromDirection(start, D, n, values.data());
     }
     return 0;
 }

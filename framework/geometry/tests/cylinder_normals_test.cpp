@@ -140,3 +140,54 @@ TEST(NormalAxisTest, NormalStartThenRefinementRecoversCylinder)
     EXPECT_LT(axisAngle(model.a, a), 1e-6);
     EXPECT_NEAR(model.r, 10, 1e-6);
 }
+
+TEST(NormalEstimateTest, CoincidentPointsAreSearchedOnce)
+{
+    // Scans repeat points; the tree cannot split a bucket of equal points, so each is indexed once.
+    const double P[3] = {0, 0, 0}, a[3] = {0, 0, 1};
+    Cloud c = cylinderGrid(P, a, 10, 10, 36, 1.0);
+    const size_t distinct = c.points.size() / 3;
+    for (size_t i = 0; i < 3 * 5; ++i)
+        c.points.push_back(c.points[i % 6]); // points 0 and 1, again and again
+    const size_t n = c.points.size() / 3;
+    NormalEstimator estimator;
+    estimator.Build(n, c.points.data());
+    int idx[NormalEstimator::kNeighbours];
+    ASSERT_EQ(estimator.Query(&c.points[3 * (n - 1)], 3, idx), 3);
+    EXPECT_EQ(idx[0], 0); // the first of the coincident points
+    EXPECT_NE(idx[1], int(distinct + 1));
+    std::vector<double> normals(3 * n);
+    EstimateNormals(n, c.points.data(), normals.data());
+    // A repeated point has the normal of its first occurrence, and that one is sound.
+    for (size_t i = distinct; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(normals[3 * i + k], normals[3 * ((i - distinct) % 2) + k]);
+    EXPECT_LT(axisAngle(&normals[0], &c.normals[0]), 0.1); // at the grid's edge
+
+    // A point that is not finite is not searched and has no neighbours.
+    std::vector<double> holed = c.points;
+    holed[3 * 7 + 1] = NAN;
+    std::vector<double> holedNormals(3 * n);
+    EstimateNormals(n, holed.data(), holedNormals.data());
+    EXPECT_EQ(holedNormals[3 * 7], 1);
+    EXPECT_EQ(estimator.Query(&holed[3 * 7], 3, idx), 0);
+
+    // A point so far away that its squared distance overflows is never a neighbour.
+    std::vector<double> far = c.points;
+    far[3 * 9] = 1e300;
+    NormalEstimator farSearch;
+    farSearch.Build(n, far.data());
+    std::vector<int> all(n);
+    EXPECT_EQ(farSearch.Query(&far[0], int(n), all.data()), int(distinct) - 1);
+    for (int i : all)
+        EXPECT_NE(i, 9);
+    EXPECT_EQ(farSearch.Query(&far[3 * 9], 5, idx), 1);
+    EXPECT_EQ(idx[0], 9);
+
+    // All points equal: one distinct point, no neighbour to give a direction.
+    const std::vector<double> same(3 * 30, 2.5);
+    std::vector<double> out(3 * 30);
+    EstimateNormals(30, same.data(), out.data());
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[3 * 29], 1);
+}
