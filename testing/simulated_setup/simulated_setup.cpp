@@ -79,8 +79,8 @@ bool SimulatedSetup::writeSensorCalibration(const std::string& fileName)
     if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
         return false;
     m_CalibrationName = fileName;
-    m_Calibration = std::make_unique<CQD_Calibration>();
-    return ReadCalibrationFile(*m_Calibration, name, false);
+    CQD_Calibration readBack;
+    return ReadCalibrationFile(readBack, name, false);
 }
 
 bool SimulatedSetup::writeArmMachine(const std::string& fileName)

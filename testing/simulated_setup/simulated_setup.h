@@ -4,10 +4,7 @@
 #include "framework/calibration/tests/calibration_fixture.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
-
-class CQD_Calibration;
 
 namespace simulated {
 
@@ -27,22 +24,19 @@ public:
     SimulatedSetup(const SimulatedSetup&) = delete;
     SimulatedSetup& operator=(const SimulatedSetup&) = delete;
 
-    // Writes the simulator's calibration (model 10) as a CAL file and makes it current; the
-    // simulator's model file switches its line filter off, so lines stay as generated.
+    // Writes the simulator's calibration (model 10) as a CAL file, reads it back and makes it
+    // current; the simulator's model file switches its line filter off, so lines stay as generated.
     bool writeSensorCalibration(const std::string& fileName = "Fictor-sim.cal");
     // Writes a machine description of the simulated arm ("Simulateur") and makes it current.
     bool writeArmMachine(const std::string& fileName = "simulated-arm.par");
 
     // The CAL file written last.
     const std::string& calibrationName() const { return m_CalibrationName; }
-    // The calibration as the plug-in reads it back from its file (after writeSensorCalibration).
-    const CQD_Calibration& calibration() const { return *m_Calibration; }
     const std::filesystem::path& root() const { return m_Root; }
     void keep(bool keepFolder) { m_Keep = keepFolder; }
 
 private:
     std::filesystem::path m_Root;
-    std::unique_ptr<CQD_Calibration> m_Calibration;
     std::string m_CalibrationName;
     bool m_Keep = false;
 };
