@@ -136,6 +136,8 @@ bool simuLoaded()
 TEST_F(SimulatedChain, HighLevelStartUpOnTheSimulatedArmMachineBeginsTheArmAndShutDownFreesIt)
 {
     ASSERT_TRUE(setup->writeArmMachine());
+    // The arm test's host keeps its own mapping of the plug-in when it ran in this process.
+    const bool heldByTheHost = simuLoaded();
     QWidget window;
     testing::internal::CaptureStdout();
     const bool started = core->InitializeQuendaToolkit(&window, 5, nullptr);
@@ -147,7 +149,8 @@ TEST_F(SimulatedChain, HighLevelStartUpOnTheSimulatedArmMachineBeginsTheArmAndSh
     core->EndQUENDA(1);
     const std::string endLog = testing::internal::GetCapturedStdout();
     EXPECT_NE(endLog.find("QDSimu::EndArm\n"), std::string::npos) << endLog;
-    EXPECT_FALSE(simuLoaded());
+    if (!heldByTheHost)
+        EXPECT_FALSE(simuLoaded());
 }
 
 } // namespace
