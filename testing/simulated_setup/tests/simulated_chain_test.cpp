@@ -149,8 +149,9 @@ TEST_F(SimulatedChain, HighLevelStartUpOnTheSimulatedArmMachineBeginsTheArmAndSh
     core->EndQUENDA(1);
     const std::string endLog = testing::internal::GetCapturedStdout();
     EXPECT_NE(endLog.find("QDSimu::EndArm\n"), std::string::npos) << endLog;
-    if (!heldByTheHost)
+    if (!heldByTheHost) {
         EXPECT_FALSE(simuLoaded());
+    }
 }
 
 } // namespace
