@@ -62,12 +62,18 @@ bool parse(int argc, char** argv, Arguments& arguments)
     return true;
 }
 
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 // Headless machines get Qt's off-screen platform and a private runtime folder.
 void prepareDisplay(const simulated::SimulatedSetup& setup)
 {
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("XDG_RUNTIME_DIR")) {
+    if (!isSet("XDG_RUNTIME_DIR")) {
         const std::string runtime = (setup.root() / "runtime").string();
         ::mkdir(runtime.c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -133,8 +139,9 @@ int run(const Arguments& arguments)
     // Four times the nominal time, and ten seconds for start-up.
     options.timeoutMs = uint32_t(std::min<size_t>(3600000, 10000 + arguments.lines * 4000 / arguments.frequency));
     std::fprintf(g_out, "Scanning %zu lines at %u lines/s: scanner simulator QDFictor.so (calibration \"Fictor SIM\"),\n"
-                "arm simulator Simu/QDSimu.so, toolkit libQuendaCore.so; settings and data in %s\n",
-                options.lines, options.frequency, setup.root().c_str());
+                "arm simulator Simu/QDSimu.so, toolkit libQuendaCore.so; settings and data in %s%s\n",
+                options.lines, options.frequency, setup.root().c_str(),
+                arguments.keep ? "" : " (removed at the end)");
     std::fflush(g_out);
     const simulated::ScanResult scan = simulated::runScan(core, &arm, options);
     const simulated::ScanCheck check = simulated::checkScan(scan, options);
