@@ -1,6 +1,7 @@
 // CQD_ArmBase: the application object of an arm plug-in, one virtual operation per arm export.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CQD_ArmBase {
@@ -28,6 +29,11 @@ public:
     virtual bool SetParameter(const char* name, void* value) = 0;
     virtual bool HasPropertiesWindow() = 0;
     virtual void PropertiesWindow(void* parentWindow) = 0;
+    // Type 2 (pivot) from `poseCount` poses of 16 doubles; `probe` is the caller's probe record, whose
+    // tip X, Y, Z and quality (doubles from byte 24) it fills. 1, or -1 when it failed; the pivot
+    // stores its last estimate even then. Type 1 (reference sphere) is not available: -1.
     virtual int32_t ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,
                                      double sphereDiameter);
+
+    static constexpr size_t kProbeTipOffset = 24;
 };

@@ -83,9 +83,10 @@ bool CQD_Ecu::StartAcquisition(int triggerMode, int32_t)
 
 bool CQD_Ecu::StartCSYNAcquisition(int32_t frequency, int32_t decimation)
 {
+    // A continuous scan whose positions come from the counters: lines without trigger, paced at
+    // the frequency by the application, so that a counter machine scans as an arm does.
     m_LineFrequency = frequency;
-    StartAcquisition(2, decimation);
-    return false;
+    return StartAcquisition(2, decimation);
 }
 
 bool CQD_Ecu::StartContinuousAcquisition(int32_t frequency, int32_t decimation, int32_t)

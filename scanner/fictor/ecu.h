@@ -42,6 +42,7 @@ public:
     // Trigger mode 0 free run, 1 external trigger, 2 without trigger. A running acquisition is
     // stopped first, so one thread at most generates lines.
     bool StartAcquisition(int triggerMode, int32_t decimation);
+    // Without trigger; true when started (the application paces the lines at `frequency`).
     bool StartCSYNAcquisition(int32_t frequency, int32_t decimation);
     bool StartContinuousAcquisition(int32_t frequency, int32_t decimation, int32_t subMode);
     bool StartMachinePositionMode() { return false; }

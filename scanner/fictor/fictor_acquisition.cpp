@@ -34,6 +34,11 @@ bool CQDFictorApp::BeginAcquisition(ScannerLineCallback callback, int32_t mode, 
     bool result = true;
     switch (mode) {
     case 0:
+        if (frequency <= 0) {
+            TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
+            result = false;
+            break;
+        }
         result = RequestContinuousModeCSYN(frequency, decimation);
         m_ContinuousRunning = false;
         m_Acquiring = true;
@@ -134,6 +139,8 @@ bool CQDFictorApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimati
     m_OneShotRunning = m_ContinuousRunning = false;
     m_VideoRunning = false;
     m_OneShotRunning = m_Ecu->StartCSYNAcquisition(frequency, decimation);
+    // The start stops what ran before it, and with it the pacing.
+    m_Ecu->SetPacing(m_OneShotRunning);
     return m_OneShotRunning;
 }
 

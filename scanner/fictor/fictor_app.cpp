@@ -8,6 +8,7 @@
 #include "framework/config/hardware_path.h"
 #include "framework/config/registry_store.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/text.h"
 #include "platform/thread.h"
 #include "scanner/fictor/ecu.h"
@@ -164,9 +165,7 @@ void CQDFictorApp::ApplyVideoPreset()
     m_Ecu->ReadBackVideoSettings();
     bool isSection = false;
     if (preset != u"<Default>") {
-        for (const std::u16string& section : ReadSectionNames(path))
-            if (QString::fromStdU16String(section).compare(QString::fromStdU16String(preset), Qt::CaseInsensitive) == 0)
-                isSection = true;
+        isSection = HasVideoPreset(preset);
         if (!isSection)
             QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
     }
@@ -261,7 +260,41 @@ bool CQDFictorApp::UnlockVideoSetup()
     return true;
 }
 
-int32_t CQDFictorApp::SetVideoSetting(const char*) { return 0; }
+int32_t CQDFictorApp::SetVideoSetting(const char* name)
+{
+    if (!name)
+        return 1;
+    const CQD_String preset(platform::fromEightBit(name));
+    const bool named = preset != u"<Custom>" && preset != u"<Default>";
+    // A name the file does not hold changes nothing (applying the defaults in its place would not
+    // be what was asked for).
+    if (named && !HasVideoPreset(preset))
+        return 1;
+    QD_SetSensorConfigLastVideoSetup(preset);
+    if (preset == u"<Custom>")
+        return 0;
+    VideoParameters parameters{};
+    if (named)
+        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
+    else
+        SetDefaultVideoParameterSettings(&parameters);
+    StoreVideoParameters(parameters);
+    if (!m_Ecu)
+        return 0; // applied to the device when the sensor starts
+    const int32_t result = m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
+    Calibration().ComputeFieldLimits();
+    if (result != 0 && m_ErrorCallback)
+        m_ErrorCallback(10000);
+    return result;
+}
+
+bool CQDFictorApp::HasVideoPreset(const CQD_String& name) const
+{
+    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
+        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 int32_t CQDFictorApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {

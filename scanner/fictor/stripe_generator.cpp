@@ -23,9 +23,11 @@ bool InsidePixelMap(const Imageur& imager, int32_t row, int32_t column)
 {
     if (!imager.mIndexTr || imager.PixelMapSize() == 0)
         return false;
-    if (row < imager.LMin || row > imager.LMax || column < imager.CMin || column > imager.CMax)
+    // The pixel the toolkit converts: its line is the column number, its column the row.
+    const int32_t L = column + 1, C = row;
+    if (L < imager.LMin || L > imager.LMax || C < imager.CMin || C > imager.CMax)
         return false;
-    const int64_t index = int64_t(column - imager.CMin) * imager.NbLines + (row - imager.LMin);
+    const int64_t index = int64_t(C - imager.CMin) * imager.NbLines + (L - imager.LMin);
     if (index < 0 || index >= imager.PixelMapSize())
         return false;
     return imager.mIndexTr[index] != 0;

@@ -32,7 +32,8 @@ struct StripeState {
     StripeState();
 };
 
-// Whether pixel (row, column) lies inside the calibrated area; a pixel outside the map is not.
+// Whether the point at image row `row` of column index `column` (from 0) lies inside the calibrated
+// area, looked up as the toolkit converts it (line = column + 1, column = row); outside the map it does not.
 bool InsidePixelMap(const Imageur& imager, int32_t row, int32_t column);
 
 // Fills the line's words and statistics (the record comes from AllocateLaserLineProfile with

@@ -5,12 +5,16 @@
 
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "platform/text.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/qt/message_window.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 #include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/video_parameters.h"
+#include "scanner/framework/video_presets.h"
 
 #include <QWidget>
 
@@ -29,8 +33,8 @@
 
 namespace {
 
-// Calibrations by name, from memory: "Sim.cal" is the simulator's model over the whole image,
-// "Other.cal" another model.
+// Calibrations by name, from memory: "Sim.cal" is the simulator's model over the whole image (its
+// lines along the stripe, its columns across it), "Other.cal" another model.
 class TestFictorApp : public CQDFictorApp {
 public:
     int reads = 0;
@@ -41,7 +45,7 @@ protected:
         ++reads;
         if (name != u"Sim.cal" && name != u"Other.cal")
             return false;
-        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 479, 0, 751});
+        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
         calibration.Copy(*made);
         calibration.m_ModelNumber = name == u"Sim.cal" ? 10 : 3;
         calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 400;
@@ -183,6 +187,28 @@ TEST_F(FictorAcquisition, SecondStartReplacesTheGenerator)
     PumpUntil(2, 1000);
     platform::pumpMessagesFor(60);
     EXPECT_EQ(g_received.triggers.size(), 2u);
+}
+
+// CSYN continuous (mode 0, a counter machine's continuous scan): lines without trigger, paced at
+// the frequency, until the end; no frequency is refused.
+TEST_F(FictorAcquisition, CsynContinuousPacesLinesUntilTheEnd)
+{
+    StartSensor();
+    ASSERT_TRUE(app->SetSensorState(true)) << "a sensor switched off refuses CSYN";
+    ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 0, 0, 1));
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 0, 100, 1));
+    EXPECT_TRUE(app->SensorScanning());
+    PumpUntil(10, 3000);
+    EXPECT_TRUE(app->EndAcquisition(nullptr));
+    ASSERT_GE(g_received.triggers.size(), 10u);
+    // 100 Hz: a 10 ms period; generous bounds for a loaded machine.
+    const double mean = double(g_received.triggers[9] - g_received.triggers[1]) / 8.0;
+    EXPECT_GE(mean, 9.0);
+    EXPECT_LE(mean, 40.0);
+    const size_t lines = g_received.triggers.size();
+    platform::pumpMessagesFor(60);
+    EXPECT_EQ(g_received.triggers.size(), lines) << "no line after the end";
 }
 
 void FictorAcquisition::FiftyHertzGivesALineEveryTwentyMilliseconds()
@@ -353,6 +379,46 @@ TEST_F(FictorAcquisition, NoSensorWithoutACalibration)
     EXPECT_EQ(app->BeginSensor(), 0);
     EXPECT_FALSE(app->IsConnected());
     EXPECT_EQ(app->Ecu(), nullptr);
+}
+
+// A preset by name: its section becomes the current record and reaches the device; "<Custom>"
+// keeps what is set; a name the file does not hold changes nothing and is refused.
+TEST_F(FictorAcquisition, VideoSettingByName)
+{
+    ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
+    StartSensor();
+    std::filesystem::create_directories(std::filesystem::path(platform::toUtf8(VideoSettingsPath())).parent_path());
+    VideoParameters bright{};
+    app->GetVideoSettingsAQC(&bright);
+    bright.LaserPower = 3;
+    bright.IntegrationTime = 5;
+    bright.LUTThreshold = 40;
+    ASSERT_TRUE(WriteVideoParameterSection(VideoSettingsPath(), u"Bright", bright));
+
+    EXPECT_EQ(app->SetVideoSetting("bright"), 0) << "section names compare without case";
+    VideoParameters now{};
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.LaserPower, 3);
+    EXPECT_EQ(now.IntegrationTime, 5);
+    EXPECT_EQ(now.LUTThreshold, 40);
+    EXPECT_EQ(app->Ecu()->GetIntegrationTimeIndex(), 5);
+    EXPECT_EQ(app->Ecu()->GetThreshold(), 40);
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"bright");
+
+    EXPECT_EQ(app->SetVideoSetting("<Custom>"), 0);
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.IntegrationTime, 5) << "<Custom> keeps the record";
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Custom>");
+
+    EXPECT_NE(app->SetVideoSetting("Missing"), 0);
+    EXPECT_NE(app->SetVideoSetting(nullptr), 0);
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.IntegrationTime, 5);
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Custom>");
+
+    EXPECT_EQ(app->SetVideoSetting("<Default>"), 0);
+    app->GetVideoSettingsAQC(&now);
+    EXPECT_EQ(now.IntegrationTime, app->GetCalibration()->m_VideoDefaults.DefaultIntegrationTime);
 }
 
 } // namespace

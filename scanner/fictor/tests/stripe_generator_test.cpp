@@ -6,6 +6,7 @@
 #include "platform/crt.h"
 #include "scanner/framework/laser_line_profile.h"
 #include "scanner/framework/video_parameters.h"
+#include "testing/simulated_setup/stripe_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,8 @@
 
 namespace {
 
-// The run time's generator, written out: seed 1, x = x * 214013 + 2531011, (x >> 16) & 0x7FFF.
-struct Lcg {
-    uint32_t x = 1;
-    int next()
-    {
-        x = x * 214013u + 2531011u;
-        return int((x >> 16) & 0x7FFF);
-    }
-};
-
-// The row of column i (0-based) of a line with phase `phase` and noise draw r, in single precision.
-float ExpectedRow(int i, float phase, int r)
-{
-    const float x = float(i + 1) / 100.0f + phase;
-    return float(std::sin(x)) * 10.0f + 305.5f + float(2 * r - 32767) / 32767.0f;
-}
+using simulated::ExpectedRow;
+using simulated::Lcg;
 
 struct LineDeleter {
     void operator()(LaserLineProfile* p) const { FreeLaserLineProfile(p); }
@@ -89,16 +76,17 @@ TEST(StripeGenerator, ProductionLinesFollowTheSineWithTheirDriftFromLineToLine)
     }
 }
 
-// A pixel map of rows 300 to 309 and columns 0 to 99 only: points elsewhere are outside the
-// calibrated area, and no index beyond the map is read.
+// A pixel map of image columns 1 to 100 (the calibration's lines, as the toolkit decodes the words)
+// and rows 300 to 309 (its columns) only: points elsewhere are outside the calibrated area, and no
+// index beyond the map is read.
 TEST(StripeGenerator, PixelMapKeepsOnlyTheCalibratedArea)
 {
     Imageur imager;
-    imager.LMin = 300;
-    imager.LMax = 309;
-    imager.CMin = 0;
-    imager.CMax = 99;
-    imager.NbLines = 10;
+    imager.LMin = 1;
+    imager.LMax = 100;
+    imager.CMin = 300;
+    imager.CMax = 309;
+    imager.NbLines = 100;
     std::vector<uint8_t> map(size_t(imager.PixelMapSize()), 1);
     imager.mIndexTr = map.data();
 

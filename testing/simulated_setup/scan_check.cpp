@@ -1,0 +1,73 @@
+// Checking a simulated scan's XYZ lines against independently evaluated stripes and poses.
+#include "testing/simulated_setup/scan_check.h"
+
+#include "testing/simulated_setup/simulated_scan.h"
+#include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/stripe_reference.h"
+
+#include <array>
+#include <cmath>
+
+namespace simulated {
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+// Rotation then translation (column-major, translation in elements 12 to 14).
+Point transformed(const Pose& m, const Point& p)
+{
+    Point q;
+    for (int i = 0; i < 3; ++i)
+        q[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
+    return q;
+}
+
+} // namespace
+
+bool ScanCheck::passed() const
+{
+    return lines > 0 && misnumbered == 0 && withoutGivenPose == 0 && wrongPose == 0 && unanswered == 0 &&
+           wrongPointCount == 0 && largestDeviation <= 1e-9;
+}
+
+ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
+{
+    ScanCheck check;
+    check.lines = scan.lines.size();
+    const bool arm = options.machineType >= 10;
+    if (arm && scan.positionRequests > scan.lines.size())
+        check.unanswered = scan.positionRequests - scan.lines.size();
+    const auto reference = ExpectedLines(scan.lines.size());
+    for (size_t n = 0; n < scan.lines.size(); ++n) {
+        const ScannedLine& line = scan.lines[n];
+        check.points += line.xyz.size() / 3;
+        if (line.lineNumber != int(n + 1))
+            ++check.misnumbered;
+        if (arm) {
+            const auto given = scan.posesGiven.find(line.lineNumber);
+            if (given == scan.posesGiven.end())
+                ++check.withoutGivenPose;
+            else if (given->second != line.pose)
+                ++check.wrongPose;
+        }
+        if (line.xyz.size() != 3 * reference[n].size()) {
+            ++check.wrongPointCount;
+            continue;
+        }
+        for (size_t k = 0; k < reference[n].size(); ++k) {
+            Point sensor;
+            simulatorMap().Evaluate(reference[n][k].line, reference[n][k].column, sensor[0], sensor[1], sensor[2]);
+            const Point q = transformed(line.pose, transformed(options.positioning, sensor));
+            for (int i = 0; i < 3; ++i) {
+                const double d = std::fabs(line.xyz[3 * k + i] - (q[i] + options.sphereCentre[i]));
+                // A point that is not a number is as wrong as a point can be.
+                if (!(d <= check.largestDeviation))
+                    check.largestDeviation = std::isnan(d) ? HUGE_VAL : d;
+            }
+        }
+    }
+    return check;
+}
+
+} // namespace simulated

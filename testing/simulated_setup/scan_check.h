@@ -1,0 +1,30 @@
+// ScanCheck: a simulated scan's lines against the stripes, poses and calibration they must come from.
+#pragma once
+
+#include <cstddef>
+
+namespace simulated {
+
+struct ScanOptions;
+struct ScanResult;
+
+struct ScanCheck {
+    size_t lines = 0;
+    size_t points = 0;
+    size_t misnumbered = 0;      // lines not numbered 1, 2, 3 ... in order (lost or repeated)
+    size_t withoutGivenPose = 0; // arm: lines whose pose the host never gave
+    size_t wrongPose = 0;        // arm: lines under another pose than the one given for them
+    size_t unanswered = 0;       // arm: position requests whose line never came out
+    size_t wrongPointCount = 0;  // lines with another number of points than the generated stripe
+    double largestDeviation = 0; // mm, over every point: from Pose x M0 x p + S
+
+    // Every line came out once, with its pose and every point where it belongs (to 1e-9 mm).
+    bool passed() const;
+};
+
+// Checks every line against the stripe the simulator generated for it (evaluated here from its
+// formulas), the calibration's map in closed form, the pose it came with and the scan's
+// positioning matrix and sphere centre.
+ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options);
+
+} // namespace simulated

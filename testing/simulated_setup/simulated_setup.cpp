@@ -1,0 +1,110 @@
+// The private settings, data folder, calibration and machine description of a simulated scan.
+#include "testing/simulated_setup/simulated_setup.h"
+
+#include "framework/calibration/calfile_current.h"
+#include "framework/calibration/calfile_reader.h"
+#include "framework/calibration/calfile_writer.h"
+#include "framework/calibration/calibration.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "platform/archive.h"
+#include "platform/profile_ini.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace simulated {
+
+namespace {
+
+std::filesystem::path makeTemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quenda-simulated.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::system_error(errno, std::generic_category(), "cannot create a temporary folder");
+    return pattern;
+}
+
+std::string dataFolder(int level) { return platform::toUtf8(QD_GetHardwarePath(level)); }
+
+} // namespace
+
+const calibration_test::CellMap& simulatorMap()
+{
+    static const calibration_test::CellMap map{{-60, 0.005, 0.4, 80, 0.15, 0.01, 1e-4, 2e-5},
+                                               {0.3, 1e-3, -2e-3, 1e-6}};
+    return map;
+}
+
+SimulatedSetup::SimulatedSetup() : m_Root(makeTemporaryFolder())
+{
+    const std::filesystem::path user = m_Root / "settings", machine = m_Root / "machine-settings";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(machine);
+    std::filesystem::create_directories(m_Root / "data");
+    ::setenv("QUENDA_REGISTRY_USER_DIR", user.c_str(), 1);
+    ::setenv("QUENDA_REGISTRY_MACHINE_DIR", machine.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (m_Root / "data").c_str(), 1);
+    ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
+    // This copy of the store may have been opened already; the data folder is named outright, so a
+    // copy that computed its default folder earlier still finds this one.
+    platform::setRegistryFolders(user.string(), machine.string());
+    if (!QD_SetHardwarePath(CQD_String(platform::fromUtf8((m_Root / "data" / "Quenda Technologies").string()))))
+        throw std::runtime_error("cannot write the private settings store");
+    std::filesystem::create_directories(dataFolder(0));
+    std::filesystem::create_directories(std::filesystem::path(dataFolder(1)) / "Calibration");
+}
+
+SimulatedSetup::~SimulatedSetup()
+{
+    if (m_Keep)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Root, ignored);
+}
+
+bool SimulatedSetup::writeSensorCalibration(const std::string& fileName)
+{
+    // The simulator's own model file: lines go out as generated (no software filter).
+    const std::u16string filter = u"1.0";
+    if (!platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter,
+                                      (std::filesystem::path(dataFolder(0)) / "Fictor.ini").string()))
+        return false;
+    auto made = calibration_test::MakeSingleCell(simulatorMap(), {0, 760, 0, 479});
+    made->m_ModelNumber = 10;
+    const CQD_String name(platform::fromUtf8(fileName));
+    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
+        return false;
+    m_CalibrationName = fileName;
+    CQD_Calibration readBack;
+    return ReadCalibrationFile(readBack, name, false);
+}
+
+bool SimulatedSetup::writeArmMachine(const std::string& fileName)
+{
+    // Version 13, kind 2 (arm), then the arm record: display name, positioning valid, positioning,
+    // and the model and serial number of the calibration it was made for.
+    platform::MemoryStream bytes;
+    {
+        platform::Archive archive(platform::Archive::Mode::Store, bytes);
+        archive.WriteU16(13);
+        archive.WriteI32(2);
+        archive.WriteString(u"Simulateur");
+        archive.WriteI32(1);
+        const CQD_Matrix identity;
+        for (double v : identity.m)
+            archive.WriteDouble(v);
+        archive.WriteI32(10);
+        archive.WriteI32(1);
+    }
+    platform::FileStream file((std::filesystem::path(dataFolder(0)) / fileName).string(), true);
+    if (!file.isOpen())
+        return false;
+    file.write(bytes.bytes().data(), bytes.bytes().size());
+    return QD_SetConfigCurrentMachine(CQD_String(platform::fromUtf8(fileName)));
+}
+
+} // namespace simulated

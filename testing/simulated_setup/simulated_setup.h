@@ -1,0 +1,44 @@
+// SimulatedSetup: a private settings store and data folder holding a scanner-simulator calibration.
+#pragma once
+
+#include "framework/calibration/tests/calibration_fixture.h"
+
+#include <filesystem>
+#include <string>
+
+namespace simulated {
+
+// The image-to-millimetre map of the simulator's calibration: one projective cell over image lines
+// 0 to 760 (the stripe's 752 points) and columns 0 to 479 (its row), about 0.15 mm from point to
+// point along the stripe, so that no point filter of the conversion removes a point.
+const calibration_test::CellMap& simulatorMap();
+
+class SimulatedSetup {
+public:
+    // Makes the folders under a new temporary folder and points this process's environment at them
+    // (settings store, data folder, unattended message boxes), before any library reads it: every
+    // library loaded later carries its own copy of the platform layer and reads the same variables.
+    SimulatedSetup();
+    // Removes the folder unless it is kept.
+    ~SimulatedSetup();
+    SimulatedSetup(const SimulatedSetup&) = delete;
+    SimulatedSetup& operator=(const SimulatedSetup&) = delete;
+
+    // Writes the simulator's calibration (model 10) as a CAL file, reads it back and makes it
+    // current; the simulator's model file switches its line filter off, so lines stay as generated.
+    bool writeSensorCalibration(const std::string& fileName = "Fictor-sim.cal");
+    // Writes a machine description of the simulated arm ("Simulateur") and makes it current.
+    bool writeArmMachine(const std::string& fileName = "simulated-arm.par");
+
+    // The CAL file written last.
+    const std::string& calibrationName() const { return m_CalibrationName; }
+    const std::filesystem::path& root() const { return m_Root; }
+    void keep(bool keepFolder) { m_Keep = keepFolder; }
+
+private:
+    std::filesystem::path m_Root;
+    std::string m_CalibrationName;
+    bool m_Keep = false;
+};
+
+} // namespace simulated

@@ -1,0 +1,157 @@
+// The whole chain through libQuendaCore.so's exports: the scanner simulator's stripes, the arm
+// simulator's poses, and the millimetre points a host gets, against formulas evaluated here.
+#include "testing/simulated_setup/core_library.h"
+#include "testing/simulated_setup/scan_check.h"
+#include "testing/simulated_setup/simulated_scan.h"
+#include "testing/simulated_setup/simulated_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// Every line once, with its pose, every point of its generated stripe where it belongs.
+void expectSound(const simulated::ScanResult& scan, const simulated::ScanOptions& options)
+{
+    const simulated::ScanCheck check = simulated::checkScan(scan, options);
+    EXPECT_EQ(check.misnumbered, 0u) << "none lost, none twice";
+    EXPECT_EQ(check.withoutGivenPose, 0u);
+    EXPECT_EQ(check.wrongPose, 0u);
+    EXPECT_EQ(check.unanswered, 0u);
+    EXPECT_EQ(check.wrongPointCount, 0u) << "all 752 points of every stripe";
+    EXPECT_EQ(check.points, 752 * check.lines);
+    EXPECT_LE(check.largestDeviation, 1e-9) << "mm";
+    EXPECT_TRUE(check.passed());
+    int previousFrame = -1;
+    for (const simulated::ScannedLine& line : scan.lines) {
+        EXPECT_GT(line.frameId, previousFrame) << "line " << line.lineNumber;
+        previousFrame = line.frameId;
+    }
+}
+
+// One private set-up and one toolkit library for the program: a library once loaded keeps the
+// folders it read at its first use, even after it is freed.
+class SimulatedChain : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setup = new simulated::SimulatedSetup;
+        core = new simulated::CoreLibrary(simulated::programFolder() + "/libQuendaCore.so");
+    }
+    static void TearDownTestSuite()
+    {
+        delete core;
+        delete setup;
+        core = nullptr;
+        setup = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(setup->writeSensorCalibration());
+        ASSERT_TRUE(core->ok()) << core->error();
+    }
+
+    static simulated::SimulatedSetup* setup;
+    static simulated::CoreLibrary* core;
+};
+simulated::SimulatedSetup* SimulatedChain::setup = nullptr;
+simulated::CoreLibrary* SimulatedChain::core = nullptr;
+
+// A machine whose poses come from the scanner's counters (none configured: the identity), one line
+// per request and continuously, under a positioning matrix and a sphere centre: q = M0 p + S.
+TEST_F(SimulatedChain, ScannerLinesAreTheCalibrationOfTheGeneratedStripesUnderThePositioning)
+{
+    for (unsigned char method : {1, 0}) { // request mode (the toolkit asks for every line), continuous
+        SCOPED_TRACE(method == 1 ? "request mode" : "continuous");
+        simulated::ScanOptions options;
+        options.machineType = 9;
+        options.method = method;
+        options.frequency = 100;
+        options.lines = 15;
+        const double c = std::cos(0.5), s = std::sin(0.5);
+        options.positioning = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 10, -20, 30, 1};
+        options.sphereCentre = {0.25, -0.5, 4};
+        const simulated::ScanResult scan = simulated::runScan(*core, nullptr, options);
+        ASSERT_EQ(scan.failure, "");
+        EXPECT_TRUE(scan.asyncErrors.empty());
+        EXPECT_EQ(scan.positionRequests, 0u) << "the core makes a counter machine's poses itself";
+        ASSERT_GE(scan.lines.size(), options.lines);
+        for (const simulated::ScannedLine& line : scan.lines)
+            EXPECT_EQ(line.pose, simulated::identityPose()) << "line " << line.lineNumber;
+        expectSound(scan, options);
+    }
+}
+
+// An arm (machine type 10) in continuous mode: the host answers each position request with the arm
+// simulator's triggered pose; every line comes out under the pose given for it. The simulator's
+// time is its own clock read at the request, so the pose is taken as the core received it and
+// checked against the simulator's curve (0.05 t, 10 sin(t / 500), 0.05 t).
+TEST_F(SimulatedChain, ArmLinesComeOutUnderTheSimulatedPoseGivenForThem)
+{
+    simulated::SimulatedArmLibrary arm(simulated::programFolder() + "/Simu/QDSimu.so");
+    ASSERT_TRUE(arm.ok()) << arm.error();
+    simulated::ScanOptions options;
+    options.machineType = 10;
+    options.frequency = 100;
+    options.lines = 25;
+    const simulated::ScanResult scan = simulated::runScan(*core, &arm, options);
+    ASSERT_EQ(scan.failure, "");
+    EXPECT_TRUE(scan.asyncErrors.empty());
+    ASSERT_GE(scan.lines.size(), options.lines);
+    EXPECT_EQ(scan.positionRequests, scan.lines.size()) << "every line asked for its pose once and came out";
+    EXPECT_EQ(scan.posesGiven.size(), scan.lines.size());
+    double previousT = -1;
+    for (const simulated::ScannedLine& line : scan.lines) {
+        const auto given = scan.posesGiven.find(line.lineNumber);
+        ASSERT_NE(given, scan.posesGiven.end()) << "line " << line.lineNumber;
+        EXPECT_EQ(line.pose, given->second) << "line " << line.lineNumber;
+        const double t = line.pose[14] / 0.05;
+        EXPECT_GE(t, previousT);
+        previousT = t;
+        EXPECT_NEAR(line.pose[12], 0.05 * t, 1e-9);
+        EXPECT_NEAR(line.pose[13], 10 * std::sin(t / 500), 1e-9);
+        for (int i : {0, 5, 10, 15})
+            EXPECT_EQ(line.pose[i], 1.0);
+    }
+    EXPECT_GT(previousT, 0.0) << "the arm moved";
+    expectSound(scan, options);
+}
+
+bool simuLoaded()
+{
+    const std::string path = simulated::programFolder() + "/Simu/QDSimu.so";
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// The high-level start-up on the machine description of the simulated arm: arm mode, the arm
+// plug-in loaded and begun; shut-down ends and frees it.
+TEST_F(SimulatedChain, HighLevelStartUpOnTheSimulatedArmMachineBeginsTheArmAndShutDownFreesIt)
+{
+    ASSERT_TRUE(setup->writeArmMachine());
+    // The arm test's host keeps its own mapping of the plug-in when it ran in this process.
+    const bool heldByTheHost = simuLoaded();
+    QWidget window;
+    testing::internal::CaptureStdout();
+    const bool started = core->InitializeQuendaToolkit(&window, 5, nullptr);
+    const std::string startLog = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << core->GetLastErrorCode() << "\n" << startLog;
+    EXPECT_NE(startLog.find("QDSimu::BeginArm\n"), std::string::npos) << startLog;
+    EXPECT_TRUE(simuLoaded());
+    testing::internal::CaptureStdout();
+    core->EndQUENDA(1);
+    const std::string endLog = testing::internal::GetCapturedStdout();
+    EXPECT_NE(endLog.find("QDSimu::EndArm\n"), std::string::npos) << endLog;
+    if (!heldByTheHost) {
+        EXPECT_FALSE(simuLoaded());
+    }
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// quenda-simulated-scan: scans on the arm and scanner simulators through libQuendaCore.so and checks every line.
+#include "testing/simulated_setup/core_library.h"
+#include "testing/simulated_setup/scan_check.h"
+#include "testing/simulated_setup/simulated_scan.h"
+#include "testing/simulated_setup/simulated_setup.h"
+
+#include <QApplication>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace {
+
+struct Arguments {
+    size_t lines = 500;
+    unsigned frequency = 200;
+    bool keep = false;
+    bool verbose = false;
+};
+
+void usage(FILE* out)
+{
+    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--keep] [--verbose]\n"
+               "  Scans N laser lines (default 500) at F lines per second (default 200) on the arm\n"
+               "  simulator and the scanner simulator, through the toolkit's exported functions, with\n"
+               "  settings and data in a private temporary folder (--keep leaves it in place, with the\n"
+               "  libraries' log in scan.log; --verbose shows that log as it is written).\n"
+               "  Exits 0 only when every line came out once, under its pose, with every point where\n"
+               "  the calibration puts it.\n",
+               out);
+}
+
+bool parse(int argc, char** argv, Arguments& arguments)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--lines" && hasValue) {
+            arguments.lines = std::strtoul(argv[++i], nullptr, 10);
+            if (arguments.lines == 0 || arguments.lines > 1000000)
+                return false;
+        } else if (option == "--frequency" && hasValue) {
+            arguments.frequency = unsigned(std::strtoul(argv[++i], nullptr, 10));
+            if (arguments.frequency < 2 || arguments.frequency > 1000)
+                return false;
+        } else if (option == "--keep") {
+            arguments.keep = true;
+        } else if (option == "--verbose") {
+            arguments.verbose = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Headless machines get Qt's off-screen platform and a private runtime folder.
+void prepareDisplay(const simulated::SimulatedSetup& setup)
+{
+    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!isSet("XDG_RUNTIME_DIR")) {
+        const std::string runtime = (setup.root() / "runtime").string();
+        ::mkdir(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+}
+
+// The libraries log every step on standard output; unless asked for, that goes to a file and the
+// summary alone to the terminal.
+FILE* g_out = stdout;
+FILE* g_err = stderr;
+
+void keepTerminalForTheSummary(const simulated::SimulatedSetup& setup, bool verbose)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FILE* out = ::fdopen(::dup(STDOUT_FILENO), "w");
+    FILE* err = ::fdopen(::dup(STDERR_FILENO), "w");
+    if (!out || !err || verbose)
+        return;
+    const int log = ::open((setup.root() / "scan.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (log < 0)
+        return;
+    ::dup2(log, STDOUT_FILENO);
+    ::dup2(log, STDERR_FILENO);
+    ::close(log);
+    g_out = out;
+    g_err = err;
+}
+
+void printPoint(const char* label, const simulated::ScannedLine& line, size_t k)
+{
+    std::fprintf(g_out, "  %s line %d point %zu: %.6f %.6f %.6f mm\n", label, line.lineNumber, k, line.xyz[3 * k],
+                line.xyz[3 * k + 1], line.xyz[3 * k + 2]);
+}
+
+int run(const Arguments& arguments)
+{
+    simulated::SimulatedSetup setup;
+    setup.keep(arguments.keep);
+    prepareDisplay(setup);
+    static int argc = 1;
+    static char name[] = "quenda-simulated-scan";
+    static char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    keepTerminalForTheSummary(setup, arguments.verbose);
+
+    if (!setup.writeSensorCalibration()) {
+        std::fprintf(g_err, "cannot write the simulator's calibration in %s\n", setup.root().c_str());
+        return 2;
+    }
+    const std::string folder = simulated::programFolder();
+    simulated::CoreLibrary core(folder + "/libQuendaCore.so");
+    simulated::SimulatedArmLibrary arm(folder + "/Simu/QDSimu.so");
+    if (!core.ok() || !arm.ok()) {
+        std::fprintf(g_err, "%s\n", (core.ok() ? arm.error() : core.error()).c_str());
+        return 2;
+    }
+
+    simulated::ScanOptions options;
+    options.machineType = 10;
+    options.frequency = arguments.frequency;
+    options.lines = arguments.lines;
+    // Four times the nominal time, and ten seconds for start-up.
+    options.timeoutMs = uint32_t(std::min<size_t>(3600000, 10000 + arguments.lines * 4000 / arguments.frequency));
+    std::fprintf(g_out, "Scanning %zu lines at %u lines/s: scanner simulator QDFictor.so (calibration \"Fictor SIM\"),\n"
+                "arm simulator Simu/QDSimu.so, toolkit libQuendaCore.so; settings and data in %s%s\n",
+                options.lines, options.frequency, setup.root().c_str(),
+                arguments.keep ? "" : " (removed at the end)");
+    std::fflush(g_out);
+    const simulated::ScanResult scan = simulated::runScan(core, &arm, options);
+    const simulated::ScanCheck check = simulated::checkScan(scan, options);
+
+    std::fprintf(g_out, "Lines out: %zu (position requests %zu, notifications %zu), points: %zu\n", check.lines,
+                scan.positionRequests, scan.notifications, check.points);
+    if (!scan.lines.empty()) {
+        const simulated::ScannedLine& first = scan.lines.front();
+        const simulated::ScannedLine& last = scan.lines.back();
+        for (size_t k : {size_t(0), first.xyz.size() / 6}) {
+            if (3 * k < first.xyz.size())
+                printPoint("first", first, k);
+        }
+        if (!last.xyz.empty())
+            printPoint("last ", last, 0);
+        std::fprintf(g_out, "  arm pose of the last line: translation %.6f %.6f %.6f mm\n", last.pose[12], last.pose[13],
+                    last.pose[14]);
+    }
+    std::fprintf(g_out, "Rate: %.1f lines/s, %.0f points/s over %.2f s\n", scan.seconds > 0 ? check.lines / scan.seconds : 0.0,
+                scan.seconds > 0 ? check.points / scan.seconds : 0.0, scan.seconds);
+    std::fprintf(g_out, "Loss: %zu misnumbered, %zu without their pose, %zu under another pose, %zu requests unanswered, "
+                "%zu with missing points, %zu asynchronous errors\n",
+                check.misnumbered, check.withoutGivenPose, check.wrongPose, check.unanswered, check.wrongPointCount,
+                scan.asyncErrors.size());
+    std::fprintf(g_out, "Largest deviation from pose x calibration: %.3g mm\n", check.largestDeviation);
+    if (!scan.failure.empty())
+        std::fprintf(g_out, "Failure: %s\n", scan.failure.c_str());
+    const bool passed = scan.failure.empty() && scan.asyncErrors.empty() && check.passed();
+    std::fprintf(g_out, "%s\n", passed ? "OK: every line came out once, under its pose."
+                               : "FAILED: the scan lost or misplaced lines.");
+    if (!passed)
+        setup.keep(true); // for the log and the settings the scan ran with
+    if (arguments.keep || !passed)
+        std::fprintf(g_out, "Kept %s%s\n", setup.root().c_str(), arguments.verbose ? "" : " (libraries' log: scan.log)");
+    std::fflush(g_out);
+    std::fflush(g_err);
+    return passed ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments arguments;
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    if (!parse(argc, argv, arguments)) {
+        usage(stderr);
+        return 2;
+    }
+    try {
+        return run(arguments);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quenda-simulated-scan: %s\n", error.what());
+        return 2;
+    }
+}
