@@ -2,13 +2,20 @@
 // the queues' view of the toolkit, and the XYZ output's entry.
 #include "core/toolkit_app.h"
 
+#include "core/arm_line_position.h"
+#include "core/arm_manager.h"
 #include "core/axis_machine.h"
+#include "core/counter_preset.h"
+#include "core/generic_axis_correction.h"
 #include "core/generic_sensor.h"
 #include "core/toolkit_error.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/arm_settings.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
 
@@ -19,6 +26,8 @@ using platform::log;
 namespace {
 
 double settingNumber(const CQD_String& text) { return platform::parseDouble(platform::toUtf8(text)); }
+
+bool counterMachine(uint8_t type) { return type >= 1 && type <= 9; }
 
 } // namespace
 
@@ -160,6 +169,8 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         pacing = settingNumber(QD_GetArmsConfigArmMaxFrequency());
     }
     m_Queues->resetCounters(pacing);
+    if (counterMachine(m_MachineType))
+        PresetCountersAtBegin();
     if (!m_ScanInitialised) {
         log("QD_ERR_SCAN_NOT_INITIALIZED\n");
         core::setLastError(49);
@@ -198,8 +209,7 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         core::setLastError(25);
         return false;
     } else {
-        const bool counter = m_MachineType >= 1 && m_MachineType <= 9;
-        mode = (counter ? 0 : 1) + ((m_Method & core::kMethodRequest) ? 3 : 0);
+        mode = (counterMachine(m_MachineType) ? 0 : 1) + ((m_Method & core::kMethodRequest) ? 3 : 0);
     }
     if (m_Method & core::kMethodPositioning)
         QD_SetConfigPositioningRunning(true);
@@ -213,6 +223,7 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         core::setLastError(29);
         return false;
     }
+    OpenScanDump();
     m_AcquisitionRunning = true;
     m_Queues->acquisitionRunning = true;
     return true;
@@ -222,6 +233,8 @@ bool CQDToolkitApp::EndAcquisition()
 {
     if (m_Method & core::kMethodPositioning)
         QD_SetConfigPositioningRunning(false);
+    m_ScanDump.close();
+    m_Output.dump = nullptr;
     if (!m_AcquisitionRunning || !m_Sensor)
         return true;
     const core::ScannerFunctions& f = m_Sensor->functions;
@@ -248,7 +261,8 @@ int32_t CQDToolkitApp::GetXYZLaserLine(const core::XYZLineBuffers& buffers)
         return -1;
     }
     std::memcpy(m_Output.positioning.m, record->positioning, sizeof m_Output.positioning.m);
-    m_Output.releaseBusy = [this] { setPluginBusy(false); };
+    if (!m_Output.releaseBusy)
+        m_Output.releaseBusy = [this] { setPluginBusy(false); };
     return m_Output.getXYZLaserLine(*m_Queues, m_Calibration, buffers);
 }
 
@@ -274,4 +288,92 @@ void CQDToolkitApp::SetSphereCenter(double x, double y, double z)
 {
     m_SphereCentre = CQD_Point(x, y, z);
     m_Output.sphereCentre = m_SphereCentre;
+}
+
+void CQDToolkitApp::OpenScanDump()
+{
+    m_ScanDump.close();
+    m_Output.dump = nullptr;
+    if (!core::scanDumpWanted(QD_GetConfigSpy(), m_Method, QD_GetConfigPositioningRunning()))
+        return;
+    // A dump that cannot be written is logged by the dump; the scan runs without it.
+    if (m_ScanDump.open(platform::joinPath(QD_GetHardwarePath(1), u"Production")))
+        m_Output.dump = &m_ScanDump;
+}
+
+void CQDToolkitApp::PresetCountersAtBegin()
+{
+    const core::ScannerFunctions* f = m_Sensor ? &m_Sensor->functions : nullptr;
+    if (!f || !f->COUNTER_DUMMY)
+        return;
+    CQD_GenericAxisCorrection* correction = CQD_AxisMachine::GetAxisCorrection();
+    if (!(m_ExtendedPositioning && correction && correction->IsLoaded()))
+        correction = nullptr;
+    core::PresetCounters counters;
+    counters.presetDone = [f](int32_t& done) { return f->COUNTER_DUMMY("PresetDone", nullptr, &done); };
+    counters.read = [this](double values[6]) { return GetPresetAxis(values); };
+    // Values preset are uncorrected with the machine's own correction block, on a copy.
+    counters.write = [this, f, correction](const double values[6]) {
+        if (!m_CountersInitialised || !f->COUNTER_PRESET)
+            return false;
+        double copy[6];
+        std::memcpy(copy, values, sizeof copy);
+        if (correction)
+            correction->UnDoCorrection(copy, core::theAxisMachine().correction);
+        return f->COUNTER_PRESET(&core::theAxisMachine().GetCounterConfig(), copy);
+    };
+    // The start's own result is what the host reads afterwards, not a preset step's refusal.
+    const uint32_t previousError = core::peekLastError();
+    core::presetCountersIfNeeded(core::theAxisMachine().GetCounterConfig(), correction != nullptr, m_ClientWindow,
+                                 counters);
+    core::setLastError(previousError);
+}
+
+void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
+{
+    CQDToolkitApp& app = instance();
+    uint32_t v = 0;
+    if (data && size == 4)
+        std::memcpy(&v, data, 4);
+    const core::ArmFunctions* arm = app.m_ArmMode && app.m_Arm && app.m_Arm->IsReady() ? &app.m_Arm->functions : nullptr;
+    if (!arm)
+        return;
+    switch (code) {
+    case 12: // a positioning or scan command starts: synchronous or asynchronous by its request-mode bit
+        arm->EndAcquisition();
+        arm->BeginAcquisition((v & core::kMethodRequest) ? 4 : 3);
+        break;
+    case 13: // the command's acquisition ends: back to the buttons
+        arm->EndAcquisition();
+        arm->BeginAcquisition(5);
+        break;
+    case 14:
+        arm->EndAcquisition();
+        break;
+    case 31: {
+        // The frame identifier (first word) lets the arm pair its pose with the line's trigger.
+        uint32_t frame = 0;
+        if (data && size >= 4)
+            std::memcpy(&frame, data, 4);
+        double pose[16];
+        switch (core::armPositionForLine(*arm, frame, pose)) {
+        case core::ArmLineAnswer::EndAcquisition:
+            app.EndAcquisition();
+            break;
+        case core::ArmLineAnswer::Position:
+            app.SetMachinePosition(pose, nullptr);
+            break;
+        case core::ArmLineAnswer::NoPosition:
+            app.SetNoMachinePositionAvailable();
+            break;
+        }
+        break;
+    }
+    case 33:
+        if (arm->SetParameter)
+            arm->SetParameter("AcquisitionFrequency", &v);
+        break;
+    default:
+        break;
+    }
 }

@@ -1,9 +1,12 @@
 // The preset dialog: six hidden axis rows, shown for the axes in use, and the compensation warning.
 #include "core/dialog_preset.h"
 
+#include "core/counter_preset.h"
 #include "core/ui_language.h"
+#include "platform/log.h"
 #include "platform/numbers.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +14,8 @@
 #include <QScrollBar>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 
 namespace {
@@ -20,6 +25,23 @@ const int kScrollIds[6] = {1060, 1062, 1064, 1070, 1072, 1073};
 const char* const kLetters[6] = {"X", "Y", "Z", "A", "B", "C"};
 
 bool french() { return core::primaryLanguage(core::threadUILanguage()) == core::kLangFrench; }
+
+bool windowsAllowed()
+{
+    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
+    return !(mode && std::strcmp(mode, "unattended") == 0) && qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// The host's window as a parent only when it is one of this process's widgets: a handle of anything
+// else must not be taken for one.
+QWidget* liveWidget(void* window)
+{
+    if (window)
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget == window)
+                return widget;
+    return nullptr;
+}
 } // namespace
 
 CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
@@ -83,4 +105,22 @@ void CDialogPreset::accept()
         if (used[k])
             values[k] = platform::parseDouble(m_Edits[k]->text().toStdString());
     QDialog::accept();
+}
+
+bool core::showPresetDialog(void* parent, PresetRequest& request)
+{
+    if (!windowsAllowed()) {
+        platform::log("Preset des compteurs : aucune fenetre possible, preset non fait\n");
+        return false;
+    }
+    CDialogPreset dialog(liveWidget(parent), request.axisCompensation);
+    for (int k = 0; k < 6; ++k) {
+        dialog.used[k] = request.used[k];
+        dialog.values[k] = request.values[k];
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    for (int k = 0; k < 6; ++k)
+        request.values[k] = dialog.values[k];
+    return true;
 }

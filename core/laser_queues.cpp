@@ -121,32 +121,25 @@ void LaserQueues::callbackSensor(LaserLineProfile* record)
 
 bool LaserQueues::setLaserLine(const LaserLineProfile* record, uint32_t lineNumber)
 {
-    QueuedLine entry;
-    entry.lineNumber = lineNumber;
     {
         Held held(m_Video, kMutexWaitMs);
         if (!held) {
             log("SetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
             setLastError(20);
         } else if (m_Lines.size() <= kMaxQueuedLines) {
-            if (!m_SpareWords.empty()) {
-                entry.words = std::move(m_SpareWords.back());
-                m_SpareWords.pop_back();
-            }
-            if (record) {
-                entry.temperature = record->temperature;
-                entry.frameId = record->triggerId;
-                if (record->words && record->wordCount > 0)
-                    entry.words.assign(record->words, record->words + record->wordCount);
-                else
-                    entry.words.clear();
-                const int64_t points = (static_cast<int64_t>(record->wordCount) - 2) / 2;
-                if (record->colours && points > 0)
-                    entry.colours.assign(record->colours, record->colours + 3 * points);
-            } else {
-                entry.words.clear();
-            }
-            m_Lines.push_back(std::move(entry));
+            // Copied into a slot that keeps an earlier line's buffers: no allocation once the road runs.
+            QueuedLine& entry = m_Lines.nextSlot();
+            entry.lineNumber = lineNumber;
+            entry.temperature = record ? record->temperature : 30.0;
+            entry.frameId = record ? record->triggerId : 0;
+            entry.words.clear();
+            entry.colours.clear();
+            if (record && record->words && record->wordCount > 0)
+                entry.words.assign(record->words, record->words + record->wordCount);
+            const int64_t points = record ? (static_cast<int64_t>(record->wordCount) - 2) / 2 : 0;
+            if (record && record->colours && points > 0)
+                entry.colours.assign(record->colours, record->colours + 3 * points);
+            m_Lines.push();
             ++m_LinesQueued;
             return true;
         } else {
@@ -172,10 +165,7 @@ int32_t LaserQueues::popLine(QueuedLine& out)
         return -1;
     }
     const auto n = static_cast<int32_t>(m_Lines.size());
-    std::swap(out, m_Lines.front());
-    if (m_SpareWords.size() < 8)
-        m_SpareWords.push_back(std::move(m_Lines.front().words));
-    m_Lines.pop_front();
+    m_Lines.popInto(out);
     return n;
 }
 
@@ -209,11 +199,11 @@ bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)
             ++m_PositionsQueued;
             ++m_PositionsReceived;
             // The caller's array is left as it is; the queued copy carries element 15 = 1.
-            CQD_Matrix copy;
-            std::memcpy(copy.m, pose, sizeof copy.m);
-            copy.m[15] = 1.0;
-            m_Poses.push_back(copy);
-            m_PoseData.push_back(data ? *data : 0);
+            QueuedPose& entry = m_Poses.nextSlot();
+            std::memcpy(entry.pose.m, pose, sizeof entry.pose.m);
+            entry.pose.m[15] = 1.0;
+            entry.data = data ? *data : 0;
+            m_Poses.push();
         }
     }
     if (valid) {
@@ -244,11 +234,10 @@ bool LaserQueues::setNoMachinePositionAvailable()
             return false;
         }
         ++m_PositionsReceived;
-        QueuedLine dropped;
         const uint32_t previousError = peekLastError();
-        if (popLine(dropped) > 0) {
+        if (popLine(m_Dropped) > 0) {
             ++m_DiscardedLines;
-            log("Ligne %u sans position machine : ignoree\n", dropped.lineNumber);
+            log("Ligne %u sans position machine : ignoree\n", m_Dropped.lineNumber);
         } else {
             setLastError(previousError); // an empty queue is no error here
         }
@@ -334,12 +323,12 @@ int32_t LaserQueues::getMachinePosition(CQD_Matrix& pose, uint8_t* data)
     if (m_Poses.empty())
         return -1;
     const auto n = static_cast<int32_t>(m_Poses.size());
-    pose = m_Poses.front();
+    const QueuedPose& oldest = m_Poses.front();
+    pose = oldest.pose;
     pose.m[15] = 1.0;
-    m_Poses.pop_front();
     if (data)
-        *data = m_PoseData.front();
-    m_PoseData.pop_front();
+        *data = oldest.data;
+    m_Poses.pop();
     return n;
 }
 
@@ -398,7 +387,6 @@ bool LaserQueues::removeAllBuffers()
             return false;
         }
         m_Poses.clear();
-        m_PoseData.clear();
     }
     m_PositionsQueued = 0;
     return true;

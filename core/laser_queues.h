@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
+#include "core/fifo_ring.h"
 #include "framework/geometry/qd_matrix.h"
 
 struct LaserLineProfile;
@@ -100,10 +100,13 @@ private:
     ScanHost& m_Host;
     platform::Mutex& m_Video;
     platform::Mutex& m_Position;
-    std::deque<QueuedLine> m_Lines;
-    std::vector<std::vector<uint16_t>> m_SpareWords; // buffers of fetched lines, reused by the next ones
-    std::deque<CQD_Matrix> m_Poses;
-    std::deque<uint8_t> m_PoseData;
+    struct QueuedPose {
+        CQD_Matrix pose;
+        uint8_t data = 0;
+    };
+    FifoRing<QueuedLine> m_Lines;
+    FifoRing<QueuedPose> m_Poses;
+    QueuedLine m_Dropped; // a line without position, kept for its buffers
     uint32_t m_LineCounter = 0;
     uint32_t m_EmptyRecords = 0;
     uint32_t m_Nesting = 0;

@@ -6,11 +6,17 @@
 namespace core {
 namespace {
 
+// Replaces the contents of `out`. Sized, not cleared first: a line no longer than the one before it
+// writes each point once, with no zeroing and no capacity test per point.
 void pairsLow10(const uint16_t* words, size_t pointWords, std::vector<_S_point_lc>& out)
 {
-    out.reserve(out.size() + pointWords / 2);
-    for (size_t k = 0; k + 1 < pointWords; k += 2)
-        out.push_back({static_cast<float>(words[k] & 0x3ff), static_cast<float>(words[k + 1]) / 32.0f});
+    const size_t n = pointWords / 2;
+    out.resize(n);
+    _S_point_lc* points = out.data();
+    for (size_t k = 0; k < n; ++k) {
+        points[k].line = static_cast<float>(words[2 * k] & 0x3ff);
+        points[k].column = static_cast<float>(words[2 * k + 1]) * (1.0f / 32.0f);
+    }
 }
 
 float floatOf(uint16_t low, uint16_t high)
@@ -59,15 +65,20 @@ bool decodeImageWords(const uint16_t* words, size_t count, bool hasImager1, bool
         out = DecodedLine();
         return false;
     }
-    // Cleared, not replaced: a reused line keeps its capacity.
+    // Cleared, not replaced: a reused line keeps its capacity. The point pairs of formats 2 to 5 size
+    // their lists themselves.
     out.format = 0;
     out.knownFormat = true;
-    out.imager1.clear();
-    out.imager2.clear();
     out.sensorPoints.clear();
+    const uint16_t format = words && count > 0 ? words[0] : 0;
+    const bool pairs = format >= 2 && format <= 5;
+    if (!pairs) {
+        out.imager1.clear();
+        out.imager2.clear();
+    }
     if (!words || count == 0)
         return true;
-    out.format = words[0];
+    out.format = format;
     switch (out.format) {
     case 1: {
         float line = 0;
@@ -94,8 +105,12 @@ bool decodeImageWords(const uint16_t* words, size_t count, bool hasImager1, bool
             return false;
         if (hasImager1)
             pairsLow10(words + 3, n1, out.imager1);
+        else
+            out.imager1.clear();
         if (hasImager2)
             pairsLow10(words + 3 + (hasImager1 ? n1 : 0), n2, out.imager2);
+        else
+            out.imager2.clear();
         return true;
     }
     case 3:
@@ -109,6 +124,7 @@ bool decodeImageWords(const uint16_t* words, size_t count, bool hasImager1, bool
             return false;
         if (out.format != 7) {
             pairsLow10(words + 2, n, out.imager1);
+            out.imager2.clear();
             return true;
         }
         out.imager1.reserve(n / 2);

@@ -85,9 +85,6 @@ void errorBox(const std::u16string& text)
 
 std::u16string lastErrorText() { return core::errorTextForApp(core::peekLastError()); }
 
-// The high-level path's own client callback; the acquisition events it answers come with acquisition.
-void onToolkitEvent(uint8_t, void*, int32_t) {}
-
 } // namespace
 
 CQDToolkitApp& CQDToolkitApp::instance()
@@ -383,7 +380,7 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
 
     const std::string calibration = eightBit(QD_GetConfigCurrentSensor()).substr(0, 259);
     char version[20];
-    if (!InitQUENDA(m_ParentWindow, machineType, calibration.c_str(), version, onToolkitEvent,
+    if (!InitQUENDA(m_ParentWindow, machineType, calibration.c_str(), version, &CQDToolkitApp::OnToolkitEvent,
                     clientCode, nullptr, 0)) {
         errorBox(lastErrorText());
         return false;
@@ -439,6 +436,8 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
     if (!m_Initialised)
         return;
     m_NotificationWindow = nullptr;
+    m_ScanDump.close(); // a scan the host never ended still leaves a closed dump
+    m_Output.dump = nullptr;
     if (m_Sensor) {
         const core::ScannerFunctions& f = m_Sensor->functions;
         if (m_Installed && f.IsConnected()) {

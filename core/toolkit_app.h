@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/laser_queues.h"
+#include "core/scan_dump.h"
 #include "core/sound_clips.h"
 #include "core/toolkit_index.h"
 #include "core/xyz_output.h"
@@ -106,7 +107,11 @@ private:
     bool RefuseWithoutCounter() const;
     static void CallbackSensor(LaserLineProfile* record);
     static void OnPluginError(int32_t code);
+    // The high-level path's own client callback: it drives the arm and answers the lines' position requests.
+    static void OnToolkitEvent(uint8_t code, void* data, int32_t size);
     void writeCalibrationIfDue();
+    void PresetCountersAtBegin();
+    void OpenScanDump();
 
     // What the queues ask of the toolkit.
     void sendClient(uint8_t code, const void* data, int32_t size) override { SendClientCallback(code, data, size); }
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<platform::Mutex> m_VideoMutex;
     std::unique_ptr<core::LaserQueues> m_Queues;
     core::XYZOutput m_Output;
+    core::ScanDump m_ScanDump;
     uint8_t m_Method = 0;
     uint32_t m_Frequency = 0;
     int32_t m_Decimation = 1;

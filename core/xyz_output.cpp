@@ -3,10 +3,9 @@
 
 #include "core/laser_queues.h"
 #include "core/line_decoding.h"
+#include "core/scan_dump.h"
 #include "core/toolkit_error.h"
 #include "platform/log.h"
-
-#include <ostream>
 
 using platform::log;
 
@@ -19,6 +18,30 @@ void writePoint(double* xyz, size_t index, const CQD_Point& p)
     xyz[3 * index + 1] = p.y;
     xyz[3 * index + 2] = p.z;
 }
+
+// The pose, the positioning and the sphere centre as one rotation and translation, held in locals so
+// that the per-point loop keeps them in registers while it writes the caller's buffer.
+struct Placement {
+    Placement(const CQD_Matrix& m, const CQD_Point& shift)
+        : r{m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]},
+          t{m.m[12] + shift.x, m.m[13] + shift.y, m.m[14] + shift.z}
+    {
+    }
+    CQD_Point operator()(const CQD_Point& p) const
+    {
+        return CQD_Point(r[0] * p.x + r[3] * p.y + r[6] * p.z + t[0], r[1] * p.x + r[4] * p.y + r[7] * p.z + t[1],
+                         r[2] * p.x + r[5] * p.y + r[8] * p.z + t[2]);
+    }
+    void into(const CQD_Point& p, double* q) const
+    {
+        const double x = p.x, y = p.y, z = p.z;
+        q[0] = r[0] * x + r[3] * y + r[6] * z + t[0];
+        q[1] = r[1] * x + r[4] * y + r[7] * z + t[1];
+        q[2] = r[2] * x + r[5] * y + r[8] * z + t[2];
+    }
+    double r[9];
+    double t[3];
+};
 
 } // namespace
 
@@ -69,11 +92,7 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
     firstLine = false;
     if (line.words.empty())
         return result;
-    const CQD_Point shift = withPositions ? sphereCentre : CQD_Point(0, 0, 0);
-    auto place = [&](const CQD_Point& p) {
-        const CQD_Point q = transform * p;
-        return CQD_Point(q.x + shift.x, q.y + shift.y, q.z + shift.z);
-    };
+    const Placement place(transform, withPositions ? sphereCentre : CQD_Point(0, 0, 0));
 
     const bool hasImager1 = calibration && calibration->HasImager(1);
     const bool hasImager2 = calibration && calibration->HasImager(2);
@@ -102,8 +121,10 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
     size_t written = 0;
     if (decoded.format == 2) {
         const bool separate = biCameraUpdate || (method & kMethodPerImager);
-        calibration->ConvertLaserLine(decoded.imager1.data(), hasImager1 ? decoded.imager1.size() : 0, nullptr,
-                                      decoded.imager2.data(), hasImager2 ? decoded.imager2.size() : 0, nullptr,
+        // An imager the calibration lacks has no list at all (null), not an empty one: the conversion
+        // pairs two lists only when both are there.
+        calibration->ConvertLaserLine(hasImager1 ? decoded.imager1.data() : nullptr, decoded.imager1.size(), nullptr,
+                                      hasImager2 ? decoded.imager2.data() : nullptr, decoded.imager2.size(), nullptr,
                                       line.temperature, !separate, !biCameraUpdate, m_Converted);
         if (biCameraUpdate) {
             // Kept in sensor coordinates, imager by imager.
@@ -117,7 +138,10 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
             *out.firstCount = static_cast<int32_t>(n1);
             *out.secondCount = static_cast<int32_t>(written - n1);
         } else if (method & kMethodPerImager) {
-            std::vector<const CQD_CameraPoint*> first, second;
+            std::vector<const CQD_CameraPoint*>& first = m_Imager1;
+            std::vector<const CQD_CameraPoint*>& second = m_Imager2;
+            first.clear();
+            second.clear();
             for (const CQD_CameraPoint& p : points)
                 (p.tag == 2 ? second : first).push_back(&p);
             size_t i = 0, j = second.size();
@@ -145,8 +169,12 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
         calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(),
                                       withColours ? line.colours.data() : nullptr, nullptr, 0, nullptr,
                                       line.temperature, true, true, m_Converted);
-        for (const CQD_CameraPoint& p : points)
-            writePoint(out.xyz, written++, place(p));
+        const size_t n = points.size();
+        const CQD_CameraPoint* converted = points.data();
+        double* xyz = out.xyz;
+        for (size_t k = 0; k < n; ++k)
+            place.into(converted[k], xyz + 3 * k);
+        written = n;
         if (withColours)
             for (size_t k = 0; k < m_Converted.colours.size() && k < 3 * written; ++k)
                 out.colours[1 + k] = m_Converted.colours[k];
@@ -154,12 +182,9 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
     }
     if (onSensorPoints)
         onSensorPoints(points);
-    if (dump && !points.empty()) {
-        for (size_t k = 0; k < points.size() && k < written; ++k)
-            *dump << dumpLine << ' ' << out.xyz[3 * k] << ' ' << out.xyz[3 * k + 1] << ' ' << out.xyz[3 * k + 2]
-                  << ' ' << points[k].x << ' ' << points[k].y << ' ' << points[k].z << '\n';
-        ++dumpLine;
-    }
+    // Two-imager points are dumped as converted, before the merge puts them in the machine frame.
+    if (dump && !points.empty())
+        dump->writeLine(decoded.format == 2 ? nullptr : out.xyz, points.data(), points.size());
     return result;
 }
 

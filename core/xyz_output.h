@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <vector>
 
 #include "core/laser_queues.h"
@@ -14,6 +13,7 @@
 
 namespace core {
 class LaserQueues;
+class ScanDump;
 
 // The caller's buffers of `QD_GetXYZLaserLine`; the counts and numbers are always given.
 struct XYZLineBuffers {
@@ -44,9 +44,8 @@ public:
     CQD_Point sphereCentre{0, 0, 0};
     // Called with the converted sensor points of each line (the scanning-distance sound).
     std::function<void(const std::vector<CQD_CameraPoint>&)> onSensorPoints;
-    // The scan dump, when one is open.
-    std::ostream* dump = nullptr;
-    uint32_t dumpLine = 0;
+    // The scan dump, when the acquisition writes one.
+    ScanDump* dump = nullptr;
     // Releases the plug-in's busy state when a line cannot be output.
     std::function<void()> releaseBusy;
 
@@ -55,6 +54,7 @@ private:
     CQD_ConvertedLine m_Converted;
     DecodedLine m_Decoded;
     QueuedLine m_Line;
+    std::vector<const CQD_CameraPoint*> m_Imager1, m_Imager2; // the two halves of a merged line
 };
 
 } // namespace core

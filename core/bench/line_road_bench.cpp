@@ -1,6 +1,8 @@
 // Benchmark of the line road for 2,048-point lines: throughput, and latency from the record being posted to
-// its XYZ line being available to the client, at 500 and 5,000 lines per second.
+// its XYZ line being available to the client, at 500 and 5,000 lines per second. The calibration's
+// conversion of the same line is timed alone, so the core's own share is the difference.
 #include "core/laser_queues.h"
+#include "core/line_decoding.h"
 #include "core/xyz_output.h"
 
 #include <benchmark/benchmark.h>
@@ -92,6 +94,22 @@ void BM_LineRoadThroughput(benchmark::State& state)
     state.counters["points_per_line"] = 2048;
 }
 BENCHMARK(BM_LineRoadThroughput)->Unit(benchmark::kMicrosecond);
+
+// The calibration's share of one line: the same decoded points through `ConvertLaserLine` alone.
+void BM_ConversionOfTheSameLine(benchmark::State& state)
+{
+    Road road;
+    core::DecodedLine decoded;
+    core::decodeImageWords(road.words.data(), road.words.size(), true, false, decoded);
+    CQD_ConvertedLine converted;
+    for (auto _ : state) {
+        road.calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(), nullptr, nullptr, 0,
+                                           nullptr, 20.0, true, true, converted);
+        benchmark::DoNotOptimize(converted.points.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConversionOfTheSameLine)->Unit(benchmark::kMicrosecond);
 
 // Lines posted on a fixed schedule; the latency runs from the post to the XYZ line in the client's buffer.
 void BM_LineRoadLatency(benchmark::State& state)

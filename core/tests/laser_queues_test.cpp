@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -42,7 +43,7 @@ public:
         pose.m[12] = axes[0];
         return true;
     }
-    void pumpMessages() override {}
+    void pumpMessages() override { ++pumps; }
 
     size_t count(uint8_t code) const
     {
@@ -54,6 +55,7 @@ public:
     std::vector<Sent> sent;
     std::function<void(uint8_t)> onSend;
     int requests = 0;
+    int pumps = 0;
 };
 
 class Queues : public ::testing::Test {
@@ -292,6 +294,128 @@ TEST_F(Queues, PluginErrorsBecomeToolkitErrors)
     queues.onPluginError(7);
     EXPECT_EQ(core::takeLastError(), 29u);
     EXPECT_EQ(host.sent.back().word(), 7u);
+}
+
+TEST_F(Queues, PosesKeepTheirOrderAcrossTheRingsGrowth)
+{
+    queues.machineType = 10;
+    double p[16];
+    int next = 0, expected = 0;
+    auto push = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            pose(p, next++);
+            queues.setMachinePosition(p, nullptr);
+        }
+    };
+    auto pop = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            CQD_Matrix m;
+            ASSERT_GT(queues.getMachinePosition(m, nullptr), 0);
+            EXPECT_EQ(m.m[12], expected++);
+        }
+    };
+    push(6);
+    pop(3); // the oldest entry now sits in the middle of the ring
+    push(30);
+    pop(20);
+    push(5);
+    pop(18);
+    CQD_Matrix m;
+    EXPECT_EQ(queues.getMachinePosition(m, nullptr), -1);
+}
+
+// Machine type 74: more than ten lines ahead of their positions ask the client to catch up (code 31 with
+// 0 and the line counter) and hold the acquisition requests until the positions have caught up.
+TEST_F(Queues, Type74CatchUpHoldsRequestsUntilPositionsCatchUp)
+{
+    queues.machineType = 74;
+    queues.method = core::kMethodRequest;
+    queues.acquisitionRunning = true;
+    queues.resetCounters(0); // no pacing: only the catch-up decides
+    for (int k = 0; k < 12; ++k) {
+        LaserLineProfile r = record(k);
+        queues.callbackSensor(&r);
+    }
+    ASSERT_EQ(host.count(31), 12u);
+    double p[16];
+    pose(p, 1.0);
+    queues.setMachinePosition(p, nullptr); // 1 received, 12 lines: 1 + 10 < 12
+    ASSERT_EQ(host.count(31), 13u);
+    int32_t request[2];
+    std::memcpy(request, host.sent.back().data.data(), 8);
+    EXPECT_EQ(request[0], 0);
+    EXPECT_EQ(request[1], 12);
+    EXPECT_EQ(host.requests, 0);
+    queues.setNoMachinePositionAvailable(); // counts as received: 2 + 10 = 12, caught up
+    EXPECT_EQ(host.count(31), 13u);
+    EXPECT_EQ(host.requests, 1);
+    queues.setMachinePosition(p, nullptr);
+    EXPECT_EQ(host.requests, 2);
+    EXPECT_EQ(host.count(31), 13u);
+}
+
+TEST_F(Queues, OtherArmsNeverAskToCatchUp)
+{
+    queues.machineType = 10;
+    queues.method = core::kMethodRequest;
+    queues.acquisitionRunning = true;
+    queues.resetCounters(0);
+    for (int k = 0; k < 20; ++k) {
+        LaserLineProfile r = record(k);
+        queues.callbackSensor(&r);
+    }
+    double p[16];
+    pose(p, 1.0);
+    queues.setMachinePosition(p, nullptr);
+    EXPECT_EQ(host.count(31), 20u);
+    EXPECT_EQ(host.requests, 1);
+}
+
+TEST_F(Queues, RequestsWaitForTheirSlotWhilePumpingMessages)
+{
+    using Clock = std::chrono::steady_clock;
+    queues.machineType = 10;
+    queues.method = core::kMethodRequest | core::kMethodNoPositions;
+    queues.resetCounters(100.0); // one request every 10 ms, the first 10 ms after the start
+    const auto start = Clock::now();
+    for (int k = 0; k < 5; ++k) {
+        LaserLineProfile r = record(k);
+        queues.callbackSensor(&r);
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(host.requests, 5);
+    EXPECT_GE(elapsed, 49); // never faster than the frequency
+    EXPECT_LT(elapsed, 5000);
+    EXPECT_GT(host.pumps, 0); // the host's messages kept flowing meanwhile
+}
+
+TEST_F(Queues, PositionsPaceTheirRequestsOnlyInOneShotPositioning)
+{
+    using Clock = std::chrono::steady_clock;
+    queues.machineType = 10;
+    queues.method = core::kMethodRequest;
+    queues.acquisitionRunning = true;
+    double p[16];
+    pose(p, 1.0);
+    queues.positioningOneShot = false;
+    queues.resetCounters(2.0); // a slot every 500 ms, not waited for here
+    auto start = Clock::now();
+    for (int k = 0; k < 5; ++k)
+        queues.setMachinePosition(p, nullptr);
+    EXPECT_EQ(host.requests, 5);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400);
+
+    queues.positioningOneShot = true;
+    queues.resetCounters(50.0); // 20 ms
+    start = Clock::now();
+    for (int k = 0; k < 3; ++k)
+        queues.setMachinePosition(p, nullptr);
+    EXPECT_EQ(host.requests, 8);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 59);
+
+    queues.acquisitionRunning = false; // a pose after the end asks for nothing more
+    queues.setMachinePosition(p, nullptr);
+    EXPECT_EQ(host.requests, 8);
 }
 
 } // namespace

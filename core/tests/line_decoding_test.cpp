@@ -55,6 +55,36 @@ TEST(LineDecoding, TwoImagersKeepOnlyTheCalibrationsImagers)
     expectPoint(out.imager2[0], 1, 1.0f);
 }
 
+// One decoded line reused for every record, as the output does: nothing of a longer or other line stays.
+TEST(LineDecoding, AReusedLineHoldsOnlyTheLastRecord)
+{
+    DecodedLine out;
+    const uint16_t f3long[] = {3, 6, 5, 64, 6, 96, 7, 128};
+    ASSERT_TRUE(decodeImageWords(f3long, 8, true, false, out));
+    ASSERT_EQ(out.imager1.size(), 3u);
+    const uint16_t f3short[] = {3, 2, 9, 320};
+    ASSERT_TRUE(decodeImageWords(f3short, 4, true, false, out));
+    ASSERT_EQ(out.imager1.size(), 1u);
+    expectPoint(out.imager1[0], 9, 10.0f);
+    const uint16_t f2[] = {2, 2, 2, 1, 32, 2, 64};
+    ASSERT_TRUE(decodeImageWords(f2, 7, true, true, out));
+    ASSERT_EQ(out.imager2.size(), 1u);
+    ASSERT_TRUE(decodeImageWords(f2, 7, true, false, out));
+    EXPECT_TRUE(out.imager2.empty());
+    ASSERT_TRUE(decodeImageWords(f3short, 4, true, false, out));
+    EXPECT_TRUE(out.imager2.empty());
+    const uint16_t f1[] = {1, 64, 10, 0};
+    ASSERT_TRUE(decodeImageWords(f1, 4, true, false, out));
+    ASSERT_EQ(out.imager1.size(), 1u);
+    expectPoint(out.imager1[0], 10, 2.0f);
+    const uint16_t unknown[] = {9, 1, 2};
+    ASSERT_TRUE(decodeImageWords(unknown, 3, true, false, out));
+    EXPECT_TRUE(out.imager1.empty());
+    ASSERT_TRUE(decodeImageWords(f3long, 8, true, false, out));
+    ASSERT_TRUE(decodeImageWords(nullptr, 0, true, false, out));
+    EXPECT_TRUE(out.imager1.empty());
+}
+
 TEST(LineDecoding, SensorPointsFormat)
 {
     std::vector<uint16_t> words = {6, 0, 16};

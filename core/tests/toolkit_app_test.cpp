@@ -14,6 +14,7 @@
 #include "core/generic_axis_correction.h"
 #include "core/tests/machine_test_support.h"
 #include "core/tests/plugin_test_support.h"
+#include "core/tests/toolkit_test_support.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "scanner/framework/laser_line_profile.h"
 #include "core/toolkit_error.h"
@@ -24,11 +25,10 @@
 #include "platform/named_mutex.h"
 
 using core_test::Bytes;
+using core_test::ToolkitStartUp;
+using core_test::g_window;
 
 namespace {
-
-void callback(uint8_t, void*, int32_t) {}
-int g_window = 0;
 
 TEST(ErrorTexts, SampleOfCodesInEnglishAndFrench)
 {
@@ -112,43 +112,6 @@ TEST(AxisCorrection, LibraryWithoutAllFourFunctionsIsNotLoaded)
     EXPECT_EQ(values[0], 1.0);
     EXPECT_FALSE(core_test::isLoaded(core_test::binFolder() + "/QDAxisIncomplete.so"));
 }
-
-// Start-up against the recording plug-in of family "CoreRecorder", named by a replaced probe.
-class ToolkitStartUp : public core_test::MachineFolderTest {
-protected:
-    void SetUp() override
-    {
-        MachineFolderTest::SetUp();
-        ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
-        const std::filesystem::path calibrations =
-            std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
-        std::filesystem::create_directories(calibrations);
-        std::ofstream(calibrations / "rec.cal") << "x";
-        std::ofstream(calibrations / "bad.cal") << "x";
-        m_Previous = core::setCalibrationProbe([](CQD_String& model, CQD_String& family) {
-            if (QD_GetConfigCurrentSensor() != u"rec.cal")
-                return false;
-            model = u"Recorder";
-            family = u"CoreRecorder";
-            return true;
-        });
-    }
-    void TearDown() override
-    {
-        app().EndQUENDA(1);
-        core::setCalibrationProbe(std::move(m_Previous));
-        ::unsetenv("QUENDA_TEST_SENSOR_STATE_FAILS");
-        core::takeLastError();
-        MachineFolderTest::TearDown();
-    }
-    static CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
-    bool init(const char* calibration, int type = 1)
-    {
-        char version[20];
-        return app().InitQUENDA(&g_window, type, calibration, version, callback, 3, "US", 0);
-    }
-    core::CalibrationProbe m_Previous;
-};
 
 TEST_F(ToolkitStartUp, CurrentSensorIsStoredOnlyForACalibrationThatLoaded)
 {

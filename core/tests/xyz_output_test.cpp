@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/laser_queues.h"
+#include "core/scan_dump.h"
 #include "core/toolkit_error.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "platform/named_mutex.h"
+#include "platform/text.h"
 #include "scanner/framework/laser_line_profile.h"
 
 namespace {
@@ -196,6 +203,88 @@ TEST_F(Output, UnknownFormatConsumesTheLineWithoutPoints)
     EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
     EXPECT_EQ(n1, 0);
     EXPECT_EQ(n2, 0);
+}
+
+// The dump holds, per converted point, the line's dump number, the output point and the sensor point.
+TEST_F(Output, ScanDumpHoldsEveryConvertedPointOfEachOutputLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("xyz_dump_" + std::to_string(::getpid()));
+    core::ScanDump dump;
+    ASSERT_TRUE(dump.open(platform::fromUtf8(folder.string())));
+    output.dump = &dump;
+    double P[16], Q[16];
+    rigid(10, 0, 0, 5, 6, 7, P);
+    rigid(0, 0, 0, 50, 0, 0, Q);
+    const std::vector<uint16_t> words = {3, 4, 200, 640 * 32, 300, 700 * 32};
+    std::vector<double> xyz, kept;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    postLine(words, 1);
+    queues.setMachinePosition(P, nullptr);
+    ASSERT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    ASSERT_EQ(n1, 2);
+    kept.assign(xyz.begin(), xyz.begin() + 6);
+    postLine(words, 2); // unmoved: dropped by the step filter, nothing converted, nothing dumped
+    queues.setMachinePosition(P, nullptr);
+    ASSERT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    EXPECT_EQ(n1, 0);
+    postLine(words, 3);
+    queues.setMachinePosition(Q, nullptr);
+    ASSERT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
+    ASSERT_EQ(n1, 2);
+    kept.insert(kept.end(), xyz.begin(), xyz.begin() + 6);
+    dump.close();
+
+    std::ifstream in(folder / "Scan1.txt");
+    const float lines[2] = {200, 300}, columns[2] = {640, 700};
+    const uint32_t numbers[4] = {0, 0, 1, 1};
+    for (int row = 0; row < 4; ++row) {
+        uint32_t n = 99;
+        double v[6];
+        in >> n >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+        ASSERT_TRUE(in) << row;
+        EXPECT_EQ(n, numbers[row]);
+        const CQD_CameraPoint s = calibration->PixelToXYZ(lines[row % 2], columns[row % 2], 1, 25.0);
+        const double sensor[3] = {s.x, s.y, s.z};
+        for (int c = 0; c < 3; ++c) {
+            // Six significant digits, as the text stream writes them.
+            EXPECT_NEAR(v[c], kept[3 * row + c], 1e-5 * std::max(1.0, std::fabs(kept[3 * row + c]))) << row;
+            EXPECT_NEAR(v[3 + c], sensor[c], 1e-5 * std::max(1.0, std::fabs(sensor[c]))) << row;
+        }
+    }
+    std::string rest;
+    EXPECT_FALSE(in >> rest);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// A two-imager line on a calibration of imager 2 alone converts imager 2's points by themselves, whatever
+// lines came before (an earlier line's buffers must not pass for an imager-1 list).
+TEST_F(Output, AnImagerTheCalibrationLacksHasNoList)
+{
+    calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279},
+                                                   u"Fictor SIM", 2);
+    ASSERT_FALSE(calibration->HasImager(1));
+    queues.method = output.method = core::kMethodNoPositions;
+    const float lines[3] = {400, 420, 440}, columns[3] = {900, 600, 300};
+    std::vector<uint16_t> twoImagers = {2, 0, 6}; // no imager-1 words; imager 2's start at word 3
+    for (int k = 0; k < 3; ++k) {
+        twoImagers.push_back(static_cast<uint16_t>(lines[k]));
+        twoImagers.push_back(static_cast<uint16_t>(columns[k] * 32));
+    }
+    std::vector<double> first, second;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    postLine(twoImagers, 1);
+    ASSERT_EQ(fetch(first, pose, n1, n2, number, frame), 1);
+    ASSERT_EQ(n1 + n2, 3);
+    postLine({3, 4, 100, 3200, 110, 3300}, 2); // a one-list line in between
+    ASSERT_EQ(fetch(second, pose, n1, n2, number, frame), 1);
+    postLine(twoImagers, 3);
+    ASSERT_EQ(fetch(second, pose, n1, n2, number, frame), 1);
+    ASSERT_EQ(n1 + n2, 3);
+    EXPECT_EQ(std::vector<double>(first.begin(), first.begin() + 9), std::vector<double>(second.begin(), second.begin() + 9));
 }
 
 } // namespace

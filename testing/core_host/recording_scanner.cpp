@@ -11,6 +11,8 @@ namespace {
 unsigned char zeroPosition[64];
 void* g_calibration = nullptr;
 void (*g_lineCallback)(void*) = nullptr;
+double g_lastPreset[6] = {};
+int32_t g_presets = 0;
 
 } // namespace
 
@@ -107,7 +109,18 @@ EXPORT bool CN_POSITION() { return true; }
 EXPORT void* CN_POSITION_COURANTE() { return zeroPosition; }
 EXPORT bool CN_REFERENCE(uint8_t) { return true; }
 EXPORT bool COUNTER_INITIALISE(void*) { return true; }
-EXPORT bool COUNTER_PRESET(void*, double*) { return true; }
+EXPORT bool COUNTER_PRESET(void*, double* values)
+{
+    ++g_presets;
+    std::memcpy(g_lastPreset, values, sizeof g_lastPreset);
+    return true;
+}
+// Not part of the interface: the values of the last preset, and how many presets there were.
+EXPORT int32_t TestPlugin_LastPreset(double* values)
+{
+    std::memcpy(values, g_lastPreset, sizeof g_lastPreset);
+    return g_presets;
+}
 EXPORT bool COUNTER_READ(void*) { return true; }
 EXPORT bool COUNTER_CURRENT_READ(double* values)
 {
@@ -116,9 +129,11 @@ EXPORT bool COUNTER_CURRENT_READ(double* values)
     return true;
 }
 EXPORT bool COUNTER_RESET() { return true; }
-EXPORT bool COUNTER_DUMMY(const char*, void*, int32_t* answer)
+EXPORT bool COUNTER_DUMMY(const char* query, void*, int32_t* answer)
 {
-    *answer = 1;
+    // A test asks for counters that are not preset yet.
+    const bool notPreset = std::getenv("QUENDA_TEST_PRESET_NOT_DONE") && std::strcmp(query, "PresetDone") == 0;
+    *answer = notPreset ? 0 : 1;
     return true;
 }
 EXPORT bool BeginTouchProbe(void*) { return true; }

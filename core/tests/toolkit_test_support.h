@@ -1,0 +1,60 @@
+// Test fixture of the application object: a private data folder and the recording plug-in as the sensor.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/calibration_probe.h"
+#include "core/tests/machine_test_support.h"
+#include "core/toolkit_app.h"
+#include "core/toolkit_error.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "platform/text.h"
+
+namespace core_test {
+
+inline int g_window = 0;
+inline void silentCallback(uint8_t, void*, int32_t) {}
+
+// Start-up against the recording plug-in of family "CoreRecorder", named by a replaced probe.
+class ToolkitStartUp : public MachineFolderTest {
+protected:
+    void SetUp() override
+    {
+        MachineFolderTest::SetUp();
+        ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
+        const std::filesystem::path calibrations =
+            std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
+        std::filesystem::create_directories(calibrations);
+        std::ofstream(calibrations / "rec.cal") << "x";
+        std::ofstream(calibrations / "bad.cal") << "x";
+        m_Previous = core::setCalibrationProbe([](CQD_String& model, CQD_String& family) {
+            if (QD_GetConfigCurrentSensor() != u"rec.cal")
+                return false;
+            model = u"Recorder";
+            family = u"CoreRecorder";
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        app().EndQUENDA(1);
+        core::setCalibrationProbe(std::move(m_Previous));
+        ::unsetenv("QUENDA_TEST_SENSOR_STATE_FAILS");
+        core::takeLastError();
+        MachineFolderTest::TearDown();
+    }
+    static CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
+    bool init(const char* calibration, int type = 1)
+    {
+        char version[20];
+        return app().InitQUENDA(&g_window, type, calibration, version, silentCallback, 3, "US", 0);
+    }
+    core::CalibrationProbe m_Previous;
+};
+
+} // namespace core_test
