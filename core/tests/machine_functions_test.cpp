@@ -12,6 +12,7 @@
 #include "core/include/quenda_core.h"
 #include "core/tests/machine_test_support.h"
 #include "core/tests/plugin_test_support.h"
+#include "core/tests/toolkit_test_support.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "core/toolkit_index.h"
@@ -196,12 +197,7 @@ protected:
     void SetUp() override
     {
         MachineFolderTest::SetUp();
-        ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
-        const std::filesystem::path calibrations =
-            std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
-        std::filesystem::create_directories(calibrations);
-        for (const char* name : {"rec.cal", "bare.cal"})
-            std::ofstream(calibrations / name) << "x";
+        core_test::placeCalibrationStubs({"rec.cal", "bare.cal"});
         m_PreviousProbe = core::setCalibrationProbe([](CQD_String& model, CQD_String& family) {
             const CQD_String current = QD_GetConfigCurrentSensor();
             model = u"Recorder";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "core/calibration_probe.h"
 #include "core/tests/machine_test_support.h"
@@ -20,18 +21,25 @@ namespace core_test {
 inline int g_window = 0;
 inline void silentCallback(uint8_t, void*, int32_t) {}
 
+// Boxes answered unattended, and stand-in calibration files in the data folder: a replaced
+// calibration probe decides what each one names.
+inline void placeCalibrationStubs(std::initializer_list<const char*> names)
+{
+    ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
+    const std::filesystem::path calibrations =
+        std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
+    std::filesystem::create_directories(calibrations);
+    for (const char* name : names)
+        std::ofstream(calibrations / name) << "x";
+}
+
 // Start-up against the recording plug-in of family "CoreRecorder", named by a replaced probe.
 class ToolkitStartUp : public MachineFolderTest {
 protected:
     void SetUp() override
     {
         MachineFolderTest::SetUp();
-        ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
-        const std::filesystem::path calibrations =
-            std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
-        std::filesystem::create_directories(calibrations);
-        std::ofstream(calibrations / "rec.cal") << "x";
-        std::ofstream(calibrations / "bad.cal") << "x";
+        placeCalibrationStubs({"rec.cal", "bad.cal"});
         m_Previous = core::setCalibrationProbe([](CQD_String& model, CQD_String& family) {
             if (QD_GetConfigCurrentSensor() != u"rec.cal")
                 return false;

@@ -29,6 +29,16 @@ size_t drawIndex(size_t n)
     return size_t(uint32_t(product) % uint64_t(n - 1)) + 1;
 }
 
+void centroid(size_t n, const double* points, double c[3])
+{
+    c[0] = c[1] = c[2] = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k)
+            c[k] += points[3 * i + k];
+    for (int k = 0; k < 3; ++k)
+        c[k] /= double(n);
+}
+
 double distanceToAxis(const double p[3], const double C[3], const double a[3])
 {
     const double d[3] = {p[0] - C[0], p[1] - C[1], p[2] - C[2]};
@@ -281,12 +291,8 @@ double CylinderSolver::InitialEstimate(CylinderModel& out, size_t n, const doubl
     // Fewer points leave the pair draw without two distinct indices: it would never end.
     if (n < kMinimumPoints)
         return -1;
-    double c[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k)
-            c[k] += points[3 * i + k];
-    for (double& x : c)
-        x /= double(n);
+    double c[3];
+    centroid(n, points, c);
     double R2 = 0;
     for (size_t i = 0; i < n; ++i) {
         const double* p = points + 3 * i;
@@ -380,12 +386,8 @@ double CylinderSolver::InitialEstimateFromDirection(CylinderModel& out, const do
     double e1[3], e2[3];
     PerpendicularUnit(d, e1);
     cross(d, e1, e2);
-    double c[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k)
-            c[k] += points[3 * i + k];
-    for (double& x : c)
-        x /= double(n);
+    double c[3];
+    centroid(n, points, c);
     // x^2 + y^2 + D x + E y + F = 0 in the least-squares sense: linear in D, E, F, and exact for
     // points on a circle, whatever part of it they cover.
     SquareMatrix M(3, true);
@@ -423,12 +425,8 @@ namespace {
 // two and a half radii, whatever part of its circumference the points cover.
 void principalAxis(size_t n, const double* points, double out[3])
 {
-    double c[3] = {0, 0, 0};
-    for (size_t i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k)
-            c[k] += points[3 * i + k];
-    for (double& x : c)
-        x /= double(n);
+    double c[3];
+    centroid(n, points, c);
     double S[3][3] = {};
     for (size_t i = 0; i < n; ++i) {
         const double* p = points + 3 * i;

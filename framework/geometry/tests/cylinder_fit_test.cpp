@@ -71,6 +71,43 @@ CylinderModel fit(const std::vector<double>& xyz, double* rms = nullptr)
     return model;
 }
 
+// Exact points give back the cylinder's axis, axis point and radius, with no residual.
+void expectExactFit(const Cylinder& c, const std::vector<double>& xyz)
+{
+    double rms = -1;
+    const CylinderModel m = fit(xyz, &rms);
+    EXPECT_LT(angleBetweenAxes(fromArray(m.a), c.axis), 1e-6);
+    EXPECT_LT(distanceToAxis(fromArray(m.P), c), 1e-6);
+    EXPECT_NEAR(m.r, c.radius, 1e-6);
+    EXPECT_LT(rms, 1e-6);
+    EXPECT_GE(rms, 0);
+}
+
+// A rotation about a unit axis (Rodrigues' formula) followed by a translation.
+struct RigidMotion {
+    Vec k;
+    double angle;
+    Vec shift;
+    Vec rotate(Vec v) const
+    {
+        const double c = std::cos(angle), s = std::sin(angle);
+        return c * v + s * cross(k, v) + ((1 - c) * dot(k, v)) * k;
+    }
+    std::vector<double> apply(const std::vector<double>& xyz) const
+    {
+        std::vector<double> moved;
+        for (size_t i = 0; i < xyz.size(); i += 3) {
+            const Vec p = rotate({xyz[i], xyz[i + 1], xyz[i + 2]}) + shift;
+            moved.insert(moved.end(), {p.x, p.y, p.z});
+        }
+        return moved;
+    }
+    Cylinder apply(const CylinderModel& m) const
+    {
+        return {rotate(fromArray(m.P)) + shift, unit(rotate(fromArray(m.a))), m.r, 0};
+    }
+};
+
 // Cylinders up to about six radii long, where the random-pair estimate settles on the axis.
 const Cylinder kCylinders[] = {
     {{0, 0, 0}, {0, 0, 1}, 10, 40},
@@ -85,13 +122,7 @@ TEST(CylinderCoreTest, ExactCylindersAnywhereAreRecovered)
 {
     for (const Cylinder& c : kCylinders) {
         SCOPED_TRACE(testing::Message() << "radius " << c.radius);
-        const std::vector<double> xyz = cylinderCloud(c, 1000, 0, 7);
-        double rms = -1;
-        const CylinderModel m = fit(xyz, &rms);
-        EXPECT_LT(angleBetweenAxes(fromArray(m.a), c.axis), 1e-6);
-        EXPECT_LT(distanceToAxis(fromArray(m.P), c), 1e-6);
-        EXPECT_NEAR(m.r, c.radius, 1e-6);
-        EXPECT_LT(rms, 1e-6);
+        expectExactFit(c, cylinderCloud(c, 1000, 0, 7));
     }
 }
 
@@ -119,17 +150,9 @@ TEST(CylinderCoreTest, ResultIsInvariantUnderRigidMotion)
     const Cylinder& c = kCylinders[1];
     const std::vector<double> xyz = cylinderCloud(c, 1500, 0.02, 3);
     // Rotation about (2, -1, 0.5) by 1.1 rad, then a translation.
-    const Vec k = unit({2, -1, 0.5});
-    const double th = 1.1, ct = std::cos(th), st = std::sin(th);
-    auto rotate = [&](Vec v) { return ct * v + st * cross(k, v) + ((1 - ct) * dot(k, v)) * k; };
-    const Vec shift{-250, 75, 1000};
-    std::vector<double> moved;
-    for (size_t i = 0; i < xyz.size(); i += 3) {
-        const Vec p = rotate({xyz[i], xyz[i + 1], xyz[i + 2]}) + shift;
-        moved.insert(moved.end(), {p.x, p.y, p.z});
-    }
-    const CylinderModel m0 = fit(xyz), m1 = fit(moved);
-    const Cylinder expected{rotate(fromArray(m0.P)) + shift, unit(rotate(fromArray(m0.a))), m0.r, 0};
+    const RigidMotion motion{unit({2, -1, 0.5}), 1.1, {-250, 75, 1000}};
+    const CylinderModel m0 = fit(xyz), m1 = fit(motion.apply(xyz));
+    const Cylinder expected = motion.apply(m0);
     EXPECT_LT(angleBetweenAxes(fromArray(m1.a), expected.axis), 1e-6);
     EXPECT_LT(distanceToAxis(fromArray(m1.P), expected), 1e-6);
     EXPECT_NEAR(m1.r, m0.r, 1e-6);
@@ -347,14 +370,7 @@ TEST(CylinderCoreTest, SlenderCylindersAndPartialArcsAnywhereAreRecovered)
         const Cylinder& c = s.cylinder;
         SCOPED_TRACE(testing::Message() << "length " << c.length << " radius " << c.radius << " arc "
                                         << s.arcDegrees);
-        const std::vector<double> xyz = cylinderCloud(c, 1000, 0, 7, s.arcDegrees * M_PI / 180);
-        double rms = -1;
-        const CylinderModel m = fit(xyz, &rms);
-        EXPECT_LT(angleBetweenAxes(fromArray(m.a), c.axis), 1e-6);
-        EXPECT_LT(distanceToAxis(fromArray(m.P), c), 1e-6);
-        EXPECT_NEAR(m.r, c.radius, 1e-6);
-        EXPECT_LT(rms, 1e-6);
-        EXPECT_GE(rms, 0);
+        expectExactFit(c, cylinderCloud(c, 1000, 0, 7, s.arcDegrees * M_PI / 180));
     }
 }
 
@@ -420,22 +436,14 @@ TEST(CylinderCoreTest, NoisySlenderCylindersWithinBoundsFromNoise)
 
 TEST(CylinderCoreTest, SlenderResultIsInvariantUnderRigidMotion)
 {
-    const Vec k = unit({-0.4, 1, 2});
-    const double th = 2.3, ct = std::cos(th), st = std::sin(th);
-    auto rotate = [&](Vec v) { return ct * v + st * cross(k, v) + ((1 - ct) * dot(k, v)) * k; };
-    const Vec shift{800, -1200, 45};
+    const RigidMotion motion{unit({-0.4, 1, 2}), 2.3, {800, -1200, 45}};
     const double sigma = 0.02;
     for (const SlenderCase& s : {kSlender[2], kSlender[5]})
         for (double noise : {0.0, sigma}) {
             SCOPED_TRACE(testing::Message() << "arc " << s.arcDegrees << " noise " << noise);
             const std::vector<double> xyz = cylinderCloud(s.cylinder, 1500, noise, 3, s.arcDegrees * M_PI / 180);
-            std::vector<double> moved;
-            for (size_t i = 0; i < xyz.size(); i += 3) {
-                const Vec p = rotate({xyz[i], xyz[i + 1], xyz[i + 2]}) + shift;
-                moved.insert(moved.end(), {p.x, p.y, p.z});
-            }
-            const CylinderModel m0 = fit(xyz), m1 = fit(moved);
-            const Cylinder expected{rotate(fromArray(m0.P)) + shift, unit(rotate(fromArray(m0.a))), m0.r, 0};
+            const CylinderModel m0 = fit(xyz), m1 = fit(motion.apply(xyz));
+            const Cylinder expected = motion.apply(m0);
             // Exact data: the same cylinder. Noisy data: the refinement keeps the best of its
             // iterates, which depend on the start, so the fits agree to a small part of their
             // uncertainty only.
