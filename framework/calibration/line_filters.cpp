@@ -185,6 +185,16 @@ void CQD_Calibration::RemoveInclinedPoints()
     // the estimate's error (single-precision rounding of a few terms).
     const double threshold = std::cos((90 - limit) / kDegreesPerRadian);
     constexpr double kMargin = 1e-3;
+    // The bounds on a point's sum of |cosine| for each number of neighbours, so that no point divides;
+    // a point without neighbours has the mean 1.
+    double clearlyKept[2 * kInclinationReach + 1], clearlyDropped[2 * kInclinationReach + 1];
+    const double infinity = std::numeric_limits<double>::infinity();
+    clearlyKept[0] = 1.0 < threshold - kMargin ? infinity : -infinity;
+    clearlyDropped[0] = 1.0 > threshold + kMargin ? -infinity : infinity;
+    for (size_t c = 1; c <= 2 * kInclinationReach; ++c) {
+        clearlyKept[c] = (threshold - kMargin) * double(c);
+        clearlyDropped[c] = (threshold + kMargin) * double(c);
+    }
     double* tx = Room(s.spare.x, n);
     double* ty = Room(s.spare.y, n);
     int32_t* tat = Room(s.spare.at, n);
@@ -193,13 +203,9 @@ void CQD_Calibration::RemoveInclinedPoints()
     for (size_t i = 0; i < n; ++i) {
         // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly).
         const size_t count = std::min(i, kInclinationReach) + std::min(n - 1 - i, kInclinationReach);
-        const double estimate = count ? double(sum[i]) / double(count) : 1.0;
-        bool keep;
-        if (estimate < threshold - kMargin) {
-            keep = true;
-        } else if (estimate > threshold + kMargin) {
-            keep = false;
-        } else {
+        const double total = sum[i];
+        bool keep = total < clearlyKept[count];
+        if (!keep && !(total > clearlyDropped[count])) {
             const double mean = ExactInclinationMean(x, y, n, i, m_SourceLaserU, m_SourceLaserV);
             keep = limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
         }
