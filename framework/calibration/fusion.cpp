@@ -449,9 +449,21 @@ void CQD_Calibration::FuseLine(size_t firstCount)
         order[j] = merged[order[j]];
         tag[j] = size_t(order[j]) >= firstCount;
     }
+    // The nearest records before and after each one that come from the other imager, as line entries.
     int32_t* before = Room(s.previousOther, n);
     int32_t* after = Room(s.nextOther, n);
-    OtherImagerNeighbours(n, [tag](size_t j) { return tag[j]; }, before, after);
+    int32_t carried = -1;
+    for (size_t j = 0; j < n; ++j) {
+        if (j > 0)
+            carried = tag[j - 1] != tag[j] ? order[j - 1] : carried;
+        before[j] = carried;
+    }
+    carried = -1;
+    for (size_t j = n; j-- > 0;) {
+        if (j + 1 < n)
+            carried = tag[j + 1] != tag[j] ? order[j + 1] : carried;
+        after[j] = carried;
+    }
 
     // Each record's half-gap move, for every record at once: the three points gathered first (a record
     // without both neighbours measures against itself, and is refused), then the moves computed.
@@ -463,8 +475,8 @@ void CQD_Calibration::FuseLine(size_t firstCount)
     for (size_t j = 0; j < n; ++j) {
         const bool hasBoth = (before[j] >= 0) & (after[j] >= 0);
         const size_t r = size_t(order[j]);
-        const size_t h = hasBoth ? size_t(order[size_t(before[j])]) : r;
-        const size_t v = hasBoth ? size_t(order[size_t(after[j])]) : r;
+        const size_t h = hasBoth ? size_t(before[j]) : r;
+        const size_t v = hasBoth ? size_t(after[j]) : r;
         gathered[j] = x[h], gathered[n + j] = y[h];
         gathered[2 * n + j] = x[r], gathered[3 * n + j] = y[r];
         gathered[4 * n + j] = x[v], gathered[5 * n + j] = y[v];

@@ -13,12 +13,19 @@
 #endif
 #define QUENDA_KERNEL_BODY __attribute__((always_inline)) inline
 
-// True when the processor runs the AVX2 forms (asked once).
+// Set to run the baseline forms even where the processor has AVX2 (tests compare both).
+inline bool& BaselineKernelsOnly()
+{
+    static bool only = false;
+    return only;
+}
+
+// True when the AVX2 forms run (the processor is asked once).
 inline bool UseAvx2Kernels()
 {
 #if QUENDA_HAS_AVX2_KERNELS
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return avx2 && !BaselineKernelsOnly();
 #else
     return false;
 #endif

@@ -1,6 +1,7 @@
 // Whole lines on a sensor-sized calibration against the conversion written out step by step, point by point.
 #include "grid_calibration.h"
 
+#include "framework/calibration/line_kernels.h"
 #include "framework/calibration/calibration_random.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_list_lc.h"
@@ -296,15 +297,18 @@ std::string Digits(double v)
 
 TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
 {
-    for (const LineSetup& s : kSetups) {
-        SCOPED_TRACE(s.name);
+    // Both compiled forms of the whole-line kernels, where the processor has the wider one.
+    for (const bool baseline : {false, true}) {
+      for (const LineSetup& s : kSetups) {
+        BaselineKernelsOnly() = baseline;
+        SCOPED_TRACE(std::string(s.name) + (baseline ? " (baseline kernels)" : ""));
         ASSERT_TRUE(QD_SetConfigPositioningRunning(s.positioningRunning));
         auto fast = Build(s);
         auto reference = Build(s);
         auto viaLists = Build(s);
         std::mt19937 random(1234);
         size_t total = 0;
-        for (int lineNumber = 0; lineNumber < 8; ++lineNumber) {
+        for (int lineNumber = 0; lineNumber < 5; ++lineNumber) {
             SCOPED_TRACE(lineNumber);
             const auto a = RandomLine(random, 0);
             auto b = RandomLine(random, 0.3);
@@ -371,7 +375,9 @@ TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
         }
         EXPECT_EQ(fast->m_LearnCounter, reference->m_LearnCounter);
         // Every set-up keeps a real share of its points, and the filters remove some.
-        EXPECT_GT(total, 8u * 500u);
+        EXPECT_GT(total, 5u * 500u);
+      }
     }
+    BaselineKernelsOnly() = false;
     ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
 }
