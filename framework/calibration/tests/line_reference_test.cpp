@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -298,8 +299,10 @@ std::string Digits(double v)
 TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
 {
     // Both compiled forms of the whole-line kernels, where the processor has the wider one.
-    for (const bool baseline : {false, true}) {
-      for (const LineSetup& s : kSetups) {
+    constexpr size_t kCount = std::size(kSetups);
+    for (size_t pass = 0; pass < 2 * kCount; ++pass) {
+        const LineSetup& s = kSetups[pass % kCount];
+        const bool baseline = pass >= kCount;
         BaselineKernelsOnly() = baseline;
         SCOPED_TRACE(std::string(s.name) + (baseline ? " (baseline kernels)" : ""));
         ASSERT_TRUE(QD_SetConfigPositioningRunning(s.positioningRunning));
@@ -376,7 +379,6 @@ TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
         EXPECT_EQ(fast->m_LearnCounter, reference->m_LearnCounter);
         // Every set-up keeps a real share of its points, and the filters remove some.
         EXPECT_GT(total, 5u * 500u);
-      }
     }
     BaselineKernelsOnly() = false;
     ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
