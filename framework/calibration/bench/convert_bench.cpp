@@ -30,14 +30,19 @@ std::vector<_S_point_lc> MakeLine(double shift)
     return line;
 }
 
-// What a calibration read from its file carries: the model's filters and field limits, a float map, a pivot.
-void CleanAndCorrect(CQD_Calibration& c)
+// Set-up 1: what a calibration read from its file carries, the model's filters and field limits, a float
+// map and a pivot; set-up 2: the map and pivot alone; 0: neither.
+void CleanAndCorrect(CQD_Calibration& c, int64_t setUp)
 {
     class NoFile : public ModelIniReader {
         CQD_String ReadText(const char16_t*, const char16_t*) const override { return {}; }
     };
-    VideoSetupDefaults(c, NoFile());
-    c.ComputeLaserPlaneCorners();
+    if (setUp == 0)
+        return;
+    if (setUp == 1) {
+        VideoSetupDefaults(c, NoFile());
+        c.ComputeLaserPlaneCorners();
+    }
     calibration_test::AddFloatMap(c);
 }
 
@@ -51,11 +56,10 @@ void Report(benchmark::State& state, size_t pointsPerLine, size_t pointsOut)
         benchmark::Counter(double(state.iterations()) * double(pointsPerLine) / 60e6, benchmark::Counter::kIsRate);
 }
 
-std::unique_ptr<CQD_Calibration> TwoImagerCalibration(bool cleaned)
+std::unique_ptr<CQD_Calibration> TwoImagerCalibration(int64_t setUp)
 {
     auto c = MakeTwoImagerGrid();
-    if (cleaned)
-        CleanAndCorrect(*c);
+    CleanAndCorrect(*c, setUp);
     CalSrand(1);
     return c;
 }
@@ -72,8 +76,7 @@ void OneImager(benchmark::State& state)
 {
     QD_SetConfigPositioningRunning(false);
     auto c = MakeGridCalibration(1);
-    if (state.range(0))
-        CleanAndCorrect(*c);
+    CleanAndCorrect(*c, state.range(0));
     const auto line = MakeLine(0);
     CQD_ConvertedLine out;
     for (auto _ : state) {
@@ -102,8 +105,7 @@ void OneImagerLists(benchmark::State& state)
 {
     QD_SetConfigPositioningRunning(false);
     auto c = MakeGridCalibration(1);
-    if (state.range(0))
-        CleanAndCorrect(*c);
+    CleanAndCorrect(*c, state.range(0));
     const auto points = MakeLine(0);
     CQD_ListLC line(int(points.size()), points.data());
     size_t out = 0;
@@ -133,8 +135,8 @@ void TwoImagersLists(benchmark::State& state)
 
 } // namespace
 
-// Argument 1: the model's filters, field limits, float correction map and pivot on.
-BENCHMARK(OneImager)->Arg(0)->Arg(1);
-BENCHMARK(TwoImagers)->Arg(0)->Arg(1);
-BENCHMARK(OneImagerLists)->Arg(0)->Arg(1);
-BENCHMARK(TwoImagersLists)->Arg(0)->Arg(1);
+// Argument 0: plain; 1: the model's filters, field limits, float correction map and pivot; 2: map and pivot.
+BENCHMARK(OneImager)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(TwoImagers)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(OneImagerLists)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(TwoImagersLists)->Arg(0)->Arg(1)->Arg(2);
