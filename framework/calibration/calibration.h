@@ -165,7 +165,9 @@ private:
     void ConvertOneList(const _S_point_lc* points, size_t count, int imager, double temperature, bool applyAB);
     void ConvertTwoLists(const _S_point_lc* pointsA, size_t countA, const _S_point_lc* pointsB, size_t countB,
                          double temperature, bool fuse, bool applyAB);
-    // The learning pass and the fusion over the scratch line, whose first `firstCount` points are imager 1's.
+    // Over the scratch line, whose first `firstCount` points are imager 1's: both imagers' points merged
+    // in one sequence by slope, then the learning pass and the fusion on that sequence.
+    void MergeLine(size_t firstCount);
     void LearnFromLine(size_t firstCount);
     void FuseLine(size_t firstCount);
     void RemoveIsolatedPoints();

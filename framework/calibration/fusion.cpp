@@ -238,52 +238,50 @@ QUENDA_DISPATCHED_KERNEL(MoveByHalfGaps, HalfGapMovesBody,
 
 } // namespace
 
-void CQD_Calibration::CollectLearningTargets(const CQD_ListDeltaUV& A, const CQD_ListDeltaUV& B,
-                                             CQD_ListDeltaUV& T) const
+namespace {
+
+// The learning walk over a merged sequence of records: for each record N between a record P and a record R
+// of the other imager, the half-gap towards the straight line P-R, signed for N's imager, when P is close
+// and the move short; `target(n, g)` receives each such record and its gap. Records are reached through
+// their place in the sequence.
+template <class Tag, class X, class Y, class Target>
+void WalkLearningTargets(size_t count, Tag tag, X x, Y y, double sU, double sV, double widthMaxSq,
+                         double depthMaxSq, Target target)
 {
-    std::vector<CQD_DeltaUV>& M = m_Scratch->mergedRecords;
-    Merge(A, B, m_SourceLaserU, m_SourceLaserV, M, nullptr);
-    T.RemoveAll();
-    size_t next = 0;
+    size_t next = 0, P = 0, N = 0, R = 0;
     int state = 1;
-    const CQD_DeltaUV* P = nullptr;
-    const CQD_DeltaUV* N = nullptr;
-    const CQD_DeltaUV* R = nullptr;
     for (;;) {
         if (state == 4) {
-            const double dx = N->point.x - P->point.x, dy = N->point.y - P->point.y;
-            const double height = N->point.y - m_SourceLaserV;
-            if (m_WidthMaxSq > dx * dx + dy * dy && height != 0) {
-                double g = HalfGap(P->point, N->point, R->point, m_SourceLaserU, m_SourceLaserV);
-                if (N->point.tag != 1)
+            const double dx = x(N) - x(P), dy = y(N) - y(P);
+            const double height = y(N) - sV;
+            if (widthMaxSq > dx * dx + dy * dy && height != 0) {
+                double g = HalfGap(x(P), y(P), x(N), y(N), x(R), y(R), sU, sV);
+                if (tag(N) != 1)
                     g = -g;
-                const double dU = (N->point.x - m_SourceLaserU) * g / height;
-                if (m_DepthMaxSq > dU * dU + g * g) {
-                    CQD_DeltaUV target = *N;
-                    target.dV = g;
-                    T.Add(target);
-                }
+                const double dU = (x(N) - sU) * g / height;
+                if (depthMaxSq > dU * dU + g * g)
+                    target(N, g);
             }
             P = N;
             N = R;
             state = 3;
             continue;
         }
-        if (next >= M.size())
+        if (next >= count)
             break;
-        const CQD_DeltaUV* record = &M[next++];
+        const size_t record = next++;
         if (state == 1) {
             P = record;
             state = 2;
         } else if (state == 2) {
             N = record;
-            if (N->point.tag != P->point.tag)
+            if (tag(N) != tag(P))
                 state = 3;
             else
                 P = N;
         } else {
             R = record;
-            if (R->point.tag != N->point.tag) {
+            if (tag(R) != tag(N)) {
                 state = 4;
             } else {
                 P = R;
@@ -291,6 +289,24 @@ void CQD_Calibration::CollectLearningTargets(const CQD_ListDeltaUV& A, const CQD
             }
         }
     }
+}
+
+} // namespace
+
+void CQD_Calibration::CollectLearningTargets(const CQD_ListDeltaUV& A, const CQD_ListDeltaUV& B,
+                                             CQD_ListDeltaUV& T) const
+{
+    std::vector<CQD_DeltaUV>& M = m_Scratch->mergedRecords;
+    Merge(A, B, m_SourceLaserU, m_SourceLaserV, M, nullptr);
+    T.RemoveAll();
+    WalkLearningTargets(
+        M.size(), [&M](size_t k) { return M[k].point.tag; }, [&M](size_t k) { return M[k].point.x; },
+        [&M](size_t k) { return M[k].point.y; }, m_SourceLaserU, m_SourceLaserV, m_WidthMaxSq, m_DepthMaxSq,
+        [&M, &T](size_t k, double g) {
+            CQD_DeltaUV target = M[k];
+            target.dV = g;
+            T.Add(target);
+        });
 }
 
 void CQD_Calibration::LearnNodeCorrections(const CQD_ListDeltaUV& T)
@@ -396,37 +412,13 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
     F.SetSize(kept);
 }
 
-void CQD_Calibration::LearnFromLine(size_t firstCount)
+void CQD_Calibration::MergeLine(size_t firstCount)
 {
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
-    auto records = [&](size_t from, size_t to, CQD_ListDeltaUV& list) {
-        list.SetSize(to - from);
-        for (size_t j = from; j < to; ++j) {
-            const int32_t place = line.at[j];
-            list[j - from] = CQD_DeltaUV(line.x[j], line.y[j], s.pixels.w[size_t(place)], line.TagOf(place), 0,
-                                         s.pixels.cell[size_t(place)]);
-        }
-    };
-    records(0, firstCount, s.listA);
-    records(firstCount, line.size, s.listB);
-    CollectLearningTargets(s.listA, s.listB, s.targets);
-    LearnNodeCorrections(s.targets);
-}
-
-// FuseImagers with trained-only set, on the line's columns: the same merge, order and moves, record for record.
-void CQD_Calibration::FuseLine(size_t firstCount)
-{
-    LineScratch& s = *m_Scratch;
-    LineColumns& line = s.line;
     const size_t n = line.size;
-    const double* x = line.x.data();
-    const double* y = line.y.data();
-    const int32_t* at = line.at.data();
-    const double sU = m_SourceLaserU, sV = m_SourceLaserV;
-
     double* key = Room(s.keys, n);
-    SlopeKeys(n, x, y, sU, sV, key);
+    SlopeKeys(n, line.x.data(), line.y.data(), m_SourceLaserU, m_SourceLaserV, key);
     // Both imagers' points in one sequence, taking imager 1's while imager 2's key is greater.
     int32_t* merged = Room(s.merged, n);
     double* mergedKey = Room(s.mergedKeys, n);
@@ -440,7 +432,43 @@ void CQD_Calibration::FuseLine(size_t firstCount)
         merged[w] = int32_t(a), mergedKey[w] = key[a];
     for (; b < n; ++b, ++w)
         merged[w] = int32_t(b), mergedKey[w] = key[b];
+}
 
+// CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence.
+void CQD_Calibration::LearnFromLine(size_t firstCount)
+{
+    LineScratch& s = *m_Scratch;
+    const LineColumns& line = s.line;
+    const double* x = line.x.data();
+    const double* y = line.y.data();
+    const int32_t* merged = s.merged.data();
+    auto tag = [&](size_t k) { return size_t(merged[k]) >= firstCount ? 2 : 1; };
+    CQD_ListDeltaUV& T = s.targets;
+    T.RemoveAll();
+    WalkLearningTargets(
+        line.size, tag, [&](size_t k) { return x[merged[k]]; }, [&](size_t k) { return y[merged[k]]; },
+        m_SourceLaserU, m_SourceLaserV, m_WidthMaxSq, m_DepthMaxSq, [&](size_t k, double g) {
+            const size_t r = size_t(merged[k]);
+            const size_t place = size_t(line.at[r]);
+            T.Add(CQD_DeltaUV(x[r], y[r], s.pixels.w[place], uint8_t(tag(k)), g, s.pixels.cell[place]));
+        });
+    LearnNodeCorrections(T);
+}
+
+// FuseImagers with trained-only set, on the line's columns: the same merge, order and moves, record for record.
+void CQD_Calibration::FuseLine(size_t firstCount)
+{
+    LineScratch& s = *m_Scratch;
+    LineColumns& line = s.line;
+    const size_t n = line.size;
+    const double* x = line.x.data();
+    const double* y = line.y.data();
+    const int32_t* at = line.at.data();
+    const double sU = m_SourceLaserU, sV = m_SourceLaserV;
+
+    // The merged sequence of MergeLine.
+    const int32_t* merged = s.merged.data();
+    const double* mergedKey = s.mergedKeys.data();
     int32_t* order = Room(s.order, n);
     DescendingOrder(mergedKey, n, order);
     // From here on, `order` names line entries directly.
@@ -484,24 +512,31 @@ void CQD_Calibration::FuseLine(size_t firstCount)
     }
     MoveByHalfGaps(n, gathered, gathered + n, gathered + 2 * n, gathered + 3 * n, gathered + 4 * n,
                    gathered + 5 * n, both, sU, sV, m_WidthMaxSq, m_DepthMaxSq, movedX, movedY, moved);
+    // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained),
+    // decided once for the line: cell numbers are bytes.
+    const Imageur& im = m_Imageur1;
+    bool trained[256] = {};
+    for (int32_t quad = 1; quad < 256; ++quad) {
+        const Quadri* q = LearnedCell(im, quad);
+        trained[quad] = q && Trained(*q) >= 100;
+    }
     double* fx = Room(s.spare.x, n);
     double* fy = Room(s.spare.y, n);
     int32_t* fat = Room(s.spare.at, n);
+    const uint8_t* cell = s.pixels.cell.data();
     size_t kept = 0;
-    const Imageur& im = m_Imageur1;
     for (size_t j = 0; j < n; ++j) {
         const size_t r = size_t(order[j]);
-        if (moved[j]) {
-            fx[kept] = movedX[j];
-            fy[kept] = movedY[j];
-            fat[kept++] = at[r];
-            continue;
-        }
-        // Only cells that have learned give a correction; other records are left out.
-        const Quadri* q = LearnedCell(im, s.pixels.cell[size_t(at[r])]);
-        if (q && Trained(*q) >= 100) {
+        // Written in any case and kept when moved, so that only learned corrections branch.
+        fx[kept] = movedX[j];
+        fy[kept] = movedY[j];
+        fat[kept] = at[r];
+        const bool take = moved[j] != 0;
+        kept += take;
+        const uint8_t quad = cell[size_t(at[r])];
+        if (!take && trained[quad]) {
             double dU, dV;
-            Correction(*q, x[r], y[r], r >= firstCount ? 2 : 1, sU, sV, dU, dV);
+            Correction(im.Quadri1[quad - 1], x[r], y[r], r >= firstCount ? 2 : 1, sU, sV, dU, dV);
             fx[kept] = x[r] + dU;
             fy[kept] = y[r] + dV;
             fat[kept++] = at[r];

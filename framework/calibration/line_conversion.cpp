@@ -69,12 +69,16 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
     request.offset = countA;
     request.reversed = true;
     ConvertPixelBatch(*this, pointsB, countB, request, s.pixels, line);
-    if (m_LearnPending && m_FusionOn) {
+    const bool learn = m_LearnPending && m_FusionOn;
+    const bool fused = fuse && m_FusionOn;
+    if (learn || fused)
+        MergeLine(firstCount);
+    if (learn) {
         LearnFromLine(firstCount);
         m_LearnPending = false;
     }
     // Without fusion: imager 1's points, then imager 2's, as converted.
-    if (fuse && m_FusionOn)
+    if (fused)
         FuseLine(firstCount);
 }
 
