@@ -74,13 +74,14 @@ struct LineScratch {
     // Spacing and maps: the points kept, their map cells and V offsets.
     std::vector<int32_t> kept, mapEntries;
     std::vector<double> mapOffsets;
-    // Fusion: slope keys, the merged order, and each record's nearest other-imager records.
+    // Fusion: slope keys, the merged order, each record's nearest other-imager records, the three points
+    // of each half-gap and the moves; the learning pass's targets.
     std::vector<double> keys, mergedKeys;
     std::vector<int32_t> merged, order, previousOther, nextOther;
     std::vector<double> gathered, movedX, movedY;
     std::vector<int64_t> both, moved;
-    // The public fusion steps and the learning pass work on record lists.
-    CQD_ListDeltaUV listA, listB, targets;
+    CQD_ListDeltaUV targets;
+    // The public fusion steps on record lists.
     std::vector<CQD_DeltaUV> mergedRecords;
     std::vector<double> recordKeys;
     std::vector<int32_t> recordOrder, recordBefore, recordAfter;

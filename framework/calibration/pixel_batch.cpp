@@ -3,6 +3,7 @@
 
 #include "framework/calibration/calibration.h"
 #include "framework/calibration/line_scratch.h"
+#include "framework/calibration/pixel_kernel.h"
 #include "framework/geometry/qd_list_lc.h"
 
 #include "framework/calibration/line_kernels.h"
@@ -244,19 +245,7 @@ size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, si
             for (size_t i = 0; i < count; ++i)
                 acceptedHot[i] = 0;
         }
-        // Not clamped: temperatures outside the two calibrations extrapolate. Without a known
-        // temperature, or with two calibrations at one temperature, the cold calibration holds.
-        const double T = r.temperature;
-        if (T != -1000) {
-            const double span = im.Temperature2 - im.Temperature1;
-            h = span != 0 ? (T - im.Temperature1) / span : 0;
-            if (c.m_BiCamera) {
-                const double meanSpan = c.m_MeanTemperature2 - c.m_MeanTemperature1;
-                hw = meanSpan != 0 ? (T - c.m_MeanTemperature1) / meanSpan : 0;
-            } else {
-                hw = h;
-            }
-        }
+        TemperatureWeights(c, im, r.temperature, h, hw);
     }
 
     const bool move = r.imager != 1 && r.applyAB;
