@@ -471,17 +471,15 @@ void CQD_Calibration::FuseLine(size_t firstCount)
     const double* mergedKey = s.mergedKeys.data();
     int32_t* order = Room(s.order, n);
     DescendingOrder(mergedKey, n, order);
-    // From here on, `order` names line entries directly.
+    // From here on, `order` names line entries directly. With it, the nearest records before and after
+    // each one that come from the other imager, as line entries (-1: none).
     uint8_t* tag = Room(s.keep, n);
-    for (size_t j = 0; j < n; ++j) {
-        order[j] = merged[order[j]];
-        tag[j] = size_t(order[j]) >= firstCount;
-    }
-    // The nearest records before and after each one that come from the other imager, as line entries.
     int32_t* before = Room(s.previousOther, n);
     int32_t* after = Room(s.nextOther, n);
     int32_t carried = -1;
     for (size_t j = 0; j < n; ++j) {
+        order[j] = merged[order[j]];
+        tag[j] = size_t(order[j]) >= firstCount;
         if (j > 0)
             carried = tag[j - 1] != tag[j] ? order[j - 1] : carried;
         before[j] = carried;
@@ -493,25 +491,6 @@ void CQD_Calibration::FuseLine(size_t firstCount)
         after[j] = carried;
     }
 
-    // Each record's half-gap move, for every record at once: the three points gathered first (a record
-    // without both neighbours measures against itself, and is refused), then the moves computed.
-    double* gathered = Room(s.gathered, 6 * n);
-    int64_t* both = Room(s.both, n);
-    double* movedX = Room(s.movedX, n);
-    double* movedY = Room(s.movedY, n);
-    int64_t* moved = Room(s.moved, n);
-    for (size_t j = 0; j < n; ++j) {
-        const bool hasBoth = (before[j] >= 0) & (after[j] >= 0);
-        const size_t r = size_t(order[j]);
-        const size_t h = hasBoth ? size_t(before[j]) : r;
-        const size_t v = hasBoth ? size_t(after[j]) : r;
-        gathered[j] = x[h], gathered[n + j] = y[h];
-        gathered[2 * n + j] = x[r], gathered[3 * n + j] = y[r];
-        gathered[4 * n + j] = x[v], gathered[5 * n + j] = y[v];
-        both[j] = hasBoth ? -1 : 0;
-    }
-    MoveByHalfGaps(n, gathered, gathered + n, gathered + 2 * n, gathered + 3 * n, gathered + 4 * n,
-                   gathered + 5 * n, both, sU, sV, m_WidthMaxSq, m_DepthMaxSq, movedX, movedY, moved);
     // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained),
     // decided once for the line: cell numbers are bytes.
     const Imageur& im = m_Imageur1;
@@ -520,26 +499,53 @@ void CQD_Calibration::FuseLine(size_t firstCount)
         const Quadri* q = LearnedCell(im, quad);
         trained[quad] = q && Trained(*q) >= 100;
     }
+
+    // The records in blocks small enough to stay in the first-level cache: each record's three points
+    // gathered (a record without both neighbours measures against itself, and is refused), the half-gap
+    // moves computed for the whole block at once, then the records written out.
+    constexpr size_t kBlock = 256;
+    double* gathered = Room(s.gathered, 6 * kBlock);
+    int64_t* both = Room(s.both, kBlock);
+    double* movedX = Room(s.movedX, kBlock);
+    double* movedY = Room(s.movedY, kBlock);
+    int64_t* moved = Room(s.moved, kBlock);
     double* fx = Room(s.spare.x, n);
     double* fy = Room(s.spare.y, n);
     int32_t* fat = Room(s.spare.at, n);
     const uint8_t* cell = s.pixels.cell.data();
     size_t kept = 0;
-    for (size_t j = 0; j < n; ++j) {
-        const size_t r = size_t(order[j]);
-        // Written in any case and kept when moved, so that only learned corrections branch.
-        fx[kept] = movedX[j];
-        fy[kept] = movedY[j];
-        fat[kept] = at[r];
-        const bool take = moved[j] != 0;
-        kept += take;
-        const uint8_t quad = cell[size_t(at[r])];
-        if (!take && trained[quad]) {
-            double dU, dV;
-            Correction(im.Quadri1[quad - 1], x[r], y[r], r >= firstCount ? 2 : 1, sU, sV, dU, dV);
-            fx[kept] = x[r] + dU;
-            fy[kept] = y[r] + dV;
-            fat[kept++] = at[r];
+    for (size_t first = 0; first < n; first += kBlock) {
+        const size_t count = std::min(kBlock, n - first);
+        for (size_t b = 0; b < count; ++b) {
+            const size_t j = first + b;
+            const bool hasBoth = (before[j] >= 0) & (after[j] >= 0);
+            const size_t r = size_t(order[j]);
+            const size_t h = hasBoth ? size_t(before[j]) : r;
+            const size_t v = hasBoth ? size_t(after[j]) : r;
+            gathered[b] = x[h], gathered[kBlock + b] = y[h];
+            gathered[2 * kBlock + b] = x[r], gathered[3 * kBlock + b] = y[r];
+            gathered[4 * kBlock + b] = x[v], gathered[5 * kBlock + b] = y[v];
+            both[b] = hasBoth ? -1 : 0;
+        }
+        MoveByHalfGaps(count, gathered, gathered + kBlock, gathered + 2 * kBlock, gathered + 3 * kBlock,
+                       gathered + 4 * kBlock, gathered + 5 * kBlock, both, sU, sV, m_WidthMaxSq, m_DepthMaxSq,
+                       movedX, movedY, moved);
+        for (size_t b = 0; b < count; ++b) {
+            const size_t r = size_t(order[first + b]);
+            // Written in any case and kept when moved, so that only learned corrections branch.
+            fx[kept] = movedX[b];
+            fy[kept] = movedY[b];
+            fat[kept] = at[r];
+            const bool take = moved[b] != 0;
+            kept += take;
+            const uint8_t quad = cell[size_t(at[r])];
+            if (!take && trained[quad]) {
+                double dU, dV;
+                Correction(im.Quadri1[quad - 1], x[r], y[r], r >= firstCount ? 2 : 1, sU, sV, dU, dV);
+                fx[kept] = x[r] + dU;
+                fy[kept] = y[r] + dV;
+                fat[kept++] = at[r];
+            }
         }
     }
     std::swap(line.x, s.spare.x);
