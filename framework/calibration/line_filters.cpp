@@ -20,17 +20,24 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kMapSide = 1000;
 constexpr size_t kInclinationReach = 5;
 
-// The map cell of a laser-plane point; false outside the map (truncation toward zero, as the
-// index is formed, yet tested in doubles so that no out-of-range value is ever converted).
-inline bool MapCell(double x, double y, double u0, double v0, double uScale, double vScale, int& entry)
+// The map entry of each laser-plane point, -1 outside the map (truncation toward zero, as the index is
+// formed, yet tested in doubles so that no out-of-range value is ever converted).
+QUENDA_KERNEL_BODY void MapEntriesBody(size_t n, const double* __restrict x, const double* __restrict y, double u0,
+                                       double v0, double uScale, double vScale, int32_t* __restrict entry)
 {
-    const double row = (y - v0) * vScale;
-    const double column = (x - u0) * uScale;
-    if (!(row > -1 && row < kMapSide && column > -1 && column < kMapSide))
-        return false;
-    entry = int(row) * kMapSide + int(column);
-    return true;
+    for (size_t k = 0; k < n; ++k) {
+        const double row = (y[k] - v0) * vScale;
+        const double column = (x[k] - u0) * uScale;
+        const bool inside = (row > -1) & (row < kMapSide) & (column > -1) & (column < kMapSide);
+        const int32_t r = int32_t(inside ? row : 0.0), c = int32_t(inside ? column : 0.0);
+        entry[k] = inside ? r * kMapSide + c : -1;
+    }
 }
+
+QUENDA_DISPATCHED_KERNEL(MapEntries, MapEntriesBody,
+                         (size_t n, const double* x, const double* y, double u0, double v0, double uScale,
+                          double vScale, int32_t* entry),
+                         (n, x, y, u0, v0, uScale, vScale, entry))
 
 // The mean |cosine| of point i in double precision, neighbours taken in list order: the decision's reference.
 double ExactInclinationMean(const double* x, const double* y, size_t n, size_t i, double sourceU, double sourceV)
@@ -262,10 +269,12 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
     // 1. The points the minimum spacing keeps, measured from the last point kept (before any map
     // correction); the first point is always kept. Production lines keep every point.
     int32_t* __restrict kept = Room(s.kept, n);
+    double* __restrict keptX = Room(s.keptX, n);
+    double* __restrict keptY = Room(s.keptY, n);
     size_t m = 0;
     if (m_Production) {
         for (size_t j = 0; j < n; ++j)
-            kept[j] = int32_t(j);
+            kept[j] = int32_t(j), keptX[j] = x[j], keptY[j] = y[j];
         m = n;
     } else {
         // A step below 1 would never advance.
@@ -273,7 +282,8 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
         const bool drawn = m_DistMinSq >= 10000;
         const double fixed = m_DistMinSq;
         double lastX = x[0], lastY = y[0];
-        kept[m++] = 0;
+        kept[0] = 0, keptX[0] = lastX, keptY[0] = lastY;
+        m = 1;
         for (size_t j = 1; j < n; j += step) {
             const double dx = x[j] - lastX, dy = y[j] - lastY;
             double minimum = fixed;
@@ -285,7 +295,8 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
             if (dx * dx + dy * dy >= minimum) {
                 lastX = x[j];
                 lastY = y[j];
-                kept[m++] = int32_t(j);
+                kept[m] = int32_t(j), keptX[m] = lastX, keptY[m] = lastY;
+                ++m;
             }
         }
     }
@@ -303,12 +314,7 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
         int32_t* __restrict entry = Room(s.mapEntries, m);
         offset = Room(s.mapOffsets, m);
         refused = Room(s.keep, m);
-        const double u0 = m_MapU0, v0 = m_MapV0, uScale = m_MapUScale, vScale = m_MapVScale;
-        for (size_t k = 0; k < m; ++k) {
-            const size_t j = size_t(kept[k]);
-            int cell = -1;
-            entry[k] = MapCell(x[j], y[j], u0, v0, uScale, vScale, cell) ? cell : -1;
-        }
+        MapEntries(m, keptX, keptY, m_MapU0, m_MapV0, m_MapUScale, m_MapVScale, entry);
         if (mapFloat) {
             for (size_t k = 0; k < m; ++k) {
                 const float v = entry[k] >= 0 ? mapFloat[entry[k]] : FLT_MAX;
@@ -332,7 +338,7 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
         if (mapped && refused[k])
             continue;
         const size_t j = size_t(kept[k]);
-        double px = x[j], py = y[j];
+        double px = keptX[k], py = keptY[k];
         if (mapped)
             py -= offset[k];
         if (pivot)

@@ -71,9 +71,9 @@ struct LineScratch {
     // Inclination filter: unit rays to the source, sums of |cosine| and the terms of each pair of points.
     std::vector<float> rayX, rayY, sum, pairX, pairY, pairInverse;
     std::vector<uint8_t> keep;
-    // Spacing and maps: the points kept, their map cells and V offsets.
+    // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
     std::vector<int32_t> kept, mapEntries;
-    std::vector<double> mapOffsets;
+    std::vector<double> keptX, keptY, mapOffsets;
     // Fusion: slope keys, the merged order, each record's nearest other-imager records, the three points
     // of each half-gap and the moves; the learning pass's targets.
     std::vector<double> keys, mergedKeys;
