@@ -10,6 +10,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+
+#if QUENDA_HAS_AVX2_KERNELS
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -212,6 +217,85 @@ size_t Emit(const CQD_Matrix& ab, bool reversed, size_t count, size_t offset, co
     return n;
 }
 
+#if QUENDA_HAS_AVX2_KERNELS
+
+// For each 4-bit mask of lanes, the lane indices that pack the lanes whose bit is set to the front, in
+// order: as pairs of single-precision lanes for doubles, and as single lanes for 32-bit words; the
+// reversed tables take the lanes from the last to the first.
+struct PackTables {
+    alignas(32) int32_t doubles[16][8] = {};
+    alignas(32) int32_t reversedDoubles[16][8] = {};
+    alignas(16) int32_t words[16][4] = {};
+    alignas(16) int32_t reversedWords[16][4] = {};
+    int32_t count[16] = {};
+
+    constexpr PackTables()
+    {
+        for (int mask = 0; mask < 16; ++mask) {
+            int forward = 0, backward = 0;
+            for (int lane = 0; lane < 4; ++lane) {
+                if (mask & (1 << lane)) {
+                    doubles[mask][2 * forward] = 2 * lane, doubles[mask][2 * forward + 1] = 2 * lane + 1;
+                    words[mask][forward++] = lane;
+                }
+                const int other = 3 - lane;
+                if (mask & (1 << other)) {
+                    reversedDoubles[mask][2 * backward] = 2 * other;
+                    reversedDoubles[mask][2 * backward + 1] = 2 * other + 1;
+                    reversedWords[mask][backward++] = other;
+                }
+            }
+            count[mask] = forward;
+        }
+    }
+};
+
+constexpr PackTables kPack;
+
+// Emit<false, false> four points at a time: the points kept are packed to the front of each group of four
+// and stored whole (up to three places past the end are written and left as room).
+QUENDA_KERNEL_AVX2 size_t EmitPackedAvx2(bool reversed, size_t count, size_t offset, const uint8_t* cell,
+                                         const int64_t* accepted, const double* u, const double* v,
+                                         const double* w, double* x, double* y, int32_t* at, size_t n)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const size_t i = reversed ? count - 4 - k : k;  // the lowest of the four places
+        int32_t cells4;
+        std::memcpy(&cells4, cell + i, sizeof cells4);
+        const __m256i cells = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(cells4));
+        const __m256d hasCell = _mm256_castsi256_pd(_mm256_cmpgt_epi64(cells, _mm256_setzero_si256()));
+        const __m256d ok = _mm256_and_pd(hasCell, _mm256_loadu_pd(reinterpret_cast<const double*>(accepted + i)));
+        const __m256d pu = _mm256_loadu_pd(u + i), pv = _mm256_loadu_pd(v + i), pw = _mm256_loadu_pd(w + i);
+        const __m256d origin = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(pu, zero, _CMP_EQ_OQ),
+                                                           _mm256_cmp_pd(pv, zero, _CMP_EQ_OQ)),
+                                             _mm256_cmp_pd(pw, zero, _CMP_EQ_OQ));
+        const int mask = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
+        const __m256i pack = _mm256_load_si256(
+            reinterpret_cast<const __m256i*>(reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
+        _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(pu), pack)));
+        _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(pv), pack)));
+        const __m128i places = _mm_add_epi32(_mm_set1_epi32(int32_t(offset + i)), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i order = _mm_load_si128(
+            reinterpret_cast<const __m128i*>(reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
+                         _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
+        n += size_t(kPack.count[mask]);
+    }
+    for (; k < count; ++k) {
+        const size_t i = reversed ? count - 1 - k : k;
+        const bool ok = (cell[i] != 0) & (accepted[i] != 0) & !((u[i] == 0) & (v[i] == 0) & (w[i] == 0));
+        x[n] = u[i];
+        y[n] = v[i];
+        at[n] = int32_t(offset + i);
+        n += ok;
+    }
+    return n;
+}
+
+#endif
+
 } // namespace
 
 size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, size_t count,
@@ -250,10 +334,17 @@ size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, si
 
     const bool move = r.imager != 1 && r.applyAB;
     const size_t first = line.size;
-    double* x = Room(line.x, first + count);
-    double* y = Room(line.y, first + count);
-    int32_t* at = Room(line.at, first + count);
+    // Room for the whole list and for the packed stores' overhang.
+    double* x = Room(line.x, first + count + 4);
+    double* y = Room(line.y, first + count + 4);
+    int32_t* at = Room(line.at, first + count + 4);
     size_t n = first;
+#if QUENDA_HAS_AVX2_KERNELS
+    if (!hot && !move && UseAvx2Kernels()) {
+        line.size = EmitPackedAvx2(r.reversed, count, r.offset, cell, accepted, u, v, w, x, y, at, n);
+        return line.size - first;
+    }
+#endif
     using EmitForm = size_t (*)(const CQD_Matrix&, bool, size_t, size_t, const uint8_t*, const int64_t*,
                                 const double*, const double*, double*, const int64_t*, const double*,
                                 const double*, const double*, double, double, double*, double*, int32_t*, size_t);
