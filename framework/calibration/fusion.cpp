@@ -224,7 +224,7 @@ QUENDA_KERNEL_BODY void HalfGapMovesBody(size_t n, const double* __restrict px, 
         const bool near = (both[j] != 0) & (height != 0) & (widthMaxSq > dx * dx + dy * dy);
         const double dV = HalfGap(px[j], py[j], nx[j], ny[j], rx[j], ry[j], sU, sV);
         const double dU = (nx[j] - sU) * dV / height;
-        moved[j] = near & (depthMaxSq > dU * dU + dV * dV) ? -1 : 0;
+        moved[j] = (near & (depthMaxSq > dU * dU + dV * dV)) ? -1 : 0;
         movedX[j] = nx[j] + dU;
         movedY[j] = ny[j] + dV;
     }

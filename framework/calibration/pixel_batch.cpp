@@ -51,7 +51,7 @@ QUENDA_KERNEL_BODY void MapPositionsBody(const _S_point_lc* __restrict points, s
         const double c = std::floor(inRange ? rounded : 0.0), l = std::trunc(inRange ? L : 0.0);
         const bool onMap = inRange & (l >= lMin) & (l <= lMax) & (c >= cMin) & (c <= cMax);
         const double pos = nbLines * (c - cMin) + (l - lMin);
-        position[i] = int32_t(onMap & (pos < size) ? pos : -1.0);
+        position[i] = int32_t((onMap & (pos < size)) ? pos : -1.0);
     }
 }
 
@@ -80,7 +80,7 @@ void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, lon
         for (size_t i = 0; i < count; ++i) {
             const int32_t pos = position[i];
             const uint8_t code = index[pos >= 0 ? pos : 0];
-            cell[i] = (pos >= 0) & (code != 0) & (int64_t(code) <= nbQuadri) ? code : 0;
+            cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= nbQuadri)) ? code : 0;
         }
     } else {
         const int64_t lMin = im.LMin, lMax = im.LMax, cMin = im.CMin, cMax = im.CMax, nbLines = im.NbLines;
