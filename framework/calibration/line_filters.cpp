@@ -13,7 +13,6 @@
 #include <limits>
 #include <utility>
 
-
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
