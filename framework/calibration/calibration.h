@@ -14,7 +14,6 @@ class CQD_ListLC;
 class CQD_ListPoint;
 struct _S_point_lc;
 struct LineScratch;
-struct LinePoint;
 
 // A converted line in plain arrays: the points and, when one coloured list was converted, 3 bytes a point.
 struct CQD_ConvertedLine {
@@ -159,19 +158,24 @@ private:
     bool EvaluateCell(float L, float C, const Quadri& cell, bool fieldLimitsOn, double out[3]) const;
     bool ConvertPixel(int imager, float L, float C, double temperature, bool fieldLimitsOn, bool applyAB,
                       uint8_t& code, double out[3]) const;
-    // The conversion of one line into the scratch points, and its cleaning steps.
+    // One line into the scratch line's columns, then its cleaning steps; the points come out of FinishLine.
     void ConvertLine(const _S_point_lc* pointsA, size_t countA, const uint8_t* coloursA,
                      const _S_point_lc* pointsB, size_t countB, const uint8_t* coloursB, double temperature,
-                     bool fuse, bool applyAB, bool positioningRunning, bool& withColours);
-    void ConvertOneList(const _S_point_lc* points, size_t count, const uint8_t* colours, int imager,
-                        double temperature, bool applyAB);
+                     bool fuse, bool applyAB, const uint8_t*& colours);
+    void ConvertOneList(const _S_point_lc* points, size_t count, int imager, double temperature, bool applyAB);
     void ConvertTwoLists(const _S_point_lc* pointsA, size_t countA, const _S_point_lc* pointsB, size_t countB,
                          double temperature, bool fuse, bool applyAB);
+    // Over the scratch line, whose first `firstCount` points are imager 1's: both imagers' points merged
+    // in one sequence by slope, then the learning pass and the fusion on that sequence.
+    void MergeLine(size_t firstCount);
+    void LearnFromLine(size_t firstCount);
+    void FuseLine(size_t firstCount);
     void RemoveIsolatedPoints();
     void RemoveInclinedPoints();
-    void KeepMinimumSpacing();
-    void ApplyCorrectionMaps();
-    void ThermalCompensation(double temperature, LinePoint* points, size_t n) const;
+    // The minimum spacing, the correction maps and pivot, and the thermal compensation in one pass that
+    // writes the points out (out has room for the whole scratch line); returns the number written.
+    size_t FinishLine(double temperature, bool positioningRunning, const uint8_t* colours, CQD_CameraPoint* out,
+                      uint8_t* outColours);
 
     // Buffers reused from line to line, so a line costs no allocation once they have grown.
     std::unique_ptr<LineScratch> m_Scratch;

@@ -1,40 +1,91 @@
-// Per-calibration working buffers of the line conversion, reused from line to line.
+// Per-calibration working buffers of the line conversion, column by column, reused from line to line.
 #pragma once
 
 #include "framework/calibration/calibration_types.h"
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// One converted point while a line is cleaned: sensor millimetres, imager tag, cell and colour.
-struct LinePoint {
-    double x, y, z;
-    int32_t quad;
-    uint8_t tag;
-    uint8_t rgb[3];
+class CQD_Calibration;
+
+// Room for n items; buffers only grow, so a line of the usual length costs neither allocation nor zeroing.
+template <class T>
+T* Room(std::vector<T>& buffer, size_t n)
+{
+    if (buffer.size() < n)
+        buffer.resize(n);
+    return buffer.data();
+}
+
+// What conversion knows of each input point, indexed by its place in the input (imager 2's points after
+// imager 1's): its cell, whether the cell's map accepted it, and its sensor millimetres.
+struct PixelColumns {
+    std::vector<int32_t> positions;  // in the pixel map
+    std::vector<uint8_t> cell;
+    std::vector<int64_t> accepted, acceptedHot;  // all bits set when accepted, for the masks of the kernel
+    std::vector<double> u, v, w, uHot, vHot, wHot;
 };
 
-// One imager's list converted in a batch: for each located point its place in the list, image position (and
-// the single-precision product of line and column), cell, sensor millimetres and whether the cell's map
-// accepted it. All in doubles or 64-bit words so that the evaluation takes two points per instruction.
-struct PixelBatch {
-    std::vector<int32_t> source;
-    std::vector<uint8_t> cell;
-    std::vector<double> line, column, product, u, v, w;
-    std::vector<int64_t> accepted;
+// The line while it is cleaned: its points' laser-plane coordinates and, for each, the input point it
+// came from (its W, tag and colour are looked up through that place, so only three columns move).
+struct LineColumns {
+    std::vector<double> x, y;
+    std::vector<int32_t> at;
+    size_t size = 0;
+    // Tags through the input place: imager 2's points from `imagerTwoFrom` on, the others `firstTag`.
+    int64_t imagerTwoFrom = INT64_MAX;
+    uint8_t firstTag = 0;
+
+    uint8_t TagOf(int32_t place) const { return place >= imagerTwoFrom ? 2 : firstTag; }
 };
+
+// The thermal compensation of one line, decided once: mode 0 none, 1 expansion about a centre, 2 per axis.
+struct ThermalStep {
+    int mode = 0;
+    double factor = 0;                      // mode 1: dT x expansion coefficient
+    double cx = 0, cy = 0, cz = 0;          // mode 1: the centre
+    double dT = 0, au = 0, av = 0, bv = 0, aw = 0, bw = 0;  // mode 2
+
+    void Apply(double& x, double& y, double& z) const
+    {
+        if (mode == 1) {
+            x += (x - cx) * factor;
+            y += (y - cy) * factor;
+            z += (z - cz) * factor;
+        } else if (mode == 2) {
+            // In this order: z's term takes the corrected y.
+            x += -(au * x * dT);
+            y += (av * y + bv) * dT;
+            z += (aw * y + bw) * dT;
+        }
+    }
+};
+// Logs the out-of-range message when the temperature is outside 0 to 75 degrees.
+ThermalStep PlanThermalCompensation(const CQD_Calibration& calibration, double temperature);
 
 struct LineScratch {
-    PixelBatch batch;
-    std::vector<LinePoint> points;
+    PixelColumns pixels;
+    LineColumns line, spare;
+    // Inclination filter: unit rays to the source, sums of |cosine| and the terms of each pair of points.
+    std::vector<float> rayX, rayY, sum, pairX, pairY, pairInverse;
     std::vector<uint8_t> keep;
-    std::vector<double> distances;
-    // Inclination filter: coordinates, unit rays to the source, neighbour sums and pair terms.
-    std::vector<double> px, py;
-    std::vector<float> sx, sy, ray, sum, count, pairInverse, pairX, pairY;
-    CQD_ListDeltaUV listA, listB, targets, fused;
-    // Fusion: the merged records with their slope keys and other-imager neighbours.
-    std::vector<CQD_DeltaUV> merged;
-    std::vector<double> keys;
-    std::vector<int32_t> order, previousOther, nextOther;
+    // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
+    std::vector<int32_t> kept, mapEntries;
+    std::vector<double> keptX, keptY, mapOffsets;
+    // Fusion: slope keys, the merged order, each record's nearest other-imager records, the three points
+    // of each half-gap and the moves; the learning pass's targets.
+    std::vector<double> keys, mergedKeys;
+    std::vector<int32_t> merged, order, previousOther, nextOther;
+    std::vector<double> gathered, movedX, movedY;
+    std::vector<int64_t> both, moved;
+    CQD_ListDeltaUV targets;
+    // The public fusion steps on record lists.
+    std::vector<CQD_DeltaUV> mergedRecords;
+    std::vector<double> recordKeys;
+    std::vector<int32_t> recordOrder, recordBefore, recordAfter;
+    // The finished line, for callers that want it in a list of its own size.
+    std::vector<CQD_CameraPoint> finished;
+    std::vector<uint8_t> finishedColours;
 };

@@ -7,6 +7,8 @@
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/geometry/qd_list_point.h"
 
+#include <algorithm>
+
 namespace {
 
 // Stands for a list that is given but empty: the two-imager path needs both lists given.
@@ -32,44 +34,32 @@ const uint8_t* ColoursOf(const CQD_ListLC* list)
 std::unique_ptr<CQD_ListPoint> CQD_Calibration::ConvertLaserLine(const CQD_ListLC* listA, const CQD_ListLC* listB,
                                                                  double T, bool fuse, bool applyAB)
 {
+    if (!listA && !listB)
+        return std::make_unique<CQD_ListPoint>(0, true);
     // Once per line, through the store's cache.
     const bool positioningRunning = QD_GetConfigPositioningRunning();
-    bool withColours = false;
+    const uint8_t* colours = nullptr;
     ConvertLine(PointsOf(listA), listA ? listA->GetSize() : 0, ColoursOf(listA), PointsOf(listB),
-                listB ? listB->GetSize() : 0, ColoursOf(listB), T, fuse, applyAB, positioningRunning, withColours);
-    const std::vector<LinePoint>& points = m_Scratch->points;
-    auto out = std::make_unique<CQD_ListPoint>(points.size(), true);
+                listB ? listB->GetSize() : 0, ColoursOf(listB), T, fuse, applyAB, colours);
+    // The list is made at its final size, so the points are finished into the scratch first.
+    LineScratch& s = *m_Scratch;
+    const size_t room = s.line.size;
+    CQD_CameraPoint* finished = Room(s.finished, room);
+    uint8_t* finishedColours = colours ? Room(s.finishedColours, 3 * room) : nullptr;
+    const size_t n = FinishLine(T, positioningRunning, colours, finished, finishedColours);
+    auto out = std::make_unique<CQD_ListPoint>(n, true);
     CQD_CameraPoint* block = out->GetBlock();
-    for (size_t i = 0; i < points.size(); ++i) {
-        const LinePoint& p = points[i];
-        block[i].x = p.x;
-        block[i].y = p.y;
-        block[i].z = p.z;
-        block[i].tag = p.tag;
-    }
-    if (withColours) {
-        out->colors.resize(3 * points.size());
-        for (size_t i = 0; i < points.size(); ++i)
-            for (int c = 0; c < 3; ++c)
-                out->colors[3 * i + size_t(c)] = points[i].rgb[c];
-    }
+    for (size_t i = 0; i < n; ++i)
+        CQD_CameraPoint::Copy(block[i], finished[i]);
+    if (colours)
+        out->colors.assign(finishedColours, finishedColours + 3 * n);
     return out;
 }
 
 void CQD_Calibration::ThermalCompensation(double T, CQD_ListPoint& list) const
 {
-    // The compensation works on the line buffer's form: copy out, correct, copy back.
-    std::vector<LinePoint> points(list.GetSize());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CQD_Point* p = list.GetAt(i);
-        points[i] = LinePoint{p ? p->x : 0, p ? p->y : 0, p ? p->z : 0, 0, 0, {0, 0, 0}};
-    }
-    ThermalCompensation(T, points.data(), points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (CQD_Point* p = list.GetAt(i)) {
-            p->x = points[i].x;
-            p->y = points[i].y;
-            p->z = points[i].z;
-        }
-    }
+    const ThermalStep step = PlanThermalCompensation(*this, T);
+    for (size_t i = 0; i < list.GetSize(); ++i)
+        if (CQD_Point* p = list.GetAt(i))
+            step.Apply(p->x, p->y, p->z);
 }

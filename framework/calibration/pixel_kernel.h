@@ -55,6 +55,25 @@ __attribute__((always_inline)) inline bool LocateCell(const Imageur& im, float L
     return !(code == 0 || code > im.NbQuadri || !im.Quadri1);
 }
 
+// The weights of the hot calibration in a two-temperature point at temperature T: h for U and V, hw for W
+// (between the imagers' mean temperatures on two-camera sensors). Not clamped: temperatures outside the
+// two calibrations extrapolate. Without a known temperature, or with two calibrations at one temperature,
+// the cold calibration holds.
+inline void TemperatureWeights(const CQD_Calibration& c, const Imageur& im, double T, double& h, double& hw)
+{
+    h = 0, hw = 0;
+    if (T == -1000)
+        return;
+    const double span = im.Temperature2 - im.Temperature1;
+    h = span != 0 ? (T - im.Temperature1) / span : 0;
+    if (c.m_BiCamera) {
+        const double meanSpan = c.m_MeanTemperature2 - c.m_MeanTemperature1;
+        hw = meanSpan != 0 ? (T - c.m_MeanTemperature1) / meanSpan : 0;
+    } else {
+        hw = h;
+    }
+}
+
 __attribute__((always_inline)) inline bool CQD_Calibration::ConvertPixel(int imager, float L, float C, double T, bool fieldLimitsOn, bool applyAB,
                                    uint8_t& code, double out[3]) const
 {
@@ -82,19 +101,8 @@ __attribute__((always_inline)) inline bool CQD_Calibration::ConvertPixel(int ima
         const CQD_Point p = m_MatrixAB * CQD_Point(hot[0], hot[1], hot[2]);
         hot[0] = p.x, hot[1] = p.y, hot[2] = p.z;
     }
-    // Not clamped: temperatures outside the two calibrations extrapolate. Without a known
-    // temperature, or with two calibrations at one temperature, the cold calibration holds.
-    double h = 0, hw = 0;
-    if (T != -1000) {
-        const double span = im.Temperature2 - im.Temperature1;
-        h = span != 0 ? (T - im.Temperature1) / span : 0;
-        if (m_BiCamera) {
-            const double meanSpan = m_MeanTemperature2 - m_MeanTemperature1;
-            hw = meanSpan != 0 ? (T - m_MeanTemperature1) / meanSpan : 0;
-        } else {
-            hw = h;
-        }
-    }
+    double h, hw;
+    TemperatureWeights(*this, im, T, h, hw);
     out[0] = cold[0] + (hot[0] - cold[0]) * h;
     out[1] = cold[1] + (hot[1] - cold[1]) * h;
     out[2] = cold[2] + (hot[2] - cold[2]) * hw;

@@ -1,0 +1,361 @@
+// The cleaning steps of a converted line: isolated points, inclination, spacing, correction maps, temperature.
+#include "framework/calibration/calibration.h"
+
+#include "framework/calibration/calibration_random.h"
+#include "framework/calibration/line_kernels.h"
+#include "framework/calibration/line_scratch.h"
+#include "framework/calibration/sensor_models.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr int kMapSide = 1000;
+constexpr size_t kInclinationReach = 5;
+
+// The map entry of each laser-plane point, -1 outside the map (truncation toward zero, as the index is
+// formed, yet tested in doubles so that no out-of-range value is ever converted).
+QUENDA_KERNEL_BODY void MapEntriesBody(size_t n, const double* __restrict x, const double* __restrict y, double u0,
+                                       double v0, double uScale, double vScale, int32_t* __restrict entry)
+{
+    for (size_t k = 0; k < n; ++k) {
+        const double row = (y[k] - v0) * vScale;
+        const double column = (x[k] - u0) * uScale;
+        const bool inside = (row > -1) & (row < kMapSide) & (column > -1) & (column < kMapSide);
+        const int32_t r = int32_t(inside ? row : 0.0), c = int32_t(inside ? column : 0.0);
+        entry[k] = inside ? r * kMapSide + c : -1;
+    }
+}
+
+QUENDA_DISPATCHED_KERNEL(MapEntries, MapEntriesBody,
+                         (size_t n, const double* x, const double* y, double u0, double v0, double uScale,
+                          double vScale, int32_t* entry),
+                         (n, x, y, u0, v0, uScale, vScale, entry))
+
+// The mean |cosine| of point i in double precision, neighbours taken in list order: the decision's reference.
+double ExactInclinationMean(const double* x, const double* y, size_t n, size_t i, double sourceU, double sourceV)
+{
+    const double ax = sourceU - x[i], ay = sourceV - y[i];
+    const double a = std::sqrt(ax * ax + ay * ay);
+    if (a == 0)
+        return 1;
+    const size_t first = i >= kInclinationReach ? i - kInclinationReach : 0;
+    const size_t last = std::min(n - 1, i + kInclinationReach);
+    double sum = 0;
+    int count = 0;
+    for (size_t j = first; j <= last; ++j) {
+        const double dx = x[j] - x[i], dy = y[j] - y[i];
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (j == i || d == 0)
+            continue;
+        sum += std::fabs(ax * dx + ay * dy) / (a * d);
+        ++count;
+    }
+    return count ? std::min(sum / count, 1.0) : 1.0;
+}
+
+// Squared lengths outside this range are not trusted to single precision: their points are decided exactly.
+constexpr float kSmallestSquare = 1e-30f, kLargestSquare = 1e30f;
+
+// The unit ray from each point to the laser source in single precision; NaN where the ray is too short or
+// too long to trust, which makes every sum of that point NaN and sends it to the exact decision.
+QUENDA_KERNEL_BODY void UnitRaysBody(size_t n, double sourceU, double sourceV, const double* __restrict x,
+                                     const double* __restrict y, float* __restrict rayX, float* __restrict rayY,
+                                     float* __restrict sum)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (size_t i = 0; i < n; ++i) {
+        const float ax = float(sourceU - x[i]), ay = float(sourceV - y[i]);
+        const float a2 = ax * ax + ay * ay;
+        const bool trusted = (a2 >= kSmallestSquare) & (a2 <= kLargestSquare);
+        const float inverse = trusted ? 1.0f / std::sqrt(a2) : nan;
+        rayX[i] = ax * inverse;
+        rayY[i] = ay * inverse;
+        sum[i] = 0;
+    }
+}
+
+QUENDA_DISPATCHED_KERNEL(UnitRays, UnitRaysBody,
+                         (size_t n, double sourceU, double sourceV, const double* x, const double* y, float* rayX,
+                          float* rayY, float* sum),
+                         (n, sourceU, sourceV, x, y, rayX, rayY, sum))
+
+// The pairs (i, i + k) of one reach k: each pair's direction and inverse length, measured once, and its
+// |cosine| added to the sums of both of its points. Differences are taken in double precision before
+// narrowing, so nearby points keep their direction; a pair too short or too long to trust is NaN, so its
+// points are decided exactly.
+QUENDA_KERNEL_BODY void AddPairsBody(size_t n, size_t k, const double* __restrict x, const double* __restrict y,
+                                     const float* __restrict rayX, const float* __restrict rayY,
+                                     float* __restrict sum, float* __restrict pairX, float* __restrict pairY,
+                                     float* __restrict pairInverse)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const size_t m = n - k;
+    for (size_t i = 0; i < m; ++i) {
+        const float ex = float(x[i + k] - x[i]), ey = float(y[i + k] - y[i]);
+        const float d2 = ex * ex + ey * ey;
+        const bool trusted = (d2 >= kSmallestSquare) & (d2 <= kLargestSquare);
+        const float inverse = trusted ? 1.0f / std::sqrt(d2) : nan;
+        pairX[i] = ex;
+        pairY[i] = ey;
+        pairInverse[i] = inverse;
+        sum[i] += std::fabs(rayX[i] * ex + rayY[i] * ey) * inverse;
+    }
+    const float* __restrict rayXk = rayX + k;
+    const float* __restrict rayYk = rayY + k;
+    float* __restrict sumK = sum + k;
+    for (size_t i = 0; i < m; ++i)
+        sumK[i] += std::fabs(rayXk[i] * pairX[i] + rayYk[i] * pairY[i]) * pairInverse[i];
+}
+
+QUENDA_DISPATCHED_KERNEL(AddPairs, AddPairsBody,
+                         (size_t n, size_t k, const double* x, const double* y, const float* rayX,
+                          const float* rayY, float* sum, float* pairX, float* pairY, float* pairInverse),
+                         (n, k, x, y, rayX, rayY, sum, pairX, pairY, pairInverse))
+
+// close[i]: point i + 1 lies strictly nearer to point i than the limit (the last point has no successor).
+QUENDA_KERNEL_BODY void CloseSuccessorsBody(size_t n, const double* __restrict x, const double* __restrict y,
+                                            double limit, uint8_t* __restrict close)
+{
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double dx = x[i + 1] - x[i], dy = y[i + 1] - y[i];
+        close[i] = std::sqrt(dx * dx + dy * dy) < limit;
+    }
+    close[n - 1] = 0;
+}
+
+QUENDA_DISPATCHED_KERNEL(CloseSuccessors, CloseSuccessorsBody,
+                         (size_t n, const double* x, const double* y, double limit, uint8_t* close),
+                         (n, x, y, limit, close))
+
+} // namespace
+
+void CQD_Calibration::RemoveIsolatedPoints()
+{
+    LineScratch& s = *m_Scratch;
+    LineColumns& line = s.line;
+    const size_t n = line.size;
+    if (n == 0)
+        return;
+    const double* __restrict x = line.x.data();
+    const double* __restrict y = line.y.data();
+    uint8_t* __restrict close = Room(s.keep, n);
+    CloseSuccessors(n, x, y, m_VideoDefaults.IsolatedPointsRemoval / 1000.0, close);
+    double* tx = Room(s.spare.x, n);
+    double* ty = Room(s.spare.y, n);
+    int32_t* tat = Room(s.spare.at, n);
+    const int32_t* at = line.at.data();
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const bool keep = (i > 0 && close[i - 1]) || close[i];
+        tx[w] = x[i];
+        ty[w] = y[i];
+        tat[w] = at[i];
+        w += keep;
+    }
+    std::swap(line.x, s.spare.x);
+    std::swap(line.y, s.spare.y);
+    std::swap(line.at, s.spare.at);
+    line.size = w;
+}
+
+void CQD_Calibration::RemoveInclinedPoints()
+{
+    LineScratch& s = *m_Scratch;
+    LineColumns& line = s.line;
+    const size_t n = line.size;
+    const double limit = m_VideoDefaults.MaximumInclination;
+    // Above 90 degrees every point passes, whatever its neighbours.
+    if (n == 0 || limit > 90)
+        return;
+    const double* x = line.x.data();
+    const double* y = line.y.data();
+    float* rayX = Room(s.rayX, n);
+    float* rayY = Room(s.rayY, n);
+    float* sum = Room(s.sum, n);
+    float* pairX = Room(s.pairX, n);
+    float* pairY = Room(s.pairY, n);
+    float* pairInverse = Room(s.pairInverse, n);
+    UnitRays(n, m_SourceLaserU, m_SourceLaserV, x, y, rayX, rayY, sum);
+    for (size_t k = 1; k <= kInclinationReach && k < n; ++k)
+        AddPairs(n, k, x, y, rayX, rayY, sum, pairX, pairY, pairInverse);
+
+    // An estimate clear of the threshold decides at once; one near it, or one not to be trusted (NaN), is
+    // decided by the exact mean and angle, so the estimate never changes an answer. The margin is far above
+    // the estimate's error (single-precision rounding of a few terms).
+    const double threshold = std::cos((90 - limit) / kDegreesPerRadian);
+    constexpr double kMargin = 1e-3;
+    // The bounds on a point's sum of |cosine| for each number of neighbours, so that no point divides;
+    // a point without neighbours has the mean 1.
+    double clearlyKept[2 * kInclinationReach + 1], clearlyDropped[2 * kInclinationReach + 1];
+    const double infinity = std::numeric_limits<double>::infinity();
+    clearlyKept[0] = 1.0 < threshold - kMargin ? infinity : -infinity;
+    clearlyDropped[0] = 1.0 > threshold + kMargin ? -infinity : infinity;
+    for (size_t c = 1; c <= 2 * kInclinationReach; ++c) {
+        clearlyKept[c] = (threshold - kMargin) * double(c);
+        clearlyDropped[c] = (threshold + kMargin) * double(c);
+    }
+    double* tx = Room(s.spare.x, n);
+    double* ty = Room(s.spare.y, n);
+    int32_t* tat = Room(s.spare.at, n);
+    const int32_t* at = line.at.data();
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly).
+        const size_t count = std::min(i, kInclinationReach) + std::min(n - 1 - i, kInclinationReach);
+        const double total = sum[i];
+        bool keep = total < clearlyKept[count];
+        if (!keep && !(total > clearlyDropped[count])) {
+            const double mean = ExactInclinationMean(x, y, n, i, m_SourceLaserU, m_SourceLaserV);
+            keep = limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
+        }
+        tx[w] = x[i];
+        ty[w] = y[i];
+        tat[w] = at[i];
+        w += keep;
+    }
+    std::swap(line.x, s.spare.x);
+    std::swap(line.y, s.spare.y);
+    std::swap(line.at, s.spare.at);
+    line.size = w;
+}
+
+ThermalStep PlanThermalCompensation(const CQD_Calibration& c, double T)
+{
+    ThermalStep step;
+    if (c.m_ThermalMode <= 0 || c.m_BiTemperature || !HasThermalCompensation(c.m_ModelNumber) ||
+        c.m_Imageur1.Temperature1 == -1000 || T == -1000)
+        return step;
+    if (T < 0 || T > 75) {
+        std::printf("Attention : Temperature %.1f hors limites !\n", T);
+        return step;
+    }
+    const double dT = T - c.m_Imageur1.Temperature1;
+    if (dT == 0)
+        return step;
+    if (c.m_ThermalMode == 1) {
+        step.mode = 1;
+        step.factor = dT * c.m_CoefFortal;
+        step.cx = c.m_ThermalCentre.x, step.cy = c.m_ThermalCentre.y, step.cz = c.m_ThermalCentre.z;
+    } else if (c.m_ThermalMode == 2) {
+        step.mode = 2;
+        step.dT = dT;
+        step.au = c.m_AU, step.av = c.m_AV, step.bv = c.m_BV, step.aw = c.m_AW, step.bw = c.m_BW;
+    }
+    return step;
+}
+
+size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint8_t* colours, CQD_CameraPoint* out,
+                                   uint8_t* outColours)
+{
+    LineScratch& s = *m_Scratch;
+    const LineColumns& line = s.line;
+    const size_t n = line.size;
+    const ThermalStep thermal = PlanThermalCompensation(*this, T);
+    if (n == 0)
+        return 0;
+    const double* __restrict x = line.x.data();
+    const double* __restrict y = line.y.data();
+    const int32_t* __restrict at = line.at.data();
+    const double* __restrict z = s.pixels.w.data();
+
+    // 1. The points the minimum spacing keeps, measured from the last point kept (before any map
+    // correction); the first point is always kept. Production lines keep every point.
+    int32_t* __restrict kept = Room(s.kept, n);
+    double* __restrict keptX = Room(s.keptX, n);
+    double* __restrict keptY = Room(s.keptY, n);
+    size_t m = 0;
+    if (m_Production) {
+        for (size_t j = 0; j < n; ++j)
+            kept[j] = int32_t(j), keptX[j] = x[j], keptY[j] = y[j];
+        m = n;
+    } else {
+        // A step below 1 would never advance.
+        const size_t step = m_DecimationStep > 1 ? size_t(m_DecimationStep) : 1;
+        const bool drawn = m_DistMinSq >= 10000;
+        const double fixed = m_DistMinSq;
+        double lastX = x[0], lastY = y[0];
+        kept[0] = 0, keptX[0] = lastX, keptY[0] = lastY;
+        m = 1;
+        for (size_t j = 1; j < n; j += step) {
+            const double dx = x[j] - lastX, dy = y[j] - lastY;
+            double minimum = fixed;
+            if (drawn) {
+                const double r = CalRand();
+                const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
+                minimum = d * d;
+            }
+            if (dx * dx + dy * dy >= minimum) {
+                lastX = x[j];
+                lastY = y[j];
+                kept[m] = int32_t(j), keptX[m] = lastX, keptY[m] = lastY;
+                ++m;
+            }
+        }
+    }
+
+    // 2. The correction map's V offset of each kept point, or its refusal. Both maps together are not a
+    // supported calibration: the finer float map alone is used. Cells first, then the map read in a
+    // loop of its own, so that many reads are under way at once.
+    const bool corrected = !m_Production && !positioningRunning;
+    const float* mapFloat = corrected ? m_MapFloat : nullptr;
+    const int8_t* mapByte = corrected && !m_MapFloat ? m_MapByte : nullptr;
+    const bool mapped = mapFloat || mapByte;
+    double* __restrict offset = nullptr;
+    uint8_t* __restrict refused = nullptr;
+    if (mapped) {
+        int32_t* __restrict entry = Room(s.mapEntries, m);
+        offset = Room(s.mapOffsets, m);
+        refused = Room(s.keep, m);
+        MapEntries(m, keptX, keptY, m_MapU0, m_MapV0, m_MapUScale, m_MapVScale, entry);
+        if (mapFloat) {
+            for (size_t k = 0; k < m; ++k) {
+                const float v = entry[k] >= 0 ? mapFloat[entry[k]] : FLT_MAX;
+                refused[k] = v == FLT_MAX;
+                offset[k] = v;
+            }
+        } else {
+            for (size_t k = 0; k < m; ++k) {
+                const int8_t v = entry[k] >= 0 ? mapByte[entry[k]] : int8_t(-128);
+                refused[k] = v == -128;
+                offset[k] = v / 1000.0;
+            }
+        }
+    }
+
+    // 3. Map offset, pivot and temperature, written out with tag and colour.
+    const bool pivot = corrected && (m_PivotA != 0 || m_PivotB != 0);
+    const double pivotA = m_PivotA, pivotB = m_PivotB;
+    size_t w = 0;
+    for (size_t k = 0; k < m; ++k) {
+        if (mapped && refused[k])
+            continue;
+        const size_t j = size_t(kept[k]);
+        double px = keptX[k], py = keptY[k];
+        if (mapped)
+            py -= offset[k];
+        if (pivot)
+            py -= px * pivotA + pivotB;
+        const int32_t place = at[j];
+        double pz = z[place];
+        thermal.Apply(px, py, pz);
+        CQD_CameraPoint& p = out[w];
+        p.x = px;
+        p.y = py;
+        p.z = pz;
+        p.tag = line.TagOf(place);
+        if (outColours) {
+            outColours[3 * w] = colours[3 * size_t(place)];
+            outColours[3 * w + 1] = colours[3 * size_t(place) + 1];
+            outColours[3 * w + 2] = colours[3 * size_t(place) + 2];
+        }
+        ++w;
+    }
+    return w;
+}

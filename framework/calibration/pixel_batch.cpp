@@ -1,0 +1,357 @@
+// The per-pixel conversion over whole lists: cells located in one pass, each run of one cell evaluated at once.
+#include "framework/calibration/pixel_batch.h"
+
+#include "framework/calibration/calibration.h"
+#include "framework/calibration/line_scratch.h"
+#include "framework/calibration/pixel_kernel.h"
+#include "framework/geometry/qd_list_lc.h"
+
+#include "framework/calibration/line_kernels.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#if QUENDA_HAS_AVX2_KERNELS
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// True when the points up to n places either side of point i follow it along the line (the model's
+// neighbour filter); the first and last n points never pass.
+bool NeighboursAgree(const _S_point_lc* points, long long total, long long i, long long n)
+{
+    if (i < n || i >= total - n)
+        return false;
+    const float L = points[i].line, C = points[i].column;
+    bool agrees = true;
+    for (long long k = 1; k <= n && agrees; ++k) {
+        const _S_point_lc& after = points[i + k];
+        const _S_point_lc& before = points[i - k];
+        agrees = after.line <= L + k + 0.1 && before.line >= L - (k + 0.1) && std::fabs(after.column - C) <= 10 &&
+                 std::fabs(before.column - C) <= 10;
+    }
+    return agrees;
+}
+
+// The map position of every point, or -1 where the per-pixel lookup finds the point off the map: the
+// nearest column and the line's integer part, tested against the map's own lines and columns (a position
+// outside them must not wrap into a neighbouring column). Valid only when every position of the map fits
+// 31 bits (checked by the caller).
+QUENDA_KERNEL_BODY void MapPositionsBody(const _S_point_lc* __restrict points, size_t count, double lMin,
+                                         double lMax, double cMin, double cMax, double nbLines, double size,
+                                         int32_t* __restrict position)
+{
+    // In doubles throughout: every whole number met here is exact, and the loop takes several points at once.
+    for (size_t i = 0; i < count; ++i) {
+        const double L = points[i].line, C = points[i].column;
+        const double rounded = C + 0.500001;
+        const bool inRange = (rounded > -1e9) & (rounded < 1e9) & (L > -1e9) & (L < 1e9);
+        const double c = std::floor(inRange ? rounded : 0.0), l = std::trunc(inRange ? L : 0.0);
+        const bool onMap = inRange & (l >= lMin) & (l <= lMax) & (c >= cMin) & (c <= cMax);
+        const double pos = nbLines * (c - cMin) + (l - lMin);
+        position[i] = int32_t((onMap & (pos < size)) ? pos : -1.0);
+    }
+}
+
+QUENDA_DISPATCHED_KERNEL(MapPositions, MapPositionsBody,
+                         (const _S_point_lc* points, size_t count, double lMin, double lMax, double cMin,
+                          double cMax, double nbLines, double size, int32_t* position),
+                         (points, count, lMin, lMax, cMin, cMax, nbLines, size, position))
+
+// The cell of every point (0 for none), as the per-pixel lookup finds it.
+void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, long long neighbourCount,
+                 std::vector<int32_t>& positions, uint8_t* __restrict cell)
+{
+    const uint8_t* __restrict index = im.mIndexTr;
+    const int64_t size = im.PixelMapSize();
+    if (!index || size <= 0 || !im.Quadri1) {
+        for (size_t i = 0; i < count; ++i)
+            cell[i] = 0;
+        return;
+    }
+    const int64_t nbQuadri = im.NbQuadri;
+    // The largest position a point on the map's lines and columns can name.
+    const int64_t largest = int64_t(im.NbLines) * (int64_t(im.CMax) - im.CMin) + (int64_t(im.LMax) - im.LMin);
+    if (im.NbLines >= 1 && largest < INT32_MAX && size < INT32_MAX) {
+        int32_t* position = Room(positions, count);
+        MapPositions(points, count, im.LMin, im.LMax, im.CMin, im.CMax, im.NbLines, int32_t(size), position);
+        for (size_t i = 0; i < count; ++i) {
+            const int32_t pos = position[i];
+            const uint8_t code = index[pos >= 0 ? pos : 0];
+            cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= nbQuadri)) ? code : 0;
+        }
+    } else {
+        const int64_t lMin = im.LMin, lMax = im.LMax, cMin = im.CMin, cMax = im.CMax, nbLines = im.NbLines;
+        for (size_t i = 0; i < count; ++i) {
+            const float L = points[i].line, C = points[i].column;
+            const double rounded = double(C) + 0.500001;
+            const double whole = double(L);
+            const bool inRange = (rounded > -1e9) & (rounded < 1e9) & (whole > -1e9) & (whole < 1e9);
+            const double r = inRange ? rounded : 0, h = inRange ? whole : 0;
+            int64_t c = int64_t(r);
+            c -= int64_t(double(c) > r);
+            const int64_t l = int64_t(h);
+            const int64_t pos = nbLines * (c - cMin) + (l - lMin);
+            bool ok = inRange & (l >= lMin) & (l <= lMax) & (c >= cMin) & (c <= cMax) & (pos >= 0) & (pos < size);
+            const uint8_t code = index[ok ? pos : 0];
+            ok = ok & (code != 0) & (int64_t(code) <= nbQuadri);
+            cell[i] = ok ? code : 0;
+        }
+    }
+    if (neighbourCount > 0) {
+        for (size_t i = 0; i < count; ++i)
+            if (cell[i] && !NeighboursAgree(points, (long long)count, (long long)i, neighbourCount))
+                cell[i] = 0;
+    }
+}
+
+// One cell's map over a run of points in that cell. The arithmetic is the per-pixel kernel's, term for
+// term and in its order, so every result has the same bits.
+template <bool FieldLimits>
+QUENDA_KERNEL_BODY void EvaluateRunBody(const Quadri& q, const double* f, const _S_point_lc* __restrict p,
+                                        size_t n, double* __restrict u, double* __restrict v,
+                                        double* __restrict w, int64_t* __restrict accepted)
+{
+    const double a1 = q.a1, a2 = q.a2, a3 = q.a3, a4 = q.a4, a5 = q.a5, a6 = q.a6, a7 = q.a7, a8 = q.a8;
+    const double b1 = q.b1, b2 = q.b2, b3 = q.b3, b4 = q.b4;
+    const double f0 = f[0], f1 = f[1], f2 = f[2], f3 = f[3], f4 = f[4], f5 = f[5], f6 = f[6], f7 = f[7];
+    for (size_t i = 0; i < n; ++i) {
+        const float L = p[i].line, C = p[i].column;
+        const double l = L, c = C;
+        const double d = 1 + a7 * l + a8 * c;
+        // A zero denominator gives no point: its quotients are computed, then refused.
+        const double x = (a1 + a2 * l + a3 * c) / d;
+        const double y = (a4 + a5 * l + a6 * c) / d;
+        // The product of line and column in single precision, as the stored terms expect.
+        const float lc = L * C;
+        const double z = b1 + b2 * l + b3 * c + b4 * double(lc);
+        bool ok = d != 0;
+        if constexpr (FieldLimits)
+            ok = ok & (y >= f0 * x + f1) & (y <= f2 * x + f3) & (x >= f4 * y + f5) & (x <= f6 * y + f7);
+        u[i] = x;
+        v[i] = y;
+        w[i] = z;
+        accepted[i] = ok ? -1 : 0;
+    }
+}
+
+QUENDA_KERNEL_BODY void EvaluateRunAny(bool fieldOn, const Quadri& q, const double* f, const _S_point_lc* p,
+                                       size_t n, double* u, double* v, double* w, int64_t* accepted)
+{
+    if (fieldOn)
+        EvaluateRunBody<true>(q, f, p, n, u, v, w, accepted);
+    else
+        EvaluateRunBody<false>(q, f, p, n, u, v, w, accepted);
+}
+
+QUENDA_DISPATCHED_KERNEL(EvaluateRun, EvaluateRunAny,
+                         (bool fieldOn, const Quadri& q, const double* f, const _S_point_lc* p, size_t n,
+                          double* u, double* v, double* w, int64_t* accepted),
+                         (fieldOn, q, f, p, n, u, v, w, accepted))
+
+// Every run of points that share a cell, through that cell of `cells`.
+void EvaluateCells(const Quadri* cells, const double* fieldLimits, bool fieldOn, const _S_point_lc* points,
+                   size_t count, const uint8_t* cell, double* u, double* v, double* w, int64_t* accepted)
+{
+    for (size_t k = 0; k < count;) {
+        const uint8_t code = cell[k];
+        size_t end = k + 1;
+        while (end < count && cell[end] == code)
+            ++end;
+        if (code != 0) {
+            EvaluateRun(fieldOn, cells[code - 1], fieldLimits, points + k, end - k, u + k, v + k, w + k,
+                        accepted + k);
+        }
+        k = end;
+    }
+}
+
+// R p + t, as the offset matrix's own product forms it.
+inline void Move(const CQD_Matrix& m, double& x, double& y, double& z)
+{
+    const CQD_Point p = m * CQD_Point(x, y, z);
+    x = p.x, y = p.y, z = p.z;
+}
+
+// The points each list point gives, in list order or reversed, appended to the line's columns from place n;
+// returns the new end. Two-temperature points are interpolated between the two cells' results.
+template <bool Hot, bool Moved>
+size_t Emit(const CQD_Matrix& ab, bool reversed, size_t count, size_t offset, const uint8_t* __restrict cell,
+            const int64_t* __restrict accepted, const double* __restrict u, const double* __restrict v,
+            double* __restrict w, const int64_t* __restrict acceptedHot, const double* __restrict uHot,
+            const double* __restrict vHot, const double* __restrict wHot, double h, double hw, double* __restrict x,
+            double* __restrict y, int32_t* __restrict at, size_t n)
+{
+    // Walks k forwards; i runs forwards or backwards through the list.
+    const ptrdiff_t step = reversed ? -1 : 1;
+    ptrdiff_t i = reversed ? ptrdiff_t(count) - 1 : 0;
+    for (size_t k = 0; k < count; ++k, i += step) {
+        bool ok = (cell[i] != 0) & (accepted[i] != 0);
+        double pu = u[i], pv = v[i], pw = w[i];
+        if constexpr (Moved) {
+            if (ok)
+                Move(ab, pu, pv, pw);
+        }
+        if constexpr (Hot) {
+            ok = ok & (acceptedHot[i] != 0);
+            double qu = uHot[i], qv = vHot[i], qw = wHot[i];
+            if constexpr (Moved) {
+                if (ok)
+                    Move(ab, qu, qv, qw);
+            }
+            pu = pu + (qu - pu) * h;
+            pv = pv + (qv - pv) * h;
+            pw = pw + (qw - pw) * hw;
+        }
+        ok = ok & !((pu == 0) & (pv == 0) & (pw == 0));
+        x[n] = pu;
+        y[n] = pv;
+        // The point's W stays at its input place; only a moved or interpolated one changes it.
+        if constexpr (Hot || Moved)
+            w[i] = pw;
+        at[n] = int32_t(offset + size_t(i));
+        n += ok;
+    }
+    return n;
+}
+
+#if QUENDA_HAS_AVX2_KERNELS
+
+// For each 4-bit mask of lanes, the lane indices that pack the lanes whose bit is set to the front, in
+// order: as pairs of single-precision lanes for doubles, and as single lanes for 32-bit words; the
+// reversed tables take the lanes from the last to the first.
+struct PackTables {
+    alignas(32) int32_t doubles[16][8] = {};
+    alignas(32) int32_t reversedDoubles[16][8] = {};
+    alignas(16) int32_t words[16][4] = {};
+    alignas(16) int32_t reversedWords[16][4] = {};
+    int32_t count[16] = {};
+
+    constexpr PackTables()
+    {
+        for (int mask = 0; mask < 16; ++mask) {
+            int forward = 0, backward = 0;
+            for (int lane = 0; lane < 4; ++lane) {
+                if (mask & (1 << lane)) {
+                    doubles[mask][2 * forward] = 2 * lane, doubles[mask][2 * forward + 1] = 2 * lane + 1;
+                    words[mask][forward++] = lane;
+                }
+                const int other = 3 - lane;
+                if (mask & (1 << other)) {
+                    reversedDoubles[mask][2 * backward] = 2 * other;
+                    reversedDoubles[mask][2 * backward + 1] = 2 * other + 1;
+                    reversedWords[mask][backward++] = other;
+                }
+            }
+            count[mask] = forward;
+        }
+    }
+};
+
+constexpr PackTables kPack;
+
+// Emit<false, false> four points at a time: the points kept are packed to the front of each group of four
+// and stored whole (up to three places past the end are written and left as room).
+QUENDA_KERNEL_AVX2 size_t EmitPackedAvx2(bool reversed, size_t count, size_t offset, const uint8_t* cell,
+                                         const int64_t* accepted, const double* u, const double* v,
+                                         const double* w, double* x, double* y, int32_t* at, size_t n)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const size_t i = reversed ? count - 4 - k : k;  // the lowest of the four places
+        int32_t cells4;
+        std::memcpy(&cells4, cell + i, sizeof cells4);
+        const __m256i cells = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(cells4));
+        const __m256d hasCell = _mm256_castsi256_pd(_mm256_cmpgt_epi64(cells, _mm256_setzero_si256()));
+        const __m256d ok = _mm256_and_pd(hasCell, _mm256_loadu_pd(reinterpret_cast<const double*>(accepted + i)));
+        const __m256d pu = _mm256_loadu_pd(u + i), pv = _mm256_loadu_pd(v + i), pw = _mm256_loadu_pd(w + i);
+        const __m256d origin = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(pu, zero, _CMP_EQ_OQ),
+                                                           _mm256_cmp_pd(pv, zero, _CMP_EQ_OQ)),
+                                             _mm256_cmp_pd(pw, zero, _CMP_EQ_OQ));
+        const int mask = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
+        const __m256i pack = _mm256_load_si256(
+            reinterpret_cast<const __m256i*>(reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
+        _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(pu), pack)));
+        _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(pv), pack)));
+        const __m128i places = _mm_add_epi32(_mm_set1_epi32(int32_t(offset + i)), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i order = _mm_load_si128(
+            reinterpret_cast<const __m128i*>(reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
+                         _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
+        n += size_t(kPack.count[mask]);
+    }
+    for (; k < count; ++k) {
+        const size_t i = reversed ? count - 1 - k : k;
+        const bool ok = (cell[i] != 0) & (accepted[i] != 0) & !((u[i] == 0) & (v[i] == 0) & (w[i] == 0));
+        x[n] = u[i];
+        y[n] = v[i];
+        at[n] = int32_t(offset + i);
+        n += ok;
+    }
+    return n;
+}
+
+#endif
+
+} // namespace
+
+size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, size_t count,
+                         const PixelBatchRequest& r, PixelColumns& px, LineColumns& line)
+{
+    if (!points || count == 0)
+        return 0;
+    const Imageur& im = r.imager == 1 ? c.m_Imageur1 : c.m_Imageur2;
+    const size_t end = r.offset + count;
+    uint8_t* cell = Room(px.cell, end) + r.offset;
+    double* u = Room(px.u, end) + r.offset;
+    double* v = Room(px.v, end) + r.offset;
+    double* w = Room(px.w, end) + r.offset;
+    int64_t* accepted = Room(px.accepted, end) + r.offset;
+    LocateCells(im, points, count, r.neighbourCount, px.positions, cell);
+    const bool fieldOn = c.m_VideoDefaults.DepthOfFieldOn || c.m_VideoDefaults.WidthOfFieldOn;
+    EvaluateCells(im.Quadri1, c.m_FieldLimits, fieldOn, points, count, cell, u, v, w, accepted);
+
+    const bool hot = c.m_BiTemperature;
+    double *uHot = nullptr, *vHot = nullptr, *wHot = nullptr;
+    int64_t* acceptedHot = nullptr;
+    double h = 0, hw = 0;
+    if (hot) {
+        uHot = Room(px.uHot, end) + r.offset;
+        vHot = Room(px.vHot, end) + r.offset;
+        wHot = Room(px.wHot, end) + r.offset;
+        acceptedHot = Room(px.acceptedHot, end) + r.offset;
+        if (im.Quadri2) {
+            EvaluateCells(im.Quadri2, c.m_FieldLimits, fieldOn, points, count, cell, uHot, vHot, wHot, acceptedHot);
+        } else {
+            for (size_t i = 0; i < count; ++i)
+                acceptedHot[i] = 0;
+        }
+        TemperatureWeights(c, im, r.temperature, h, hw);
+    }
+
+    const bool move = r.imager != 1 && r.applyAB;
+    const size_t first = line.size;
+    // Room for the whole list and for the packed stores' overhang.
+    double* x = Room(line.x, first + count + 4);
+    double* y = Room(line.y, first + count + 4);
+    int32_t* at = Room(line.at, first + count + 4);
+    size_t n = first;
+#if QUENDA_HAS_AVX2_KERNELS
+    if (!hot && !move && UseAvx2Kernels()) {
+        line.size = EmitPackedAvx2(r.reversed, count, r.offset, cell, accepted, u, v, w, x, y, at, n);
+        return line.size - first;
+    }
+#endif
+    using EmitForm = size_t (*)(const CQD_Matrix&, bool, size_t, size_t, const uint8_t*, const int64_t*,
+                                const double*, const double*, double*, const int64_t*, const double*,
+                                const double*, const double*, double, double, double*, double*, int32_t*, size_t);
+    const EmitForm emit = hot ? (move ? Emit<true, true> : Emit<true, false>)
+                              : (move ? Emit<false, true> : Emit<false, false>);
+    n = emit(c.m_MatrixAB, r.reversed, count, r.offset, cell, accepted, u, v, w, acceptedHot, uHot, vHot, wHot, h,
+             hw, x, y, at, n);
+    line.size = n;
+    return n - first;
+}

@@ -1,0 +1,385 @@
+// Whole lines on a sensor-sized calibration against the conversion written out step by step, point by point.
+#include "grid_calibration.h"
+
+#include "framework/calibration/line_kernels.h"
+#include "framework/calibration/calibration_random.h"
+#include "framework/config/config_settings.h"
+#include "framework/geometry/qd_list_lc.h"
+#include "framework/geometry/qd_list_point.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+
+using namespace calibration_test;
+
+namespace {
+
+struct RefPoint {
+    double x, y, z;
+    int tag;
+    long source;  // index of the input point whose colour it carries, -1 for none
+};
+
+void ReferenceThermal(const CQD_Calibration& c, std::vector<RefPoint>& p, double T);
+
+// The steps after conversion, each over the whole list, in the straightforward form.
+void ReferenceCleaning(CQD_Calibration& c, std::vector<RefPoint>& p, double T, bool positioningRunning)
+{
+    auto keepIf = [&p](const std::vector<bool>& keep) {
+        std::vector<RefPoint> kept;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (keep[i])
+                kept.push_back(p[i]);
+        p.swap(kept);
+    };
+    const ModelVideoDefaults& v = c.m_VideoDefaults;
+    if (v.IsolatedPointsRemovalOn) {
+        const double limit = v.IsolatedPointsRemoval / 1000.0;
+        std::vector<bool> keep(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            const double dx0 = i > 0 ? p[i].x - p[i - 1].x : 0, dy0 = i > 0 ? p[i].y - p[i - 1].y : 0;
+            const double dx1 = i + 1 < p.size() ? p[i + 1].x - p[i].x : 0;
+            const double dy1 = i + 1 < p.size() ? p[i + 1].y - p[i].y : 0;
+            keep[i] = (i > 0 && std::sqrt(dx0 * dx0 + dy0 * dy0) < limit) ||
+                      (i + 1 < p.size() && std::sqrt(dx1 * dx1 + dy1 * dy1) < limit);
+        }
+        keepIf(keep);
+    }
+    if (v.MaximumInclinationOn && v.MaximumInclination <= 90) {
+        std::vector<bool> keep(p.size());
+        for (long i = 0; i < long(p.size()); ++i) {
+            const double ax = c.m_SourceLaserU - p[i].x, ay = c.m_SourceLaserV - p[i].y;
+            const double a = std::sqrt(ax * ax + ay * ay);
+            double sum = 0;
+            int count = 0;
+            for (long j = i - 5; j <= i + 5 && a != 0; ++j) {
+                if (j < 0 || j >= long(p.size()) || j == i)
+                    continue;
+                const double dx = p[j].x - p[i].x, dy = p[j].y - p[i].y;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d == 0)
+                    continue;  // a neighbour on the point gives no direction
+                sum += std::fabs(ax * dx + ay * dy) / (a * d);
+                ++count;
+            }
+            const double mean = count ? std::min(sum / count, 1.0) : 1.0;
+            keep[i] = v.MaximumInclination > 90 - std::fabs(std::acos(mean)) * 57.29577951308232;
+        }
+        keepIf(keep);
+    }
+    if (!p.empty()) {
+        std::vector<RefPoint> kept{p[0]};
+        const size_t step = std::max(1, c.m_DecimationStep);
+        for (size_t j = 1; j < p.size(); j += step) {
+            double D = c.m_DistMinSq;
+            if (c.m_DistMinSq >= 10000) {
+                const double r = CalRand();
+                D = std::pow((0.0004 * p[j].y + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767), 2);
+            }
+            const double dx = p[j].x - kept.back().x, dy = p[j].y - kept.back().y;
+            if (dx * dx + dy * dy >= D)
+                kept.push_back(p[j]);
+        }
+        p.swap(kept);
+    }
+    if (!positioningRunning) {
+        if (c.m_MapFloat || c.m_MapByte) {
+            std::vector<bool> keep(p.size());
+            for (size_t i = 0; i < p.size(); ++i) {
+                const double row = (p[i].y - c.m_MapV0) * c.m_MapVScale;
+                const double column = (p[i].x - c.m_MapU0) * c.m_MapUScale;
+                if (!(row > -1 && row < 1000 && column > -1 && column < 1000))
+                    continue;
+                const int entry = int(row) * 1000 + int(column);
+                if (c.m_MapFloat) {
+                    keep[i] = c.m_MapFloat[entry] != FLT_MAX;
+                    p[i].y -= keep[i] ? c.m_MapFloat[entry] : 0;
+                } else {
+                    keep[i] = c.m_MapByte[entry] != -128;
+                    p[i].y -= keep[i] ? c.m_MapByte[entry] / 1000.0 : 0;
+                }
+            }
+            keepIf(keep);
+        }
+        for (RefPoint& q : p)
+            if (c.m_PivotA != 0 || c.m_PivotB != 0)
+                q.y -= q.x * c.m_PivotA + c.m_PivotB;
+    }
+    ReferenceThermal(c, p, T);
+}
+
+void ReferenceThermal(const CQD_Calibration& c, std::vector<RefPoint>& p, double T)
+{
+    CQD_ListPoint list(p.size(), true);
+    for (size_t i = 0; i < p.size(); ++i)
+        list.GetBlock()[i] = CQD_CameraPoint(p[i].x, p[i].y, p[i].z);
+    c.ThermalCompensation(T, list);
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i].x = list.GetAt(i)->x, p[i].y = list.GetAt(i)->y, p[i].z = list.GetAt(i)->z;
+}
+
+// The whole conversion of one line through the per-pixel conversion and the public fusion steps.
+std::vector<RefPoint> ReferenceLine(CQD_Calibration& c, const std::vector<_S_point_lc>* A,
+                                    const std::vector<_S_point_lc>* B, double T, bool fuse, bool applyAB,
+                                    bool positioningRunning)
+{
+    std::vector<RefPoint> p;
+    if (c.HasImager(2) && A && B) {
+        const int32_t n = c.m_LearnCounter++;
+        if (n > c.m_StripeFilter) {
+            c.m_LearnPending = true;
+            c.m_LearnCounter = 0;
+        }
+        CQD_ListDeltaUV la, lb, targets, fused;
+        auto convert = [&](const _S_point_lc& lc, int imager, CQD_ListDeltaUV& into) {
+            uint8_t code = 0;
+            const CQD_CameraPoint q = c.PixelToXYZ(lc.line, lc.column, imager, T, &code, applyAB);
+            if (q.x != 0 || q.y != 0 || q.z != 0)
+                into.Add(CQD_DeltaUV(q.x, q.y, q.z, uint8_t(imager), 0, code));
+        };
+        for (const _S_point_lc& lc : *A)
+            convert(lc, 1, la);
+        for (size_t i = B->size(); i-- > 0;)
+            convert((*B)[i], 2, lb);
+        if (c.m_LearnPending && c.m_FusionOn) {
+            c.CollectLearningTargets(la, lb, targets);
+            c.LearnNodeCorrections(targets);
+            c.m_LearnPending = false;
+        }
+        auto add = [&p](const CQD_ListDeltaUV& l) {
+            for (size_t i = 0; i < l.GetSize(); ++i)
+                p.push_back({l[i].point.x, l[i].point.y, l[i].point.z, l[i].point.tag, -1});
+        };
+        if (fuse && c.m_FusionOn) {
+            c.FuseImagers(la, lb, fused, true);
+            add(fused);
+        } else {
+            add(la);
+            add(lb);
+        }
+    } else if (A || B) {
+        const std::vector<_S_point_lc>& list = A ? *A : *B;
+        const long count = long(list.size());
+        if (c.m_ModelNumber == 14) {
+            for (long k = 0; k < count / 2; ++k)
+                p.push_back({list[2 * k].line, list[2 * k].column, list[2 * k + 1].line, 0, 2 * k + 1});
+        } else {
+            const long n = c.m_VideoDefaults.NeighbourCount;
+            for (long i = 0; i < count; ++i) {
+                bool agree = n == 0 || (i >= n && i < count - n);
+                for (long k = 1; k <= n && agree; ++k)
+                    agree = list[i + k].line <= list[i].line + k + 0.1 &&
+                            list[i - k].line >= list[i].line - (k + 0.1) &&
+                            std::fabs(list[i + k].column - list[i].column) <= 10 &&
+                            std::fabs(list[i - k].column - list[i].column) <= 10;
+                if (!agree)
+                    continue;
+                const CQD_CameraPoint q = c.PixelToXYZ(list[i].line, list[i].column, A ? 1 : 2, T, nullptr, true);
+                if (q.x != 0 || q.y != 0 || q.z != 0)
+                    p.push_back({q.x, q.y, q.z, 0, i});
+            }
+        }
+    }
+    if (c.m_Production)
+        ReferenceThermal(c, p, T);
+    else
+        ReferenceCleaning(c, p, T, positioningRunning);
+    return p;
+}
+
+// One scanner line: a smooth laser trace with noise, drop-outs, a jump, repeated points and points off the map.
+std::vector<_S_point_lc> RandomLine(std::mt19937& random, double columnShift)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double phase = 6.3 * unit(random), amplitude = 100 + 300 * unit(random);
+    const int jumpAt = int(2048 * unit(random));
+    std::vector<_S_point_lc> line;
+    for (int l = 0; l < 2048; ++l) {
+        const double u = unit(random);
+        if (u < 0.03)
+            continue;  // no peak on this image line
+        double column = 640 + amplitude * std::sin(l / 300.0 + phase) + columnShift + 0.3 * (unit(random) - 0.5);
+        if (l >= jumpAt && l < jumpAt + 40)
+            column += 60;
+        if (u > 0.995)
+            column = 1300 + 50 * u;  // off the map
+        const _S_point_lc p{float(l), float(std::round(column * 32) / 32)};
+        line.push_back(p);
+        if (u > 0.03 && u < 0.04)
+            line.push_back(p);  // the same peak twice
+    }
+    return line;
+}
+
+struct LineSetup {
+    const char* name;
+    bool twoImagers, fuse, applyAB, biTemperature, floatMap, byteMap, filters, fieldLimits, colours;
+    bool positioningRunning, production, onlyB, camera3d;
+    int neighbours, thermalMode, decimation;
+    double distMinSq;
+};
+
+std::unique_ptr<CQD_Calibration> Build(const LineSetup& s)
+{
+    GridShape g;
+    g.cellSpread = 1;
+    std::unique_ptr<CQD_Calibration> c =
+        s.camera3d ? MakeGridCalibration(1, g, u"Ensenso N10") : s.twoImagers ? MakeTwoImagerGrid(g) : MakeGridCalibration(s.onlyB ? 2 : 1, g);
+    if (s.applyAB || s.onlyB)
+        c->m_MatrixAB.EulerToMatrix(0.002, -0.001, 0.0005, 0.01, 0.005, -0.01);
+    if (s.biTemperature)
+        AddHotCalibration(*c, 45);
+    c->ComputeLaserPlaneCorners();
+    ModelVideoDefaults& v = c->m_VideoDefaults;
+    v.NeighbourCount = uint8_t(s.neighbours);
+    v.DepthOfFieldOn = v.WidthOfFieldOn = s.fieldLimits;
+    v.DepthOfField = 80;
+    v.WidthOfField = 90;
+    c->ComputeFieldLimits();
+    v.IsolatedPointsRemovalOn = v.MaximumInclinationOn = s.filters;
+    v.IsolatedPointsRemoval = 300;
+    v.MaximumInclination = 60;
+    c->m_DistMinSq = s.distMinSq;
+    c->m_DecimationStep = s.decimation;
+    if (s.floatMap)
+        AddFloatMap(*c);
+    if (s.byteMap) {
+        c->m_MapByte = static_cast<int8_t*>(CalAlloc(1000 * 1000));
+        for (int i = 0; i < 1000 * 1000; ++i)
+            c->m_MapByte[i] = int8_t(i % 11 == 0 ? -128 : i % 9 - 4);
+        c->m_MapU0 = -60, c->m_MapV0 = 90, c->m_MapUScale = 1000.0 / 130, c->m_MapVScale = 1000.0 / 130;
+    }
+    c->m_ThermalMode = s.thermalMode;
+    c->m_ThermalCentre = CQD_Point(1, 120, 0);
+    c->m_AU = 1e-5, c->m_AV = 2e-5, c->m_BV = 1e-4, c->m_AW = -1e-5, c->m_BW = 3e-4;
+    c->m_Production = s.production;
+    c->m_StripeFilter = 2;
+    c->m_PointFilter = 7;
+    c->m_LearnCounter = 0;
+    // Some cells already trained, so the fused line takes learned corrections where it cannot meet.
+    Imageur& im = c->m_Imageur1;
+    for (int n = 0; n < im.NbNodes && s.twoImagers; ++n) {
+        im.Nodes1[n].Q = n % 3 == 0 ? 150 : 20;
+        im.Nodes1[n].ev = 0.0005 * double(n % 5) - 0.001;
+    }
+    return c;
+}
+
+constexpr LineSetup kSetups[] = {
+    // name              two    fuse   AB     biT    fmap   bmap   filt   field  col    pos    prod   onlyB  3d   n  th dec dist
+    {"plain",            false, true,  true,  false, false, false, false, false, false, false, false, false, false, 0, 0, 1, 0.0004},
+    {"cleaned",          false, true,  true,  false, true,  false, true,  true,  true,  false, false, false, false, 2, 1, 1, 0.0004},
+    {"hotAndByteMap",    false, true,  true,  true,  false, true,  true,  false, true,  false, false, false, false, 0, 2, 2, 10000},
+    {"imagerTwoAlone",   false, true,  true,  false, true,  false, true,  false, false, false, false, true,  false, 0, 0, 1, 0.0036},
+    {"positioning",      false, true,  true,  false, true,  false, true,  true,  false, true,  false, false, false, 0, 1, 1, 0.0004},
+    {"production",       false, true,  true,  true,  true,  false, true,  true,  true,  false, true,  false, false, 1, 1, 1, 0.0004},
+    {"camera3d",         false, true,  true,  false, false, false, false, false, true,  false, false, false, true,  0, 0, 1, 0.0004},
+    {"fused",            true,  true,  false, false, false, false, false, false, false, false, false, false, false, 0, 0, 1, 0.0004},
+    {"fusedCleaned",     true,  true,  true,  false, true,  false, true,  true,  false, false, false, false, false, 0, 1, 1, 0.0004},
+    {"fusedHot",         true,  true,  true,  true,  true,  false, true,  true,  false, false, false, false, false, 0, 2, 1, 0.0004},
+    {"twoSeparate",      true,  false, true,  true,  false, true,  true,  true,  false, false, false, false, false, 0, 0, 1, 0.0004},
+};
+
+std::string Digits(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+} // namespace
+
+TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
+{
+    // Both compiled forms of the whole-line kernels, where the processor has the wider one.
+    constexpr size_t kCount = std::size(kSetups);
+    for (size_t pass = 0; pass < 2 * kCount; ++pass) {
+        const LineSetup& s = kSetups[pass % kCount];
+        const bool baseline = pass >= kCount;
+        BaselineKernelsOnly() = baseline;
+        SCOPED_TRACE(std::string(s.name) + (baseline ? " (baseline kernels)" : ""));
+        ASSERT_TRUE(QD_SetConfigPositioningRunning(s.positioningRunning));
+        auto fast = Build(s);
+        auto reference = Build(s);
+        auto viaLists = Build(s);
+        std::mt19937 random(1234);
+        size_t total = 0;
+        for (int lineNumber = 0; lineNumber < 5; ++lineNumber) {
+            SCOPED_TRACE(lineNumber);
+            const auto a = RandomLine(random, 0);
+            auto b = RandomLine(random, 0.3);
+            if (s.twoImagers)
+                b = a, std::reverse(b.begin(), b.end());
+            for (_S_point_lc& p : b)
+                p.column += 0.25f;
+            std::vector<uint8_t> colours(3 * a.size());
+            for (size_t i = 0; i < colours.size(); ++i)
+                colours[i] = uint8_t(i * 7);
+            const double T = lineNumber % 4 == 3 ? -1000 : 20 + lineNumber;
+            const bool onlyB = s.onlyB;
+
+            const uint32_t seed = 99 + uint32_t(lineNumber);
+            CalSrand(seed);
+            const auto expected = ReferenceLine(*reference, onlyB ? nullptr : &a, s.twoImagers || onlyB ? &b : nullptr,
+                                                T, s.fuse, s.applyAB, s.positioningRunning);
+            CalSrand(seed);
+            CQD_ConvertedLine line;
+            fast->ConvertLaserLine(onlyB ? nullptr : a.data(), onlyB ? 0 : a.size(),
+                                   s.colours && !onlyB ? colours.data() : nullptr,
+                                   s.twoImagers || onlyB ? b.data() : nullptr, s.twoImagers || onlyB ? b.size() : 0,
+                                   nullptr, T, s.fuse, s.applyAB, line);
+            ASSERT_EQ(expected.size(), line.points.size());
+            total += expected.size();
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const CQD_CameraPoint& q = line.points[i];
+                ASSERT_EQ(std::memcmp(&expected[i].x, &q.x, sizeof(double)), 0) << i << " " << Digits(q.x);
+                ASSERT_EQ(std::memcmp(&expected[i].y, &q.y, sizeof(double)), 0) << i << " " << Digits(q.y);
+                ASSERT_EQ(std::memcmp(&expected[i].z, &q.z, sizeof(double)), 0) << i << " " << Digits(q.z);
+                ASSERT_EQ(expected[i].tag, q.tag) << i;
+            }
+            if (s.colours && !onlyB) {
+                ASSERT_EQ(line.colours.size(), 3 * expected.size());
+                for (size_t i = 0; i < expected.size(); ++i)
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(line.colours[3 * i + k], colours[3 * size_t(expected[i].source) + k]) << i;
+            } else {
+                EXPECT_TRUE(line.colours.empty());
+            }
+
+            // The kernel-list form gives the same line.
+            CQD_ListLC listA(int(a.size()), a.data()), listB(int(b.size()), b.data());
+            if (s.colours)
+                listA.colors = colours;
+            CalSrand(seed);
+            const std::unique_ptr<CQD_ListPoint> fromLists =
+                viaLists->ConvertLaserLine(onlyB ? nullptr : &listA, s.twoImagers || onlyB ? &listB : nullptr, T,
+                                           s.fuse, s.applyAB);
+            ASSERT_EQ(fromLists->GetSize(), line.points.size());
+            for (size_t i = 0; i < line.points.size(); ++i) {
+                const CQD_CameraPoint& q = fromLists->GetBlock()[i];
+                ASSERT_TRUE(q.x == line.points[i].x && q.y == line.points[i].y && q.z == line.points[i].z) << i;
+                ASSERT_EQ(q.tag, line.points[i].tag);
+            }
+            ASSERT_EQ(fromLists->colors, line.colours);
+        }
+        // The learned corrections of both sides agree as well.
+        const Imageur& f = fast->m_Imageur1;
+        const Imageur& r = reference->m_Imageur1;
+        for (int n = 0; n < f.NbNodes && f.Nodes1 && r.Nodes1; ++n) {
+            ASSERT_EQ(f.Nodes1[n].Q, r.Nodes1[n].Q) << n;
+            ASSERT_EQ(std::memcmp(&f.Nodes1[n].ev, &r.Nodes1[n].ev, sizeof(double)), 0) << n;
+        }
+        EXPECT_EQ(fast->m_LearnCounter, reference->m_LearnCounter);
+        // Every set-up keeps a real share of its points, and the filters remove some.
+        EXPECT_GT(total, 5u * 500u);
+    }
+    BaselineKernelsOnly() = false;
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+}
