@@ -61,7 +61,7 @@ function(quenda_test name)
   # Any program may create an application object (the toolkit makes one when its host
   # has none) and reach the virtual display, which under load now and then refuses a
   # client: a run that failed for exactly that reason is started again.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-on-display-refusal)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-test-on-runner-fault)
   if(ARG_GL)
     # The system's GL, X and D-Bus libraries leak small amounts on context creation.
     list(APPEND _props ENVIRONMENT_MODIFICATION
