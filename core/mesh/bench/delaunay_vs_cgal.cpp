@@ -161,6 +161,31 @@ void BM_TSX_Delaunay(benchmark::State& state)
                                                                                     benchmark::Counter::kInvert);
 }
 
+// Our bulk path: the whole range at once, merged in the caller's order, then spatially sorted.
+void BM_TSX_Delaunay_bulk(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    size_t peak = 0, vertices = 0;
+    for (auto _ : state) {
+        heap::resetPeak();
+        const size_t base = heap::current.load();
+        {
+            TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+            std::vector<TSX_Point> input(points.size());
+            for (size_t i = 0; i < points.size(); ++i)
+                input[i] = {points[i].x, points[i].y, points[i].z};
+            t.InsertPoints(input);
+            vertices = size_t(t.GetVertexCount());
+            peak = heap::peak.load() - base;
+        }
+    }
+    state.counters["vertices"] = double(vertices);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["bytes_per_point"] = double(peak) / double(points.size());
+    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                    benchmark::Counter::kInvert);
+}
+
 // CGAL's own best: the whole range at once, spatially sorted before insertion.
 void BM_CGAL_Delaunay_range(benchmark::State& state)
 {
@@ -263,6 +288,7 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
 // point-by-point insertion of scanner lines in their order is too slow for 10^6.
 #define QD_SIZES ->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})->Args({1, 1000000})
 BENCHMARK(BM_TSX_Delaunay) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TSX_Delaunay_bulk) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CGAL_Delaunay_range) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CGAL_Hierarchy_pointwise)
     ->Args({0, 100000})

@@ -1,0 +1,94 @@
+// Insertion order for bulk insertion: a seeded shuffle split into rounds, each round sorted by Hilbert key.
+#include "core/mesh/tsx_spatial_sort.h"
+
+#include "core/mesh/tsx_predicates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kBits = 16;          // per axis: 2^48 curve cells, far more than points
+constexpr size_t kSmallRound = 64; // below this a round is not split further
+
+// Position along a Hilbert curve of cell (x, y, z) of a 2^kBits grid, by
+// Skilling's transposition: undo the excess rotations, Gray-encode, interleave.
+uint64_t hilbertKey(uint32_t x, uint32_t y, uint32_t z)
+{
+    uint32_t X[3] = {x, y, z};
+    for (uint32_t q = 1u << (kBits - 1); q > 1; q >>= 1) {
+        const uint32_t p = q - 1;
+        for (uint32_t& xi : X) {
+            if (xi & q) {
+                X[0] ^= p;
+            } else {
+                const uint32_t t = (X[0] ^ xi) & p;
+                X[0] ^= t;
+                xi ^= t;
+            }
+        }
+    }
+    X[1] ^= X[0];
+    X[2] ^= X[1];
+    uint32_t t = 0;
+    for (uint32_t q = 1u << (kBits - 1); q > 1; q >>= 1)
+        if (X[2] & q)
+            t ^= q - 1;
+    uint64_t key = 0;
+    for (int bit = kBits - 1; bit >= 0; --bit)
+        for (uint32_t xi : X)
+            key = (key << 1) | (((xi ^ t) >> bit) & 1u);
+    return key;
+}
+
+// A small fixed generator, so the order is the same on every platform.
+struct SplitMix {
+    uint64_t state;
+    uint64_t next()
+    {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+};
+
+} // namespace
+
+void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> order)
+{
+    const size_t n = order.size();
+    if (n < 2)
+        return;
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t i : order) {
+        const float c[3] = {points[i].x, points[i].y, points[i].z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    // One scale for all axes keeps the curve's cells cubic.
+    const double extent = std::max({double(hi[0]) - lo[0], double(hi[1]) - lo[1], double(hi[2]) - lo[2]});
+    const double scale = extent > 0 ? (double(1u << kBits) - 1) / extent : 0;
+    auto cell = [&](float v, int a) { return uint32_t((double(v) - lo[a]) * scale); };
+
+    SplitMix rng{0x5EED5EEDull};
+    for (size_t i = n - 1; i > 0; --i)
+        std::swap(order[i], order[size_t(rng.next() % (i + 1))]);
+
+    std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
+    for (size_t k = 0; k < n; ++k) {
+        const TSX_GridPoint& p = points[order[k]];
+        keyed[k] = {hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
+    }
+    for (size_t end = n; end > 0;) {
+        const size_t begin = end <= kSmallRound ? 0 : end / 4;
+        std::sort(keyed.begin() + std::ptrdiff_t(begin), keyed.begin() + std::ptrdiff_t(end));
+        end = begin;
+    }
+    for (size_t k = 0; k < n; ++k)
+        order[k] = keyed[k].second;
+}
