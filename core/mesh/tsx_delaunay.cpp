@@ -414,9 +414,10 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
         edges_.assign(size, EdgeSlot{});
         edgeStamp_ = 0;
     }
-    if (++edgeStamp_ == 0) {
+    edgeStamp_ += 4;
+    if (edgeStamp_ == 0) {
         std::fill(edges_.begin(), edges_.end(), EdgeSlot{});
-        edgeStamp_ = 1;
+        edgeStamp_ = 4;
     }
     const size_t mask = size - 1;
     for (const BoundaryFace& face : boundary_) {
@@ -426,13 +427,13 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
             const uint64_t key = u < w ? uint64_t(u) << 32 | w : uint64_t(w) << 32 | u;
             for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; at = (at + 1) & mask) {
                 EdgeSlot& slot = edges_[at];
-                if (slot.stamp != edgeStamp_) {
-                    slot = {key, face.newCell, uint32_t(i), edgeStamp_};
+                if ((slot.stampAndFace & ~3u) != edgeStamp_) {
+                    slot = {key, face.newCell, edgeStamp_ | uint32_t(i)};
                     break;
                 }
                 if (slot.key == key) {
                     cell.neighbour[i] = slot.cell;
-                    cells_[slot.cell].neighbour[slot.face] = face.newCell;
+                    cells_[slot.cell].neighbour[slot.stampAndFace & 3u] = face.newCell;
                     break;
                 }
             }
@@ -558,27 +559,36 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
     if (n > size_t(INT32_MAX))
         throw std::length_error("TSX_Delaunay::InsertPoints: more points than vertex indices");
 
-    // What each point becomes: a vertex id, or, while merging, an earlier point of
-    // the batch (kFromBatch | its position) or itself (kKeptMark).
+    // What each point becomes: a vertex id, or, after merging, an earlier point of
+    // the batch it merged with (kFromBatch | its position).
     constexpr uint32_t kFromBatch = 0x80000000u;
-    constexpr uint32_t kKeptMark = kNoVertex - 1;
     std::vector<uint32_t> target(n, kNoVertex);
     std::vector<TSX_GridPoint> snapped(n);
-    std::vector<uint32_t> order;
-    {
-        TSX_MergeGrid grid(double(tolerance2_), 2 * bounds_.c, n + size_t(GetVertexCount()));
+    std::vector<uint32_t> order; // the points to insert
+    order.reserve(n);
+    const double limit = double(tolerance2_);
+    const double step = 2 * bounds_.c;
+    const bool coincidencesOnly = TSX_MergeGrid::MergesOnlyCoincidences(limit, step);
+    for (size_t i = 0; i < n; ++i) {
+        TSX_GridPoint& p = snapped[i];
+        if (bounds_.Snap(points[i].x, p.x) && bounds_.Snap(points[i].y, p.y) && bounds_.Snap(points[i].z, p.z))
+            order.push_back(uint32_t(i));
+    }
+    if (!coincidencesOnly) {
+        // Merging in the caller's order, before the order changes.
+        TSX_MergeGrid grid(limit, order.size() + size_t(GetVertexCount()));
         for (uint32_t id = 0; id < vertices_.Size(); ++id)
             if (!(vertices_[id].flags & TSX_FrameVertex))
                 grid.Offer(vertices_[id], id);
-        for (size_t i = 0; i < n; ++i) {
-            TSX_GridPoint& p = snapped[i];
-            if (!(bounds_.Snap(points[i].x, p.x) && bounds_.Snap(points[i].y, p.y) && bounds_.Snap(points[i].z, p.z)))
-                continue;
-            const uint32_t merged = grid.Offer(p, kFromBatch | uint32_t(i));
-            target[i] = merged == TSX_MergeGrid::kKept ? kKeptMark : merged;
+        size_t keptCount = 0;
+        for (uint32_t i : order) {
+            const uint32_t merged = grid.Offer(snapped[i], kFromBatch | i);
             if (merged == TSX_MergeGrid::kKept)
-                order.push_back(uint32_t(i));
+                order[keptCount++] = i;
+            else
+                target[i] = merged;
         }
+        order.resize(keptCount);
     }
     TSX_SpatialSort(snapped, order);
 
@@ -601,8 +611,10 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
         } else {
             same = LocateThroughHierarchy(p, b, found);
         }
-        // Merging ruled coincidences out already; answer one with its vertex all the same.
         if (same != kNoVertex || found[0] == kNoCell) {
+            // A coincidence within the batch keeps the first in the caller's order.
+            if (same != kNoVertex && same >= firstNew && vertices_[same].index > int32_t(i))
+                vertices_[same].index = int32_t(i);
             target[i] = same;
             continue;
         }
@@ -613,11 +625,11 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
 
     for (size_t i = 0; i < n; ++i) {
         const uint32_t t = target[i];
-        const uint32_t v = t != kNoVertex && (t & kFromBatch) && t != kKeptMark ? target[t & ~kFromBatch] : t;
+        const uint32_t v = t != kNoVertex && (t & kFromBatch) ? target[t & ~kFromBatch] : t;
         if (!vertices.empty())
             vertices[i] = v == kNoVertex ? nullptr : &vertices_[v];
         if (!kept.empty())
-            kept[i] = t == v && v != kNoVertex && v >= firstNew;
+            kept[i] = v != kNoVertex && v >= firstNew && vertices_[v].index == int32_t(i);
     }
 }
 

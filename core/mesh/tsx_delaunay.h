@@ -107,8 +107,7 @@ private:
     struct EdgeSlot {
         uint64_t key = 0; // the edge's two vertices, lower id first
         uint32_t cell = 0;
-        uint32_t face = 0;
-        uint32_t stamp = 0; // the slot is in use during the cavity of this stamp
+        uint32_t stampAndFace = 0; // in use during the cavity of this stamp; the cell's face in the low 2 bits
     };
     struct BoundaryFace {
         uint32_t conflictCell;

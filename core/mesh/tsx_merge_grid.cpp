@@ -1,7 +1,6 @@
 // Duplicate merging in the caller's order through a hash grid of cells as large as the tolerance.
 #include "core/mesh/tsx_merge_grid.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,14 +23,11 @@ double distance2(const TSX_GridPoint& a, const TSX_GridPoint& b)
 
 } // namespace
 
-TSX_MergeGrid::TSX_MergeGrid(double distance2Limit, double gridStep, size_t expectedPoints)
-    // Distinct grid points are at least one step apart: a smaller limit merges only coincidences.
-    : exact_(!(distance2Limit > gridStep * gridStep)), limit_(distance2Limit)
-{
+TSX_MergeGrid::TSX_MergeGrid(double distance2Limit, size_t expectedPoints)
     // Cells a little larger than the tolerance, so that the rounding of the cell
     // numbers (at most 2^-30 of a cell) never puts two close points two cells apart.
-    if (!exact_)
-        inverseCell_ = 1 / (std::sqrt(distance2Limit) * (1 + 0x1p-20));
+    : limit_(distance2Limit), inverseCell_(1 / (std::sqrt(distance2Limit) * (1 + 0x1p-20)))
+{
     size_t capacity = 64;
     while (capacity < 2 * expectedPoints)
         capacity *= 2;
@@ -43,10 +39,6 @@ TSX_MergeGrid::TSX_MergeGrid(double distance2Limit, double gridStep, size_t expe
 
 TSX_MergeGrid::Key TSX_MergeGrid::KeyOf(const TSX_GridPoint& p) const
 {
-    if (exact_) {
-        // Snapped coordinates have no negative zero, so equal values have equal bits.
-        return {std::bit_cast<int32_t>(p.x), std::bit_cast<int32_t>(p.y), std::bit_cast<int32_t>(p.z)};
-    }
     // |coordinate| / cell is at most R / 2c = 2^23: the floor fits.
     return {int32_t(std::floor(double(p.x) * inverseCell_)), int32_t(std::floor(double(p.y) * inverseCell_)),
             int32_t(std::floor(double(p.z) * inverseCell_))};
@@ -98,27 +90,21 @@ void TSX_MergeGrid::Grow()
 uint32_t TSX_MergeGrid::Offer(const TSX_GridPoint& p, uint32_t payload)
 {
     const Key key = KeyOf(p);
-    if (exact_) {
-        const uint32_t at = Find(key);
-        if (at != kEmpty)
-            return payload_[at];
-    } else {
-        // A point within one cell size lies in the 27 cells around p's cell.
-        uint32_t best = kEmpty;
-        double bestDistance = limit_;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dz = -1; dz <= 1; ++dz)
-                    for (uint32_t at = Find({key.x + dx, key.y + dy, key.z + dz}); at != kEmpty; at = next_[at]) {
-                        const double d = distance2(kept_[at], p);
-                        if (d < bestDistance || (d == bestDistance && best != kEmpty && at < best)) {
-                            bestDistance = d;
-                            best = at;
-                        }
+    // A point within one cell size lies in the 27 cells around p's cell.
+    uint32_t best = kEmpty;
+    double bestDistance = limit_;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dz = -1; dz <= 1; ++dz)
+                for (uint32_t at = Find({key.x + dx, key.y + dy, key.z + dz}); at != kEmpty; at = next_[at]) {
+                    const double d = distance2(kept_[at], p);
+                    if (d < bestDistance || (d == bestDistance && best != kEmpty && at < best)) {
+                        bestDistance = d;
+                        best = at;
                     }
-        if (best != kEmpty)
-            return payload_[best];
-    }
+                }
+    if (best != kEmpty)
+        return payload_[best];
     const uint32_t id = uint32_t(kept_.size());
     kept_.push_back(p);
     payload_.push_back(payload);

@@ -9,14 +9,22 @@
 
 // Points are offered in the caller's order; each is either kept or answered with
 // the nearest point kept before it that lies strictly closer than the tolerance
-// (ties go to the earlier one). A limit at or below the squared grid step merges
-// exact coincidences only. Cells of the tolerance's size, in a hash table.
+// (ties go to the earlier one). Cells of the tolerance's size, in a hash table.
+// Only for tolerances above the grid step: below it the triangulation's own
+// coincidence test is the merge.
 class TSX_MergeGrid {
 public:
     static constexpr uint32_t kKept = 0xFFFFFFFFu;
 
-    // distance2Limit: squared tolerance in the points' units; gridStep: 2c of the frame.
-    TSX_MergeGrid(double distance2Limit, double gridStep, size_t expectedPoints);
+    // distance2Limit: squared tolerance in the points' units, above MergesOnlyCoincidences.
+    TSX_MergeGrid(double distance2Limit, size_t expectedPoints);
+
+    // Distinct grid points are at least one step apart: a limit up to the squared
+    // step merges only points that coincide.
+    static bool MergesOnlyCoincidences(double distance2Limit, double gridStep)
+    {
+        return !(distance2Limit > gridStep * gridStep);
+    }
 
     // Returns kKept after keeping p under `payload`, or the payload of the kept point p merges with.
     uint32_t Offer(const TSX_GridPoint& p, uint32_t payload);
@@ -37,9 +45,8 @@ private:
     uint32_t Find(const Key& key) const;
     void Grow();
 
-    bool exact_;
     double limit_;
-    double inverseCell_ = 0;
+    double inverseCell_;
     std::vector<Slot> slots_;
     size_t usedSlots_ = 0;
     std::vector<TSX_GridPoint> kept_;

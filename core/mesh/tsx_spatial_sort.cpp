@@ -13,6 +13,17 @@ namespace {
 constexpr int kBits = 16;          // per axis: 2^48 curve cells, far more than points
 constexpr size_t kSmallRound = 64; // below this a round is not split further
 
+// The bits of v moved to every third position, so that three of them interleave.
+uint64_t spread(uint32_t v)
+{
+    uint64_t x = v & 0xFFFFu;
+    x = (x | x << 16) & 0x0000FF0000FFull;
+    x = (x | x << 8) & 0x00F00F00F00Full;
+    x = (x | x << 4) & 0x0C30C30C30C3ull;
+    x = (x | x << 2) & 0x249249249249ull;
+    return x;
+}
+
 // Position along a Hilbert curve of cell (x, y, z) of a 2^kBits grid, by
 // Skilling's transposition: undo the excess rotations, Gray-encode, interleave.
 uint64_t hilbertKey(uint32_t x, uint32_t y, uint32_t z)
@@ -20,14 +31,14 @@ uint64_t hilbertKey(uint32_t x, uint32_t y, uint32_t z)
     uint32_t X[3] = {x, y, z};
     for (uint32_t q = 1u << (kBits - 1); q > 1; q >>= 1) {
         const uint32_t p = q - 1;
+        // Where bit q of xi is set, invert the low bits of X[0]; else exchange
+        // them with xi's (without branches: they would go either way at random).
         for (uint32_t& xi : X) {
-            if (xi & q) {
-                X[0] ^= p;
-            } else {
-                const uint32_t t = (X[0] ^ xi) & p;
-                X[0] ^= t;
-                xi ^= t;
-            }
+            const uint32_t set = 0u - ((xi & q) != 0);
+            X[0] ^= p & set;
+            const uint32_t t = (X[0] ^ xi) & p & ~set;
+            X[0] ^= t;
+            xi ^= t;
         }
     }
     X[1] ^= X[0];
@@ -36,11 +47,7 @@ uint64_t hilbertKey(uint32_t x, uint32_t y, uint32_t z)
     for (uint32_t q = 1u << (kBits - 1); q > 1; q >>= 1)
         if (X[2] & q)
             t ^= q - 1;
-    uint64_t key = 0;
-    for (int bit = kBits - 1; bit >= 0; --bit)
-        for (uint32_t xi : X)
-            key = (key << 1) | (((xi ^ t) >> bit) & 1u);
-    return key;
+    return spread(X[0] ^ t) << 2 | spread(X[1] ^ t) << 1 | spread(X[2] ^ t);
 }
 
 // A small fixed generator, so the order is the same on every platform.
@@ -75,15 +82,15 @@ void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> 
     const double scale = extent > 0 ? (double(1u << kBits) - 1) / extent : 0;
     auto cell = [&](float v, int a) { return uint32_t((double(v) - lo[a]) * scale); };
 
-    SplitMix rng{0x5EED5EEDull};
-    for (size_t i = n - 1; i > 0; --i)
-        std::swap(order[i], order[size_t(rng.next() % (i + 1))]);
-
+    // Keys first, while the points are read in their own order; then the shuffle.
     std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
     for (size_t k = 0; k < n; ++k) {
         const TSX_GridPoint& p = points[order[k]];
         keyed[k] = {hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
     }
+    SplitMix rng{0x5EED5EEDull};
+    for (size_t i = n - 1; i > 0; --i)
+        std::swap(keyed[i], keyed[size_t(rng.next() % (i + 1))]);
     for (size_t end = n; end > 0;) {
         const size_t begin = end <= kSmallRound ? 0 : end / 4;
         std::sort(keyed.begin() + std::ptrdiff_t(begin), keyed.begin() + std::ptrdiff_t(end));
