@@ -67,7 +67,7 @@ void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
         upperReps_[v.upperReps + level - 1] = cell;
 }
 
-uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+inline uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
 {
     uint32_t id;
     if (freeCells_ != kNoCell) {
@@ -308,7 +308,7 @@ const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const
     return nullptr;
 }
 
-bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
+inline bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
 {
     if (cell.state == 0)
         return true;
@@ -391,10 +391,10 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
         CQD_Facet& cell = cells_[id];
         cell.neighbour[3] = outside;
         if (outside != kNoCell) {
-            CQD_Facet& o = cells_[outside];
-            for (uint32_t& link : o.neighbour)
-                if (link == face.conflictCell)
-                    link = id;
+            // Exactly one of its links points back; found without branches.
+            uint32_t* link = cells_[outside].neighbour;
+            const uint32_t dead = face.conflictCell;
+            link[(link[1] == dead) + 2 * (link[2] == dead) + 3 * (link[3] == dead)] = id;
         }
         face.newCell = id;
         SetRepresentative(a, level, id);

@@ -198,10 +198,12 @@ struct Lifted {
 
 // Every step from the first on, once the static filter of the first has failed:
 // the semi-static filter, then the exact sign, then the next lift while zero.
-[[gnu::noinline]] int inSphereBeyondStatic(const TSX_PredicateBounds& b, const Lifted& s, const TSX_GridPoint& v0,
+// It works from the points again, so that the short path keeps its values in registers.
+[[gnu::noinline]] int inSphereBeyondStatic(const TSX_PredicateBounds& b, const TSX_GridPoint& v0,
                                            const TSX_GridPoint& v1, const TSX_GridPoint& v2, const TSX_GridPoint& v3,
                                            const TSX_GridPoint& q)
 {
+    const Lifted s(v0, v1, v2, v3, q);
     const Diff &d1 = s.d1, &d2 = s.d2, &d3 = s.d3, &dq = s.dq;
     // Permanents of the cofactors.
     const double PL = std::fabs(d1.z * s.m23) + std::fabs(d2.z * s.m13) + std::fabs(d3.z * s.m12);
@@ -248,5 +250,5 @@ int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, cons
         return 1;
     if (delta <= -b.inSphereStatic)
         return -1;
-    return inSphereBeyondStatic(b, s, v0, v1, v2, v3, q);
+    return inSphereBeyondStatic(b, v0, v1, v2, v3, q);
 }

@@ -4,6 +4,7 @@
 #include "core/mesh/tsx_predicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kBits = 16;          // per axis: 2^48 curve cells, far more than points
-constexpr size_t kSmallRound = 64; // below this a round is not split further
 
 // The bits of v moved to every third position, so that three of them interleave.
 uint64_t spread(uint32_t v)
@@ -82,20 +82,17 @@ void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> 
     const double scale = extent > 0 ? (double(1u << kBits) - 1) / extent : 0;
     auto cell = [&](float v, int a) { return uint32_t((double(v) - lo[a]) * scale); };
 
-    // Keys first, while the points are read in their own order; then the shuffle.
+    // Each point draws its round: the last with probability 3/4, the one before
+    // with 3/16, and so on. Rounds go first in the key, the curve after, so one
+    // sort makes the whole order.
+    SplitMix rng{0x5EED5EEDull};
     std::vector<std::pair<uint64_t, uint32_t>> keyed(n);
     for (size_t k = 0; k < n; ++k) {
         const TSX_GridPoint& p = points[order[k]];
-        keyed[k] = {hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
+        const uint64_t earlier = uint64_t(std::min(std::countr_zero(rng.next() | 1ull << 62) / 2, 15));
+        keyed[k] = {(15 - earlier) << 48 | hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
     }
-    SplitMix rng{0x5EED5EEDull};
-    for (size_t i = n - 1; i > 0; --i)
-        std::swap(keyed[i], keyed[size_t(rng.next() % (i + 1))]);
-    for (size_t end = n; end > 0;) {
-        const size_t begin = end <= kSmallRound ? 0 : end / 4;
-        std::sort(keyed.begin() + std::ptrdiff_t(begin), keyed.begin() + std::ptrdiff_t(end));
-        end = begin;
-    }
+    std::sort(keyed.begin(), keyed.end());
     for (size_t k = 0; k < n; ++k)
         order[k] = keyed[k].second;
 }

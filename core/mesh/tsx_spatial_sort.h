@@ -8,8 +8,8 @@
 struct TSX_GridPoint;
 
 // Reorders `order` (indices into `points`) so that consecutive points lie close
-// together while the rounds keep the triangulation built so far well spread: the
-// indices are shuffled with a fixed seed, then the last three quarters are sorted
-// along a Hilbert curve over the points' bounding box, and the first quarter is
-// ordered the same way recursively. The result depends only on the input.
+// together while the rounds keep the triangulation built so far well spread: each
+// point falls at random (fixed seed) into one of up to 16 rounds, each about three
+// times the size of the one before, and every round runs along a Hilbert curve over
+// the points' bounding box. The result depends only on the input.
 void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> order);
