@@ -196,24 +196,40 @@ struct Lifted {
     }
 };
 
-// Every step from the first on, once the static filter of the first has failed:
-// the semi-static filter, then the exact sign, then the next lift while zero.
-// It works from the points again, so that the short path keeps its values in registers.
-[[gnu::noinline]] int inSphereBeyondStatic(const TSX_PredicateBounds& b, const TSX_GridPoint& v0,
+// Permanents of the cofactors: the sums of the absolute values of their products.
+struct Permanents {
+    double L, R, X, A;
+
+    explicit Permanents(const Lifted& s)
+        : L(std::fabs(s.d1.z * s.m23) + std::fabs(s.d2.z * s.m13) + std::fabs(s.d3.z * s.m12)),
+          R(std::fabs(s.d1.z * s.m2q) + std::fabs(s.d2.z * s.m1q) + std::fabs(s.dq.z * s.m12)),
+          X(std::fabs(s.d1.z * s.m3q) + std::fabs(s.d3.z * s.m1q) + std::fabs(s.dq.z * s.m13)),
+          A(std::fabs(s.d2.z * s.m3q) + std::fabs(s.d3.z * s.m2q) + std::fabs(s.dq.z * s.m23))
+    {
+    }
+
+    // The semi-static error bound of a step's determinant; 0 below the floor,
+    // where every product is exact and so is the determinant.
+    double Bound(const TSX_PredicateBounds& b, const Lifted& s, int step) const
+    {
+        const double T = (std::fabs(lift(step, s.d2)) * X + std::fabs(lift(step, s.d1)) * A +
+                          std::fabs(lift(step, s.d3)) * R + std::fabs(lift(step, s.dq)) * L) *
+                         kInSphereError;
+        return T < b.inSphereFloor ? 0 : T;
+    }
+};
+
+// Every step from the first on, once the filters of the first have failed: the
+// exact sign, then the next lift while zero. It works from the points again, so
+// that the short path keeps its values in registers.
+[[gnu::noinline]] int inSphereBeyondFilters(const TSX_PredicateBounds& b, const TSX_GridPoint& v0,
                                            const TSX_GridPoint& v1, const TSX_GridPoint& v2, const TSX_GridPoint& v3,
                                            const TSX_GridPoint& q)
 {
     const Lifted s(v0, v1, v2, v3, q);
-    const Diff &d1 = s.d1, &d2 = s.d2, &d3 = s.d3, &dq = s.dq;
-    // Permanents of the cofactors.
-    const double PL = std::fabs(d1.z * s.m23) + std::fabs(d2.z * s.m13) + std::fabs(d3.z * s.m12);
-    const double PR = std::fabs(d1.z * s.m2q) + std::fabs(d2.z * s.m1q) + std::fabs(dq.z * s.m12);
-    const double PX = std::fabs(d1.z * s.m3q) + std::fabs(d3.z * s.m1q) + std::fabs(dq.z * s.m13);
-    const double PA = std::fabs(d2.z * s.m3q) + std::fabs(d3.z * s.m2q) + std::fabs(dq.z * s.m23);
-
+    const Permanents P(s);
     std::optional<ExactCofactors> exact; // built once, shared by the later lifts
     for (int step = 0; step < kLiftCount; ++step) {
-        const double l1 = lift(step, d1), l2 = lift(step, d2), l3 = lift(step, d3), lq = lift(step, dq);
         const double delta = s.Delta(step);
         if (step > 0) {
             if (delta >= b.inSphereStatic)
@@ -221,9 +237,7 @@ struct Lifted {
             if (delta <= -b.inSphereStatic)
                 return -1;
         }
-        double T = (std::fabs(l2) * PX + std::fabs(l1) * PA + std::fabs(l3) * PR + std::fabs(lq) * PL) * kInSphereError;
-        if (T < b.inSphereFloor)
-            T = 0;
+        const double T = P.Bound(b, s, step);
         if (delta > T)
             return 1;
         if (delta < -T)
@@ -243,12 +257,17 @@ struct Lifted {
 int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
                      const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
 {
-    // The first lift with the static filter decides nearly every call: keep it short.
+    // The first lift's filters decide nearly every call: keep them on a short path.
     const Lifted s(v0, v1, v2, v3, q);
     const double delta = s.Delta(0);
     if (delta >= b.inSphereStatic)
         return 1;
     if (delta <= -b.inSphereStatic)
         return -1;
-    return inSphereBeyondStatic(b, v0, v1, v2, v3, q);
+    const double T = Permanents(s).Bound(b, s, 0);
+    if (delta > T)
+        return 1;
+    if (delta < -T)
+        return -1;
+    return inSphereBeyondFilters(b, v0, v1, v2, v3, q);
 }
