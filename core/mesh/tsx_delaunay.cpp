@@ -14,6 +14,9 @@ namespace {
 // positively oriented new cell whose fourth vertex is the inserted point.
 constexpr int kFaceVertices[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
 
+// Edge tables above this many slots are released after their cavity.
+constexpr size_t kLargeEdgeTable = 16384;
+
 // The level generator keeps its own modulus; the seed is reduced by another.
 constexpr int32_t kSeedModulus = 32549;
 constexpr int32_t kGeneratorModulus = 32749;
@@ -439,6 +442,11 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
             }
         }
     }
+
+    // A rare huge cavity (points on a surface, far from the frame) leaves a huge
+    // table: give it back rather than carry it to the end.
+    if (edges_.size() > kLargeEdgeTable)
+        std::vector<EdgeSlot>().swap(edges_);
 
     // The dead cells become reusable only now that the level is rebuilt.
     for (uint32_t id : conflicts_) {
