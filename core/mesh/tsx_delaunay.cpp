@@ -70,7 +70,7 @@ void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
         upperReps_[v.upperReps + level - 1] = cell;
 }
 
-inline uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+[[gnu::always_inline]] inline uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
 {
     uint32_t id;
     if (freeCells_ != kNoCell) {
@@ -403,8 +403,8 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
         SetRepresentative(a, level, id);
         SetRepresentative(b, level, id);
         SetRepresentative(c, level, id);
-        SetRepresentative(vertex, level, id);
     }
+    SetRepresentative(vertex, level, boundary_.front().newCell);
 
     // Link the new cells to each other: the cavity's boundary is a closed surface,
     // so each of its edges is shared by exactly two new cells, which meet across

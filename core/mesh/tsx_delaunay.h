@@ -66,19 +66,19 @@ public:
     // nothing, for a point that is not strictly inside the frame (or NaN).
     TSX_Vertex* InsertPoint(float x, float y, float z, int32_t index);
 
-    // Inserts a batch in an order of its own choosing (spatially sorted), which is
-    // much faster than one point at a time. Merging is decided first, in the given
-    // order: a point is dropped when it lies strictly closer than the tolerance to a
-    // vertex already in the triangulation or to an earlier point of the batch that
-    // was kept, and is answered with the nearest such one (ties to the earlier).
-    // With tolerance 0 exact coincidences after snapping merge, and the kept points
-    // are exactly those InsertPoint would keep; with any tolerance the cells are
-    // those of inserting the kept points one at a time. Unlike InsertPoint, whose
-    // search stops at the neighbourhood of the containing cell, every dropped point
-    // lies within the tolerance of its answer. A kept point's vertex gets its
-    // position in `points` as index. Optional outputs, one entry per point:
-    // `vertices`, the vertex the point became or merged with (null outside the
-    // frame), and `kept`, 1 when the point made a new vertex.
+    // Inserts a batch in an order of its own choosing (spatially sorted), far faster
+    // than one point at a time. Merging is decided first, in the given order: a
+    // point is dropped when it lies strictly closer than the tolerance to a vertex
+    // already in the triangulation or to an earlier kept point of the batch, and is
+    // answered with the nearest such one (ties to the earlier). So every dropped
+    // point lies within the tolerance of its answer, which InsertPoint, looking only
+    // around the containing cell, does not promise; with tolerance 0 (exact
+    // coincidence after snapping) the kept points are exactly InsertPoint's. The
+    // cells are always those of inserting the kept points one at a time. A kept
+    // point's vertex gets its position in `points` as index. Optional outputs, one
+    // entry per point (std::invalid_argument for another length): `vertices`, the
+    // vertex the point became or merged with (null outside the frame), and `kept`,
+    // 1 when the point made a new vertex.
     void InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices = {},
                       std::span<uint8_t> kept = {});
 

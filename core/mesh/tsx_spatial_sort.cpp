@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int kBits = 16;          // per axis: 2^48 curve cells, far more than points
+constexpr int kBits = 12; // per axis: 2^36 curve cells, far more than points
 
 // The bits of v moved to every third position, so that three of them interleave.
 uint64_t spread(uint32_t v)
 {
-    uint64_t x = v & 0xFFFFu;
+    uint64_t x = v & ((1u << kBits) - 1);
     x = (x | x << 16) & 0x0000FF0000FFull;
     x = (x | x << 8) & 0x00F00F00F00Full;
     x = (x | x << 4) & 0x0C30C30C30C3ull;
@@ -90,7 +90,7 @@ void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> 
     for (size_t k = 0; k < n; ++k) {
         const TSX_GridPoint& p = points[order[k]];
         const uint64_t earlier = uint64_t(std::min(std::countr_zero(rng.next() | 1ull << 62) / 2, 15));
-        keyed[k] = {(15 - earlier) << 48 | hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
+        keyed[k] = {(15 - earlier) << (3 * kBits) | hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
     }
     std::sort(keyed.begin(), keyed.end());
     for (size_t k = 0; k < n; ++k)
