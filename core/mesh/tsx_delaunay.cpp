@@ -1,17 +1,21 @@
 // Incremental 3D Delaunay triangulation: hierarchy walk, duplicate and tolerance tests, cavity rebuild.
 #include "core/mesh/tsx_delaunay.h"
 
+#include "core/mesh/tsx_merge_grid.h"
+#include "core/mesh/tsx_spatial_sort.h"
+
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 namespace {
-
-// Marks a face of a new cell whose neighbour is still to be found.
-constexpr uint32_t kUnset = 0xFFFFFFFEu;
 
 // The face opposite vertex f of a cell, as the first three vertices of a
 // positively oriented new cell whose fourth vertex is the inserted point.
 constexpr int kFaceVertices[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
+
+// Edge tables above this many slots are released after their cavity.
+constexpr size_t kLargeEdgeTable = 16384;
 
 // The level generator keeps its own modulus; the seed is reduced by another.
 constexpr int32_t kSeedModulus = 32549;
@@ -66,7 +70,7 @@ void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
         upperReps_[v.upperReps + level - 1] = cell;
 }
 
-uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+[[gnu::always_inline]] inline uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
 {
     uint32_t id;
     if (freeCells_ != kNoCell) {
@@ -307,7 +311,7 @@ const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const
     return nullptr;
 }
 
-bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
+inline bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
 {
     if (cell.state == 0)
         return true;
@@ -322,9 +326,8 @@ bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
     return true;
 }
 
-void TSX_Delaunay::InsertInLevel(int level, uint32_t found, uint32_t vertex)
+void TSX_Delaunay::FindConflicts(uint32_t found, const TSX_GridPoint& p)
 {
-    const TSX_GridPoint p = vertices_[vertex];
     conflicts_.clear();
     boundary_.clear();
     stack_.clear();
@@ -359,9 +362,29 @@ void TSX_Delaunay::InsertInLevel(int level, uint32_t found, uint32_t vertex)
             }
         }
     }
+}
 
-    // One new cell on every boundary face. The dead cell's link across that face
-    // is pointed at the new cell, which lets the linking below find it.
+bool TSX_Delaunay::CavityHasVertexWithin(const TSX_GridPoint& p) const
+{
+    const double limit = double(tolerance2_);
+    for (const BoundaryFace& face : boundary_) {
+        const CQD_Facet& dead = cells_[face.conflictCell];
+        for (int k : kFaceVertices[face.face])
+            if (Distance2(vertices_[dead.vertex[k]], p) < limit)
+                return true;
+    }
+    return false;
+}
+
+void TSX_Delaunay::RestoreConflicts()
+{
+    for (uint32_t id : conflicts_)
+        cells_[id].state = 1;
+}
+
+void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
+{
+    // One new cell on every boundary face, linked to the cell outside it.
     for (BoundaryFace& face : boundary_) {
         const CQD_Facet& dead = cells_[face.conflictCell];
         const int* fv = kFaceVertices[face.face];
@@ -369,56 +392,61 @@ void TSX_Delaunay::InsertInLevel(int level, uint32_t found, uint32_t vertex)
         const uint32_t outside = dead.neighbour[face.face];
         const uint32_t id = NewCell(level, a, b, c, vertex);
         CQD_Facet& cell = cells_[id];
-        cell.neighbour[0] = cell.neighbour[1] = cell.neighbour[2] = kUnset;
         cell.neighbour[3] = outside;
         if (outside != kNoCell) {
-            CQD_Facet& o = cells_[outside];
-            for (uint32_t& link : o.neighbour)
-                if (link == face.conflictCell)
-                    link = id;
+            // Exactly one of its links points back; found without branches.
+            uint32_t* link = cells_[outside].neighbour;
+            const uint32_t dead = face.conflictCell;
+            link[(link[1] == dead) + 2 * (link[2] == dead) + 3 * (link[3] == dead)] = id;
         }
-        cells_[face.conflictCell].neighbour[face.face] = id;
         face.newCell = id;
         SetRepresentative(a, level, id);
         SetRepresentative(b, level, id);
         SetRepresentative(c, level, id);
-        SetRepresentative(vertex, level, id);
     }
+    SetRepresentative(vertex, level, boundary_.front().newCell);
 
-    // Link the new cells to each other: turn around each boundary edge through
-    // the dead cells until the other boundary face on that edge.
+    // Link the new cells to each other: the cavity's boundary is a closed surface,
+    // so each of its edges is shared by exactly two new cells, which meet across
+    // the face made of that edge and the new vertex. Pair them through a table
+    // keyed by the edge.
+    size_t size = 16;
+    while (size < 4 * boundary_.size())
+        size *= 2;
+    if (edges_.size() < size) {
+        edges_.assign(size, EdgeSlot{});
+        edgeStamp_ = 0;
+    }
+    edgeStamp_ += 4;
+    if (edgeStamp_ == 0) {
+        std::fill(edges_.begin(), edges_.end(), EdgeSlot{});
+        edgeStamp_ = 4;
+    }
+    const size_t mask = size - 1;
     for (const BoundaryFace& face : boundary_) {
+        CQD_Facet& cell = cells_[face.newCell];
         for (int i = 0; i < 3; ++i) {
-            if (cells_[face.newCell].neighbour[i] != kUnset)
-                continue;
-            const uint32_t u = cells_[face.newCell].vertex[(i + 1) % 3];
-            const uint32_t w = cells_[face.newCell].vertex[(i + 2) % 3];
-            uint32_t at = face.conflictCell;
-            int came = face.face;
-            uint32_t other;
-            for (;;) {
-                const CQD_Facet& x = cells_[at];
-                int out = 0;
-                while (x.vertex[out] == u || x.vertex[out] == w || out == came)
-                    ++out;
-                const uint32_t next = x.neighbour[out];
-                const CQD_Facet& y = cells_[next];
-                if (y.state != 0) {
-                    other = next;
+            const uint32_t u = cell.vertex[(i + 1) % 3], w = cell.vertex[(i + 2) % 3];
+            const uint64_t key = u < w ? uint64_t(u) << 32 | w : uint64_t(w) << 32 | u;
+            for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; at = (at + 1) & mask) {
+                EdgeSlot& slot = edges_[at];
+                if ((slot.stampAndFace & ~3u) != edgeStamp_) {
+                    slot = {key, face.newCell, edgeStamp_ | uint32_t(i)};
                     break;
                 }
-                came = 0;
-                while (y.neighbour[came] != at)
-                    ++came;
-                at = next;
+                if (slot.key == key) {
+                    cell.neighbour[i] = slot.cell;
+                    cells_[slot.cell].neighbour[slot.stampAndFace & 3u] = face.newCell;
+                    break;
+                }
             }
-            cells_[face.newCell].neighbour[i] = other;
-            CQD_Facet& o = cells_[other];
-            for (int t = 0; t < 3; ++t)
-                if (o.vertex[t] != u && o.vertex[t] != w)
-                    o.neighbour[t] = face.newCell;
         }
     }
+
+    // A rare huge cavity (points on a surface, far from the frame) leaves a huge
+    // table: give it back rather than carry it to the end.
+    if (edges_.size() > kLargeEdgeTable)
+        std::vector<EdgeSlot>().swap(edges_);
 
     // The dead cells become reusable only now that the level is rebuilt.
     for (uint32_t id : conflicts_) {
@@ -428,21 +456,20 @@ void TSX_Delaunay::InsertInLevel(int level, uint32_t found, uint32_t vertex)
     ++levelCounts_[level];
 }
 
-TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
+int TSX_Delaunay::AddLevelFor(int drawn)
 {
-    NextStamp();
-    TSX_GridPoint p;
-    const bool inside = bounds_.Snap(x, p.x) && bounds_.Snap(y, p.y) && bounds_.Snap(z, p.z);
-    int b = DrawLevel();
-    if (!inside)
-        return nullptr;
-    if (b > topLevel_) {
-        BuildLevel();
-        b = std::min(b, topLevel_); // one new level per insertion
-    }
+    if (drawn <= topLevel_)
+        return drawn;
+    BuildLevel();
+    return std::min(drawn, topLevel_); // one new level per insertion
+}
 
+uint32_t TSX_Delaunay::LocateThroughHierarchy(const TSX_GridPoint& p, int level,
+                                              uint32_t (&found)[kMaxLevels]) const
+{
+    // A small top level is skipped by the points not drawn on it.
     int start = topLevel_;
-    if (b < topLevel_ && levelCounts_[topLevel_] < topWalkMinimum_)
+    if (level < topLevel_ && levelCounts_[topLevel_] < topWalkMinimum_)
         start = topLevel_ - 1;
     uint32_t startVertex = topSample_.front();
     if (start == topLevel_ && levelCounts_[start] > sampleMinimum_)
@@ -450,52 +477,168 @@ TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
     else if (start == topLevel_ - 1 && levelCounts_[start] > sampleMinimum_ && !lowerSample_.empty())
         startVertex = NearestSample(lowerSample_, p);
 
-    uint32_t found[kMaxLevels];
     uint32_t cell = Representative(startVertex, start);
-    for (int level = start; level >= 0; --level) {
+    for (int j = start; j >= 0; --j) {
         int coincident = -1;
         cell = Locate(cell, p, coincident);
+        found[j] = cell;
         if (cell == kNoCell)
-            return nullptr; // only a point outside the frame could get here
-        found[level] = cell;
+            return kNoVertex; // only a point outside the frame could get here
         const CQD_Facet& c = cells_[cell];
         if (coincident >= 0)
-            return &vertices_[c.vertex[coincident]];
-        if (level > 0) {
-            cell = Representative(NearestCellVertex(c, p), level - 1);
-        } else if (index != -1 && tolerance2_ != 0) {
-            if (const TSX_Vertex* near = FindWithinTolerance(c, p))
-                return const_cast<TSX_Vertex*>(near);
-        }
+            return c.vertex[coincident];
+        if (j > 0)
+            cell = Representative(NearestCellVertex(c, p), j - 1);
     }
+    return kNoVertex;
+}
 
+uint32_t TSX_Delaunay::AddVertex(const TSX_GridPoint& p, int32_t index, int level,
+                                 const uint32_t (&found)[kMaxLevels])
+{
     const uint32_t id = vertices_.Add();
     TSX_Vertex& v = vertices_[id];
     v = TSX_Vertex{};
     static_cast<TSX_GridPoint&>(v) = p;
     v.index = index;
-    v.level = int16_t(b);
-    if (b > 0) {
+    v.level = int16_t(level);
+    if (level > 0) {
         v.upperReps = uint32_t(upperReps_.size());
-        upperReps_.resize(upperReps_.size() + size_t(b), kNoCell);
+        upperReps_.resize(upperReps_.size() + size_t(level), kNoCell);
     }
 
     auto sampleWanted = [&](const std::vector<uint32_t>& sample) {
         const float k = float(sample.size());
         return sample.size() < sampleCapacity_ && float(levelCounts_[topLevel_]) > sampleGrowth_ * k * k * k;
     };
-    if (b == topLevel_ && sampleWanted(topSample_)) {
+    if (level == topLevel_ && sampleWanted(topSample_)) {
         topSample_.push_back(id);
         v.flags |= TSX_InTopSample;
     }
-    if (b == topLevel_ - 1 && sampleWanted(lowerSample_)) {
+    if (level == topLevel_ - 1 && sampleWanted(lowerSample_)) {
         lowerSample_.push_back(id);
         v.flags |= TSX_InLowerSample;
     }
 
-    for (int level = b; level >= 0; --level)
-        InsertInLevel(level, found[level], id);
-    return &v;
+    // Level 0's cavity is already found; the levels are independent of each other.
+    FillCavity(0, id);
+    for (int j = 1; j <= level; ++j) {
+        FindConflicts(found[j], p);
+        FillCavity(j, id);
+    }
+    return id;
+}
+
+TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
+{
+    NextStamp();
+    TSX_GridPoint p;
+    const bool inside = bounds_.Snap(x, p.x) && bounds_.Snap(y, p.y) && bounds_.Snap(z, p.z);
+    const int drawn = DrawLevel();
+    if (!inside)
+        return nullptr;
+    const int b = AddLevelFor(drawn);
+    uint32_t found[kMaxLevels];
+    const uint32_t same = LocateThroughHierarchy(p, b, found);
+    if (same != kNoVertex)
+        return &vertices_[same];
+    if (found[0] == kNoCell)
+        return nullptr;
+
+    FindConflicts(found[0], p);
+    // The nearest vertex of p is always one of its neighbours once inserted, so
+    // when no vertex of the cavity is within the tolerance none is anywhere, and
+    // the neighbourhood search can be skipped.
+    if (index != -1 && tolerance2_ != 0 && CavityHasVertexWithin(p)) {
+        RestoreConflicts();
+        if (const TSX_Vertex* near = FindWithinTolerance(cells_[found[0]], p))
+            return const_cast<TSX_Vertex*>(near);
+        FindConflicts(found[0], p);
+    }
+    return &vertices_[AddVertex(p, index, b, found)];
+}
+
+void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices,
+                                std::span<uint8_t> kept)
+{
+    const size_t n = points.size();
+    if ((!vertices.empty() && vertices.size() != n) || (!kept.empty() && kept.size() != n))
+        throw std::invalid_argument("TSX_Delaunay::InsertPoints: output sizes differ from the input's");
+    if (n > size_t(INT32_MAX))
+        throw std::length_error("TSX_Delaunay::InsertPoints: more points than vertex indices");
+
+    // What each point becomes: a vertex id, or, after merging, an earlier point of
+    // the batch it merged with (kFromBatch | its position).
+    constexpr uint32_t kFromBatch = 0x80000000u;
+    std::vector<uint32_t> target(n, kNoVertex);
+    std::vector<TSX_GridPoint> snapped(n);
+    std::vector<uint32_t> order; // the points to insert
+    order.reserve(n);
+    const double limit = double(tolerance2_);
+    const double step = 2 * bounds_.c;
+    const bool coincidencesOnly = TSX_MergeGrid::MergesOnlyCoincidences(limit, step);
+    for (size_t i = 0; i < n; ++i) {
+        TSX_GridPoint& p = snapped[i];
+        if (bounds_.Snap(points[i].x, p.x) && bounds_.Snap(points[i].y, p.y) && bounds_.Snap(points[i].z, p.z))
+            order.push_back(uint32_t(i));
+    }
+    if (!coincidencesOnly) {
+        // Merging in the caller's order, before the order changes.
+        TSX_MergeGrid grid(limit, order.size() + size_t(GetVertexCount()));
+        for (uint32_t id = 0; id < vertices_.Size(); ++id)
+            if (!(vertices_[id].flags & TSX_FrameVertex))
+                grid.Offer(vertices_[id], id);
+        size_t keptCount = 0;
+        for (uint32_t i : order) {
+            const uint32_t merged = grid.Offer(snapped[i], kFromBatch | i);
+            if (merged == TSX_MergeGrid::kKept)
+                order[keptCount++] = i;
+            else
+                target[i] = merged;
+        }
+        order.resize(keptCount);
+    }
+    TSX_SpatialSort(snapped, order);
+
+    // Each point is located from the cell of the one inserted before it, its
+    // neighbour in the sorted order; only points drawn on upper levels walk the
+    // hierarchy, which needs their cell on every level.
+    const uint32_t firstNew = vertices_.Size();
+    uint32_t hint = kNoCell;
+    for (uint32_t i : order) {
+        const TSX_GridPoint& p = snapped[i];
+        NextStamp();
+        const int b = AddLevelFor(DrawLevel());
+        uint32_t found[kMaxLevels];
+        uint32_t same = kNoVertex;
+        if (b == 0 && hint != kNoCell) {
+            int coincident = -1;
+            found[0] = Locate(hint, p, coincident);
+            if (found[0] != kNoCell && coincident >= 0)
+                same = cells_[found[0]].vertex[coincident];
+        } else {
+            same = LocateThroughHierarchy(p, b, found);
+        }
+        if (same != kNoVertex || found[0] == kNoCell) {
+            // A coincidence within the batch keeps the first in the caller's order.
+            if (same != kNoVertex && same >= firstNew && vertices_[same].index > int32_t(i))
+                vertices_[same].index = int32_t(i);
+            target[i] = same;
+            continue;
+        }
+        FindConflicts(found[0], p);
+        target[i] = AddVertex(p, int32_t(i), b, found);
+        hint = vertices_[target[i]].rep0;
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t t = target[i];
+        const uint32_t v = t != kNoVertex && (t & kFromBatch) ? target[t & ~kFromBatch] : t;
+        if (!vertices.empty())
+            vertices[i] = v == kNoVertex ? nullptr : &vertices_[v];
+        if (!kept.empty())
+            kept[i] = v != kNoVertex && v >= firstNew && vertices_[v].index == int32_t(i);
+    }
 }
 
 int32_t TSX_Delaunay::CheckDelaunay() const

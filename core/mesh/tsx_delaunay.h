@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // Vertex flags.
@@ -37,12 +38,18 @@ struct CQD_Facet {
     uint8_t level;
 };
 
+// A point as the caller gives it, before snapping.
+struct TSX_Point {
+    float x, y, z;
+};
+
 using TSX_CellCallback = void (*)(const float coordinates[12], void* user1, void* user2);
 using TSX_VertexCallback = void (*)(float x, float y, float z, void* user1, void* user2);
 
 class TSX_Delaunay {
 public:
     static constexpr uint32_t kNoCell = 0xFFFFFFFFu;
+    static constexpr uint32_t kNoVertex = 0xFFFFFFFFu;
     static constexpr int kMaxLevels = 10;
     static constexpr int32_t kFrameVertexCount = 9;
 
@@ -58,6 +65,22 @@ public:
     // snapping or lies closer than the tolerance to. Returns null, inserting
     // nothing, for a point that is not strictly inside the frame (or NaN).
     TSX_Vertex* InsertPoint(float x, float y, float z, int32_t index);
+
+    // Inserts a batch in an order of its own choosing (spatially sorted), far faster
+    // than one point at a time. Merging is decided first, in the given order: a
+    // point is dropped when it lies strictly closer than the tolerance to a vertex
+    // already in the triangulation or to an earlier kept point of the batch, and is
+    // answered with the nearest such one (ties to the earlier). So every dropped
+    // point lies within the tolerance of its answer, which InsertPoint, looking only
+    // around the containing cell, does not promise; with tolerance 0 (exact
+    // coincidence after snapping) the kept points are exactly InsertPoint's. The
+    // cells are always those of inserting the kept points one at a time. A kept
+    // point's vertex gets its position in `points` as index. Optional outputs, one
+    // entry per point (std::invalid_argument for another length): `vertices`, the
+    // vertex the point became or merged with (null outside the frame), and `kept`,
+    // 1 when the point made a new vertex.
+    void InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices = {},
+                      std::span<uint8_t> kept = {});
 
     // Inserted vertices: the level-0 count minus the nine frame vertices.
     int32_t GetVertexCount() const;
@@ -81,6 +104,11 @@ public:
     float Tolerance() const { return tolerance_; }
 
 private:
+    struct EdgeSlot {
+        uint64_t key = 0; // the edge's two vertices, lower id first
+        uint32_t cell = 0;
+        uint32_t stampAndFace = 0; // in use during the cavity of this stamp; the cell's face in the low 2 bits
+    };
     struct BoundaryFace {
         uint32_t conflictCell;
         int face;
@@ -89,6 +117,9 @@ private:
 
     void BuildLevel();
     int DrawLevel();
+    int AddLevelFor(int drawn);
+    uint32_t LocateThroughHierarchy(const TSX_GridPoint& p, int level, uint32_t (&found)[kMaxLevels]) const;
+    uint32_t AddVertex(const TSX_GridPoint& p, int32_t index, int level, const uint32_t (&found)[kMaxLevels]);
     uint32_t NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
     uint32_t Representative(uint32_t vertex, int level) const;
     void SetRepresentative(uint32_t vertex, int level, uint32_t cell);
@@ -97,7 +128,10 @@ private:
     uint32_t NearestCellVertex(const CQD_Facet& cell, const TSX_GridPoint& p) const;
     const TSX_Vertex* FindWithinTolerance(const CQD_Facet& cell, const TSX_GridPoint& p);
     bool IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p);
-    void InsertInLevel(int level, uint32_t found, uint32_t vertex);
+    void FindConflicts(uint32_t found, const TSX_GridPoint& p);
+    bool CavityHasVertexWithin(const TSX_GridPoint& p) const;
+    void RestoreConflicts();
+    void FillCavity(int level, uint32_t vertex);
     void NextStamp();
     bool IsLive(const CQD_Facet& cell) const { return cell.state != 0; }
     double Distance2(const TSX_Vertex& v, const TSX_GridPoint& p) const;
@@ -130,4 +164,6 @@ private:
     std::vector<uint32_t> conflicts_;
     std::vector<uint32_t> stack_;
     std::vector<BoundaryFace> boundary_;
+    std::vector<EdgeSlot> edges_;
+    uint32_t edgeStamp_ = 0;
 };

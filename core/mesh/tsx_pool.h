@@ -11,9 +11,9 @@ public:
     // Chunks hold the smallest power of two of records not below minimumChunk.
     explicit TSX_Pool(uint32_t minimumChunk)
     {
-        while ((1u << shift_) < minimumChunk && shift_ < 24)
+        while ((size_t(1) << shift_) < minimumChunk && shift_ < 24)
             ++shift_;
-        mask_ = (1u << shift_) - 1;
+        mask_ = (size_t(1) << shift_) - 1;
     }
 
     uint32_t Add()
@@ -30,7 +30,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<T[]>> chunks_;
-    uint32_t shift_ = 0;
-    uint32_t mask_ = 0;
+    // Wider than the records' 32-bit fields, so that stores into records cannot
+    // alias them and the compiler keeps them in registers.
+    size_t shift_ = 0;
+    size_t mask_ = 0;
     uint32_t size_ = 0;
 };

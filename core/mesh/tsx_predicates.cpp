@@ -171,41 +171,73 @@ int TSX_Orientation(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const
     return exactOrientation(b, v0, v1, v2, v3);
 }
 
-int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
-                     const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
-{
-    const Diff d1 = diff(v1, v0), d2 = diff(v2, v0), d3 = diff(v3, v0), dq = diff(q, v0);
-    // x-y minors of every pair of rows (exact in double).
-    const double m12 = d1.x * d2.y - d1.y * d2.x;
-    const double m13 = d1.x * d3.y - d1.y * d3.x;
-    const double m1q = d1.x * dq.y - d1.y * dq.x;
-    const double m23 = d2.x * d3.y - d2.y * d3.x;
-    const double m2q = d2.x * dq.y - d2.y * dq.x;
-    const double m3q = d3.x * dq.y - d3.y * dq.x;
-    const double L = d1.z * m23 - d2.z * m13 + d3.z * m12;
-    const double Rq = d1.z * m2q - d2.z * m1q + dq.z * m12;
-    const double X = d1.z * m3q - d3.z * m1q + dq.z * m13;
-    const double A = d2.z * m3q - d3.z * m2q + dq.z * m23;
-    // Permanents of the cofactors, needed only once the static filter fails.
-    double PL = -1, PR = 0, PX = 0, PA = 0;
+namespace {
 
+// The in-sphere determinant's parts: differences to V0, the x-y minors of every
+// pair of rows (exact in double) and the four cofactors.
+struct Lifted {
+    Diff d1, d2, d3, dq;
+    double m12, m13, m1q, m23, m2q, m3q;
+    double L, Rq, X, A;
+
+    Lifted(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_GridPoint& v2, const TSX_GridPoint& v3,
+           const TSX_GridPoint& q)
+        : d1(diff(v1, v0)), d2(diff(v2, v0)), d3(diff(v3, v0)), dq(diff(q, v0)),
+          m12(d1.x * d2.y - d1.y * d2.x), m13(d1.x * d3.y - d1.y * d3.x), m1q(d1.x * dq.y - d1.y * dq.x),
+          m23(d2.x * d3.y - d2.y * d3.x), m2q(d2.x * dq.y - d2.y * dq.x), m3q(d3.x * dq.y - d3.y * dq.x),
+          L(d1.z * m23 - d2.z * m13 + d3.z * m12), Rq(d1.z * m2q - d2.z * m1q + dq.z * m12),
+          X(d1.z * m3q - d3.z * m1q + dq.z * m13), A(d2.z * m3q - d3.z * m2q + dq.z * m23)
+    {
+    }
+
+    double Delta(int step) const
+    {
+        return L * lift(step, dq) - Rq * lift(step, d3) + X * lift(step, d2) - A * lift(step, d1);
+    }
+};
+
+// Permanents of the cofactors: the sums of the absolute values of their products.
+struct Permanents {
+    double L, R, X, A;
+
+    explicit Permanents(const Lifted& s)
+        : L(std::fabs(s.d1.z * s.m23) + std::fabs(s.d2.z * s.m13) + std::fabs(s.d3.z * s.m12)),
+          R(std::fabs(s.d1.z * s.m2q) + std::fabs(s.d2.z * s.m1q) + std::fabs(s.dq.z * s.m12)),
+          X(std::fabs(s.d1.z * s.m3q) + std::fabs(s.d3.z * s.m1q) + std::fabs(s.dq.z * s.m13)),
+          A(std::fabs(s.d2.z * s.m3q) + std::fabs(s.d3.z * s.m2q) + std::fabs(s.dq.z * s.m23))
+    {
+    }
+
+    // The semi-static error bound of a step's determinant; 0 below the floor,
+    // where every product is exact and so is the determinant.
+    double Bound(const TSX_PredicateBounds& b, const Lifted& s, int step) const
+    {
+        const double T = (std::fabs(lift(step, s.d2)) * X + std::fabs(lift(step, s.d1)) * A +
+                          std::fabs(lift(step, s.d3)) * R + std::fabs(lift(step, s.dq)) * L) *
+                         kInSphereError;
+        return T < b.inSphereFloor ? 0 : T;
+    }
+};
+
+// Every step from the first on, once the filters of the first have failed: the
+// exact sign, then the next lift while zero. It works from the points again, so
+// that the short path keeps its values in registers.
+[[gnu::noinline]] int inSphereBeyondFilters(const TSX_PredicateBounds& b, const TSX_GridPoint& v0,
+                                           const TSX_GridPoint& v1, const TSX_GridPoint& v2, const TSX_GridPoint& v3,
+                                           const TSX_GridPoint& q)
+{
+    const Lifted s(v0, v1, v2, v3, q);
+    const Permanents P(s);
     std::optional<ExactCofactors> exact; // built once, shared by the later lifts
     for (int step = 0; step < kLiftCount; ++step) {
-        const double l1 = lift(step, d1), l2 = lift(step, d2), l3 = lift(step, d3), lq = lift(step, dq);
-        const double delta = L * lq - Rq * l3 + X * l2 - A * l1;
-        if (delta >= b.inSphereStatic)
-            return 1;
-        if (delta <= -b.inSphereStatic)
-            return -1;
-        if (PL < 0) {
-            PL = std::fabs(d1.z * m23) + std::fabs(d2.z * m13) + std::fabs(d3.z * m12);
-            PR = std::fabs(d1.z * m2q) + std::fabs(d2.z * m1q) + std::fabs(dq.z * m12);
-            PX = std::fabs(d1.z * m3q) + std::fabs(d3.z * m1q) + std::fabs(dq.z * m13);
-            PA = std::fabs(d2.z * m3q) + std::fabs(d3.z * m2q) + std::fabs(dq.z * m23);
+        const double delta = s.Delta(step);
+        if (step > 0) {
+            if (delta >= b.inSphereStatic)
+                return 1;
+            if (delta <= -b.inSphereStatic)
+                return -1;
         }
-        double T = (std::fabs(l2) * PX + std::fabs(l1) * PA + std::fabs(l3) * PR + std::fabs(lq) * PL) * kInSphereError;
-        if (T < b.inSphereFloor)
-            T = 0;
+        const double T = P.Bound(b, s, step);
         if (delta > T)
             return 1;
         if (delta < -T)
@@ -214,8 +246,28 @@ int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, cons
             continue; // delta is exactly zero: the next lift decides
         if (!exact)
             exact.emplace(b, v0, v1, v2, v3, q);
-        if (const int s = exact->stepSign(step))
-            return s;
+        if (const int sign = exact->stepSign(step))
+            return sign;
     }
     return 0;
+}
+
+} // namespace
+
+int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
+                     const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
+{
+    // The first lift's filters decide nearly every call: keep them on a short path.
+    const Lifted s(v0, v1, v2, v3, q);
+    const double delta = s.Delta(0);
+    if (delta >= b.inSphereStatic)
+        return 1;
+    if (delta <= -b.inSphereStatic)
+        return -1;
+    const double T = Permanents(s).Bound(b, s, 0);
+    if (delta > T)
+        return 1;
+    if (delta < -T)
+        return -1;
+    return inSphereBeyondFilters(b, v0, v1, v2, v3, q);
 }

@@ -140,74 +140,89 @@ float boundOf(const std::vector<Point3>& points)
     return 1.2f * m;
 }
 
-// Our triangulation is handed the points in the caller's order, one at a time.
-void BM_TSX_Delaunay(benchmark::State& state)
+// Runs one build per iteration and reports its time per point and its peak heap
+// (what the build allocated above what was live before it).
+template <class Build>
+void measure(benchmark::State& state, size_t points, Build build)
 {
-    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
     size_t peak = 0, vertices = 0;
     for (auto _ : state) {
         heap::resetPeak();
         const size_t base = heap::current.load();
-        TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
-        for (const Point3& p : points)
-            t.InsertPoint(p.x, p.y, p.z, t.GetVertexCount());
-        vertices = size_t(t.GetVertexCount());
-        peak = heap::peak.load() - base;
+        vertices = build([&] { peak = heap::peak.load() - base; });
     }
     state.counters["vertices"] = double(vertices);
     state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["bytes_per_point"] = double(peak) / double(points.size());
-    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                    benchmark::Counter::kInvert);
+    state.counters["bytes_per_point"] = double(peak) / double(points);
+    state.counters["ns_per_point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The tolerance of a run: range(2) in tenths of a millimetre.
+float toleranceOf(const benchmark::State& state)
+{
+    return float(state.range(2)) / 10;
+}
+
+// Ours, one point at a time in the caller's order, as the smoother inserts.
+void BM_TSX_pointwise(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    const float tolerance = toleranceOf(state);
+    measure(state, points.size(), [&](auto atPeak) {
+        TSX_Delaunay t(boundOf(points), tolerance, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+        for (const Point3& p : points)
+            t.InsertPoint(p.x, p.y, p.z, t.GetVertexCount());
+        atPeak();
+        return size_t(t.GetVertexCount());
+    });
+}
+
+// Ours, the whole range at once: merged in the caller's order, inserted spatially
+// sorted, with the kept flags the smoother needs.
+void BM_TSX_bulk(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    const float tolerance = toleranceOf(state);
+    measure(state, points.size(), [&](auto atPeak) {
+        TSX_Delaunay t(boundOf(points), tolerance, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+        std::vector<TSX_Point> input(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            input[i] = {points[i].x, points[i].y, points[i].z};
+        std::vector<uint8_t> kept(points.size());
+        t.InsertPoints(input, {}, kept);
+        atPeak();
+        return size_t(t.GetVertexCount());
+    });
 }
 
 // CGAL's own best: the whole range at once, spatially sorted before insertion.
-void BM_CGAL_Delaunay_range(benchmark::State& state)
+void BM_CGAL_bulk(benchmark::State& state)
 {
     const auto& points = dataset(int(state.range(0)), int(state.range(1)));
-    size_t peak = 0, vertices = 0;
-    for (auto _ : state) {
-        heap::resetPeak();
-        const size_t base = heap::current.load();
-        {
-            std::vector<K::Point_3> cgal;
-            cgal.reserve(points.size());
-            for (const Point3& p : points)
-                cgal.emplace_back(p.x, p.y, p.z);
-            CgalDelaunay dt(cgal.begin(), cgal.end());
-            vertices = dt.number_of_vertices();
-            peak = heap::peak.load() - base;
-        }
-    }
-    state.counters["vertices"] = double(vertices);
-    state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["bytes_per_point"] = double(peak) / double(points.size());
-    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                    benchmark::Counter::kInvert);
+    measure(state, points.size(), [&](auto atPeak) {
+        std::vector<K::Point_3> cgal;
+        cgal.reserve(points.size());
+        for (const Point3& p : points)
+            cgal.emplace_back(p.x, p.y, p.z);
+        CgalDelaunay dt(cgal.begin(), cgal.end());
+        atPeak();
+        return dt.number_of_vertices();
+    });
 }
 
-// CGAL in the same situation as ours: one point at a time in the caller's order,
-// located through its own hierarchy.
-void BM_CGAL_Hierarchy_pointwise(benchmark::State& state)
+// CGAL in the same situation as our pointwise path: one point at a time in the
+// caller's order, located through its own hierarchy.
+void BM_CGAL_pointwise(benchmark::State& state)
 {
     const auto& points = dataset(int(state.range(0)), int(state.range(1)));
-    size_t peak = 0, vertices = 0;
-    for (auto _ : state) {
-        heap::resetPeak();
-        const size_t base = heap::current.load();
-        {
-            CgalHierarchy dt;
-            for (const Point3& p : points)
-                dt.insert(K::Point_3(p.x, p.y, p.z));
-            vertices = dt.number_of_vertices();
-            peak = heap::peak.load() - base;
-        }
-    }
-    state.counters["vertices"] = double(vertices);
-    state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["bytes_per_point"] = double(peak) / double(points.size());
-    state.counters["ns_per_point"] = benchmark::Counter(double(points.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                    benchmark::Counter::kInvert);
+    measure(state, points.size(), [&](auto atPeak) {
+        CgalHierarchy dt;
+        for (const Point3& p : points)
+            dt.insert(K::Point_3(p.x, p.y, p.z));
+        atPeak();
+        return dt.number_of_vertices();
+    });
 }
 
 // The 10^5-point cell check, too slow for the sanitizer build of the unit tests:
@@ -218,16 +233,29 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const auto& points = dataset(kind, int(state.range(1)));
+    const bool bulk = state.range(2) != 0;
     bool identical = false;
     size_t cells = 0;
     for (auto _ : state) {
         TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
         std::vector<std::pair<K::Point_3, int>> cgalPoints;
-        for (const Point3& p : points) {
-            const int32_t before = t.GetVertexCount();
-            const TSX_Vertex* v = t.InsertPoint(p.x, p.y, p.z, before);
-            if (t.GetVertexCount() != before)
-                cgalPoints.push_back({K::Point_3(v->x, v->y, v->z), v->index});
+        if (bulk) {
+            std::vector<TSX_Point> input;
+            for (const Point3& p : points)
+                input.push_back({p.x, p.y, p.z});
+            std::vector<TSX_Vertex*> vertices(input.size());
+            std::vector<uint8_t> kept(input.size());
+            t.InsertPoints(input, vertices, kept);
+            for (size_t i = 0; i < input.size(); ++i)
+                if (kept[i])
+                    cgalPoints.push_back({K::Point_3(vertices[i]->x, vertices[i]->y, vertices[i]->z), vertices[i]->index});
+        } else {
+            for (const Point3& p : points) {
+                const int32_t before = t.GetVertexCount();
+                const TSX_Vertex* v = t.InsertPoint(p.x, p.y, p.z, before);
+                if (t.GetVertexCount() != before)
+                    cgalPoints.push_back({K::Point_3(v->x, v->y, v->z), v->index});
+            }
         }
         const double R = t.Bounds().R;
         for (int k = 0; k < 8; ++k)
@@ -259,19 +287,22 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
 
 } // namespace
 
-// range(0): the data set (0 = uniform in a cube, 1 = scanner lines); range(1): points. CGAL's
-// point-by-point insertion of scanner lines in their order is too slow for 10^6.
-#define QD_SIZES ->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})->Args({1, 1000000})
-BENCHMARK(BM_TSX_Delaunay) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CGAL_Delaunay_range) QD_SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CGAL_Hierarchy_pointwise)
-    ->Args({0, 100000})
-    ->Args({0, 1000000})
-    ->Args({1, 100000})
+// range(0): the data set (0 = uniform in a cube, 1 = scanner lines); range(1): points;
+// range(2), for ours: the merge tolerance in tenths of a millimetre. Each set runs
+// ours and CGAL's side by side, so that their ratio is taken under the same load.
+// Point by point, scanner lines in their own order make cavities of hundreds of
+// cells (the order, not the code: CGAL's pointwise path suffers the same), and 10^6
+// of them take many minutes on either side, so that pair stops at 10^5.
+BENCHMARK(BM_TSX_bulk)->Args({0, 100000, 0})->Args({0, 1000000, 0})->Args({1, 100000, 0})->Args({1, 1000000, 0})
+    ->Args({1, 1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CGAL_bulk)->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})->Args({1, 1000000})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TSX_pointwise)->Args({0, 100000, 0})->Args({0, 1000000, 0})->Args({1, 100000, 0})->Args({1, 100000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CGAL_pointwise)->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+// range(2): 0 checks the pointwise path, 1 the bulk path.
+BENCHMARK(BM_Verify_cells_against_CGAL)
+    ->ArgsProduct({{0, 2, 1}, {100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_Verify_cells_against_CGAL)
-    ->Args({0, 100000})
-    ->Args({2, 100000})
-    ->Args({1, 100000})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);

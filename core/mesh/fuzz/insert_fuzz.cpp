@@ -1,4 +1,4 @@
-// Fuzz target: arbitrary point sets, lattice-degenerate or raw floats, must give a valid triangulation.
+// Fuzz target: arbitrary point sets, lattice-degenerate or raw floats, must give a valid triangulation on both insertion paths.
 #include "core/mesh/tsx_delaunay.h"
 
 #include <algorithm>
@@ -75,5 +75,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     require(t.GetVertexCount() == inserted);
     require(t.CheckDelaunay() > 0);
+
+    // The bulk path: every point kept or within the tolerance of its answer, and
+    // with tolerance 0 the same vertices as one at a time.
+    TSX_Delaunay bulk(bound, tolerance, 0, 0, 33, 5, 200, 0.1f, 20, 64);
+    std::vector<TSX_Point> input;
+    for (const Point3& p : points)
+        input.push_back({p.x, p.y, p.z});
+    std::vector<TSX_Vertex*> answers(input.size());
+    std::vector<uint8_t> kept(input.size());
+    bulk.InsertPoints(input, answers, kept);
+    int32_t keptCount = 0;
+    const double limit = double(tolerance * tolerance);
+    for (size_t i = 0; i < input.size(); ++i) {
+        const TSX_Vertex* v = answers[i];
+        if (!v) {
+            require(!kept[i]);
+            continue;
+        }
+        require(!(v->flags & TSX_FrameVertex));
+        if (kept[i]) {
+            require(v->index == int32_t(i));
+            ++keptCount;
+            continue;
+        }
+        require(v->index < int32_t(i));
+        TSX_GridPoint q;
+        require(bulk.Bounds().Snap(input[i].x, q.x) && bulk.Bounds().Snap(input[i].y, q.y) &&
+                bulk.Bounds().Snap(input[i].z, q.z));
+        const double dx = double(q.x) - v->x, dy = double(q.y) - v->y, dz = double(q.z) - v->z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        require(d2 == 0 || d2 < limit);
+    }
+    require(bulk.GetVertexCount() == keptCount);
+    if (tolerance == 0)
+        require(keptCount == inserted);
+    require(bulk.CheckDelaunay() > 0);
     return 0;
 }

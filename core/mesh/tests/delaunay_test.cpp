@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,23 +46,74 @@ float boundOf(const std::vector<Point3>& points)
 // Inserts every point as the smoother does, with the vertex count as index.
 struct Built {
     std::unique_ptr<TSX_Delaunay> triangulation;
-    std::vector<const TSX_Vertex*> kept; // by vertex index
+    std::vector<const TSX_Vertex*> kept;   // by vertex index
     std::vector<const TSX_Vertex*> answer; // what each insertion returned
     std::vector<bool> grew;                // whether it added a vertex
+    std::vector<int> keptInput;            // input position of each kept vertex
 };
 
 Built build(const std::vector<Point3>& points, float tolerance, int32_t blockSize = 5000)
 {
-    Built b{makeTriangulation(boundOf(points), tolerance, blockSize), {}, {}, {}};
+    Built b{makeTriangulation(boundOf(points), tolerance, blockSize), {}, {}, {}, {}};
     for (const Point3& p : points) {
         const int32_t before = b.triangulation->GetVertexCount();
         const TSX_Vertex* v = b.triangulation->InsertPoint(p.x, p.y, p.z, before);
         b.answer.push_back(v);
         b.grew.push_back(b.triangulation->GetVertexCount() != before);
-        if (b.grew.back())
+        if (b.grew.back()) {
             b.kept.push_back(v);
+            b.keptInput.push_back(int(b.answer.size()) - 1);
+        }
     }
     return b;
+}
+
+std::vector<TSX_Point> asInput(const std::vector<Point3>& points)
+{
+    std::vector<TSX_Point> input;
+    for (const Point3& p : points)
+        input.push_back({p.x, p.y, p.z});
+    return input;
+}
+
+// The same points through the bulk path; vertex indices are input positions.
+Built buildBulk(const std::vector<Point3>& points, float tolerance, int32_t blockSize = 5000)
+{
+    Built b{makeTriangulation(boundOf(points), tolerance, blockSize), {}, {}, {}, {}};
+    std::vector<TSX_Vertex*> vertices(points.size());
+    std::vector<uint8_t> kept(points.size());
+    b.triangulation->InsertPoints(asInput(points), vertices, kept);
+    for (size_t i = 0; i < points.size(); ++i) {
+        b.answer.push_back(vertices[i]);
+        b.grew.push_back(kept[i] != 0);
+        if (kept[i]) {
+            b.kept.push_back(vertices[i]);
+            b.keptInput.push_back(int(i));
+        }
+    }
+    return b;
+}
+
+// Level-0 cells of input vertices, named by the input positions of their vertices,
+// so that triangulations built in different orders compare.
+std::set<Quad> cellsByInput(const Built& b)
+{
+    std::map<const TSX_Vertex*, int> position;
+    for (size_t k = 0; k < b.kept.size(); ++k)
+        position[b.kept[k]] = b.keptInput[k];
+    std::set<Quad> cells;
+    b.triangulation->ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
+        Quad q{};
+        for (int k = 0; k < 4; ++k) {
+            const auto at = position.find(v[k]);
+            if (at == position.end())
+                return; // a frame corner
+            q[k] = at->second;
+        }
+        std::sort(q.begin(), q.end());
+        cells.insert(q);
+    });
+    return cells;
 }
 
 // Level-0 cells made of inserted vertices only, as sorted index quadruples.
@@ -311,12 +365,14 @@ TEST(Delaunay, DegenerateCloudsGiveValidTriangulations)
     cases.push_back({"a lattice of 1e-25", tiny, 216});
     cases.push_back({"a lattice of 1e29", huge, 216});
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The smoother's bound for points all at the origin is 0.
-        Built b = build(c.points, 0);
-        EXPECT_EQ(b.triangulation->GetVertexCount(), c.expected);
-        EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
-        EXPECT_TRUE(tilesTheFrame(*b.triangulation));
+        for (auto builder : {build, buildBulk}) {
+            SCOPED_TRACE(c.name);
+            // The smoother's bound for points all at the origin is 0.
+            Built b = builder(c.points, 0, 5000);
+            EXPECT_EQ(b.triangulation->GetVertexCount(), c.expected);
+            EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
+            EXPECT_TRUE(tilesTheFrame(*b.triangulation));
+        }
     }
 }
 
@@ -429,15 +485,22 @@ TEST(Delaunay, EveryRefusedPointLiesWithinTheTolerance)
     EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
 }
 
-class CgalComparison : public testing::TestWithParam<int> {};
+using Builder = Built (*)(const std::vector<Point3>&, float, int32_t);
+
+// Both insertion paths: one point at a time in the caller's order, and the bulk path.
+class CgalComparison : public testing::TestWithParam<std::tuple<int, Builder>> {
+protected:
+    int Size() const { return std::get<0>(GetParam()); }
+    Built Build(const std::vector<Point3>& points) const { return std::get<1>(GetParam())(points, 0, 5000); }
+};
 
 TEST_P(CgalComparison, UniformCubeAndSphereMatchCgalCellForCell)
 {
-    for (const auto& points : {uniformCube(GetParam(), 1), sphereSurface(GetParam(), 2)}) {
-        Built b = build(points, 0);
+    for (const auto& points : {uniformCube(Size(), 1), sphereSurface(Size(), 2)}) {
+        Built b = Build(points);
         const std::set<Quad> ours = inputCells(*b.triangulation);
         const std::set<Quad> reference = cgalInputCells(*b.triangulation, b.kept);
-        EXPECT_GT(ours.size(), size_t(GetParam()));
+        EXPECT_GT(ours.size(), size_t(Size()));
         EXPECT_EQ(ours.size(), reference.size());
         EXPECT_TRUE(ours == reference);
         EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
@@ -449,8 +512,8 @@ TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
 {
     // Cospherical sets have several Delaunay triangulations: check ours is one
     // (empty spheres, exact tiling) with CGAL's vertex set.
-    const auto points = scanLines(GetParam(), 4);
-    Built b = build(points, 0);
+    const auto points = scanLines(Size(), 4);
+    Built b = Build(points);
     EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
     EXPECT_TRUE(tilesTheFrame(*b.triangulation));
     std::vector<std::pair<K::Point_3, int>> cgalPoints;
@@ -461,14 +524,14 @@ TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
     // Empty-sphere check of every input cell with CGAL's own exact predicate
     // against the neighbouring vertices of the CGAL triangulation's nearest vertex.
     const std::set<Quad> cells = inputCells(*b.triangulation);
-    std::vector<K::Point_3> byIndex;
+    std::map<int, K::Point_3> byIndex;
     for (const TSX_Vertex* v : b.kept)
-        byIndex.emplace_back(v->x, v->y, v->z);
+        byIndex.emplace(v->index, K::Point_3(v->x, v->y, v->z));
     size_t checked = 0;
     for (const Quad& q : cells) {
         if (checked++ % 7)
             continue;
-        K::Point_3 p[4] = {byIndex[q[0]], byIndex[q[1]], byIndex[q[2]], byIndex[q[3]]};
+        K::Point_3 p[4] = {byIndex.at(q[0]), byIndex.at(q[1]), byIndex.at(q[2]), byIndex.at(q[3])};
         if (CGAL::orientation(p[0], p[1], p[2], p[3]) == CGAL::NEGATIVE)
             std::swap(p[0], p[1]);
         std::vector<CgalDelaunay::Vertex_handle> around;
@@ -485,7 +548,9 @@ TEST_P(CgalComparison, ScanLinesAreValidWhereCospherical)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CgalComparison, testing::Values(10000));
+INSTANTIATE_TEST_SUITE_P(Paths, CgalComparison,
+                         testing::Values(std::make_tuple(10000, Builder(build)), std::make_tuple(10000, Builder(buildBulk))),
+                         [](const auto& info) { return std::get<1>(info.param) == Builder(build) ? "OneAtATime" : "Bulk"; });
 
 TEST(Delaunay, TwoTriangulationsAtOnceInTwoThreads)
 {
@@ -494,13 +559,138 @@ TEST(Delaunay, TwoTriangulationsAtOnceInTwoThreads)
     auto large = sphereSurface(6000, 22);
     for (Point3& p : large)
         p = {p.x * 20, p.y * 20, p.z * 20};
-    const std::set<Quad> serialSmall = inputCells(*build(small, 0.05f).triangulation);
-    const std::set<Quad> serialLarge = inputCells(*build(large, 0.05f).triangulation);
-    std::set<Quad> parallelSmall, parallelLarge;
-    std::thread a([&] { parallelSmall = inputCells(*build(small, 0.05f).triangulation); });
-    std::thread b([&] { parallelLarge = inputCells(*build(large, 0.05f).triangulation); });
-    a.join();
-    b.join();
-    EXPECT_TRUE(parallelSmall == serialSmall);
-    EXPECT_TRUE(parallelLarge == serialLarge);
+    for (auto builder : {build, buildBulk}) {
+        const std::set<Quad> serialSmall = inputCells(*builder(small, 0.05f, 5000).triangulation);
+        const std::set<Quad> serialLarge = inputCells(*builder(large, 0.05f, 5000).triangulation);
+        std::set<Quad> parallelSmall, parallelLarge;
+        std::thread a([&] { parallelSmall = inputCells(*builder(small, 0.05f, 5000).triangulation); });
+        std::thread b([&] { parallelLarge = inputCells(*builder(large, 0.05f, 5000).triangulation); });
+        a.join();
+        b.join();
+        EXPECT_TRUE(parallelSmall == serialSmall);
+        EXPECT_TRUE(parallelLarge == serialLarge);
+    }
+}
+
+TEST(DelaunayBulk, GivesTheCellsOfOneAtATimeInsertion)
+{
+    // With tolerance 0 the kept points and the cells do not depend on the order,
+    // cospherical scan lines and exact duplicates included.
+    auto cube = uniformCube(3000, 31);
+    for (Point3& p : cube)
+        p = {std::round(p.x * 8) / 8, std::round(p.y * 8) / 8, std::round(p.z * 8) / 8};
+    cube.insert(cube.end(), cube.begin(), cube.begin() + 500);
+    for (const auto& points : {scanLines(10000, 32), sphereSurface(5000, 33), cube}) {
+        Built single = build(points, 0);
+        Built bulk = buildBulk(points, 0);
+        EXPECT_EQ(bulk.keptInput, single.keptInput);
+        EXPECT_TRUE(cellsByInput(bulk) == cellsByInput(single));
+        EXPECT_EQ(bulk.triangulation->CheckDelaunay(), single.triangulation->CheckDelaunay());
+        // A refused point is answered with the vertex of its first occurrence.
+        for (size_t i = 0; i < points.size(); ++i) {
+            ASSERT_NE(bulk.answer[i], nullptr);
+            EXPECT_EQ(bulk.answer[i]->x, single.answer[i]->x);
+            EXPECT_EQ(bulk.answer[i]->y, single.answer[i]->y);
+            EXPECT_EQ(bulk.answer[i]->z, single.answer[i]->z);
+            EXPECT_LE(bulk.answer[i]->index, int(i));
+        }
+    }
+}
+
+TEST(DelaunayBulk, EveryPointIsKeptOrWithinTheToleranceOfTheNearestEarlierKeptOne)
+{
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<float> u(-5, 5);
+    std::vector<Point3> points(5000);
+    for (Point3& p : points)
+        p = {u(rng), u(rng), u(rng)};
+    // A point at exactly the tolerance from an earlier one stays.
+    points[0] = {1.5f, 2.25f, -3.125f};
+    points[1] = {2.0f, 2.25f, -3.125f};
+    const float tolerance = 0.5f;
+    Built b = buildBulk(points, tolerance);
+    const double limit = double(tolerance * tolerance);
+    auto distance2 = [](const TSX_Vertex* v, const TSX_Vertex* w) {
+        const double dx = double(v->x) - w->x, dy = double(v->y) - w->y, dz = double(v->z) - w->z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    std::vector<const TSX_Vertex*> keptSoFar;
+    int refused = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const TSX_Vertex* v = b.answer[i];
+        ASSERT_NE(v, nullptr);
+        // Brute force: the nearest earlier kept vertex to the snapped point.
+        TSX_Vertex self;
+        const TSX_PredicateBounds& bounds = b.triangulation->Bounds();
+        ASSERT_TRUE(bounds.Snap(points[i].x, self.x) && bounds.Snap(points[i].y, self.y) &&
+                    bounds.Snap(points[i].z, self.z));
+        const TSX_Vertex* nearest = nullptr;
+        double best = limit;
+        for (const TSX_Vertex* k : keptSoFar)
+            if (distance2(k, &self) < best) {
+                best = distance2(k, &self);
+                nearest = k;
+            }
+        if (b.grew[i]) {
+            EXPECT_EQ(nearest, nullptr) << i;
+            EXPECT_EQ(v->index, int(i));
+            keptSoFar.push_back(v);
+        } else {
+            ++refused;
+            EXPECT_EQ(v, nearest) << i;
+        }
+    }
+    EXPECT_TRUE(b.grew[1]);
+    EXPECT_GT(refused, 1000);
+    EXPECT_EQ(b.triangulation->GetVertexCount(), int(keptSoFar.size()));
+    // The cells are those of the kept points alone.
+    std::vector<Point3> keptPoints;
+    for (const TSX_Vertex* v : keptSoFar)
+        keptPoints.push_back({v->x, v->y, v->z});
+    auto reference = makeTriangulation(boundOf(points), 0);
+    for (const Point3& p : keptPoints)
+        reference->InsertPoint(p.x, p.y, p.z, reference->GetVertexCount());
+    std::set<Quad> ours;
+    std::map<int, int> rank;
+    for (size_t k = 0; k < keptSoFar.size(); ++k)
+        rank[keptSoFar[k]->index] = int(k);
+    for (Quad q : inputCells(*b.triangulation)) {
+        for (int& i : q)
+            i = rank.at(i);
+        std::sort(q.begin(), q.end());
+        ours.insert(q);
+    }
+    EXPECT_TRUE(ours == inputCells(*reference));
+    EXPECT_GT(b.triangulation->CheckDelaunay(), 0);
+}
+
+TEST(DelaunayBulk, MergesWithEarlierVerticesAndRefusesBadInput)
+{
+    auto t = makeTriangulation(10, 0.5f);
+    TSX_Vertex* a = t->InsertPoint(1, 1, 1, 0);
+    ASSERT_NE(a, nullptr);
+    const std::vector<TSX_Point> batch = {{1.25f, 1, 1}, {4, 4, 4}, {20, 0, 0}, {4, 4, 4.25f}, {NAN, 0, 0}, {-3, 2, 1}};
+    std::vector<TSX_Vertex*> vertices(batch.size());
+    std::vector<uint8_t> kept(batch.size(), 7);
+    t->InsertPoints(batch, vertices, kept);
+    EXPECT_EQ(vertices[0], a);
+    EXPECT_EQ(vertices[2], nullptr); // outside the frame
+    EXPECT_EQ(vertices[4], nullptr);
+    ASSERT_NE(vertices[1], nullptr);
+    EXPECT_EQ(vertices[1]->index, 1);
+    EXPECT_EQ(vertices[3], vertices[1]);
+    EXPECT_EQ(vertices[5]->index, 5);
+    EXPECT_EQ(kept, (std::vector<uint8_t>{0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(t->GetVertexCount(), 3);
+    // One at a time goes on from there; an empty batch changes nothing.
+    EXPECT_EQ(t->InsertPoint(4.125f, 4, 4, 3), vertices[1]);
+    EXPECT_NE(t->InsertPoint(-4, -4, -4, 3), nullptr);
+    t->InsertPoints({});
+    EXPECT_EQ(t->GetVertexCount(), 4);
+    EXPECT_GT(t->CheckDelaunay(), 0);
+    EXPECT_TRUE(tilesTheFrame(*t));
+    // Outputs of another length than the input are refused before anything changes.
+    std::vector<uint8_t> shortKept(2);
+    EXPECT_THROW(t->InsertPoints(batch, {}, shortKept), std::invalid_argument);
+    EXPECT_EQ(t->GetVertexCount(), 4);
 }
