@@ -168,8 +168,8 @@ private:
     // Over the scratch line, whose first `firstCount` points are imager 1's: both imagers' points merged
     // in one sequence by slope, then the learning pass and the fusion on that sequence.
     void MergeLine(size_t firstCount);
-    void LearnFromLine(size_t firstCount);
-    void FuseLine(size_t firstCount);
+    void LearnFromLine();
+    void FuseLine();
     void RemoveIsolatedPoints();
     void RemoveInclinedPoints();
     // The minimum spacing, the correction maps and pivot, and the thermal compensation in one pass that

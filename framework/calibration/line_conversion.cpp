@@ -74,12 +74,12 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
     if (learn || fused)
         MergeLine(firstCount);
     if (learn) {
-        LearnFromLine(firstCount);
+        LearnFromLine();
         m_LearnPending = false;
     }
     // Without fusion: imager 1's points, then imager 2's, as converted.
     if (fused)
-        FuseLine(firstCount);
+        FuseLine();
 }
 
 void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, const uint8_t* coloursA,
