@@ -364,34 +364,56 @@ void CQD_Calibration::CollectLearningTargets(const CQD_ListDeltaUV& A, const CQD
         });
 }
 
+namespace {
+
+// The targets a learning pass takes: every `step`-th from a drawn start (the draw is the pass's only one).
+struct LearningSample {
+    int64_t step, next;
+
+    explicit LearningSample(int32_t pointFilter)
+    {
+        // A step below 1 would never advance.
+        step = pointFilter > 1 ? pointFilter : 1;
+        const double r = CalRand();
+        next = int64_t((step - 1) * (r / 32767) + 1);
+    }
+};
+
+// One target's lesson: the error between its half-gap dV and the correction its cell gives so far, spread
+// over the cell's four nodes by their weights, each a running mean of at most `qFactorMax` lessons.
+void LearnFromTarget(const Imageur& im, int32_t qFactorMax, double sourceU, double sourceV, double x, double y,
+                     double dV, int32_t quad)
+{
+    // A record whose cell is not one of imager 1's cannot teach anything.
+    if (!im.Quadri1 || quad < 1 || quad > im.NbQuadri)
+        return;
+    const Quadri& q = im.Quadri1[quad - 1];
+    if (!HasAllNodes(q))
+        return;
+    double dU, learned;
+    Correction(q, x, y, 1, sourceU, sourceV, dU, learned);
+    const double e = dV - learned;
+    double w[4];
+    NodeWeights(q, x, y, w);
+    for (int k = 0; k < 4; ++k) {
+        Noeud& node = *q.pNode[k];
+        if (node.Q < qFactorMax)
+            node.Q = node.Q + 1;
+        // A node without weight (a cap of 0) learns nothing rather than dividing by zero.
+        if (node.Q > 0)
+            node.ev = node.ev + w[k] * e / node.Q;
+    }
+}
+
+} // namespace
+
 void CQD_Calibration::LearnNodeCorrections(const CQD_ListDeltaUV& T)
 {
-    // A step below 1 would never advance.
-    const int64_t step = m_PointFilter > 1 ? m_PointFilter : 1;
-    const double r = CalRand();
-    int64_t i = int64_t((step - 1) * (r / 32767) + 1);
-    const Imageur& im = m_Imageur1;
-    for (; i < int64_t(T.GetSize()); i += step) {
+    const LearningSample sample(m_PointFilter);
+    for (int64_t i = sample.next; i < int64_t(T.GetSize()); i += sample.step) {
         const CQD_DeltaUV& record = T[size_t(i)];
-        // A record whose cell is not one of imager 1's cannot teach anything.
-        if (!im.Quadri1 || record.quad < 1 || record.quad > im.NbQuadri)
-            continue;
-        const Quadri& q = im.Quadri1[record.quad - 1];
-        if (!HasAllNodes(q))
-            continue;
-        double dU, dV;
-        NodeCorrection(record.point, q, 1, dU, dV);
-        const double e = record.dV - dV;
-        double w[4];
-        NodeWeights(q, record.point.x, record.point.y, w);
-        for (int k = 0; k < 4; ++k) {
-            Noeud& node = *q.pNode[k];
-            if (node.Q < m_QFactorMax)
-                node.Q = node.Q + 1;
-            // A node without weight (a cap of 0) learns nothing rather than dividing by zero.
-            if (node.Q > 0)
-                node.ev = node.ev + w[k] * e / node.Q;
-        }
+        LearnFromTarget(m_Imageur1, m_QFactorMax, m_SourceLaserU, m_SourceLaserV, record.point.x, record.point.y,
+                        record.dV, record.quad);
     }
 }
 
@@ -519,7 +541,9 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     m.firstCount = firstCount;
 }
 
-// CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence.
+// CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence. The walk
+// reads no node, so each target the sample takes is learnt from as soon as the walk finds it, in the same
+// order as from the collected list.
 void CQD_Calibration::LearnFromLine()
 {
     LineScratch& s = *m_Scratch;
@@ -531,16 +555,18 @@ void CQD_Calibration::LearnFromLine()
     const uint8_t* second = m.second.data() + n;
     const int32_t* mat = m.at.data() + (n - 1);
     auto tag = [second](size_t k) { return second[-ptrdiff_t(k)] ? 2 : 1; };
-    CQD_ListDeltaUV& T = s.targets;
-    T.RemoveAll();
+    LearningSample sample(m_PointFilter);
+    int64_t found = 0;
     WalkLearningTargets(
         n, tag, [mx](size_t k) { return mx[-ptrdiff_t(k)]; }, [my](size_t k) { return my[-ptrdiff_t(k)]; },
         m_SourceLaserU, m_SourceLaserV, m_WidthMaxSq, m_DepthMaxSq, [&](size_t k, double g) {
-            const size_t place = size_t(mat[-ptrdiff_t(k)]);
-            T.Add(CQD_DeltaUV(mx[-ptrdiff_t(k)], my[-ptrdiff_t(k)], s.pixels.w[place], uint8_t(tag(k)), g,
-                              s.pixels.cell[place]));
+            if (found++ != sample.next)
+                return;
+            sample.next += sample.step;
+            const uint8_t quad = s.pixels.cell[size_t(mat[-ptrdiff_t(k)])];
+            LearnFromTarget(m_Imageur1, m_QFactorMax, m_SourceLaserU, m_SourceLaserV, mx[-ptrdiff_t(k)],
+                            my[-ptrdiff_t(k)], g, quad);
         });
-    LearnNodeCorrections(T);
 }
 
 // FuseImagers with trained-only set, on the line's columns: the same merge, order and moves, record for record.

@@ -88,13 +88,12 @@ struct LineScratch {
     std::vector<double> keptX, keptY, mapOffsets;
     // Fusion: slope keys, the merged sequence (and, for a sort, its keys and entries in their own order),
     // each record's nearest other-imager records, the outer points of each half-gap and which records
-    // move; the learning pass's targets.
+    // move.
     std::vector<double> keys;
     MergedLine mergedLine;
     std::vector<int32_t> merged, order, previousOther, nextOther;
     std::vector<double> gathered;
     std::vector<int64_t> both, moved;
-    CQD_ListDeltaUV targets;
     // The public fusion steps on record lists.
     std::vector<CQD_DeltaUV> mergedRecords;
     std::vector<double> recordKeys;
