@@ -549,23 +549,24 @@ void CQD_Calibration::LearnFromLine()
     LineScratch& s = *m_Scratch;
     const MergedLine& m = s.mergedLine;
     const size_t n = s.line.size;
-    // The k-th record of the merged sequence, which MergeLine laid out backwards.
-    const double* mx = m.x.data() + n;
-    const double* my = m.y.data() + n;
-    const uint8_t* second = m.second.data() + n;
-    const int32_t* mat = m.at.data() + (n - 1);
-    auto tag = [second](size_t k) { return second[-ptrdiff_t(k)] ? 2 : 1; };
+    // The k-th record of the merged sequence, which MergeLine laid out backwards: at place n - 1 - k, its
+    // coordinates and flag one further in.
+    const double* mx = m.x.data();
+    const double* my = m.y.data();
+    const uint8_t* second = m.second.data();
+    const int32_t* mat = m.at.data();
+    auto tag = [second, n](size_t k) { return second[n - k] ? 2 : 1; };
     LearningSample sample(m_PointFilter);
     int64_t found = 0;
     WalkLearningTargets(
-        n, tag, [mx](size_t k) { return mx[-ptrdiff_t(k)]; }, [my](size_t k) { return my[-ptrdiff_t(k)]; },
+        n, tag, [mx, n](size_t k) { return mx[n - k]; }, [my, n](size_t k) { return my[n - k]; },
         m_SourceLaserU, m_SourceLaserV, m_WidthMaxSq, m_DepthMaxSq, [&](size_t k, double g) {
             if (found++ != sample.next)
                 return;
             sample.next += sample.step;
-            const uint8_t quad = s.pixels.cell[size_t(mat[-ptrdiff_t(k)])];
-            LearnFromTarget(m_Imageur1, m_QFactorMax, m_SourceLaserU, m_SourceLaserV, mx[-ptrdiff_t(k)],
-                            my[-ptrdiff_t(k)], g, quad);
+            const uint8_t quad = s.pixels.cell[size_t(mat[n - 1 - k])];
+            LearnFromTarget(m_Imageur1, m_QFactorMax, m_SourceLaserU, m_SourceLaserV, mx[n - k], my[n - k], g,
+                            quad);
         });
 }
 

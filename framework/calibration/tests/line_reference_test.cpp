@@ -312,12 +312,12 @@ void ExpectSameBits(const std::vector<RefPoint>& expected, const CQD_ConvertedLi
 
 // A clean laser trace as both imagers see it: one peak per image line, imager 2 a little apart and sending
 // it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves a
-// stretch of imager 2's image lines out (one imager alone there).
-std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, bool gap)
+// stretch of imager 2's image lines out (one imager alone there); `offMap` puts the whole trace off the map.
+std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, bool gap, bool offMap)
 {
     std::vector<_S_point_lc> a, b;
     for (int l = 0; l < 2048; ++l) {
-        const double column = 640 + 200 * std::sin(l / 300.0 + phase);
+        const double column = 640 + 200 * std::sin(l / 300.0 + phase) + (offMap ? 5000 : 0);
         a.push_back({float(l), float(std::round(column * 32) / 32)});
         if (!gap || l < 900 || l >= 1150)
             b.push_back({float(l), float(std::round((column + 0.25) * 32) / 32)});
@@ -340,17 +340,21 @@ TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
             SCOPED_TRACE(std::string(s.name) + (baseline ? " (baseline kernels)" : ""));
             auto fast = Build(s, 0);
             auto reference = Build(s, 0);
-            for (int lineNumber = 0; lineNumber < 6; ++lineNumber) {
+            // Lines 6 and 7 convert to no point at all; line 7 learns from them.
+            for (int lineNumber = 0; lineNumber < 8; ++lineNumber) {
                 SCOPED_TRACE(lineNumber);
-                const auto [a, b] = SmoothPair(0.7 * lineNumber, lineNumber % 2 == 1);
+                const bool offMap = lineNumber >= 6;
+                const auto [a, b] = SmoothPair(0.7 * lineNumber, lineNumber % 2 == 1, offMap);
                 CalSrand(7 + uint32_t(lineNumber));
                 const auto expected = ReferenceLine(*reference, &a, &b, 25, s.fuse, s.applyAB, false);
+                const auto nextAfterReference = CalRand();
                 CalSrand(7 + uint32_t(lineNumber));
                 CQD_ConvertedLine line;
                 fast->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 25, s.fuse,
                                        s.applyAB, line);
+                EXPECT_EQ(CalRand(), nextAfterReference) << "as many draws";
                 ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
-                EXPECT_GT(line.points.size(), 500u);
+                EXPECT_EQ(line.points.empty(), offMap);
             }
             const Imageur& f = fast->m_Imageur1;
             const Imageur& r = reference->m_Imageur1;
