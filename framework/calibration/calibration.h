@@ -168,14 +168,16 @@ private:
     // Over the scratch line, whose first `firstCount` points are imager 1's: both imagers' points merged
     // in one sequence by slope, then the learning pass and the fusion on that sequence.
     void MergeLine(size_t firstCount);
-    void LearnFromLine(size_t firstCount);
-    void FuseLine(size_t firstCount);
+    void LearnFromLine();
+    void FuseLine();
     void RemoveIsolatedPoints();
     void RemoveInclinedPoints();
-    // The minimum spacing, the correction maps and pivot, and the thermal compensation in one pass that
-    // writes the points out (out has room for the whole scratch line); returns the number written.
-    size_t FinishLine(double temperature, bool positioningRunning, const uint8_t* colours, CQD_CameraPoint* out,
-                      uint8_t* outColours);
+    // The minimum spacing over the scratch line; returns the number of points it keeps.
+    size_t SpaceLine();
+    // The correction maps and pivot and the thermal compensation of the `spaced` points SpaceLine kept, in
+    // one pass that writes the points out (out has room for all of them); returns the number written.
+    size_t FinishLine(double temperature, bool positioningRunning, size_t spaced, const uint8_t* colours,
+                      CQD_CameraPoint* out, uint8_t* outColours);
 
     // Buffers reused from line to line, so a line costs no allocation once they have grown.
     std::unique_ptr<LineScratch> m_Scratch;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -240,6 +241,60 @@ QUENDA_DISPATCHED_KERNEL(MoveByHalfGaps, HalfGapMovesBody,
 
 namespace {
 
+// Marks the places either side of the merged sequence's imager flags.
+constexpr uint8_t kNoImager = 2;
+
+// Whether the imagers take turns through a block of records: each record's neighbours on either side in the
+// order, where it has them, come from the other imager. `second` is the block's imager flags, with the
+// flags either side of it readable. Eight flags at a time: a zero byte of their differences is a repeat.
+bool TakeTurns(const uint8_t* second, size_t count)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const uint8_t* flag = second - 1;
+    // The pairs (flag[k], flag[k + 1]) for k = 0 .. count.
+    size_t k = 0;
+    for (; k + 8 <= count + 1; k += 8) {
+        uint64_t here, next;
+        std::memcpy(&here, flag + k, sizeof here);
+        std::memcpy(&next, flag + k + 1, sizeof next);
+        const uint64_t difference = here ^ next;
+        if ((difference - kOnes) & ~difference & kHighs)
+            return false;
+    }
+    for (; k <= count; ++k)
+        if (flag[k] == flag[k + 1])
+            return false;
+    return true;
+}
+
+// For records first .. first + count - 1 of a sequence of imager flags, the place of the nearest record
+// before and after each that comes from the other imager (-1: none), found from the block's own ends.
+void OtherImagerNeighbours(const uint8_t* second, size_t n, size_t first, size_t count, int32_t* before,
+                           int32_t* after)
+{
+    ptrdiff_t k = ptrdiff_t(first) - 1;
+    while (k >= 0 && second[k] == second[first])
+        --k;
+    int32_t carried = int32_t(k);
+    for (size_t b = 0; b < count; ++b) {
+        const size_t j = first + b;
+        if (b > 0)
+            carried = second[j - 1] != second[j] ? int32_t(j - 1) : carried;
+        before[b] = carried;
+    }
+    const size_t last = first + count - 1;
+    size_t l = last + 1;
+    while (l < n && second[l] == second[last])
+        ++l;
+    carried = l < n ? int32_t(l) : -1;
+    for (size_t b = count; b-- > 0;) {
+        const size_t j = first + b;
+        if (b + 1 < count)
+            carried = second[j + 1] != second[j] ? int32_t(j + 1) : carried;
+        after[b] = carried;
+    }
+}
+
 // The learning walk over a merged sequence of records: for each record N between a record P and a record R
 // of the other imager, the half-gap towards the straight line P-R, signed for N's imager, when P is close
 // and the move short; `target(n, g)` receives each such record and its gap. Records are reached through
@@ -309,34 +364,56 @@ void CQD_Calibration::CollectLearningTargets(const CQD_ListDeltaUV& A, const CQD
         });
 }
 
+namespace {
+
+// The targets a learning pass takes: every `step`-th from a drawn start (the draw is the pass's only one).
+struct LearningSample {
+    int64_t step, next;
+
+    explicit LearningSample(int32_t pointFilter)
+    {
+        // A step below 1 would never advance.
+        step = pointFilter > 1 ? pointFilter : 1;
+        const double r = CalRand();
+        next = int64_t((step - 1) * (r / 32767) + 1);
+    }
+};
+
+// One target's lesson: the error between its half-gap dV and the correction its cell gives so far, spread
+// over the cell's four nodes by their weights, each a running mean of at most `qFactorMax` lessons.
+void LearnFromTarget(const Imageur& im, int32_t qFactorMax, double sourceU, double sourceV, double x, double y,
+                     double dV, int32_t quad)
+{
+    // A record whose cell is not one of imager 1's cannot teach anything.
+    if (!im.Quadri1 || quad < 1 || quad > im.NbQuadri)
+        return;
+    const Quadri& q = im.Quadri1[quad - 1];
+    if (!HasAllNodes(q))
+        return;
+    double dU, learned;
+    Correction(q, x, y, 1, sourceU, sourceV, dU, learned);
+    const double e = dV - learned;
+    double w[4];
+    NodeWeights(q, x, y, w);
+    for (int k = 0; k < 4; ++k) {
+        Noeud& node = *q.pNode[k];
+        if (node.Q < qFactorMax)
+            node.Q = node.Q + 1;
+        // A node without weight (a cap of 0) learns nothing rather than dividing by zero.
+        if (node.Q > 0)
+            node.ev = node.ev + w[k] * e / node.Q;
+    }
+}
+
+} // namespace
+
 void CQD_Calibration::LearnNodeCorrections(const CQD_ListDeltaUV& T)
 {
-    // A step below 1 would never advance.
-    const int64_t step = m_PointFilter > 1 ? m_PointFilter : 1;
-    const double r = CalRand();
-    int64_t i = int64_t((step - 1) * (r / 32767) + 1);
-    const Imageur& im = m_Imageur1;
-    for (; i < int64_t(T.GetSize()); i += step) {
+    const LearningSample sample(m_PointFilter);
+    for (int64_t i = sample.next; i < int64_t(T.GetSize()); i += sample.step) {
         const CQD_DeltaUV& record = T[size_t(i)];
-        // A record whose cell is not one of imager 1's cannot teach anything.
-        if (!im.Quadri1 || record.quad < 1 || record.quad > im.NbQuadri)
-            continue;
-        const Quadri& q = im.Quadri1[record.quad - 1];
-        if (!HasAllNodes(q))
-            continue;
-        double dU, dV;
-        NodeCorrection(record.point, q, 1, dU, dV);
-        const double e = record.dV - dV;
-        double w[4];
-        NodeWeights(q, record.point.x, record.point.y, w);
-        for (int k = 0; k < 4; ++k) {
-            Noeud& node = *q.pNode[k];
-            if (node.Q < m_QFactorMax)
-                node.Q = node.Q + 1;
-            // A node without weight (a cap of 0) learns nothing rather than dividing by zero.
-            if (node.Q > 0)
-                node.ev = node.ev + w[k] * e / node.Q;
-        }
+        LearnFromTarget(m_Imageur1, m_QFactorMax, m_SourceLaserU, m_SourceLaserV, record.point.x, record.point.y,
+                        record.dV, record.quad);
     }
 }
 
@@ -417,79 +494,120 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
     const size_t n = line.size;
-    double* key = Room(s.keys, n);
-    SlopeKeys(n, line.x.data(), line.y.data(), m_SourceLaserU, m_SourceLaserV, key);
-    // Both imagers' points in one sequence, taking imager 1's while imager 2's key is greater.
-    int32_t* merged = Room(s.merged, n);
-    double* mergedKey = Room(s.mergedKeys, n);
-    size_t w = 0, a = 0, b = firstCount;
-    while (a < firstCount && b < n) {
-        const size_t j = key[b] > key[a] ? a++ : b++;
-        merged[w] = int32_t(j);
-        mergedKey[w++] = key[j];
-    }
-    for (; a < firstCount; ++a, ++w)
-        merged[w] = int32_t(a), mergedKey[w] = key[a];
-    for (; b < n; ++b, ++w)
-        merged[w] = int32_t(b), mergedKey[w] = key[b];
-}
-
-// CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence.
-void CQD_Calibration::LearnFromLine(size_t firstCount)
-{
-    LineScratch& s = *m_Scratch;
-    const LineColumns& line = s.line;
-    const double* x = line.x.data();
-    const double* y = line.y.data();
-    const int32_t* merged = s.merged.data();
-    auto tag = [&](size_t k) { return size_t(merged[k]) >= firstCount ? 2 : 1; };
-    CQD_ListDeltaUV& T = s.targets;
-    T.RemoveAll();
-    WalkLearningTargets(
-        line.size, tag, [&](size_t k) { return x[merged[k]]; }, [&](size_t k) { return y[merged[k]]; },
-        m_SourceLaserU, m_SourceLaserV, m_WidthMaxSq, m_DepthMaxSq, [&](size_t k, double g) {
-            const size_t r = size_t(merged[k]);
-            const size_t place = size_t(line.at[r]);
-            T.Add(CQD_DeltaUV(x[r], y[r], s.pixels.w[place], uint8_t(tag(k)), g, s.pixels.cell[place]));
-        });
-    LearnNodeCorrections(T);
-}
-
-// FuseImagers with trained-only set, on the line's columns: the same merge, order and moves, record for record.
-void CQD_Calibration::FuseLine(size_t firstCount)
-{
-    LineScratch& s = *m_Scratch;
-    LineColumns& line = s.line;
-    const size_t n = line.size;
     const double* x = line.x.data();
     const double* y = line.y.data();
     const int32_t* at = line.at.data();
+    double* key = Room(s.keys, n);
+    SlopeKeys(n, x, y, m_SourceLaserU, m_SourceLaserV, key);
+    // Both imagers' points in one sequence, taking imager 1's while imager 2's key is greater, laid out from
+    // the last place to the first: fusion wants them in descending key order, which they most often are
+    // when read backwards (the merged keys rise all along). Coordinates sit one place in (fusion reads a
+    // spare place either side).
+    MergedLine& m = s.mergedLine;
+    int32_t* entry = Room(m.entry, n);
+    double* mergedKey = Room(m.key, n);
+    double* mx = Room(m.x, n + 2);
+    double* my = Room(m.y, n + 2);
+    int32_t* mat = Room(m.at, n);
+    // With a spare place either side too, marked as neither imager's.
+    uint8_t* second = Room(m.second, n + 2) + 1;
+    second[-1] = second[n] = kNoImager;
+    bool rising = true;
+    size_t place = n;  // the next place to fill, from the end
+    auto put = [&](size_t j) {
+        --place;
+        rising = rising && (place + 1 == n || key[j] > mergedKey[place + 1]);
+        entry[place] = int32_t(j);
+        mergedKey[place] = key[j];
+        mx[place + 1] = x[j];
+        my[place + 1] = y[j];
+        mat[place] = at[j];
+        second[place] = j >= firstCount;
+    };
+    size_t a = 0, b = firstCount;
+    // A branch rather than a choice of index: the imagers mostly take turns, which the processor foresees,
+    // where a chosen index would chain every step to the comparison before it.
+    while (a < firstCount && b < n) {
+        if (key[b] > key[a])
+            put(a++);
+        else
+            put(b++);
+    }
+    for (; a < firstCount; ++a)
+        put(a);
+    for (; b < n; ++b)
+        put(b);
+    m.descending = rising;
+    m.firstCount = firstCount;
+}
+
+// CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence. The walk
+// reads no node, so each target the sample takes is learnt from as soon as the walk finds it, in the same
+// order as from the collected list.
+void CQD_Calibration::LearnFromLine()
+{
+    LineScratch& s = *m_Scratch;
+    const MergedLine& m = s.mergedLine;
+    const size_t n = s.line.size;
+    // The k-th record of the merged sequence, which MergeLine laid out backwards: at place n - 1 - k, its
+    // coordinates and flag one further in.
+    const double* mx = m.x.data();
+    const double* my = m.y.data();
+    const uint8_t* second = m.second.data();
+    const int32_t* mat = m.at.data();
+    auto tag = [second, n](size_t k) { return second[n - k] ? 2 : 1; };
+    LearningSample sample(m_PointFilter);
+    int64_t found = 0;
+    WalkLearningTargets(
+        n, tag, [mx, n](size_t k) { return mx[n - k]; }, [my, n](size_t k) { return my[n - k]; },
+        m_SourceLaserU, m_SourceLaserV, m_WidthMaxSq, m_DepthMaxSq, [&](size_t k, double g) {
+            if (found++ != sample.next)
+                return;
+            sample.next += sample.step;
+            const uint8_t quad = s.pixels.cell[size_t(mat[n - 1 - k])];
+            LearnFromTarget(m_Imageur1, m_QFactorMax, m_SourceLaserU, m_SourceLaserV, mx[n - k], my[n - k], g,
+                            quad);
+        });
+}
+
+// FuseImagers with trained-only set, on the line's columns: the same merge, order and moves, record for record.
+void CQD_Calibration::FuseLine()
+{
+    LineScratch& s = *m_Scratch;
+    LineColumns& line = s.line;
+    MergedLine& m = s.mergedLine;
+    const size_t n = line.size;
     const double sU = m_SourceLaserU, sV = m_SourceLaserV;
 
-    // The merged sequence of MergeLine.
-    const int32_t* merged = s.merged.data();
-    const double* mergedKey = s.mergedKeys.data();
-    int32_t* order = Room(s.order, n);
-    DescendingOrder(mergedKey, n, order);
-    // From here on, `order` names line entries directly. With it, the nearest records before and after
-    // each one that come from the other imager, as line entries (-1: none).
-    uint8_t* tag = Room(s.keep, n);
-    int32_t* before = Room(s.previousOther, n);
-    int32_t* after = Room(s.nextOther, n);
-    int32_t carried = -1;
-    for (size_t j = 0; j < n; ++j) {
-        order[j] = merged[order[j]];
-        tag[j] = size_t(order[j]) >= firstCount;
-        if (j > 0)
-            carried = tag[j - 1] != tag[j] ? order[j - 1] : carried;
-        before[j] = carried;
+    // The records in descending key order: the merged sequence as MergeLine laid it out, or, when its keys
+    // do not rise all along, in the fixed-gap Shell sort's order of the merged sequence.
+    double* ox = m.x.data();
+    double* oy = m.y.data();
+    int32_t* oat = m.at.data();
+    uint8_t* second = m.second.data() + 1;
+    if (!m.descending) {
+        double* forwardKey = Room(s.keys, n);
+        int32_t* forwardEntry = Room(s.merged, n);
+        for (size_t k = 0; k < n; ++k) {
+            forwardKey[k] = m.key[n - 1 - k];
+            forwardEntry[k] = m.entry[n - 1 - k];
+        }
+        int32_t* order = Room(s.order, n);
+        DescendingOrder(forwardKey, n, order);
+        const double* x = line.x.data();
+        const double* y = line.y.data();
+        const int32_t* at = line.at.data();
+        for (size_t j = 0; j < n; ++j) {
+            const int32_t r = forwardEntry[order[j]];
+            ox[j + 1] = x[r];
+            oy[j + 1] = y[r];
+            oat[j] = at[r];
+            second[j] = size_t(r) >= m.firstCount;
+        }
     }
-    carried = -1;
-    for (size_t j = n; j-- > 0;) {
-        if (j + 1 < n)
-            carried = tag[j + 1] != tag[j] ? order[j + 1] : carried;
-        after[j] = carried;
-    }
+    // The places either side: read only for records that have no neighbour there, and so are refused.
+    ox[0] = ox[n + 1] = 0;
+    oy[0] = oy[n + 1] = 0;
 
     // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained),
     // decided once for the line: cell numbers are bytes.
@@ -500,15 +618,18 @@ void CQD_Calibration::FuseLine(size_t firstCount)
         trained[quad] = q && Trained(*q) >= 100;
     }
 
-    // The records in blocks small enough to stay in the first-level cache: each record's three points
-    // gathered (a record without both neighbours measures against itself, and is refused), the half-gap
-    // moves computed for the whole block at once, then the records written out.
+    // The records in blocks small enough to stay in the first-level cache: the half-gap moves computed for
+    // the whole block at once, written where the block's records go, then the records kept packed. Where
+    // the imagers alternate through a block, each record's nearest other-imager records are its two
+    // neighbours in the order and the moves read the ordered columns as they are; otherwise the nearest
+    // other-imager records are looked up and each record's outer points gathered (a record without both
+    // measures against itself, and is refused).
     constexpr size_t kBlock = 256;
-    double* gathered = Room(s.gathered, 6 * kBlock);
+    double* gathered = Room(s.gathered, 4 * kBlock);
     int64_t* both = Room(s.both, kBlock);
-    double* movedX = Room(s.movedX, kBlock);
-    double* movedY = Room(s.movedY, kBlock);
     int64_t* moved = Room(s.moved, kBlock);
+    int32_t* before = Room(s.previousOther, kBlock);
+    int32_t* after = Room(s.nextOther, kBlock);
     double* fx = Room(s.spare.x, n);
     double* fy = Room(s.spare.y, n);
     int32_t* fat = Room(s.spare.at, n);
@@ -516,37 +637,61 @@ void CQD_Calibration::FuseLine(size_t firstCount)
     size_t kept = 0;
     for (size_t first = 0; first < n; first += kBlock) {
         const size_t count = std::min(kBlock, n - first);
+        const double *px = ox + first, *py = oy + first;
+        const double *rx = ox + first + 2, *ry = oy + first + 2;
+        if (TakeTurns(second + first, count)) {
+            // Only the line's first and last records lack a neighbour.
+            std::fill(both, both + count, int64_t(-1));
+            if (first == 0)
+                both[0] = 0;
+            if (first + count == n)
+                both[count - 1] = 0;
+        } else {
+            OtherImagerNeighbours(second, n, first, count, before, after);
+            for (size_t b = 0; b < count; ++b) {
+                const size_t j = first + b;
+                const bool hasBoth = (before[b] >= 0) & (after[b] >= 0);
+                const size_t h = hasBoth ? size_t(before[b]) : j;
+                const size_t v = hasBoth ? size_t(after[b]) : j;
+                gathered[b] = ox[h + 1], gathered[kBlock + b] = oy[h + 1];
+                gathered[2 * kBlock + b] = ox[v + 1], gathered[3 * kBlock + b] = oy[v + 1];
+                both[b] = hasBoth ? -1 : 0;
+            }
+            px = gathered, py = gathered + kBlock;
+            rx = gathered + 2 * kBlock, ry = gathered + 3 * kBlock;
+        }
+        // The moved points land at the block's own places of the output, so that a block whose records all
+        // move needs nothing more than their input places.
+        MoveByHalfGaps(count, px, py, ox + first + 1, oy + first + 1, rx, ry, both, sU, sV, m_WidthMaxSq,
+                       m_DepthMaxSq, fx + kept, fy + kept, moved);
+        bool allMoved = true;
+        for (size_t b = 0; b < count; ++b)
+            allMoved &= moved[b] != 0;
+        if (allMoved) {
+            std::copy(oat + first, oat + first + count, fat + kept);
+            kept += count;
+            continue;
+        }
+        // Packed in place: no record is written past its own place.
+        size_t w = kept;
         for (size_t b = 0; b < count; ++b) {
             const size_t j = first + b;
-            const bool hasBoth = (before[j] >= 0) & (after[j] >= 0);
-            const size_t r = size_t(order[j]);
-            const size_t h = hasBoth ? size_t(before[j]) : r;
-            const size_t v = hasBoth ? size_t(after[j]) : r;
-            gathered[b] = x[h], gathered[kBlock + b] = y[h];
-            gathered[2 * kBlock + b] = x[r], gathered[3 * kBlock + b] = y[r];
-            gathered[4 * kBlock + b] = x[v], gathered[5 * kBlock + b] = y[v];
-            both[b] = hasBoth ? -1 : 0;
-        }
-        MoveByHalfGaps(count, gathered, gathered + kBlock, gathered + 2 * kBlock, gathered + 3 * kBlock,
-                       gathered + 4 * kBlock, gathered + 5 * kBlock, both, sU, sV, m_WidthMaxSq, m_DepthMaxSq,
-                       movedX, movedY, moved);
-        for (size_t b = 0; b < count; ++b) {
-            const size_t r = size_t(order[first + b]);
-            // Written in any case and kept when moved, so that only learned corrections branch.
-            fx[kept] = movedX[b];
-            fy[kept] = movedY[b];
-            fat[kept] = at[r];
-            const bool take = moved[b] != 0;
-            kept += take;
-            const uint8_t quad = cell[size_t(at[r])];
-            if (!take && trained[quad]) {
+            if (moved[b]) {
+                fx[w] = fx[kept + b];
+                fy[w] = fy[kept + b];
+                fat[w++] = oat[j];
+                continue;
+            }
+            const uint8_t quad = cell[size_t(oat[j])];
+            if (trained[quad]) {
                 double dU, dV;
-                Correction(im.Quadri1[quad - 1], x[r], y[r], r >= firstCount ? 2 : 1, sU, sV, dU, dV);
-                fx[kept] = x[r] + dU;
-                fy[kept] = y[r] + dV;
-                fat[kept++] = at[r];
+                Correction(im.Quadri1[quad - 1], ox[j + 1], oy[j + 1], second[j] ? 2 : 1, sU, sV, dU, dV);
+                fx[w] = ox[j + 1] + dU;
+                fy[w] = oy[j + 1] + dV;
+                fat[w++] = oat[j];
             }
         }
+        kept = w;
     }
     std::swap(line.x, s.spare.x);
     std::swap(line.y, s.spare.y);

@@ -74,12 +74,12 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
     if (learn || fused)
         MergeLine(firstCount);
     if (learn) {
-        LearnFromLine(firstCount);
+        LearnFromLine();
         m_LearnPending = false;
     }
     // Without fusion: imager 1's points, then imager 2's, as converted.
     if (fused)
-        FuseLine(firstCount);
+        FuseLine();
 }
 
 void CQD_Calibration::ConvertLine(const _S_point_lc* pointsA, size_t countA, const uint8_t* coloursA,
@@ -123,10 +123,11 @@ void CQD_Calibration::ConvertLaserLine(const _S_point_lc* pointsA, size_t countA
     const bool positioningRunning = QD_GetConfigPositioningRunning();
     const uint8_t* colours = nullptr;
     ConvertLine(pointsA, countA, coloursA, pointsB, countB, coloursB, T, fuse, applyAB, colours);
-    const size_t room = m_Scratch->line.size;
-    out.points.resize(room);
-    out.colours.resize(colours ? 3 * room : 0);
-    const size_t n = FinishLine(T, positioningRunning, colours, out.points.data(),
+    // Sized for the points the spacing keeps: the maps drop few, so few are made only to be dropped again.
+    const size_t spaced = SpaceLine();
+    out.points.resize(spaced);
+    out.colours.resize(colours ? 3 * spaced : 0);
+    const size_t n = FinishLine(T, positioningRunning, spaced, colours, out.points.data(),
                                 colours ? out.colours.data() : nullptr);
     out.points.resize(n);
     out.colours.resize(colours ? 3 * n : 0);

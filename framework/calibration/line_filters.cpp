@@ -251,22 +251,18 @@ ThermalStep PlanThermalCompensation(const CQD_Calibration& c, double T)
     return step;
 }
 
-size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint8_t* colours, CQD_CameraPoint* out,
-                                   uint8_t* outColours)
+size_t CQD_Calibration::SpaceLine()
 {
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
     const size_t n = line.size;
-    const ThermalStep thermal = PlanThermalCompensation(*this, T);
     if (n == 0)
         return 0;
     const double* __restrict x = line.x.data();
     const double* __restrict y = line.y.data();
-    const int32_t* __restrict at = line.at.data();
-    const double* __restrict z = s.pixels.w.data();
 
-    // 1. The points the minimum spacing keeps, measured from the last point kept (before any map
-    // correction); the first point is always kept. Production lines keep every point.
+    // The points the minimum spacing keeps, measured from the last point kept (before any map correction);
+    // the first point is always kept. Production lines keep every point.
     int32_t* __restrict kept = Room(s.kept, n);
     double* __restrict keptX = Room(s.keptX, n);
     double* __restrict keptY = Room(s.keptY, n);
@@ -299,8 +295,25 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
             }
         }
     }
+    return m;
+}
 
-    // 2. The correction map's V offset of each kept point, or its refusal. Both maps together are not a
+size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spaced, const uint8_t* colours,
+                                   CQD_CameraPoint* out, uint8_t* outColours)
+{
+    LineScratch& s = *m_Scratch;
+    const LineColumns& line = s.line;
+    const ThermalStep thermal = PlanThermalCompensation(*this, T);
+    const size_t m = spaced;
+    if (m == 0)
+        return 0;
+    const int32_t* __restrict at = line.at.data();
+    const double* __restrict z = s.pixels.w.data();
+    const int32_t* __restrict kept = s.kept.data();
+    const double* __restrict keptX = s.keptX.data();
+    const double* __restrict keptY = s.keptY.data();
+
+    // 1. The correction map's V offset of each kept point, or its refusal. Both maps together are not a
     // supported calibration: the finer float map alone is used. Cells first, then the map read in a
     // loop of its own, so that many reads are under way at once.
     const bool corrected = !m_Production && !positioningRunning;
@@ -329,7 +342,7 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, const uint
         }
     }
 
-    // 3. Map offset, pivot and temperature, written out with tag and colour.
+    // 2. Map offset, pivot and temperature, written out with tag and colour.
     const bool pivot = corrected && (m_PivotA != 0 || m_PivotB != 0);
     const double pivotA = m_PivotA, pivotB = m_PivotB;
     size_t w = 0;

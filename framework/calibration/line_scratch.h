@@ -65,6 +65,18 @@ struct ThermalStep {
 // Logs the out-of-range message when the temperature is outside 0 to 75 degrees.
 ThermalStep PlanThermalCompensation(const CQD_Calibration& calibration, double temperature);
 
+// Both imagers' records in the merged sequence, laid out from its last record to its first: their line
+// entries and slope keys, their coordinates one place in (a spare place either side), input places and
+// whether they come from imager 2 (line entries from `firstCount` on). `descending` when that layout is in
+// descending key order.
+struct MergedLine {
+    std::vector<int32_t> entry, at;
+    std::vector<double> key, x, y;
+    std::vector<uint8_t> second;
+    size_t firstCount = 0;
+    bool descending = false;
+};
+
 struct LineScratch {
     PixelColumns pixels;
     LineColumns line, spare;
@@ -74,13 +86,14 @@ struct LineScratch {
     // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
     std::vector<int32_t> kept, mapEntries;
     std::vector<double> keptX, keptY, mapOffsets;
-    // Fusion: slope keys, the merged order, each record's nearest other-imager records, the three points
-    // of each half-gap and the moves; the learning pass's targets.
-    std::vector<double> keys, mergedKeys;
+    // Fusion: slope keys, the merged sequence (and, for a sort, its keys and entries in their own order),
+    // each record's nearest other-imager records, the outer points of each half-gap and which records
+    // move.
+    std::vector<double> keys;
+    MergedLine mergedLine;
     std::vector<int32_t> merged, order, previousOther, nextOther;
-    std::vector<double> gathered, movedX, movedY;
+    std::vector<double> gathered;
     std::vector<int64_t> both, moved;
-    CQD_ListDeltaUV targets;
     // The public fusion steps on record lists.
     std::vector<CQD_DeltaUV> mergedRecords;
     std::vector<double> recordKeys;

@@ -43,10 +43,10 @@ std::unique_ptr<CQD_ListPoint> CQD_Calibration::ConvertLaserLine(const CQD_ListL
                 listB ? listB->GetSize() : 0, ColoursOf(listB), T, fuse, applyAB, colours);
     // The list is made at its final size, so the points are finished into the scratch first.
     LineScratch& s = *m_Scratch;
-    const size_t room = s.line.size;
-    CQD_CameraPoint* finished = Room(s.finished, room);
-    uint8_t* finishedColours = colours ? Room(s.finishedColours, 3 * room) : nullptr;
-    const size_t n = FinishLine(T, positioningRunning, colours, finished, finishedColours);
+    const size_t spaced = SpaceLine();
+    CQD_CameraPoint* finished = Room(s.finished, spaced);
+    uint8_t* finishedColours = colours ? Room(s.finishedColours, 3 * spaced) : nullptr;
+    const size_t n = FinishLine(T, positioningRunning, spaced, colours, finished, finishedColours);
     auto out = std::make_unique<CQD_ListPoint>(n, true);
     CQD_CameraPoint* block = out->GetBlock();
     for (size_t i = 0; i < n; ++i)

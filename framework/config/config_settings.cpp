@@ -2,6 +2,7 @@
 #include "framework/config/config_settings.h"
 
 #include "framework/config/hardware_path.h"
+#include "framework/config/registry_store.h"
 #include "framework/config/setting_definitions.h"
 #include "platform/text.h"
 
@@ -74,6 +75,13 @@ bool QD_GetSensorConfigUpdateViewDuringScan()
     if (sensor == u"BXS" || sensor == u"Dravel" || sensor == u"Fictor")
         return true;
     return qd_config::getBool(qd_config::sectionSensor(), u"UpdateViewDuringScan", false);
+}
+
+bool QD_GetConfigPositioningRunning()
+{
+    uint8_t value = 0;
+    ReadSettingBool(u"Config", u"PositioningRunning", 0, value);
+    return value != 0;
 }
 
 bool QD_GetConfigConsole()

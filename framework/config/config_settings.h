@@ -51,7 +51,7 @@
     X(, SupportDirection, SupportDirection, Config, Int, 0, None, Get, Set)                                       \
     X(, PositioningOneShot, PositioningOneShot, Config, Bool, true, None, Get, Set)                               \
     X(, PositioningOpenVideoSetup, PositioningOpenVideoSetup, Config, Bool, true, None, Get, Set)                 \
-    X(, PositioningRunning, PositioningRunning, Config, Bool, false, None, Get, Set)                              \
+    X(, PositioningRunning, PositioningRunning, Config, Bool, false, None, Custom, Set)                           \
     X(, PositioningStep, PositioningStep, Config, FloatText, u"0.1", None, Get, Set)                              \
     X(, Clearance, Clearance, Config, Bool, true, None, Get, Set)                                                 \
     X(, ClearanceOld, ClearanceOld, Config, Bool, false, None, Custom, Set)                                       \
@@ -96,6 +96,7 @@ QD_CONFIG_SETTINGS(QD_SETTING_DECLARE)
 
 // `CurrentSensor` when stored; otherwise the single calibration file of the calibration folder
 // (pattern "*.cal", or "*.mir" when `CalibrationMethod` is not 1), which is then stored.
+// `PositioningRunning` is read for every converted laser line, without allocating.
 // `Console` is read once per process: a change takes effect in the next process.
 // `ClearanceOld` defaults to the negation of the current `Clearance`.
 // `DisplayLaserLineDuringPause` is false for the family "BXS"; `UpdateViewDuringScan` is true for

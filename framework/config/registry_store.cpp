@@ -26,7 +26,7 @@ platform::RegistryFile& hiveOf(bool userHive)
 }
 
 // The value when it has exactly the form's type and fits the form's read buffer.
-bool queryTyped(bool userHive, const CQD_String& key, const CQD_String& name, uint32_t wantedType, void* buffer,
+bool queryTyped(bool userHive, std::u16string_view key, std::u16string_view name, uint32_t wantedType, void* buffer,
                 uint32_t& size)
 {
     uint32_t type = 0;
@@ -135,21 +135,82 @@ bool ReadRegistryDword(const CQD_String& version, const CQD_String& section, con
         [&](uint32_t found) { WriteRegistryDword(version, section, name, found, true); });
 }
 
+namespace {
+
+// A one-byte binary value.
+bool queryBool(bool userHive, std::u16string_view key, std::u16string_view name, uint8_t& out)
+{
+    uint8_t buffer = 0;
+    uint32_t size = 1;
+    if (!queryTyped(userHive, key, name, platform::kRegBinary, &buffer, size) || size != 1)
+        return false;
+    out = buffer;
+    return true;
+}
+
+// QD_SettingsKeyPath of the current instance's version, spelled into a buffer of its own: settings read for
+// every laser line must not allocate. `fits` is false for a section too long for the buffer.
+struct InPlaceSettingsKey {
+    char16_t text[128];
+    size_t size = 0;
+    bool fits = true;
+
+    InPlaceSettingsKey(bool userHive, std::u16string_view section)
+    {
+        append(userHive ? u"Software\\Quenda Technologies" : u"SOFTWARE\\Quenda Technologies");
+        append(u"\\");
+        append(kVersion);
+        const unsigned instance = g_instance.load(std::memory_order_relaxed);
+        if (instance >= 2) {
+            append(u"_Instance");
+            char16_t digits[3];
+            size_t count = 0;
+            for (unsigned rest = instance; rest; rest /= 10)
+                digits[count++] = char16_t(u'0' + rest % 10);
+            while (count)
+                append(std::u16string_view(&digits[--count], 1));
+        }
+        if (!section.empty()) {
+            append(u"\\");
+            append(section);
+        }
+    }
+    void append(std::u16string_view part)
+    {
+        fits = fits && size + part.size() <= std::size(text);
+        if (fits) {
+            std::memcpy(text + size, part.data(), part.size() * sizeof(char16_t));
+            size += part.size();
+        }
+    }
+    std::u16string_view view() const { return {text, size}; }
+};
+
+} // namespace
+
 bool ReadRegistryBool(const CQD_String& version, const CQD_String& section, const CQD_String& name,
                       uint8_t defaultValue, uint8_t& value, bool userHive)
 {
     return readWithFallback(
         userHive, value, defaultValue,
-        [&](bool user, uint8_t& out) {
-            uint8_t buffer = 0;
-            uint32_t size = 1;
-            if (!queryTyped(user, QD_SettingsKeyPath(user, version, section), name, platform::kRegBinary, &buffer, size) ||
-                size != 1)
-                return false;
-            out = buffer;
-            return true;
-        },
+        [&](bool user, uint8_t& out) { return queryBool(user, QD_SettingsKeyPath(user, version, section), name, out); },
         [&](uint8_t found) { WriteRegistryBool(version, section, name, found, true); });
+}
+
+bool ReadSettingBool(std::u16string_view section, std::u16string_view name, uint8_t defaultValue, uint8_t& value)
+{
+    return readWithFallback(
+        true, value, defaultValue,
+        [&](bool user, uint8_t& out) {
+            const InPlaceSettingsKey key(user, section);
+            if (key.fits)
+                return queryBool(user, key.view(), name, out);
+            return queryBool(user, QD_SettingsKeyPath(user, GetRegistryVersionKey(), CQD_String(section)), name, out);
+        },
+        // Only when the machine's value is copied, once: that may allocate.
+        [&](uint8_t found) {
+            WriteRegistryBool(GetRegistryVersionKey(), CQD_String(section), CQD_String(name), found, true);
+        });
 }
 
 bool ReadRegistryString(const CQD_String& version, const CQD_String& section, const CQD_String& name,

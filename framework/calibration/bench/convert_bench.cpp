@@ -46,14 +46,15 @@ void CleanAndCorrect(CQD_Calibration& c, int64_t setUp)
     calibration_test::AddFloatMap(c);
 }
 
-// Points per second, and their share of what a gigabit scanner link carries (about 60 million
-// 16-bit image words, one word a point, per second).
+// Points per second, their share of the goal of 40 million points per second on one core, and their share
+// of what a gigabit scanner link carries (about 60 million 16-bit image words, one word a point, per second).
 void Report(benchmark::State& state, size_t pointsPerLine, size_t pointsOut)
 {
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pointsPerLine));
+    const double points = double(state.iterations()) * double(pointsPerLine);
+    state.SetItemsProcessed(int64_t(points));
     state.counters["points_out"] = double(pointsOut);
-    state.counters["of_60M_per_s"] =
-        benchmark::Counter(double(state.iterations()) * double(pointsPerLine) / 60e6, benchmark::Counter::kIsRate);
+    state.counters["of_40M_goal"] = benchmark::Counter(points / 40e6, benchmark::Counter::kIsRate);
+    state.counters["of_60M_per_s"] = benchmark::Counter(points / 60e6, benchmark::Counter::kIsRate);
 }
 
 std::unique_ptr<CQD_Calibration> TwoImagerCalibration(int64_t setUp)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace calibration_test;
 
@@ -226,10 +228,11 @@ struct LineSetup {
     double distMinSq;
 };
 
-std::unique_ptr<CQD_Calibration> Build(const LineSetup& s)
+// `cellSpread` 0 makes the cells' maps one smooth map.
+std::unique_ptr<CQD_Calibration> Build(const LineSetup& s, double cellSpread = 1)
 {
     GridShape g;
-    g.cellSpread = 1;
+    g.cellSpread = cellSpread;
     std::unique_ptr<CQD_Calibration> c =
         s.camera3d ? MakeGridCalibration(1, g, u"Ensenso N10") : s.twoImagers ? MakeTwoImagerGrid(g) : MakeGridCalibration(s.onlyB ? 2 : 1, g);
     if (s.applyAB || s.onlyB)
@@ -294,7 +297,75 @@ std::string Digits(double v)
     return text;
 }
 
+// The converted line holds the reference's points, bit for bit, with their tags.
+void ExpectSameBits(const std::vector<RefPoint>& expected, const CQD_ConvertedLine& line)
+{
+    ASSERT_EQ(expected.size(), line.points.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const CQD_CameraPoint& q = line.points[i];
+        ASSERT_EQ(std::memcmp(&expected[i].x, &q.x, sizeof(double)), 0) << i << " " << Digits(q.x);
+        ASSERT_EQ(std::memcmp(&expected[i].y, &q.y, sizeof(double)), 0) << i << " " << Digits(q.y);
+        ASSERT_EQ(std::memcmp(&expected[i].z, &q.z, sizeof(double)), 0) << i << " " << Digits(q.z);
+        ASSERT_EQ(expected[i].tag, q.tag) << i;
+    }
+}
+
+// A clean laser trace as both imagers see it: one peak per image line, imager 2 a little apart and sending
+// it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves a
+// stretch of imager 2's image lines out (one imager alone there); `offMap` puts the whole trace off the map.
+std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, bool gap, bool offMap)
+{
+    std::vector<_S_point_lc> a, b;
+    for (int l = 0; l < 2048; ++l) {
+        const double column = 640 + 200 * std::sin(l / 300.0 + phase) + (offMap ? 5000 : 0);
+        a.push_back({float(l), float(std::round(column * 32) / 32)});
+        if (!gap || l < 900 || l >= 1150)
+            b.push_back({float(l), float(std::round((column + 0.25) * 32) / 32)});
+    }
+    std::reverse(b.begin(), b.end());
+    return {a, b};
+}
+
 } // namespace
+
+// The fusion's shortcut for imagers that take turns in order, with and without a stretch where they do not.
+TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    for (bool baseline : {false, true}) {
+        BaselineKernelsOnly() = baseline;
+        for (const LineSetup& s : kSetups) {
+            if (!s.twoImagers)
+                continue;
+            SCOPED_TRACE(std::string(s.name) + (baseline ? " (baseline kernels)" : ""));
+            auto fast = Build(s, 0);
+            auto reference = Build(s, 0);
+            // Lines 6 and 7 convert to no point at all; line 7 learns from them.
+            for (int lineNumber = 0; lineNumber < 8; ++lineNumber) {
+                SCOPED_TRACE(lineNumber);
+                const bool offMap = lineNumber >= 6;
+                const auto [a, b] = SmoothPair(0.7 * lineNumber, lineNumber % 2 == 1, offMap);
+                CalSrand(7 + uint32_t(lineNumber));
+                const auto expected = ReferenceLine(*reference, &a, &b, 25, s.fuse, s.applyAB, false);
+                const auto nextAfterReference = CalRand();
+                CalSrand(7 + uint32_t(lineNumber));
+                CQD_ConvertedLine line;
+                fast->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 25, s.fuse,
+                                       s.applyAB, line);
+                EXPECT_EQ(CalRand(), nextAfterReference) << "as many draws";
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
+                EXPECT_EQ(line.points.empty(), offMap);
+            }
+            const Imageur& f = fast->m_Imageur1;
+            const Imageur& r = reference->m_Imageur1;
+            for (int n = 0; n < f.NbNodes; ++n) {
+                ASSERT_EQ(f.Nodes1[n].Q, r.Nodes1[n].Q) << n;
+                ASSERT_EQ(std::memcmp(&f.Nodes1[n].ev, &r.Nodes1[n].ev, sizeof(double)), 0) << n;
+            }
+        }
+    }
+    BaselineKernelsOnly() = false;
+}
 
 TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
 {
@@ -335,15 +406,8 @@ TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
                                    s.colours && !onlyB ? colours.data() : nullptr,
                                    s.twoImagers || onlyB ? b.data() : nullptr, s.twoImagers || onlyB ? b.size() : 0,
                                    nullptr, T, s.fuse, s.applyAB, line);
-            ASSERT_EQ(expected.size(), line.points.size());
+            ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
             total += expected.size();
-            for (size_t i = 0; i < expected.size(); ++i) {
-                const CQD_CameraPoint& q = line.points[i];
-                ASSERT_EQ(std::memcmp(&expected[i].x, &q.x, sizeof(double)), 0) << i << " " << Digits(q.x);
-                ASSERT_EQ(std::memcmp(&expected[i].y, &q.y, sizeof(double)), 0) << i << " " << Digits(q.y);
-                ASSERT_EQ(std::memcmp(&expected[i].z, &q.z, sizeof(double)), 0) << i << " " << Digits(q.z);
-                ASSERT_EQ(expected[i].tag, q.tag) << i;
-            }
             if (s.colours && !onlyB) {
                 ASSERT_EQ(line.colours.size(), 3 * expected.size());
                 for (size_t i = 0; i < expected.size(); ++i)

@@ -143,6 +143,21 @@ TEST_F(ConfigSettings, BoolStoredAsDwordReadsAsAbsent)
     EXPECT_FALSE(QD_GetConfigSelectIn()) << "the machine's value";
 }
 
+TEST_F(ConfigSettings, PositioningRunningFollowsEveryWriteInEveryInstance)
+{
+    for (uint8_t instance : {0, 3}) {
+        SetRegistryInstance(instance);
+        EXPECT_FALSE(QD_GetConfigPositioningRunning());
+        plantBool(machine(), u"Config", u"PositioningRunning", 1);
+        EXPECT_TRUE(QD_GetConfigPositioningRunning()) << "the machine's value";
+        EXPECT_EQ(raw(user(), u"Config", u"PositioningRunning"), (std::vector<uint8_t>{1})) << "copied";
+        ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+        EXPECT_FALSE(QD_GetConfigPositioningRunning());
+        ASSERT_TRUE(QD_SetConfigPositioningRunning(true));
+        EXPECT_TRUE(QD_GetConfigPositioningRunning());
+    }
+}
+
 TEST_F(ConfigSettings, SettersReportAndLogFailedWrites)
 {
     user().setReadOnly(true);

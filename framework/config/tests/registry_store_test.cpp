@@ -223,3 +223,54 @@ TEST_F(Store, KeyMaintenance)
     EXPECT_EQ(ReadRegistryDefaultValue(platform::RegistryRoot::CurrentUser, key(true, u""), value), 0);
     EXPECT_EQ(value, u"unnamed");
 }
+
+// The per-line read gives what the general bool read gives, in every instance and for every place the value
+// may be found, and copies a machine value into the user's hive in the same way.
+TEST_F(Store, InPlaceBoolReadMatchesTheGeneralRead)
+{
+    const std::u16string longSection = u"Config\\" + std::u16string(150, u's');
+    struct Case {
+        uint8_t instance;
+        std::u16string section;
+        int user, machine;  // -1: absent
+        uint8_t expected;
+        bool found;
+    } cases[] = {
+        {0, u"Config", 1, -1, 1, true},   {0, u"Config", 0, 1, 0, true},  {0, u"Config", -1, 1, 1, true},
+        {0, u"Config", -1, -1, 7, false}, {2, u"Config", 1, -1, 1, true}, {12, u"Config", -1, 1, 1, true},
+        {255, u"Config", 0, -1, 0, true}, {0, u"", 1, -1, 1, true},       {0, longSection, -1, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        SetRegistryInstance(c.instance);
+        if (c.user >= 0)
+            plantBool(user(), c.section, u"Flag", uint8_t(c.user));
+        if (c.machine >= 0)
+            plantBool(machine(), c.section, u"Flag", uint8_t(c.machine));
+        uint8_t value = 9;
+        EXPECT_EQ(ReadSettingBool(c.section, u"Flag", 7, value), c.found) << int(c.instance) << " " << c.user;
+        EXPECT_EQ(value, c.expected) << int(c.instance) << " " << c.user;
+        uint8_t general = 9;
+        EXPECT_EQ(ReadRegistryBool(GetRegistryVersionKey(), CQD_String(c.section), u"Flag", 7, general, true), c.found);
+        EXPECT_EQ(general, c.expected);
+        if (c.found)
+            EXPECT_EQ(raw(user(), c.section, u"Flag"), (std::vector<uint8_t>{c.expected})) << "in the user's hive";
+        else
+            EXPECT_FALSE(user().keyExists(key(true, c.section))) << "nothing written";
+    }
+}
+
+TEST_F(Store, InPlaceBoolReadSeesEachChange)
+{
+    uint8_t value = 0;
+    for (uint8_t v : {1, 0, 1}) {
+        ASSERT_TRUE(WriteRegistryBool(GetRegistryVersionKey(), u"Config", u"Flag", v, true));
+        ReadSettingBool(u"Config", u"Flag", 0, value);
+        EXPECT_EQ(value, v);
+    }
+    // A value of another type is not a bool: the default.
+    plantDword(user(), u"Config", u"Flag", 1);
+    EXPECT_FALSE(ReadSettingBool(u"Config", u"Flag", 0, value));
+    EXPECT_EQ(value, 0);
+}
