@@ -152,7 +152,7 @@ bool LaserQueues::setLaserLine(const LaserLineProfile* record, uint32_t lineNumb
     return false;
 }
 
-int32_t LaserQueues::popLine(QueuedLine& out)
+template <typename Take> int32_t LaserQueues::withOldestLine(Take take)
 {
     Held held(m_Video, kMutexWaitMs);
     if (!held) {
@@ -165,24 +165,18 @@ int32_t LaserQueues::popLine(QueuedLine& out)
         return -1;
     }
     const auto n = static_cast<int32_t>(m_Lines.size());
-    m_Lines.popInto(out);
+    take();
     return n;
+}
+
+int32_t LaserQueues::popLine(QueuedLine& out)
+{
+    return withOldestLine([&] { m_Lines.popInto(out); });
 }
 
 int32_t LaserQueues::peekLine(QueuedLine& out)
 {
-    Held held(m_Video, kMutexWaitMs);
-    if (!held) {
-        setLastError(20);
-        log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
-        return -1;
-    }
-    if (m_Lines.empty()) {
-        setLastError(7);
-        return -1;
-    }
-    out = m_Lines.front();
-    return static_cast<int32_t>(m_Lines.size());
+    return withOldestLine([&] { out = m_Lines.front(); });
 }
 
 bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)

@@ -96,6 +96,9 @@ private:
     bool backPressure();
     bool counterMachine() const { return machineType >= 1 && machineType <= 9; }
     void failureToClient();
+    // Runs `take` on the oldest line under the video mutex; the number of lines queued before it,
+    // or -1 with error 20 (mutex time-out) or 7 (no line).
+    template <typename Take> int32_t withOldestLine(Take take);
 
     ScanHost& m_Host;
     platform::Mutex& m_Video;

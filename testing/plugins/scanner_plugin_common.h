@@ -5,33 +5,29 @@
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-// Each plug-in compiles this once into its own copy; nothing here is exported.
-namespace {
-
-std::string& callLog()
+// One copy per plug-in, shared by its sources (hidden, like everything the plug-in does not export).
+inline std::string& callLog()
 {
     static std::string log;
     return log;
 }
 
-void record(const std::string& call) { callLog() += call + ";"; }
+inline void record(const std::string& call) { callLog() += call + ";"; }
 
 // Capabilities this variant declines, as a comma-separated list given by the build.
 #ifndef TEST_UNSUPPORTED
 #define TEST_UNSUPPORTED ""
 #endif
 
-bool declined(const char* name)
+inline bool declined(const char* name)
 {
     const std::string list = std::string(",") + TEST_UNSUPPORTED + ",";
     return list.find(std::string(",") + name + ",") != std::string::npos;
 }
 
-const char* const kCapabilities[] = {
+inline const char* const kCapabilities[] = {
     "HasDriver", "HasCounter", "HasTouchProbe", "GetSensorParameters", "HardwareFilter", "VideoSettingsAQC",
     "SynchronousAcquisition", "SetExternalTriggerDuration", "SetAcquisitionDelay", "SwitchOffSensor",
     "CSYNAcquisition", "SetNewFrequencies", "HasOutput", "SensorState", "ShowScanningDistance",
     "LaserPermanent", "PropertiesWindow", "TimeStamp", "Busy", "AsynchronousAcquisition", "Decimation",
 };
-
-} // namespace
