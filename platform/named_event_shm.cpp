@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -228,11 +229,29 @@ std::unique_ptr<EventStorage> makeHeapStorage(EventReset reset, bool initiallySe
     return std::make_unique<HeapStorage>(reset, initiallySet);
 }
 
+namespace {
+
+// QUENDA_EVENT_NAMESPACE keeps concurrent test runs on one machine from meeting in each other's
+// named events; unset (as in production) every process of the user shares them. Only letters,
+// digits, '_' and '-' are kept, at most 16 of them.
+std::string eventNamespace()
+{
+    const char* setting = std::getenv("QUENDA_EVENT_NAMESPACE");
+    std::string kept;
+    for (const char* c = setting; c && *c && kept.size() < 16; ++c)
+        if ((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_' ||
+            *c == '-')
+            kept += *c;
+    return kept.empty() ? kept : kept + ".";
+}
+
+} // namespace
+
 std::string sharedObjectName(const std::u16string& name)
 {
     if (name.empty())
         return {};
-    std::string result = "/quenda." + std::to_string(geteuid()) + ".";
+    std::string result = "/quenda." + std::to_string(geteuid()) + "." + eventNamespace();
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : toUtf8(name)) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

@@ -205,51 +205,77 @@ void QD_LoadAllDisplaySettings(QD_DisplaySettings& s)
     s.TPEnableSound = QD_GetConfigTPEnableSound() ? 1 : 0;
 }
 
+namespace {
+
+// One store pass over the "Config" section: each write reports into `ok`, none stops the others.
+class ConfigWriter {
+public:
+    void dword(const char16_t* name, uint32_t value) { m_Ok = qd_config::setDword(m_Config, name, value) && m_Ok; }
+    void flag(const char16_t* name, uint8_t value) { m_Ok = qd_config::setBool(m_Config, name, value != 0) && m_Ok; }
+    void text(const char16_t* name, float value) { m_Ok = qd_config::setText(m_Config, name, floatText(value)) && m_Ok; }
+    void result(bool written) { m_Ok = written && m_Ok; }
+    bool ok() const { return m_Ok; }
+
+private:
+    const CQD_String m_Config = qd_config::sectionConfig();
+    bool m_Ok = true;
+};
+
+void storeSetupSettings(const QD_DisplaySettings& s, ConfigWriter& w)
+{
+    w.dword(u"MovingNbStripes", s.MovingNbStripes);
+    w.dword(u"MovingNbPoints", s.MovingNbPoints);
+    w.dword(u"MovingMaxPoints", s.MovingMaxPoints);
+    w.flag(u"MovingBiggerPoints", s.MovingBiggerPoints);
+    w.result(QD_SetSensorConfigUpdateViewDuringScan(s.updateViewDuringScan != 0));
+    w.result(QD_SetDisplayConfigDisplayBoundingBox(s.displayBoundingBox != 0));
+    w.result(QD_SetDisplayConfigDisplayAbsoluteAxes(s.displayAbsoluteAxes != 0));
+    w.result(QD_SetDisplayConfigDisplayRelativeAxes(s.displayRelativeAxes != 0));
+    w.result(QD_SetSensorConfigDisplayLaserLineDuringPause(s.displayLaserLineDuringPause != 0));
+    w.result(QD_SetConfigInvertZoom(s.invertZoom != 0));
+    w.dword(u"glShadeMode", s.glShadeMode);
+    w.dword(u"glAmbiantLight", s.glAmbiantLight);
+    w.flag(u"glLight1", s.glLight1);
+    w.flag(u"glLight2", s.glLight2);
+    w.dword(u"glDiffuseLight1", s.glDiffuseLight1);
+    w.dword(u"glDiffuseLight2", s.glDiffuseLight2);
+    w.dword(u"glBackGround", s.glBackGround);
+    w.text(u"glPointSize", s.glPointSize);
+    w.flag(u"glFog", s.glFog);
+    w.flag(u"ShowReference", s.ShowReference);
+    w.flag(u"ShowBoundsF", s.ShowBoundsF);
+    w.flag(u"ShowPointsG", s.ShowPointsG);
+    w.result(QD_SetConfigGlGradient(s.glGradient != 0));
+    w.result(QD_SetConfigGIDisplayNormal(s.GIDisplayNormal != 0));
+    w.result(QD_SetConfigTPEnableSound(s.TPEnableSound != 0));
+}
+
+} // namespace
+
+bool QD_StoreSetupDisplaySettings(const QD_DisplaySettings& s)
+{
+    ConfigWriter w;
+    storeSetupSettings(s, w);
+    return w.ok();
+}
+
 bool QD_StoreAllDisplaySettings(const QD_DisplaySettings& s)
 {
-    const CQD_String config = qd_config::sectionConfig();
-    bool ok = true;
-    auto dword = [&](const char16_t* name, uint32_t value) { ok = qd_config::setDword(config, name, value) && ok; };
-    auto flag = [&](const char16_t* name, uint8_t value) { ok = qd_config::setBool(config, name, value != 0) && ok; };
-    auto text = [&](const char16_t* name, float value) { ok = qd_config::setText(config, name, floatText(value)) && ok; };
-    dword(u"MovingNbStripes", s.MovingNbStripes);
-    dword(u"MovingNbPoints", s.MovingNbPoints);
-    dword(u"MovingMaxPoints", s.MovingMaxPoints);
-    flag(u"MovingBiggerPoints", s.MovingBiggerPoints);
-    ok = QD_SetSensorConfigUpdateViewDuringScan(s.updateViewDuringScan != 0) && ok;
-    ok = QD_SetDisplayConfigDisplayBoundingBox(s.displayBoundingBox != 0) && ok;
-    ok = QD_SetDisplayConfigDisplayAbsoluteAxes(s.displayAbsoluteAxes != 0) && ok;
-    ok = QD_SetDisplayConfigDisplayRelativeAxes(s.displayRelativeAxes != 0) && ok;
-    ok = QD_SetSensorConfigDisplayLaserLineDuringPause(s.displayLaserLineDuringPause != 0) && ok;
-    ok = QD_SetConfigInvertZoom(s.invertZoom != 0) && ok;
-    dword(u"glBitmapMode", s.glBitmapMode);
-    dword(u"glForcePixel", s.glForcePixel);
-    dword(u"glShadeMode", s.glShadeMode);
-    dword(u"glAmbiantLight", s.glAmbiantLight);
-    flag(u"glLight1", s.glLight1);
-    flag(u"glLight2", s.glLight2);
-    dword(u"glDiffuseLight1", s.glDiffuseLight1);
-    dword(u"glDiffuseLight2", s.glDiffuseLight2);
-    dword(u"glBackGround", s.glBackGround);
-    text(u"glPointSize", s.glPointSize);
-    flag(u"glFog", s.glFog);
-    flag(u"ShowReference", s.ShowReference);
-    flag(u"ShowBoundsF", s.ShowBoundsF);
-    flag(u"ShowPointsG", s.ShowPointsG);
-    ok = QD_SetConfigGlGradient(s.glGradient != 0) && ok;
-    dword(u"glGridColor", s.glGridColor);
-    dword(u"glStripeColor", s.glStripeColor);
-    dword(u"glSectionColor", s.glSectionColor);
-    dword(u"glFacetColor", s.glFacetColor);
-    dword(u"glGeomColor", s.glGeomColor);
-    dword(u"glSelectColor", s.glSelectColor);
-    text(u"GridBoundsAngle", s.GridBoundsAngle);
-    flag(u"ConfirmDelete", s.ConfirmDelete);
-    flag(u"FullPath", s.FullPath);
-    dword(u"SizeTree", s.SizeTree);
-    ok = QD_SetConfigGIDisplayNormal(s.GIDisplayNormal != 0) && ok;
-    ok = QD_SetConfigTPEnableSound(s.TPEnableSound != 0) && ok;
-    return ok;
+    ConfigWriter w;
+    storeSetupSettings(s, w);
+    w.dword(u"glBitmapMode", s.glBitmapMode);
+    w.dword(u"glForcePixel", s.glForcePixel);
+    w.dword(u"glGridColor", s.glGridColor);
+    w.dword(u"glStripeColor", s.glStripeColor);
+    w.dword(u"glSectionColor", s.glSectionColor);
+    w.dword(u"glFacetColor", s.glFacetColor);
+    w.dword(u"glGeomColor", s.glGeomColor);
+    w.dword(u"glSelectColor", s.glSelectColor);
+    w.text(u"GridBoundsAngle", s.GridBoundsAngle);
+    w.flag(u"ConfirmDelete", s.ConfirmDelete);
+    w.flag(u"FullPath", s.FullPath);
+    w.dword(u"SizeTree", s.SizeTree);
+    return w.ok();
 }
 
 bool QD_GetDisplayConfigDisplayAbsoluteAxes() { return userFlag(u"Display", u"Display absolute axes", true); }

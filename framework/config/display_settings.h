@@ -114,6 +114,8 @@ void QD_ResetDisplaySettings();
 void QD_SetDefaultDisplaySettings(QD_DisplaySettings& settings);
 void QD_LoadAllDisplaySettings(QD_DisplaySettings& settings);
 bool QD_StoreAllDisplaySettings(const QD_DisplaySettings& settings);
+// Stores only what the set-up dialog edits (no colours, bitmap modes, grid angle or tree settings).
+bool QD_StoreSetupDisplaySettings(const QD_DisplaySettings& settings);
 
 // Resets the record when constructed; one static instance exists from library load.
 class CQD_DisplaySettingsLink {

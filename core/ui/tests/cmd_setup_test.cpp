@@ -105,4 +105,15 @@ TEST_F(CmdSetupTest, StoringWritesOnlyTheChangeableFields)
     setup.DisplayConfiguration(5); // any other mode does nothing
 }
 
+TEST_F(CmdSetupTest, SavedPointSizeReadsBackExactly)
+{
+    // One decimal would store 2.25 as "2.2" or "2.3": the saved text keeps the value.
+    CQD_CmdSetup setup;
+    setup.Settings().glPointSize = 2.25f;
+    setup.DisplayConfiguration(0);
+    setup.Settings().glPointSize = 1.0f;
+    setup.DisplayConfiguration(1);
+    EXPECT_EQ(setup.Settings().glPointSize, 2.25f);
+}
+
 } // namespace
