@@ -148,6 +148,22 @@ QUENDA_DISPATCHED_KERNEL(CloseSuccessors, CloseSuccessorsBody,
                          (size_t n, const double* x, const double* y, double limit, uint8_t* close),
                          (n, x, y, limit, close))
 
+// What the clear estimates say of points [first, last), all with every neighbour in reach: 1 keep, 0 drop,
+// 2 near the threshold or untrusted (NaN fails both tests), to be decided exactly.
+QUENDA_KERNEL_BODY void ClearDecisionsBody(size_t first, size_t last, const float* __restrict sum,
+                                           double clearlyKept, double clearlyDropped, uint8_t* __restrict decision)
+{
+    for (size_t i = first; i < last; ++i) {
+        const double total = sum[i];
+        decision[i] = total < clearlyKept ? 1 : total > clearlyDropped ? 0 : 2;
+    }
+}
+
+QUENDA_DISPATCHED_KERNEL(ClearDecisions, ClearDecisionsBody,
+                         (size_t first, size_t last, const float* sum, double clearlyKept, double clearlyDropped,
+                          uint8_t* decision),
+                         (first, last, sum, clearlyKept, clearlyDropped, decision))
+
 } // namespace
 
 void CQD_Calibration::RemoveIsolatedPoints()
@@ -219,13 +235,22 @@ void CQD_Calibration::RemoveInclinedPoints()
     double* ty = Room(s.spare.y, n);
     int32_t* tat = Room(s.spare.at, n);
     const int32_t* at = line.at.data();
-    size_t w = 0;
-    for (size_t i = 0; i < n; ++i) {
-        // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly).
+    // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly): the
+    // points away from the ends have them all and share one pair of bounds.
+    uint8_t* decision = Room(s.keep, n);
+    const size_t inner = std::min(n, kInclinationReach);
+    const size_t innerEnd = std::max(inner, n - inner);
+    for (size_t i = 0; i < n; i = i + 1 == inner ? innerEnd : i + 1) {
         const size_t count = std::min(i, kInclinationReach) + std::min(n - 1 - i, kInclinationReach);
         const double total = sum[i];
-        bool keep = total < clearlyKept[count];
-        if (!keep && !(total > clearlyDropped[count])) {
+        decision[i] = total < clearlyKept[count] ? 1 : total > clearlyDropped[count] ? 0 : 2;
+    }
+    constexpr size_t kAll = 2 * kInclinationReach;
+    ClearDecisions(inner, innerEnd, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bool keep = decision[i] == 1;
+        if (decision[i] == 2) {
             const double mean = ExactInclinationMean(x, y, n, i, m_SourceLaserU, m_SourceLaserV);
             keep = limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
         }
