@@ -66,8 +66,7 @@ constexpr float kSmallestSquare = 1e-30f, kLargestSquare = 1e30f;
 // The unit ray from each point to the laser source in single precision; NaN where the ray is too short or
 // too long to trust, which makes every sum of that point NaN and sends it to the exact decision.
 QUENDA_KERNEL_BODY void UnitRaysBody(size_t n, double sourceU, double sourceV, const double* __restrict x,
-                                     const double* __restrict y, float* __restrict rayX, float* __restrict rayY,
-                                     float* __restrict sum)
+                                     const double* __restrict y, float* __restrict rayX, float* __restrict rayY)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (size_t i = 0; i < n; ++i) {
@@ -77,47 +76,62 @@ QUENDA_KERNEL_BODY void UnitRaysBody(size_t n, double sourceU, double sourceV, c
         const float inverse = trusted ? 1.0f / std::sqrt(a2) : nan;
         rayX[i] = ax * inverse;
         rayY[i] = ay * inverse;
-        sum[i] = 0;
     }
 }
 
 QUENDA_DISPATCHED_KERNEL(UnitRays, UnitRaysBody,
                          (size_t n, double sourceU, double sourceV, const double* x, const double* y, float* rayX,
-                          float* rayY, float* sum),
-                         (n, sourceU, sourceV, x, y, rayX, rayY, sum))
+                          float* rayY),
+                         (n, sourceU, sourceV, x, y, rayX, rayY))
 
-// The pairs (i, i + k) of one reach k: each pair's direction and inverse length, measured once, and its
-// |cosine| added to the sums of both of its points. Differences are taken in double precision before
-// narrowing, so nearby points keep their direction; a pair too short or too long to trust is NaN, so its
-// points are decided exactly.
-QUENDA_KERNEL_BODY void AddPairsBody(size_t n, size_t k, const double* __restrict x, const double* __restrict y,
-                                     const float* __restrict rayX, const float* __restrict rayY,
-                                     float* __restrict sum, float* __restrict pairX, float* __restrict pairY,
-                                     float* __restrict pairInverse)
+// The pairs (i, i + k) of one reach k, each measured once: its |cosine| for point i goes to ahead[i], the
+// one for point i + k to behind[i + k]; places without such a pair hold 0, which adds nothing. Differences
+// are taken in double precision before narrowing, so nearby points keep their direction; a pair too short
+// or too long to trust is NaN, so its points are decided exactly.
+QUENDA_KERNEL_BODY void PairTermsBody(size_t n, size_t k, const double* __restrict x, const double* __restrict y,
+                                      const float* __restrict rayX, const float* __restrict rayY,
+                                      float* __restrict ahead, float* __restrict behind)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const size_t m = n - k;
+    const size_t m = n > k ? n - k : 0;
+    const float* __restrict rayXk = rayX + k;
+    const float* __restrict rayYk = rayY + k;
+    float* __restrict behindK = behind + k;
     for (size_t i = 0; i < m; ++i) {
         const float ex = float(x[i + k] - x[i]), ey = float(y[i + k] - y[i]);
         const float d2 = ex * ex + ey * ey;
         const bool trusted = (d2 >= kSmallestSquare) & (d2 <= kLargestSquare);
         const float inverse = trusted ? 1.0f / std::sqrt(d2) : nan;
-        pairX[i] = ex;
-        pairY[i] = ey;
-        pairInverse[i] = inverse;
-        sum[i] += std::fabs(rayX[i] * ex + rayY[i] * ey) * inverse;
+        ahead[i] = std::fabs(rayX[i] * ex + rayY[i] * ey) * inverse;
+        behindK[i] = std::fabs(rayXk[i] * ex + rayYk[i] * ey) * inverse;
     }
-    const float* __restrict rayXk = rayX + k;
-    const float* __restrict rayYk = rayY + k;
-    float* __restrict sumK = sum + k;
-    for (size_t i = 0; i < m; ++i)
-        sumK[i] += std::fabs(rayXk[i] * pairX[i] + rayYk[i] * pairY[i]) * pairInverse[i];
+    for (size_t i = m; i < n; ++i)
+        ahead[i] = 0;
+    for (size_t i = 0; i < n - m; ++i)
+        behind[i] = 0;
 }
 
-QUENDA_DISPATCHED_KERNEL(AddPairs, AddPairsBody,
+QUENDA_DISPATCHED_KERNEL(PairTerms, PairTermsBody,
                          (size_t n, size_t k, const double* x, const double* y, const float* rayX,
-                          const float* rayY, float* sum, float* pairX, float* pairY, float* pairInverse),
-                         (n, k, x, y, rayX, rayY, sum, pairX, pairY, pairInverse))
+                          const float* rayY, float* ahead, float* behind),
+                         (n, k, x, y, rayX, rayY, ahead, behind))
+
+// Each point's sum of |cosine|, its terms added nearest reach first, ahead before behind (single precision
+// does not reassociate, so this order is part of the estimate).
+QUENDA_KERNEL_BODY void SumTermsBody(size_t n, const float* __restrict ahead, const float* __restrict behind,
+                                     float* __restrict sum)
+{
+    static_assert(kInclinationReach == 5, "one pair of columns per reach");
+    const float *__restrict a1 = ahead, *__restrict a2 = a1 + n, *__restrict a3 = a2 + n, *__restrict a4 = a3 + n,
+                            *__restrict a5 = a4 + n;
+    const float *__restrict b1 = behind, *__restrict b2 = b1 + n, *__restrict b3 = b2 + n,
+                            *__restrict b4 = b3 + n, *__restrict b5 = b4 + n;
+    for (size_t i = 0; i < n; ++i)
+        sum[i] = ((((((((a1[i] + b1[i]) + a2[i]) + b2[i]) + a3[i]) + b3[i]) + a4[i]) + b4[i]) + a5[i]) + b5[i];
+}
+
+QUENDA_DISPATCHED_KERNEL(SumTerms, SumTermsBody, (size_t n, const float* ahead, const float* behind, float* sum),
+                         (n, ahead, behind, sum))
 
 // close[i]: point i + 1 lies strictly nearer to point i than the limit (the last point has no successor).
 QUENDA_KERNEL_BODY void CloseSuccessorsBody(size_t n, const double* __restrict x, const double* __restrict y,
@@ -133,6 +147,22 @@ QUENDA_KERNEL_BODY void CloseSuccessorsBody(size_t n, const double* __restrict x
 QUENDA_DISPATCHED_KERNEL(CloseSuccessors, CloseSuccessorsBody,
                          (size_t n, const double* x, const double* y, double limit, uint8_t* close),
                          (n, x, y, limit, close))
+
+// What the clear estimates say of points [first, last), all with every neighbour in reach: 1 keep, 0 drop,
+// 2 near the threshold or untrusted (NaN fails both tests), to be decided exactly.
+QUENDA_KERNEL_BODY void ClearDecisionsBody(size_t first, size_t last, const float* __restrict sum,
+                                           double clearlyKept, double clearlyDropped, uint8_t* __restrict decision)
+{
+    for (size_t i = first; i < last; ++i) {
+        const double total = sum[i];
+        decision[i] = total < clearlyKept ? 1 : total > clearlyDropped ? 0 : 2;
+    }
+}
+
+QUENDA_DISPATCHED_KERNEL(ClearDecisions, ClearDecisionsBody,
+                         (size_t first, size_t last, const float* sum, double clearlyKept, double clearlyDropped,
+                          uint8_t* decision),
+                         (first, last, sum, clearlyKept, clearlyDropped, decision))
 
 } // namespace
 
@@ -179,12 +209,12 @@ void CQD_Calibration::RemoveInclinedPoints()
     float* rayX = Room(s.rayX, n);
     float* rayY = Room(s.rayY, n);
     float* sum = Room(s.sum, n);
-    float* pairX = Room(s.pairX, n);
-    float* pairY = Room(s.pairY, n);
-    float* pairInverse = Room(s.pairInverse, n);
-    UnitRays(n, m_SourceLaserU, m_SourceLaserV, x, y, rayX, rayY, sum);
-    for (size_t k = 1; k <= kInclinationReach && k < n; ++k)
-        AddPairs(n, k, x, y, rayX, rayY, sum, pairX, pairY, pairInverse);
+    float* ahead = Room(s.ahead, kInclinationReach * n);
+    float* behind = Room(s.behind, kInclinationReach * n);
+    UnitRays(n, m_SourceLaserU, m_SourceLaserV, x, y, rayX, rayY);
+    for (size_t k = 1; k <= kInclinationReach; ++k)
+        PairTerms(n, k, x, y, rayX, rayY, ahead + (k - 1) * n, behind + (k - 1) * n);
+    SumTerms(n, ahead, behind, sum);
 
     // An estimate clear of the threshold decides at once; one near it, or one not to be trusted (NaN), is
     // decided by the exact mean and angle, so the estimate never changes an answer. The margin is far above
@@ -205,13 +235,22 @@ void CQD_Calibration::RemoveInclinedPoints()
     double* ty = Room(s.spare.y, n);
     int32_t* tat = Room(s.spare.at, n);
     const int32_t* at = line.at.data();
-    size_t w = 0;
-    for (size_t i = 0; i < n; ++i) {
-        // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly).
+    // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly): the
+    // points away from the ends have them all and share one pair of bounds.
+    uint8_t* decision = Room(s.keep, n);
+    const size_t inner = std::min(n, kInclinationReach);
+    const size_t innerEnd = std::max(inner, n - inner);
+    for (size_t i = 0; i < n; i = i + 1 == inner ? innerEnd : i + 1) {
         const size_t count = std::min(i, kInclinationReach) + std::min(n - 1 - i, kInclinationReach);
         const double total = sum[i];
-        bool keep = total < clearlyKept[count];
-        if (!keep && !(total > clearlyDropped[count])) {
+        decision[i] = total < clearlyKept[count] ? 1 : total > clearlyDropped[count] ? 0 : 2;
+    }
+    constexpr size_t kAll = 2 * kInclinationReach;
+    ClearDecisions(inner, innerEnd, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bool keep = decision[i] == 1;
+        if (decision[i] == 2) {
             const double mean = ExactInclinationMean(x, y, n, i, m_SourceLaserU, m_SourceLaserV);
             keep = limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
         }

@@ -80,8 +80,9 @@ struct MergedLine {
 struct LineScratch {
     PixelColumns pixels;
     LineColumns line, spare;
-    // Inclination filter: unit rays to the source, sums of |cosine| and the terms of each pair of points.
-    std::vector<float> rayX, rayY, sum, pairX, pairY, pairInverse;
+    // Inclination filter: unit rays to the source, sums of |cosine| and each pair's terms for its first
+    // point (ahead) and its second (behind), reach by reach.
+    std::vector<float> rayX, rayY, sum, ahead, behind;
     std::vector<uint8_t> keep;
     // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
     std::vector<int32_t> kept, mapEntries;
