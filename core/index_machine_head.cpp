@@ -245,18 +245,7 @@ bool CQD_IndexMachineHead::SaveHeadFile(const std::u16string& requested)
         fileName = requested;
     if (fileName.empty())
         return false;
-    platform::MemoryStream stream;
-    {
-        platform::Archive archive(platform::Archive::Mode::Store, stream);
-        Serialize(archive);
-        archive.Flush();
-    }
-    const std::u16string path = core::machineFilePath(fileName);
-    if (!core::writeFileBytes(path, stream.bytes())) {
-        core::showFileCreateError(path);
-        return false;
-    }
-    return true;
+    return core::storeMachineArchive(fileName, *this);
 }
 
 bool CQD_IndexMachineHead::DeleteHeadFile(const std::u16string& requested)

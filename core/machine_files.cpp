@@ -8,6 +8,7 @@
 
 #include "core/plugin_host.h"
 #include "framework/config/hardware_path.h"
+#include "platform/archive.h"
 #include "platform/text.h"
 
 namespace core {
@@ -68,6 +69,22 @@ bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& byte
 void showFileCreateError(const std::u16string& path)
 {
     showErrorMessage(u"Unable to create the file " + path + u".", false);
+}
+
+bool storeMachineArchive(const std::u16string& fileName, platform::Object& object)
+{
+    platform::MemoryStream stream;
+    {
+        platform::Archive archive(platform::Archive::Mode::Store, stream);
+        object.Serialize(archive);
+        archive.Flush();
+    }
+    const std::u16string path = machineFilePath(fileName);
+    if (!writeFileBytes(path, stream.bytes())) {
+        showFileCreateError(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace core

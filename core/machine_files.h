@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Object;
+}
+
 namespace core {
 
 // The versioned data folder, a separator and the file name (the name alone without a folder).
@@ -20,5 +24,9 @@ bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& byte
 
 // The message box of a file that could not be created.
 void showFileCreateError(const std::u16string& path);
+
+// Writes `object` in its archive form, whole, as the machine file `fileName`; shows the box of
+// a file that could not be created and answers false when it cannot be written.
+bool storeMachineArchive(const std::u16string& fileName, platform::Object& object);
 
 } // namespace core

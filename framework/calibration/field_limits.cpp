@@ -1,5 +1,6 @@
 // Used image area, laser-plane corners, field-limit lines, the inverse corner map and the calibration's paths.
 #include "framework/calibration/calibration.h"
+#include "framework/calibration/calfile_format.h"
 
 #include "framework/calibration/pixel_kernel.h"
 
@@ -327,20 +328,7 @@ CQD_String CQD_Calibration::GetCalibrationFilePath(bool full) const
 {
     if (!full)
         return m_FileName;
-    CQD_String directory, name, extension;
-    m_FileName.SplitPath(directory, name, extension);
-    if (!directory.empty())
-        return m_FileName;
-    const CQD_String folder = QD_GetHardwarePath(1);
-    CQD_String path;
-    if (!folder.empty()) {
-        path = folder;
-        if (path.back() != u'/' && path.back() != u'\\')
-            path += u'/';
-    }
-    path += u"Calibration/";
-    path += m_FileName;
-    return path;
+    return calfile::ResolveCalibrationPath(m_FileName);
 }
 
 bool CQD_Calibration::GetCurrentCalibrationName(CQD_String& name)
