@@ -23,12 +23,23 @@ Point transformed(const Pose& m, const Point& p)
     return q;
 }
 
+// The arm simulator's triggered pose at its time t (ms), which the pose's Z gives: Z = 0.05 t.
+bool onTheArmsCurve(const Pose& pose, double& t)
+{
+    t = pose[14] / 0.05;
+    const Pose expected{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.05 * t, 10 * std::sin(t / 500), pose[14], 1};
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (!(std::fabs(pose[i] - expected[i]) <= 1e-9))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool ScanCheck::passed() const
 {
     return lines > 0 && misnumbered == 0 && withoutGivenPose == 0 && wrongPose == 0 && unanswered == 0 &&
-           wrongPointCount == 0 && largestDeviation <= 1e-9;
+           offTheArmsCurve == 0 && wrongPointCount == 0 && largestDeviation <= 1e-9;
 }
 
 ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
@@ -36,15 +47,22 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
     ScanCheck check;
     check.lines = scan.lines.size();
     const bool arm = options.machineType >= 10;
-    if (arm && scan.positionRequests > scan.lines.size())
+    const bool hostGavePoses = arm && !options.highLevel;
+    if (hostGavePoses && scan.positionRequests > scan.lines.size())
         check.unanswered = scan.positionRequests - scan.lines.size();
     const auto reference = ExpectedLines(scan.lines.size());
+    double previousT = -HUGE_VAL;
     for (size_t n = 0; n < scan.lines.size(); ++n) {
         const ScannedLine& line = scan.lines[n];
         check.points += line.xyz.size() / 3;
         if (line.lineNumber != int(n + 1))
             ++check.misnumbered;
-        if (arm) {
+        double t = 0;
+        // Each trigger latches a pose of its own: time runs on from line to line.
+        if (arm && !(onTheArmsCurve(line.pose, t) && t > previousT))
+            ++check.offTheArmsCurve;
+        previousT = t;
+        if (hostGavePoses) {
             const auto given = scan.posesGiven.find(line.lineNumber);
             if (given == scan.posesGiven.end())
                 ++check.withoutGivenPose;
