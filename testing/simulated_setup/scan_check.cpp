@@ -5,6 +5,7 @@
 #include "testing/simulated_setup/simulated_setup.h"
 #include "testing/simulated_setup/stripe_reference.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -48,14 +49,22 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
     check.lines = scan.lines.size();
     const bool arm = options.machineType >= 10;
     const bool hostGavePoses = arm && !options.highLevel;
-    if (hostGavePoses && scan.positionRequests > scan.lines.size())
-        check.unanswered = scan.positionRequests - scan.lines.size();
-    const auto reference = ExpectedLines(scan.lines.size());
+    const size_t answered = scan.lines.size() + scan.withoutPosition.size();
+    if (hostGavePoses && scan.positionRequests > answered)
+        check.unanswered = scan.positionRequests - answered;
+    // Line n (from 1) is the simulator's n-th stripe; the lines answered without a position are left out.
+    int lastNumber = 0;
+    for (const ScannedLine& line : scan.lines)
+        lastNumber = std::max(lastNumber, line.lineNumber);
+    const auto reference = ExpectedLines(size_t(lastNumber));
+    int expectedNumber = 0;
     double previousT = -HUGE_VAL;
-    for (size_t n = 0; n < scan.lines.size(); ++n) {
-        const ScannedLine& line = scan.lines[n];
+    for (const ScannedLine& line : scan.lines) {
         check.points += line.xyz.size() / 3;
-        if (line.lineNumber != int(n + 1))
+        do
+            ++expectedNumber;
+        while (scan.withoutPosition.count(expectedNumber));
+        if (line.lineNumber != expectedNumber)
             ++check.misnumbered;
         double t = 0;
         // Each trigger latches a pose of its own: time runs on from line to line.
@@ -69,13 +78,14 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
             else if (given->second != line.pose)
                 ++check.wrongPose;
         }
-        if (line.xyz.size() != 3 * reference[n].size()) {
+        if (line.lineNumber < 1 || line.xyz.size() != 3 * reference[size_t(line.lineNumber - 1)].size()) {
             ++check.wrongPointCount;
             continue;
         }
-        for (size_t k = 0; k < reference[n].size(); ++k) {
+        const std::vector<ImagePoint>& stripe = reference[size_t(line.lineNumber - 1)];
+        for (size_t k = 0; k < stripe.size(); ++k) {
             Point sensor;
-            simulatorMap().Evaluate(reference[n][k].line, reference[n][k].column, sensor[0], sensor[1], sensor[2]);
+            simulatorMap().Evaluate(stripe[k].line, stripe[k].column, sensor[0], sensor[1], sensor[2]);
             const Point q = transformed(line.pose, transformed(options.positioning, sensor));
             for (int i = 0; i < 3; ++i) {
                 const double d = std::fabs(line.xyz[3 * k + i] - (q[i] + options.sphereCentre[i]));

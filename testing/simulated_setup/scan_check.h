@@ -11,7 +11,8 @@ struct ScanResult;
 struct ScanCheck {
     size_t lines = 0;
     size_t points = 0;
-    size_t misnumbered = 0;      // lines not numbered 1, 2, 3 ... in order (lost or repeated)
+    size_t misnumbered = 0;      // lines not numbered 1, 2, 3 ... in order, less those answered without
+                                 // a position (lost, repeated, or one that should have been dropped)
     size_t withoutGivenPose = 0; // arm: lines whose pose the host never gave
     size_t wrongPose = 0;        // arm: lines under another pose than the one given for them
     size_t unanswered = 0;       // arm: position requests whose line never came out

@@ -23,6 +23,7 @@ struct Host {
     CoreLibrary* core = nullptr;
     SimulatedArmLibrary* arm = nullptr;
     ScanResult* result = nullptr;
+    const ScanOptions* options = nullptr;
     size_t unfetched = 0;  // notified lines not taken yet
 };
 Host g_host;
@@ -39,7 +40,11 @@ void onClientEvent(unsigned char code, void* data, int32_t size)
         if (data && size == 8)
             std::memcpy(request, data, sizeof request);
         Pose pose{};
-        if (g_host.arm && g_host.arm->GetTriggeredPosition(pose.data(), nullptr) == 1) {
+        const unsigned every = g_host.options->noPositionEvery;
+        if (every > 0 && result.positionRequests % every == 0) {
+            result.withoutPosition.insert(request[1]);
+            g_host.core->SetNoMachinePositionAvailable();
+        } else if (g_host.arm && g_host.arm->GetTriggeredPosition(pose.data(), nullptr) == 1) {
             result.posesGiven[request[1]] = pose;
             g_host.core->SetMachinePosition(pose.data(), nullptr);
         } else {
@@ -155,7 +160,7 @@ Pose identityPose() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 ScanResult runScan(CoreLibrary& core, SimulatedArmLibrary* arm, const ScanOptions& options)
 {
     ScanResult result;
-    g_host = Host{&core, arm, &result, 0};
+    g_host = Host{&core, arm, &result, &options, 0};
     if (arm && arm->BeginArm() != 1) {
         result.failure = "the arm simulator did not begin";
         return result;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ScanOptions {
     // simulated arm's): the core loads the arm and asks it for every line's pose itself, so the host
     // hears of no position request and takes every queued line. Needs no arm library of the host.
     bool highLevel = false;
+    // Low level, arm: every k-th position request is answered with QD_SetNoMachinePositionAvailable
+    // (0: none), as a host does for a trigger without a pose; that line must never come out.
+    unsigned noPositionEvery = 0;
     unsigned char method = 0;  // scan method flags of QD_InitAcquisition
     unsigned frequency = 200;  // lines per second asked for
     Pose positioning = identityPose();
@@ -44,6 +48,7 @@ struct ScanResult {
     std::string failure;  // empty when every step of the host succeeded
     std::vector<ScannedLine> lines;
     std::map<int, Pose> posesGiven;  // by line number: what the host answered to code 31
+    std::set<int> withoutPosition;   // line numbers the host answered with no position
     size_t positionRequests = 0;     // code 31
     size_t notifications = 0;        // code 30
     std::vector<uint32_t> asyncErrors;  // code 255

@@ -115,6 +115,26 @@ TEST_F(SimulatedChain, ArmLinesComeOutUnderTheSimulatedPoseGivenForThem)
     expectSound(scan, options);
 }
 
+// A host that answers some position requests with "no position", inside the request as it comes: that
+// line, not yet queued, is the one dropped; every other line keeps the pose given for it.
+TEST_F(SimulatedChain, ArmLineAnsweredWithoutPositionIsDroppedAndTheOthersKeepTheirPoses)
+{
+    simulated::SimulatedArmLibrary arm(simulated::programFolder() + "/Simu/QDSimu.so");
+    ASSERT_TRUE(arm.ok()) << arm.error();
+    simulated::ScanOptions options;
+    options.frequency = 100;
+    options.lines = 18;
+    options.noPositionEvery = 4;
+    const simulated::ScanResult scan = simulated::runScan(*core, &arm, options);
+    ASSERT_EQ(scan.failure, "");
+    ASSERT_GE(scan.lines.size(), options.lines);
+    EXPECT_EQ(scan.withoutPosition.size(), scan.positionRequests / options.noPositionEvery);
+    EXPECT_GE(scan.withoutPosition.size(), options.lines / 4);
+    for (const simulated::ScannedLine& line : scan.lines)
+        EXPECT_EQ(scan.withoutPosition.count(line.lineNumber), 0u) << "line " << line.lineNumber;
+    expectSound(scan, options);
+}
+
 size_t occurrences(const std::string& text, const std::string& what)
 {
     size_t n = 0;
