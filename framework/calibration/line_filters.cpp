@@ -295,6 +295,7 @@ size_t CQD_Calibration::SpaceLine()
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
     const size_t n = line.size;
+    s.keptAll = false;
     if (n == 0)
         return 0;
     const double* __restrict x = line.x.data();
@@ -302,40 +303,87 @@ size_t CQD_Calibration::SpaceLine()
 
     // The points the minimum spacing keeps, measured from the last point kept (before any map correction);
     // the first point is always kept. Production lines keep every point.
-    int32_t* __restrict kept = Room(s.kept, n);
-    double* __restrict keptX = Room(s.keptX, n);
-    double* __restrict keptY = Room(s.keptY, n);
-    size_t m = 0;
     if (m_Production) {
-        for (size_t j = 0; j < n; ++j)
-            kept[j] = int32_t(j), keptX[j] = x[j], keptY[j] = y[j];
-        m = n;
-    } else {
-        // A step below 1 would never advance.
-        const size_t step = m_DecimationStep > 1 ? size_t(m_DecimationStep) : 1;
-        const bool drawn = m_DistMinSq >= 10000;
-        const double fixed = m_DistMinSq;
-        double lastX = x[0], lastY = y[0];
-        kept[0] = 0, keptX[0] = lastX, keptY[0] = lastY;
-        m = 1;
-        for (size_t j = 1; j < n; j += step) {
-            const double dx = x[j] - lastX, dy = y[j] - lastY;
-            double minimum = fixed;
-            if (drawn) {
-                const double r = CalRand();
-                const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
-                minimum = d * d;
-            }
-            if (dx * dx + dy * dy >= minimum) {
-                lastX = x[j];
-                lastY = y[j];
-                kept[m] = int32_t(j), keptX[m] = lastX, keptY[m] = lastY;
-                ++m;
-            }
+        s.keptAll = true;
+        return n;
+    }
+    int32_t* __restrict kept = Room(s.kept, n);
+    size_t m = 1;
+    kept[0] = 0;
+    // A step below 1 would never advance.
+    const size_t step = m_DecimationStep > 1 ? size_t(m_DecimationStep) : 1;
+    const bool drawn = m_DistMinSq >= 10000;
+    const double fixed = m_DistMinSq;
+    double lastX = x[0], lastY = y[0];
+    for (size_t j = 1; j < n; j += step) {
+        const double dx = x[j] - lastX, dy = y[j] - lastY;
+        double minimum = fixed;
+        if (drawn) {
+            const double r = CalRand();
+            const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
+            minimum = d * d;
         }
+        if (dx * dx + dy * dy >= minimum) {
+            lastX = x[j];
+            lastY = y[j];
+            kept[m++] = int32_t(j);
+        }
+    }
+    // Every point kept: the line's own columns serve, nothing is copied.
+    if (m == n) {
+        s.keptAll = true;
+        return n;
+    }
+    double* __restrict keptX = Room(s.keptX, m);
+    double* __restrict keptY = Room(s.keptY, m);
+    for (size_t k = 0; k < m; ++k) {
+        keptX[k] = x[kept[k]];
+        keptY[k] = y[kept[k]];
     }
     return m;
 }
+
+namespace {
+
+// The common finish, without thermal compensation or colours: map offset and pivot, each point written out
+// with its W and tag; `All` when every point was kept, so that point k is the line's k-th.
+template <bool Mapped, bool Pivot, bool All>
+size_t WriteFinished(size_t m, const int32_t* __restrict kept, const double* __restrict kx,
+                     const double* __restrict ky, const uint8_t* __restrict refused, const double* __restrict offset,
+                     double pivotA, double pivotB, const int32_t* __restrict at, const double* __restrict z,
+                     int64_t imagerTwoFrom, uint8_t firstTag, CQD_CameraPoint* __restrict out)
+{
+    size_t w = 0;
+    for (size_t k = 0; k < m; ++k) {
+        const size_t j = All ? k : size_t(kept[k]);
+        double py = ky[k];
+        if constexpr (Mapped)
+            py -= offset[k];
+        if constexpr (Pivot)
+            py -= kx[k] * pivotA + pivotB;
+        const int32_t place = at[j];
+        // Written whatever happens and overwritten by the next point when refused: out has room for m.
+        CQD_CameraPoint& p = out[w];
+        p.x = kx[k];
+        p.y = py;
+        p.z = z[place];
+        p.tag = place >= imagerTwoFrom ? 2 : firstTag;
+        w += Mapped ? !refused[k] : 1;
+    }
+    return w;
+}
+
+using FinishedWriter = size_t (*)(size_t, const int32_t*, const double*, const double*, const uint8_t*,
+                                  const double*, double, double, const int32_t*, const double*, int64_t, uint8_t,
+                                  CQD_CameraPoint*);
+
+template <bool Mapped, bool Pivot>
+FinishedWriter ChooseWriter(bool all)
+{
+    return all ? WriteFinished<Mapped, Pivot, true> : WriteFinished<Mapped, Pivot, false>;
+}
+
+} // namespace
 
 size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spaced, const uint8_t* colours,
                                    CQD_CameraPoint* out, uint8_t* outColours)
@@ -348,9 +396,10 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spa
         return 0;
     const int32_t* __restrict at = line.at.data();
     const double* __restrict z = s.pixels.w.data();
+    const bool all = s.keptAll;
     const int32_t* __restrict kept = s.kept.data();
-    const double* __restrict keptX = s.keptX.data();
-    const double* __restrict keptY = s.keptY.data();
+    const double* __restrict keptX = all ? line.x.data() : s.keptX.data();
+    const double* __restrict keptY = all ? line.y.data() : s.keptY.data();
 
     // 1. The correction map's V offset of each kept point, or its refusal. Both maps together are not a
     // supported calibration: the finer float map alone is used. Cells first, then the map read in a
@@ -384,11 +433,17 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spa
     // 2. Map offset, pivot and temperature, written out with tag and colour.
     const bool pivot = corrected && (m_PivotA != 0 || m_PivotB != 0);
     const double pivotA = m_PivotA, pivotB = m_PivotB;
+    if (thermal.mode == 0 && !outColours) {
+        const FinishedWriter write = mapped ? (pivot ? ChooseWriter<true, true>(all) : ChooseWriter<true, false>(all))
+                                            : (pivot ? ChooseWriter<false, true>(all) : ChooseWriter<false, false>(all));
+        return write(m, kept, keptX, keptY, refused, offset, pivotA, pivotB, at, z, line.imagerTwoFrom, line.firstTag,
+                     out);
+    }
     size_t w = 0;
     for (size_t k = 0; k < m; ++k) {
         if (mapped && refused[k])
             continue;
-        const size_t j = size_t(kept[k]);
+        const size_t j = all ? k : size_t(kept[k]);
         double px = keptX[k], py = keptY[k];
         if (mapped)
             py -= offset[k];

@@ -288,6 +288,9 @@ constexpr LineSetup kSetups[] = {
     {"fusedCleaned",     true,  true,  true,  false, true,  false, true,  true,  false, false, false, false, false, 0, 1, 1, 0.0004},
     {"fusedHot",         true,  true,  true,  true,  true,  false, true,  true,  false, false, false, false, false, 0, 2, 1, 0.0004},
     {"twoSeparate",      true,  false, true,  true,  false, true,  true,  true,  false, false, false, false, false, 0, 0, 1, 0.0004},
+    // Spacing that drops runs of points, so the walk measures from points several places back.
+    {"spacedOut",        false, true,  true,  false, true,  false, false, false, false, false, false, false, false, 0, 0, 1, 0.0049},
+    {"fusedSpacedOut",   true,  true,  true,  false, true,  false, false, false, false, false, false, false, false, 0, 0, 1, 0.0025},
 };
 
 std::string Digits(double v)
