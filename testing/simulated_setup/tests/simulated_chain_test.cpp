@@ -135,6 +135,18 @@ TEST_F(SimulatedChain, ArmLineAnsweredWithoutPositionIsDroppedAndTheOthersKeepTh
     expectSound(scan, options);
 }
 
+// Whether a library of the program's folder is loaded in the process now.
+bool loaded(const std::string& relativePath)
+{
+    const std::string path = simulated::programFolder() + "/" + relativePath;
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+bool simuLoaded() { return loaded("Simu/QDSimu.so"); }
+
 size_t occurrences(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -153,6 +165,8 @@ size_t occurrences(const std::string& text, const std::string& what)
 TEST_F(SimulatedChain, HighLevelArmScanGivesEveryLineTheArmsTriggeredPose)
 {
     ASSERT_TRUE(setup->writeArmMachine());
+    // The arm tests' host keeps its own mapping of the arm plug-in when they ran in this process.
+    const bool heldByTheHost = simuLoaded();
     for (unsigned char method : {0, 1}) {
         const std::string mode = method == 1 ? "4" : "3";
         SCOPED_TRACE(method == 1 ? "request mode" : "continuous");
@@ -185,16 +199,12 @@ TEST_F(SimulatedChain, HighLevelArmScanGivesEveryLineTheArmsTriggeredPose)
         EXPECT_EQ(occurrences(log, "QDSimu::BeginAcquisition("), 1u) << "nothing else after the scan";
         EXPECT_LT(idle, ended);
         EXPECT_NE(ended, std::string::npos);
+        // The shut-down freed both plug-ins.
+        EXPECT_FALSE(loaded("QDFictor.so"));
+        if (!heldByTheHost) {
+            EXPECT_FALSE(simuLoaded());
+        }
     }
-}
-
-bool simuLoaded()
-{
-    const std::string path = simulated::programFolder() + "/Simu/QDSimu.so";
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        ::dlclose(handle);
-    return handle != nullptr;
 }
 
 // The high-level start-up on the machine description of the simulated arm: arm mode, the arm
