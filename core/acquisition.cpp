@@ -218,7 +218,16 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
     m_Queues->method = m_Output.method = m_Method;
     m_Queues->positioningOneShot = QD_GetConfigPositioningOneShot();
     m_Output.sphereCentre = m_SphereCentre;
+    // Without the toolkit's windows, the high-level arm is switched here, as they would switch it.
+    const core::ArmFunctions* arm = HighLevelArm();
+    if (arm && !m_ArmScan.begin(*arm, m_Method, m_Frequency)) {
+        log("QD_BeginAcquisition: the arm refused its acquisition mode\n");
+        core::setLastError(35);
+        return false;
+    }
     if (!f.BeginAcquisition(&CQDToolkitApp::CallbackSensor, mode, static_cast<int32_t>(m_Frequency), m_Decimation)) {
+        if (arm)
+            m_ArmScan.end(*arm);
         log("QD_ERR_SENSOR_NOT_CONNECTED\n");
         core::setLastError(29);
         return false;
@@ -240,6 +249,8 @@ bool CQDToolkitApp::EndAcquisition()
     const core::ScannerFunctions& f = m_Sensor->functions;
     const bool ended = f.EndAcquisition(nullptr);
     const bool result = f.EndDigitization() && ended;
+    if (const core::ArmFunctions* arm = HighLevelArm())
+        m_ArmScan.end(*arm);
     m_AcquisitionRunning = false;
     if (m_Queues)
         m_Queues->acquisitionRunning = false;
@@ -335,7 +346,7 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
     uint32_t v = 0;
     if (data && size == 4)
         std::memcpy(&v, data, 4);
-    const core::ArmFunctions* arm = app.m_ArmMode && app.m_Arm && app.m_Arm->IsReady() ? &app.m_Arm->functions : nullptr;
+    const core::ArmFunctions* arm = app.HighLevelArm();
     if (!arm)
         return;
     switch (code) {

@@ -101,7 +101,15 @@ void LaserQueues::callbackSensor(LaserLineProfile* record)
             }
         } else if (m_Host.hasClient()) {
             const int32_t data[2] = {record ? record->triggerId : 0, static_cast<int32_t>(line)};
+            const Request outer = m_Request; // a nested line's request comes and goes inside this one
+            m_Request = {line, false, false};
             m_Host.sendClient(31, data, 8);
+            const bool withoutPosition = m_Request.withoutPosition;
+            m_Request = outer;
+            if (withoutPosition) {
+                --m_Nesting;
+                return;
+            }
         }
     }
     m_Host.setPluginBusy(true);
@@ -190,6 +198,7 @@ bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)
             return false;
         }
         if (valid) {
+            m_Request.answered = true;
             ++m_PositionsQueued;
             ++m_PositionsReceived;
             // The caller's array is left as it is; the queued copy carries element 15 = 1.
@@ -229,7 +238,11 @@ bool LaserQueues::setNoMachinePositionAvailable()
         }
         ++m_PositionsReceived;
         const uint32_t previousError = peekLastError();
-        if (popLine(m_Dropped) > 0) {
+        if (m_Request.line != 0 && !m_Request.answered) {
+            m_Request.answered = m_Request.withoutPosition = true;
+            ++m_DiscardedLines;
+            log("Ligne %u sans position machine : ignoree\n", m_Request.line);
+        } else if (popLine(m_Dropped) > 0) {
             ++m_DiscardedLines;
             log("Ligne %u sans position machine : ignoree\n", m_Dropped.lineNumber);
         } else {

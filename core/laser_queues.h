@@ -120,6 +120,13 @@ private:
     uint32_t m_DiscardedLines = 0;
     bool m_CatchUp = false;
     int64_t m_LastRequestNs = 0;
+    // The line whose position request is out: a client answering inside the request answers for it,
+    // before it is queued, so "no position" then drops that line and not the oldest queued one.
+    struct Request {
+        uint32_t line = 0;
+        bool answered = false;
+        bool withoutPosition = false;
+    } m_Request;
 };
 
 // Whether the counts inside a record's image words stay within its word count.

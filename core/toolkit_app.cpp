@@ -459,6 +459,7 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
             m_Arm->functions.EndArm();
         m_Arm.reset();
     }
+    m_ArmScan.reset();
     m_CmdPositioning.reset();
     m_CmdScan.reset();
     m_CmdArmTouchProbe.reset();
@@ -467,6 +468,11 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
     m_VideoMutex.reset();
     m_ExtendedPositioning = false;
     m_Initialised = false;
+}
+
+const core::ArmFunctions* CQDToolkitApp::HighLevelArm() const
+{
+    return m_ArmMode && m_Arm && m_Arm->IsReady() ? &m_Arm->functions : nullptr;
 }
 
 void CQDToolkitApp::writeCalibrationIfDue()

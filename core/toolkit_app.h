@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/arm_scan_mode.h"
 #include "core/laser_queues.h"
 #include "core/scan_dump.h"
 #include "core/sound_clips.h"
@@ -28,6 +29,7 @@ namespace platform {
 class Mutex;
 }
 namespace core {
+struct ArmFunctions;
 struct ArmTouchProbeCommand;
 struct PositioningCommand;
 struct ScanCommand;
@@ -109,6 +111,8 @@ private:
     static void OnPluginError(int32_t code);
     // The high-level path's own client callback: it drives the arm and answers the lines' position requests.
     static void OnToolkitEvent(uint8_t code, void* data, int32_t size);
+    // The arm of the high-level path, when it is loaded and ready; none at low level.
+    const core::ArmFunctions* HighLevelArm() const;
     void writeCalibrationIfDue();
     void PresetCountersAtBegin();
     void OpenScanDump();
@@ -142,6 +146,7 @@ private:
     CQD_Calibration* m_Calibration = nullptr; // the plug-in's
     std::unique_ptr<CQD_GenericSensor> m_Sensor;
     std::unique_ptr<CArmManager> m_Arm;
+    core::ArmScanMode m_ArmScan; // the arm's mode around a scan the host runs itself
     std::unique_ptr<core::PositioningCommand> m_CmdPositioning;
     std::unique_ptr<core::ScanCommand> m_CmdScan;
     std::unique_ptr<core::ArmTouchProbeCommand> m_CmdArmTouchProbe;

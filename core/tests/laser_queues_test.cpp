@@ -234,6 +234,36 @@ TEST_F(Queues, NoPositionAvailableDropsTheOldestLine)
     EXPECT_EQ(core::takeLastError(), 0u);
 }
 
+TEST_F(Queues, NoPositionGivenInsideTheRequestDropsTheLineAskedAbout)
+{
+    queues.machineType = 10;
+    // The client answers inside each request, before its line is queued: no position for line 2.
+    host.onSend = [this](uint8_t code) {
+        if (code != 31)
+            return;
+        double p[16];
+        pose(p, queues.lineCounter());
+        if (queues.lineCounter() == 2)
+            queues.setNoMachinePositionAvailable();
+        else
+            queues.setMachinePosition(p, nullptr);
+    };
+    for (int k = 1; k <= 3; ++k) {
+        LaserLineProfile r = record(k);
+        queues.callbackSensor(&r);
+    }
+    EXPECT_EQ(queues.discardedLines(), 1u);
+    for (uint32_t k : {1u, 3u}) {
+        core::QueuedLine line;
+        CQD_Matrix p;
+        ASSERT_GT(queues.popLine(line), 0);
+        ASSERT_GT(queues.getMachinePosition(p, nullptr), 0);
+        EXPECT_EQ(line.lineNumber, k);
+        EXPECT_EQ(p.m[12], k) << "each line under its own pose";
+    }
+    EXPECT_EQ(queues.queuedPoses(), 0u);
+}
+
 TEST_F(Queues, NoPositionsFlagNoticesEveryLine)
 {
     queues.machineType = 10;

@@ -5,6 +5,7 @@
 #include "testing/simulated_setup/simulated_setup.h"
 #include "testing/simulated_setup/stripe_reference.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -23,12 +24,23 @@ Point transformed(const Pose& m, const Point& p)
     return q;
 }
 
+// The arm simulator's triggered pose at its time t (ms), which the pose's Z gives: Z = 0.05 t.
+bool onTheArmsCurve(const Pose& pose, double& t)
+{
+    t = pose[14] / 0.05;
+    const Pose expected{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.05 * t, 10 * std::sin(t / 500), pose[14], 1};
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (!(std::fabs(pose[i] - expected[i]) <= 1e-9))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool ScanCheck::passed() const
 {
     return lines > 0 && misnumbered == 0 && withoutGivenPose == 0 && wrongPose == 0 && unanswered == 0 &&
-           wrongPointCount == 0 && largestDeviation <= 1e-9;
+           offTheArmsCurve == 0 && wrongPointCount == 0 && largestDeviation <= 1e-9;
 }
 
 ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
@@ -36,28 +48,44 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
     ScanCheck check;
     check.lines = scan.lines.size();
     const bool arm = options.machineType >= 10;
-    if (arm && scan.positionRequests > scan.lines.size())
-        check.unanswered = scan.positionRequests - scan.lines.size();
-    const auto reference = ExpectedLines(scan.lines.size());
-    for (size_t n = 0; n < scan.lines.size(); ++n) {
-        const ScannedLine& line = scan.lines[n];
+    const bool hostGavePoses = arm && !options.highLevel;
+    const size_t answered = scan.lines.size() + scan.withoutPosition.size();
+    if (hostGavePoses && scan.positionRequests > answered)
+        check.unanswered = scan.positionRequests - answered;
+    // Line n (from 1) is the simulator's n-th stripe; the lines answered without a position are left out.
+    int lastNumber = 0;
+    for (const ScannedLine& line : scan.lines)
+        lastNumber = std::max(lastNumber, line.lineNumber);
+    const auto reference = ExpectedLines(size_t(lastNumber));
+    int expectedNumber = 0;
+    double previousT = -HUGE_VAL;
+    for (const ScannedLine& line : scan.lines) {
         check.points += line.xyz.size() / 3;
-        if (line.lineNumber != int(n + 1))
+        do
+            ++expectedNumber;
+        while (scan.withoutPosition.count(expectedNumber));
+        if (line.lineNumber != expectedNumber)
             ++check.misnumbered;
-        if (arm) {
+        double t = 0;
+        // Each trigger latches a pose of its own: time runs on from line to line.
+        if (arm && !(onTheArmsCurve(line.pose, t) && t > previousT))
+            ++check.offTheArmsCurve;
+        previousT = t;
+        if (hostGavePoses) {
             const auto given = scan.posesGiven.find(line.lineNumber);
             if (given == scan.posesGiven.end())
                 ++check.withoutGivenPose;
             else if (given->second != line.pose)
                 ++check.wrongPose;
         }
-        if (line.xyz.size() != 3 * reference[n].size()) {
+        if (line.lineNumber < 1 || line.xyz.size() != 3 * reference[size_t(line.lineNumber - 1)].size()) {
             ++check.wrongPointCount;
             continue;
         }
-        for (size_t k = 0; k < reference[n].size(); ++k) {
+        const std::vector<ImagePoint>& stripe = reference[size_t(line.lineNumber - 1)];
+        for (size_t k = 0; k < stripe.size(); ++k) {
             Point sensor;
-            simulatorMap().Evaluate(reference[n][k].line, reference[n][k].column, sensor[0], sensor[1], sensor[2]);
+            simulatorMap().Evaluate(stripe[k].line, stripe[k].column, sensor[0], sensor[1], sensor[2]);
             const Point q = transformed(line.pose, transformed(options.positioning, sensor));
             for (int i = 0; i < 3; ++i) {
                 const double d = std::fabs(line.xyz[3 * k + i] - (q[i] + options.sphereCentre[i]));

@@ -11,10 +11,14 @@ struct ScanResult;
 struct ScanCheck {
     size_t lines = 0;
     size_t points = 0;
-    size_t misnumbered = 0;      // lines not numbered 1, 2, 3 ... in order (lost or repeated)
+    size_t misnumbered = 0;      // lines not numbered 1, 2, 3 ... in order, less those answered without
+                                 // a position (lost, repeated, or one that should have been dropped)
     size_t withoutGivenPose = 0; // arm: lines whose pose the host never gave
     size_t wrongPose = 0;        // arm: lines under another pose than the one given for them
     size_t unanswered = 0;       // arm: position requests whose line never came out
+    // arm: lines whose pose is not the arm simulator's triggered pose at a time after the previous
+    // line's: (0.05 t, 10 sin(t / 500), 0.05 t) mm, no rotation
+    size_t offTheArmsCurve = 0;
     size_t wrongPointCount = 0;  // lines with another number of points than the generated stripe
     double largestDeviation = 0; // mm, over every point: from Pose x M0 x p + S
 
@@ -24,7 +28,8 @@ struct ScanCheck {
 
 // Checks every line against the stripe the simulator generated for it (evaluated here from its
 // formulas), the calibration's map in closed form, the pose it came with and the scan's
-// positioning matrix and sphere centre.
+// positioning matrix and sphere centre; on an arm, the pose against the one the host gave for it
+// (low level) and against the arm simulator's curve.
 ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options);
 
 } // namespace simulated

@@ -16,12 +16,14 @@ namespace {
 
 constexpr int kSynchronous = 4;         // the arm's acquisition mode for triggered poses
 constexpr size_t kMostPointsPerLine = 1024;  // above the simulator's 752 image points
+constexpr uint32_t kScanlineBufferEmpty = 7;
 
 // What the client callback reaches; one scan runs at a time on the host's thread.
 struct Host {
     CoreLibrary* core = nullptr;
     SimulatedArmLibrary* arm = nullptr;
     ScanResult* result = nullptr;
+    const ScanOptions* options = nullptr;
     size_t unfetched = 0;  // notified lines not taken yet
 };
 Host g_host;
@@ -38,7 +40,11 @@ void onClientEvent(unsigned char code, void* data, int32_t size)
         if (data && size == 8)
             std::memcpy(request, data, sizeof request);
         Pose pose{};
-        if (g_host.arm && g_host.arm->GetTriggeredPosition(pose.data(), nullptr) == 1) {
+        const unsigned every = g_host.options->noPositionEvery;
+        if (every > 0 && result.positionRequests % every == 0) {
+            result.withoutPosition.insert(request[1]);
+            g_host.core->SetNoMachinePositionAvailable();
+        } else if (g_host.arm && g_host.arm->GetTriggeredPosition(pose.data(), nullptr) == 1) {
             result.posesGiven[request[1]] = pose;
             g_host.core->SetMachinePosition(pose.data(), nullptr);
         } else {
@@ -52,18 +58,27 @@ void onClientEvent(unsigned char code, void* data, int32_t size)
     }
 }
 
-std::string lastError(CoreLibrary& core, const char* step)
+std::string failureOf(CoreLibrary& core, const char* step, uint32_t code)
 {
-    const uint32_t code = core.GetLastErrorCode();
     return std::string(step) + " failed with error " + std::to_string(code) + " (" +
            core.GetLastErrorString(static_cast<unsigned char>(code)) + ")";
 }
 
-// Takes every notified line; false when one could not be taken.
-bool fetchLines(CoreLibrary& core, ScanResult& result)
+std::string lastError(CoreLibrary& core, const char* step) { return failureOf(core, step, core.GetLastErrorCode()); }
+
+// Which lines the host takes: one per code-30 notification, or, on the high-level path (whose client
+// callback is the toolkit's own, so the host hears of no line), every line queued.
+enum class Fetch { Notified, Queued };
+
+// Takes the lines there are to take; false when one could not be taken.
+bool fetchLines(CoreLibrary& core, Fetch fetch, ScanResult& result)
 {
-    while (g_host.unfetched > 0) {
-        --g_host.unfetched;
+    for (;;) {
+        if (fetch == Fetch::Notified) {
+            if (g_host.unfetched == 0)
+                return true;
+            --g_host.unfetched;
+        }
         ScannedLine line;
         line.xyz.assign(3 * kMostPointsPerLine, 0.0);
         int first = 0, second = 0;
@@ -71,27 +86,20 @@ bool fetchLines(CoreLibrary& core, ScanResult& result)
         line.queued = core.GetXYZLaserLine(&first, &second, line.xyz.data(), line.pose.data(), &data,
                                            &line.lineNumber, &line.frameId, nullptr);
         if (line.queued < 1) {
-            result.failure = lastError(core, "QD_GetXYZLaserLine");
+            const uint32_t code = core.GetLastErrorCode();
+            if (fetch == Fetch::Queued && code == kScanlineBufferEmpty)
+                return true;
+            result.failure = failureOf(core, "QD_GetXYZLaserLine", code);
             return false;
         }
         line.xyz.resize(3 * size_t(first + second));
         result.lines.push_back(std::move(line));
     }
-    return true;
 }
 
-void scan(CoreLibrary& core, SimulatedArmLibrary* arm, const ScanOptions& options, QWidget& window,
-          ScanResult& result)
+// From QD_InitAcquisition to QD_EndAcquisition and the lines still queued at its end.
+void acquire(CoreLibrary& core, const ScanOptions& options, Fetch fetch, ScanResult& result)
 {
-    char version[20];
-    if (!core.InitQUENDA(&window, options.machineType, options.calibration.c_str(), version, onClientEvent, 1, "US", 0)) {
-        result.failure = lastError(core, "QD_InitQUENDA");
-        return;
-    }
-    if (arm && arm->BeginAcquisition(kSynchronous) != 1) {
-        result.failure = "the arm did not start its synchronous acquisition";
-        return;
-    }
     if (!core.InitAcquisition(options.method, options.frequency, 0.0f, options.positioning.data(), 1)) {
         result.failure = lastError(core, "QD_InitAcquisition");
         return;
@@ -104,19 +112,45 @@ void scan(CoreLibrary& core, SimulatedArmLibrary* arm, const ScanOptions& option
     }
     while (result.lines.size() < options.lines && platform::tickCount64() - start < options.timeoutMs) {
         platform::pumpMessagesFor(2);
-        if (!fetchLines(core, result))
+        if (!fetchLines(core, fetch, result))
             break;
     }
     const bool ended = core.EndAcquisition();
     // Lines queued before the end still come out.
     platform::pumpMessagesFor(20);
-    const bool fetched = result.failure.empty() && fetchLines(core, result);
+    const bool fetched = result.failure.empty() && fetchLines(core, fetch, result);
     result.seconds = double(platform::tickCount64() - start) / 1000.0;
     if (!ended && result.failure.empty())
         result.failure = lastError(core, "QD_EndAcquisition");
     else if (fetched && result.lines.size() < options.lines)
         result.failure = "only " + std::to_string(result.lines.size()) + " lines in " +
                          std::to_string(options.timeoutMs) + " ms";
+}
+
+// The low-level start-up: the host names the machine type and the calibration, and drives the arm.
+void scan(CoreLibrary& core, SimulatedArmLibrary* arm, const ScanOptions& options, QWidget& window,
+          ScanResult& result)
+{
+    char version[20];
+    if (!core.InitQUENDA(&window, options.machineType, options.calibration.c_str(), version, onClientEvent, 1, "US", 0)) {
+        result.failure = lastError(core, "QD_InitQUENDA");
+        return;
+    }
+    if (arm && arm->BeginAcquisition(kSynchronous) != 1) {
+        result.failure = "the arm did not start its synchronous acquisition";
+        return;
+    }
+    acquire(core, options, Fetch::Notified, result);
+}
+
+// The high-level start-up: machine and calibration from the settings, the arm loaded by the core.
+void highLevelScan(CoreLibrary& core, const ScanOptions& options, QWidget& window, ScanResult& result)
+{
+    if (!core.InitializeQuendaToolkit(&window, 1, nullptr)) {
+        result.failure = lastError(core, "QDHL_InitializeQuendaToolkit");
+        return;
+    }
+    acquire(core, options, Fetch::Queued, result);
 }
 
 } // namespace
@@ -126,14 +160,17 @@ Pose identityPose() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 ScanResult runScan(CoreLibrary& core, SimulatedArmLibrary* arm, const ScanOptions& options)
 {
     ScanResult result;
-    g_host = Host{&core, arm, &result, 0};
+    g_host = Host{&core, arm, &result, &options, 0};
     if (arm && arm->BeginArm() != 1) {
         result.failure = "the arm simulator did not begin";
         return result;
     }
     {
         QWidget window;
-        scan(core, arm, options, window, result);
+        if (options.highLevel)
+            highLevelScan(core, options, window, result);
+        else
+            scan(core, arm, options, window, result);
         core.EndQUENDA(1);
     }
     if (arm) {

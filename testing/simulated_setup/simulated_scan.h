@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct ScanOptions {
     // 10 (arm): the host answers every position request with the arm simulator's triggered pose.
     // 9 (a machine whose position comes from the scanner's counters): the core makes the poses.
     int machineType = 10;
+    // The high-level start-up (QDHL_InitializeQuendaToolkit on the current machine description, the
+    // simulated arm's): the core loads the arm and asks it for every line's pose itself, so the host
+    // hears of no position request and takes every queued line. Needs no arm library of the host.
+    bool highLevel = false;
+    // Low level, arm: every k-th position request is answered with QD_SetNoMachinePositionAvailable
+    // (0: none), as a host does for a trigger without a pose; that line must never come out.
+    unsigned noPositionEvery = 0;
     unsigned char method = 0;  // scan method flags of QD_InitAcquisition
     unsigned frequency = 200;  // lines per second asked for
     Pose positioning = identityPose();
@@ -40,16 +48,18 @@ struct ScanResult {
     std::string failure;  // empty when every step of the host succeeded
     std::vector<ScannedLine> lines;
     std::map<int, Pose> posesGiven;  // by line number: what the host answered to code 31
+    std::set<int> withoutPosition;   // line numbers the host answered with no position
     size_t positionRequests = 0;     // code 31
     size_t notifications = 0;        // code 30
     std::vector<uint32_t> asyncErrors;  // code 255
     double seconds = 0;              // from the start of the acquisition to its end
 };
 
-// Runs one scan: QD_InitQUENDA on the current calibration, QD_InitAcquisition, QD_BeginAcquisition,
-// the host's event loop with QD_GetXYZLaserLine after every notification, QD_EndAcquisition,
-// QD_EndQUENDA. `arm` is begun, set to synchronous acquisition and ended around it when given.
-// The host's thread needs a Qt application object.
+// Runs one scan: QD_InitQUENDA on the current calibration (or QDHL_InitializeQuendaToolkit when
+// `options.highLevel`), QD_InitAcquisition, QD_BeginAcquisition, the host's event loop with
+// QD_GetXYZLaserLine after every notification (high level: until the queue is empty),
+// QD_EndAcquisition, QD_EndQUENDA. `arm` is begun, set to synchronous acquisition and ended around it
+// when given. The host's thread needs a Qt application object.
 ScanResult runScan(CoreLibrary& core, SimulatedArmLibrary* arm, const ScanOptions& options);
 
 } // namespace simulated

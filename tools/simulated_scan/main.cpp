@@ -24,15 +24,19 @@ struct Arguments {
     unsigned frequency = 200;
     bool keep = false;
     bool verbose = false;
+    bool highLevel = false;
 };
 
 void usage(FILE* out)
 {
-    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--keep] [--verbose]\n"
+    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level] [--keep] [--verbose]\n"
                "  Scans N laser lines (default 500) at F lines per second (default 200) on the arm\n"
                "  simulator and the scanner simulator, through the toolkit's exported functions, with\n"
                "  settings and data in a private temporary folder (--keep leaves it in place, with the\n"
                "  libraries' log in scan.log; --verbose shows that log as it is written).\n"
+               "  The program drives the arm and answers the toolkit's position requests itself; with\n"
+               "  --high-level the toolkit starts from the simulated arm's machine description\n"
+               "  (QDHL_InitializeQuendaToolkit) and asks the arm for every line's pose on its own.\n"
                "  Exits 0 only when every line came out once, under its pose, with every point where\n"
                "  the calibration puts it.\n",
                out);
@@ -51,6 +55,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.frequency = unsigned(std::strtoul(argv[++i], nullptr, 10));
             if (arguments.frequency < 2 || arguments.frequency > 1000)
                 return false;
+        } else if (option == "--high-level") {
+            arguments.highLevel = true;
         } else if (option == "--keep") {
             arguments.keep = true;
         } else if (option == "--verbose") {
@@ -120,8 +126,8 @@ int run(const Arguments& arguments)
     QApplication application(argc, argv);
     keepTerminalForTheSummary(setup, arguments.verbose);
 
-    if (!setup.writeSensorCalibration()) {
-        std::fprintf(g_err, "cannot write the simulator's calibration in %s\n", setup.root().c_str());
+    if (!setup.writeSensorCalibration() || (arguments.highLevel && !setup.writeArmMachine())) {
+        std::fprintf(g_err, "cannot write the simulator's calibration or machine in %s\n", setup.root().c_str());
         return 2;
     }
     const std::string folder = simulated::programFolder();
@@ -134,20 +140,26 @@ int run(const Arguments& arguments)
 
     simulated::ScanOptions options;
     options.machineType = 10;
+    options.highLevel = arguments.highLevel;
     options.frequency = arguments.frequency;
     options.lines = arguments.lines;
     // Four times the nominal time, and ten seconds for start-up.
     options.timeoutMs = uint32_t(std::min<size_t>(3600000, 10000 + arguments.lines * 4000 / arguments.frequency));
     std::fprintf(g_out, "Scanning %zu lines at %u lines/s: scanner simulator QDFictor.so (calibration \"Fictor SIM\"),\n"
-                "arm simulator Simu/QDSimu.so, toolkit libQuendaCore.so; settings and data in %s%s\n",
-                options.lines, options.frequency, setup.root().c_str(),
-                arguments.keep ? "" : " (removed at the end)");
+                "arm simulator Simu/QDSimu.so (%s), toolkit libQuendaCore.so; settings and data in %s%s\n",
+                options.lines, options.frequency,
+                arguments.highLevel ? "loaded and asked for the poses by the toolkit" : "driven by this program",
+                setup.root().c_str(), arguments.keep ? "" : " (removed at the end)");
     std::fflush(g_out);
-    const simulated::ScanResult scan = simulated::runScan(core, &arm, options);
+    const simulated::ScanResult scan = simulated::runScan(core, arguments.highLevel ? nullptr : &arm, options);
     const simulated::ScanCheck check = simulated::checkScan(scan, options);
 
-    std::fprintf(g_out, "Lines out: %zu (position requests %zu, notifications %zu), points: %zu\n", check.lines,
-                scan.positionRequests, scan.notifications, check.points);
+    if (arguments.highLevel)
+        std::fprintf(g_out, "Lines out: %zu (poses asked of the arm by the toolkit), points: %zu\n", check.lines,
+                    check.points);
+    else
+        std::fprintf(g_out, "Lines out: %zu (position requests %zu, notifications %zu), points: %zu\n", check.lines,
+                    scan.positionRequests, scan.notifications, check.points);
     if (!scan.lines.empty()) {
         const simulated::ScannedLine& first = scan.lines.front();
         const simulated::ScannedLine& last = scan.lines.back();
@@ -163,9 +175,9 @@ int run(const Arguments& arguments)
     std::fprintf(g_out, "Rate: %.1f lines/s, %.0f points/s over %.2f s\n", scan.seconds > 0 ? check.lines / scan.seconds : 0.0,
                 scan.seconds > 0 ? check.points / scan.seconds : 0.0, scan.seconds);
     std::fprintf(g_out, "Loss: %zu misnumbered, %zu without their pose, %zu under another pose, %zu requests unanswered, "
-                "%zu with missing points, %zu asynchronous errors\n",
-                check.misnumbered, check.withoutGivenPose, check.wrongPose, check.unanswered, check.wrongPointCount,
-                scan.asyncErrors.size());
+                "%zu off the arm's curve, %zu with missing points, %zu asynchronous errors\n",
+                check.misnumbered, check.withoutGivenPose, check.wrongPose, check.unanswered, check.offTheArmsCurve,
+                check.wrongPointCount, scan.asyncErrors.size());
     std::fprintf(g_out, "Largest deviation from pose x calibration: %.3g mm\n", check.largestDeviation);
     if (!scan.failure.empty())
         std::fprintf(g_out, "Failure: %s\n", scan.failure.c_str());

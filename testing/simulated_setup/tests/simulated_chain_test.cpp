@@ -23,6 +23,7 @@ void expectSound(const simulated::ScanResult& scan, const simulated::ScanOptions
     EXPECT_EQ(check.withoutGivenPose, 0u);
     EXPECT_EQ(check.wrongPose, 0u);
     EXPECT_EQ(check.unanswered, 0u);
+    EXPECT_EQ(check.offTheArmsCurve, 0u) << "arm: each line under the pose the arm simulator latched for it";
     EXPECT_EQ(check.wrongPointCount, 0u) << "all 752 points of every stripe";
     EXPECT_EQ(check.points, 752 * check.lines);
     EXPECT_LE(check.largestDeviation, 1e-9) << "mm";
@@ -90,7 +91,7 @@ TEST_F(SimulatedChain, ScannerLinesAreTheCalibrationOfTheGeneratedStripesUnderTh
 // An arm (machine type 10) in continuous mode: the host answers each position request with the arm
 // simulator's triggered pose; every line comes out under the pose given for it. The simulator's
 // time is its own clock read at the request, so the pose is taken as the core received it and
-// checked against the simulator's curve (0.05 t, 10 sin(t / 500), 0.05 t).
+// checked against the simulator's curve (0.05 t, 10 sin(t / 500), 0.05 t) by expectSound.
 TEST_F(SimulatedChain, ArmLinesComeOutUnderTheSimulatedPoseGivenForThem)
 {
     simulated::SimulatedArmLibrary arm(simulated::programFolder() + "/Simu/QDSimu.so");
@@ -105,30 +106,105 @@ TEST_F(SimulatedChain, ArmLinesComeOutUnderTheSimulatedPoseGivenForThem)
     ASSERT_GE(scan.lines.size(), options.lines);
     EXPECT_EQ(scan.positionRequests, scan.lines.size()) << "every line asked for its pose once and came out";
     EXPECT_EQ(scan.posesGiven.size(), scan.lines.size());
-    double previousT = -1;
     for (const simulated::ScannedLine& line : scan.lines) {
         const auto given = scan.posesGiven.find(line.lineNumber);
         ASSERT_NE(given, scan.posesGiven.end()) << "line " << line.lineNumber;
         EXPECT_EQ(line.pose, given->second) << "line " << line.lineNumber;
-        const double t = line.pose[14] / 0.05;
-        EXPECT_GE(t, previousT);
-        previousT = t;
-        EXPECT_NEAR(line.pose[12], 0.05 * t, 1e-9);
-        EXPECT_NEAR(line.pose[13], 10 * std::sin(t / 500), 1e-9);
-        for (int i : {0, 5, 10, 15})
-            EXPECT_EQ(line.pose[i], 1.0);
     }
-    EXPECT_GT(previousT, 0.0) << "the arm moved";
+    EXPECT_GT(scan.lines.back().pose[14], scan.lines.front().pose[14]) << "the arm moved";
     expectSound(scan, options);
 }
 
-bool simuLoaded()
+// A host that answers some position requests with "no position", inside the request as it comes: that
+// line, not yet queued, is the one dropped; every other line keeps the pose given for it.
+TEST_F(SimulatedChain, ArmLineAnsweredWithoutPositionIsDroppedAndTheOthersKeepTheirPoses)
 {
-    const std::string path = simulated::programFolder() + "/Simu/QDSimu.so";
+    simulated::SimulatedArmLibrary arm(simulated::programFolder() + "/Simu/QDSimu.so");
+    ASSERT_TRUE(arm.ok()) << arm.error();
+    simulated::ScanOptions options;
+    options.frequency = 100;
+    options.lines = 18;
+    options.noPositionEvery = 4;
+    const simulated::ScanResult scan = simulated::runScan(*core, &arm, options);
+    ASSERT_EQ(scan.failure, "");
+    ASSERT_GE(scan.lines.size(), options.lines);
+    EXPECT_EQ(scan.withoutPosition.size(), scan.positionRequests / options.noPositionEvery);
+    EXPECT_GE(scan.withoutPosition.size(), options.lines / 4);
+    for (const simulated::ScannedLine& line : scan.lines)
+        EXPECT_EQ(scan.withoutPosition.count(line.lineNumber), 0u) << "line " << line.lineNumber;
+    expectSound(scan, options);
+}
+
+// Whether a library of the program's folder is loaded in the process now.
+bool loaded(const std::string& relativePath)
+{
+    const std::string path = simulated::programFolder() + "/" + relativePath;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle)
         ::dlclose(handle);
     return handle != nullptr;
+}
+
+bool simuLoaded() { return loaded("Simu/QDSimu.so"); }
+
+size_t occurrences(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// The high-level arm scan: QDHL_InitializeQuendaToolkit on the simulated arm's machine description,
+// then an acquisition the host runs itself, continuously and in request mode, under a positioning
+// matrix and a sphere centre. The core's own event callback answers each line's position request
+// (code 31) with the pose the arm latched at its trigger; the host hears of no request and takes
+// every queued line. QD_BeginAcquisition puts the arm in the triggered mode the toolkit's scan
+// window would choose (asynchronous, or synchronous in request mode) and QD_EndAcquisition takes
+// it back to idle before the shut-down ends the arm.
+TEST_F(SimulatedChain, HighLevelArmScanGivesEveryLineTheArmsTriggeredPose)
+{
+    ASSERT_TRUE(setup->writeArmMachine());
+    // The arm tests' host keeps its own mapping of the arm plug-in when they ran in this process.
+    const bool heldByTheHost = simuLoaded();
+    for (unsigned char method : {0, 1}) {
+        const std::string mode = method == 1 ? "4" : "3";
+        SCOPED_TRACE(method == 1 ? "request mode" : "continuous");
+        simulated::ScanOptions options;
+        options.highLevel = true;
+        options.method = method;
+        options.frequency = 100;
+        options.lines = 25;
+        const double c = std::cos(-1.2), s = std::sin(-1.2);
+        options.positioning = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, -5, 12.5, 40, 1};
+        options.sphereCentre = {-3, 0.75, 2};
+        testing::internal::CaptureStdout();
+        const simulated::ScanResult scan = simulated::runScan(*core, nullptr, options);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(scan.failure, "") << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+        EXPECT_EQ(scan.positionRequests, 0u) << "the core answers them itself";
+        ASSERT_GE(scan.lines.size(), options.lines);
+        EXPECT_GT(scan.lines.back().pose[14], scan.lines.front().pose[14]) << "the arm moved";
+        expectSound(scan, options);
+
+        // One pose asked of the arm per line, all in the scan's mode, the arm idle again before it ends.
+        EXPECT_EQ(occurrences(log, "QDSimu::GetTriggeredPosition\n"), scan.lines.size());
+        const size_t begun = log.find("QDSimu::BeginAcquisition(Mode=" + mode + ")\n");
+        const size_t firstPose = log.find("QDSimu::GetTriggeredPosition\n");
+        const size_t lastPose = log.rfind("QDSimu::GetTriggeredPosition\n");
+        const size_t idle = log.find("QDSimu::EndAcquisition\n", lastPose);
+        const size_t ended = log.find("QDSimu::EndArm\n");
+        ASSERT_NE(begun, std::string::npos) << log;
+        EXPECT_LT(begun, firstPose);
+        EXPECT_EQ(occurrences(log, "QDSimu::BeginAcquisition("), 1u) << "nothing else after the scan";
+        EXPECT_LT(idle, ended);
+        EXPECT_NE(ended, std::string::npos);
+        // The shut-down freed both plug-ins.
+        EXPECT_FALSE(loaded("QDFictor.so"));
+        if (!heldByTheHost) {
+            EXPECT_FALSE(simuLoaded());
+        }
+    }
 }
 
 // The high-level start-up on the machine description of the simulated arm: arm mode, the arm
