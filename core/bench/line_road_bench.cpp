@@ -83,15 +83,44 @@ struct Road {
     std::vector<double> xyz;
 };
 
+// Each line is timed apart as well: the machine slows down in phases of seconds, and the fastest tenth
+// of the lines shows what the code costs when it runs undisturbed.
+class LineTimes {
+public:
+    LineTimes() { m_Us.reserve(1 << 20); }
+    template <typename Work> void time(Work work)
+    {
+        const auto start = Clock::now();
+        work();
+        if (m_Us.size() < m_Us.capacity())
+            m_Us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    void report(benchmark::State& state)
+    {
+        if (m_Us.empty())
+            return;
+        std::sort(m_Us.begin(), m_Us.end());
+        state.counters["p10_us"] = m_Us[m_Us.size() / 10];
+        state.counters["p50_us"] = m_Us[m_Us.size() / 2];
+    }
+
+private:
+    std::vector<double> m_Us;
+};
+
 void BM_LineRoadThroughput(benchmark::State& state)
 {
     Road road;
+    LineTimes times;
     int32_t trigger = 0;
     for (auto _ : state)
-        if (!road.once(trigger++))
-            state.SkipWithError("line lost");
+        times.time([&] {
+            if (!road.once(trigger++))
+                state.SkipWithError("line lost");
+        });
     state.SetItemsProcessed(state.iterations());
     state.counters["points_per_line"] = 2048;
+    times.report(state);
 }
 BENCHMARK(BM_LineRoadThroughput)->Unit(benchmark::kMicrosecond);
 
@@ -102,12 +131,15 @@ void BM_ConversionOfTheSameLine(benchmark::State& state)
     core::DecodedLine decoded;
     core::decodeImageWords(road.words.data(), road.words.size(), true, false, decoded);
     CQD_ConvertedLine converted;
-    for (auto _ : state) {
-        road.calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(), nullptr, nullptr, 0,
-                                           nullptr, 20.0, true, true, converted);
-        benchmark::DoNotOptimize(converted.points.data());
-    }
+    LineTimes times;
+    for (auto _ : state)
+        times.time([&] {
+            road.calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(), nullptr, nullptr, 0,
+                                               nullptr, 20.0, true, true, converted);
+            benchmark::DoNotOptimize(converted.points.data());
+        });
     state.SetItemsProcessed(state.iterations());
+    times.report(state);
 }
 BENCHMARK(BM_ConversionOfTheSameLine)->Unit(benchmark::kMicrosecond);
 
