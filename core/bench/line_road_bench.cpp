@@ -55,12 +55,16 @@ struct Road {
             words.push_back(static_cast<uint16_t>((100 + (k * 13) % 1000) * 32 + k % 32));
         }
         xyz.resize(3 * 2048);
+        for (int k = 0; k < 3 * 2048; ++k)
+            colours.push_back(static_cast<uint8_t>(k * 37));
+        colourOut.resize(1 + 3 * 2048);
     }
     // Posts one record and fetches its XYZ line; false when it did not come out whole.
-    bool once(int32_t trigger)
+    bool once(int32_t trigger, bool withColours = false)
     {
         LaserLineProfile record{};
         record.words = words.data();
+        record.colours = withColours ? colours.data() : nullptr;
         record.wordCount = static_cast<uint32_t>(words.size());
         record.triggerId = trigger;
         record.temperature = 20.0;
@@ -68,8 +72,10 @@ struct Road {
         int32_t n1, n2, number, frame;
         double pose[16];
         uint8_t data;
-        const core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame, nullptr};
-        return output.getXYZLaserLine(queues, calibration.get(), buffers) > 0 && frame == trigger && n1 > 0;
+        const core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame,
+                                           withColours ? colourOut.data() : nullptr};
+        return output.getXYZLaserLine(queues, calibration.get(), buffers) > 0 && frame == trigger && n1 > 0 &&
+               (!withColours || colourOut[0] == 1);
     }
 
     std::unique_ptr<CQD_Calibration> calibration =
@@ -81,6 +87,7 @@ struct Road {
     core::XYZOutput output;
     std::vector<uint16_t> words;
     std::vector<double> xyz;
+    std::vector<uint8_t> colours, colourOut; // the record's 3 bytes a point, the client's buffer
 };
 
 // Each line is timed apart as well: the machine slows down in phases of seconds, and the fastest tenth
@@ -124,6 +131,22 @@ void BM_LineRoadThroughput(benchmark::State& state)
 }
 BENCHMARK(BM_LineRoadThroughput)->Unit(benchmark::kMicrosecond);
 
+// The same line with its colours, copied into the queue and out to the client's colour buffer.
+void BM_ColourLineRoadThroughput(benchmark::State& state)
+{
+    Road road;
+    LineTimes times;
+    int32_t trigger = 0;
+    for (auto _ : state)
+        times.time([&] {
+            if (!road.once(trigger++, true))
+                state.SkipWithError("line lost");
+        });
+    state.SetItemsProcessed(state.iterations());
+    times.report(state);
+}
+BENCHMARK(BM_ColourLineRoadThroughput)->Unit(benchmark::kMicrosecond);
+
 // The calibration's share of one line: the same decoded points through `ConvertLaserLine` alone.
 void BM_ConversionOfTheSameLine(benchmark::State& state)
 {
@@ -142,6 +165,38 @@ void BM_ConversionOfTheSameLine(benchmark::State& state)
     times.report(state);
 }
 BENCHMARK(BM_ConversionOfTheSameLine)->Unit(benchmark::kMicrosecond);
+
+// The core's own share, measured in one run: each step times a line through the road and then the
+// conversion of the same line alone, so that both meet the same phase of the machine; the share is the
+// difference of each pair.
+void BM_CoreShareOfALine(benchmark::State& state)
+{
+    Road road;
+    core::DecodedLine decoded;
+    core::decodeImageWords(road.words.data(), road.words.size(), true, false, decoded);
+    CQD_ConvertedLine converted;
+    std::vector<double> shares;
+    shares.reserve(1 << 20);
+    int32_t trigger = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!road.once(trigger++))
+            state.SkipWithError("line lost");
+        const auto middle = Clock::now();
+        road.calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(), nullptr, nullptr, 0,
+                                           nullptr, 20.0, true, true, converted);
+        benchmark::DoNotOptimize(converted.points.data());
+        const auto end = Clock::now();
+        if (shares.size() < shares.capacity())
+            shares.push_back(std::chrono::duration<double, std::micro>((middle - start) - (end - middle)).count());
+    }
+    if (shares.empty())
+        return;
+    std::sort(shares.begin(), shares.end());
+    state.counters["core_p10_us"] = shares[shares.size() / 10];
+    state.counters["core_p50_us"] = shares[shares.size() / 2];
+}
+BENCHMARK(BM_CoreShareOfALine)->Unit(benchmark::kMicrosecond);
 
 // Lines posted on a fixed schedule; the latency runs from the post to the XYZ line in the client's buffer.
 void BM_LineRoadLatency(benchmark::State& state)
