@@ -151,9 +151,9 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
                                       line.temperature, true, true, m_Converted);
         place.intoAll(points.data(), points.size(), out.xyz);
         written = points.size();
-        if (withColours)
-            std::memcpy(out.colours + 1, m_Converted.colours.data(),
-                        std::min(m_Converted.colours.size(), 3 * written));
+        const size_t colourBytes = withColours ? std::min(m_Converted.colours.size(), 3 * written) : 0;
+        if (colourBytes > 0)
+            std::memcpy(out.colours + 1, m_Converted.colours.data(), colourBytes);
         *out.firstCount = static_cast<int32_t>(written);
     }
     if (onSensorPoints)

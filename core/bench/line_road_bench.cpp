@@ -8,14 +8,35 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/toolkit_error.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "platform/named_mutex.h"
 #include "scanner/framework/laser_line_profile.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+// Every allocation of the program is counted, to show that a line in steady state makes none.
+void* operator new(size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -120,11 +141,16 @@ void BM_LineRoadThroughput(benchmark::State& state)
     Road road;
     LineTimes times;
     int32_t trigger = 0;
+    for (int k = 0; k < 20; ++k) // the queues and the per-line buffers grow to their size
+        road.once(trigger++);
+    const uint64_t before = allocations.load();
     for (auto _ : state)
         times.time([&] {
             if (!road.once(trigger++))
                 state.SkipWithError("line lost");
         });
+    const auto lines = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["allocations_per_line"] = static_cast<double>(allocations.load() - before) / lines;
     state.SetItemsProcessed(state.iterations());
     state.counters["points_per_line"] = 2048;
     times.report(state);
