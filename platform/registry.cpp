@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -392,9 +393,12 @@ struct Hives {
     std::atomic<RegistryFile*> machine{nullptr};
     // Files replaced by setRegistryFolders stay alive: callers may still hold them.
     std::vector<std::unique_ptr<RegistryFile>> all;
+    // The folders of the installed hives; empty optional: not installed yet.
+    std::optional<std::string> userFolder, machineFolder;
 
     RegistryFile* install(RegistryRoot root, const std::string& folder)
     {
+        (root == RegistryRoot::CurrentUser ? userFolder : machineFolder) = folder;
         std::string file = folder.empty() ? std::string() : folder + (root == RegistryRoot::CurrentUser ? "/user.reg" : "/machine.reg");
         all.push_back(std::make_unique<RegistryFile>(root, std::move(file)));
         RegistryFile* hive = all.back().get();
@@ -444,6 +448,14 @@ RegistryFile& registryHive(RegistryRoot root)
     if (RegistryFile* hive = slot.load(std::memory_order_acquire))
         return *hive;
     return *h.install(root, defaultRegistryFolder(root));
+}
+
+std::pair<std::string, std::string> registryFolders()
+{
+    Hives& h = hives();
+    std::lock_guard guard(h.mutex);
+    return {h.userFolder.value_or(defaultRegistryFolder(RegistryRoot::CurrentUser)),
+            h.machineFolder.value_or(defaultRegistryFolder(RegistryRoot::LocalMachine))};
 }
 
 void setRegistryFolders(const std::string& userFolder, const std::string& machineFolder)

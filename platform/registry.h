@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace platform {
@@ -115,6 +116,8 @@ RegistryFile& registryHive(RegistryRoot root);
 // Moves both hives to other folders (tests). Files handed out before stay valid but are no
 // longer the process's hives; call it while no other thread uses the registry.
 void setRegistryFolders(const std::string& userFolder, const std::string& machineFolder);
+// The folders the two hives live in now (user, machine), so that a test can put them back.
+std::pair<std::string, std::string> registryFolders();
 
 // The folder a hive file lives in, from the environment (see Configuration above).
 std::string defaultRegistryFolder(RegistryRoot root);

@@ -489,41 +489,13 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
     F.SetSize(kept);
 }
 
-void CQD_Calibration::MergeLine(size_t firstCount)
+namespace {
+
+// Both imagers' line entries in one sequence by their slope keys, taking imager 1's (entries before
+// `firstCount`) while imager 2's key is greater; `put(j)` receives each entry in merged order.
+template <class Put>
+void MergeByKey(const double* key, size_t firstCount, size_t n, Put put)
 {
-    LineScratch& s = *m_Scratch;
-    const LineColumns& line = s.line;
-    const size_t n = line.size;
-    const double* x = line.x.data();
-    const double* y = line.y.data();
-    const int32_t* at = line.at.data();
-    double* key = Room(s.keys, n);
-    SlopeKeys(n, x, y, m_SourceLaserU, m_SourceLaserV, key);
-    // Both imagers' points in one sequence, taking imager 1's while imager 2's key is greater, laid out from
-    // the last place to the first: fusion wants them in descending key order, which they most often are
-    // when read backwards (the merged keys rise all along). Coordinates sit one place in (fusion reads a
-    // spare place either side).
-    MergedLine& m = s.mergedLine;
-    int32_t* entry = Room(m.entry, n);
-    double* mergedKey = Room(m.key, n);
-    double* mx = Room(m.x, n + 2);
-    double* my = Room(m.y, n + 2);
-    int32_t* mat = Room(m.at, n);
-    // With a spare place either side too, marked as neither imager's.
-    uint8_t* second = Room(m.second, n + 2) + 1;
-    second[-1] = second[n] = kNoImager;
-    bool rising = true;
-    size_t place = n;  // the next place to fill, from the end
-    auto put = [&](size_t j) {
-        --place;
-        rising = rising && (place + 1 == n || key[j] > mergedKey[place + 1]);
-        entry[place] = int32_t(j);
-        mergedKey[place] = key[j];
-        mx[place + 1] = x[j];
-        my[place + 1] = y[j];
-        mat[place] = at[j];
-        second[place] = j >= firstCount;
-    };
     size_t a = 0, b = firstCount;
     // A branch rather than a choice of index: the imagers mostly take turns, which the processor foresees,
     // where a chosen index would chain every step to the comparison before it.
@@ -537,6 +509,56 @@ void CQD_Calibration::MergeLine(size_t firstCount)
         put(a);
     for (; b < n; ++b)
         put(b);
+}
+
+// Whether each record of the merged sequence comes from imager 2, by its input place.
+QUENDA_KERNEL_BODY void ImagerTwoFlagsBody(size_t n, const int32_t* __restrict at, int64_t imagerTwoFrom,
+                                           uint8_t* __restrict second)
+{
+    for (size_t k = 0; k < n; ++k)
+        second[k] = at[k] >= imagerTwoFrom;
+}
+
+QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
+                         (size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second),
+                         (n, at, imagerTwoFrom, second))
+
+} // namespace
+
+void CQD_Calibration::MergeLine(size_t firstCount)
+{
+    LineScratch& s = *m_Scratch;
+    const LineColumns& line = s.line;
+    const size_t n = line.size;
+    const double* x = line.x.data();
+    const double* y = line.y.data();
+    const int32_t* at = line.at.data();
+    double* key = Room(s.keys, n);
+    SlopeKeys(n, x, y, m_SourceLaserU, m_SourceLaserV, key);
+    // Both imagers' points in one sequence, laid out from the last place to the first: fusion wants them in
+    // descending key order, which they most often are when read backwards (the merged keys rise all along).
+    // Coordinates sit one place in (fusion reads a spare place either side). Only what every later step
+    // reads is written here; a sort, when one is needed, merges again for its own columns.
+    MergedLine& m = s.mergedLine;
+    double* mx = Room(m.x, n + 2) + 1;
+    double* my = Room(m.y, n + 2) + 1;
+    int32_t* mat = Room(m.at, n);
+    bool rising = true;
+    double previous = 0;
+    size_t place = n;  // the next place to fill, from the end
+    MergeByKey(key, firstCount, n, [&](size_t j) {
+        --place;
+        const double k = key[j];
+        rising = rising && (place + 1 == n || k > previous);
+        previous = k;
+        mx[place] = x[j];
+        my[place] = y[j];
+        mat[place] = at[j];
+    });
+    // With a spare place either side too, marked as neither imager's.
+    uint8_t* second = Room(m.second, n + 2) + 1;
+    second[-1] = second[n] = kNoImager;
+    ImagerTwoFlags(n, mat, line.imagerTwoFrom, second);
     m.descending = rising;
     m.firstCount = firstCount;
 }
@@ -586,12 +608,15 @@ void CQD_Calibration::FuseLine()
     int32_t* oat = m.at.data();
     uint8_t* second = m.second.data() + 1;
     if (!m.descending) {
-        double* forwardKey = Room(s.keys, n);
-        int32_t* forwardEntry = Room(s.merged, n);
-        for (size_t k = 0; k < n; ++k) {
-            forwardKey[k] = m.key[n - 1 - k];
-            forwardEntry[k] = m.entry[n - 1 - k];
-        }
+        // The merged sequence again, forwards, with its keys: the line's slope keys are still in s.keys.
+        const double* key = s.keys.data();
+        double* forwardKey = Room(m.key, n);
+        int32_t* forwardEntry = Room(m.entry, n);
+        size_t k = 0;
+        MergeByKey(key, m.firstCount, n, [&](size_t j) {
+            forwardKey[k] = key[j];
+            forwardEntry[k++] = int32_t(j);
+        });
         int32_t* order = Room(s.order, n);
         DescendingOrder(forwardKey, n, order);
         const double* x = line.x.data();

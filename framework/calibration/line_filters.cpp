@@ -13,6 +13,10 @@
 #include <limits>
 #include <utility>
 
+#if QUENDA_HAS_AVX2_KERNELS
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -84,6 +88,20 @@ QUENDA_DISPATCHED_KERNEL(UnitRays, UnitRaysBody,
                           float* rayY),
                          (n, sourceU, sourceV, x, y, rayX, rayY))
 
+// One pair's terms, for point i (ahead) and point i + k (behind, stored at behindK[i]).
+QUENDA_KERNEL_BODY void PairTerm(size_t i, size_t k, const double* __restrict x, const double* __restrict y,
+                                 const float* __restrict rayX, const float* __restrict rayY,
+                                 const float* __restrict rayXk, const float* __restrict rayYk, float nan,
+                                 float* __restrict ahead, float* __restrict behindK)
+{
+    const float ex = float(x[i + k] - x[i]), ey = float(y[i + k] - y[i]);
+    const float d2 = ex * ex + ey * ey;
+    const bool trusted = (d2 >= kSmallestSquare) & (d2 <= kLargestSquare);
+    const float inverse = trusted ? 1.0f / std::sqrt(d2) : nan;
+    ahead[i] = std::fabs(rayX[i] * ex + rayY[i] * ey) * inverse;
+    behindK[i] = std::fabs(rayXk[i] * ex + rayYk[i] * ey) * inverse;
+}
+
 // The pairs (i, i + k) of one reach k, each measured once: its |cosine| for point i goes to ahead[i], the
 // one for point i + k to behind[i + k]; places without such a pair hold 0, which adds nothing. Differences
 // are taken in double precision before narrowing, so nearby points keep their direction; a pair too short
@@ -97,24 +115,71 @@ QUENDA_KERNEL_BODY void PairTermsBody(size_t n, size_t k, const double* __restri
     const float* __restrict rayXk = rayX + k;
     const float* __restrict rayYk = rayY + k;
     float* __restrict behindK = behind + k;
-    for (size_t i = 0; i < m; ++i) {
-        const float ex = float(x[i + k] - x[i]), ey = float(y[i + k] - y[i]);
-        const float d2 = ex * ex + ey * ey;
-        const bool trusted = (d2 >= kSmallestSquare) & (d2 <= kLargestSquare);
-        const float inverse = trusted ? 1.0f / std::sqrt(d2) : nan;
-        ahead[i] = std::fabs(rayX[i] * ex + rayY[i] * ey) * inverse;
-        behindK[i] = std::fabs(rayXk[i] * ex + rayYk[i] * ey) * inverse;
-    }
+    for (size_t i = 0; i < m; ++i)
+        PairTerm(i, k, x, y, rayX, rayY, rayXk, rayYk, nan, ahead, behindK);
     for (size_t i = m; i < n; ++i)
         ahead[i] = 0;
     for (size_t i = 0; i < n - m; ++i)
         behind[i] = 0;
 }
 
-QUENDA_DISPATCHED_KERNEL(PairTerms, PairTermsBody,
-                         (size_t n, size_t k, const double* x, const double* y, const float* rayX,
-                          const float* rayY, float* ahead, float* behind),
-                         (n, k, x, y, rayX, rayY, ahead, behind))
+#if QUENDA_HAS_AVX2_KERNELS
+// c[i + k + j] - c[i + j] for j = 0 .. 7, in double precision, then narrowed, as the baseline form takes them.
+QUENDA_KERNEL_AVX2 inline __m256 NarrowedDifferences(const double* c, size_t i, size_t k)
+{
+    const __m256d low = _mm256_sub_pd(_mm256_loadu_pd(c + i + k), _mm256_loadu_pd(c + i));
+    const __m256d high = _mm256_sub_pd(_mm256_loadu_pd(c + i + k + 4), _mm256_loadu_pd(c + i + 4));
+    return _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
+}
+
+// PairTermsBody eight pairs at a time, the inverse length from the processor's reciprocal square root and
+// one Newton step (relative error below 2^-20, against the decision margin of 1e-3 on terms of at most 1):
+// the estimate differs from the baseline form's in its last bits, the decisions taken from it do not.
+QUENDA_KERNEL_AVX2 void PairTermsAvx2(size_t n, size_t k, const double* __restrict x, const double* __restrict y,
+                                      const float* __restrict rayX, const float* __restrict rayY,
+                                      float* __restrict ahead, float* __restrict behind)
+{
+    const size_t m = n > k ? n - k : 0;
+    const __m256 smallest = _mm256_set1_ps(kSmallestSquare), largest = _mm256_set1_ps(kLargestSquare);
+    const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    const __m256 half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    size_t i = 0;
+    for (; i + 8 <= m; i += 8) {
+        const __m256 ex = NarrowedDifferences(x, i, k), ey = NarrowedDifferences(y, i, k);
+        const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(ex, ex), _mm256_mul_ps(ey, ey));
+        const __m256 trusted =
+            _mm256_and_ps(_mm256_cmp_ps(d2, smallest, _CMP_GE_OQ), _mm256_cmp_ps(d2, largest, _CMP_LE_OQ));
+        const __m256 r = _mm256_rsqrt_ps(d2);
+        const __m256 step = _mm256_sub_ps(threeHalves, _mm256_mul_ps(_mm256_mul_ps(half, d2), _mm256_mul_ps(r, r)));
+        const __m256 inverse = _mm256_blendv_ps(nan, _mm256_mul_ps(r, step), trusted);
+        const __m256 a = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(rayX + i), ex),
+                                       _mm256_mul_ps(_mm256_loadu_ps(rayY + i), ey));
+        const __m256 b = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(rayX + i + k), ex),
+                                       _mm256_mul_ps(_mm256_loadu_ps(rayY + i + k), ey));
+        _mm256_storeu_ps(ahead + i, _mm256_mul_ps(_mm256_and_ps(a, magnitude), inverse));
+        _mm256_storeu_ps(behind + k + i, _mm256_mul_ps(_mm256_and_ps(b, magnitude), inverse));
+    }
+    // The last pairs as the baseline form takes them, and the places without a pair.
+    for (; i < m; ++i)
+        PairTerm(i, k, x, y, rayX, rayY, rayX + k, rayY + k, std::numeric_limits<float>::quiet_NaN(), ahead,
+                 behind + k);
+    for (size_t j = m; j < n; ++j)
+        ahead[j] = 0;
+    for (size_t j = 0; j < n - m; ++j)
+        behind[j] = 0;
+}
+#endif
+
+void PairTerms(size_t n, size_t k, const double* x, const double* y, const float* rayX, const float* rayY,
+               float* ahead, float* behind)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return PairTermsAvx2(n, k, x, y, rayX, rayY, ahead, behind);
+#endif
+    PairTermsBody(n, k, x, y, rayX, rayY, ahead, behind);
+}
 
 // Each point's sum of |cosine|, its terms added nearest reach first, ahead before behind (single precision
 // does not reassociate, so this order is part of the estimate).
@@ -295,6 +360,7 @@ size_t CQD_Calibration::SpaceLine()
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
     const size_t n = line.size;
+    s.keptAll = false;
     if (n == 0)
         return 0;
     const double* __restrict x = line.x.data();
@@ -302,40 +368,87 @@ size_t CQD_Calibration::SpaceLine()
 
     // The points the minimum spacing keeps, measured from the last point kept (before any map correction);
     // the first point is always kept. Production lines keep every point.
-    int32_t* __restrict kept = Room(s.kept, n);
-    double* __restrict keptX = Room(s.keptX, n);
-    double* __restrict keptY = Room(s.keptY, n);
-    size_t m = 0;
     if (m_Production) {
-        for (size_t j = 0; j < n; ++j)
-            kept[j] = int32_t(j), keptX[j] = x[j], keptY[j] = y[j];
-        m = n;
-    } else {
-        // A step below 1 would never advance.
-        const size_t step = m_DecimationStep > 1 ? size_t(m_DecimationStep) : 1;
-        const bool drawn = m_DistMinSq >= 10000;
-        const double fixed = m_DistMinSq;
-        double lastX = x[0], lastY = y[0];
-        kept[0] = 0, keptX[0] = lastX, keptY[0] = lastY;
-        m = 1;
-        for (size_t j = 1; j < n; j += step) {
-            const double dx = x[j] - lastX, dy = y[j] - lastY;
-            double minimum = fixed;
-            if (drawn) {
-                const double r = CalRand();
-                const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
-                minimum = d * d;
-            }
-            if (dx * dx + dy * dy >= minimum) {
-                lastX = x[j];
-                lastY = y[j];
-                kept[m] = int32_t(j), keptX[m] = lastX, keptY[m] = lastY;
-                ++m;
-            }
+        s.keptAll = true;
+        return n;
+    }
+    int32_t* __restrict kept = Room(s.kept, n);
+    size_t m = 1;
+    kept[0] = 0;
+    // A step below 1 would never advance.
+    const size_t step = m_DecimationStep > 1 ? size_t(m_DecimationStep) : 1;
+    const bool drawn = m_DistMinSq >= 10000;
+    const double fixed = m_DistMinSq;
+    double lastX = x[0], lastY = y[0];
+    for (size_t j = 1; j < n; j += step) {
+        const double dx = x[j] - lastX, dy = y[j] - lastY;
+        double minimum = fixed;
+        if (drawn) {
+            const double r = CalRand();
+            const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
+            minimum = d * d;
         }
+        if (dx * dx + dy * dy >= minimum) {
+            lastX = x[j];
+            lastY = y[j];
+            kept[m++] = int32_t(j);
+        }
+    }
+    // Every point kept: the line's own columns serve, nothing is copied.
+    if (m == n) {
+        s.keptAll = true;
+        return n;
+    }
+    double* __restrict keptX = Room(s.keptX, m);
+    double* __restrict keptY = Room(s.keptY, m);
+    for (size_t k = 0; k < m; ++k) {
+        keptX[k] = x[kept[k]];
+        keptY[k] = y[kept[k]];
     }
     return m;
 }
+
+namespace {
+
+// The common finish, without thermal compensation or colours: map offset and pivot, each point written out
+// with its W and tag; `All` when every point was kept, so that point k is the line's k-th.
+template <bool Mapped, bool Pivot, bool All>
+size_t WriteFinished(size_t m, const int32_t* __restrict kept, const double* __restrict kx,
+                     const double* __restrict ky, const uint8_t* __restrict refused, const double* __restrict offset,
+                     double pivotA, double pivotB, const int32_t* __restrict at, const double* __restrict z,
+                     int64_t imagerTwoFrom, uint8_t firstTag, CQD_CameraPoint* __restrict out)
+{
+    size_t w = 0;
+    for (size_t k = 0; k < m; ++k) {
+        const size_t j = All ? k : size_t(kept[k]);
+        double py = ky[k];
+        if constexpr (Mapped)
+            py -= offset[k];
+        if constexpr (Pivot)
+            py -= kx[k] * pivotA + pivotB;
+        const int32_t place = at[j];
+        // Written whatever happens and overwritten by the next point when refused: out has room for m.
+        CQD_CameraPoint& p = out[w];
+        p.x = kx[k];
+        p.y = py;
+        p.z = z[place];
+        p.tag = place >= imagerTwoFrom ? 2 : firstTag;
+        w += Mapped ? !refused[k] : 1;
+    }
+    return w;
+}
+
+using FinishedWriter = size_t (*)(size_t, const int32_t*, const double*, const double*, const uint8_t*,
+                                  const double*, double, double, const int32_t*, const double*, int64_t, uint8_t,
+                                  CQD_CameraPoint*);
+
+template <bool Mapped, bool Pivot>
+FinishedWriter ChooseWriter(bool all)
+{
+    return all ? WriteFinished<Mapped, Pivot, true> : WriteFinished<Mapped, Pivot, false>;
+}
+
+} // namespace
 
 size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spaced, const uint8_t* colours,
                                    CQD_CameraPoint* out, uint8_t* outColours)
@@ -348,9 +461,10 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spa
         return 0;
     const int32_t* __restrict at = line.at.data();
     const double* __restrict z = s.pixels.w.data();
+    const bool all = s.keptAll;
     const int32_t* __restrict kept = s.kept.data();
-    const double* __restrict keptX = s.keptX.data();
-    const double* __restrict keptY = s.keptY.data();
+    const double* __restrict keptX = all ? line.x.data() : s.keptX.data();
+    const double* __restrict keptY = all ? line.y.data() : s.keptY.data();
 
     // 1. The correction map's V offset of each kept point, or its refusal. Both maps together are not a
     // supported calibration: the finer float map alone is used. Cells first, then the map read in a
@@ -384,11 +498,17 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spa
     // 2. Map offset, pivot and temperature, written out with tag and colour.
     const bool pivot = corrected && (m_PivotA != 0 || m_PivotB != 0);
     const double pivotA = m_PivotA, pivotB = m_PivotB;
+    if (thermal.mode == 0 && !outColours) {
+        const FinishedWriter write = mapped ? (pivot ? ChooseWriter<true, true>(all) : ChooseWriter<true, false>(all))
+                                            : (pivot ? ChooseWriter<false, true>(all) : ChooseWriter<false, false>(all));
+        return write(m, kept, keptX, keptY, refused, offset, pivotA, pivotB, at, z, line.imagerTwoFrom, line.firstTag,
+                     out);
+    }
     size_t w = 0;
     for (size_t k = 0; k < m; ++k) {
         if (mapped && refused[k])
             continue;
-        const size_t j = size_t(kept[k]);
+        const size_t j = all ? k : size_t(kept[k]);
         double px = keptX[k], py = keptY[k];
         if (mapped)
             py -= offset[k];

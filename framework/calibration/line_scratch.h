@@ -65,10 +65,10 @@ struct ThermalStep {
 // Logs the out-of-range message when the temperature is outside 0 to 75 degrees.
 ThermalStep PlanThermalCompensation(const CQD_Calibration& calibration, double temperature);
 
-// Both imagers' records in the merged sequence, laid out from its last record to its first: their line
-// entries and slope keys, their coordinates one place in (a spare place either side), input places and
-// whether they come from imager 2 (line entries from `firstCount` on). `descending` when that layout is in
-// descending key order.
+// Both imagers' records in the merged sequence, laid out from its last record to its first: their
+// coordinates one place in (a spare place either side), input places and whether they come from imager 2
+// (line entries from `firstCount` on). `descending` when that layout is in descending key order; otherwise
+// `entry` and `key` hold the sequence forwards for the sort.
 struct MergedLine {
     std::vector<int32_t> entry, at;
     std::vector<double> key, x, y;
@@ -85,14 +85,16 @@ struct LineScratch {
     std::vector<float> rayX, rayY, sum, ahead, behind;
     std::vector<uint8_t> keep;
     // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
+    // When every point was kept, `kept`, `keptX` and `keptY` are not written: the line's own columns serve.
     std::vector<int32_t> kept, mapEntries;
     std::vector<double> keptX, keptY, mapOffsets;
+    bool keptAll = false;
     // Fusion: slope keys, the merged sequence (and, for a sort, its keys and entries in their own order),
     // each record's nearest other-imager records, the outer points of each half-gap and which records
     // move.
     std::vector<double> keys;
     MergedLine mergedLine;
-    std::vector<int32_t> merged, order, previousOther, nextOther;
+    std::vector<int32_t> order, previousOther, nextOther;
     std::vector<double> gathered;
     std::vector<int64_t> both, moved;
     // The public fusion steps on record lists.

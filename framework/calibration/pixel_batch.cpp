@@ -252,44 +252,117 @@ struct PackTables {
 
 constexpr PackTables kPack;
 
-// Emit<false, false> four points at a time: the points kept are packed to the front of each group of four
-// and stored whole (up to three places past the end are written and left as room).
-QUENDA_KERNEL_AVX2 size_t EmitPackedAvx2(bool reversed, size_t count, size_t offset, const uint8_t* cell,
-                                         const int64_t* accepted, const double* u, const double* v,
-                                         const double* w, double* x, double* y, int32_t* at, size_t n)
+// slope x t + intercept, as the field-limit test forms it.
+QUENDA_KERNEL_AVX2 inline __m256d LimitLine(double slope, double intercept, __m256d t)
 {
-    const __m256d zero = _mm256_setzero_pd();
-    size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const size_t i = reversed ? count - 4 - k : k;  // the lowest of the four places
-        int32_t cells4;
-        std::memcpy(&cells4, cell + i, sizeof cells4);
-        const __m256i cells = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(cells4));
-        const __m256d hasCell = _mm256_castsi256_pd(_mm256_cmpgt_epi64(cells, _mm256_setzero_si256()));
-        const __m256d ok = _mm256_and_pd(hasCell, _mm256_loadu_pd(reinterpret_cast<const double*>(accepted + i)));
-        const __m256d pu = _mm256_loadu_pd(u + i), pv = _mm256_loadu_pd(v + i), pw = _mm256_loadu_pd(w + i);
-        const __m256d origin = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(pu, zero, _CMP_EQ_OQ),
-                                                           _mm256_cmp_pd(pv, zero, _CMP_EQ_OQ)),
-                                             _mm256_cmp_pd(pw, zero, _CMP_EQ_OQ));
+    return _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(slope), t), _mm256_set1_pd(intercept));
+}
+
+// The runs of one cell evaluated and emitted in one pass, for the common form (no hot calibration, no
+// move): four points at a time, the arithmetic EvaluateRunBody's term for term, the points kept packed
+// straight into the line's columns in emission order (a reversed list from its last point to its first)
+// and W left at each point's input place.
+template <bool FieldLimits, bool Reversed>
+QUENDA_KERNEL_AVX2 size_t PackRunAvx2(const Quadri& q, const double* f, const _S_point_lc* p, size_t from,
+                                      size_t to, size_t offset, double* w, double* x, double* y, int32_t* at,
+                                      size_t n)
+{
+    const __m256d a1 = _mm256_set1_pd(q.a1), a2 = _mm256_set1_pd(q.a2), a3 = _mm256_set1_pd(q.a3);
+    const __m256d a4 = _mm256_set1_pd(q.a4), a5 = _mm256_set1_pd(q.a5), a6 = _mm256_set1_pd(q.a6);
+    const __m256d a7 = _mm256_set1_pd(q.a7), a8 = _mm256_set1_pd(q.a8);
+    const __m256d b1 = _mm256_set1_pd(q.b1), b2 = _mm256_set1_pd(q.b2), b3 = _mm256_set1_pd(q.b3);
+    const __m256d b4 = _mm256_set1_pd(q.b4);
+    const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+    const __m256i lines = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    // One scalar point the way the run kernel takes it.
+    auto single = [&](size_t i) {
+        double u, v;
+        int64_t accepted;
+        EvaluateRunBody<FieldLimits>(q, f, p + i, 1, &u, &v, w + i, &accepted);
+        x[n] = u;
+        y[n] = v;
+        at[n] = int32_t(offset + i);
+        n += (accepted != 0) & !((u == 0) & (v == 0) & (w[i] == 0));
+    };
+    size_t i = Reversed ? to : from;
+    for (;;) {
+        if (Reversed ? i < from + 4 : i + 4 > to)
+            break;
+        if (Reversed)
+            i -= 4;
+        const __m256 raw = _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(p + i)), lines);
+        const __m128 lf = _mm256_castps256_ps128(raw), cf = _mm256_extractf128_ps(raw, 1);
+        const __m256d l = _mm256_cvtps_pd(lf), c = _mm256_cvtps_pd(cf);
+        const __m256d d = _mm256_add_pd(_mm256_add_pd(one, _mm256_mul_pd(a7, l)), _mm256_mul_pd(a8, c));
+        const __m256d px =
+            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a1, _mm256_mul_pd(a2, l)), _mm256_mul_pd(a3, c)), d);
+        const __m256d py =
+            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a4, _mm256_mul_pd(a5, l)), _mm256_mul_pd(a6, c)), d);
+        const __m256d lc = _mm256_cvtps_pd(_mm_mul_ps(lf, cf));
+        const __m256d pz = _mm256_add_pd(
+            _mm256_add_pd(_mm256_add_pd(b1, _mm256_mul_pd(b2, l)), _mm256_mul_pd(b3, c)), _mm256_mul_pd(b4, lc));
+        __m256d ok = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
+        if constexpr (FieldLimits) {
+            ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[0], f[1], px), _CMP_GE_OQ));
+            ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[2], f[3], px), _CMP_LE_OQ));
+            ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[4], f[5], py), _CMP_GE_OQ));
+            ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[6], f[7], py), _CMP_LE_OQ));
+        }
+        const __m256d origin = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(px, zero, _CMP_EQ_OQ), _mm256_cmp_pd(py, zero, _CMP_EQ_OQ)),
+            _mm256_cmp_pd(pz, zero, _CMP_EQ_OQ));
+        _mm256_storeu_pd(w + i, pz);
         const int mask = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
         const __m256i pack = _mm256_load_si256(
-            reinterpret_cast<const __m256i*>(reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
-        _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(pu), pack)));
-        _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(pv), pack)));
+            reinterpret_cast<const __m256i*>(Reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
+        _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(px), pack)));
+        _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(py), pack)));
         const __m128i places = _mm_add_epi32(_mm_set1_epi32(int32_t(offset + i)), _mm_setr_epi32(0, 1, 2, 3));
         const __m128i order = _mm_load_si128(
-            reinterpret_cast<const __m128i*>(reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
+            reinterpret_cast<const __m128i*>(Reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
                          _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
         n += size_t(kPack.count[mask]);
+        if (!Reversed)
+            i += 4;
     }
-    for (; k < count; ++k) {
-        const size_t i = reversed ? count - 1 - k : k;
-        const bool ok = (cell[i] != 0) & (accepted[i] != 0) & !((u[i] == 0) & (v[i] == 0) & (w[i] == 0));
-        x[n] = u[i];
-        y[n] = v[i];
-        at[n] = int32_t(offset + i);
-        n += ok;
+    // The run's last points (its first, reversed), one at a time.
+    if (Reversed) {
+        while (i > from)
+            single(--i);
+    } else {
+        for (; i < to; ++i)
+            single(i);
+    }
+    return n;
+}
+
+// Every run of points that share a cell, evaluated and emitted by PackRunAvx2 in emission order.
+template <bool FieldLimits>
+QUENDA_KERNEL_AVX2 size_t ConvertRunsPackedAvx2(const Quadri* cells, const double* f, const _S_point_lc* p,
+                                                size_t count, size_t offset, bool reversed, const uint8_t* cell,
+                                                double* w, double* x, double* y, int32_t* at, size_t n)
+{
+    if (!reversed) {
+        for (size_t k = 0; k < count;) {
+            const uint8_t code = cell[k];
+            size_t end = k + 1;
+            while (end < count && cell[end] == code)
+                ++end;
+            if (code != 0)
+                n = PackRunAvx2<FieldLimits, false>(cells[code - 1], f, p, k, end, offset, w, x, y, at, n);
+            k = end;
+        }
+        return n;
+    }
+    for (size_t end = count; end > 0;) {
+        const uint8_t code = cell[end - 1];
+        size_t k = end - 1;
+        while (k > 0 && cell[k - 1] == code)
+            --k;
+        if (code != 0)
+            n = PackRunAvx2<FieldLimits, true>(cells[code - 1], f, p, k, end, offset, w, x, y, at, n);
+        end = k;
     }
     return n;
 }
@@ -312,9 +385,22 @@ size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, si
     int64_t* accepted = Room(px.accepted, end) + r.offset;
     LocateCells(im, points, count, r.neighbourCount, px.positions, cell);
     const bool fieldOn = c.m_VideoDefaults.DepthOfFieldOn || c.m_VideoDefaults.WidthOfFieldOn;
+    const bool hot = c.m_BiTemperature;
+    const bool move = r.imager != 1 && r.applyAB;
+    const size_t first = line.size;
+    // Room for the whole list and for the packed stores' overhang.
+    double* x = Room(line.x, first + count + 4);
+    double* y = Room(line.y, first + count + 4);
+    int32_t* at = Room(line.at, first + count + 4);
+#if QUENDA_HAS_AVX2_KERNELS
+    if (!hot && !move && UseAvx2Kernels()) {
+        const auto convert = fieldOn ? ConvertRunsPackedAvx2<true> : ConvertRunsPackedAvx2<false>;
+        line.size = convert(im.Quadri1, c.m_FieldLimits, points, count, r.offset, r.reversed, cell, w, x, y, at, first);
+        return line.size - first;
+    }
+#endif
     EvaluateCells(im.Quadri1, c.m_FieldLimits, fieldOn, points, count, cell, u, v, w, accepted);
 
-    const bool hot = c.m_BiTemperature;
     double *uHot = nullptr, *vHot = nullptr, *wHot = nullptr;
     int64_t* acceptedHot = nullptr;
     double h = 0, hw = 0;
@@ -332,19 +418,7 @@ size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, si
         TemperatureWeights(c, im, r.temperature, h, hw);
     }
 
-    const bool move = r.imager != 1 && r.applyAB;
-    const size_t first = line.size;
-    // Room for the whole list and for the packed stores' overhang.
-    double* x = Room(line.x, first + count + 4);
-    double* y = Room(line.y, first + count + 4);
-    int32_t* at = Room(line.at, first + count + 4);
     size_t n = first;
-#if QUENDA_HAS_AVX2_KERNELS
-    if (!hot && !move && UseAvx2Kernels()) {
-        line.size = EmitPackedAvx2(r.reversed, count, r.offset, cell, accepted, u, v, w, x, y, at, n);
-        return line.size - first;
-    }
-#endif
     using EmitForm = size_t (*)(const CQD_Matrix&, bool, size_t, size_t, const uint8_t*, const int64_t*,
                                 const double*, const double*, double*, const int64_t*, const double*,
                                 const double*, const double*, double, double, double*, double*, int32_t*, size_t);

@@ -122,6 +122,7 @@ bool CQDFictorApp::StartSensor()
     CQD_String name;
     if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
         return false;
+    ApplyVideoParametersToCalibration();
     if (!m_Ecu)
         m_Ecu = std::make_unique<CQD_Ecu>([this] { return FrameHandle(); }, CurrentVideoParameters(), Calibration());
     m_Ecu->Connect();
@@ -282,7 +283,6 @@ int32_t CQDFictorApp::SetVideoSetting(const char* name)
     if (!m_Ecu)
         return 0; // applied to the device when the sensor starts
     const int32_t result = m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
-    Calibration().ComputeFieldLimits();
     if (result != 0 && m_ErrorCallback)
         m_ErrorCallback(10000);
     return result;
@@ -543,7 +543,5 @@ bool CQDFictorApp::SetVideoSettingsParameters(int32_t index, const VideoParamete
     if (!CQD_ScannerBase::SetVideoSettingsParameters(index, parameters))
         return true;
     m_Ecu->SetTuning(CurrentVideoParameters(), index);
-    if (index == 17 || index == 18 || index == 25 || index == 26 || index == kVideoParameterWholeRecord)
-        Calibration().ComputeFieldLimits();
     return true;
 }

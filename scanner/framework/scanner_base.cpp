@@ -3,6 +3,7 @@
 
 #include "core/ui/dialog.h"
 #include "platform/qt/message_window.h"
+#include "scanner/framework/active_filters.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile.h"
@@ -69,7 +70,18 @@ bool CQD_ScannerBase::SetVideoSettingsParameters(int32_t index, const VideoParam
 {
     if (!parameters)
         return false;
-    return SetVideoParameter(m_VideoParameters, index, *parameters);
+    const bool changed = SetVideoParameter(m_VideoParameters, index, *parameters);
+    // Only a whole record fills it: one field set on the zero record is no decision on the filters.
+    if (index == kVideoParameterWholeRecord)
+        m_VideoParametersFilled = IsFilledVideoRecord(m_VideoParameters);
+    ApplyVideoParametersToCalibration();
+    return changed;
+}
+
+void CQD_ScannerBase::ApplyVideoParametersToCalibration()
+{
+    if (m_VideoParametersFilled)
+        ApplyActiveFilters(m_Calibration, m_VideoParameters);
 }
 
 bool CQD_ScannerBase::GetVideoSettingsParameters(VideoParameters* parameters)

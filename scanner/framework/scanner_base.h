@@ -117,7 +117,8 @@ public:
     virtual void SetLaserPermanent(uint8_t) {}
     virtual void PropertiesWindow(void*) {}
     virtual int32_t GetTimeStamp() { return 0; }
-    // Stores one field of the current record; true when it changed.
+    // Stores one field of the current record; true when it changed. Once the plug-in has filled the
+    // record, the calibration's active filters follow it.
     virtual bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters);
     virtual bool GetVideoSettingsParameters(VideoParameters* parameters);
 
@@ -175,6 +176,9 @@ protected:
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).
     VideoModel CurrentVideoModel() const { return VideoModel{m_Calibration.m_VideoDefaults, m_MaxIntegrationIndex}; }
+    // After the plug-in (re)loaded its calibration, whose model INI switched every filter on: the
+    // filled record's filter settings again. A record not yet filled leaves the model's.
+    void ApplyVideoParametersToCalibration();
 
     CQD_CmdVideoSetup* m_VideoSetupCommand = nullptr; // observed; owned by the command manager
     ScannerLineCallback m_LineCallback = nullptr;
@@ -196,6 +200,7 @@ private:
     CQD_CmdManager m_CommandManager;
     CQD_Calibration m_Calibration;
     VideoParameters m_VideoParameters{};
+    bool m_VideoParametersFilled = false; // a whole record other than zeros was stored
     CounterAxisConfig m_CounterConfig{};
     std::vector<Subscription> m_Subscribers;
     std::unique_ptr<CMainFrame> m_Frame;

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -57,6 +58,33 @@ void Report(benchmark::State& state, size_t pointsPerLine, size_t pointsOut)
     state.counters["of_60M_per_s"] = benchmark::Counter(points / 60e6, benchmark::Counter::kIsRate);
 }
 
+// The time of each line apart: on a shared machine whole runs slow down when other work shares the
+// core, so the fastest lines show what the conversion itself costs.
+class LineTimes {
+public:
+    template <class Convert>
+    void Time(Convert convert)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        convert();
+        times_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+
+    // Points per second of the line at the tenth and the fiftieth percentile of line times.
+    void Report(benchmark::State& state, size_t pointsPerLine)
+    {
+        if (times_.empty())
+            return;
+        std::sort(times_.begin(), times_.end());
+        const double points = double(pointsPerLine);
+        state.counters["p10_points_per_s"] = points / times_[times_.size() / 10];
+        state.counters["p50_points_per_s"] = points / times_[times_.size() / 2];
+    }
+
+private:
+    std::vector<double> times_;
+};
+
 std::unique_ptr<CQD_Calibration> TwoImagerCalibration(int64_t setUp)
 {
     auto c = MakeTwoImagerGrid();
@@ -80,11 +108,15 @@ void OneImager(benchmark::State& state)
     CleanAndCorrect(*c, state.range(0));
     const auto line = MakeLine(0);
     CQD_ConvertedLine out;
+    LineTimes times;
     for (auto _ : state) {
-        c->ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25.0, true, true, out);
+        times.Time([&] {
+            c->ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25.0, true, true, out);
+        });
         benchmark::DoNotOptimize(out.points.data());
     }
     Report(state, line.size(), out.points.size());
+    times.Report(state, line.size());
 }
 
 void TwoImagers(benchmark::State& state)
@@ -94,11 +126,15 @@ void TwoImagers(benchmark::State& state)
     const auto a = MakeLine(0);
     const auto b = ImagerTwoLine();
     CQD_ConvertedLine out;
+    LineTimes times;
     for (auto _ : state) {
-        c->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 25.0, true, true, out);
+        times.Time([&] {
+            c->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 25.0, true, true, out);
+        });
         benchmark::DoNotOptimize(out.points.data());
     }
     Report(state, a.size() + b.size(), out.points.size());
+    times.Report(state, a.size() + b.size());
 }
 
 // The kernel-list form: lists in, a new point list (one block) out per line.

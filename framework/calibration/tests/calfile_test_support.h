@@ -57,9 +57,15 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "registry");
+        previousRegistry_ = platform::registryFolders();
         platform::setRegistryFolders((folder_ / "registry").string(), (folder_ / "machine").string());
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    // The hives go back where they were: later tests of the process must not store into a removed folder.
+    void TearDown() override
+    {
+        platform::setRegistryFolders(previousRegistry_.first, previousRegistry_.second);
+        std::filesystem::remove_all(folder_);
+    }
 
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     std::u16string WidePath(const std::string& name) const
@@ -78,6 +84,7 @@ protected:
     }
 
     std::filesystem::path folder_;
+    std::pair<std::string, std::string> previousRegistry_;
 };
 
 }  // namespace calfile_test

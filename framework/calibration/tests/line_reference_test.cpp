@@ -229,12 +229,14 @@ struct LineSetup {
 };
 
 // `cellSpread` 0 makes the cells' maps one smooth map.
-std::unique_ptr<CQD_Calibration> Build(const LineSetup& s, double cellSpread = 1)
+// `imagerTwoShift`: how far along V imager 2 sees the field from imager 1.
+std::unique_ptr<CQD_Calibration> Build(const LineSetup& s, double cellSpread = 1, double imagerTwoShift = 0.003)
 {
     GridShape g;
     g.cellSpread = cellSpread;
-    std::unique_ptr<CQD_Calibration> c =
-        s.camera3d ? MakeGridCalibration(1, g, u"Ensenso N10") : s.twoImagers ? MakeTwoImagerGrid(g) : MakeGridCalibration(s.onlyB ? 2 : 1, g);
+    std::unique_ptr<CQD_Calibration> c = s.camera3d     ? MakeGridCalibration(1, g, u"Ensenso N10")
+                                         : s.twoImagers ? MakeTwoImagerGrid(g, imagerTwoShift)
+                                                        : MakeGridCalibration(s.onlyB ? 2 : 1, g);
     if (s.applyAB || s.onlyB)
         c->m_MatrixAB.EulerToMatrix(0.002, -0.001, 0.0005, 0.01, 0.005, -0.01);
     if (s.biTemperature)
@@ -288,6 +290,9 @@ constexpr LineSetup kSetups[] = {
     {"fusedCleaned",     true,  true,  true,  false, true,  false, true,  true,  false, false, false, false, false, 0, 1, 1, 0.0004},
     {"fusedHot",         true,  true,  true,  true,  true,  false, true,  true,  false, false, false, false, false, 0, 2, 1, 0.0004},
     {"twoSeparate",      true,  false, true,  true,  false, true,  true,  true,  false, false, false, false, false, 0, 0, 1, 0.0004},
+    // Spacing that drops runs of points, so the walk measures from points several places back.
+    {"spacedOut",        false, true,  true,  false, true,  false, false, false, false, false, false, false, false, 0, 0, 1, 0.0049},
+    {"fusedSpacedOut",   true,  true,  true,  false, true,  false, false, false, false, false, false, false, false, 0, 0, 1, 0.0025},
 };
 
 std::string Digits(double v)
@@ -307,6 +312,17 @@ void ExpectSameBits(const std::vector<RefPoint>& expected, const CQD_ConvertedLi
         ASSERT_EQ(std::memcmp(&expected[i].y, &q.y, sizeof(double)), 0) << i << " " << Digits(q.y);
         ASSERT_EQ(std::memcmp(&expected[i].z, &q.z, sizeof(double)), 0) << i << " " << Digits(q.z);
         ASSERT_EQ(expected[i].tag, q.tag) << i;
+    }
+}
+
+// Both calibrations learnt the same node corrections, bit for bit.
+void ExpectSameNodes(const CQD_Calibration& fast, const CQD_Calibration& reference)
+{
+    const Imageur& f = fast.m_Imageur1;
+    const Imageur& r = reference.m_Imageur1;
+    for (int n = 0; n < f.NbNodes; ++n) {
+        ASSERT_EQ(f.Nodes1[n].Q, r.Nodes1[n].Q) << n;
+        ASSERT_EQ(std::memcmp(&f.Nodes1[n].ev, &r.Nodes1[n].ev, sizeof(double)), 0) << n;
     }
 }
 
@@ -356,12 +372,56 @@ TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
                 ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
                 EXPECT_EQ(line.points.empty(), offMap);
             }
-            const Imageur& f = fast->m_Imageur1;
-            const Imageur& r = reference->m_Imageur1;
-            for (int n = 0; n < f.NbNodes; ++n) {
-                ASSERT_EQ(f.Nodes1[n].Q, r.Nodes1[n].Q) << n;
-                ASSERT_EQ(std::memcmp(&f.Nodes1[n].ev, &r.Nodes1[n].ev, sizeof(double)), 0) << n;
+            ASSERT_NO_FATAL_FAILURE(ExpectSameNodes(*fast, *reference));
+        }
+    }
+    BaselineKernelsOnly() = false;
+}
+
+// Two-imager lines at the merge's edges: equal slopes in both lists (two imagers seeing one trace alike),
+// one imager with no point, one with only a few.
+TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    const LineSetup& fused = kSetups[7];
+    ASSERT_STREQ(fused.name, "fused");
+    for (bool baseline : {false, true}) {
+        BaselineKernelsOnly() = baseline;
+        for (int shape = 0; shape < 4; ++shape) {
+            SCOPED_TRACE(std::to_string(shape) + (baseline ? " (baseline kernels)" : ""));
+            // Some cells trained (Build does it), so points that meet no other imager can still pass.
+            const double shift = shape == 0 ? 0 : 0.003;
+            auto fast = Build(fused, 0, shift);
+            auto reference = Build(fused, 0, shift);
+            // Identical imagers but for W: equal slopes, and the order of each equal pair shows in the points.
+            for (auto* c : {fast.get(), reference.get()})
+                for (int q = 0; shape == 0 && q < c->m_Imageur2.NbQuadri; ++q)
+                    c->m_Imageur2.Quadri1[q].b1 += 0.01;
+            auto [a, b] = SmoothPair(0.3, false, false);
+            if (shape == 0) {
+                b = a;
+                std::reverse(b.begin(), b.end());
             }
+            if (shape == 1)
+                for (_S_point_lc& p : b)
+                    p.column += 5000;
+            if (shape == 2)
+                for (_S_point_lc& p : a)
+                    p.column += 5000;
+            if (shape == 3)
+                b.resize(7);  // imager 2's last image lines only, sent first
+            // Enough lines for the learning pass to run on the merged sequence too.
+            for (uint32_t lineNumber = 0; lineNumber < 4; ++lineNumber) {
+                CalSrand(11 + lineNumber);
+                const auto expected = ReferenceLine(*reference, &a, &b, 25, true, false, false);
+                CalSrand(11 + lineNumber);
+                CQD_ConvertedLine line;
+                fast->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 25, true, false,
+                                       line);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
+                EXPECT_FALSE(line.points.empty());
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectSameNodes(*fast, *reference));
         }
     }
     BaselineKernelsOnly() = false;

@@ -6,6 +6,7 @@
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
+#include "framework/geometry/qd_list_lc.h"
 #include "platform/text.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
@@ -50,6 +51,20 @@ protected:
         calibration.m_ModelNumber = name == u"Sim.cal" ? 10 : 3;
         calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 400;
         calibration.m_VideoDefaults.StripeWidth = 0.5;
+        // As the model INI does at every read: every filter on. The limits' minimums stay 0, so
+        // the defaults at level 0 are the zero values.
+        ModelVideoDefaults& v = calibration.m_VideoDefaults;
+        v.DefaultMAXDepthOfField = v.DefaultMAXWidthOfField = 100;
+        v.DefaultMAXMaximumInclination = 90;
+        v.DefaultMAXIsolatedPointsRemoval = 5000;
+        v.DefaultMAXExposureTolerance = 12;
+        v.DepthOfFieldOn = v.WidthOfFieldOn = v.MaximumInclinationOn = true;
+        v.IsolatedPointsRemovalOn = v.ExposureToleranceOn = true;
+        v.DepthOfField = v.WidthOfField = 70;
+        v.MaximumInclination = 50;
+        v.IsolatedPointsRemoval = 1500;
+        v.ExposureTolerance = 7;
+        calibration.ComputeLaserPlaneCorners();
         return true;
     }
 };
@@ -419,6 +434,91 @@ TEST_F(FictorAcquisition, VideoSettingByName)
     EXPECT_EQ(app->SetVideoSetting("<Default>"), 0);
     app->GetVideoSettingsAQC(&now);
     EXPECT_EQ(now.IntegrationTime, app->GetCalibration()->m_VideoDefaults.DefaultIntegrationTime);
+}
+
+namespace {
+
+// The filter settings of a record and of the calibration's active filters, side by side.
+std::vector<int> FiltersOf(const VideoParameters& p)
+{
+    return {p.DepthOfFieldOn, p.DepthOfField, p.MaximumInclinationOn, p.MaximumInclination,
+            p.IsolatedPointsRemovalOn, p.IsolatedPointsRemoval, p.ExposureToleranceOn, int16_t(p.ExposureTolerance),
+            p.WidthOfFieldOn, p.WidthOfField};
+}
+
+std::vector<int> FiltersOf(const CQD_Calibration& c)
+{
+    const ModelVideoDefaults& v = c.m_VideoDefaults;
+    return {v.DepthOfFieldOn, v.DepthOfField, v.MaximumInclinationOn, v.MaximumInclination,
+            v.IsolatedPointsRemovalOn, v.IsolatedPointsRemoval, v.ExposureToleranceOn, v.ExposureTolerance,
+            v.WidthOfFieldOn, v.WidthOfField};
+}
+
+} // namespace
+
+// Every way the simulator changes its record reaches the filters its calibration converts lines
+// with: the preset at start, a restart's fresh calibration read, one parameter, the AQC record and
+// the model defaults (AQC level 10: every filter off).
+TEST_F(FictorAcquisition, VideoSettingsDriveTheCalibrationsFilters)
+{
+    ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
+    std::filesystem::create_directories(std::filesystem::path(platform::toUtf8(VideoSettingsPath())).parent_path());
+    VideoParameters loose{};
+    loose.LUTThreshold = 30;
+    loose.SoftwareFilter = 1.0;
+    loose.AQC = 3;
+    loose.DepthOfFieldOn = 1;
+    loose.DepthOfField = 90;
+    loose.MaximumInclination = 40;
+    loose.IsolatedPointsRemoval = 800;
+    loose.ExposureTolerance = 5;
+    loose.WidthOfField = 95;
+    ASSERT_TRUE(WriteVideoParameterSection(VideoSettingsPath(), u"Loose", loose));
+    ASSERT_TRUE(QD_SetSensorConfigLastVideoSetup(CQD_String(u"Loose")));
+
+    // U = C, V = L: one point 4 mm from its neighbours.
+    const std::vector<_S_point_lc> isolated = {{300, 100}, {300, 101}, {300, 105}, {300, 110}, {300, 111}};
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    auto kept = [&] {
+        CQD_ConvertedLine line;
+        app->Calibration().ConvertLaserLine(isolated.data(), isolated.size(), nullptr, nullptr, 0, nullptr, 20, true,
+                                            true, line);
+        return line.points.size();
+    };
+
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_EQ(app->BeginSensor(), 1) << start;
+        VideoParameters now{};
+        app->GetVideoSettingsAQC(&now);
+        ASSERT_EQ(now.IsolatedPointsRemoval, 800) << "the preset is the record";
+        EXPECT_EQ(FiltersOf(app->Calibration()), FiltersOf(now)) << "start " << start;
+        EXPECT_EQ(kept(), isolated.size()) << "the preset's isolated-points removal is off";
+        app->EndSensor();
+    }
+
+    ASSERT_EQ(app->BeginSensor(), 1);
+    VideoParameters p{};
+    app->GetVideoSettingsAQC(&p);
+    p.IsolatedPointsRemovalOn = 1;
+    p.IsolatedPointsRemoval = 3000;
+    EXPECT_TRUE(app->SetVideoSettingsParameters(21, &p));
+    EXPECT_TRUE(app->SetVideoSettingsParameters(22, &p));
+    EXPECT_EQ(app->Calibration().m_VideoDefaults.IsolatedPointsRemoval, 3000);
+    EXPECT_EQ(kept(), isolated.size() - 1) << "3 mm: the point 4 mm away goes";
+
+    p.IsolatedPointsRemoval = 5000;
+    p.WidthOfFieldOn = 1;
+    app->SetVideoSettingsAQC(&p);
+    EXPECT_EQ(FiltersOf(app->Calibration()), FiltersOf(p));
+    EXPECT_EQ(kept(), isolated.size());
+
+    app->Calibration().m_VideoDefaults.DefaultAQC = 10;
+    EXPECT_EQ(app->SetVideoSetting("<Default>"), 0);
+    app->GetVideoSettingsAQC(&p);
+    EXPECT_EQ(p.AQC, 10);
+    const std::vector<int> off = FiltersOf(app->Calibration());
+    EXPECT_EQ(off, FiltersOf(p));
+    EXPECT_EQ(off[0] + off[2] + off[4] + off[6] + off[8], 0) << "all five off";
 }
 
 } // namespace

@@ -75,6 +75,8 @@ public:
     void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber s) override { UnsubscribeCsyn(s); }
 
     bool restartPending() const { return m_RestartAfterUnlock; }
+    // As a plug-in does after reading its calibration.
+    void calibrationLoaded() { ApplyVideoParametersToCalibration(); }
     CQD_CmdVideoSetup* videoCommand() const { return m_VideoSetupCommand; }
 
     bool connectable = true;

@@ -2,6 +2,7 @@
 #include "core/counter_axis_config.h"
 #include "core/generic_sensor.h"
 #include "core/plugin_host.h"
+#include "framework/calibration/calibration.h"
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
 #include "scanner/framework/csyn_position.h"
@@ -194,6 +195,36 @@ TEST_F(BoundPlugin, UninstallWithLinesQueuedFreesThem)
     EXPECT_TRUE(f.Uninstall(true));
     platform::pumpMessages();
     EXPECT_TRUE(g_seen.triggers.empty());
+}
+
+// The record the core writes through the exports is what the calibration it converts with
+// filters by, once the record is filled; the zero record leaves the model's filters on.
+TEST_F(BoundPlugin, TheRecordReachesTheCalibrationsFilters)
+{
+    const core::ScannerFunctions& f = sensor->functions;
+    CQD_Calibration* calibration = f.GetCalibration();
+    ASSERT_NE(calibration, nullptr);
+    ModelVideoDefaults& active = calibration->m_VideoDefaults;
+    const VideoParameters zero{};
+    EXPECT_TRUE(f.SetVideoSettingsParameters(27, &zero));
+    active.DepthOfFieldOn = active.MaximumInclinationOn = active.IsolatedPointsRemovalOn = true;
+    active.ExposureToleranceOn = active.WidthOfFieldOn = true;
+    VideoParameters p{};
+    p.LaserPower = 3;
+    EXPECT_TRUE(f.SetVideoSettingsParameters(2, &p));
+    EXPECT_TRUE(active.IsolatedPointsRemovalOn && active.DepthOfFieldOn) << "one field does not fill the record";
+
+    f.SetDefaultVideoParameterSettings(&p);
+    p.IsolatedPointsRemovalOn = 0;
+    p.ExposureTolerance = 0x8001;
+    EXPECT_TRUE(f.SetVideoSettingsParameters(27, &p));
+    EXPECT_FALSE(active.IsolatedPointsRemovalOn);
+    EXPECT_TRUE(active.ExposureToleranceOn);
+    EXPECT_EQ(active.ExposureTolerance, -32767) << "the same 16 bits";
+    p.DepthOfFieldOn = 0;
+    EXPECT_TRUE(f.SetVideoSettingsParameters(17, &p));
+    EXPECT_FALSE(active.DepthOfFieldOn);
+    EXPECT_TRUE(active.WidthOfFieldOn);
 }
 
 TEST_F(BoundPlugin, VideoParametersThroughTheExports)
