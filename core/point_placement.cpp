@@ -1,4 +1,4 @@
-// Placement of whole lines: a four-wide form where the processor has AVX, the point-by-point form elsewhere.
+// Placement of whole lines: one point a register where the processor has AVX, the point-by-point form elsewhere.
 #include "core/point_placement.h"
 
 #include "framework/geometry/qd_camera_point.h"
