@@ -179,7 +179,13 @@ template <typename Take> int32_t LaserQueues::withOldestLine(Take take)
 
 int32_t LaserQueues::popLine(QueuedLine& out)
 {
-    return withOldestLine([&] { m_Lines.popInto(out); });
+    return withOldestLine([&] {
+        m_Lines.popInto(out);
+        // An emptied ring starts again at its first slot: a road that keeps up then copies every line into
+        // the same two buffers (the slot's and the caller's), which are still in cache.
+        if (m_Lines.empty())
+            m_Lines.clear();
+    });
 }
 
 int32_t LaserQueues::peekLine(QueuedLine& out)

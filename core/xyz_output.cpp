@@ -3,9 +3,13 @@
 
 #include "core/laser_queues.h"
 #include "core/line_decoding.h"
+#include "core/point_placement.h"
 #include "core/scan_dump.h"
 #include "core/toolkit_error.h"
 #include "platform/log.h"
+
+#include <algorithm>
+#include <cstring>
 
 using platform::log;
 
@@ -18,30 +22,6 @@ void writePoint(double* xyz, size_t index, const CQD_Point& p)
     xyz[3 * index + 1] = p.y;
     xyz[3 * index + 2] = p.z;
 }
-
-// The pose, the positioning and the sphere centre as one rotation and translation, held in locals so
-// that the per-point loop keeps them in registers while it writes the caller's buffer.
-struct Placement {
-    Placement(const CQD_Matrix& m, const CQD_Point& shift)
-        : r{m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]},
-          t{m.m[12] + shift.x, m.m[13] + shift.y, m.m[14] + shift.z}
-    {
-    }
-    CQD_Point operator()(const CQD_Point& p) const
-    {
-        return CQD_Point(r[0] * p.x + r[3] * p.y + r[6] * p.z + t[0], r[1] * p.x + r[4] * p.y + r[7] * p.z + t[1],
-                         r[2] * p.x + r[5] * p.y + r[8] * p.z + t[2]);
-    }
-    void into(const CQD_Point& p, double* q) const
-    {
-        const double x = p.x, y = p.y, z = p.z;
-        q[0] = r[0] * x + r[3] * y + r[6] * z + t[0];
-        q[1] = r[1] * x + r[4] * y + r[7] * z + t[1];
-        q[2] = r[2] * x + r[5] * y + r[8] * z + t[2];
-    }
-    double r[9];
-    double t[3];
-};
 
 } // namespace
 
@@ -157,8 +137,8 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
                 writePoint(out.xyz, written++, place(*second[--j]));
             *out.firstCount = static_cast<int32_t>(written);
         } else {
-            for (const CQD_CameraPoint& p : points)
-                writePoint(out.xyz, written++, place(p));
+            place.intoAll(points.data(), points.size(), out.xyz);
+            written = points.size();
             *out.firstCount = static_cast<int32_t>(written);
         }
     } else {
@@ -169,15 +149,11 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
         calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(),
                                       withColours ? line.colours.data() : nullptr, nullptr, 0, nullptr,
                                       line.temperature, true, true, m_Converted);
-        const size_t n = points.size();
-        const CQD_CameraPoint* converted = points.data();
-        double* xyz = out.xyz;
-        for (size_t k = 0; k < n; ++k)
-            place.into(converted[k], xyz + 3 * k);
-        written = n;
-        if (withColours)
-            for (size_t k = 0; k < m_Converted.colours.size() && k < 3 * written; ++k)
-                out.colours[1 + k] = m_Converted.colours[k];
+        place.intoAll(points.data(), points.size(), out.xyz);
+        written = points.size();
+        const size_t colourBytes = withColours ? std::min(m_Converted.colours.size(), 3 * written) : 0;
+        if (colourBytes > 0)
+            std::memcpy(out.colours + 1, m_Converted.colours.data(), colourBytes);
         *out.firstCount = static_cast<int32_t>(written);
     }
     if (onSensorPoints)

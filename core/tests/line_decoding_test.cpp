@@ -55,6 +55,42 @@ TEST(LineDecoding, TwoImagersKeepOnlyTheCalibrationsImagers)
     expectPoint(out.imager2[0], 1, 1.0f);
 }
 
+// Lines of every length up to a few blocks of points, with words over their whole range: each point is
+// what its two words say, also in the blocks the decoder takes several points at a time.
+TEST(LineDecoding, EveryPointOfALongLineIsItsWords)
+{
+    uint32_t seed = 12345;
+    auto word = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        const uint16_t w = static_cast<uint16_t>(seed >> 16);
+        return (seed & 0x300) == 0 ? uint16_t(0xffff) : (seed & 0x300) == 0x100 ? uint16_t(0) : w;
+    };
+    for (const uint16_t format : {uint16_t(3), uint16_t(5), uint16_t(7), uint16_t(2)}) {
+        for (size_t n = 0; n <= 13; ++n) {
+            // An odd point-word count leaves its last word unread; two words follow the counted ones.
+            const size_t pointWords = 2 * n + (n % 3 == 1);
+            std::vector<uint16_t> words = {format, static_cast<uint16_t>(pointWords)};
+            if (format == 2)
+                words.push_back(0); // imager 2 has no words
+            const size_t first = words.size();
+            for (size_t k = 0; k < pointWords + 2; ++k)
+                words.push_back(word());
+            DecodedLine out;
+            ASSERT_TRUE(decodeImageWords(words.data(), words.size(), true, true, out));
+            ASSERT_EQ(out.imager1.size(), n) << format;
+            for (size_t k = 0; k < n; ++k) {
+                const uint16_t a = words[first + 2 * k], b = words[first + 2 * k + 1];
+                if (format == 7) {
+                    const uint32_t v = a | (uint32_t(b) << 16);
+                    expectPoint(out.imager1[k], float(v >> 19), float(v & 0x7ffff) / 64.0f);
+                } else {
+                    expectPoint(out.imager1[k], float(a & 0x3ff), float(b) / 32.0f);
+                }
+            }
+        }
+    }
+}
+
 // One decoded line reused for every record, as the output does: nothing of a longer or other line stays.
 TEST(LineDecoding, AReusedLineHoldsOnlyTheLastRecord)
 {

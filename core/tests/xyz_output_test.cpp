@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -126,6 +127,60 @@ TEST_F(Output, PointsEqualTheIndependentComposition)
     }
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(pose[k], P[k]);
+}
+
+// Byte 0 says whether colours follow; then 3 bytes for each output point, those the conversion kept with it.
+TEST_F(Output, ColoursFollowTheConvertedPoints)
+{
+    std::vector<uint16_t> words = {3, 0};
+    std::vector<uint8_t> colours;
+    for (int k = 0; k < 37; ++k) {
+        words.push_back(static_cast<uint16_t>(100 + 20 * k));
+        words.push_back(static_cast<uint16_t>((200 + 25 * k) * 32 + k % 32));
+        for (int c = 0; c < 3; ++c)
+            colours.push_back(static_cast<uint8_t>(7 * k + 91 * c + 1));
+    }
+    words[1] = static_cast<uint16_t>(words.size() - 2);
+    LaserLineProfile r{};
+    r.words = words.data();
+    r.wordCount = static_cast<uint32_t>(words.size());
+    r.temperature = 25.0;
+    r.colours = colours.data();
+    queues.callbackSensor(&r);
+    double P[16];
+    rigid(0, 0, 0, 0, 0, 0, P);
+    queues.setMachinePosition(P, nullptr);
+
+    std::vector<double> xyz(3 * 64);
+    std::vector<uint8_t> out(1 + 3 * 64, 0xee);
+    double pose[16];
+    uint8_t data;
+    int32_t n1, n2, number, frame;
+    const core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame, out.data()};
+    ASSERT_EQ(output.getXYZLaserLine(queues, calibration.get(), buffers), 1);
+    ASSERT_GT(n1, 0);
+
+    core::DecodedLine decoded;
+    ASSERT_TRUE(core::decodeImageWords(words.data(), words.size(), true, false, decoded));
+    // Converted by a calibration of its own, which has not seen a line before either.
+    const auto fresh = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+    CQD_ConvertedLine expected;
+    fresh->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(), colours.data(), nullptr, 0, nullptr, 25.0,
+                            true, true, expected);
+    ASSERT_EQ(expected.colours.size(), 3 * size_t(n1));
+    EXPECT_EQ(out[0], 1);
+    EXPECT_TRUE(std::equal(expected.colours.begin(), expected.colours.end(), out.begin() + 1));
+    EXPECT_EQ(out[1 + 3 * n1], 0xee) << "nothing after the line's colours";
+
+    // The same line without colours: byte 0 only.
+    r.colours = nullptr;
+    queues.callbackSensor(&r);
+    P[12] = 10; // moved, so the step filter passes it
+    queues.setMachinePosition(P, nullptr);
+    std::fill(out.begin(), out.end(), 0xee);
+    ASSERT_EQ(output.getXYZLaserLine(queues, calibration.get(), buffers), 1);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 0xee);
 }
 
 TEST_F(Output, ALineWaitsForItsLatePose)

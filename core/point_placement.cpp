@@ -1,0 +1,70 @@
+// Placement of whole lines: one point a register where the processor has AVX, the point-by-point form elsewhere.
+#include "core/point_placement.h"
+
+#include "framework/geometry/qd_camera_point.h"
+#include "framework/geometry/qd_matrix.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUENDA_PLACEMENT_AVX 1
+#else
+#define QUENDA_PLACEMENT_AVX 0
+#endif
+
+namespace core {
+namespace {
+
+#if QUENDA_PLACEMENT_AVX
+// One point a step with the three coordinates in one register: the same multiplications and additions in
+// the same order as `into`, lane by lane, and no fused multiply-add (AVX does not bring it), so the bits
+// match. The fourth lane spills onto the next point's x, which that point's store then writes; the last
+// point goes through `into`, so nothing is written past the line.
+__attribute__((target("avx"))) void placeAvx(const double* r, const double* t, const CQD_CameraPoint* points,
+                                             size_t n, double* xyz)
+{
+    const __m256d c0 = _mm256_setr_pd(r[0], r[1], r[2], 0.0);
+    const __m256d c1 = _mm256_setr_pd(r[3], r[4], r[5], 0.0);
+    const __m256d c2 = _mm256_setr_pd(r[6], r[7], r[8], 0.0);
+    const __m256d shift = _mm256_setr_pd(t[0], t[1], t[2], 0.0);
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const CQD_CameraPoint& p = points[k];
+        const __m256d x = _mm256_mul_pd(c0, _mm256_broadcast_sd(&p.x));
+        const __m256d y = _mm256_mul_pd(c1, _mm256_broadcast_sd(&p.y));
+        const __m256d z = _mm256_mul_pd(c2, _mm256_broadcast_sd(&p.z));
+        _mm256_storeu_pd(xyz + 3 * k, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(x, y), z), shift));
+    }
+}
+
+bool haveAvx()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+#endif
+
+} // namespace
+
+Placement::Placement(const CQD_Matrix& m, const CQD_Point& shift)
+    : r{m.m[0], m.m[1], m.m[2], m.m[4], m.m[5], m.m[6], m.m[8], m.m[9], m.m[10]},
+      t{m.m[12] + shift.x, m.m[13] + shift.y, m.m[14] + shift.z}
+{
+}
+
+void Placement::intoAll(const CQD_CameraPoint* points, size_t n, double* xyz) const
+{
+    if (n == 0)
+        return;
+    size_t k = 0;
+#if QUENDA_PLACEMENT_AVX
+    if (haveAvx()) {
+        placeAvx(r, t, points, n, xyz);
+        k = n - 1;
+    }
+#endif
+    // Locals, so that the loop does not reload the transform after each store to the caller's buffer.
+    const Placement place = *this;
+    for (; k < n; ++k)
+        place.into(points[k], xyz + 3 * k);
+}
+
+} // namespace core
