@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "core/axis_machine.h"
 #include "core/calibration_probe.h"
 #include "core/tests/machine_test_support.h"
 #include "core/toolkit_app.h"
@@ -54,6 +55,9 @@ protected:
         core::setCalibrationProbe(std::move(m_Previous));
         ::unsetenv("QUENDA_TEST_SENSOR_STATE_FAILS");
         core::takeLastError();
+        // A machine set up during the test loads the process-wide axis correction: later tests'
+        // machines must not pass their values through it.
+        CQD_AxisMachine::CloseAxisCorrection();
         MachineFolderTest::TearDown();
     }
     static CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
