@@ -151,6 +151,10 @@ WaitStatus Mutex::wait(std::uint32_t timeoutMs)
         return WaitStatus::Signaled;
     }
     const auto free = [this] { return state_->owner == std::thread::id{}; };
+    // A free mutex is taken at once, without reading the clock for a deadline (the line road waits
+    // several times a line).
+    if (free())
+        return takeOwnership(state_);
     if (timeoutMs == kWaitInfinite)
         state_->released.wait(guard, free);
     else if (!state_->released.wait_for(guard, std::chrono::milliseconds(timeoutMs), free))
