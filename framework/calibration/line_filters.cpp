@@ -379,7 +379,12 @@ size_t CQD_Calibration::SpaceLine()
     const size_t step = m_DecimationStep > 1 ? size_t(m_DecimationStep) : 1;
     const bool drawn = m_DistMinSq >= 10000;
     const double fixed = m_DistMinSq;
+    // Each kept point's coordinates written as it is kept (they are at hand), so that no later pass
+    // gathers them.
+    double* __restrict keptX = Room(s.keptX, n);
+    double* __restrict keptY = Room(s.keptY, n);
     double lastX = x[0], lastY = y[0];
+    keptX[0] = lastX, keptY[0] = lastY;
     for (size_t j = 1; j < n; j += step) {
         const double dx = x[j] - lastX, dy = y[j] - lastY;
         double minimum = fixed;
@@ -391,20 +396,12 @@ size_t CQD_Calibration::SpaceLine()
         if (dx * dx + dy * dy >= minimum) {
             lastX = x[j];
             lastY = y[j];
+            keptX[m] = lastX, keptY[m] = lastY;
             kept[m++] = int32_t(j);
         }
     }
-    // Every point kept: the line's own columns serve, nothing is copied.
-    if (m == n) {
-        s.keptAll = true;
-        return n;
-    }
-    double* __restrict keptX = Room(s.keptX, m);
-    double* __restrict keptY = Room(s.keptY, m);
-    for (size_t k = 0; k < m; ++k) {
-        keptX[k] = x[kept[k]];
-        keptY[k] = y[kept[k]];
-    }
+    // Every point kept: the finishing step reads the line's own columns without the places.
+    s.keptAll = m == n;
     return m;
 }
 

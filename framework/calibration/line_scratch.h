@@ -85,7 +85,7 @@ struct LineScratch {
     std::vector<float> rayX, rayY, sum, ahead, behind;
     std::vector<uint8_t> keep;
     // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
-    // When every point was kept, `kept`, `keptX` and `keptY` are not written: the line's own columns serve.
+    // When every point was kept (`keptAll`), the line's own columns serve and `kept` need not be read.
     std::vector<int32_t> kept, mapEntries;
     std::vector<double> keptX, keptY, mapOffsets;
     bool keptAll = false;

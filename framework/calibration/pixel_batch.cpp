@@ -337,6 +337,38 @@ QUENDA_KERNEL_AVX2 size_t PackRunAvx2(const Quadri& q, const double* f, const _S
     return n;
 }
 
+// The end of the run of `code` that starts at k (the first place after it), 32 cells at a time.
+QUENDA_KERNEL_AVX2 inline size_t RunEndAvx2(const uint8_t* cell, size_t k, size_t count, uint8_t code)
+{
+    const __m256i same = _mm256_set1_epi8(char(code));
+    size_t end = k + 1;
+    for (; end + 32 <= count; end += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cell + end));
+        const uint32_t other = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, same)));
+        if (other)
+            return end + size_t(__builtin_ctz(other));
+    }
+    while (end < count && cell[end] == code)
+        ++end;
+    return end;
+}
+
+// The start of the run of `code` that ends just before `end` (its first place), 32 cells at a time.
+QUENDA_KERNEL_AVX2 inline size_t RunStartAvx2(const uint8_t* cell, size_t end, uint8_t code)
+{
+    const __m256i same = _mm256_set1_epi8(char(code));
+    size_t k = end - 1;
+    for (; k >= 32; k -= 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cell + k - 32));
+        const uint32_t other = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, same)));
+        if (other)
+            return k - size_t(__builtin_clz(other));
+    }
+    while (k > 0 && cell[k - 1] == code)
+        --k;
+    return k;
+}
+
 // Every run of points that share a cell, evaluated and emitted by PackRunAvx2 in emission order.
 template <bool FieldLimits>
 QUENDA_KERNEL_AVX2 size_t ConvertRunsPackedAvx2(const Quadri* cells, const double* f, const _S_point_lc* p,
@@ -346,9 +378,7 @@ QUENDA_KERNEL_AVX2 size_t ConvertRunsPackedAvx2(const Quadri* cells, const doubl
     if (!reversed) {
         for (size_t k = 0; k < count;) {
             const uint8_t code = cell[k];
-            size_t end = k + 1;
-            while (end < count && cell[end] == code)
-                ++end;
+            const size_t end = RunEndAvx2(cell, k, count, code);
             if (code != 0)
                 n = PackRunAvx2<FieldLimits, false>(cells[code - 1], f, p, k, end, offset, w, x, y, at, n);
             k = end;
@@ -357,9 +387,7 @@ QUENDA_KERNEL_AVX2 size_t ConvertRunsPackedAvx2(const Quadri* cells, const doubl
     }
     for (size_t end = count; end > 0;) {
         const uint8_t code = cell[end - 1];
-        size_t k = end - 1;
-        while (k > 0 && cell[k - 1] == code)
-            --k;
+        const size_t k = RunStartAvx2(cell, end, code);
         if (code != 0)
             n = PackRunAvx2<FieldLimits, true>(cells[code - 1], f, p, k, end, offset, w, x, y, at, n);
         end = k;
