@@ -689,10 +689,11 @@ void CQD_Calibration::FuseLine()
         // move needs nothing more than their input places.
         MoveByHalfGaps(count, px, py, ox + first + 1, oy + first + 1, rx, ry, both, sU, sV, m_WidthMaxSq,
                        m_DepthMaxSq, fx + kept, fy + kept, moved);
-        bool allMoved = true;
+        // Moves are all bits set or none: their AND over the block is a reduction the compiler vectorises.
+        int64_t everyMove = -1;
         for (size_t b = 0; b < count; ++b)
-            allMoved &= moved[b] != 0;
-        if (allMoved) {
+            everyMove &= moved[b];
+        if (everyMove != 0) {
             std::copy(oat + first, oat + first + count, fat + kept);
             kept += count;
             continue;
