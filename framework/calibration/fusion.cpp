@@ -10,6 +10,10 @@
 #include <cstring>
 #include <limits>
 
+#if QUENDA_HAS_AVX2_KERNELS
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // The cell-local coordinates of a laser-plane point and the weights of the cell's four nodes.
@@ -525,6 +529,44 @@ QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
 
 } // namespace
 
+namespace {
+
+#if QUENDA_HAS_AVX2_KERNELS
+// Pairs looked at at once where the imagers take turns.
+constexpr size_t kTurnBlock = 16;
+
+// How MergeByKey goes on from entries ka[0] of imager 1 and kb[0] of imager 2 through the next kTurnBlock
+// pairs when the imagers take turns all through them: 1 imager 1's entry first each time, 2 imager 2's, 0
+// when they do not take turns (each step's own comparison, taken for the whole block at once). `strict`:
+// the keys rise strictly through the block. Reads ka[0 .. kTurnBlock] and kb[0 .. kTurnBlock].
+QUENDA_KERNEL_AVX2 int BlockTurnsAvx2(const double* ka, const double* kb, bool& strict)
+{
+    int aFirst = 15, bFirst = 15, aStrict = 15, bStrict = 15;
+    for (size_t i = 0; i < kTurnBlock; i += 4) {
+        const __m256d a0 = _mm256_loadu_pd(ka + i), a1 = _mm256_loadu_pd(ka + i + 1);
+        const __m256d b0 = _mm256_loadu_pd(kb + i), b1 = _mm256_loadu_pd(kb + i + 1);
+        const __m256d bAbove = _mm256_cmp_pd(b0, a0, _CMP_GT_OQ);      // imager 1's entry taken first
+        const __m256d bAboveNext = _mm256_cmp_pd(b0, a1, _CMP_GT_OQ);  // ... and again before imager 2's
+        const __m256d nextAbove = _mm256_cmp_pd(b1, a0, _CMP_GT_OQ);   // imager 2's next after imager 1's
+        aFirst &= _mm256_movemask_pd(_mm256_andnot_pd(bAboveNext, bAbove));
+        bFirst &= _mm256_movemask_pd(_mm256_andnot_pd(bAbove, nextAbove));
+        aStrict &= _mm256_movemask_pd(_mm256_cmp_pd(a1, b0, _CMP_GT_OQ));
+        bStrict &= _mm256_movemask_pd(_mm256_cmp_pd(b0, a0, _CMP_LT_OQ));
+    }
+    if (aFirst == 15) {
+        strict = aStrict == 15;
+        return 1;
+    }
+    if (bFirst == 15) {
+        strict = bStrict == 15;
+        return 2;
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
 void CQD_Calibration::MergeLine(size_t firstCount)
 {
     LineScratch& s = *m_Scratch;
@@ -546,7 +588,7 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     bool rising = true;
     double previous = 0;
     size_t place = n;  // the next place to fill, from the end
-    MergeByKey(key, firstCount, n, [&](size_t j) {
+    auto put = [&](size_t j) {
         --place;
         const double k = key[j];
         rising = rising && (place + 1 == n || k > previous);
@@ -554,7 +596,49 @@ void CQD_Calibration::MergeLine(size_t firstCount)
         mx[place] = x[j];
         my[place] = y[j];
         mat[place] = at[j];
-    });
+    };
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels()) {
+        // MergeByKey, a block of pairs at a time where the imagers take turns through it (as they do where
+        // both see the trace): the block's comparisons are made at once and its records laid out without a
+        // step waiting on the one before. Elsewhere one step at a time, looking again a block later.
+        size_t a = 0, b = firstCount, stepsBeforeLooking = 0;
+        while (a < firstCount && b < n) {
+            if (stepsBeforeLooking == 0 && a + kTurnBlock < firstCount && b + kTurnBlock < n) {
+                bool strict = false;
+                const int turns = BlockTurnsAvx2(key + a, key + b, strict);
+                if (turns != 0) {
+                    const size_t first = turns == 1 ? a : b, then = turns == 1 ? b : a;
+                    rising = rising && (place == n || key[first] > previous) && strict;
+                    for (size_t i = 0; i < kTurnBlock; ++i) {
+                        const size_t j = first + i, k = then + i;
+                        place -= 2;
+                        mx[place + 1] = x[j], my[place + 1] = y[j], mat[place + 1] = at[j];
+                        mx[place] = x[k], my[place] = y[k], mat[place] = at[k];
+                    }
+                    previous = key[then + kTurnBlock - 1];
+                    a += kTurnBlock;
+                    b += kTurnBlock;
+                    continue;
+                }
+                stepsBeforeLooking = kTurnBlock;
+            }
+            if (stepsBeforeLooking > 0)
+                --stepsBeforeLooking;
+            if (key[b] > key[a])
+                put(a++);
+            else
+                put(b++);
+        }
+        for (; a < firstCount; ++a)
+            put(a);
+        for (; b < n; ++b)
+            put(b);
+    } else
+#endif
+    {
+        MergeByKey(key, firstCount, n, put);
+    }
     // With a spare place either side too, marked as neither imager's.
     uint8_t* second = Room(m.second, n + 2) + 1;
     second[-1] = second[n] = kNoImager;
@@ -689,10 +773,11 @@ void CQD_Calibration::FuseLine()
         // move needs nothing more than their input places.
         MoveByHalfGaps(count, px, py, ox + first + 1, oy + first + 1, rx, ry, both, sU, sV, m_WidthMaxSq,
                        m_DepthMaxSq, fx + kept, fy + kept, moved);
-        bool allMoved = true;
+        // Moves are all bits set or none: their AND over the block is a reduction the compiler vectorises.
+        int64_t everyMove = -1;
         for (size_t b = 0; b < count; ++b)
-            allMoved &= moved[b] != 0;
-        if (allMoved) {
+            everyMove &= moved[b];
+        if (everyMove != 0) {
             std::copy(oat + first, oat + first + count, fat + kept);
             kept += count;
             continue;

@@ -378,8 +378,8 @@ TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
     BaselineKernelsOnly() = false;
 }
 
-// Two-imager lines at the merge's edges: equal slopes in both lists (two imagers seeing one trace alike),
-// one imager with no point, one with only a few.
+// Two-imager lines at the merge's edges: equal slopes in both lists (two imagers seeing one trace alike, or
+// one image line apart), one imager with no point, one with only a few.
 TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints)
 {
     ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
@@ -387,19 +387,20 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
     ASSERT_STREQ(fused.name, "fused");
     for (bool baseline : {false, true}) {
         BaselineKernelsOnly() = baseline;
-        for (int shape = 0; shape < 4; ++shape) {
+        for (int shape = 0; shape < 5; ++shape) {
             SCOPED_TRACE(std::to_string(shape) + (baseline ? " (baseline kernels)" : ""));
             // Some cells trained (Build does it), so points that meet no other imager can still pass.
-            const double shift = shape == 0 ? 0 : 0.003;
+            const double shift = shape == 0 || shape == 4 ? 0 : 0.003;
             auto fast = Build(fused, 0, shift);
             auto reference = Build(fused, 0, shift);
             // Identical imagers but for W: equal slopes, and the order of each equal pair shows in the points.
             for (auto* c : {fast.get(), reference.get()})
-                for (int q = 0; shape == 0 && q < c->m_Imageur2.NbQuadri; ++q)
+                for (int q = 0; (shape == 0 || shape == 4) && q < c->m_Imageur2.NbQuadri; ++q)
                     c->m_Imageur2.Quadri1[q].b1 += 0.01;
             auto [a, b] = SmoothPair(0.3, false, false);
-            if (shape == 0) {
-                b = a;
+            if (shape == 0 || shape == 4) {
+                // Shape 4: imager 2 one image line ahead, so each of its slopes equals imager 1's next one.
+                b.assign(a.begin() + (shape == 4 ? 1 : 0), a.end());
                 std::reverse(b.begin(), b.end());
             }
             if (shape == 1)
