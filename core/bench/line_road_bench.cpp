@@ -232,10 +232,10 @@ void BM_LineRoadLatency(benchmark::State& state)
     Road road;
     std::vector<double> latencies;
     int32_t trigger = 0;
+    // Every second of lines counts: a few hundred lines alone make a p99 of their worst handful.
+    latencies.reserve(static_cast<size_t>(rate) * static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const int lines = static_cast<int>(rate); // one second of lines
-        latencies.clear();
-        latencies.reserve(lines);
         auto next = Clock::now();
         for (int k = 0; k < lines; ++k) {
             next += period;
@@ -254,6 +254,6 @@ void BM_LineRoadLatency(benchmark::State& state)
     state.counters["p999_us"] = at(0.999);
     state.counters["lines_per_s"] = rate;
 }
-BENCHMARK(BM_LineRoadLatency)->Arg(500)->Arg(5000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineRoadLatency)->Arg(500)->Arg(5000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
