@@ -497,13 +497,17 @@ namespace {
 
 // Both imagers' line entries in one sequence by their slope keys, taking imager 1's (entries before
 // `firstCount`) while imager 2's key is greater; `put(j)` receives each entry in merged order.
-template <class Put>
-void MergeByKey(const double* key, size_t firstCount, size_t n, Put put)
+// `block(a, b)` may take several steps at once before each step (it advances a and b past what it put and
+// says whether it did); by default it never does.
+template <class Put, class Block>
+void MergeByKey(const double* key, size_t firstCount, size_t n, Put put, Block block)
 {
     size_t a = 0, b = firstCount;
     // A branch rather than a choice of index: the imagers mostly take turns, which the processor foresees,
     // where a chosen index would chain every step to the comparison before it.
     while (a < firstCount && b < n) {
+        if (block(a, b))
+            continue;
         if (key[b] > key[a])
             put(a++);
         else
@@ -513,6 +517,12 @@ void MergeByKey(const double* key, size_t firstCount, size_t n, Put put)
         put(a);
     for (; b < n; ++b)
         put(b);
+}
+
+template <class Put>
+void MergeByKey(const double* key, size_t firstCount, size_t n, Put put)
+{
+    MergeByKey(key, firstCount, n, put, [](size_t&, size_t&) { return false; });
 }
 
 // Whether each record of the merged sequence comes from imager 2, by its input place.
@@ -602,38 +612,33 @@ void CQD_Calibration::MergeLine(size_t firstCount)
         // MergeByKey, a block of pairs at a time where the imagers take turns through it (as they do where
         // both see the trace): the block's comparisons are made at once and its records laid out without a
         // step waiting on the one before. Elsewhere one step at a time, looking again a block later.
-        size_t a = 0, b = firstCount, stepsBeforeLooking = 0;
-        while (a < firstCount && b < n) {
-            if (stepsBeforeLooking == 0 && a + kTurnBlock < firstCount && b + kTurnBlock < n) {
-                bool strict = false;
-                const int turns = BlockTurnsAvx2(key + a, key + b, strict);
-                if (turns != 0) {
-                    const size_t first = turns == 1 ? a : b, then = turns == 1 ? b : a;
-                    rising = rising && (place == n || key[first] > previous) && strict;
-                    for (size_t i = 0; i < kTurnBlock; ++i) {
-                        const size_t j = first + i, k = then + i;
-                        place -= 2;
-                        mx[place + 1] = x[j], my[place + 1] = y[j], mat[place + 1] = at[j];
-                        mx[place] = x[k], my[place] = y[k], mat[place] = at[k];
-                    }
-                    previous = key[then + kTurnBlock - 1];
-                    a += kTurnBlock;
-                    b += kTurnBlock;
-                    continue;
-                }
-                stepsBeforeLooking = kTurnBlock;
-            }
-            if (stepsBeforeLooking > 0)
+        size_t stepsBeforeLooking = 0;
+        MergeByKey(key, firstCount, n, put, [&](size_t& a, size_t& b) {
+            if (stepsBeforeLooking > 0) {
                 --stepsBeforeLooking;
-            if (key[b] > key[a])
-                put(a++);
-            else
-                put(b++);
-        }
-        for (; a < firstCount; ++a)
-            put(a);
-        for (; b < n; ++b)
-            put(b);
+                return false;
+            }
+            bool strict = false;
+            const int turns = a + kTurnBlock < firstCount && b + kTurnBlock < n
+                                  ? BlockTurnsAvx2(key + a, key + b, strict)
+                                  : 0;
+            if (turns == 0) {
+                stepsBeforeLooking = kTurnBlock - 1;
+                return false;
+            }
+            const size_t first = turns == 1 ? a : b, then = turns == 1 ? b : a;
+            rising = rising && (place == n || key[first] > previous) && strict;
+            for (size_t i = 0; i < kTurnBlock; ++i) {
+                const size_t j = first + i, k = then + i;
+                place -= 2;
+                mx[place + 1] = x[j], my[place + 1] = y[j], mat[place + 1] = at[j];
+                mx[place] = x[k], my[place] = y[k], mat[place] = at[k];
+            }
+            previous = key[then + kTurnBlock - 1];
+            a += kTurnBlock;
+            b += kTurnBlock;
+            return true;
+        });
     } else
 #endif
     {
