@@ -323,16 +323,7 @@ void CQDToolkitApp::PresetCountersAtBegin()
     core::PresetCounters counters;
     counters.presetDone = [f](int32_t& done) { return f->COUNTER_DUMMY("PresetDone", nullptr, &done); };
     counters.read = [this](double values[6]) { return GetPresetAxis(values); };
-    // Values preset are uncorrected with the machine's own correction block, on a copy.
-    counters.write = [this, f, correction](const double values[6]) {
-        if (!m_CountersInitialised || !f->COUNTER_PRESET)
-            return false;
-        double copy[6];
-        std::memcpy(copy, values, sizeof copy);
-        if (correction)
-            correction->UnDoCorrection(copy, core::theAxisMachine().correction);
-        return f->COUNTER_PRESET(&core::theAxisMachine().GetCounterConfig(), copy);
-    };
+    counters.write = [this](const double values[6]) { return SetPresetAxis(values); };
     // The start's own result is what the host reads afterwards, not a preset step's refusal.
     const uint32_t previousError = core::peekLastError();
     core::presetCountersIfNeeded(core::theAxisMachine().GetCounterConfig(), correction != nullptr, m_ClientWindow,

@@ -159,6 +159,33 @@ bool CQDToolkitApp::GetPresetAxis(double* axes)
     return read;
 }
 
+bool CQDToolkitApp::SetPresetAxis(const double* axes)
+{
+    if (!ConnectSensor(false))
+        return false;
+    if (!m_CountersInitialised) {
+        core::setLastError(35);
+        return false;
+    }
+    if (RefuseWithoutCounter())
+        return false;
+    if (!axes) {
+        core::setLastError(27);
+        return false;
+    }
+    const core::ScannerFunctions& f = m_Sensor->functions;
+    if (!f.COUNTER_PRESET)
+        return false;
+    // The values come corrected: the counters are preset with a copy taken back through the correction,
+    // with the machine's own correction block.
+    double copy[6];
+    std::memcpy(copy, axes, sizeof copy);
+    CQD_GenericAxisCorrection* correction = CQD_AxisMachine::GetAxisCorrection();
+    if (m_ExtendedPositioning && correction && correction->IsLoaded())
+        correction->UnDoCorrection(copy, core::theAxisMachine().correction);
+    return f.COUNTER_PRESET(&core::theAxisMachine().GetCounterConfig(), copy);
+}
+
 bool CQDToolkitApp::ReadCMM(const char* machineFile, char* name, int32_t* kind, CounterAxisConfig* config)
 {
     CQD_AxisMachine machine;

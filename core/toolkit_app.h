@@ -81,6 +81,8 @@ public:
     // name means the current machine or head.
     bool InitMachine(const QD_MachineData* data);
     bool GetPresetAxis(double* axes);
+    // Presets the counters to six corrected axis values (taken back through the axis correction in force).
+    bool SetPresetAxis(const double* axes);
     bool ReadCMM(const char* machineFile, char* name, int32_t* kind, CounterAxisConfig* config);
     int32_t GetNbCMMIndices(const char* headFile);
     bool ReadCMMIndices(CQDToolkitIndex* records, int32_t* current, const char* headFile);

@@ -13,6 +13,7 @@ QD_EXPORT bool QD_InitMachine(const QD_MachineData* machineData)
 }
 
 QD_EXPORT bool QD_GetPresetAxis(double* axes) { return CQDToolkitApp::instance().GetPresetAxis(axes); }
+QD_EXPORT bool QD_SetPresetAxis(const double* axes) { return CQDToolkitApp::instance().SetPresetAxis(axes); }
 
 QD_EXPORT bool QD_ReadCMM(const char* machineFile, char* name, int* kind, void* counterAxisConfig)
 {

@@ -77,6 +77,7 @@ void QD_SetSphereCenter(double x, double y, double z);
 bool QD_InitMachine(const QD_MachineData* machineData);
 /* The six current axis values X, Y, Z, A, B, C. */
 bool QD_GetPresetAxis(double* axes);
+bool QD_SetPresetAxis(const double* axes);
 /* Name (64 bytes), kind and the 1200-byte counter configuration of a machine file; each may be null. */
 bool QD_ReadCMM(const char* machineFile, char* name, int* kind, void* counterAxisConfig);
 /* Indices of a head file: their number (-1 on failure), then the records, room for that number. */

@@ -366,6 +366,40 @@ TEST_F(MachineFunctions, PresetAxisReadsTheCountersAndCorrectsThemForTheExtended
         EXPECT_EQ(axes[k], 10.0 * (k + 1) + 1.0 + 5.0) << k;
 }
 
+// The counters take corrected values back through the correction in force, on a copy.
+TEST_F(MachineFunctions, PresetAxisPresetsTheCountersWithValuesTakenBackThroughTheCorrection)
+{
+    core_test::HeldLibrary recorder(core_test::binFolder() + "/QDCoreRecorder.so");
+    auto lastPreset = reinterpret_cast<int32_t (*)(double*)>(recorder.symbol("TestPlugin_LastPreset"));
+    ASSERT_TRUE(lastPreset);
+    start();
+    const double values[6] = {1.5, -2, 3.25, 4, 5, 6};
+    EXPECT_FALSE(QD_SetPresetAxis(values));
+    EXPECT_EQ(error(), 35u);
+    QD_MachineData data = machineData(1, 2, 3);
+    ASSERT_TRUE(QD_InitMachine(&data)); // also loads the test axis correction: +1 and the first block value
+    EXPECT_FALSE(QD_SetPresetAxis(nullptr));
+    EXPECT_EQ(error(), 27u);
+
+    double preset[6];
+    const int32_t before = lastPreset(preset);
+    ASSERT_TRUE(QD_SetPresetAxis(values));
+    ASSERT_EQ(lastPreset(preset), before + 1);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(preset[k], values[k]) << k; // no extended index: no correction in force
+
+    CQDToolkitIndex record = core::MakeIndex("A5", kIdentity);
+    app().InitAcquisitionExt(1, 10, 0.0f, reinterpret_cast<const uint8_t*>(&record), 1);
+    core::theAxisMachine().correction[0] = 0.5;
+    const double kept[6] = {1.5, -2, 3.25, 4, 5, 6};
+    ASSERT_TRUE(QD_SetPresetAxis(values));
+    lastPreset(preset);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(preset[k], values[k] - 1.0 - 0.5) << k;
+        EXPECT_EQ(values[k], kept[k]) << k; // the caller's values are left as they are
+    }
+}
+
 TEST_F(MachineFunctions, ShutDownForgetsTheCountersOfTheUnloadedScanner)
 {
     start();
