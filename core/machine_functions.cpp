@@ -133,9 +133,9 @@ bool CQDToolkitApp::InitMachine(const QD_MachineData* data)
     return m_CountersInitialised;
 }
 
-bool CQDToolkitApp::GetPresetAxis(double* axes)
+bool CQDToolkitApp::CountersReachable(bool connect, const double* axes)
 {
-    if (!ConnectSensor(true))
+    if (!ConnectSensor(connect))
         return false;
     if (!m_CountersInitialised) {
         core::setLastError(35);
@@ -147,6 +147,13 @@ bool CQDToolkitApp::GetPresetAxis(double* axes)
         core::setLastError(27);
         return false;
     }
+    return true;
+}
+
+bool CQDToolkitApp::GetPresetAxis(double* axes)
+{
+    if (!CountersReachable(true, axes))
+        return false;
     const core::ScannerFunctions& f = m_Sensor->functions;
     const bool read = f.COUNTER_CURRENT_READ && f.COUNTER_CURRENT_READ(axes);
     CQD_GenericAxisCorrection* correction = CQD_AxisMachine::GetAxisCorrection();
@@ -161,18 +168,8 @@ bool CQDToolkitApp::GetPresetAxis(double* axes)
 
 bool CQDToolkitApp::SetPresetAxis(const double* axes)
 {
-    if (!ConnectSensor(false))
+    if (!CountersReachable(false, axes))
         return false;
-    if (!m_CountersInitialised) {
-        core::setLastError(35);
-        return false;
-    }
-    if (RefuseWithoutCounter())
-        return false;
-    if (!axes) {
-        core::setLastError(27);
-        return false;
-    }
     const core::ScannerFunctions& f = m_Sensor->functions;
     if (!f.COUNTER_PRESET)
         return false;

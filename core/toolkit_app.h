@@ -109,6 +109,9 @@ private:
     CQDToolkitApp();
     bool SupportsCapability(const char* name) const;
     bool RefuseWithoutCounter() const;
+    // The sensor installed (and connected when asked), the counters initialised and supported, values given;
+    // otherwise the error is set.
+    bool CountersReachable(bool connect, const double* axes);
     static void CallbackSensor(LaserLineProfile* record);
     static void OnPluginError(int32_t code);
     // The high-level path's own client callback: it drives the arm and answers the lines' position requests.
