@@ -231,6 +231,36 @@ QUENDA_DISPATCHED_KERNEL(ClearDecisions, ClearDecisionsBody,
 
 } // namespace
 
+namespace {
+
+// The line's points for which keep(i) holds, in order, written into the spare columns and swapped in.
+template <class Keep>
+void KeepLinePoints(LineScratch& s, Keep keep)
+{
+    LineColumns& line = s.line;
+    const size_t n = line.size;
+    const double* x = line.x.data();
+    const double* y = line.y.data();
+    const int32_t* at = line.at.data();
+    double* tx = Room(s.spare.x, n);
+    double* ty = Room(s.spare.y, n);
+    int32_t* tat = Room(s.spare.at, n);
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const bool kept = keep(i);
+        tx[w] = x[i];
+        ty[w] = y[i];
+        tat[w] = at[i];
+        w += kept;
+    }
+    std::swap(line.x, s.spare.x);
+    std::swap(line.y, s.spare.y);
+    std::swap(line.at, s.spare.at);
+    line.size = w;
+}
+
+} // namespace
+
 void CQD_Calibration::RemoveIsolatedPoints()
 {
     LineScratch& s = *m_Scratch;
@@ -242,22 +272,7 @@ void CQD_Calibration::RemoveIsolatedPoints()
     const double* __restrict y = line.y.data();
     uint8_t* __restrict close = Room(s.keep, n);
     CloseSuccessors(n, x, y, m_VideoDefaults.IsolatedPointsRemoval / 1000.0, close);
-    double* tx = Room(s.spare.x, n);
-    double* ty = Room(s.spare.y, n);
-    int32_t* tat = Room(s.spare.at, n);
-    const int32_t* at = line.at.data();
-    size_t w = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const bool keep = (i > 0 && close[i - 1]) || close[i];
-        tx[w] = x[i];
-        ty[w] = y[i];
-        tat[w] = at[i];
-        w += keep;
-    }
-    std::swap(line.x, s.spare.x);
-    std::swap(line.y, s.spare.y);
-    std::swap(line.at, s.spare.at);
-    line.size = w;
+    KeepLinePoints(s, [close](size_t i) { return (i > 0 && close[i - 1]) || close[i]; });
 }
 
 void CQD_Calibration::RemoveInclinedPoints()
@@ -296,10 +311,6 @@ void CQD_Calibration::RemoveInclinedPoints()
         clearlyKept[c] = (threshold - kMargin) * double(c);
         clearlyDropped[c] = (threshold + kMargin) * double(c);
     }
-    double* tx = Room(s.spare.x, n);
-    double* ty = Room(s.spare.y, n);
-    int32_t* tat = Room(s.spare.at, n);
-    const int32_t* at = line.at.data();
     // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly): the
     // points away from the ends have them all and share one pair of bounds.
     uint8_t* decision = Room(s.keep, n);
@@ -312,22 +323,13 @@ void CQD_Calibration::RemoveInclinedPoints()
     }
     constexpr size_t kAll = 2 * kInclinationReach;
     ClearDecisions(inner, innerEnd, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
-    size_t w = 0;
-    for (size_t i = 0; i < n; ++i) {
-        bool keep = decision[i] == 1;
-        if (decision[i] == 2) {
-            const double mean = ExactInclinationMean(x, y, n, i, m_SourceLaserU, m_SourceLaserV);
-            keep = limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
-        }
-        tx[w] = x[i];
-        ty[w] = y[i];
-        tat[w] = at[i];
-        w += keep;
-    }
-    std::swap(line.x, s.spare.x);
-    std::swap(line.y, s.spare.y);
-    std::swap(line.at, s.spare.at);
-    line.size = w;
+    const double sourceU = m_SourceLaserU, sourceV = m_SourceLaserV;
+    KeepLinePoints(s, [&](size_t i) {
+        if (decision[i] != 2)
+            return decision[i] == 1;
+        const double mean = ExactInclinationMean(x, y, n, i, sourceU, sourceV);
+        return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
+    });
 }
 
 ThermalStep PlanThermalCompensation(const CQD_Calibration& c, double T)
