@@ -7,6 +7,7 @@
 #include "framework/calibration/sensor_models.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -409,43 +410,65 @@ size_t CQD_Calibration::SpaceLine()
 
 namespace {
 
-// The common finish, without thermal compensation or colours: map offset and pivot, each point written out
-// with its W and tag; `All` when every point was kept, so that point k is the line's k-th.
-template <bool Mapped, bool Pivot, bool All>
-size_t WriteFinished(size_t m, const int32_t* __restrict kept, const double* __restrict kx,
-                     const double* __restrict ky, const uint8_t* __restrict refused, const double* __restrict offset,
-                     double pivotA, double pivotB, const int32_t* __restrict at, const double* __restrict z,
-                     int64_t imagerTwoFrom, uint8_t firstTag, CQD_CameraPoint* __restrict out)
+// What the finishing step writes each point with: the kept points' coordinates (and their places in the
+// line unless every point was kept), the map's offsets and refusals, the pivot, W and tags by input place,
+// the thermal step and the colours.
+struct FinishInputs {
+    const int32_t* kept;
+    const double *kx, *ky;
+    const uint8_t* refused;
+    const double* offset;
+    double pivotA, pivotB;
+    const int32_t* at;
+    const double* z;
+    const LineColumns* line;
+    ThermalStep thermal;
+    const uint8_t* colours;
+};
+
+// The finish of the kept points, each form compiled for its own set-up so that the common one (no thermal
+// compensation, no colours) runs a tight loop: map offset and pivot, then W, tag and colour by input place.
+// A refused point is written all the same and overwritten by the next: `out` has room for every kept one.
+template <bool Mapped, bool Pivot, bool All, bool Extras>
+size_t WriteFinished(size_t m, const FinishInputs& in, CQD_CameraPoint* __restrict out, uint8_t* __restrict outColours)
 {
     size_t w = 0;
     for (size_t k = 0; k < m; ++k) {
-        const size_t j = All ? k : size_t(kept[k]);
-        double py = ky[k];
+        const size_t j = All ? k : size_t(in.kept[k]);
+        double px = in.kx[k], py = in.ky[k];
         if constexpr (Mapped)
-            py -= offset[k];
+            py -= in.offset[k];
         if constexpr (Pivot)
-            py -= kx[k] * pivotA + pivotB;
-        const int32_t place = at[j];
-        // Written whatever happens and overwritten by the next point when refused: out has room for m.
+            py -= px * in.pivotA + in.pivotB;
+        const int32_t place = in.at[j];
+        double pz = in.z[place];
+        if constexpr (Extras)
+            in.thermal.Apply(px, py, pz);
         CQD_CameraPoint& p = out[w];
-        p.x = kx[k];
+        p.x = px;
         p.y = py;
-        p.z = z[place];
-        p.tag = place >= imagerTwoFrom ? 2 : firstTag;
-        w += Mapped ? !refused[k] : 1;
+        p.z = pz;
+        p.tag = in.line->TagOf(place);
+        if (Extras && outColours) {
+            outColours[3 * w] = in.colours[3 * size_t(place)];
+            outColours[3 * w + 1] = in.colours[3 * size_t(place) + 1];
+            outColours[3 * w + 2] = in.colours[3 * size_t(place) + 2];
+        }
+        w += Mapped ? !in.refused[k] : 1;
     }
     return w;
 }
 
-using FinishedWriter = size_t (*)(size_t, const int32_t*, const double*, const double*, const uint8_t*,
-                                  const double*, double, double, const int32_t*, const double*, int64_t, uint8_t,
-                                  CQD_CameraPoint*);
+using FinishedWriter = size_t (*)(size_t, const FinishInputs&, CQD_CameraPoint*, uint8_t*);
 
-template <bool Mapped, bool Pivot>
-FinishedWriter ChooseWriter(bool all)
+// Every form, indexed by mapped + 2 pivot + 4 all + 8 extras.
+template <size_t... I>
+constexpr std::array<FinishedWriter, sizeof...(I)> FinishedWriters(std::index_sequence<I...>)
 {
-    return all ? WriteFinished<Mapped, Pivot, true> : WriteFinished<Mapped, Pivot, false>;
+    return {WriteFinished<(I & 1) != 0, (I & 2) != 0, (I & 4) != 0, (I & 8) != 0>...};
 }
+
+constexpr auto kFinishedWriters = FinishedWriters(std::make_index_sequence<16>{});
 
 } // namespace
 
@@ -496,37 +519,8 @@ size_t CQD_Calibration::FinishLine(double T, bool positioningRunning, size_t spa
 
     // 2. Map offset, pivot and temperature, written out with tag and colour.
     const bool pivot = corrected && (m_PivotA != 0 || m_PivotB != 0);
-    const double pivotA = m_PivotA, pivotB = m_PivotB;
-    if (thermal.mode == 0 && !outColours) {
-        const FinishedWriter write = mapped ? (pivot ? ChooseWriter<true, true>(all) : ChooseWriter<true, false>(all))
-                                            : (pivot ? ChooseWriter<false, true>(all) : ChooseWriter<false, false>(all));
-        return write(m, kept, keptX, keptY, refused, offset, pivotA, pivotB, at, z, line.imagerTwoFrom, line.firstTag,
-                     out);
-    }
-    size_t w = 0;
-    for (size_t k = 0; k < m; ++k) {
-        if (mapped && refused[k])
-            continue;
-        const size_t j = all ? k : size_t(kept[k]);
-        double px = keptX[k], py = keptY[k];
-        if (mapped)
-            py -= offset[k];
-        if (pivot)
-            py -= px * pivotA + pivotB;
-        const int32_t place = at[j];
-        double pz = z[place];
-        thermal.Apply(px, py, pz);
-        CQD_CameraPoint& p = out[w];
-        p.x = px;
-        p.y = py;
-        p.z = pz;
-        p.tag = line.TagOf(place);
-        if (outColours) {
-            outColours[3 * w] = colours[3 * size_t(place)];
-            outColours[3 * w + 1] = colours[3 * size_t(place) + 1];
-            outColours[3 * w + 2] = colours[3 * size_t(place) + 2];
-        }
-        ++w;
-    }
-    return w;
+    const bool extras = thermal.mode != 0 || outColours;
+    const FinishInputs in{kept, keptX, keptY, refused, offset, m_PivotA, m_PivotB, at, z, &line, thermal, colours};
+    const size_t form = size_t(mapped) + 2 * size_t(pivot) + 4 * size_t(all) + 8 * size_t(extras);
+    return kFinishedWriters[form](m, in, out, outColours);
 }

@@ -407,10 +407,7 @@ size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, si
     const Imageur& im = r.imager == 1 ? c.m_Imageur1 : c.m_Imageur2;
     const size_t end = r.offset + count;
     uint8_t* cell = Room(px.cell, end) + r.offset;
-    double* u = Room(px.u, end) + r.offset;
-    double* v = Room(px.v, end) + r.offset;
     double* w = Room(px.w, end) + r.offset;
-    int64_t* accepted = Room(px.accepted, end) + r.offset;
     LocateCells(im, points, count, r.neighbourCount, px.positions, cell);
     const bool fieldOn = c.m_VideoDefaults.DepthOfFieldOn || c.m_VideoDefaults.WidthOfFieldOn;
     const bool hot = c.m_BiTemperature;
@@ -427,6 +424,10 @@ size_t ConvertPixelBatch(const CQD_Calibration& c, const _S_point_lc* points, si
         return line.size - first;
     }
 #endif
+    // The other forms evaluate the whole list first, then emit it.
+    double* u = Room(px.u, end) + r.offset;
+    double* v = Room(px.v, end) + r.offset;
+    int64_t* accepted = Room(px.accepted, end) + r.offset;
     EvaluateCells(im.Quadri1, c.m_FieldLimits, fieldOn, points, count, cell, u, v, w, accepted);
 
     double *uHot = nullptr, *vHot = nullptr, *wHot = nullptr;
