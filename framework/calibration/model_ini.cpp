@@ -146,17 +146,7 @@ bool VideoSetupDefaults(CQD_Calibration& calibration, const ModelIniReader& ini)
     IntInRange(keys, u"DefaultAQC", d.DefaultAQC, 0, 10);
 
     // The active filters from the built-in limits: the INI's own limits are read afterwards.
-    const BlendedFilterLimits limits = BlendFilterLimits(d, d.DefaultAQC);
-    d.DepthOfFieldOn = true;
-    d.DepthOfField = uint8_t(limits.depthOfField);
-    d.WidthOfFieldOn = true;
-    d.WidthOfField = uint8_t(limits.widthOfField);
-    d.MaximumInclinationOn = true;
-    d.MaximumInclination = uint8_t(limits.maximumInclination);
-    d.IsolatedPointsRemovalOn = true;
-    d.IsolatedPointsRemoval = uint16_t(limits.isolatedPointsRemoval);
-    d.ExposureToleranceOn = true;
-    d.ExposureTolerance = int16_t(limits.exposureTolerance);
+    SetBlendedFilters(d, d, d.DefaultAQC, true);
 
     IntInRange(keys, u"DefaultMINDepthOfField", d.DefaultMINDepthOfField, 0, 100);
     IntInRange(keys, u"DefaultMAXDepthOfField", d.DefaultMAXDepthOfField, 0, 100);

@@ -66,3 +66,21 @@ inline BlendedFilterLimits BlendFilterLimits(const ModelVideoDefaults& d, int aq
             blend(d.DefaultMINIsolatedPointsRemoval, d.DefaultMAXIsolatedPointsRemoval),
             blend(d.DefaultMINExposureTolerance, d.DefaultMAXExposureTolerance)};
 }
+
+// Switches the five active filters of `record` (a ModelVideoDefaults or a VideoParameters: the
+// same field names) to `on` with the limits that AQC level `aqc` gives.
+template <class Record, class On>
+void SetBlendedFilters(Record& record, const ModelVideoDefaults& d, int aqc, On on)
+{
+    const BlendedFilterLimits limits = BlendFilterLimits(d, aqc);
+    record.DepthOfFieldOn = on;
+    record.DepthOfField = static_cast<decltype(record.DepthOfField)>(limits.depthOfField);
+    record.WidthOfFieldOn = on;
+    record.WidthOfField = static_cast<decltype(record.WidthOfField)>(limits.widthOfField);
+    record.MaximumInclinationOn = on;
+    record.MaximumInclination = static_cast<decltype(record.MaximumInclination)>(limits.maximumInclination);
+    record.IsolatedPointsRemovalOn = on;
+    record.IsolatedPointsRemoval = static_cast<decltype(record.IsolatedPointsRemoval)>(limits.isolatedPointsRemoval);
+    record.ExposureToleranceOn = on;
+    record.ExposureTolerance = static_cast<decltype(record.ExposureTolerance)>(limits.exposureTolerance);
+}

@@ -99,17 +99,7 @@ VideoParameters DefaultVideoParameters(const VideoModel& model)
     p.AQC = uint8_t(a);
     p.AdvancedAQC = 0;
     const uint8_t on = a != 10 ? 1 : 0;
-    const BlendedFilterLimits limits = BlendFilterLimits(d, a);
-    p.DepthOfFieldOn = on;
-    p.DepthOfField = uint8_t(limits.depthOfField);
-    p.WidthOfFieldOn = on;
-    p.WidthOfField = uint8_t(limits.widthOfField);
-    p.MaximumInclinationOn = on;
-    p.MaximumInclination = uint8_t(limits.maximumInclination);
-    p.IsolatedPointsRemovalOn = on;
-    p.IsolatedPointsRemoval = uint16_t(limits.isolatedPointsRemoval);
-    p.ExposureToleranceOn = on;
-    p.ExposureTolerance = uint16_t(limits.exposureTolerance);
+    SetBlendedFilters(p, d, a, on);
     return p;
 }
 
