@@ -253,8 +253,10 @@ bool CQDToolkitApp::EndAcquisition()
     if (const core::ArmFunctions* arm = HighLevelArm())
         m_ArmScan.end(*arm);
     m_AcquisitionRunning = false;
-    if (m_Queues)
+    if (m_Queues) {
         m_Queues->acquisitionRunning = false;
+        m_Queues->reportInvalidPoses();
+    }
     writeCalibrationIfDue();
     return result;
 }

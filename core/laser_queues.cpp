@@ -220,6 +220,11 @@ bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)
         catchUpTest();
     } else {
         m_CatchUp = false;
+        // Dropped as the interface says, but never silently: a host that forgets element 15 sees why
+        // its lines wait for poses (once here, with the count at the end of the acquisition).
+        if (m_InvalidPoses++ == 0)
+            log("QD_SetMachinePosition: a pose that is null or whose element 15 is not 1.0 carries no position: "
+                "ignored\n");
     }
     if (!(method & kMethodRequest))
         return true;
@@ -405,8 +410,17 @@ bool LaserQueues::removeAllBuffers()
     return true;
 }
 
+void LaserQueues::reportInvalidPoses()
+{
+    if (m_InvalidPoses > 0)
+        log("QD_SetMachinePosition: %u pose(s) without a valid element 15 ignored in this acquisition\n",
+            m_InvalidPoses);
+    m_InvalidPoses = 0;
+}
+
 void LaserQueues::resetCounters(double pacing)
 {
+    reportInvalidPoses();
     m_LineCounter = 0;
     m_EmptyRecords = 0;
     m_PositionsReceived = 0;

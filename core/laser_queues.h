@@ -75,6 +75,9 @@ public:
     bool removeAllBuffers();
     // At the start of every acquisition.
     void resetCounters(double pacingFrequency);
+    // At the end of an acquisition (and before the next one starts): logs how many poses without a
+    // valid element 15 the host gave, when it gave any, and starts the count again.
+    void reportInvalidPoses();
 
     // Settings the acquisition control keeps here.
     uint8_t machineType = 0;
@@ -87,6 +90,8 @@ public:
 
     uint32_t lineCounter() const { return m_LineCounter; }
     uint32_t discardedLines() const { return m_DiscardedLines; }
+    // Poses given since the acquisition began that were null or had element 15 not positive.
+    uint32_t invalidPoses() const { return m_InvalidPoses; }
 
 private:
     bool setLaserLine(const LaserLineProfile* record, uint32_t lineNumber);
@@ -118,6 +123,7 @@ private:
     uint32_t m_PositionsReceived = 0;
     uint32_t m_NotificationsSent = 0;
     uint32_t m_DiscardedLines = 0;
+    uint32_t m_InvalidPoses = 0;
     bool m_CatchUp = false;
     int64_t m_LastRequestNs = 0;
     // The line whose position request is out: a client answering inside the request answers for it,

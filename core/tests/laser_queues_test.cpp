@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/toolkit_error.h"
+#include "platform/log.h"
 #include "platform/named_mutex.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
@@ -155,6 +159,33 @@ TEST_F(Queues, PosesWithoutAValidElement15AreIgnored)
     }
     EXPECT_EQ(queues.queuedPoses(), 0u);
     EXPECT_EQ(host.count(30), 0u);
+}
+
+TEST_F(Queues, PosesWithoutAValidElement15AreLoggedOnceAndCountedForTheAcquisition)
+{
+    std::vector<std::string> lines;
+    const int tee = platform::addLogTee([&](std::string_view text) { lines.emplace_back(text); });
+    const auto mentions = [&](const char* words) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    queues.machineType = 10;
+    double p[16];
+    pose(p, 5.0, 0.0);
+    for (int k = 0; k < 3; ++k)
+        queues.setMachinePosition(p, nullptr);
+    queues.setMachinePosition(nullptr, nullptr);
+    pose(p, 5.0);
+    queues.setMachinePosition(p, nullptr); // a valid one is not counted
+    EXPECT_EQ(queues.invalidPoses(), 4u);
+    EXPECT_EQ(mentions("element 15 is not 1.0"), 1) << "once, at the first such pose";
+    queues.reportInvalidPoses();
+    EXPECT_EQ(mentions("4 pose(s) without a valid element 15"), 1);
+    EXPECT_EQ(queues.invalidPoses(), 0u);
+    queues.reportInvalidPoses();
+    queues.resetCounters(0);
+    EXPECT_EQ(mentions("without a valid element 15"), 1) << "nothing more to report";
+    platform::removeLogTee(tee);
 }
 
 TEST_F(Queues, TheCallersPoseIsNeverWritten)

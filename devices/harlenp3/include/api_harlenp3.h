@@ -42,6 +42,7 @@ typedef struct HarlenDeadPixel {
 HARLEN_API HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                      uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs);
 HARLEN_API int32_t Harlen_Close(HarlenDevice* h);
+/* 1 when the head reports itself ready, else 0 (also for a null or stale handle): a state, not a result code. */
 HARLEN_API int32_t Harlen_GetStatus(HarlenDevice* h);
 HARLEN_API int32_t Harlen_GetVersions(HarlenDevice* h, uint16_t* v1, uint16_t* v2, uint16_t* v3, uint16_t* library);
 HARLEN_API int32_t Harlen_GetInput(HarlenDevice* h, uint8_t* inputs);

@@ -46,6 +46,7 @@ typedef struct TrivEcuCoderRecord {
 TRIECU_API TrivEcuContext* QuendaTrivEcu_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                               uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs);
 TRIECU_API int32_t QuendaTrivEcu_Close(TrivEcuContext* c);
+/* 1 when the command socket has no pending error, else 0 (also for a null or stale context): a state, not a result code. */
 TRIECU_API int32_t QuendaTrivEcu_GetStatus(TrivEcuContext* c);
 TRIECU_API int32_t QuendaTrivEcu_GetVersions(TrivEcuContext* c, uint16_t* software, uint16_t* firmware, uint32_t* board, uint16_t* library);
 TRIECU_API int32_t QuendaTrivEcu_GetInput(TrivEcuContext* c, uint8_t* inputs);
