@@ -98,7 +98,7 @@ std::optional<std::u16string> armPluginPath(std::u16string_view shortName)
     if (!isKnownArmShortName(shortName))
         return std::nullopt;
     const std::u16string s(shortName);
-    return hostExecutableDirectory() + u"/" + s + u"/" + pluginFileName(u"QD" + s);
+    return findPluginFile(s + u"/" + pluginFileName(u"QD" + s));
 }
 
 } // namespace core

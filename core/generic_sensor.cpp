@@ -90,6 +90,16 @@ CQD_GenericSensor::CQD_GenericSensor(bool hostFlag, const std::u16string& family
             m_Module = loadPluginLibrary(absolute);
         if (!m_Module) {
             logText("# Second attempt to load the sensor DLL FAILED!\n");
+            // Beyond the original search: beside the toolkit library, then the folder the environment names.
+            if (isPlainName(family)) {
+                const std::u16string found = findPluginFile(fileName);
+                if (found != absolute && found != platform::joinPath(hostDirectory, fileName)) {
+                    logWide("# Loading sensor DLL from: ", found);
+                    m_Module = loadPluginLibrary(found);
+                }
+            }
+        }
+        if (!m_Module) {
             showErrorMessage(formatCoreString(IDS_UNABLE_TO_LOAD_LIBRARY, fileName));
             return;
         }

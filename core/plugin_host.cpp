@@ -5,6 +5,10 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace core {
 namespace {
@@ -39,6 +43,38 @@ std::u16string pluginFileName(std::u16string_view stem)
 }
 
 std::u16string hostExecutableDirectory() { return platform::executableFolder(); }
+
+std::vector<std::u16string> pluginSearchFolders()
+{
+    std::vector<std::u16string> folders;
+    const auto add = [&](std::u16string folder) {
+        while (folder.size() > 1 && folder.back() == u'/')
+            folder.pop_back();
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    };
+    add(hostExecutableDirectory());
+    add(platform::moduleFolder());
+    if (const char* named = std::getenv("QUENDA_PLUGIN_DIR"); named && *named)
+        add(platform::toSlashes(platform::fromEightBit(named)));
+    return folders;
+}
+
+std::u16string findPluginFile(const std::u16string& relativePath)
+{
+    const std::vector<std::u16string> folders = pluginSearchFolders();
+    for (const std::u16string& folder : folders) {
+        const std::u16string candidate = platform::joinPath(folder, relativePath);
+        if (platform::fileExists(candidate) || !platform::findFileNoCase(candidate).empty())
+            return candidate;
+    }
+    std::string looked;
+    for (const std::u16string& folder : folders)
+        looked += (looked.empty() ? "" : ", ") + platform::toUtf8(folder);
+    platform::log("# Plug-in %s not found; looked in: %s (QUENDA_PLUGIN_DIR names one more folder)\n",
+                  platform::toUtf8(relativePath).c_str(), looked.c_str());
+    return platform::joinPath(folders.empty() ? std::u16string() : folders.front(), relativePath);
+}
 
 void logText(std::string_view text) { platform::log("%.*s", static_cast<int>(text.size()), text.data()); }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -29,6 +30,17 @@ std::u16string pluginFileName(std::u16string_view stem);
 
 // Folder of the host executable, without a trailing separator.
 std::u16string hostExecutableDirectory();
+
+// Where plug-ins are looked for, in order: the host executable's folder (the original search),
+// the folder of the toolkit library itself (a host started from elsewhere, a Python interpreter),
+// then the folder named by the environment variable QUENDA_PLUGIN_DIR when it is set. Each folder
+// once, without a trailing separator.
+std::vector<std::u16string> pluginSearchFolders();
+
+// The first of pluginSearchFolders() that holds `relativePath` (a file name, or a folder and file
+// name under it), joined with it; the host executable's folder's when none holds it (so a load
+// from there fails as it always did). When none holds it the folders looked in are logged.
+std::u16string findPluginFile(const std::u16string& relativePath);
 
 // One line (or part of one) of the toolkit's log on standard output.
 void logText(std::string_view text);

@@ -11,6 +11,7 @@
 #include "core/machine_description.h"
 #include "core/splash_window.h"
 #include "core/toolkit_commands.h"
+#include "core/host_window.h"
 #include "core/toolkit_error.h"
 #include "core/ui/cmd_setup.h"
 #include "core/ui/command_manager.h"
@@ -181,6 +182,13 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
         core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
+    // The plug-ins take the window for a widget: anything else would be followed as one later.
+    if (!core::isUsableHostWindow(window)) {
+        log("Erreur : QD_ERR_INTERNAL_ERROR (hwnd is neither a widget of this application nor made by "
+            "QDHost_CreateWindow) (QD_InitQUENDA)\n");
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
+        return false;
+    }
     m_ClientCallback = callback;
     m_ParentWindow = window;
     if (!m_NotificationWindow)
@@ -279,9 +287,11 @@ bool CQDToolkitApp::LoadVS(uint8_t instance)
     if (QD_GetConfigSensor() != family)
         QD_SetConfigSensor(family);
 
+    // The original changed the process's current directory to the host's folder while loading; the
+    // plug-in is loaded by its full path, so the process's directory is left alone and only the
+    // log lines stay.
     const std::u16string previousDir = platform::currentDirectory();
     log(u"# Current Dir is: %s\n", previousDir.c_str());
-    platform::setCurrentDirectory(m_HostFolder);
     log(u"# Change Dir to : %s\n", (m_HostFolder + u"/").c_str());
 
     std::u16string pluginFamily = family;
@@ -289,14 +299,12 @@ bool CQDToolkitApp::LoadVS(uint8_t instance)
         m_MachineType = 63;
     if (m_MachineType == 63) {
         if (pluginFamily != u"Dravel") {
-            platform::setCurrentDirectory(previousDir);
             core::setLastError(QD_ERR_BAD_INSTALLATION);
             return false;
         }
         pluginFamily += u"MS";
     }
     auto binder = std::make_unique<CQD_GenericSensor>(false, pluginFamily, m_HostFolder);
-    platform::setCurrentDirectory(previousDir);
     log(u"\n# Back to Dir  : %s\n", previousDir.c_str());
 
     const std::string familyText = eightBit(pluginFamily);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/host_window.h"
 #include "core/axis_machine.h"
 #include "core/calibration_probe.h"
 #include "core/include/quenda_core.h"
@@ -24,7 +25,12 @@ using core_test::Bytes;
 
 namespace {
 
-int g_window = 0;
+// A toolkit-made host window: any other handle is refused at start-up.
+void* testWindow()
+{
+    static void* window = core::createHostWindow();
+    return window;
+}
 void ignoreEvents(uint8_t, void*, int32_t) {}
 
 const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -220,7 +226,7 @@ protected:
     void start(const char* calibration = "rec.cal", int machineType = 1)
     {
         char version[20];
-        ASSERT_TRUE(app().InitQUENDA(&g_window, machineType, calibration, version, ignoreEvents, 1, "US", 0));
+        ASSERT_TRUE(app().InitQUENDA(testWindow(), machineType, calibration, version, ignoreEvents, 1, "US", 0));
     }
     // A connected recording scanner whose calibration is model 7, serial "1234".
     void startWithCalibration()

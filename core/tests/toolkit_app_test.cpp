@@ -26,7 +26,7 @@
 
 using core_test::Bytes;
 using core_test::ToolkitStartUp;
-using core_test::g_window;
+using core_test::testWindow;
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_F(ToolkitStartUp, HighLevelSensorModeConnectsAndInitialisesTheCounters)
     writeFile("cnc.par", machine.data);
     ASSERT_TRUE(QD_SetConfigCurrentMachine(CQD_String(u"cnc.par")));
     ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"rec.cal")));
-    ASSERT_TRUE(app().InitializeQuendaToolkit(&g_window, 5, nullptr));
+    ASSERT_TRUE(app().InitializeQuendaToolkit(testWindow(), 5, nullptr));
     EXPECT_TRUE(app().IsInitialised());
     EXPECT_EQ(app().MachineType(), 1);
     core_test::HeldLibrary plugin(core_test::binFolder() + "/QDCoreRecorder.so");
@@ -189,7 +189,7 @@ TEST_F(ToolkitStartUp, HighLevelSensorModeConnectsAndInitialisesTheCounters)
 TEST_F(ToolkitStartUp, HighLevelWithoutMachineFails)
 {
     ASSERT_TRUE(QD_SetConfigCurrentMachine(CQD_String(u"")));
-    EXPECT_FALSE(app().InitializeQuendaToolkit(&g_window, 5, nullptr));
+    EXPECT_FALSE(app().InitializeQuendaToolkit(testWindow(), 5, nullptr));
     EXPECT_EQ(core::takeLastError(), 2u);
     EXPECT_FALSE(app().InitializeQuendaToolkit(nullptr, 5, nullptr));
     EXPECT_EQ(core::takeLastError(), 41u);
@@ -238,7 +238,7 @@ TEST_F(ToolkitStartUp, LineGoesFromThePluginToTheClientAsMillimetrePoints)
     auto calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
     core_test::HeldLibrary plugin(core_test::binFolder() + "/QDCoreRecorder.so");
     char version[20];
-    ASSERT_TRUE(app().InitQUENDA(&g_window, 10, "rec.cal", version, recordingCallback, 3, "US", 0));
+    ASSERT_TRUE(app().InitQUENDA(testWindow(), 10, "rec.cal", version, recordingCallback, 3, "US", 0));
     auto setCalibration = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_SetCalibration"));
     auto postLine = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_PostLine"));
     ASSERT_TRUE(setCalibration && postLine);

@@ -10,6 +10,7 @@
 
 #include "core/axis_machine.h"
 #include "core/calibration_probe.h"
+#include "core/host_window.h"
 #include "core/tests/machine_test_support.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
@@ -19,7 +20,12 @@
 
 namespace core_test {
 
-inline int g_window = 0;
+// The host window every start-up passes (a toolkit-made one: any other handle is refused).
+inline void* testWindow()
+{
+    static void* window = core::createHostWindow();
+    return window;
+}
 inline void silentCallback(uint8_t, void*, int32_t) {}
 
 // Boxes answered unattended, and stand-in calibration files in the data folder: a replaced
@@ -64,7 +70,7 @@ protected:
     bool init(const char* calibration, int type = 1)
     {
         char version[20];
-        return app().InitQUENDA(&g_window, type, calibration, version, silentCallback, 3, "US", 0);
+        return app().InitQUENDA(testWindow(), type, calibration, version, silentCallback, 3, "US", 0);
     }
     core::CalibrationProbe m_Previous;
 };

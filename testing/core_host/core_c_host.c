@@ -1,4 +1,4 @@
-/* A plain C host of libQuendaCore: start-up errors, error texts, the plug-in's call order and repeated cycles. */
+/* A plain C host of libQuendaCore: start-up errors (a bogus window among them), error texts, the plug-in's call order and repeated cycles. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdbool.h>
@@ -114,6 +114,8 @@ int main(int argc, char** argv)
     lastCode = (CodeFn)bind(library, "QD_GetLastErrorCode");
     text = (TextFn)bind(library, "QD_GetLastErrorString");
     textU = (TextUFn)bind(library, "QD_GetLastErrorStringU");
+    void* (*createWindow)(void) = (void* (*)(void))bind(library, "QDHost_CreateWindow");
+    void (*destroyWindow)(void*) = (void (*)(void*))bind(library, "QDHost_DestroyWindow");
 
     /* Texts before any start-up. */
     CHECK(lastCode() == 0);
@@ -123,19 +125,23 @@ int main(int argc, char** argv)
     CHECK(strcmp(text(27), "Bad parameter.") == 0);
 
     /* Each start-up error from its cause, in the order they are tested. */
-    int window = 0;
-    expectInitError(101, "fictor.cal", callback, &window, 6, "Unknow machine type");
+    void* const window = createWindow();
+    CHECK(window != NULL);
+    int bogus = 0; /* neither a widget nor a toolkit-made window: refused, never followed */
+    expectInitError(1, "fictor.cal", callback, &bogus, 41, "Internal error");
+    expectInitError(1, "fictor.cal", callback, (void*)(uintptr_t)0x10, 41, "Internal error");
+    expectInitError(101, "fictor.cal", callback, window, 6, "Unknow machine type");
     expectInitError(101, "fictor.cal", NULL, NULL, 6, "Unknow machine type");
-    expectInitError(1, "fictor.cal", NULL, &window, 9, "Null callback function");
+    expectInitError(1, "fictor.cal", NULL, window, 9, "Null callback function");
     expectInitError(1, "fictor.cal", callback, NULL, 41, "Internal error");
-    expectInitError(1, "absent.cal", callback, &window, 4, "Calibration file not found");
-    expectInitError(1, "pellix.cal", callback, &window, 34, "Unable to load the sensor");
-    expectInitError(63, "fictor.cal", callback, &window, 2, "Bad installation");
+    expectInitError(1, "absent.cal", callback, window, 4, "Calibration file not found");
+    expectInitError(1, "pellix.cal", callback, window, 34, "Unable to load the sensor");
+    expectInitError(63, "fictor.cal", callback, window, 2, "Bad installation");
     CHECK(lastCode() == 0);
 
     /* A start-up in French, then the plug-in's calls in order. */
     char version[20];
-    CHECK(init(&window, 1, "fictor.cal", version, callback, 7, "fr", 0));
+    CHECK(init(window, 1, "fictor.cal", version, callback, 7, "fr", 0));
     CHECK(strcmp(version, "v20.2.0") == 0);
     CHECK(strcmp(text(24), "Toolkit QUENDA non initialis\xe9") == 0);
     CHECK(strcmp(text(8), "Tampon de lignes de scan plein") == 0);
@@ -159,15 +165,15 @@ int main(int argc, char** argv)
         dlclose(scanner);
     }
     /* A second start-up in English again. */
-    CHECK(init(&window, 1, "fictor.cal", version, callback, 7, "US", 0));
+    CHECK(init(window, 1, "fictor.cal", version, callback, 7, "US", 0));
     end(1);
-    CHECK(init(&window, 1, "fictor.cal", version, callback, 7, "GB", 0));
+    CHECK(init(window, 1, "fictor.cal", version, callback, 7, "GB", 0));
     CHECK(strcmp(text(8), "Scanline buffer full") == 0);
     end(0);
     end(0); /* not initialised: only clears the callback */
 
     for (int k = 0; k < cycles; ++k) {
-        if (!init(&window, 1, "fictor.cal", version, callback, 7, "US", 0)) {
+        if (!init(window, 1, "fictor.cal", version, callback, 7, "US", 0)) {
             fprintf(stderr, "cycle %d failed with %u\n", k, lastCode());
             ++failures;
             break;
@@ -175,6 +181,8 @@ int main(int argc, char** argv)
         end(1);
     }
     CHECK(lastCode() == 0);
+    destroyWindow(window);
+    destroyWindow(&bogus); /* not one of the toolkit's: ignored */
     dlclose(library);
 
     char command[800];

@@ -25,11 +25,16 @@ struct Arguments {
     bool keep = false;
     bool verbose = false;
     bool highLevel = false;
+    bool prepareOnly = false;
 };
 
 void usage(FILE* out)
 {
     std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level] [--keep] [--verbose]\n"
+               "       quenda-simulated-scan --prepare\n"
+               "  --prepare writes the simulators' settings and calibration (\"Fictor-sim.cal\") into a new\n"
+               "  folder, keeps it and prints the environment a host of its own needs (shell lines), so\n"
+               "  that the examples scan on the same set-up.\n"
                "  Scans N laser lines (default 500) at F lines per second (default 200) on the arm\n"
                "  simulator and the scanner simulator, through the toolkit's exported functions, with\n"
                "  settings and data in a private temporary folder (--keep leaves it in place, with the\n"
@@ -61,6 +66,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.keep = true;
         } else if (option == "--verbose") {
             arguments.verbose = true;
+        } else if (option == "--prepare") {
+            arguments.prepareOnly = true;
         } else {
             return false;
         }
@@ -115,8 +122,26 @@ void printPoint(const char* label, const simulated::ScannedLine& line, size_t k)
                 line.xyz[3 * k + 1], line.xyz[3 * k + 2]);
 }
 
+// The set-up alone, kept, and the variables that point a host at it, as shell assignments.
+int prepare()
+{
+    simulated::SimulatedSetup setup;
+    setup.keep(true);
+    if (!setup.writeSensorCalibration()) {
+        std::fprintf(stderr, "cannot write the simulator's calibration in %s\n", setup.root().c_str());
+        return 2;
+    }
+    for (const char* variable : {"QUENDA_REGISTRY_USER_DIR", "QUENDA_REGISTRY_MACHINE_DIR", "XDG_DATA_HOME",
+                                 "QUENDA_MESSAGE_BOXES"})
+        std::printf("export %s='%s'\n", variable, std::getenv(variable));
+    std::printf("# calibration: %s; remove %s when done\n", setup.calibrationName().c_str(), setup.root().c_str());
+    return 0;
+}
+
 int run(const Arguments& arguments)
 {
+    if (arguments.prepareOnly)
+        return prepare();
     simulated::SimulatedSetup setup;
     setup.keep(arguments.keep);
     prepareDisplay(setup);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "core/host_window.h"
 #include "core/tests/machine_test_support.h"
 #include "core/tests/plugin_test_support.h"
 #include "core/toolkit_app.h"
@@ -15,7 +16,12 @@
 
 namespace {
 
-int g_window = 0;
+// A toolkit-made host window: any other handle is refused at start-up.
+void* testWindow()
+{
+    static void* window = core::createHostWindow();
+    return window;
+}
 
 // An arm machine description (version 13) naming the arm by its display name.
 std::vector<uint8_t> armMachine(const std::u16string& display)
@@ -59,7 +65,7 @@ TEST_F(SimuInTheToolkit, HighLevelStartUpOnTheSimulatedArmBeginsItAndShutDownEnd
     ASSERT_TRUE(QD_SetConfigCurrentMachine(CQD_String(u"simu.par")));
     ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"")));
     testing::internal::CaptureStdout();
-    const bool started = CQDToolkitApp::instance().InitializeQuendaToolkit(&g_window, 5, nullptr);
+    const bool started = CQDToolkitApp::instance().InitializeQuendaToolkit(testWindow(), 5, nullptr);
     const std::string startLog = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started) << startLog;
     EXPECT_EQ(CQDToolkitApp::instance().MachineType(), 10);

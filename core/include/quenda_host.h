@@ -1,0 +1,44 @@
+/* QuendaHost: the window and message loop the original platform gives every program, for hosts without their own (C, Python ctypes, any FFI). */
+#ifndef QUENDA_HOST_H
+#define QUENDA_HOST_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * The toolkit delivers lines, poses and its callbacks on the thread that called QD_InitQUENDA,
+ * through that thread's message loop. A Qt host passes one of its own widgets and runs its own
+ * loop. Any other host uses these functions, all from that one thread:
+ *
+ *   void* window = QDHost_CreateWindow();                  // the QD_InitQUENDA window
+ *   QD_InitQUENDA(window, ...); QD_InitAcquisition(...); QD_BeginAcquisition(1);
+ *   while (scanning) QDHost_PumpMessages(10);              // callbacks run inside this call
+ *   QD_EndAcquisition(); QD_EndQUENDA(0); QDHost_DestroyWindow(window);
+ *
+ * QD_InitQUENDA refuses (error 41, QD_ERR_INTERNAL_ERROR) a window that is neither one of these
+ * nor a live widget of the process's application: a handle is never dereferenced unchecked.
+ */
+
+/* A hidden top-level window owned by the toolkit (the application object is created when the
+   process has none). Never null; valid until QDHost_DestroyWindow. */
+void* QDHost_CreateWindow(void);
+/* Destroys a window made by QDHost_CreateWindow; anything else, null included, is ignored.
+   Call it after QD_EndQUENDA. */
+void QDHost_DestroyWindow(void* window);
+/* Dispatches the thread's pending messages, waiting for more for up to `milliseconds` (0: only
+   what is pending). The toolkit's callbacks run inside this call. */
+void QDHost_PumpMessages(uint32_t milliseconds);
+/* Runs the message loop until QDHost_QuitMessageLoop is called (from a callback, say); returns
+   the code given to it. */
+int32_t QDHost_RunMessageLoop(void);
+/* Ends the running QDHost_RunMessageLoop with `code`; without a running loop the next run ends at once. */
+void QDHost_QuitMessageLoop(int32_t code);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
