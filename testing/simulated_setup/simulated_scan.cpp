@@ -110,10 +110,15 @@ void acquire(CoreLibrary& core, const ScanOptions& options, Fetch fetch, ScanRes
         result.failure = lastError(core, "QD_BeginAcquisition");
         return;
     }
+    uint64_t nextReport = start + 1000;
     while (result.lines.size() < options.lines && platform::tickCount64() - start < options.timeoutMs) {
         platform::pumpMessagesFor(2);
         if (!fetchLines(core, fetch, result))
             break;
+        if (options.progress && platform::tickCount64() >= nextReport) {
+            nextReport += 1000;
+            options.progress(result.lines.size(), double(platform::tickCount64() - start) / 1000.0);
+        }
     }
     const bool ended = core.EndAcquisition();
     // Lines queued before the end still come out.

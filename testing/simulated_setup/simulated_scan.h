@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +35,9 @@ struct ScanOptions {
     std::array<double, 3> sphereCentre{0, 0, 0};
     size_t lines = 100;       // stop once this many lines came out
     uint32_t timeoutMs = 30000;
+    // Called about once a second during the acquisition with the lines out so far and the seconds
+    // since it began (none: no progress report).
+    std::function<void(size_t lines, double seconds)> progress;
 };
 
 struct ScannedLine {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,19 +48,34 @@ void usage(FILE* out)
                out);
 }
 
+// A whole decimal number within [low, high]: "1e3", "12abc" or "" are refused, not read in part.
+bool wholeNumber(const char* text, unsigned long low, unsigned long high, unsigned long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoul(text, &end, 10);
+    return *text >= '0' && *text <= '9' && end && *end == 0 && errno == 0 && value >= low && value <= high;
+}
+
 bool parse(int argc, char** argv, Arguments& arguments)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
+        unsigned long value = 0;
         if (option == "--lines" && hasValue) {
-            arguments.lines = std::strtoul(argv[++i], nullptr, 10);
-            if (arguments.lines == 0 || arguments.lines > 1000000)
+            if (!wholeNumber(argv[++i], 1, 1000000, value)) {
+                std::fprintf(stderr, "quenda-simulated-scan: --lines %s: a whole number from 1 to 1000000\n", argv[i]);
                 return false;
+            }
+            arguments.lines = value;
         } else if (option == "--frequency" && hasValue) {
-            arguments.frequency = unsigned(std::strtoul(argv[++i], nullptr, 10));
-            if (arguments.frequency < 2 || arguments.frequency > 1000)
+            if (!wholeNumber(argv[++i], 2, 1000, value)) {
+                std::fprintf(stderr, "quenda-simulated-scan: --frequency %s: a whole number from 2 to 1000\n",
+                             argv[i]);
                 return false;
+            }
+            arguments.frequency = unsigned(value);
         } else if (option == "--high-level") {
             arguments.highLevel = true;
         } else if (option == "--keep") {
@@ -69,6 +85,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
         } else if (option == "--prepare") {
             arguments.prepareOnly = true;
         } else {
+            std::fprintf(stderr, "quenda-simulated-scan: %s: %s\n", option.c_str(),
+                         hasValue || option.rfind("--", 0) != 0 ? "unknown option" : "needs a value");
             return false;
         }
     }
@@ -156,6 +174,11 @@ int run(const Arguments& arguments)
         return 2;
     }
     const std::string folder = simulated::programFolder();
+    for (const char* file : {"/libQuendaCore.so", "/QDFictor.so", "/Simu/QDSimu.so"})
+        if (::access((folder + file).c_str(), R_OK) != 0) {
+            std::fprintf(g_err, "quenda-simulated-scan: the plug-in folder %s lacks %s\n", folder.c_str(), file + 1);
+            return 2;
+        }
     simulated::CoreLibrary core(folder + "/libQuendaCore.so");
     simulated::SimulatedArmLibrary arm(folder + "/Simu/QDSimu.so");
     if (!core.ok() || !arm.ok()) {
@@ -176,7 +199,16 @@ int run(const Arguments& arguments)
                 arguments.highLevel ? "loaded and asked for the poses by the toolkit" : "driven by this program",
                 setup.root().c_str(), arguments.keep ? "" : " (removed at the end)");
     std::fflush(g_out);
+    // On a terminal, one progress line a second, rewritten in place.
+    const bool terminal = ::isatty(::fileno(g_out));
+    if (terminal)
+        options.progress = [](size_t lines, double seconds) {
+            std::fprintf(g_out, "\r  %zu lines, %.1f lines/s ", lines, seconds > 0 ? lines / seconds : 0.0);
+            std::fflush(g_out);
+        };
     const simulated::ScanResult scan = simulated::runScan(core, arguments.highLevel ? nullptr : &arm, options);
+    if (terminal)
+        std::fprintf(g_out, "\r%40s\r", "");
     const simulated::ScanCheck check = simulated::checkScan(scan, options);
 
     if (arguments.highLevel)
@@ -207,8 +239,11 @@ int run(const Arguments& arguments)
     if (!scan.failure.empty())
         std::fprintf(g_out, "Failure: %s\n", scan.failure.c_str());
     const bool passed = scan.failure.empty() && scan.asyncErrors.empty() && check.passed();
+    // A scan that could not run lost nothing: say which step failed instead.
+    const bool lost = check.lines > 0 && !check.passed();
     std::fprintf(g_out, "%s\n", passed ? "OK: every line came out once, under its pose."
-                               : "FAILED: the scan lost or misplaced lines.");
+                               : lost ? "FAILED: the scan lost or misplaced lines."
+                                      : "FAILED: the scan did not run to its end (see the failure above).");
     if (!passed)
         setup.keep(true); // for the log and the settings the scan ran with
     if (arguments.keep || !passed)
