@@ -55,6 +55,8 @@ std::vector<std::u16string> pluginSearchFolders()
     };
     add(hostExecutableDirectory());
     add(platform::moduleFolder());
+    // Where an installed library keeps its plug-ins (<libdir>/quenda).
+    add(platform::joinPath(platform::moduleFolder(), u"quenda"));
     if (const char* named = std::getenv("QUENDA_PLUGIN_DIR"); named && *named)
         add(platform::toSlashes(platform::fromEightBit(named)));
     return folders;

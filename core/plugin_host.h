@@ -33,7 +33,8 @@ std::u16string hostExecutableDirectory();
 
 // Where plug-ins are looked for, in order: the host executable's folder (the original search),
 // the folder of the toolkit library itself (a host started from elsewhere, a Python interpreter),
-// then the folder named by the environment variable QUENDA_PLUGIN_DIR when it is set. Each folder
+// its "quenda" sub-folder (where an installed toolkit keeps them), then the folder named by the
+// environment variable QUENDA_PLUGIN_DIR when it is set. Each folder
 // once, without a trailing separator.
 std::vector<std::u16string> pluginSearchFolders();
 

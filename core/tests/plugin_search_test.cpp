@@ -1,4 +1,4 @@
-// Where plug-ins are looked for: the host's folder, the toolkit library's, then QUENDA_PLUGIN_DIR; what the log says.
+// Where plug-ins are looked for: the host's folder, the toolkit library's (and its "quenda" folder), then QUENDA_PLUGIN_DIR; what the log says.
 #include "core/plugin_host.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "core/include/quenda_core.h"
-#include "core/include/quenda_host.h"
+/* The toolkit's public headers, from the source tree or an installed prefix (pkg-config quenda-core). */
+#include "quenda_core.h"
+#include "quenda_host.h"
 
 /* Bound by name from the library the command line names: nothing else of the toolkit is linked. */
 static bool (*initQuenda)(void*, int, const char*, char*, QD_ClientCallbackFunction, int, const char*, unsigned);

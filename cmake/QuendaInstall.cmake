@@ -1,0 +1,29 @@
+# What `cmake --install` puts in a prefix: libQuendaCore.so, its plug-ins where the installed library
+# finds them (<libdir>/quenda), the public C headers, a pkg-config file and a CMake package.
+include(GNUInstallDirs)
+if(NOT TARGET QuendaCore)
+  return()
+endif()
+
+# Installed libraries find their own dependencies beside themselves and one level up.
+set(_origin "$ORIGIN;$ORIGIN/..;$ORIGIN/../..")
+install(TARGETS QuendaCore LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+foreach(_plugin fictor_plugin)
+  if(TARGET ${_plugin})
+    set_target_properties(${_plugin} PROPERTIES INSTALL_RPATH "${_origin}")
+    install(TARGETS ${_plugin} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quenda)
+  endif()
+endforeach()
+if(TARGET QDSimu)
+  set_target_properties(QDSimu PROPERTIES INSTALL_RPATH "${_origin}")
+  install(TARGETS QDSimu LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quenda/Simu)
+endif()
+install(FILES core/include/quenda_core.h core/include/quenda_codes.h core/include/quenda_host.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenda)
+
+configure_file(cmake/quenda-core.pc.in ${CMAKE_BINARY_DIR}/quenda-core.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/quenda-core.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The package's folder is <libdir>/cmake/QuendaCore: the prefix is three folders up.
+set(QUENDA_PREFIX_FROM_PACKAGE "../../..")
+configure_file(cmake/QuendaCoreConfig.cmake.in ${CMAKE_BINARY_DIR}/QuendaCoreConfig.cmake @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/QuendaCoreConfig.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QuendaCore)
