@@ -138,6 +138,11 @@ int main(int argc, char** argv)
     CHECK(lines == LINES);
     QD_EndQUENDA(1);
     testHostClose();
-    printf("%u lines scanned, %d checks failed\n", lines, failures);
+    /* The result in the test runner's words, so that the test machinery knows a pass from its own faults. */
+    if (failures)
+        printf("[  FAILED  ] %u lines scanned, %d checks failed\n", lines, failures);
+    else
+        printf("[  PASSED  ] %u lines scanned\n", lines);
+    fflush(stdout);
     return failures ? 1 : 0;
 }
