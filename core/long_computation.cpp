@@ -63,7 +63,7 @@ bool CQDToolkitApp::CheckCancelRequest()
     if (!m_CancelRequest)
         return false;
     m_Progress = 1.0;
-    core::setLastError(67);
+    core::setLastError(QD_ERR_COMPUTATION_CANCELED);
     m_ComputationBusy = false;
     return true;
 }

@@ -137,7 +137,7 @@ bool CQDToolkitApp::RefuseUnsupported(const char* capability, bool slotBound) co
     if (SupportsCapability(capability) && slotBound)
         return false;
     log("Scanner does not support '%s' functionality\n", capability);
-    core::setLastError(25);
+    core::setLastError(QD_ERR_NOT_IMPLEMENTED);
     return true;
 }
 
@@ -145,7 +145,7 @@ const core::ScannerFunctions* CQDToolkitApp::PluginForArguments(bool given) cons
 {
     if (given)
         return LoadedPlugin();
-    core::setLastError(27);
+    core::setLastError(QD_ERR_BAD_PARAMETER);
     return nullptr;
 }
 
@@ -153,22 +153,22 @@ const core::ScannerFunctions* CQDToolkitApp::LoadedPlugin() const
 {
     if (m_Sensor)
         return &m_Sensor->functions;
-    core::setLastError(24);
+    core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
     return nullptr;
 }
 
 bool CQDToolkitApp::SetVideoSettings(uint8_t threshold, uint8_t integration, uint8_t laserPower)
 {
     if (threshold < 2) {
-        core::setLastError(10);
+        core::setLastError(QD_ERR_LUT_OVER_RANGE);
         return false;
     }
     if (integration > 7) {
-        core::setLastError(12);
+        core::setLastError(QD_ERR_INTEGRATION_TIME_OVER_RANGE);
         return false;
     }
     if (laserPower > 6) {
-        core::setLastError(11);
+        core::setLastError(QD_ERR_LASER_POWER_OVER_RANGE);
         return false;
     }
     if (!ConnectSensor(true))
@@ -176,7 +176,7 @@ bool CQDToolkitApp::SetVideoSettings(uint8_t threshold, uint8_t integration, uin
     const int32_t refused = m_Sensor->functions.SetVideoSettings(threshold, laserPower, integration, 0);
     QD_SetSensorConfigLastVideoSetup(u"<Custom>");
     if (refused != 0) {
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     return true;
@@ -185,7 +185,7 @@ bool CQDToolkitApp::SetVideoSettings(uint8_t threshold, uint8_t integration, uin
 bool CQDToolkitApp::GetVideoSettings(uint8_t* threshold, uint8_t* integration, uint8_t* laserPower, char* name)
 {
     if (!threshold || !integration || !laserPower || !name) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!ConnectSensor(true))
@@ -202,7 +202,7 @@ bool CQDToolkitApp::GetVideoSettings(uint8_t* threshold, uint8_t* integration, u
 bool CQDToolkitApp::GetCurrentIntegrationTime(uint8_t* first, uint8_t* second)
 {
     if (!first) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!ConnectSensor(false))
@@ -236,7 +236,7 @@ bool CQDToolkitApp::GetVideoSettingRecorded(uint8_t* count, char** titles, char*
 bool CQDToolkitApp::SetVideoSettingByName(const char* name)
 {
     if (!name) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     log("--- QD_SetVideoSettingByName : '%s' ---\n", name);
@@ -247,12 +247,12 @@ bool CQDToolkitApp::SetVideoSettingByName(const char* name)
         const std::vector<std::string> titles = settingTitles(f);
         if (std::none_of(titles.begin(), titles.end(), [&](const std::string& t) { return sameNoCase(t, name); })) {
             log("Error : unknown video setting\n");
-            core::setLastError(19);
+            core::setLastError(QD_ERR_VIDEO_SETTINGS_NOT_FOUND);
             return false;
         }
     }
     if (f.SetVideoSetting(name) != 0) {
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     return true;
@@ -261,7 +261,7 @@ bool CQDToolkitApp::SetVideoSettingByName(const char* name)
 bool CQDToolkitApp::GetVideoSettingsProfiles(char16_t* sections)
 {
     if (!sections) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     // Names that fit with their terminator and the list's final empty name, as the platform's reader cuts.
@@ -297,13 +297,13 @@ bool CQDToolkitApp::SetVideoSettingsParameters(int32_t index, const QD_VideoPara
 bool CQDToolkitApp::GetIniVideoSettingsParameters(const char* name, QD_VideoParameters* record)
 {
     const core::ScannerFunctions* f = PluginForArguments(name && record);
-    return f && callProfile(f->GetIniVideoParameterSettings, name, record, 19);
+    return f && callProfile(f->GetIniVideoParameterSettings, name, record, QD_ERR_VIDEO_SETTINGS_NOT_FOUND);
 }
 
 bool CQDToolkitApp::SetIniVideoSettingsParameters(const char* name, const QD_VideoParameters* record)
 {
     const core::ScannerFunctions* f = PluginForArguments(name && record);
-    return f && callProfile(f->SetIniVideoParameterSettings, name, record, 65);
+    return f && callProfile(f->SetIniVideoParameterSettings, name, record, QD_ERR_WRITE_ERROR);
 }
 
 bool CQDToolkitApp::LoadAndApplyDefaultVideoParameterSettings(QD_VideoParameters* record)
@@ -312,13 +312,13 @@ bool CQDToolkitApp::LoadAndApplyDefaultVideoParameterSettings(QD_VideoParameters
     if (!f)
         return false;
     if (!m_Calibration) {
-        core::setLastError(1);
+        core::setLastError(QD_ERR_NO_SENSOR_CALIBRATION);
         return false;
     }
     f->SetDefaultVideoParameterSettings(plugInRecord(record));
     const QD_VideoParameters copy = *record;
     if (!f->SetVideoSettingsParameters(kWholeRecord, plugInRecord(&copy))) {
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     return true;
@@ -327,11 +327,11 @@ bool CQDToolkitApp::LoadAndApplyDefaultVideoParameterSettings(QD_VideoParameters
 bool CQDToolkitApp::GetDefaultSensorParameters(QD_ModelVideoDefaults* record)
 {
     if (!record) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!m_Calibration) {
-        core::setLastError(1);
+        core::setLastError(QD_ERR_NO_SENSOR_CALIBRATION);
         return false;
     }
     ModelVideoDefaults defaults = m_Calibration->m_VideoDefaults;
@@ -358,7 +358,7 @@ uint8_t CQDToolkitApp::GetHardwareFilter()
 bool CQDToolkitApp::SetHardwareFilter(uint8_t filter)
 {
     if (filter > kHighestFilter) {
-        core::setLastError(31);
+        core::setLastError(QD_ERR_FILTER_OVER_RANGE);
         return false;
     }
     if (!ConnectSensor(true))
@@ -413,12 +413,12 @@ bool CQDToolkitApp::GetSensorState(uint8_t* on)
 {
     log("CQDToolkitApp::QD_GetSensorState()\n");
     if (!on) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!ConnectSensor(false)) {
         log("Connect failed\n");
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     if (RefuseUnsupported("SensorState", m_Sensor->functions.GetSensorState))
@@ -433,7 +433,7 @@ bool CQDToolkitApp::SetSensorState(uint8_t on)
     log("CQDToolkitApp::QD_SetSensorState(%u)\n", static_cast<unsigned>(on));
     if (!ConnectSensor(false)) {
         log("Connect failed\n");
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     const core::ScannerFunctions& f = m_Sensor->functions;
@@ -441,12 +441,12 @@ bool CQDToolkitApp::SetSensorState(uint8_t on)
         return false;
     if (f.SensorScanning()) {
         log("Sensor scanning\n");
-        core::setLastError(45);
+        core::setLastError(QD_ERR_SCAN_IN_PROGRESS);
         return false;
     }
     if (!f.SetSensorState(on != 0)) {
         log("SetSensorState failed !\n");
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     return true;
@@ -455,7 +455,7 @@ bool CQDToolkitApp::SetSensorState(uint8_t on)
 bool CQDToolkitApp::GetSensorType(uint8_t* model, int32_t* serial)
 {
     if (!model) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!ConnectSensor(false) ||
@@ -463,7 +463,7 @@ bool CQDToolkitApp::GetSensorType(uint8_t* model, int32_t* serial)
         return false;
     char record[kSensorParametersSize] = {};
     if (!m_Sensor->functions.GetSensorParameters(record)) {
-        core::setLastError(30);
+        core::setLastError(QD_ERR_SENSOR_PARAMETERS_UNAVAILABLE);
         return false;
     }
     // The model name ends at its terminator or at the record's end, whichever comes first.
@@ -480,13 +480,13 @@ bool CQDToolkitApp::GetSensorType(uint8_t* model, int32_t* serial)
 bool CQDToolkitApp::GetInput(uint8_t* inputs)
 {
     if (!inputs) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!ConnectSensor(false) || RefuseUnsupported("HasOutput", m_Sensor->functions.GetInput))
         return false;
     if (!m_Sensor->functions.GetInput(inputs)) {
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     return true;
@@ -499,7 +499,7 @@ bool CQDToolkitApp::SetOutput(uint8_t outputs)
     // The outputs sit in the high nibble; a host may give them there already.
     const uint8_t value = outputs < 16 ? static_cast<uint8_t>(outputs << 4) : outputs;
     if (!m_Sensor->functions.SetOutput(value)) {
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     return true;
@@ -508,7 +508,7 @@ bool CQDToolkitApp::SetOutput(uint8_t outputs)
 bool CQDToolkitApp::GetCalibrationFileList(QD_CalibrationFileList* list)
 {
     if (!list) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     list->filled = 1;
@@ -530,7 +530,7 @@ bool CQDToolkitApp::GetCalibrationFileList(QD_CalibrationFileList* list)
     for (const std::u16string& name : names) {
         const std::string narrow = platform::toCodePage(name);
         if (list->used + narrow.size() + 1 >= sizeof list->text) {
-            core::setLastError(51);
+            core::setLastError(QD_ERR_FILE_LIST_TOO_LONG);
             return false;
         }
         std::memcpy(list->text + list->used, narrow.c_str(), narrow.size() + 1);
@@ -546,17 +546,17 @@ bool CQDToolkitApp::GetLaserPlaneCorners(double* corners, bool secondCamera)
 {
     if (!m_Initialised) {
         log("Erreur : Toolkit non initialise (QD_GetLaserPlaneCorners)\n");
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return false;
     }
     if (!ConnectSensor(true))
         return false;
     if (!corners) {
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     if (!m_Calibration) {
-        core::setLastError(50);
+        core::setLastError(QD_ERR_SCANNER_SWITCH_OFF);
         const double defaults[8] = {-40, -50, 40, -50, 50, 50, -50, 50};
         std::memcpy(corners, defaults, sizeof defaults);
         return false;

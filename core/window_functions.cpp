@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/arm_plugin_api.h"
+#include "core/arm_functions.h"
 #include "core/generic_sensor.h"
 #include "core/index_machine_head.h"
 #include "core/toolkit_commands.h"
@@ -44,22 +44,25 @@ void reportToUser()
 bool windowNotAvailable()
 {
     log("Erreur interne (echec ouverture fenetre)\n");
-    core::setLastError(41);
+    core::setLastError(QD_ERR_INTERNAL_ERROR);
     return false;
 }
 
 } // namespace
 
 // The relays of the plug-in's video set-up window to the client callback.
-void CQDToolkitApp::VideoSetupRelay11() { instance().SendClientCallback(11, nullptr, 0); }
+void CQDToolkitApp::VideoSetupRelay11() { instance().SendClientCallback(QD_CB_VIDEO_SETUP_NOTICE, nullptr, 0); }
 
-void CQDToolkitApp::VideoSetupRelay15(int32_t value) { instance().SendClientCallback(15, &value, sizeof value); }
+void CQDToolkitApp::VideoSetupRelay15(int32_t value)
+{
+    instance().SendClientCallback(QD_CB_VIDEO_SETUP_VALUE, &value, sizeof value);
+}
 
 void CQDToolkitApp::VideoSetupRelay17(const void* block)
 {
     uint8_t copy[16];
     std::memcpy(copy, block, sizeof copy);
-    instance().SendClientCallback(17, copy, sizeof copy);
+    instance().SendClientCallback(QD_CB_VIDEO_SETUP_BLOCK, copy, sizeof copy);
 }
 
 bool CQDToolkitApp::OpenPositioningWindow(void* host, uint8_t method, const QD_PublicIndex* records, uint8_t count,
@@ -83,12 +86,12 @@ bool CQDToolkitApp::OpenPositioning(void*, uint8_t method, const CQDToolkitIndex
     const bool allowAddDelete = options.allowAddDelete && !arm;
     if (((!records || count == 0) && !allowAddDelete) || count > kMaxIndices) {
         log("Erreur : NbIndex=%u   Index=%p\n", static_cast<unsigned>(count), static_cast<const void*>(records));
-        core::setLastError(37);
+        core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
     }
     if (method & kMethodNotInPositioning) {
         log("Erreur : methode de scan non supportee\n");
-        core::setLastError(15);
+        core::setLastError(QD_ERR_METHOD_OVER_RANGE);
         return false;
     }
     if (!(method & kMethodNoFrequencyCheck) && !SetFrequency(options.frequency))
@@ -98,12 +101,12 @@ bool CQDToolkitApp::OpenPositioning(void*, uint8_t method, const CQDToolkitIndex
     // No scan window is ever open until the toolkit windows exist (error 38 then).
     if (m_MachineType == 0) {
         log("Erreur : machine non initialisee (type 0)\n");
-        core::setLastError(28);
+        core::setLastError(QD_ERR_MACHINE_TYPE_NOT_FOUND);
         return false;
     }
     if ((m_MachineType == 1 || m_MachineType == 2) && !m_CountersInitialised) {
         log("Erreur : machine non initialisee (type ECU)\n");
-        core::setLastError(35);
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
     m_Method = method;
@@ -123,14 +126,14 @@ bool CQDToolkitApp::OpenPositioningWindowExt(void* host, uint8_t method, const C
 bool CQDToolkitApp::StartScannerAcquisitionInPositioning()
 {
     // No positioning window is open without the toolkit windows.
-    core::setLastError(62);
+    core::setLastError(QD_ERR_NO_POSITIONING_WINDOW);
     return false;
 }
 
 bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option)
 {
     if (!records) {
-        core::setLastError(37);
+        core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
     }
     const std::vector<CQDToolkitIndex> converted = extended(records, count);
@@ -140,21 +143,21 @@ bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count,
 bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t)
 {
     if (!records) {
-        core::setLastError(37);
+        core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
     }
     if (m_AcquisitionRunning) {
-        core::setLastError(45);
+        core::setLastError(QD_ERR_SCAN_IN_PROGRESS);
         return false;
     }
     if (!ConnectSensor(true))
         return false;
     if (m_MachineType == 0) {
-        core::setLastError(28);
+        core::setLastError(QD_ERR_MACHINE_TYPE_NOT_FOUND);
         return false;
     }
     if ((m_MachineType == 1 || m_MachineType == 2) && !m_CountersInitialised) {
-        core::setLastError(35);
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
     m_Indices.SetIndices(records, count);
@@ -164,7 +167,7 @@ bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t co
 bool CQDToolkitApp::LockScan()
 {
     if (m_ScanLocked || !m_AcquisitionRunning || !(m_Method & kMethodWithoutPositions)) {
-        core::setLastError(63);
+        core::setLastError(QD_ERR_SCAN_LOCK_REFUSED);
         return false;
     }
     m_ScanLockedWhileRunning = m_AcquisitionRunning;
@@ -177,7 +180,7 @@ bool CQDToolkitApp::LockScan()
 bool CQDToolkitApp::UnlockScan()
 {
     if (!m_ScanLocked || !m_ScanLockedWhileRunning || !(m_Method & kMethodWithoutPositions)) {
-        core::setLastError(63);
+        core::setLastError(QD_ERR_SCAN_LOCK_REFUSED);
         return false;
     }
     log("Unlock Scan\n");
@@ -205,7 +208,7 @@ bool CQDToolkitApp::OpenVideoSettingWindow(bool visible, uint8_t mode, void** wi
         return false;
     const core::ScannerFunctions& f = m_Sensor->functions;
     if (SupportsCapability("SwitchOffSensor") && f.SensorSwitchOffByUser && f.SensorSwitchOffByUser()) {
-        core::setLastError(50);
+        core::setLastError(QD_ERR_SCANNER_SWITCH_OFF);
         return false;
     }
     if (f.IsVideoSetupVisible())
@@ -224,7 +227,7 @@ bool CQDToolkitApp::CloseVideoSettingWindow()
     if (!m_Sensor || !m_Sensor->functions.IsVideoSetupVisible())
         return true;
     if (!m_Sensor->functions.CloseVideoSetup()) {
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     return true;
@@ -233,7 +236,7 @@ bool CQDToolkitApp::CloseVideoSettingWindow()
 bool CQDToolkitApp::IsVideoSettingWindowOpened()
 {
     if (!m_Sensor) {
-        core::setLastError(0);
+        core::setLastError(QD_ERR_NO_ERROR);
         return false;
     }
     return m_Sensor->functions.IsVideoSetupVisible();
@@ -244,7 +247,7 @@ bool CQDToolkitApp::LockVideoSetting()
     if (m_VideoSetupLocked || !m_Sensor)
         return true;
     if (!m_Sensor->functions.LockVideoSetup()) {
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     m_VideoSetupLocked = true;
@@ -256,7 +259,7 @@ bool CQDToolkitApp::UnlockVideoSetting()
     if (!m_VideoSetupLocked || !m_Sensor)
         return true;
     if (!m_Sensor->functions.UnlockVideoSetup()) {
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     m_VideoSetupLocked = false;
@@ -320,7 +323,7 @@ std::vector<CQDToolkitIndex> CQDToolkitApp::HighLevelIndices()
 void CQDToolkitApp::OptionsTask(int)
 {
     if (!m_Initialised) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return;
     }
     windowNotAvailable(); // the options dialog comes with the toolkit windows
@@ -330,7 +333,7 @@ void CQDToolkitApp::OptionsTask(int)
 void CQDToolkitApp::PositioningTask()
 {
     if (!m_Initialised) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return;
     }
     const std::vector<CQDToolkitIndex> records = HighLevelIndices();
@@ -346,7 +349,7 @@ void CQDToolkitApp::PositioningTask()
 void CQDToolkitApp::ScanTask(QD_ScanEventCallback callback)
 {
     if (!m_Initialised) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return;
     }
     m_HighLevelScanCallback = callback;
@@ -358,7 +361,7 @@ void CQDToolkitApp::ScanTask(QD_ScanEventCallback callback)
 void CQDToolkitApp::VideoSetupTask()
 {
     if (!m_Initialised) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return;
     }
     void* window = nullptr;

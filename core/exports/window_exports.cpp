@@ -1,11 +1,11 @@
 // The exported window functions, high-level tasks and host integration: each forwards to the application object.
 #include "core/include/quenda_core.h"
 
+#include "core/exports/core_barrier.h"
+
 #include "core/toolkit_app.h"
 
 #include <type_traits>
-
-#define QD_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -35,13 +35,43 @@ bool openPositioning(void* host, unsigned char scanMethod, const Record* indices
 
 } // namespace
 
-QD_EXPORT bool QD_SetApplicationHwnd(void* clientWindow) { return app().SetApplicationHwnd(clientWindow); }
-QD_EXPORT int QD_PreTranslateMessage(void* message) { return app().PreTranslateMessage(message); }
+QD_EXPORT bool QD_SetApplicationHwnd(void* clientWindow)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().SetApplicationHwnd(clientWindow);
+    });
+}
+QD_EXPORT int QD_PreTranslateMessage(void* message)
+{
+    return core::guardExport(0, [&]() -> int {
+        return app().PreTranslateMessage(message);
+    });
+}
 
-QD_EXPORT void QDHL_Options(int reinitialise) { app().OptionsTask(reinitialise); }
-QD_EXPORT void QDHL_Positioning(void) { app().PositioningTask(); }
-QD_EXPORT void QDHL_Scan(QD_ScanEventCallback callback) { app().ScanTask(callback); }
-QD_EXPORT void QDHL_VideoSetup(void) { app().VideoSetupTask(); }
+QD_EXPORT void QDHL_Options(int reinitialise)
+{
+    core::guardExportVoid([&] {
+        app().OptionsTask(reinitialise);
+    });
+}
+QD_EXPORT void QDHL_Positioning(void)
+{
+    core::guardExportVoid([&] {
+        app().PositioningTask();
+    });
+}
+QD_EXPORT void QDHL_Scan(QD_ScanEventCallback callback)
+{
+    core::guardExportVoid([&] {
+        app().ScanTask(callback);
+    });
+}
+QD_EXPORT void QDHL_VideoSetup(void)
+{
+    core::guardExportVoid([&] {
+        app().VideoSetupTask();
+    });
+}
 
 QD_EXPORT bool QD_OpenPositioningWindow(void* host, unsigned char scanMethod, const QD_PublicIndex* indices,
                                         unsigned char count, unsigned char visible, void** window,
@@ -49,8 +79,10 @@ QD_EXPORT bool QD_OpenPositioningWindow(void* host, unsigned char scanMethod, co
                                         unsigned char allowAddDelete, unsigned char displayOnOffButtons,
                                         unsigned char automatic, unsigned char supportDirection)
 {
-    return openPositioning(host, scanMethod, indices, count, visible, window, playEnabled, frequency, sphereDiameter,
-                           allowAddDelete, displayOnOffButtons, automatic, supportDirection);
+    return core::guardExport(false, [&]() -> bool {
+        return openPositioning(host, scanMethod, indices, count, visible, window, playEnabled, frequency, sphereDiameter,
+                               allowAddDelete, displayOnOffButtons, automatic, supportDirection);
+    });
 }
 
 QD_EXPORT bool QD_OpenPositioningWindowExt(void* host, unsigned char scanMethod, const CQDToolkitIndex* indices,
@@ -59,55 +91,127 @@ QD_EXPORT bool QD_OpenPositioningWindowExt(void* host, unsigned char scanMethod,
                                            unsigned char allowAddDelete, unsigned char displayOnOffButtons,
                                            unsigned char automatic, unsigned char supportDirection)
 {
-    return openPositioning(host, scanMethod, indices, count, visible, window, playEnabled, frequency, sphereDiameter,
-                           allowAddDelete, displayOnOffButtons, automatic, supportDirection);
+    return core::guardExport(false, [&]() -> bool {
+        return openPositioning(host, scanMethod, indices, count, visible, window, playEnabled, frequency, sphereDiameter,
+                               allowAddDelete, displayOnOffButtons, automatic, supportDirection);
+    });
 }
 
-QD_EXPORT bool QD_ClosePositioningWindow(void) { return true; }
-QD_EXPORT bool QD_IsPositioningWindowOpened(void) { return false; }
-QD_EXPORT bool QD_StartScannerAcquisitionInPositioning(void) { return app().StartScannerAcquisitionInPositioning(); }
-QD_EXPORT void QD_StopScan(void) {}
+QD_EXPORT bool QD_ClosePositioningWindow(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return true;
+    });
+}
+QD_EXPORT bool QD_IsPositioningWindowOpened(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return false;
+    });
+}
+QD_EXPORT bool QD_StartScannerAcquisitionInPositioning(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().StartScannerAcquisitionInPositioning();
+    });
+}
+QD_EXPORT void QD_StopScan(void)
+{
+    core::guardExportVoid([&] {
+        
+    });
+}
 
 QD_EXPORT bool QD_OpenScanWindow(const QD_PublicIndex* indices, unsigned char count, unsigned char option,
                                  void** window)
 {
-    (void)window;
-    return app().OpenScanWindow(indices, count, option);
+    return core::guardExport(false, [&]() -> bool {
+        (void)window;
+        return app().OpenScanWindow(indices, count, option);
+    });
 }
 
 QD_EXPORT bool QD_OpenScanWindowExt(const CQDToolkitIndex* indices, unsigned char count, unsigned char option,
                                     void** window)
 {
-    (void)window;
-    return app().OpenScanWindowExt(indices, count, option);
+    return core::guardExport(false, [&]() -> bool {
+        (void)window;
+        return app().OpenScanWindowExt(indices, count, option);
+    });
 }
 
-QD_EXPORT bool QD_LockScan(void) { return app().LockScan(); }
-QD_EXPORT bool QD_UnlockScan(void) { return app().UnlockScan(); }
+QD_EXPORT bool QD_LockScan(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().LockScan();
+    });
+}
+QD_EXPORT bool QD_UnlockScan(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().UnlockScan();
+    });
+}
 
 QD_EXPORT bool QD_GetLaserLine(int stripe, unsigned* count, double* points, double* matrix)
 {
-    (void)stripe;
-    (void)count;
-    (void)points;
-    (void)matrix;
-    return false;
+    return core::guardExport(false, [&]() -> bool {
+        (void)stripe;
+        (void)count;
+        (void)points;
+        (void)matrix;
+        return false;
+    });
 }
 
 QD_EXPORT void QD_GetCalibrationMatrix(unsigned char index, double* matrix, double* quality0, double* quality1,
                                        double* quality2)
 {
-    double* quality[3] = {quality0, quality1, quality2};
-    app().GetCalibrationMatrix(index, matrix, quality);
+    core::guardExportVoid([&] {
+        double* quality[3] = {quality0, quality1, quality2};
+        app().GetCalibrationMatrix(index, matrix, quality);
+    });
 }
 
 QD_EXPORT bool QD_OpenVideoSettingWindow(unsigned char visible, unsigned char mode, void** window)
 {
-    return app().OpenVideoSettingWindow(visible != 0, mode, window);
+    return core::guardExport(false, [&]() -> bool {
+        return app().OpenVideoSettingWindow(visible != 0, mode, window);
+    });
 }
-QD_EXPORT bool QD_CloseVideoSettingWindow(void) { return app().CloseVideoSettingWindow(); }
-QD_EXPORT bool QD_IsVideoSettingWindowOpened(void) { return app().IsVideoSettingWindowOpened(); }
-QD_EXPORT bool QD_LockVideoSetting(void) { return app().LockVideoSetting(); }
-QD_EXPORT bool QD_UnlockVideoSetting(void) { return app().UnlockVideoSetting(); }
-QD_EXPORT bool QD_OpenDrawingParametersWindow(void) { return app().OpenDrawingParametersWindow(); }
-QD_EXPORT bool QD_OpenScannerPropertiesWindow(void* argument) { return app().OpenScannerPropertiesWindow(argument); }
+QD_EXPORT bool QD_CloseVideoSettingWindow(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().CloseVideoSettingWindow();
+    });
+}
+QD_EXPORT bool QD_IsVideoSettingWindowOpened(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().IsVideoSettingWindowOpened();
+    });
+}
+QD_EXPORT bool QD_LockVideoSetting(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().LockVideoSetting();
+    });
+}
+QD_EXPORT bool QD_UnlockVideoSetting(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().UnlockVideoSetting();
+    });
+}
+QD_EXPORT bool QD_OpenDrawingParametersWindow(void)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().OpenDrawingParametersWindow();
+    });
+}
+QD_EXPORT bool QD_OpenScannerPropertiesWindow(void* argument)
+{
+    return core::guardExport(false, [&]() -> bool {
+        return app().OpenScannerPropertiesWindow(argument);
+    });
+}
