@@ -247,16 +247,22 @@ bool CQD_StripeGI::SaveValidPoints(CQD_CBQFile& file, std::unique_ptr<CQD_Box>& 
         return true;
     if (!CQD_CBQFile::WriteStripeFromPoints(file, *points, matrix))
         return false;
-    for (size_t i = 0; i < points->GetSize(); ++i) {
-        const CQD_Point& p = *points->GetAt(i);
+    countSavedPoints(*points, box, pointCount, stripeCount);
+    return true;
+}
+
+void CQD_StripeGI::countSavedPoints(const CQD_ListPoint& points, std::unique_ptr<CQD_Box>& box, int32_t& pointCount,
+                                    int32_t& stripeCount)
+{
+    for (size_t i = 0; i < points.GetSize(); ++i) {
+        const CQD_Point& p = *points.GetAt(i);
         if (!box)
             box = std::make_unique<CQD_Box>(p, p);
         else
             box->AddPoint(p);
     }
-    pointCount += int32_t(points->GetSize());
+    pointCount += int32_t(points.GetSize());
     stripeCount += 1;
-    return true;
 }
 
 void CQD_StripeGI::SetColorMapping(bool on)
@@ -270,16 +276,26 @@ void CQD_StripeGI::SetColorMapping(bool on)
     }
 }
 
-bool CQD_StripeGI::FillValidFloatPoints()
+const _S_fPoint* CQD_StripeGI::prepareDrawBuffers(uint32_t& n)
 {
     QD_StripeDrawBuffers& buffers = QD_StripeDrawBuffers::Instance();
     const _S_fPoint* source = nullptr;
-    const uint32_t n = GetFloatPoints(&source);
+    n = GetFloatPoints(&source);
     buffers.filled = 0;
     if (n < 1 || !source)
-        return false;
+        return nullptr;
     if (buffers.capacity < n)
         buffers.Grow(n);
+    return source;
+}
+
+bool CQD_StripeGI::FillValidFloatPoints()
+{
+    uint32_t n = 0;
+    const _S_fPoint* source = prepareDrawBuffers(n);
+    if (!source)
+        return false;
+    QD_StripeDrawBuffers& buffers = QD_StripeDrawBuffers::Instance();
     float* out = buffers.floats.data();
     const bool all = m_visibility.empty() && m_deleted.empty();
     for (size_t i = 0; i < n; ++i)
@@ -294,14 +310,11 @@ bool CQD_StripeGI::FillValidFloatPoints()
 
 bool CQD_StripeGI::FillDrawItems()
 {
-    QD_StripeDrawBuffers& buffers = QD_StripeDrawBuffers::Instance();
-    const _S_fPoint* source = nullptr;
-    const uint32_t n = GetFloatPoints(&source);
-    buffers.filled = 0;
-    if (n < 1 || !source)
+    uint32_t n = 0;
+    const _S_fPoint* source = prepareDrawBuffers(n);
+    if (!source)
         return false;
-    if (buffers.capacity < n)
-        buffers.Grow(n);
+    QD_StripeDrawBuffers& buffers = QD_StripeDrawBuffers::Instance();
     const CQD_ListPoint* vectors = m_stripe ? m_stripe->GetOwnedList() : nullptr;
     float* out = buffers.items.data();
     for (size_t i = 0; i < n; ++i) {

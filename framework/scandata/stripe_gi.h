@@ -115,6 +115,14 @@ protected:
     const CQD_Matrix* ownerReference() const;
     virtual const _S_fPoint* floatPointAt(size_t index);
     void pointsChanged() { ++m_generation; }
+    // GetFloatPoints with the shared buffers grown to hold them (filled count 0); null when none.
+    const _S_fPoint* prepareDrawBuffers(uint32_t& n);
+    // The draw of the valid points, every `step`-th one when the stripe has vectors.
+    void drawValidItems(CQD_GIPainter& painter, size_t step);
+    // Decimate and Filter leave an item whose first m points are all user-hidden; else sizes visibility.
+    bool prepareThinning(size_t m);
+    static void countSavedPoints(const CQD_ListPoint& points, std::unique_ptr<CQD_Box>& box, int32_t& pointCount,
+                                 int32_t& stripeCount);
 
     CQD_Stripe* m_stripe = nullptr; // observed: the stripe list of its file owns it
     std::vector<uint8_t> m_pointStates;

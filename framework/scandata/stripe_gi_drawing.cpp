@@ -18,7 +18,7 @@ size_t movingStep()
 
 } // namespace
 
-void CQD_StripeGI::Draw(CQD_GIPainter& painter)
+void CQD_StripeGI::drawValidItems(CQD_GIPainter& painter, size_t step)
 {
     m_drawnCount = 0;
     FillDrawItems();
@@ -31,7 +31,7 @@ void CQD_StripeGI::Draw(CQD_GIPainter& painter)
     if (m_stripe && m_stripe->GetOwnedList()) {
         painter.LitMaterial();
         painter.Color(m_color[0], m_color[1], m_color[2]);
-        for (size_t i = 0; i < buffers.filled; ++i) {
+        for (size_t i = 0; i < buffers.filled; i += step) {
             painter.Normal(items[6 * i + 3], items[6 * i + 4], items[6 * i + 5]);
             painter.Vertex(items + 6 * i);
         }
@@ -44,30 +44,9 @@ void CQD_StripeGI::Draw(CQD_GIPainter& painter)
     buffers.filled = 0;
 }
 
-void CQD_StripeGI::DrawMoving(CQD_GIPainter& painter)
-{
-    m_drawnCount = 0;
-    FillDrawItems();
-    QD_StripeDrawBuffers& buffers = QD_StripeDrawBuffers::Instance();
-    m_drawnCount = uint32_t(buffers.filled);
-    if (buffers.filled == 0)
-        return;
-    const float* items = buffers.items.data();
-    if (m_stripe && m_stripe->GetOwnedList()) {
-        painter.LitMaterial();
-        painter.Color(m_color[0], m_color[1], m_color[2]);
-        for (size_t i = 0; i < buffers.filled; i += movingStep()) {
-            painter.Normal(items[6 * i + 3], items[6 * i + 4], items[6 * i + 5]);
-            painter.Vertex(items + 6 * i);
-        }
-    } else {
-        painter.Color(m_color[0], m_color[1], m_color[2]);
-        painter.Normal(0, 0, 0);
-        for (size_t i = 0; i < buffers.filled; ++i)
-            painter.Vertex(items + 6 * i);
-    }
-    buffers.filled = 0;
-}
+void CQD_StripeGI::Draw(CQD_GIPainter& painter) { drawValidItems(painter, 1); }
+
+void CQD_StripeGI::DrawMoving(CQD_GIPainter& painter) { drawValidItems(painter, movingStep()); }
 
 void CQD_StripeGI::drawSelectedPoints(CQD_GIPainter& painter, const _S_fPoint* points, size_t n, size_t step)
 {

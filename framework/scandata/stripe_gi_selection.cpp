@@ -282,15 +282,22 @@ void CQD_StripeGI::SetHidden(bool)
     pointsChanged();
 }
 
-void CQD_StripeGI::Decimate(int step, bool onlySelected)
+bool CQD_StripeGI::prepareThinning(size_t m)
 {
-    const size_t m = size_t(std::clamp<int32_t>(GetPointCount(), 0, int32_t(maxPoints)));
     if (!m_visibility.empty() && m_visibility.size() >= m &&
         std::all_of(m_visibility.begin(), m_visibility.begin() + std::ptrdiff_t(m),
                     [](uint8_t v) { return v == visibleHidden; }))
-        return;
+        return false;
     if (m_visibility.size() < m)
         m_visibility.resize(m, 0);
+    return true;
+}
+
+void CQD_StripeGI::Decimate(int step, bool onlySelected)
+{
+    const size_t m = size_t(std::clamp<int32_t>(GetPointCount(), 0, int32_t(maxPoints)));
+    if (!prepareThinning(m))
+        return;
     std::fill(m_visibility.begin(), m_visibility.end(), uint8_t(0));
     pointsChanged();
     if (step == 1)
@@ -308,12 +315,8 @@ void CQD_StripeGI::Decimate(int step, bool onlySelected)
 void CQD_StripeGI::Filter(double chordalTolerance, double maximumDistance, double gapDistance, bool onlySelected)
 {
     const size_t m = size_t(std::clamp<int32_t>(GetPointCount(), 0, int32_t(maxPoints)));
-    if (!m_visibility.empty() && m_visibility.size() >= m &&
-        std::all_of(m_visibility.begin(), m_visibility.begin() + std::ptrdiff_t(m),
-                    [](uint8_t v) { return v == visibleHidden; }))
+    if (!prepareThinning(m))
         return;
-    if (m_visibility.size() < m)
-        m_visibility.resize(m, 0);
     pointsChanged();
     if (chordalTolerance == 0.0 && gapDistance == 0.0) {
         for (uint8_t& v : m_visibility)

@@ -230,14 +230,6 @@ bool CQD_StripeXYZGI::SaveToFile(CQD_CBQFile& file, const CQD_Matrix& frame, std
     const bool withVectors = m_stripe && m_stripe->GetOwnedList();
     if (!file.WriteStripe(*points, m, withVectors))
         return false;
-    for (size_t i = 0; i < points->GetSize(); ++i) {
-        const CQD_Point& p = *points->GetAt(i);
-        if (!box)
-            box = std::make_unique<CQD_Box>(p, p);
-        else
-            box->AddPoint(p);
-    }
-    pointCount += int32_t(points->GetSize());
-    stripeCount += 1;
+    countSavedPoints(*points, box, pointCount, stripeCount);
     return true;
 }
