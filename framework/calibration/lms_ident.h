@@ -7,7 +7,7 @@
 #include <functional>
 
 class CQD_Matrix;
-struct CQD_Point;
+class CQD_Point;
 
 // The tables are CMatrix objects with one item per row (element (column, row)):
 // - points: stripe number, camera (1 or 2), x, y, z in the scanner's frame (mm); the laser plane is the

@@ -265,6 +265,50 @@ bool Prepare(Candidates& c, const CMatrix& traces, const CMatrix& poses, int nee
     return true;
 }
 
+// Runs `pick` until it finds its traces, loosening the criteria with `loosen` up to eight times.
+template <class Pick, class Loosen>
+bool PickLoosening(Pick&& pick, Loosen&& loosen, const IdentReporter& reporter)
+{
+    for (int reduction = 0;; ++reduction) {
+        if (pick())
+            return true;
+        if (reduction == kReductions) {
+            reporter.Report(kIdentPositionsTooClose);
+            return false;
+        }
+        platform::log("Réduction des critères de sélection\n");
+        loosen();
+    }
+}
+
+// The five starts, each run by `run(start, mounting, centre)`, which returns the start's spread: start 0
+// is kept, a later one replaces it when its spread is strictly smaller. False (677) when the kept spread
+// is above 2 mm; else the solution: mounting, then the centre estimate.
+template <class Run>
+bool ChooseStart(Run&& run, double solution[9], const IdentReporter& reporter)
+{
+    double kept[6] = {0, 0, 0, 0, 0, 0};
+    Vec3 keptCentre{};
+    double keptSpread = std::numeric_limits<double>::infinity();
+    for (int s = 0; s < 5; ++s) {
+        double mounting[6];
+        Vec3 centre;
+        const double spread = run(s, mounting, centre);
+        if (s == 0 || spread < keptSpread) {
+            std::copy(mounting, mounting + 6, kept);
+            keptCentre = centre;
+            keptSpread = spread;
+        }
+    }
+    if (!(keptSpread <= kLargestSpread)) {
+        reporter.Report(kIdentNotEnoughData);
+        return false;
+    }
+    std::copy(kept, kept + 6, solution);
+    std::copy(keptCentre.begin(), keptCentre.end(), solution + 6);
+    return true;
+}
+
 } // namespace
 
 bool CQD_LMSIdent::InitialSolutionFromThreeCentres(double solution[9], CMatrix& pickedOut, const CMatrix& traces,
@@ -275,17 +319,12 @@ bool CQD_LMSIdent::InitialSolutionFromThreeCentres(double solution[9], CMatrix& 
         return false;
     IdentTuning& t = CurrentIdentTuning();
     int picked[3];
-    for (int reduction = 0;; ++reduction) {
-        if (PickThree(c, R, picked))
-            break;
-        if (reduction == kReductions) {
-            reporter.Report(kIdentPositionsTooClose);
-            return false;
-        }
-        platform::log("Réduction des critères de sélection\n");
+    auto loosen = [&t] {
         t.CRITERE_R *= 0.99, t.CRITERE_dT *= 0.85, t.CRITERE_aT *= 0.7;
         platform::log("rayon %f distUV %f angleUV %f\n", t.CRITERE_R, t.CRITERE_dT, t.CRITERE_aT);
-    }
+    };
+    if (!PickLoosening([&] { return PickThree(c, R, picked); }, loosen, reporter))
+        return false;
     for (int k : picked) {
         const double* tr = Row(traces, c.rows[size_t(k)]);
         const double* P = c.Pose(k);
@@ -318,32 +357,21 @@ bool CQD_LMSIdent::InitialSolutionFromThreeCentres(double solution[9], CMatrix& 
 
     const double* guess = InitialMountingGuess();
     const double starts[5][3] = {{0, 0, 0}, {0, kPi / 2, 0}, {kPi / 2, 0, 0}, {0, 0, kPi / 2}, {guess[3], guess[4], guess[5]}};
-    double kept[6] = {0, 0, 0, 0, 0, 0};
-    Vec3 keptCentre{};
-    double keptSpread = std::numeric_limits<double>::infinity();
-    for (int s = 0; s < 5; ++s) {
+    auto run = [&](int s, double mounting[6], Vec3& centre) {
         double x[3] = {starts[s][0], starts[s][1], starts[s][2]};
         double g;
         const int iterations = GaussNewton(x, 3, 6, int(t.NMAXITERA), model, g);
         platform::log("Solution initiale it=%d : g=%f\n", iterations, g);
-        const double mounting[6] = {0, 0, 0, x[0], x[1], x[2]};
-        Vec3 mean;
-        const double spread = Spread(c, picked, 3, mounting, false, mean);
+        const double found[6] = {0, 0, 0, x[0], x[1], x[2]};
+        std::copy(found, found + 6, mounting);
+        const double spread = Spread(c, picked, 3, mounting, false, centre);
         platform::log("approx (ABC + XYZ sph.): %.5f %.5f %.5f %.4f %.4f %.4f\n", x[0] * kRadToDeg,
-                      x[1] * kRadToDeg, x[2] * kRadToDeg, mean[0], mean[1], mean[2]);
+                      x[1] * kRadToDeg, x[2] * kRadToDeg, centre[0], centre[1], centre[2]);
         platform::log("ecart_type sur les 3 centres = %f\n", spread);
-        if (s == 0 || spread < keptSpread) {
-            std::copy(mounting, mounting + 6, kept);
-            keptCentre = mean;
-            keptSpread = spread;
-        }
-    }
-    if (!(keptSpread <= kLargestSpread)) {
-        reporter.Report(kIdentNotEnoughData);
+        return spread;
+    };
+    if (!ChooseStart(run, solution, reporter))
         return false;
-    }
-    std::copy(kept, kept + 6, solution);
-    std::copy(keptCentre.begin(), keptCentre.end(), solution + 6);
     pickedOut = PickedTable(c, picked, 3);
     return true;
 }
@@ -356,16 +384,11 @@ bool CQD_LMSIdent::InitialSolutionFromFourCentres(double solution[9], CMatrix& p
         return false;
     IdentTuning& t = CurrentIdentTuning();
     int picked[4];
-    for (int reduction = 0;; ++reduction) {
-        if (PickFour(c, R, picked))
-            break;
-        if (reduction == kReductions) {
-            reporter.Report(kIdentPositionsTooClose);
-            return false;
-        }
-        platform::log("Réduction des critères de sélection\n");
+    auto loosen = [&t] {
         t.CRITERE_R *= 0.99, t.CRITERE_dT *= 0.85, t.CRITERE_aT *= 0.8, t.CRITERE_dR *= 0.8, t.CRITERE_aR *= 0.8;
-    }
+    };
+    if (!PickLoosening([&] { return PickFour(c, R, picked); }, loosen, reporter))
+        return false;
     pickedOut = PickedTable(c, picked, 4);
 
     // Residuals P0 (R c0 + t) + T0 - (Pk (R ck + t) + Tk), k = 1..3, in A, B, C, X, Y, Z.
@@ -412,30 +435,17 @@ bool CQD_LMSIdent::InitialSolutionFromFourCentres(double solution[9], CMatrix& p
                                  {kPi / 2, 0, 0, 0, 0, 0},
                                  {0, 0, kPi / 2, 0, 0, 0},
                                  {guess[3], guess[4], guess[5], guess[0], guess[1], guess[2]}};
-    double kept[6] = {0, 0, 0, 0, 0, 0};
-    Vec3 keptCentre{};
-    double keptSpread = std::numeric_limits<double>::infinity();
-    for (int s = 0; s < 5; ++s) {
+    auto run = [&](int s, double mounting[6], Vec3& centre) {
         double x[6];
         std::copy(starts[s], starts[s] + 6, x);
         double g;
         const int iterations = GaussNewton(x, 6, 9, int(t.NMAXITERA_STEP1), model, g);
         platform::log("Solution initiale itera=%d : g=%f\n", iterations - 1, g);
-        const double mounting[6] = {x[3], x[4], x[5], x[0], x[1], x[2]};
-        Vec3 mean;
-        const double spread = Spread(c, picked, 4, mounting, true, mean);
+        const double found[6] = {x[3], x[4], x[5], x[0], x[1], x[2]};
+        std::copy(found, found + 6, mounting);
+        const double spread = Spread(c, picked, 4, mounting, true, centre);
         platform::log("ecart_type sur les 4 centres = %f\n", spread);
-        if (s == 0 || spread < keptSpread) {
-            std::copy(mounting, mounting + 6, kept);
-            keptCentre = mean;
-            keptSpread = spread;
-        }
-    }
-    if (!(keptSpread <= kLargestSpread)) {
-        reporter.Report(kIdentNotEnoughData);
-        return false;
-    }
-    std::copy(kept, kept + 6, solution);
-    std::copy(keptCentre.begin(), keptCentre.end(), solution + 6);
-    return true;
+        return spread;
+    };
+    return ChooseStart(run, solution, reporter);
 }

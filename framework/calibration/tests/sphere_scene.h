@@ -171,6 +171,54 @@ inline Tables ToTables(const std::vector<SceneLine>& lines, bool orientation, in
     return t;
 }
 
+// Two cameras on one laser plane: camera 1 sees the first part of each arc, camera 2 the last part, the
+// two overlapping by `overlap` of the arc's angle, camera 2's points expressed in its own frame
+// (`cameraB` carries camera 2's frame onto camera 1's, an in-plane move). Rows of one stripe: camera 1's
+// then camera 2's.
+struct TwoCameraLine {
+    Rigid pose;
+    std::vector<Vec> pointsA, pointsB;
+};
+
+inline std::vector<TwoCameraLine> GenerateTwoCameraLines(const SphereScene& s, const Rigid& cameraB, double overlap = 0.3)
+{
+    std::vector<TwoCameraLine> out;
+    const Rigid toB = cameraB.Inverse();
+    for (const SceneLine& l : GenerateLines(s)) {
+        TwoCameraLine two{l.pose, {}, {}};
+        const size_t n = l.points.size();
+        const size_t endA = size_t(double(n) * (0.5 + overlap / 2)), startB = size_t(double(n) * (0.5 - overlap / 2));
+        for (size_t i = 0; i < n; ++i) {
+            // Interleaved in the overlap: even points to camera 1, odd ones to camera 2.
+            const bool inA = i < startB || (i < endA && i % 2 == 0);
+            if (inA)
+                two.pointsA.push_back(l.points[i]);
+            else
+                two.pointsB.push_back(toB(l.points[i]));
+        }
+        out.push_back(std::move(two));
+    }
+    return out;
+}
+
+inline Tables ToTables(const std::vector<TwoCameraLine>& lines, bool orientation)
+{
+    std::vector<SceneLine> a;
+    for (const TwoCameraLine& l : lines) {
+        SceneLine s{l.pose, l.pointsA};
+        s.points.insert(s.points.end(), l.pointsB.begin(), l.pointsB.end());
+        a.push_back(std::move(s));
+    }
+    Tables t = ToTables(a, orientation);
+    int row = 0;
+    for (const TwoCameraLine& l : lines) {
+        row += int(l.pointsA.size());
+        for (size_t i = 0; i < l.pointsB.size(); ++i)
+            t.points.SetAt(1, row++, 2);
+    }
+    return t;
+}
+
 // A CQD_Matrix-layout array (element r + 4c) as a rigid transform.
 inline Rigid FromColumnMajor(const double* m)
 {
