@@ -241,6 +241,26 @@ TEST_F(TwoCameraTest, BothCamerasGiveTheMountingAndTheNewOffset)
     EXPECT_LT(RotationDifference(fromFile, cameraB_), 0.005);
 }
 
+TEST_F(TwoCameraTest, TranslationOnlyPosesGiveTheOffsetToo)
+{
+    scene_.orientation = false;
+    lines_ = GenerateTwoCameraLines(scene_, cameraB_);
+    t_ = ToTables(lines_, false);
+    ASSERT_TRUE(IdentifySensorMounting(mounting_, centre_, sigma_, t_.points, t_.poses, 25, false, 0, 1e-5, reporter_,
+                                       true, calibration_.get()))
+        << log_;
+    EXPECT_EQ(mounting_.m[12], -centre_.x);
+    const Rigid found = FromColumnMajor(mounting_.m);
+    EXPECT_LT(RotationDifference(found, scene_.mounting), 0.005);
+    const Vec relative{scene_.centre[0] - scene_.mounting.t[0], scene_.centre[1] - scene_.mounting.t[1],
+                       scene_.centre[2] - scene_.mounting.t[2]};
+    EXPECT_LT(Distance({centre_.x, centre_.y, centre_.z}, relative), 0.01);
+    const Rigid ab = FromColumnMajor(calibration_->m_MatrixAB.m);
+    EXPECT_LT(Distance(ab.t, cameraB_.t), 0.01);
+    EXPECT_LT(RotationDifference(ab, cameraB_), 0.005);
+    EXPECT_FALSE(Has(kIdentCentreDeviation)) << "reported with orientation only";
+}
+
 TEST_F(TwoCameraTest, WithoutAReadableCalibrationTheJointRunIsRefused)
 {
     const CMatrix points = t_.points;
