@@ -171,6 +171,8 @@ CQD_String hostText(const char* text) { return text ? CQD_String(platform::fromU
 
 void ReadRegisterDword(int32_t number, uint32_t* value, uint32_t client)
 {
+    if (!value)
+        return;
     if (const auto* entry = find(kDwordRegisters, number); entry && entry->get)
         *value = entry->get();
     else if (const uint16_t n = privateRegister(number))
@@ -180,6 +182,8 @@ void ReadRegisterDword(int32_t number, uint32_t* value, uint32_t client)
 void ReadRegisterBool(int32_t number, bool* value, const char* windowName, QD_WindowPlacement* placement,
                       uint32_t client)
 {
+    if (!value)
+        return;
     if (number == kWindowPlacementRegister) {
         QD_WindowPlacement read{};
         const bool complete = QD_LoadWindowPlacement(hostText(windowName), read);
@@ -197,18 +201,24 @@ void ReadRegisterBool(int32_t number, bool* value, const char* windowName, QD_Wi
 
 void ReadRegisterDouble(int32_t number, double* value)
 {
+    if (!value)
+        return;
     if (const auto* entry = find(kDoubleRegisters, number); entry && entry->get)
         *value = entry->get();
 }
 
 void ReadRegisterInt(int32_t number, int32_t* value)
 {
+    if (!value)
+        return;
     if (const auto* entry = find(kIntRegisters, number); entry && entry->get)
         *value = entry->get();
 }
 
 void ReadRegisterString(int32_t number, char* text, uint16_t size, const int32_t* level, uint32_t client)
 {
+    if (!text)
+        return;
     if (number == kHardwarePathRegister) {
         copyText(platform::toUtf8(QD_GetHardwarePath(level ? *level : 1)), text, size);
     } else if (const auto* entry = find(kTextRegisters, number); entry && entry->get) {

@@ -9,7 +9,8 @@ namespace core {
 
 // A number of 65536 or more names private register (number >> 16) of the client; a smaller one names
 // the setting of that number, served only by the family of its type. Numbers that name nothing leave
-// the output unchanged (text: an empty text when `size` is not 0) and store nothing.
+// the output unchanged (text: an empty text when `size` is not 0) and store nothing. A null output
+// reads nothing.
 void ReadRegisterDword(int32_t number, uint32_t* value, uint32_t client);
 // Number 89 reads the placement of `windowName` into `placement` and answers whether it was complete.
 void ReadRegisterBool(int32_t number, bool* value, const char* windowName, QD_WindowPlacement* placement,

@@ -298,7 +298,7 @@ bool QD_GetLaserPlaneCorners(double* corners, unsigned char secondCamera);
    the function's type; 65536 and above selects private register (number >> 16) of the client code
    given at start-up (0 before), for the DWORD, bool and string functions only. A number that selects
    nothing leaves the output unchanged (string: empty text when size is not 0) and stores nothing; a
-   read-only setting ignores writes. Outputs are required. */
+   read-only setting ignores writes. A null output reads nothing. */
 void QD_ReadRegister_DWORD(int index, uint32_t* value);
 /* Index 89: the window placement of the window called windowName (UTF-8) into placement, and into value
    whether all of it was stored. */

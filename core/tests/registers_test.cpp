@@ -136,6 +136,10 @@ TEST_F(Registers, ReadOnlyAndUnknownNumbersStoreNothing)
     char untouched[4] = {'a', 'b', 'c', 0};
     core::ReadRegisterString(43, untouched, 0, nullptr, kClient);
     EXPECT_STREQ(untouched, "abc");
+    // Null outputs read nothing.
+    core::ReadRegisterDword(6, nullptr, kClient);
+    core::ReadRegisterBool(1, nullptr, nullptr, nullptr, kClient);
+    core::ReadRegisterString(7, nullptr, 64, nullptr, kClient);
     // 74 is write only.
     core::WriteRegisterString(74, "busy", nullptr, kClient);
     EXPECT_EQ(readText(74), "");

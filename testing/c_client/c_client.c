@@ -85,6 +85,15 @@ static void videoSettings(void)
     int serial = -1;
     CHECK(QD_GetSensorType(&model, &serial));
     CHECK(model == 11); /* "Fictor SIM" */
+
+    QD_VideoParameters parameters;
+    CHECK(QD_GetVideoSettingsParameters(&parameters));
+    CHECK(QD_LoadAndApplyDefaultVideoParameterSettings(&parameters));
+    QD_ModelVideoDefaults defaults;
+    CHECK(QD_GetDefaultSensorParameters(&defaults));
+    double corners[8];
+    CHECK(QD_GetLaserPlaneCorners(corners, 0));
+    CHECK(corners[0] != -40.0 || corners[1] != -50.0); /* the calibration's, not the defaults */
 }
 
 static unsigned scan(void)
