@@ -13,7 +13,7 @@
 
 namespace {
 
-using core_test::g_window;
+using core_test::testWindow;
 using core_test::silentCallback;
 
 class VideoControl : public core_test::MachineFolderTest {
@@ -47,7 +47,7 @@ protected:
     {
         ::setenv("QUENDA_TEST_DECLINED", declined, 1);
         char version[20];
-        ASSERT_TRUE(app().InitQUENDA(&g_window, 1, "vid.cal", version, silentCallback, 3, "US", 0));
+        ASSERT_TRUE(app().InitQUENDA(testWindow(), 1, "vid.cal", version, silentCallback, 3, "US", 0));
         clearLog();
     }
     template <typename F>

@@ -11,7 +11,7 @@
 
 namespace {
 
-using core_test::g_window;
+using core_test::testWindow;
 using core_test::silentCallback;
 using core_test::ToolkitStartUp;
 
@@ -28,7 +28,7 @@ std::vector<QD_PublicIndex> indices(size_t n)
 bool openPositioning(const QD_PublicIndex* records, unsigned char count, unsigned char method = 1,
                      unsigned char allowAddDelete = 0, unsigned char supportDirection = 255)
 {
-    return QD_OpenPositioningWindow(&g_window, method, records, count, 1, nullptr, nullptr, 15, 0, allowAddDelete, 0, 0,
+    return QD_OpenPositioningWindow(testWindow(), method, records, count, 1, nullptr, nullptr, 15, 0, allowAddDelete, 0, 0,
                                     supportDirection);
 }
 
@@ -106,13 +106,13 @@ TEST_F(ToolkitStartUp, VideoWindowDrivesThePlugin)
     EXPECT_FALSE(QD_IsVideoSettingWindowOpened());
     EXPECT_EQ(core::takeLastError(), 0u);
     ASSERT_TRUE(init("rec.cal", 9));
-    void* window = &g_window;
+    void* window = testWindow();
     EXPECT_TRUE(QD_OpenVideoSettingWindow(1, 0, &window));
     EXPECT_EQ(window, nullptr); // the plug-in gave no window
     EXPECT_TRUE(QD_LockVideoSetting());
     EXPECT_TRUE(QD_UnlockVideoSetting());
     EXPECT_TRUE(QD_CloseVideoSettingWindow());
-    EXPECT_TRUE(QD_SetApplicationHwnd(&g_window));
+    EXPECT_TRUE(QD_SetApplicationHwnd(testWindow()));
     EXPECT_EQ(QD_PreTranslateMessage(nullptr), 0);
 }
 
