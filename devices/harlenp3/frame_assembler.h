@@ -1,6 +1,7 @@
 // Reassembly of one Harlen/P3 frame from its data datagrams (own packet format and GigE Vision stream).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,13 @@ struct FrameBook {
     uint16_t expectedFrame = 0;  // counted by the launches
     bool previousFailed = false; // outcome of the last reception
     StreamState streamState = StreamState::None;
+    // After a launch whose reply failed the head may or may not have acted: the count is kept (a
+    // late frame of that launch never carries the next launch's number) but unproven. Until a frame
+    // of exactly the expected number completes, other numbers are dropped datagram by datagram, and a
+    // reception that saw only other numbers takes the last of them as the count.
+    std::atomic<bool> unsynchronised{false}; // set by the launch, cleared by the receive thread
+    bool otherFrameSeen = false; // in this reception, while unsynchronised
+    uint16_t lastOtherFrame = 0;
 };
 
 struct ReceptionStats {
@@ -36,6 +44,8 @@ public:
 
     // Starts one reception in acquisition mode 0 to 4 and sub-mode 0 to 2.
     void begin(uint8_t mode, uint8_t subMode);
+    // Ends it: an unsynchronised count follows the frame number the head was seen on.
+    void end();
     // Feeds one datagram of `size` bytes.
     Status accept(const uint8_t* datagram, size_t size);
 

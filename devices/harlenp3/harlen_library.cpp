@@ -170,6 +170,7 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         }
         assembler.accept(d.receiveBuffer.data(), static_cast<size_t>(n));
     }
+    assembler.end();
     const int result = assembler.result();
     if (result == -3)
         std::fputs("=> ERROR!\n", stderr);
