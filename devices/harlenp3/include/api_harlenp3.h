@@ -14,11 +14,14 @@ extern "C" {
 #define HARLEN_API
 #endif
 
+/* Results of the functions that return int32_t (0 or more is success). */
+#define HARLEN_OK 0
+#define HARLEN_FAILED (-1)        /* failed exchange, or a state that forbids the call */
+#define HARLEN_FRAME_TIMEOUT (-2) /* no frame in time */
+#define HARLEN_BAD_REPLY (-3)     /* wrong reply, frame error or verify mismatch */
+#define HARLEN_BAD_ARGUMENT (-4)  /* checked before anything is sent; a handle other than the open one counts as bad */
+
 /*
- * Results: 0 success, -1 failed exchange or a state that forbids the call, -2 frame
- * time-out, -3 wrong reply, frame error or verify mismatch, -4 bad argument (checked
- * before anything is sent; a handle other than the open one counts as bad).
- *
  * One device per process. Settings, read from the environment at each Harlen_Open:
  *   QUENDA_HARLEN_ADDRESS        the device's address (dotted quad); default: the
  *                                address given to Harlen_Open
@@ -38,7 +41,7 @@ typedef struct HarlenDeadPixel {
 /* Handle, status and single registers. */
 HARLEN_API HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                      uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs);
-/* Puts the head in standby and frees the handle: the register exchange's result; -4 for a null,
+/* Puts the head in standby and frees the handle: the register exchange's result; HARLEN_BAD_ARGUMENT for a null,
  * unknown or already closed handle. */
 HARLEN_API int32_t Harlen_Close(HarlenDevice* h);
 HARLEN_API int32_t Harlen_GetStatus(HarlenDevice* h);
