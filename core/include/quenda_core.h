@@ -74,8 +74,10 @@ bool QD_SetMachinePosition(const double* pose, const void* positionData);
 bool QD_SetNoMachinePositionAvailable(void);
 void QD_SetSphereCenter(double x, double y, double z);
 
-/* Machines. A null or empty file name means the current machine (or head). The counters of a
-   machine: null data reads the current machine file. */
+/* Machines. File names are relative to the data folder; a null or empty file name means the
+   current machine (or head). A name that would leave the data folder (absolute, a drive letter, a
+   ".." component) is refused with error 27 before any file is touched. The counters of a machine:
+   null data reads the current machine file. */
 bool QD_InitMachine(const QD_MachineData* machineData);
 /* The six current axis values X, Y, Z, A, B, C. */
 bool QD_GetPresetAxis(double* axes);
