@@ -16,7 +16,7 @@
 #include "core/tests/plugin_test_support.h"
 #include "core/tests/toolkit_test_support.h"
 #include "framework/calibration/tests/calibration_fixture.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "core/toolkit_error.h"
 #include "core/ui_language.h"
 #include "framework/config/config_settings.h"
@@ -124,6 +124,12 @@ TEST_F(ToolkitStartUp, CurrentSensorIsStoredOnlyForACalibrationThatLoaded)
     EXPECT_EQ(QD_GetConfigCurrentSensor(), u"rec.cal");
     EXPECT_FALSE(init("missing.cal"));
     EXPECT_EQ(core::takeLastError(), 4u);
+    EXPECT_EQ(QD_GetConfigCurrentSensor(), u"rec.cal");
+    // A name that leaves the calibration folder is refused, even when it reaches a file that exists.
+    for (const char* outside : {"../Calibration/rec.cal", "/etc/passwd"}) {
+        EXPECT_FALSE(init(outside)) << outside;
+        EXPECT_EQ(core::takeLastError(), 27u) << outside;
+    }
     EXPECT_EQ(QD_GetConfigCurrentSensor(), u"rec.cal");
 }
 
