@@ -149,6 +149,7 @@ bool CQD_Mesh::Build()
         return false;
     }
     // The mesh keeps the vertex records; the cells are no longer needed.
+    triangulation_->ReleaseCells();
     TakeOverVertices();
     triangulation_.reset();
     triangles_.reserve(crust.size() / 3);

@@ -48,25 +48,46 @@ void CQD_Mesh::ExtractManifold()
 
 void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
 {
-    // Thresholds of 10 to 80 degrees: each spreads as far as it can before the next.
-    std::vector<uint32_t> visited{seed_};
+    // Thresholds of 10 to 80 degrees: each spreads as far as it can before the
+    // next. A triangle refused at one threshold is offered again at the next from
+    // the vertex it was reached through, which is what going over every visited
+    // triangle again would find.
+    struct Offer {
+        uint32_t triangle, vertex;
+    };
+    std::vector<Offer> refused;
+    std::deque<uint32_t> queue{seed_};
+    auto visit = [&](uint32_t s, uint32_t v) {
+        int corner = 0;
+        while (triangles_[s].vertex[corner] != v)
+            ++corner;
+        OrientByVertex(s, corner);
+        triangles_[s].flags |= CQD_TriangleVisited;
+        queue.push_back(s);
+    };
     for (int threshold = 10; threshold < 90; threshold += 10) {
-        std::deque<uint32_t> queue(visited.begin(), visited.end());
+        std::vector<Offer> again;
+        for (const Offer& o : refused) {
+            if (triangles_[o.triangle].flags & CQD_TriangleVisited)
+                continue;
+            if (angles[o.triangle] < float(threshold))
+                visit(o.triangle, o.vertex);
+            else
+                again.push_back(o);
+        }
+        refused.swap(again);
         while (!queue.empty()) {
             const uint32_t t = queue.front();
             queue.pop_front();
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = triangles_[t].vertex[k];
                 for (uint32_t s : vertices_[v].triangles) {
-                    if ((triangles_[s].flags & CQD_TriangleVisited) || !(angles[s] < float(threshold)))
+                    if (triangles_[s].flags & CQD_TriangleVisited)
                         continue;
-                    int corner = 0;
-                    while (triangles_[s].vertex[corner] != v)
-                        ++corner;
-                    OrientByVertex(s, corner);
-                    triangles_[s].flags |= CQD_TriangleVisited;
-                    visited.push_back(s);
-                    queue.push_back(s);
+                    if (angles[s] < float(threshold))
+                        visit(s, v);
+                    else
+                        refused.push_back({s, v});
                 }
             }
         }

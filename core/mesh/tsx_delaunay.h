@@ -103,6 +103,9 @@ public:
     // than it is given index -1 and makes no face. `pump` is called with the count
     // so far at every 1000th face; true cancels (triangles cleared, false).
     bool ExtractCrust(std::vector<uint32_t>& triangles, const std::function<bool(size_t count)>& pump);
+    // Gives the cells and the insertion scratch back, keeping only the vertex records
+    // for the crust's taker; the triangulation cannot be used for anything else after.
+    void ReleaseCells();
     // Vertex records in storage order: frame vertices, then vertices in insertion order.
     uint32_t VertexRecordCount() const { return vertices_.Size(); }
     const TSX_Vertex& VertexRecord(uint32_t id) const { return vertices_[id]; }

@@ -285,3 +285,16 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
     }
     return true;
 }
+
+void TSX_Delaunay::ReleaseCells()
+{
+    cells_.Clear();
+    freeCells_ = kNoCell;
+    std::vector<uint32_t>().swap(upperReps_);
+    std::vector<uint32_t>().swap(conflicts_);
+    std::vector<uint32_t>().swap(stack_);
+    std::vector<BoundaryFace>().swap(boundary_);
+    std::vector<EdgeSlot>().swap(edges_);
+    topSample_.clear();
+    lowerSample_.clear();
+}
