@@ -2,7 +2,9 @@
 #include "scanner/framework/stripe_lc_gi.h"
 
 #include "framework/config/config_settings.h"
+#include "framework/geometry/qd_box.h"
 #include "framework/geometry/qd_list_lc.h"
+#include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/selection.h"
 #include "framework/scandata/stripe.h"
 #include "framework/scandata/tests/gi_test_support.h"
