@@ -7,11 +7,11 @@
 #include "framework/geometry/qd_list_point.h"
 #include "framework/geometry/qd_matrix.h"
 #include "framework/scandata/stripe_xyz_gi.h"
+#include "platform/qt/gl_format.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -207,12 +207,7 @@ BENCHMARK(BM_AddStripe)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    QSurfaceFormat format;
-    format.setVersion(3, 0);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setOption(QSurfaceFormat::DeprecatedFunctions);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    platform::useCompatibilityGlFormat();
     QApplication app(argc, argv);
     QD_SetDefaultDisplaySettings(*CurrentDisplaySettings);
     CurrentDisplaySettings->glFog = 0;
