@@ -33,6 +33,8 @@ public:
     static constexpr int kStallSeconds = 30;
 
     bool isOpen() const { return descriptor_ >= 0; }
+    // Bytes waiting for the socket to take them.
+    size_t queuedBytes() const { return queue_.size() - queueHead_; }
     // Closes the socket and reports it (once).
     void close();
 

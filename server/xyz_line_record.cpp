@@ -19,14 +19,14 @@ void put32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); 
 
 } // namespace
 
-XyzLineRecord::XyzLineRecord()
-    : storage_(new double[(kFrontPad + kLongestRecord) / sizeof(double) + 1]())
-{
-    record_ = reinterpret_cast<uint8_t*>(storage_.get()) + kFrontPad;
-}
+XyzLineRecord::XyzLineRecord() = default;
 
 bool XyzLineRecord::fetch(const CoreExports& core)
 {
+    if (!storage_) {
+        storage_.reset(new double[(kFrontPad + kLongestRecord) / sizeof(double) + 1]);
+        record_ = reinterpret_cast<uint8_t*>(storage_.get()) + kFrontPad;
+    }
     int first = 0, second = 0, lineNumber = 0, frameId = 0;
     unsigned char positionData = 0;
     double pose[16] = {};

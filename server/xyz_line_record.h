@@ -14,7 +14,7 @@ constexpr uint32_t kMostLinePoints = 360'960;
 
 // The record of opcode 33 and of a pushed line: [33][1][error][queued i32][N i32][N points][pose]
 // [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. The buffer
-// is allocated once, at its largest, and every fetch writes into it: the toolkit writes the points
+// is allocated once, at its largest, by the first fetch, and every fetch writes into it: the toolkit writes the points
 // straight into their place (8-byte aligned), and only a second camera's points move, to make room
 // for the pose.
 class XyzLineRecord {
