@@ -255,6 +255,33 @@ bool ProfileDocument::set(std::u16string_view section, std::u16string_view key, 
     return true;
 }
 
+std::vector<std::u16string> ProfileDocument::sections() const
+{
+    std::vector<std::u16string> names;
+    for (const std::u16string& line : lines_) {
+        const auto name = sectionOf(line);
+        if (!name)
+            continue;
+        bool seen = false;
+        for (const std::u16string& known : names)
+            seen = seen || sameName(known, *name);
+        if (!seen)
+            names.emplace_back(*name);
+    }
+    return names;
+}
+
+std::vector<std::u16string> getProfileSectionNames(const std::string& path)
+{
+    std::string bytes;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const bool read = readToEnd(fd, bytes);
+    ::close(fd);
+    return read ? ProfileDocument::fromBytes(bytes).sections() : std::vector<std::u16string>();
+}
+
 std::u16string getProfileString(std::u16string_view section, std::u16string_view key,
                                 std::u16string_view defaultValue, size_t bufferChars, const std::string& path)
 {
@@ -274,10 +301,13 @@ std::u16string getProfileString(std::u16string_view section, std::u16string_view
     return result;
 }
 
-bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
-                        const std::string& path)
+namespace {
+
+// Applies one edit to the file under an exclusive lock and replaces it through a temporary file.
+template <typename Edit>
+bool editProfile(const std::string& path, Edit edit)
 {
-    if (!validEntry(section, key, value) || path.empty())
+    if (path.empty())
         return false;
     // Lock the file itself; when a writer replaced it meanwhile, lock the new one.
     int fd = -1;
@@ -300,7 +330,7 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key, co
     bool ok = readToEnd(fd, bytes);
     if (ok) {
         ProfileDocument doc = ProfileDocument::fromBytes(bytes);
-        ok = doc.set(section, key, value);
+        ok = edit(doc);
         const std::string out = ok ? doc.toBytes() : std::string();
         if (ok && out != bytes) {
             FileReplacement replacement;
@@ -310,6 +340,39 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key, co
     }
     ::close(fd);
     return ok;
+}
+
+} // namespace
+
+bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
+                        const std::string& path)
+{
+    if (!validEntry(section, key, value))
+        return false;
+    return editProfile(path, [&](ProfileDocument& doc) { return doc.set(section, key, value); });
+}
+
+bool deleteProfileSection(std::u16string_view section, const std::string& path)
+{
+    return editProfile(path, [&](ProfileDocument& doc) {
+        doc.removeSection(section);
+        return true;
+    });
+}
+
+void ProfileDocument::removeSection(std::u16string_view section)
+{
+    section = trim(section);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        auto name = sectionOf(lines_[i]);
+        if (!name || !sameName(*name, section))
+            continue;
+        size_t end = i + 1;
+        while (end < lines_.size() && !sectionOf(lines_[end]))
+            ++end;
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+        return;
+    }
 }
 
 } // namespace platform

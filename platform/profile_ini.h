@@ -23,9 +23,13 @@ public:
     std::string toBytes() const;
 
     std::optional<std::u16string> get(std::u16string_view section, std::u16string_view key) const;
+    // The section names in file order, each once (the first spelling of names equal but for case).
+    std::vector<std::u16string> sections() const;
     // A null value removes the key; a new section or key is added at the end of its section.
     // False for names or values that the file form can't hold (line breaks, '=' in a key, "]" in a section).
     bool set(std::u16string_view section, std::u16string_view key, const std::u16string* value);
+    // Removes the first section of that name with all its lines; nothing when there is none.
+    void removeSection(std::u16string_view section);
 
 private:
     enum class Encoding { Utf8, Utf8Bom, Utf16Le, CodePage };
@@ -40,9 +44,16 @@ private:
 std::u16string getProfileString(std::u16string_view section, std::u16string_view key,
                                 std::u16string_view defaultValue, size_t bufferChars, const std::string& path);
 
+// The file's section names, as GetPrivateProfileSectionNames lists them; none for a missing file.
+std::vector<std::u16string> getProfileSectionNames(const std::string& path);
+
 // As WritePrivateProfileString, with a null value removing the key. The file is replaced
 // through a temporary file under an exclusive lock; false when it could not be written.
 bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
                         const std::string& path);
+
+// As WritePrivateProfileString with a null key: the section and all its keys go. False when the
+// file could not be written.
+bool deleteProfileSection(std::u16string_view section, const std::string& path);
 
 } // namespace platform

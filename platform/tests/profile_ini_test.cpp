@@ -49,6 +49,13 @@ protected:
     std::string path_;
 };
 
+TEST_F(ProfileIniTest, SectionNamesInFileOrderOnceEachWithoutRegardToCase)
+{
+    writeFile("; presets\n[Fine]\na=1\n  [ Coarse ]\n[fine]\nb=2\n[Dark\n");
+    EXPECT_EQ(platform::getProfileSectionNames(path_), (std::vector<std::u16string>{u"Fine", u"Coarse", u"Dark"}));
+    EXPECT_TRUE(platform::getProfileSectionNames(folder_ + "/absent.ini").empty());
+}
+
 } // namespace
 
 TEST_F(ProfileIniTest, LookupFollowsTheProfileRules)
@@ -104,6 +111,15 @@ TEST_F(ProfileIniTest, WritesReplaceInPlaceAndAppendWhereTheSectionEnds)
     EXPECT_EQ(get(u"A", u"pad"), u"  spaced ") << "blanks survive a write and a read";
     ASSERT_TRUE(set(u"A", u"q", u"\"both\""));
     EXPECT_EQ(get(u"A", u"q"), u"\"both\"");
+}
+
+TEST_F(ProfileIniTest, DeletingASectionTakesAllItsLinesAndNothingElse)
+{
+    writeFile("; head\n[A]\nx=1\n; note\n\n[b]\ny=2\n[A]\nz=3\n");
+    ASSERT_TRUE(platform::deleteProfileSection(u"a", path_));
+    EXPECT_EQ(readFile(), "; head\n[b]\ny=2\n[A]\nz=3\n") << "the first section of the name goes";
+    ASSERT_TRUE(platform::deleteProfileSection(u"none", path_));
+    EXPECT_EQ(readFile(), "; head\n[b]\ny=2\n[A]\nz=3\n");
 }
 
 TEST_F(ProfileIniTest, RefusesWhatTheFileFormCantHold)
