@@ -84,7 +84,7 @@ void CallbackRelay::toolkitCallback(unsigned char code, void* data, int32_t size
         g_relay->relay(code, data, size);
 }
 
-void CallbackRelay::highLevelScanFinished(int32_t value)
+void CallbackRelay::highLevelScanFinished(int value, void*, int32_t)
 {
     if (g_relay)
         g_relay->scanFinished(value);

@@ -26,7 +26,7 @@ public:
 
     // The functions given to the toolkit; they do nothing while no relay lives.
     static void toolkitCallback(unsigned char code, void* data, int32_t size);
-    static void highLevelScanFinished(int32_t value);
+    static void highLevelScanFinished(int value, void* data, int32_t size);
 
 private:
     const CoreExports& core_;

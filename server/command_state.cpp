@@ -24,9 +24,9 @@ void CommandState::releaseProcessed()
     processedSent = 0;
 }
 
-SphereLaserLine* CommandState::linkSphereLines()
+QD_ScanStripe* CommandState::linkSphereLines()
 {
-    SphereLaserLine* next = nullptr;
+    QD_ScanStripe* next = nullptr;
     for (auto line = sphereLines.rbegin(); line != sphereLines.rend(); ++line) {
         line->record.points = line->points.data();
         line->record.next = next;

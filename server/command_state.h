@@ -12,7 +12,7 @@ namespace server {
 
 // One laser line held for the sphere calibration, with the points it owns.
 struct HeldSphereLine {
-    SphereLaserLine record;
+    QD_ScanStripe record{};
     std::vector<double> points;
 };
 
@@ -51,7 +51,7 @@ struct CommandState {
     std::list<HeldSphereLine> sphereLines;
 
     // Links the held lines newest first and answers the list head (null when there is none).
-    SphereLaserLine* linkSphereLines();
+    QD_ScanStripe* linkSphereLines();
 
 private:
     std::vector<void*> windows_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace server::commands {
@@ -61,9 +62,12 @@ PositioningTail readTail(PayloadReader& request, size_t at, size_t length, size_
     return tail;
 }
 
-// Opcodes 24 and 58: the scan method, n records of `recordSize` bytes and the tail.
-void openPositioning(CommandContext& context, PayloadReader& request, size_t recordSize, bool extended)
+// Opcodes 24 and 58: the scan method, n records of `Record` and the tail.
+template <typename Record, typename Function>
+void openPositioning(CommandContext& context, PayloadReader& request, Function* function)
 {
+    constexpr size_t recordSize = sizeof(Record);
+    constexpr bool extended = std::is_same_v<Record, CQDToolkitIndex>;
     constexpr size_t kReply = 12;
     const uint8_t method = request.u8(1);
     const uint8_t count = request.u8(2);
@@ -74,12 +78,11 @@ void openPositioning(CommandContext& context, PayloadReader& request, size_t rec
     }
     if (!extended)
         context.state.scanMethod = method;
-    const auto function = extended ? context.core.OpenPositioningWindowExt : context.core.OpenPositioningWindow;
     if (!context.require(function, kReply))
         return;
     const PositioningTail tail = readTail(request, recordsEnd, request.length() - recordsEnd, count);
-    std::vector<uint8_t> records(recordSize * count);
-    request.copy(3, records.data(), records.size());
+    std::vector<Record> records(count);
+    request.copy(3, records.data(), recordSize * count);
     void* window = nullptr;
     unsigned char status = 0;
     const bool result = function(context.windowFromClient(tail.hostWindow), method, records.data(), count, tail.visible,
@@ -92,9 +95,10 @@ void openPositioning(CommandContext& context, PayloadReader& request, size_t rec
 }
 
 // Opcodes 34 and 59: n records for the scan window.
-void openScan(CommandContext& context, PayloadReader& request, size_t recordSize,
-              bool (*function)(const void*, unsigned char, bool, void**))
+template <typename Record, typename Function>
+void openScan(CommandContext& context, PayloadReader& request, Function* function)
 {
+    constexpr size_t recordSize = sizeof(Record);
     const uint8_t count = request.u8(1);
     const uint8_t* records = request.bytes(2, uint64_t(recordSize) * count);
     if (!records) {
@@ -103,7 +107,8 @@ void openScan(CommandContext& context, PayloadReader& request, size_t recordSize
     }
     if (!context.require(function))
         return;
-    std::vector<uint8_t> copy(records, records + recordSize * count);
+    std::vector<Record> copy(count);
+    std::memcpy(copy.data(), records, recordSize * count);
     context.sendStandard(function(copy.data(), count, true, nullptr));
 }
 
@@ -117,12 +122,12 @@ template <typename Function> void callPlain(CommandContext& context, Function* f
 
 void openPositioningWindow(CommandContext& context, PayloadReader& request)
 {
-    openPositioning(context, request, kIndexRecord, false);
+    openPositioning<QD_PublicIndex>(context, request, context.core.OpenPositioningWindow);
 }
 
 void openPositioningWindowExt(CommandContext& context, PayloadReader& request)
 {
-    openPositioning(context, request, kExtendedIndexRecord, true);
+    openPositioning<CQDToolkitIndex>(context, request, context.core.OpenPositioningWindowExt);
 }
 
 void isPositioningWindowOpened(CommandContext& context, PayloadReader&)
@@ -209,12 +214,12 @@ void getXyzLaserLine(CommandContext& context, PayloadReader&)
 
 void openScanWindow(CommandContext& context, PayloadReader& request)
 {
-    openScan(context, request, kIndexRecord, context.core.OpenScanWindow);
+    openScan<QD_PublicIndex>(context, request, context.core.OpenScanWindow);
 }
 
 void openScanWindowExt(CommandContext& context, PayloadReader& request)
 {
-    openScan(context, request, kExtendedIndexRecord, context.core.OpenScanWindowExt);
+    openScan<CQDToolkitIndex>(context, request, context.core.OpenScanWindowExt);
 }
 
 void getLaserLine(CommandContext& context, PayloadReader& request)
@@ -224,14 +229,14 @@ void getLaserLine(CommandContext& context, PayloadReader& request)
     const int32_t stripe = request.i32(1);
     std::vector<double> points(3 * size_t(kMostLinePoints));
     double pose[16] = {};
-    int count = 0;
+    unsigned count = 0;
     const bool result = context.core.GetLaserLine(stripe, &count, points.data(), pose);
-    if (!result || count < 0 || uint32_t(count) > kMostLinePoints) {
+    if (!result || count > kMostLinePoints) {
         count = 0;
         std::fill(std::begin(pose), std::end(pose), 0.0);
     }
     ReplyWriter reply(7 + 24 * size_t(count) + kPoseBytes);
-    reply.u8(context.opcode).u8(result).u8(context.takeError()).i32(count).f64s(points.data(), 3 * size_t(count));
+    reply.u8(context.opcode).u8(result).u8(context.takeError()).u32(count).f64s(points.data(), 3 * size_t(count));
     reply.f64s(pose, 16);
     context.send(reply);
 }

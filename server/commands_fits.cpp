@@ -29,9 +29,9 @@ void finishFit(CommandContext& context, bool result, ReplyWriter& outputs)
 
 // The points a fit uses: only those received (F) of the set still held (D points, 0 once a fit
 // consumed it), never the declared count alone.
-double* fitInput(CommandContext& context, int* count)
+template <typename Count> double* fitInput(CommandContext& context, Count* count)
 {
-    *count = int(std::min(context.state.fitFilled, context.state.fitDeclared));
+    *count = Count(std::min(context.state.fitFilled, context.state.fitDeclared));
     return context.state.fitPoints.data();
 }
 
@@ -91,7 +91,7 @@ void fitPlane(CommandContext& context, PayloadReader& request)
 {
     if (!context.require(context.core.FitPlane, 59))
         return;
-    int count = 0;
+    unsigned count = 0;
     double* points = fitInput(context, &count);
     double point[3] = {}, normal[3] = {}, spread = 0;
     const bool result = context.core.FitPlane(points, &count, point, normal, &spread, cleaningAsked(request), false);
@@ -117,7 +117,7 @@ void fitSphere(CommandContext& context, PayloadReader& request)
 {
     if (!context.require(context.core.FitSphere, 43))
         return;
-    int count = 0;
+    unsigned count = 0;
     double* points = fitInput(context, &count);
     double centre[3] = {}, radius = 0, spread = 0;
     const bool result =
@@ -131,7 +131,7 @@ void fitCircle(CommandContext& context, PayloadReader& request)
 {
     if (!context.require(context.core.FitCircle, 67))
         return;
-    int count = 0;
+    unsigned count = 0;
     double* points = fitInput(context, &count);
     double centre[3] = {}, normal[3] = {}, radius = 0, spread = 0;
     const bool result =
@@ -148,7 +148,7 @@ void fitCylinder(CommandContext& context, PayloadReader&)
     int count = 0;
     double* points = fitInput(context, &count);
     double point[3] = {}, direction[3] = {}, values[3] = {};
-    const bool result = context.core.FitCylinder(points, count, point, direction, values);
+    const bool result = context.core.FitCylinder(points, count, point, direction, &values[0], &values[1], &values[2]);
     ReplyWriter outputs;
     outputs.f64s(point, 3).f64s(direction, 3).f64s(values, 3);
     finishFit(context, result, outputs);
@@ -158,7 +158,7 @@ void fitLine(CommandContext& context, PayloadReader& request)
 {
     if (!context.require(context.core.FitLine, 67))
         return;
-    int count = 0;
+    unsigned count = 0;
     double* points = fitInput(context, &count);
     double point[3] = {}, direction[3] = {}, value = 0, spread = 0;
     const bool result =
@@ -191,11 +191,12 @@ void smoother(CommandContext& context, PayloadReader& request)
     // A new smoothing replaces the points not yet read out, and the read-out starts again.
     state.releaseProcessed();
     double* processed = nullptr;
-    int processedCount = 0;
+    unsigned processedCount = 0;
     const bool result = context.core.Smoother(points, count, float(request.f64(1)), float(request.f64(9)),
-                                              request.u8(17) != 0, request.u8(18) != 0, &processed, &processedCount, 0);
+                                              request.u8(17) != 0, request.u8(18) != 0, &processed, &processedCount,
+                                              nullptr);
     state.processed = processed;
-    state.processedCount = processed && processedCount > 0 ? uint32_t(processedCount) : 0;
+    state.processedCount = processed ? processedCount : 0;
     ReplyWriter outputs;
     outputs.u32(state.processedCount);
     finishFit(context, result, outputs);

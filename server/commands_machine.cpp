@@ -4,6 +4,9 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace server::commands {
@@ -76,13 +79,16 @@ void getCalibrationMatrix(CommandContext& context, PayloadReader& request)
     if (!context.require(context.core.GetCalibrationMatrix, kReply))
         return;
     const uint8_t index = request.u8(1);
-    double pose[16] = {};
-    double values[3] = {};
-    // The toolkit answers the number of index records and writes nothing for an index beyond them:
-    // such a reply is a refusal, never a matrix the call did not produce.
-    const int count = context.core.GetCalibrationMatrix(index, pose, &values[0], &values[1], &values[2]);
+    // The toolkit writes nothing for an index beyond its records: outputs still holding their marks
+    // make a refusal, never a matrix the call did not produce.
+    const double unwritten = std::numeric_limits<double>::quiet_NaN();
+    double pose[16];
+    double values[3];
+    std::fill(std::begin(pose), std::end(pose), unwritten);
+    std::fill(std::begin(values), std::end(values), unwritten);
+    context.core.GetCalibrationMatrix(index, pose, &values[0], &values[1], &values[2]);
     const uint8_t error = context.takeError();
-    if (index >= count) {
+    if (std::isnan(pose[0]) && std::isnan(pose[15])) {
         context.sendRefusal(error ? error : kErrorBadParameter, kReply);
         return;
     }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr size_t kProbeRecord = 72;
 constexpr size_t kFileList = 2016;
+static_assert(sizeof(QD_ProbeRecord) == kProbeRecord && sizeof(QD_CalibrationFileList) == kFileList);
 
 } // namespace
 
@@ -25,8 +26,8 @@ void probeOpenCalibrationWindow(CommandContext& context, PayloadReader& request)
     }
     if (!context.require(context.core.ProbeOpenCalibrationWindow, kReply))
         return;
-    std::vector<uint8_t> records(kProbeRecord * count);
-    request.copy(2, records.data(), records.size());
+    std::vector<QD_ProbeRecord> records(count);
+    request.copy(2, records.data(), kProbeRecord * count);
     const bool flag = request.flag(recordsEnd);
     const double value = length >= recordsEnd + 9 ? request.f64(recordsEnd + 1) : -1.0;
     const bool flag2 = length == recordsEnd + 10 && request.flag(recordsEnd + 9);
@@ -71,10 +72,10 @@ void probeGetCalibration(CommandContext& context, PayloadReader& request)
     if (!context.require(context.core.ProbeGetCalibration, kReply))
         return;
     const uint8_t probe = request.u8(1);
-    uint8_t record[kProbeRecord] = {};
-    const bool result = context.core.ProbeGetCalibration(probe, record);
+    QD_ProbeRecord record{};
+    const bool result = context.core.ProbeGetCalibration(probe, &record);
     ReplyWriter reply(kReply);
-    reply.u8(context.opcode).u8(result).u8(context.takeError()).u8(probe).put(record, sizeof record);
+    reply.u8(context.opcode).u8(result).u8(context.takeError()).u8(probe).put(&record, sizeof record);
     context.send(reply);
 }
 
@@ -83,10 +84,10 @@ void getCalibrationFileList(CommandContext& context, PayloadReader&)
     constexpr size_t kReply = 3 + kFileList;
     if (!context.require(context.core.GetCalibrationFileList, kReply))
         return;
-    std::vector<uint8_t> list(kFileList);
-    const bool result = context.core.GetCalibrationFileList(list.data());
+    QD_CalibrationFileList list{};
+    const bool result = context.core.GetCalibrationFileList(&list);
     ReplyWriter reply(kReply);
-    reply.u8(context.opcode).u8(result).u8(context.takeError()).put(list.data(), list.size());
+    reply.u8(context.opcode).u8(result).u8(context.takeError()).put(&list, sizeof list);
     context.send(reply);
 }
 

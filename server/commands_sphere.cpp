@@ -49,9 +49,9 @@ void sphereCalibrationAddLine(CommandContext& context, PayloadReader& request)
     }
     if (uint64_t(first) + second > 0) {
         HeldSphereLine line;
-        line.record.total = first + second;
-        line.record.first = first;
-        line.record.second = second;
+        line.record.count = first + second;
+        line.record.firstCount = first;
+        line.record.secondCount = second;
         request.copy(5, line.record.pose, kPoseBytes);
         line.record.flag = request.u8(133);
         line.points.resize(3 * (size_t(first) + second));
@@ -77,7 +77,8 @@ void sphereCalibration(CommandContext& context, PayloadReader&)
     double centre[3] = {}, value = 0, second = 0;
     double pose[16];
     std::copy(std::begin(state.spherePose), std::end(state.spherePose), pose);
-    const bool result = context.core.SphereCalibration(state.linkSphereLines(), centre, &value, pose,
+    QD_ScanStripe* lines = state.linkSphereLines();
+    const bool result = context.core.SphereCalibration(&lines, centre, &value, pose,
                                                        state.sphereFiveAxisType, state.sphereSupportDirection,
                                                        state.sphereDiameter, &second, 0);
     const uint8_t error = context.takeError();

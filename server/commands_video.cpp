@@ -232,7 +232,7 @@ void getSensorType(CommandContext& context, PayloadReader&)
     if (!context.require(context.core.GetSensorType, kReply))
         return;
     unsigned char type = 0;
-    int32_t value = 0;
+    int value = 0;
     const bool result = context.core.GetSensorType(&type, &value);
     ReplyWriter reply(kReply);
     reply.u8(context.opcode).u8(result).u8(context.takeError()).u8(type).i32(value);
@@ -289,7 +289,7 @@ void getLaserPlaneCorners(CommandContext& context, PayloadReader& request)
     if (!context.require(context.core.GetLaserPlaneCorners, 3 + kCorners))
         return;
     const bool flag = request.length() > 1 && request.u8(1) != 0;
-    uint8_t corners[kCorners] = {};
+    double corners[kCorners / sizeof(double)] = {};
     const bool result = context.core.GetLaserPlaneCorners(corners, flag);
     ReplyWriter reply(3 + kCorners);
     reply.u8(context.opcode).u8(result).u8(context.takeError()).put(corners, kCorners);

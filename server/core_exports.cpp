@@ -1,30 +1,9 @@
-// Binding the server's export table by name, each slot checked against the toolkit header where it declares one.
+// Binding the server's export table by name from the loaded toolkit library.
 #include "server/core_exports.h"
 
 #include "platform/dynamic_library.h"
 
-#include <type_traits>
-
 namespace server {
-
-// A slot whose export the header declares must keep the header's signature.
-static_assert(std::is_same_v<decltype(CoreExports::InitQUENDA), decltype(&QD_InitQUENDA)>);
-static_assert(std::is_same_v<decltype(CoreExports::EndQUENDA), decltype(&QD_EndQUENDA)>);
-static_assert(std::is_same_v<decltype(CoreExports::GetLastErrorCode), decltype(&QD_GetLastErrorCode)>);
-static_assert(std::is_same_v<decltype(CoreExports::GetLastErrorString), decltype(&QD_GetLastErrorString)>);
-static_assert(std::is_same_v<decltype(CoreExports::GetLastErrorStringU), decltype(&QD_GetLastErrorStringU)>);
-static_assert(std::is_same_v<decltype(CoreExports::InitializeQuendaToolkit), decltype(&QDHL_InitializeQuendaToolkit)>);
-static_assert(std::is_same_v<decltype(CoreExports::InitMachine), decltype(&QD_InitMachine)>);
-static_assert(std::is_same_v<decltype(CoreExports::SetPresetAxis), decltype(&QD_SetPresetAxis)>);
-static_assert(std::is_same_v<decltype(CoreExports::GetPresetAxis), decltype(&QD_GetPresetAxis)>);
-static_assert(std::is_same_v<decltype(CoreExports::SetMachinePosition), decltype(&QD_SetMachinePosition)>);
-static_assert(std::is_same_v<decltype(CoreExports::SetNoMachinePositionAvailable), decltype(&QD_SetNoMachinePositionAvailable)>);
-static_assert(std::is_same_v<decltype(CoreExports::SetSphereCenter), decltype(&QD_SetSphereCenter)>);
-static_assert(std::is_same_v<decltype(CoreExports::GetPositioningToolpath), decltype(&QD_GetPositioningToolpath)>);
-static_assert(std::is_same_v<decltype(CoreExports::InitAcquisitionExt), decltype(&QD_InitAcquisitionExt)>);
-static_assert(std::is_same_v<decltype(CoreExports::BeginAcquisition), decltype(&QD_BeginAcquisition)>);
-static_assert(std::is_same_v<decltype(CoreExports::EndAcquisition), decltype(&QD_EndAcquisition)>);
-static_assert(std::is_same_v<decltype(CoreExports::GetXYZLaserLine), decltype(&QD_GetXYZLaserLine)>);
 
 std::vector<std::string> bindCoreExports(platform::DynamicLibrary& library, CoreExports& exports)
 {

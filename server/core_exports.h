@@ -14,128 +14,88 @@ class DynamicLibrary;
 
 namespace server {
 
-// One laser line of a sphere calibration, as the toolkit walks it from the list head.
-struct SphereLaserLine {
-    uint32_t total = 0;   // points of both cameras
-    uint32_t first = 0;   // points of the first camera, first in `points`
-    uint32_t second = 0;  // points of the second camera
-    double* points = nullptr;  // total x, y, z triples; owned by the server's sphere data
-    uint64_t reserved = 0;
-    double pose[16] = {};
-    uint8_t flag = 0;
-    SphereLaserLine* next = nullptr;  // the next older line, null at the end
-};
-
-// The client callback and the high-level scan-finished function the toolkit calls back.
-using ClientCallback = void (*)(unsigned char code, void* data, int32_t size);
-using ScanFinishedFunction = void (*)(int32_t value);
-
-// Every export the opcodes reach. A slot left null (an export the library lacks) makes its opcode
-// answer "Function not implemented" instead of calling it. Booleans come back as bool, 8-bit
-// values as unsigned char; window handles are the server's own window or null.
+// Every export the opcodes reach, each slot of the type the toolkit's header declares. A slot left null
+// (an export the library lacks) makes its opcode answer "Function not implemented" instead of calling it.
 struct CoreExports {
     // Toolkit start, end and errors.
-    bool (*InitQUENDA)(void* window, int machineType, const char* calibration, char* version, ClientCallback callback,
-                       int clientCode, const char* language, unsigned instance) = nullptr;
-    void (*EndQUENDA)(int switchOff) = nullptr;
-    uint32_t (*GetLastErrorCode)() = nullptr;
-    const char* (*GetLastErrorString)(unsigned char code) = nullptr;
-    const uint16_t* (*GetLastErrorStringU)(unsigned char code) = nullptr;
-    bool (*InitializeQuendaToolkit)(void* window, int clientCode, void* clientWindow) = nullptr;
-    void (*VideoSetup)() = nullptr;
-    void (*Positioning)() = nullptr;
-    void (*Scan)(ScanFinishedFunction finished) = nullptr;
-    void (*Options)(int flag) = nullptr;
-    bool (*SetApplicationHwnd)(void* window) = nullptr;
-
+    decltype(&QD_InitQUENDA) InitQUENDA = nullptr;
+    decltype(&QD_EndQUENDA) EndQUENDA = nullptr;
+    decltype(&QD_GetLastErrorCode) GetLastErrorCode = nullptr;
+    decltype(&QD_GetLastErrorString) GetLastErrorString = nullptr;
+    decltype(&QD_GetLastErrorStringU) GetLastErrorStringU = nullptr;
+    decltype(&QDHL_InitializeQuendaToolkit) InitializeQuendaToolkit = nullptr;
+    decltype(&QDHL_VideoSetup) VideoSetup = nullptr;
+    decltype(&QDHL_Positioning) Positioning = nullptr;
+    decltype(&QDHL_Scan) Scan = nullptr;
+    decltype(&QDHL_Options) Options = nullptr;
+    decltype(&QD_SetApplicationHwnd) SetApplicationHwnd = nullptr;
     // Machine and positions.
-    bool (*InitMachine)(const QD_MachineData* machineData) = nullptr;
-    bool (*SetPresetAxis)(const double* axes) = nullptr;
-    bool (*GetPresetAxis)(double* axes) = nullptr;
-    bool (*SetMachinePosition)(const double* pose, const void* positionData) = nullptr;
-    bool (*SetNoMachinePositionAvailable)() = nullptr;
-    void (*SetSphereCenter)(double x, double y, double z) = nullptr;
-    int (*GetCalibrationMatrix)(unsigned char index, double* pose, double* a, double* b, double* c) = nullptr;
-    bool (*GetPositioningToolpath)(double sphereDiameter, int* count, QD_ToolpathPose* elements) = nullptr;
-
+    decltype(&QD_InitMachine) InitMachine = nullptr;
+    decltype(&QD_SetPresetAxis) SetPresetAxis = nullptr;
+    decltype(&QD_GetPresetAxis) GetPresetAxis = nullptr;
+    decltype(&QD_SetMachinePosition) SetMachinePosition = nullptr;
+    decltype(&QD_SetNoMachinePositionAvailable) SetNoMachinePositionAvailable = nullptr;
+    decltype(&QD_SetSphereCenter) SetSphereCenter = nullptr;
+    decltype(&QD_GetCalibrationMatrix) GetCalibrationMatrix = nullptr;
+    decltype(&QD_GetPositioningToolpath) GetPositioningToolpath = nullptr;
     // Video settings and sensor.
-    bool (*SetVideoSettings)(unsigned char threshold, unsigned char integration, unsigned char laser) = nullptr;
-    bool (*GetVideoSettings)(unsigned char* threshold, unsigned char* integration, unsigned char* laser,
-                             char* name) = nullptr;
-    bool (*OpenVideoSettingWindow)(bool visible, bool minimised, void** window) = nullptr;
-    bool (*IsVideoSettingWindowOpened)() = nullptr;
-    bool (*LockVideoSetting)() = nullptr;
-    bool (*UnlockVideoSetting)() = nullptr;
-    bool (*CloseVideoSettingWindow)() = nullptr;
-    bool (*GetVideoSettingRecorded)(unsigned char* count, char** names, char* current) = nullptr;
-    bool (*SetVideoSettingByName)(const char* name) = nullptr;
-    bool (*SetLaserPermanent)(bool on) = nullptr;
-    bool (*SetBlueLED)(bool on) = nullptr;
-    bool (*SetHardwareFilter)(unsigned char filter) = nullptr;
-    unsigned char (*GetHardwareFilter)() = nullptr;
-    bool (*SetExternalTriggerDuration)(uint16_t microseconds) = nullptr;
-    bool (*SetAcquisitionDelay)(uint16_t microseconds) = nullptr;
-    bool (*GetSensorType)(unsigned char* type, int32_t* value) = nullptr;
-    bool (*SetSensorState)(bool on) = nullptr;
-    bool (*GetSensorState)(unsigned char* state) = nullptr;
-    bool (*SetOutput)(unsigned char bits) = nullptr;
-    bool (*GetInput)(unsigned char* bits) = nullptr;
-    bool (*OpenScannerPropertiesWindow)(void* parent) = nullptr;
-    bool (*OpenDrawingParametersWindow)() = nullptr;
-    bool (*GetLaserPlaneCorners)(void* corners, bool flag) = nullptr;
-
+    decltype(&QD_SetVideoSettings) SetVideoSettings = nullptr;
+    decltype(&QD_GetVideoSettings) GetVideoSettings = nullptr;
+    decltype(&QD_OpenVideoSettingWindow) OpenVideoSettingWindow = nullptr;
+    decltype(&QD_IsVideoSettingWindowOpened) IsVideoSettingWindowOpened = nullptr;
+    decltype(&QD_LockVideoSetting) LockVideoSetting = nullptr;
+    decltype(&QD_UnlockVideoSetting) UnlockVideoSetting = nullptr;
+    decltype(&QD_CloseVideoSettingWindow) CloseVideoSettingWindow = nullptr;
+    decltype(&QD_GetVideoSettingRecorded) GetVideoSettingRecorded = nullptr;
+    decltype(&QD_SetVideoSettingByName) SetVideoSettingByName = nullptr;
+    decltype(&QD_SetLaserPermanent) SetLaserPermanent = nullptr;
+    decltype(&QD_SetBlueLED) SetBlueLED = nullptr;
+    decltype(&QD_SetHardwareFilter) SetHardwareFilter = nullptr;
+    decltype(&QD_GetHardwareFilter) GetHardwareFilter = nullptr;
+    decltype(&QD_SetExternalTriggerDuration) SetExternalTriggerDuration = nullptr;
+    decltype(&QD_SetAcquisitionDelay) SetAcquisitionDelay = nullptr;
+    decltype(&QD_GetSensorType) GetSensorType = nullptr;
+    decltype(&QD_SetSensorState) SetSensorState = nullptr;
+    decltype(&QD_GetSensorState) GetSensorState = nullptr;
+    decltype(&QD_SetOutput) SetOutput = nullptr;
+    decltype(&QD_GetInput) GetInput = nullptr;
+    decltype(&QD_OpenScannerPropertiesWindow) OpenScannerPropertiesWindow = nullptr;
+    decltype(&QD_OpenDrawingParametersWindow) OpenDrawingParametersWindow = nullptr;
+    decltype(&QD_GetLaserPlaneCorners) GetLaserPlaneCorners = nullptr;
     // Positioning window, acquisition and laser lines.
-    bool (*OpenPositioningWindow)(void* window, unsigned char method, const void* records, unsigned char count,
-                                  bool visible, void** windowOut, unsigned char* status, uint32_t frequency,
-                                  double sphereDiameter, bool allowAddDelIndex, bool displayOnOffButtons, bool automatic,
-                                  unsigned char supportDirection) = nullptr;
-    bool (*OpenPositioningWindowExt)(void* window, unsigned char method, const void* records, unsigned char count,
-                                     bool visible, void** windowOut, unsigned char* status, uint32_t frequency,
-                                     double sphereDiameter, bool allowAddDelIndex, bool displayOnOffButtons,
-                                     bool automatic, unsigned char supportDirection) = nullptr;
-    bool (*IsPositioningWindowOpened)() = nullptr;
-    bool (*ClosePositioningWindow)() = nullptr;
-    bool (*StartScannerAcquisitionInPositioning)() = nullptr;
-    bool (*StopScan)() = nullptr;
-    bool (*InitAcquisitionExt)(unsigned char method, unsigned frequency, float step, const void* record,
-                               int decimation) = nullptr;
-    bool (*BeginAcquisition)(unsigned char mode) = nullptr;
-    bool (*EndAcquisition)() = nullptr;
-    int (*GetXYZLaserLine)(int* first, int* second, double* xyz, double* pose, unsigned char* positionData,
-                           int* lineNumber, int* frameId, unsigned char* colours) = nullptr;
-    bool (*OpenScanWindow)(const void* records, unsigned char count, bool flag, void** window) = nullptr;
-    bool (*OpenScanWindowExt)(const void* records, unsigned char count, bool flag, void** window) = nullptr;
-    bool (*GetLaserLine)(int stripe, int* count, double* xyz, double* pose) = nullptr;
-
+    decltype(&QD_OpenPositioningWindow) OpenPositioningWindow = nullptr;
+    decltype(&QD_OpenPositioningWindowExt) OpenPositioningWindowExt = nullptr;
+    decltype(&QD_IsPositioningWindowOpened) IsPositioningWindowOpened = nullptr;
+    decltype(&QD_ClosePositioningWindow) ClosePositioningWindow = nullptr;
+    decltype(&QD_StartScannerAcquisitionInPositioning) StartScannerAcquisitionInPositioning = nullptr;
+    decltype(&QD_StopScan) StopScan = nullptr;
+    decltype(&QD_InitAcquisitionExt) InitAcquisitionExt = nullptr;
+    decltype(&QD_BeginAcquisition) BeginAcquisition = nullptr;
+    decltype(&QD_EndAcquisition) EndAcquisition = nullptr;
+    decltype(&QD_GetXYZLaserLine) GetXYZLaserLine = nullptr;
+    decltype(&QD_OpenScanWindow) OpenScanWindow = nullptr;
+    decltype(&QD_OpenScanWindowExt) OpenScanWindowExt = nullptr;
+    decltype(&QD_GetLaserLine) GetLaserLine = nullptr;
     // Touch probe and calibration files.
-    bool (*ProbeOpenCalibrationWindow)(const void* probes, unsigned char count, bool flag, double value, bool flag2,
-                                       void** window) = nullptr;
-    bool (*ProbeCalibrationBegin)(unsigned char probe) = nullptr;
-    bool (*ProbeAddPosition)(const double* pose, bool flag) = nullptr;
-    bool (*ProbeDelLastPosition)(bool flag) = nullptr;
-    bool (*ProbeCalibrationEnd)() = nullptr;
-    bool (*ProbeGetCalibration)(unsigned char probe, void* record) = nullptr;
-    bool (*GetCalibrationFileList)(void* list) = nullptr;
-
+    decltype(&QD_ProbeOpenCalibrationWindow) ProbeOpenCalibrationWindow = nullptr;
+    decltype(&QD_ProbeCalibrationBegin) ProbeCalibrationBegin = nullptr;
+    decltype(&QD_ProbeAddPosition) ProbeAddPosition = nullptr;
+    decltype(&QD_ProbeDelLastPosition) ProbeDelLastPosition = nullptr;
+    decltype(&QD_ProbeCalibrationEnd) ProbeCalibrationEnd = nullptr;
+    decltype(&QD_ProbeGetCalibration) ProbeGetCalibration = nullptr;
+    decltype(&QD_GetCalibrationFileList) GetCalibrationFileList = nullptr;
     // Fits, smoother and sphere calibration.
-    bool (*LockScan)() = nullptr;
-    bool (*UnlockScan)() = nullptr;
-    bool (*FitPlane)(double* points, int* count, double* point, double* normal, double* spread, bool cleaning,
-                     bool writeBack) = nullptr;
-    bool (*FitPoint)(const double* points, int count, double* point, double* spread) = nullptr;
-    bool (*FitSphere)(double* points, int* count, double* centre, double* radius, double* spread, bool cleaning,
-                      bool writeBack) = nullptr;
-    bool (*FitCircle)(double* points, int* count, double* centre, double* normal, double* radius, double* spread,
-                      bool cleaning, bool writeBack) = nullptr;
-    bool (*FitCylinder)(const double* points, int count, double* point, double* direction, double* values) = nullptr;
-    bool (*FitLine)(double* points, int* count, double* point, double* direction, double* value, double* spread,
-                    bool cleaning, bool writeBack) = nullptr;
-    bool (*FitMiniball)(const double* points, int count, double* centre, double* radius) = nullptr;
-    bool (*Smoother)(const double* points, int count, float a, float b, bool c, bool d, double** processed,
-                     int* processedCount, int zero) = nullptr;
-    bool (*SphereCalibration)(SphereLaserLine* lines, double* centre, double* value, double* pose,
-                              unsigned char fiveAxisType, uint32_t supportDirection, double diameter, double* second,
-                              int zero) = nullptr;
+    decltype(&QD_LockScan) LockScan = nullptr;
+    decltype(&QD_UnlockScan) UnlockScan = nullptr;
+    decltype(&QD_FitPlane) FitPlane = nullptr;
+    decltype(&QD_FitPoint) FitPoint = nullptr;
+    decltype(&QD_FitSphere) FitSphere = nullptr;
+    decltype(&QD_FitCircle) FitCircle = nullptr;
+    decltype(&QD_FitCylinder) FitCylinder = nullptr;
+    decltype(&QD_FitLine) FitLine = nullptr;
+    decltype(&QD_FitMiniball) FitMiniball = nullptr;
+    decltype(&QD_Smoother) Smoother = nullptr;
+    decltype(&QD_SphereCalibration) SphereCalibration = nullptr;
 };
 
 // Binds every slot it finds in `library`; the names of those it did not find are returned.

@@ -11,7 +11,7 @@
 #include "core/xyz_output.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "platform/named_mutex.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 #include <QCoreApplication>
 

@@ -467,7 +467,7 @@ TEST_F(CommandTableTest, SmoothedPointsAreReadOutInPiecesAndThenReleased)
     auto reply = call(Request(78).f64(0.5).f64(2.0).u8(1).u8(0));
     ASSERT_EQ(reply.size(), 7u);
     EXPECT_EQ(at<uint32_t>(reply, 3), 10u);
-    EXPECT_EQ(recording().calls[recording().calls.size() - 2].arguments, "count=1 a=0.5 b=2 c=1 d=0 zero=0");
+    EXPECT_EQ(recording().calls[recording().calls.size() - 2].arguments, "count=1 a=0.5 b=2 c=1 d=0 kept=null");
 
     reply = call(Request(79).u32(4));
     ASSERT_EQ(reply.size(), 3u + 4 * 24);
@@ -511,7 +511,7 @@ TEST_F(CommandTableTest, SphereLinesReachTheCalibrationNewestFirstWithBothCamera
 
     const auto reply = call(Request(56));
     ASSERT_EQ(reply.size(), 171u);
-    EXPECT_EQ(recording().calls[recording().calls.size() - 2].arguments, "type=2 direction=3 diameter=25.4 zero=0");
+    EXPECT_EQ(recording().calls[recording().calls.size() - 2].arguments, "type=2 direction=3 diameter=25.4 replaceLines=0");
     ASSERT_EQ(recording().sphereLines.size(), 2u);
     EXPECT_EQ(recording().sphereLines[0].total, 2u);
     EXPECT_EQ(recording().sphereLines[0].second, 1u);
@@ -546,7 +546,7 @@ TEST_F(CommandTableTest, CallbacksAreRelayedAndLinesPushedUnderBitThree)
     server::CallbackRelay::toolkitCallback(30, nullptr, 0);
     EXPECT_EQ(sink_.messages[1], (std::vector<uint8_t>{33, 0, 7}));
 
-    server::CallbackRelay::highLevelScanFinished(2);
+    server::CallbackRelay::highLevelScanFinished(2, nullptr, 0);
     EXPECT_EQ(sink_.messages[2], (std::vector<uint8_t>{105, 2, 0, 0, 0}));
 }
 
