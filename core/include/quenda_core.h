@@ -231,7 +231,8 @@ bool QD_ResetProgress(void);
    "Connects": starts the toolkit's sensor connection first (errors 24, 29 when it fails). A missing
    scanner capability gives error 25 without reaching the plug-in. */
 /* Threshold >= 2 (error 10), integration time <= 7 (12), laser power <= 6 (11), checked before
-   connecting; the current setting name becomes "<Custom>". Connects. False when the plug-in refuses. */
+   connecting. Connects. Once the plug-in took them the current setting name is "<Custom>"; when it
+   refuses: error 29 and the name unchanged. */
 bool QD_SetVideoSettings(unsigned char threshold, unsigned char integration, unsigned char laserPower);
 /* The three values, and the current setting name into name (64 bytes, cut to fit); all four required
    (error 27). Connects. */
@@ -364,7 +365,9 @@ bool QD_OpenDrawingParametersWindow(void);
 bool QD_OpenScannerPropertiesWindow(void* argument);
 
 /* ---- Machine description, axes and CMM data ----
-   A null or empty file name means the current machine (or head); a name is relative to the data folder. */
+   A null or empty file name means the current machine (or head); a name is relative to the data folder.
+   A name that would leave the data folder (absolute, a drive letter, a ".." component) is refused with
+   error 27 before any file is touched. */
 bool QD_InitMachine(const QD_MachineData* machineData);
 /* The six current axis values X, Y, Z, A, B, C. */
 bool QD_GetPresetAxis(double* axes);
