@@ -32,6 +32,14 @@ function(quenda_library name)
   target_link_libraries(${name} PUBLIC quenda_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
 endfunction()
 
+# Any program may create an application object (the toolkit makes one when its host has
+# none) and reach the virtual display, which under load now and then refuses a client: a
+# test run of `target` that failed for exactly such a reason is started again (every
+# add_test(COMMAND target ...) runs through the tool).
+function(quenda_retry_on_runner_fault target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-test-on-runner-fault)
+endfunction()
+
 # A GoogleTest executable; every test case becomes a ctest test.
 # Tests that create a QApplication in main pass NO_GTEST_MAIN and PRE_TEST discovery.
 function(quenda_test name)
@@ -58,17 +66,17 @@ function(quenda_test name)
     # Timing-sensitive tests, and tests sharing names visible across processes, run alone.
     list(APPEND _props RUN_SERIAL TRUE)
   endif()
-  # Any program may create an application object (the toolkit makes one when its host
-  # has none) and reach the virtual display, which under load now and then refuses a
-  # client: a run that failed for exactly that reason is started again.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/retry-test-on-runner-fault)
+  quenda_retry_on_runner_fault(${name})
   if(ARG_GL)
     # The system's GL, X and D-Bus libraries leak small amounts on context creation.
     list(APPEND _props ENVIRONMENT_MODIFICATION
       "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
   endif()
+  # Listing the tests starts the program, display and all: on a loaded machine that takes
+  # longer than the default five seconds, retries included.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES ${_props}
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endfunction()
@@ -96,6 +104,7 @@ function(quenda_fuzzer name)
   elseif(QUENDA_TESTS)
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(${name} PRIVATE quenda_options ${ARG_LIBS})
+    quenda_retry_on_runner_fault(${name})
     add_test(NAME ${name}.corpus COMMAND ${name} ${_corpus})
     set_tests_properties(${name}.corpus PROPERTIES TIMEOUT 300)
   endif()

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "core/arm_names.h"
 #include "core/generic_axis_correction.h"
 #include "core/machine_files.h"
+#include "core/positions_file.h"
 #include "framework/config/config_settings.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
@@ -39,22 +39,6 @@ void copyToField(char (&field)[N], const std::u16string& text)
     std::memset(field, 0, N);
     const std::string converted = platform::toCodePage(std::u16string_view(text).substr(0, N - 1));
     std::memcpy(field, converted.data(), std::min(converted.size(), N - 1));
-}
-
-// Up to three numbers of one line; those that cannot be read stay 0.
-CQD_Point readPoint(const std::string& line)
-{
-    double v[3] = {0, 0, 0};
-    std::string_view rest(line);
-    for (double& value : v) {
-        size_t consumed = 0;
-        const double parsed = platform::parseDouble(rest, &consumed);
-        if (consumed == 0)
-            break;
-        value = parsed;
-        rest.remove_prefix(consumed);
-    }
-    return CQD_Point(v[0], v[1], v[2]);
 }
 
 } // namespace
@@ -171,23 +155,33 @@ bool CQD_AxisMachine::ReadMachineFile(const std::u16string& requested)
 
 void CQD_AxisMachine::CalibrateFromPositionsFile()
 {
-    std::ifstream in("positionnements.txt");
-    if (!in)
+    // The file belongs to the machine: it sits beside the machine file, whatever the process's folder.
+    const std::u16string machinePath = core::machineFilePath(fileName);
+    const size_t slash = machinePath.find_last_of(u"/\\");
+    const std::u16string path =
+        (slash == std::u16string::npos ? std::u16string() : machinePath.substr(0, slash + 1)) + core::kPositionsFileName;
+    const auto bytes = core::readFileBytes(path);
+    if (!bytes)
         return;
-    CQD_Point p[6];
-    std::string line;
-    for (CQD_Point& point : p) {
-        if (!std::getline(in, line))
-            break;
-        point = readPoint(line);
+    const auto p = core::parsePositionsFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!p) {
+        platform::log("%s is incomplete: the rotary axes stay as they were\n", platform::toUtf8(path).c_str());
+        return;
     }
-    in.close();
-    axes[3].CalibrateRotary(p[0] * -1.0, p[1] * -1.0, p[2] * -1.0);
-    axes[4].CalibrateRotary(p[3] * -1.0, p[4] * -1.0, p[5] * -1.0);
+    const CQD_Axis before[2] = {axes[3], axes[4]};
+    axes[3].CalibrateRotary((*p)[0] * -1.0, (*p)[1] * -1.0, (*p)[2] * -1.0);
+    axes[4].CalibrateRotary((*p)[3] * -1.0, (*p)[4] * -1.0, (*p)[5] * -1.0);
     axes[4].placement = axes[3].placementInverse * axes[4].placement;
     axes[4].placementInverse.Inverse(axes[4].placement);
     BuildCounterConfig();
-    SaveMachineFile(fileName);
+    platform::log("Rotary axes calibrated from %s\n", platform::toUtf8(path).c_str());
+    // Read again and again, the same file gives the same placements: the machine file stays as it is.
+    bool changed = false;
+    for (int k = 0; k < 2; ++k)
+        changed = changed || before[k].calibrated != axes[3 + k].calibrated ||
+                  std::memcmp(before[k].placement.m, axes[3 + k].placement.m, sizeof before[k].placement.m) != 0;
+    if (changed)
+        SaveMachineFile(fileName);
 }
 
 bool CQD_AxisMachine::SaveMachineFile(const std::u16string& requested)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "core/axis_machine.h"
 #include "core/counter_axis_config.h"
@@ -19,6 +20,7 @@
 #include "framework/config/hardware_path.h"
 #include "platform/log.h"
 #include "platform/numbers.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 using platform::log;
@@ -34,19 +36,34 @@ constexpr size_t kVersionSize = 20;
 // Larger than any plug-in's sensor-parameters record.
 constexpr size_t kSensorParametersSize = 4096;
 
-// A host's file name: null and empty both mean the current file.
-std::u16string fileNameArgument(const char* name) { return name ? platform::fromEightBit(name) : std::u16string(); }
-
-std::u16string machineOrCurrent(const char* name)
+// A host's file name: null and empty both mean the current file. A name that would leave the data
+// folder (absolute, a drive letter or a ".." component) is refused with error 27: the file would land
+// where the host never named it.
+std::optional<std::u16string> fileNameArgument(const char* name, const char* function)
 {
-    const std::u16string given = fileNameArgument(name);
-    return given.empty() ? std::u16string(QD_GetConfigCurrentMachine()) : given;
+    std::u16string given = name ? platform::fromEightBit(name) : std::u16string();
+    if (!platform::staysBelowFolder(given)) {
+        log(u"%hs: '%s' is not a file name inside the data folder\n", function, given.c_str());
+        core::setLastError(27);
+        return std::nullopt;
+    }
+    return given;
 }
 
-std::u16string headOrCurrent(const char* name)
+std::optional<std::u16string> machineOrCurrent(const char* name, const char* function)
 {
-    const std::u16string given = fileNameArgument(name);
-    return given.empty() ? std::u16string(QD_GetConfigCurrentHead()) : given;
+    auto given = fileNameArgument(name, function);
+    if (given && given->empty())
+        *given = QD_GetConfigCurrentMachine();
+    return given;
+}
+
+std::optional<std::u16string> headOrCurrent(const char* name, const char* function)
+{
+    auto given = fileNameArgument(name, function);
+    if (given && given->empty())
+        *given = QD_GetConfigCurrentHead();
+    return given;
 }
 
 // The calibration's serial number text read as a decimal integer (0 when it holds none).
@@ -185,8 +202,11 @@ bool CQDToolkitApp::SetPresetAxis(const double* axes)
 
 bool CQDToolkitApp::ReadCMM(const char* machineFile, char* name, int32_t* kind, CounterAxisConfig* config)
 {
+    const auto fileName = fileNameArgument(machineFile, "QD_ReadCMM");
+    if (!fileName)
+        return false;
     CQD_AxisMachine machine;
-    if (!machine.ReadMachineFile(fileNameArgument(machineFile))) {
+    if (!machine.ReadMachineFile(*fileName)) {
         core::setLastError(64);
         return false;
     }
@@ -201,7 +221,10 @@ bool CQDToolkitApp::ReadCMM(const char* machineFile, char* name, int32_t* kind, 
 
 int32_t CQDToolkitApp::GetNbCMMIndices(const char* headFile)
 {
-    const std::u16string fileName = headOrCurrent(headFile);
+    const auto name = headOrCurrent(headFile, "QD_GetNbCMMIndices");
+    if (!name)
+        return -1;
+    const std::u16string& fileName = *name;
     CQD_IndexMachineHead head;
     if (!head.ReadHeadFile(fileName)) {
         core::setLastError(64);
@@ -217,7 +240,10 @@ bool CQDToolkitApp::ReadCMMIndices(CQDToolkitIndex* records, int32_t* current, c
         core::setLastError(27);
         return false;
     }
-    const std::u16string fileName = headOrCurrent(headFile);
+    const auto name = headOrCurrent(headFile, "QD_ReadCMMIndices");
+    if (!name)
+        return false;
+    const std::u16string& fileName = *name;
     CQD_IndexMachineHead head;
     if (!head.ReadHeadFile(fileName)) {
         core::setLastError(64);
@@ -252,7 +278,10 @@ bool CQDToolkitApp::SaveCMMIndices(const CQDToolkitIndex* records, int32_t count
         core::setLastError(27);
         return false;
     }
-    const std::u16string fileName = headOrCurrent(headFile);
+    const auto name = headOrCurrent(headFile, "QD_SaveCMMIndices");
+    if (!name)
+        return false;
+    const std::u16string& fileName = *name;
     // The head's own settings, tool holder and matrix carry over from the file when it exists.
     CQD_IndexMachineHead head;
     head.ReadHeadFile(fileName);
@@ -283,7 +312,10 @@ bool CQDToolkitApp::ReadArmPositioning(double* matrix, uint8_t* valid, const cha
         core::setLastError(27);
         return false;
     }
-    const std::u16string fileName = machineOrCurrent(machineFile);
+    const auto name = machineOrCurrent(machineFile, "QD_ReadArmPositioning");
+    if (!name)
+        return false;
+    const std::u16string& fileName = *name;
     bool usable = false;
     if (!holdsAnotherMachine(fileName)) {
         // Constructing the arm description empties the process-wide arm short name; the check sets it again.
@@ -312,7 +344,10 @@ bool CQDToolkitApp::ReadArmPositioning(double* matrix, uint8_t* valid, const cha
 
 bool CQDToolkitApp::SaveArmPositioning(const double* matrix, const char* machineFile)
 {
-    const std::u16string fileName = machineOrCurrent(machineFile);
+    const auto name = machineOrCurrent(machineFile, "QD_SaveArmPositioning");
+    if (!name)
+        return false;
+    const std::u16string& fileName = *name;
     if (holdsAnotherMachine(fileName)) {
         log(u"QD_SaveArmPositioning : '%s' n'est pas un bras\n", fileName.c_str());
         core::setLastError(65);

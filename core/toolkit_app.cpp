@@ -200,6 +200,12 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     m_Installed = false;
 
     if (!name.empty()) {
+        // The calibration is named inside the data folder's calibration folder, never outside it.
+        if (!platform::staysBelowFolder(name)) {
+            log(u"QD_InitQUENDA: '%s' is not a file name inside the calibration folder\n", name.c_str());
+            core::setLastError(27);
+            return false;
+        }
         if (!platform::fileExists(calibrationPath)) {
             log(u"Fichier '%s' introuvable\n", calibrationPath.c_str());
             core::setLastError(4);

@@ -92,8 +92,9 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
         return result;
     }
     if (!calibration) {
+        // No points without a calibration, yet byte 0 still says whether the line carried colours.
         if (out.colours && decoded.format != 1 && decoded.format != 2)
-            out.colours[0] = 0;
+            out.colours[0] = line.colours.empty() ? 0 : 1;
         return result;
     }
 

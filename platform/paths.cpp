@@ -86,6 +86,23 @@ bool isAbsolutePath(WideStringView path)
     return !path.empty() && isSeparator(path[0]);
 }
 
+bool staysBelowFolder(WideStringView name)
+{
+    const bool driveLetter = name.size() >= 2 && name[1] == u':' &&
+                             ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
+    if (isAbsolutePath(name) || driveLetter)
+        return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = start;
+        while (end < name.size() && !isSeparator(name[end]))
+            ++end;
+        if (name.substr(start, end - start) == u"..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 WideString executablePath()
 {
     std::vector<char> buffer(PATH_MAX + 1);

@@ -23,6 +23,9 @@ WideString joinPath(WideStringView folder, WideStringView name);
 WideString folderOf(WideStringView path);
 WideString fileNameOf(WideStringView path);
 bool isAbsolutePath(WideStringView path);
+// True for a name that stays below the folder it is joined to: not absolute, no drive letter,
+// no ".." component (either separator counts).
+bool staysBelowFolder(WideStringView name);
 
 // Full path of the host executable (/proc/self/exe) and its folder.
 WideString executablePath();

@@ -105,6 +105,38 @@ bool startsWith(std::string_view s, std::string_view prefix)
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
+// The export tool's form (UTF-16LE after its byte-order mark) as UTF-8. A unit that is not text (half
+// a surrogate pair, a last byte without its pair) becomes a byte no UTF-8 text holds, so that the line
+// it stands in is counted as not understood rather than read changed.
+std::string utf16leToUtf8(std::string_view bytes)
+{
+    std::string out;
+    std::u16string run;
+    auto unit = [&](size_t k) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * k]) |
+                                     static_cast<unsigned char>(bytes[2 * k + 1]) << 8);
+    };
+    const size_t units = bytes.size() / 2;
+    for (size_t k = 0; k < units; ++k) {
+        const char16_t c = unit(k);
+        const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && k + 1 < units && unit(k + 1) >= 0xDC00 && unit(k + 1) <= 0xDFFF) {
+            run.push_back(c);
+            run.push_back(unit(++k));
+        } else if (high || low) {
+            out += toUtf8(run);
+            run.clear();
+            out.push_back('\xFF');
+        } else {
+            run.push_back(c);
+        }
+    }
+    out += toUtf8(run);
+    if (bytes.size() % 2 != 0)
+        out += "\n\xFF";
+    return out;
+}
+
 std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -406,8 +438,13 @@ RegistryHive::ParseResult RegistryHive::parse(std::string_view text)
         if (result.badLines++ == 0)
             result.firstBadLine = line;
     };
-    if (startsWith(text, "\xEF\xBB\xBF"))
+    std::string converted;
+    if (startsWith(text, "\xFF\xFE")) {
+        converted = utf16leToUtf8(text.substr(2));
+        text = converted;
+    } else if (startsWith(text, "\xEF\xBB\xBF")) {
         text.remove_prefix(3);
+    }
 
     const RegistryKey* current = nullptr;
     std::u16string currentPath;

@@ -60,8 +60,9 @@ public:
     size_t keyCount() const { return keys_.size(); }
     const std::map<std::u16string, RegistryKey, RegistryNameLess>& keys() const { return keys_; }
 
-    // The `.reg` text form (UTF-8). `parse` keeps what it understands and counts the lines it
-    // does not; a hive with bad lines must not be written back, or they would be lost.
+    // The `.reg` text form (UTF-8). `parse` also reads the export tool's UTF-16LE form (after its
+    // byte-order mark); it keeps what it understands and counts the lines it does not; a hive with
+    // bad lines must not be written back, or they would be lost.
     std::string format() const;
     struct ParseResult {
         size_t badLines = 0;

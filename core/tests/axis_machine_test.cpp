@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -456,8 +457,21 @@ TEST_F(AxisMachineFile, PositionsFileCalibratesTheRotaryAxesAndRewritesTheMachin
     const Bytes file = axesFile(u"", 0, axes);
     writeFile("five.par", file.data);
     // Slot 3 turns about the machine's Y axis through (100, 0, 50); slot 4 about Z through (0, 30, 0).
-    std::ofstream("positionnements.txt") << "180 0 50\n100 0 130\n20 0 50\n"
-                                            "40 30 7\n0 70 7\n-40 30 7\n";
+    const std::string positions = "180 0 50\n100 0 130\n20 0 50\n40 30 7\n0 70 7\n-40 30 7\n";
+    // Only the machine's own folder counts, never the process's current one.
+    std::ofstream("positionnements.txt") << positions;
+    {
+        CQD_AxisMachine machine;
+        ASSERT_TRUE(machine.ReadMachineFile(u"five.par"));
+        EXPECT_FALSE(machine.axes[3].calibrated);
+        EXPECT_EQ(readFile("five.par"), file.data);
+    }
+    std::filesystem::remove("positionnements.txt");
+    // Written where the machine lives, with CRLF line ends as a file made elsewhere may have.
+    std::string crlf;
+    for (const char c : positions)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(dataFolder() / "positionnements.txt") << crlf;
     CQD_AxisMachine machine;
     ASSERT_TRUE(machine.ReadMachineFile(u"five.par"));
     const CQD_Axis& a3 = machine.axes[3];
@@ -472,15 +486,24 @@ TEST_F(AxisMachineFile, PositionsFileCalibratesTheRotaryAxesAndRewritesTheMachin
     EXPECT_NEAR(std::abs(chained.m[2]), 1, 1e-12);
     EXPECT_TRUE(machine.axes[4].calibrated);
     // The machine file now holds the calibrated placements.
-    EXPECT_NE(readFile("five.par"), file.data);
+    const std::vector<uint8_t> calibrated = readFile("five.par");
+    EXPECT_NE(calibrated, file.data);
+    // Read again with the file still there: nothing changes, so the machine file is not rewritten.
+    const auto stamp = std::filesystem::last_write_time(dataFolder() / "five.par");
+    std::filesystem::last_write_time(dataFolder() / "five.par", stamp - std::chrono::hours(1));
+    CQD_AxisMachine again;
+    ASSERT_TRUE(again.ReadMachineFile(u"five.par"));
+    EXPECT_TRUE(again.axes[3].calibrated);
+    EXPECT_EQ(std::filesystem::last_write_time(dataFolder() / "five.par"), stamp - std::chrono::hours(1));
+    EXPECT_EQ(readFile("five.par"), calibrated);
     CQD_AxisMachine reread;
-    std::filesystem::remove("positionnements.txt");
+    std::filesystem::remove(dataFolder() / "positionnements.txt");
     ASSERT_TRUE(reread.ReadMachineFile(u"five.par"));
     EXPECT_TRUE(reread.axes[3].calibrated);
     EXPECT_EQ(reread.axes[4].placement.m[13], machine.axes[4].placement.m[13]);
 }
 
-TEST_F(AxisMachineFile, ColinearPositionsLeaveTheAxisButTheFileIsRewritten)
+TEST_F(AxisMachineFile, AnIncompletePositionsFileIsNotApplied)
 {
     const double placed[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1};
     Bytes b;
@@ -490,15 +513,18 @@ TEST_F(AxisMachineFile, ColinearPositionsLeaveTheAxisButTheFileIsRewritten)
         b.f64(0);
     for (int slot = 0; slot < 6; ++slot)
         axisRecord(b, {slot == 3 ? 'A' : (slot == 4 ? 'B' : char(0)), 0, 0, 1, 0, 1, 0}, slot == 3 ? placed : nullptr);
-    writeFile("colinear.par", b.data);
-    std::ofstream("positionnements.txt") << "0 0 0\n1 1 1\n2 2 2\n";
-    CQD_AxisMachine machine;
-    ASSERT_TRUE(machine.ReadMachineFile(u"colinear.par"));
-    EXPECT_FALSE(machine.axes[3].calibrated);
-    EXPECT_EQ(machine.axes[3].placement.m[12], 7.0);
-    // Points 4 to 6 were missing: they read as zeros, which give no circle either.
-    EXPECT_FALSE(machine.axes[4].calibrated);
-    EXPECT_NE(readFile("colinear.par"), b.data);
+    writeFile("short.par", b.data);
+    // Missing lines, a missing number, a word in place of a number: each leaves the machine as stored.
+    for (const char* positions :
+         {"180 0 50\n100 0 130\n20 0 50\n", "180 0 50\n100 0 130\n20 0 50\n40 30 7\n0 70 7\n-40 30\n",
+          "180 0 50\n100 x 130\n20 0 50\n40 30 7\n0 70 7\n-40 30 7\n", ""}) {
+        std::ofstream(dataFolder() / "positionnements.txt") << positions;
+        CQD_AxisMachine machine;
+        ASSERT_TRUE(machine.ReadMachineFile(u"short.par"));
+        EXPECT_FALSE(machine.axes[3].calibrated) << positions;
+        EXPECT_EQ(machine.axes[3].placement.m[12], 7.0) << positions;
+        EXPECT_EQ(readFile("short.par"), b.data) << positions;
+    }
 }
 
 TEST_F(AxisMachineFile, AxisCorrectionCorrectsEverySetOfValues)

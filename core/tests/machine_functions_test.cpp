@@ -587,6 +587,42 @@ TEST_F(MachineFunctions, SavingIndicesKeepsTheHeadAndStoresACurrentIndexInRange)
     EXPECT_EQ(error(), 65u);
 }
 
+// A name given relative to the data folder never reaches outside it: absolute names and ".." are
+// refused as bad parameters, before any file is read or written.
+TEST_F(MachineFunctions, NamesOutsideTheDataFolderAreRefused)
+{
+    const std::filesystem::path outside = m_Root / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(dataFolder() / "sub");
+    writeFile("sub/PH10.HDR", headFile({u"old"}, 0).data);
+    const std::vector<CQDToolkitIndex> records = {named("i0")};
+    const std::string absolute = (outside / "h.HDR").string();
+    for (const std::string& name : {absolute, std::string("../outside/h.HDR"), std::string("sub/../../outside/h.HDR"),
+                                    std::string("..\\outside\\h.HDR"), std::string("C:\\h.HDR"), std::string("..")}) {
+        EXPECT_FALSE(QD_SaveCMMIndices(records.data(), 1, 0, name.c_str())) << name;
+        EXPECT_EQ(error(), 27u) << name;
+        EXPECT_EQ(QD_GetNbCMMIndices(name.c_str()), -1) << name;
+        EXPECT_EQ(error(), 27u) << name;
+        CQDToolkitIndex back[1];
+        EXPECT_FALSE(QD_ReadCMMIndices(back, nullptr, name.c_str())) << name;
+        EXPECT_EQ(error(), 27u) << name;
+        char machine[64];
+        EXPECT_FALSE(QD_ReadCMM(name.c_str(), machine, nullptr, nullptr)) << name;
+        EXPECT_EQ(error(), 27u) << name;
+        double matrix[16];
+        EXPECT_FALSE(QD_ReadArmPositioning(matrix, nullptr, name.c_str())) << name;
+        EXPECT_EQ(error(), 27u) << name;
+        EXPECT_FALSE(QD_SaveArmPositioning(nullptr, name.c_str())) << name;
+        EXPECT_EQ(error(), 27u) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "C:\\h.HDR"));
+    // Below the data folder, in a folder of its own, a name is fine; so is a dot in a name.
+    EXPECT_EQ(QD_GetNbCMMIndices("sub/PH10.HDR"), 1);
+    EXPECT_EQ(QD_GetNbCMMIndices("./sub/PH10.HDR"), 1);
+    EXPECT_TRUE(QD_SaveCMMIndices(records.data(), 1, 0, "sub/..x.HDR"));
+}
+
 // --- arm positioning ------------------------------------------------------------------------
 
 // The arm record's offsets in a version-13 arm file named "Quenda Arm".

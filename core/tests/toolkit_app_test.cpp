@@ -125,6 +125,12 @@ TEST_F(ToolkitStartUp, CurrentSensorIsStoredOnlyForACalibrationThatLoaded)
     EXPECT_FALSE(init("missing.cal"));
     EXPECT_EQ(core::takeLastError(), 4u);
     EXPECT_EQ(QD_GetConfigCurrentSensor(), u"rec.cal");
+    // A name that leaves the calibration folder is refused, even when it reaches a file that exists.
+    for (const char* outside : {"../Calibration/rec.cal", "/etc/passwd"}) {
+        EXPECT_FALSE(init(outside)) << outside;
+        EXPECT_EQ(core::takeLastError(), 27u) << outside;
+    }
+    EXPECT_EQ(QD_GetConfigCurrentSensor(), u"rec.cal");
 }
 
 TEST_F(ToolkitStartUp, QueueMutexesLiveFromStartUpToShutDown)

@@ -181,6 +181,19 @@ TEST_F(Output, ColoursFollowTheConvertedPoints)
     ASSERT_EQ(output.getXYZLaserLine(queues, calibration.get(), buffers), 1);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 0xee);
+
+    // No calibration in use: no points, yet byte 0 still tells whether the line carried colours.
+    for (const bool coloured : {true, false}) {
+        r.colours = coloured ? colours.data() : nullptr;
+        queues.callbackSensor(&r);
+        P[12] += 10;
+        queues.setMachinePosition(P, nullptr);
+        std::fill(out.begin(), out.end(), 0xee);
+        ASSERT_EQ(output.getXYZLaserLine(queues, nullptr, buffers), 1);
+        EXPECT_EQ(n1, 0);
+        EXPECT_EQ(out[0], coloured ? 1 : 0) << coloured;
+        EXPECT_EQ(out[1], 0xee);
+    }
 }
 
 TEST_F(Output, ALineWaitsForItsLatePose)

@@ -183,7 +183,13 @@ FrameAssembler::Status FrameAssembler::acceptStream(const uint8_t* d, size_t n)
         return Status::Receiving;
 
     case kPayload: {
-        if (!inFrame || word0 != leaderWord_ || id == 0) {
+        if (inFrame && word0 != leaderWord_) {
+            // Another block's payload amid the frame: the frame cannot be proven whole, it ends here.
+            ++stats_.ignored;
+            dropStreamFrame();
+            return Status::Receiving;
+        }
+        if (!inFrame || id == 0) {
             ++stats_.ignored;
             return Status::Receiving;
         }

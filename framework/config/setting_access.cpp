@@ -146,9 +146,13 @@ TextType limitNotEmpty(TextType value, const char16_t* defaultValue)
     return value.empty() ? TextType(defaultValue) : value;
 }
 
-TextType limitFrequency(TextType value, const char16_t*)
+TextType limitFrequency(TextType value, const char16_t* defaultValue)
 {
-    return textToDouble(value) > 500.0 ? TextType(u"500") : value;
+    // A negative or not-a-number limit would bound nothing: it reads as the default.
+    const double number = textToDouble(value);
+    if (number > 500.0)
+        return TextType(u"500");
+    return number >= 0.0 ? value : TextType(defaultValue);
 }
 
 } // namespace qd_config

@@ -69,7 +69,8 @@ inline IntType limitOneToFive(IntType value, IntType)
 inline DwordType limitButton(DwordType value, DwordType defaultValue) { return value > 5 ? defaultValue : value; }
 // An empty stored text reads as the default.
 TextType limitNotEmpty(TextType value, const char16_t* defaultValue);
-// A frequency above 500 reads as "500"; the stored text is not changed.
+// A frequency above 500 reads as "500", a negative or not-a-number one as the default; the stored
+// text is not changed.
 TextType limitFrequency(TextType value, const char16_t* defaultValue);
 
 } // namespace qd_config

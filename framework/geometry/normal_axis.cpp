@@ -118,30 +118,48 @@ double MeanDistanceToAxis(const double Q[3], double D[3], size_t n, const double
 NormalEstimator::NormalEstimator() = default;
 NormalEstimator::~NormalEstimator() = default;
 
+namespace {
+
+// Coordinates this close to 0 read as 0 in the tree. Every difference between two distinct
+// coordinates is then at least 2^-952, far from the subnormal range where the tree's splitting
+// arithmetic loses the difference (two points one subnormal step apart sent it into endless
+// recursion). No measurement lives at these scales.
+constexpr double kFlushBelow = 0x1p-900;
+
+double flushed(double v) { return std::fabs(v) < kFlushBelow ? 0.0 : v; }
+
+} // namespace
+
 void NormalEstimator::Build(size_t n, const double* points)
 {
     m_base = points;
     m_n = int(n);
+    std::vector<double> coords(3 * n);
+    for (size_t i = 0; i < 3 * n; ++i)
+        coords[i] = flushed(points[i]);
     // Points with a coordinate that is not finite are not searched: they have no place in a tree.
     std::vector<int> order;
     for (size_t i = 0; i < n; ++i)
-        if (std::isfinite(points[3 * i]) && std::isfinite(points[3 * i + 1]) && std::isfinite(points[3 * i + 2]))
+        if (std::isfinite(coords[3 * i]) && std::isfinite(coords[3 * i + 1]) && std::isfinite(coords[3 * i + 2]))
             order.push_back(int(i));
-    auto less = [points](int u, int v) {
-        return std::lexicographical_compare(points + 3 * u, points + 3 * u + 3, points + 3 * v, points + 3 * v + 3);
+    const double* c = coords.data();
+    auto less = [c](int u, int v) {
+        return std::lexicographical_compare(c + 3 * u, c + 3 * u + 3, c + 3 * v, c + 3 * v + 3);
     };
     std::stable_sort(order.begin(), order.end(), less);
     std::vector<bool> indexed(n, false);
     for (size_t i = 0; i < order.size(); ++i)
         indexed[size_t(order[i])] = i == 0 || less(order[i - 1], order[i]);
-    m_points.clear();
+    m_coords.clear();
     m_index.clear();
-    // ANN reads the caller's points in place and never writes them.
     for (size_t i = 0; i < n; ++i)
         if (indexed[i]) {
-            m_points.push_back(const_cast<double*>(points + 3 * i));
+            m_coords.insert(m_coords.end(), c + 3 * i, c + 3 * i + 3);
             m_index.push_back(int(i));
         }
+    m_points.clear();
+    for (size_t k = 0; k < m_index.size(); ++k)
+        m_points.push_back(m_coords.data() + 3 * k);
     m_tree.reset();
     if (!m_points.empty())
         m_tree = std::make_unique<ANNbd_tree>(m_points.data(), int(m_points.size()), 3, 1, ANN_KD_SUGGEST,
@@ -154,7 +172,7 @@ int NormalEstimator::Query(const double q[3], int k, int* indices) const
         return 0;
     const int kk = std::min(k, int(m_points.size()));
     std::vector<ANNdist> dist(static_cast<size_t>(kk));
-    double query[3] = {q[0], q[1], q[2]};
+    double query[3] = {flushed(q[0]), flushed(q[1]), flushed(q[2])};
     m_tree->annkSearch(query, kk, indices, dist.data(), 0.0);
     // A squared distance that overflows never enters the search's list and leaves a null index.
     int found = 0;

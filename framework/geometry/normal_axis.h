@@ -30,7 +30,9 @@ double MeanDistanceToAxis(const double Q[3], double D[3], size_t n, const double
 
 // Nearest-neighbour search over the caller's points, which must stay in place while it lives.
 // Coincident points are indexed once (the first of them): the tree cannot split a bucket of
-// equal points and would recurse without end. Points that are not finite are not indexed.
+// equal points and would recurse without end. Coordinates below 2^-900 in magnitude count as 0
+// (so points a subnormal step apart are coincident too). Points that are not finite are not
+// indexed.
 class NormalEstimator {
 public:
     NormalEstimator();
@@ -50,7 +52,8 @@ private:
     std::unique_ptr<ANNbd_tree> m_tree;
     const double* m_base = nullptr; // the caller's points
     int m_n = 0;
-    std::vector<double*> m_points;  // the distinct ones the tree indexes, in the caller's order
+    std::vector<double> m_coords;   // the distinct points the tree indexes, in the caller's order
+    std::vector<double*> m_points;  // into m_coords, as the tree takes them
     std::vector<int> m_index;       // the caller's index of each of them
 };
 

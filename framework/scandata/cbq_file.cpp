@@ -390,9 +390,7 @@ bool CQD_CBQFile::WriteCalibrationBlock(int16_t a, int16_t b, int16_t c, double 
         store<double>(q, y);
     }
     const uint32_t length = shortForm ? 7 : 23;
-    if (!WriteBlockHeader(4, length))
-        return true;
-    return WriteBytes(payload, length);
+    return WriteBlockHeader(4, length) && WriteBytes(payload, length);
 }
 
 bool CQD_CBQFile::WriteCalibrationText(const CQD_String& text)

@@ -75,6 +75,39 @@ TEST(RegistryHiveText, ReadsTheRegFormBack)
     EXPECT_EQ(hive.findValue(u"Software\\Q", u"")->data, sz(u"unnamed"));
 }
 
+// The export tool of the original platform writes UTF-16LE with a byte-order mark and CRLF.
+TEST(RegistryHiveText, ReadsTheExportToolsUtf16Form)
+{
+    const std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n"
+                                u"[HKEY_CURRENT_USER\\Software\\Q\\\u00e9t\u00e9]\r\n"
+                                u"\"n\"=dword:0000002A\r\n"
+                                u"\"long\"=hex(3):01,02,\\\r\n"
+                                u"  03\r\n"
+                                u"\"s\"=\"C:\\\\donn\u00e9es \U0001F600\"\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    RegistryHive hive = parsed(bytes);
+    const std::u16string key = u"Software\\Q\\\u00e9t\u00e9";
+    ASSERT_NE(hive.findValue(key, u"n"), nullptr) << hive.format();
+    EXPECT_EQ(hive.findValue(key, u"n")->data, (std::vector<uint8_t>{42, 0, 0, 0}));
+    EXPECT_EQ(hive.findValue(key, u"long")->data, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(hive.findValue(key, u"s")->data, sz(u"C:\\donn\u00e9es \U0001F600"));
+    // Written back in the store's own form.
+    EXPECT_EQ(hive.format().rfind("Windows Registry Editor Version 5.00\r\n", 0), 0u);
+
+    // A last byte without its pair, or half a surrogate pair, is not understood.
+    parsed(bytes + "x", 1);
+    std::string lone = "\xFF\xFE";
+    for (const char16_t c : std::u16string(u"[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"\xD800\"\r\n\"b\"=dword:1\r\n")) {
+        lone.push_back(static_cast<char>(c & 0xFF));
+        lone.push_back(static_cast<char>(c >> 8));
+    }
+    EXPECT_NE(parsed(lone, 1).findValue(u"K", u"b"), nullptr);
+}
+
 // Whatever a value holds comes back exactly: texts the quoted form can't carry go as hex(1).
 TEST(RegistryHiveText, RoundTripKeepsEveryValueExactly)
 {

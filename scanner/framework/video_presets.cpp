@@ -44,11 +44,16 @@ bool IsValidPresetName(const std::u16string& name)
 
 std::vector<std::u16string> ReadSectionNames(const std::u16string& path)
 {
-    std::vector<std::u16string> names;
     std::ifstream in(platform::nativePath(path), std::ios::binary);
     if (!in)
-        return names;
+        return {};
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return SectionNamesOfText(bytes);
+}
+
+std::vector<std::u16string> SectionNamesOfText(const std::string& bytes)
+{
+    std::vector<std::u16string> names;
     const std::u16string text = decode(bytes);
     size_t start = 0;
     while (start <= text.size()) {

@@ -10,6 +10,8 @@ std::u16string VideoSettingsPath();
 bool IsValidPresetName(const std::u16string& name);
 // The section names of an INI file in file order, each once (compared without case); none for a missing file.
 std::vector<std::u16string> ReadSectionNames(const std::u16string& path);
+// The same from the file's bytes.
+std::vector<std::u16string> SectionNamesOfText(const std::string& bytes);
 // The number of presets; 0 when the file is missing.
 int CountVideoSettings(const std::u16string& path);
 // Each name, in the 8-bit code page, into the caller's next 64-byte buffer (cut to fit). The

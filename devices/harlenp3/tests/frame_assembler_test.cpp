@@ -165,6 +165,11 @@ TEST(FrameAssembler, StreamFramesThatCannotBeExactEndByTimeOut)
     const Case cases[] = {
         {"trailer straight after leader", {gv(1, 0, 10), gv(2, 1, 8)}},
         {"payload of another block", {gv(1, 0, 10, 1), gv(3, 1, 20, 2), gv(2, 2, 8, 1)}},
+        // Another block's payload ends the frame: its own packets after it never complete it.
+        {"payload of another block amid the frame",
+         {gv(1, 0, 10, 1), gv(3, 1, 20, 1), gv(3, 2, 20, 2), gv(3, 3, 20, 1), gv(2, 4, 8, 1)}},
+        {"payload of another block, then the frame's own",
+         {gv(1, 0, 10, 1), gv(3, 1, 20, 1), gv(3, 2, 20, 2), gv(3, 2, 20, 1), gv(3, 3, 20, 1), gv(2, 4, 8, 1)}},
         {"last payload lost", {gv(1, 0, 10), gv(3, 1, 20), gv(2, 3, 8)}},
         {"short payload before a later one", {gv(1, 0, 10), gv(3, 1, 20), gv(3, 2, 5), gv(3, 3, 20), gv(2, 4, 8)}},
         {"only the last, short payload", {gv(1, 0, 10), gv(3, 3, 5), gv(2, 4, 8)}},

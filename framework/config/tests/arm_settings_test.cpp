@@ -5,12 +5,14 @@
 
 using ArmSettings = TempRegistry;
 
-TEST_F(ArmSettings, MaxFrequencyIsCappedAt500)
+TEST_F(ArmSettings, MaxFrequencyIsCappedAt500AndNegativeReadsAsTheDefault)
 {
     EXPECT_EQ(QD_GetArmsConfigArmMaxFrequency(), u"250");
     struct Case {
         const char16_t *stored, *expected;
-    } cases[] = {{u"750", u"500"}, {u"500", u"500"}, {u"500.01", u"500"}, {u"499.5", u"499.5"}, {u"fast", u"fast"}, {u"", u""}};
+    } cases[] = {{u"750", u"500"}, {u"500", u"500"}, {u"500.01", u"500"}, {u"499.5", u"499.5"}, {u"fast", u"fast"}, {u"", u""},
+                 // below the limits, or no number at all: the default, never a frequency without bound
+                 {u"-1", u"250"}, {u"-0.5", u"250"}, {u"nan", u"250"}, {u"inf", u"500"}, {u"0", u"0"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(QD_SetArmsConfigArmMaxFrequency(c.stored));
         EXPECT_EQ(QD_GetArmsConfigArmMaxFrequency(), c.expected);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -190,4 +191,34 @@ TEST(NormalEstimateTest, CoincidentPointsAreSearchedOnce)
     EstimateNormals(30, same.data(), out.data());
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[3 * 29], 1);
+}
+
+TEST(NormalEstimateTest, PointsASubnormalStepApartAreSearchedOnce)
+{
+    // The tree cannot split points a subnormal step apart either (it recursed until the stack ran
+    // out): they count as one. Points one last bit apart at ordinary scales stay apart.
+    const double smallestNormal = std::numeric_limits<double>::min();
+    struct Case {
+        double a, b;
+        int distinct; // of the three points at a, b
+    } cases[] = {{0.0, 5e-324, 1},
+                 {0.0, 1e-310, 1},
+                 {smallestNormal, std::nextafter(smallestNormal, 1.0), 1},
+                 {1.0, std::nextafter(1.0, 2.0), 2},
+                 {1e6, std::nextafter(1e6, 2e6), 2}};
+    for (const Case& c : cases) {
+        // z = a, z = b and z = a among three ordinary points.
+        std::vector<double> points = {0, 0, c.a, 0, 0, c.b, 1, 0, c.a, 1, 2, 3, -1, 4, 2, 3, -2, 5};
+        const size_t n = points.size() / 3;
+        NormalEstimator estimator;
+        estimator.Build(n, points.data());
+        int idx[NormalEstimator::kNeighbours];
+        ASSERT_EQ(estimator.Query(points.data(), 10, idx), 4 + c.distinct) << c.b;
+        EXPECT_EQ(idx[0], 0) << c.b;
+        std::vector<double> normals(3 * n);
+        EstimateNormals(n, points.data(), normals.data());
+        CylinderSolver solver;
+        CylinderModel model;
+        solver.InitialEstimateFromNormals(model, n, points.data()); // ends
+    }
 }

@@ -324,6 +324,12 @@ TEST_F(CwqFileTest, CalibrationBlocksAndText)
     EXPECT_TRUE(ok);
     EXPECT_EQ(read->GetCalibrationText(),
               u"CRT_CALIB:-5 3 0\nCRT_CALIB:1 2 3\nCRT_MAP:1.500000 2.500000\nCRT_CALIB:7 8 9\n");
+
+    // A block whose header cannot be written is a failure, in the short and the long form.
+    CQD_CBQFile closed(folder.file("closed.cwq"), nullptr);
+    EXPECT_FALSE(closed.WriteCalibrationBlock(-5, 3, 0, 0.0, 0.0));
+    EXPECT_FALSE(closed.WriteCalibrationBlock(-5, 3, 0, 1.5, 2.5));
+    EXPECT_FALSE(closed.WriteCalibrationText(u"CRT_CALIB:1 2 3\n"));
 }
 
 TEST_F(CwqFileTest, StripeFromPointsKeepsPointsAtOrAboveZ0)
