@@ -217,6 +217,13 @@ bool CQD_Ecu::run(const EcuCommand& frame, int16_t key, uint32_t timeoutMs, Guar
     return true;
 }
 
+bool CQD_Ecu::runWithByte(uint8_t code, uint8_t value, uint32_t timeoutMs)
+{
+    EcuCommand c(code);
+    c.u8(value);
+    return run(c, replyKey(code), timeoutMs, Guard::Pending);
+}
+
 int CQD_Ecu::WaitReply(uint32_t milliseconds)
 {
     if (waitRunning_)
@@ -255,7 +262,9 @@ void CQD_Ecu::armWarning(bool triggeredStart, uint8_t triggerKind)
     }
 }
 
-bool CQD_Ecu::StartTriggeredAcquisition(uint8_t triggerKind)
+// Takes the acquisition event, warns the arm and sends the one-shot start; true with the event
+// still held (the caller records its mode, then gives the event back).
+bool CQD_Ecu::startOneShotMode(bool triggeredStart, uint8_t triggerKind)
 {
     if (acquisitionEvent_->wait(kAcquisitionEventWaitMs) != platform::WaitStatus::Signaled) {
         LogRefusedCommand(code::kStartContinuousMode);
@@ -266,10 +275,17 @@ bool CQD_Ecu::StartTriggeredAcquisition(uint8_t triggerKind)
         acquisitionEvent_->set();
         return false;
     }
-    armWarning(true, triggerKind);
+    armWarning(triggeredStart, triggerKind);
     EcuCommand c(code::kStartContinuousMode);
     c.u8(4).u8(triggerKind).u8(1);
     run(c, replyKey(code::kStartContinuousMode, 4), 5000, Guard::None);
+    return true;
+}
+
+bool CQD_Ecu::StartTriggeredAcquisition(uint8_t triggerKind)
+{
+    if (!startOneShotMode(true, triggerKind))
+        return false;
     triggeredRunning_ = true;
     acquisitionEvent_->set();
     return true;
@@ -277,19 +293,8 @@ bool CQD_Ecu::StartTriggeredAcquisition(uint8_t triggerKind)
 
 bool CQD_Ecu::StartPacedAcquisition(int rate)
 {
-    if (acquisitionEvent_->wait(kAcquisitionEventWaitMs) != platform::WaitStatus::Signaled) {
-        LogRefusedCommand(code::kStartContinuousMode);
+    if (!startOneShotMode(false, 1))
         return false;
-    }
-    if (commandAnswered_ == 0) {
-        LogRefusedCommand(code::kStartContinuousMode);
-        acquisitionEvent_->set();
-        return false;
-    }
-    armWarning(false, 1);
-    EcuCommand c(code::kStartContinuousMode);
-    c.u8(4).u8(1).u8(1);
-    run(c, replyKey(code::kStartContinuousMode, 4), 5000, Guard::None);
     pacing_ = true;
     pacingRate_ = rate;
     lastRequestTime_ = platform::tickCount();
@@ -442,9 +447,7 @@ bool CQD_Ecu::SetDeadPixels(const std::vector<uint32_t>& first, const std::vecto
 
 bool CQD_Ecu::EnableHardwareFilter(uint8_t flag)
 {
-    EcuCommand c(code::kEnableHardwareFilter);
-    c.u8(flag);
-    return run(c, replyKey(code::kEnableHardwareFilter), 5000, Guard::Pending);
+    return runWithByte(code::kEnableHardwareFilter, flag, 5000);
 }
 
 bool CQD_Ecu::GetUnitDate(std::string* out)
@@ -460,9 +463,7 @@ void CQD_Ecu::Stop() { SendCommand(EcuCommand(code::kStop)); }
 
 bool CQD_Ecu::SetSensorStateWhenClose(uint8_t flag)
 {
-    EcuCommand c(code::kStopWithoutSwitchOff);
-    c.u8(flag);
-    return run(c, replyKey(code::kStopWithoutSwitchOff), 5000, Guard::Pending);
+    return runWithByte(code::kStopWithoutSwitchOff, flag, 5000);
 }
 
 bool CQD_Ecu::SendUnitControl(uint8_t subCode)
@@ -492,9 +493,7 @@ bool CQD_Ecu::SetAcquisitionDelay(uint16_t delay)
 
 bool CQD_Ecu::SetOutput(uint8_t value)
 {
-    EcuCommand c(code::kSetOutput);
-    c.u8(value);
-    return run(c, replyKey(code::kSetOutput), 5000, Guard::Pending);
+    return runWithByte(code::kSetOutput, value, 5000);
 }
 
 bool CQD_Ecu::ReadInput() { return run(EcuCommand(code::kReadInput), replyKey(code::kReadInput), 15000, Guard::Pending); }
@@ -527,23 +526,17 @@ int CQD_Ecu::SetIntegration(uint8_t value)
 
 bool CQD_Ecu::SetIdleLaserPower(uint8_t value)
 {
-    EcuCommand c(code::kSetIdleLaserPower);
-    c.u8(value);
-    return run(c, replyKey(code::kSetIdleLaserPower), 500, Guard::Pending);
+    return runWithByte(code::kSetIdleLaserPower, value, 500);
 }
 
 bool CQD_Ecu::SetLaserPermanent(uint8_t value)
 {
-    EcuCommand c(code::kSetLaserPermanent);
-    c.u8(value);
-    return run(c, replyKey(code::kSetLaserPermanent), 500, Guard::Pending);
+    return runWithByte(code::kSetLaserPermanent, value, 500);
 }
 
 bool CQD_Ecu::SetBlueLed(uint8_t value)
 {
-    EcuCommand c(code::kSetBlueLed);
-    c.u8(value);
-    return run(c, replyKey(code::kSetBlueLed), 500, Guard::Pending);
+    return runWithByte(code::kSetBlueLed, value, 500);
 }
 
 bool CQD_Ecu::RequestBitmap()
@@ -661,9 +654,7 @@ int CQD_Ecu::BmvReadBmp(uint8_t value)
 
 bool CQD_Ecu::StartTouchProbe(uint8_t mode)
 {
-    EcuCommand c(code::kStartTouchProbe);
-    c.u8(mode);
-    return run(c, replyKey(code::kStartTouchProbe), 5000, Guard::Pending);
+    return runWithByte(code::kStartTouchProbe, mode, 5000);
 }
 
 bool CQD_Ecu::StopTouchProbe()

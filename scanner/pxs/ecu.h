@@ -210,6 +210,8 @@ public:
 private:
     // The common shape of a command: guard, send, wait. False when the guard refused it.
     bool run(const EcuCommand& frame, int16_t key, uint32_t timeoutMs, Guard guard, bool logRefusal = true);
+    // A command of one byte parameter, guarded by nothing pending.
+    bool runWithByte(uint8_t code, uint8_t value, uint32_t timeoutMs);
     bool guardPasses(Guard guard) const;
     int connectionResult() const { return IsConnected() ? 1 : 0; }
     void decodeMessage(uint8_t code, bool& requestAtEnd);
@@ -217,6 +219,7 @@ private:
     void decodeStopContinuous();
     void skipToFrameStart();
     void armWarning(bool triggered, uint8_t triggerKind);
+    bool startOneShotMode(bool triggeredStart, uint8_t triggerKind);
 
     EcuFrame& frame_; // the plug-in frame window; it outlives this object
     EcuSettings settings_;

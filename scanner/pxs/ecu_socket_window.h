@@ -1,18 +1,17 @@
 // What the control-unit link needs of its socket window: connect, notifications, receive, send, readiness waits.
 #pragma once
 
+#include "platform/qt/socket_notifier.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace pxs {
 
-// Event bits of the socket notifications, with the original values.
+// The notifications the link asks for: all four, or all but reads while a decode pass runs.
 namespace socket_event {
-constexpr unsigned kRead = 1;
-constexpr unsigned kOutOfBand = 4;
-constexpr unsigned kAccept = 8;
-constexpr unsigned kClose = 32;
+using namespace platform::socket_event;
 constexpr unsigned kArmed = kRead | kOutOfBand | kAccept | kClose; // 45
 constexpr unsigned kDuringDecode = kOutOfBand | kAccept | kClose;  // 44
 } // namespace socket_event
