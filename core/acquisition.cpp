@@ -4,6 +4,7 @@
 
 #include "core/arm_line_position.h"
 #include "core/arm_manager.h"
+#include "core/arm_scan_mode.h"
 #include "core/axis_machine.h"
 #include "core/counter_preset.h"
 #include "core/generic_axis_correction.h"
@@ -73,7 +74,7 @@ bool CQDToolkitApp::SetFrequency(uint32_t f)
 {
     if (f < 2) {
         log("Frequency %u unavailable!\n", f);
-        core::setLastError(16);
+        core::setLastError(QD_ERR_FREQUENCY_OVER_RANGE);
         m_Frequency = 10;
         return false;
     }
@@ -99,7 +100,7 @@ bool CQDToolkitApp::InitAcquisition(uint8_t method, uint32_t f, float step, cons
     m_ScanInitialised = false;
     if (method & core::kMethodUnsupported) {
         log("QD_InitAcquisition failed, QD_ERR_METHOD_OVER_RANGE\n");
-        core::setLastError(15);
+        core::setLastError(QD_ERR_METHOD_OVER_RANGE);
         return false;
     }
     if (!(method & core::kMethodRequest)) {
@@ -111,12 +112,12 @@ bool CQDToolkitApp::InitAcquisition(uint8_t method, uint32_t f, float step, cons
     }
     if ((m_MachineType == 1 || m_MachineType == 2) && !m_CountersInitialised) {
         log("QD_InitAcquisition failed, QD_ERR_MACHINE_UNINITIALIZED\n");
-        core::setLastError(35);
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
     if (d < 1 || d > 500) {
         log("QD_InitAcquisition failed, QD_ERR_DECIMATION_OVER_RANGE\n");
-        core::setLastError(48);
+        core::setLastError(QD_ERR_DECIMATION_OVER_RANGE);
         return false;
     }
     if (!ConnectSensor(true)) {
@@ -146,7 +147,7 @@ bool CQDToolkitApp::InitAcquisition(uint8_t method, uint32_t f, float step, cons
 bool CQDToolkitApp::InitAcquisitionExt(uint8_t method, uint32_t f, float step, const uint8_t* record, int32_t d)
 {
     if (!record) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     m_ExtendedPositioning = true;
@@ -159,7 +160,7 @@ bool CQDToolkitApp::InitAcquisitionExt(uint8_t method, uint32_t f, float step, c
 bool CQDToolkitApp::BeginAcquisition(int32_t)
 {
     if (!m_Initialised || !m_Queues) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return false;
     }
     double pacing = settingNumber(QD_GetNDIConfigToolTrayMaxRate());
@@ -173,18 +174,18 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         PresetCountersAtBegin();
     if (!m_ScanInitialised) {
         log("QD_ERR_SCAN_NOT_INITIALIZED\n");
-        core::setLastError(49);
+        core::setLastError(QD_ERR_SCAN_NOT_INITIALIZED);
         return false;
     }
     if (m_AcquisitionRunning) {
         log("QD_ERR_SCAN_IN_PROGRESS\n");
-        core::setLastError(45);
+        core::setLastError(QD_ERR_SCAN_IN_PROGRESS);
         return false;
     }
     if (SupportsCapability("SwitchOffSensor") && m_Sensor->functions.SensorSwitchOffByUser &&
         m_Sensor->functions.SensorSwitchOffByUser()) {
         log("QD_ERR_SCANNER_SWITCH_OFF\n");
-        core::setLastError(50);
+        core::setLastError(QD_ERR_SCANNER_SWITCH_OFF);
         return false;
     }
     if (!ConnectSensor(true))
@@ -192,7 +193,7 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
     const core::ScannerFunctions& f = m_Sensor->functions;
     if (!f.BeginDigitization(&CQDToolkitApp::OnPluginError, nullptr, nullptr)) {
         log("<CQDToolkitApp::BeginAcquisition> Echec initialisation capteur.\n");
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     if (!m_Queues->removeAllBuffers())
@@ -206,7 +207,7 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         mode = 5;
     } else if (m_Method & core::kMethodUnsupported) {
         log("Scan method %d not supported by scanner\n", m_Method);
-        core::setLastError(25);
+        core::setLastError(QD_ERR_NOT_IMPLEMENTED);
         return false;
     } else {
         mode = (counterMachine(m_MachineType) ? 0 : 1) + ((m_Method & core::kMethodRequest) ? 3 : 0);
@@ -222,14 +223,14 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
     const core::ArmFunctions* arm = HighLevelArm();
     if (arm && !m_ArmScan.begin(*arm, m_Method, m_Frequency)) {
         log("QD_BeginAcquisition: the arm refused its acquisition mode\n");
-        core::setLastError(35);
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
     if (!f.BeginAcquisition(&CQDToolkitApp::CallbackSensor, mode, static_cast<int32_t>(m_Frequency), m_Decimation)) {
         if (arm)
             m_ArmScan.end(*arm);
         log("QD_ERR_SENSOR_NOT_CONNECTED\n");
-        core::setLastError(29);
+        core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
     OpenScanDump();
@@ -261,14 +262,14 @@ bool CQDToolkitApp::EndAcquisition()
 int32_t CQDToolkitApp::GetXYZLaserLine(const core::XYZLineBuffers& buffers)
 {
     if (!m_Queues) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return -1;
     }
     // Every line is placed by the positioning of index record 0.
     const std::optional<CQDToolkitIndex> record = m_Indices.GetIndex(0);
     if (!record) {
         log("QD_GetXYZLaserLine : pas d'index 0\n");
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return -1;
     }
     std::memcpy(m_Output.positioning.m, record->positioning, sizeof m_Output.positioning.m);
@@ -280,7 +281,7 @@ int32_t CQDToolkitApp::GetXYZLaserLine(const core::XYZLineBuffers& buffers)
 bool CQDToolkitApp::SetMachinePosition(const double* pose, const uint8_t* data)
 {
     if (!m_Queues) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return false;
     }
     return m_Queues->setMachinePosition(pose, data);
@@ -289,7 +290,7 @@ bool CQDToolkitApp::SetMachinePosition(const double* pose, const uint8_t* data)
 bool CQDToolkitApp::SetNoMachinePositionAvailable()
 {
     if (!m_Queues) {
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return false;
     }
     return m_Queues->setNoMachinePositionAvailable();
@@ -341,18 +342,18 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
     if (!arm)
         return;
     switch (code) {
-    case 12: // a positioning or scan command starts: synchronous or asynchronous by its request-mode bit
+    case QD_CB_COMMAND_STARTS: // synchronous or asynchronous by the request-mode bit
         arm->EndAcquisition();
-        arm->BeginAcquisition((v & core::kMethodRequest) ? 4 : 3);
+        arm->BeginAcquisition(core::armModeForScan(static_cast<uint8_t>(v)));
         break;
-    case 13: // the command's acquisition ends: back to the buttons
+    case QD_CB_ACQUISITION_ENDS: // back to the buttons
         arm->EndAcquisition();
-        arm->BeginAcquisition(5);
+        arm->BeginAcquisition(arm::BUTTONS);
         break;
-    case 14:
+    case QD_CB_DIGITIZATION_ENDS:
         arm->EndAcquisition();
         break;
-    case 31: {
+    case QD_CB_POSITION_REQUEST: {
         // The frame identifier (first word) lets the arm pair its pose with the line's trigger.
         uint32_t frame = 0;
         if (data && size >= 4)
@@ -371,7 +372,7 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
         }
         break;
     }
-    case 33:
+    case QD_CB_ARM_SCAN_STARTS:
         if (arm->SetParameter)
             arm->SetParameter("AcquisitionFrequency", &v);
         break;

@@ -1,7 +1,7 @@
 // A line's position from the arm: the triggered pose, or the end of the scan by the arm's button.
 #include "core/arm_line_position.h"
 
-#include "core/arm_plugin_api.h"
+#include "core/arm_functions.h"
 
 namespace core {
 
@@ -10,9 +10,10 @@ ArmLineAnswer armPositionForLine(const ArmFunctions& arm, uint32_t timeStamp, do
     if (arm.SetParameter)
         arm.SetParameter("TimeStamp", &timeStamp);
     uint8_t buttons[3] = {};
-    const int32_t result = arm.GetTriggeredPosition ? arm.GetTriggeredPosition(pose, buttons) : -1;
-    // 1 gives a pose; 2, -3 and -14 say that this trigger has none; anything else is a failed arm.
-    if (result != 1 && result != 2 && result != -3 && result != -14)
+    const int32_t result = arm.GetTriggeredPosition ? arm.GetTriggeredPosition(pose, buttons) : arm::QD_ARM_FAILED;
+    // One code gives a pose; three say that this trigger has none; anything else is a failed arm.
+    if (result != arm::QD_ARM_OK && result != arm::QD_ARM_OK_BUT_POSITION_UNAVAILABLE &&
+        result != arm::QD_ARM_TRIGGER_WITHOUT_POSITION && result != arm::QD_ARM_TRIGGER_POSITION_LOST)
         return ArmLineAnswer::EndAcquisition;
     int32_t count = 0;
     if (arm.GetParameter && !arm.GetParameter("NbButtons", &count))
@@ -20,7 +21,7 @@ ArmLineAnswer armPositionForLine(const ArmFunctions& arm, uint32_t timeStamp, do
     // With one button it stops the scan; with more, the second does.
     if (count > 0 && buttons[count == 1 ? 0 : 1] != 0)
         return ArmLineAnswer::EndAcquisition;
-    return result == 1 ? ArmLineAnswer::Position : ArmLineAnswer::NoPosition;
+    return result == arm::QD_ARM_OK ? ArmLineAnswer::Position : ArmLineAnswer::NoPosition;
 }
 
 } // namespace core

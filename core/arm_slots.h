@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "core/arm_plugin_api.h"
+#include "core/arm_functions.h"
 #include "core/plugin_binding.h"
 
 namespace core {

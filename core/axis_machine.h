@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/axis.h"
-#include "core/counter_axis_config.h"
+#include "scanner/framework/include/counter_axis_config.h"
 #include "core/machine_description.h"
 
 class CQD_GenericAxisCorrection;

@@ -1,7 +1,7 @@
 // The preset at the start of a counter machine's acquisition: ask the counters, ask the user, preset.
 #include "core/counter_preset.h"
 
-#include "core/counter_axis_config.h"
+#include "scanner/framework/include/counter_axis_config.h"
 #include "platform/log.h"
 
 using platform::log;

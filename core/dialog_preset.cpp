@@ -4,6 +4,7 @@
 #include "core/counter_preset.h"
 #include "core/ui_language.h"
 #include "platform/log.h"
+#include "platform/qt/message_box_qt.h"
 #include "platform/numbers.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 namespace {
 const int kEditIds[6] = {1009, 1011, 1014, 1021, 1023, 1026};
 const int kLabelIds[6] = {1031, 1033, 1036, 1043, 1045, 1052};
@@ -25,12 +25,6 @@ const int kScrollIds[6] = {1060, 1062, 1064, 1070, 1072, 1073};
 const char* const kLetters[6] = {"X", "Y", "Z", "A", "B", "C"};
 
 bool french() { return core::primaryLanguage(core::threadUILanguage()) == core::kLangFrench; }
-
-bool windowsAllowed()
-{
-    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
-    return !(mode && std::strcmp(mode, "unattended") == 0) && qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 // The host's window as a parent only when it is one of this process's widgets: a handle of anything
 // else must not be taken for one.
@@ -109,7 +103,7 @@ void CDialogPreset::accept()
 
 bool core::showPresetDialog(void* parent, PresetRequest& request)
 {
-    if (!windowsAllowed()) {
+    if (!platform::windowsAllowed()) {
         platform::log("Preset des compteurs : aucune fenetre possible, preset non fait\n");
         return false;
     }

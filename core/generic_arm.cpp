@@ -14,7 +14,7 @@ using namespace core;
 namespace {
 
 // A disconnected arm's answer for operations called without a bound plug-in.
-constexpr int32_t kNotConnected = -2;
+constexpr int32_t kNotConnected = arm::QD_ARM_NOT_CONNECTED;
 
 } // namespace
 

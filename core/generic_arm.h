@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/arm_plugin_api.h"
+#include "core/arm_functions.h"
 #include "core/machine_description.h"
 
 namespace core {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/plugin_binding.h"
-#include "core/scanner_plugin_api.h"
+#include "core/scanner_functions.h"
 #include "platform/archive.h"
 
 namespace core {

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/named_mutex.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 #include <cstring>
 
@@ -58,7 +58,7 @@ LaserQueues::LaserQueues(ScanHost& host, platform::Mutex& video, platform::Mutex
 void LaserQueues::failureToClient()
 {
     const uint32_t code = peekLastError();
-    m_Host.sendClient(255, &code, 4);
+    m_Host.sendClient(QD_CB_ASYNCHRONOUS_ERROR, &code, 4);
 }
 
 void LaserQueues::callbackSensor(LaserLineProfile* record)
@@ -76,16 +76,16 @@ void LaserQueues::callbackSensor(LaserLineProfile* record)
     bool failed = false;
     if (m_Nesting >= kMaxNesting) {
         log("Error: CallbackSensor BUSY! (sensor overflow)\n");
-        setLastError(3);
+        setLastError(QD_ERR_SENSOR_OVERFLOW);
         failed = true;
     } else if (m_EmptyRecords >= 3) {
         log("Error: CallbackSensor ERROR! (scanner is down)\n");
-        setLastError(29);
+        setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         failed = true;
     } else if (record && record->wordCount > 0 && !imageWordsConsistent(record->words, record->wordCount)) {
         // Refused before its position is asked for, so no pose is ever queued for it.
         log("Error: CallbackSensor: inconsistent laser-line record %u\n", line);
-        setLastError(27);
+        setLastError(QD_ERR_BAD_PARAMETER);
         failed = true;
     }
     if (failed) {
@@ -103,7 +103,7 @@ void LaserQueues::callbackSensor(LaserLineProfile* record)
             const int32_t data[2] = {record ? record->triggerId : 0, static_cast<int32_t>(line)};
             const Request outer = m_Request; // a nested line's request comes and goes inside this one
             m_Request = {line, false, false};
-            m_Host.sendClient(31, data, 8);
+            m_Host.sendClient(QD_CB_POSITION_REQUEST, data, 8);
             const bool withoutPosition = m_Request.withoutPosition;
             m_Request = outer;
             if (withoutPosition) {
@@ -133,7 +133,7 @@ bool LaserQueues::setLaserLine(const LaserLineProfile* record, uint32_t lineNumb
         Held held(m_Video, kMutexWaitMs);
         if (!held) {
             log("SetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
-            setLastError(20);
+            setLastError(QD_ERR_SCANNER_MUTEX_TIMEOUT);
         } else if (m_Lines.size() <= kMaxQueuedLines) {
             // Copied into a slot that keeps an earlier line's buffers: no allocation once the road runs.
             QueuedLine& entry = m_Lines.nextSlot();
@@ -152,7 +152,7 @@ bool LaserQueues::setLaserLine(const LaserLineProfile* record, uint32_t lineNumb
             return true;
         } else {
             log("SetLaserLine::Nombre de lignes laser en avance > %d\n", static_cast<int>(kMaxQueuedLines));
-            setLastError(8);
+            setLastError(QD_ERR_SCANLINE_BUFFER_FULL);
         }
     }
     failureToClient();
@@ -164,12 +164,12 @@ template <typename Take> int32_t LaserQueues::withOldestLine(Take take)
 {
     Held held(m_Video, kMutexWaitMs);
     if (!held) {
-        setLastError(20);
+        setLastError(QD_ERR_SCANNER_MUTEX_TIMEOUT);
         log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
         return -1;
     }
     if (m_Lines.empty()) {
-        setLastError(7);
+        setLastError(QD_ERR_SCANLINE_BUFFER_EMPTY);
         return -1;
     }
     const auto n = static_cast<int32_t>(m_Lines.size());
@@ -200,7 +200,7 @@ bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)
         Held held(m_Position, kMutexWaitMs);
         if (!held) {
             log("SetMachinePosition::Timeout dépassé à attendre la libération du MUTEX\n");
-            setLastError(21);
+            setLastError(QD_ERR_MACHINE_MUTEX_TIMEOUT);
             return false;
         }
         if (valid) {
@@ -239,7 +239,7 @@ bool LaserQueues::setNoMachinePositionAvailable()
         Held held(m_Position, kMutexWaitMs);
         if (!held) {
             log("SetNoMachinePositionAvailable::Timeout dépassé à attendre la libération du MUTEX\n");
-            setLastError(21);
+            setLastError(QD_ERR_MACHINE_MUTEX_TIMEOUT);
             return false;
         }
         ++m_PositionsReceived;
@@ -273,7 +273,7 @@ void LaserQueues::catchUpTest()
     if (machineType == 74 && m_PositionsReceived + 10 < m_LineCounter) {
         m_CatchUp = true;
         const int32_t data[2] = {0, static_cast<int32_t>(m_LineCounter)};
-        m_Host.sendClient(31, data, 8);
+        m_Host.sendClient(QD_CB_POSITION_REQUEST, data, 8);
     } else {
         m_CatchUp = false;
     }
@@ -287,7 +287,7 @@ bool LaserQueues::backPressure()
             // The host stopped fetching: say so instead of waiting for ever.
             log("SetMachinePosition::plus de %d positions en attente depuis %u ms\n",
                 static_cast<int>(kBackPressurePoses), backPressureTimeoutMs);
-            setLastError(23);
+            setLastError(QD_ERR_POSITION_BUFFER_FULL);
             failureToClient();
             return false;
         }
@@ -311,7 +311,7 @@ int32_t LaserQueues::queuedLines()
 {
     Held held(m_Video, kMutexWaitMs);
     if (!held) {
-        setLastError(20);
+        setLastError(QD_ERR_SCANNER_MUTEX_TIMEOUT);
         log("GetLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
         return -1;
     }
@@ -329,7 +329,7 @@ int32_t LaserQueues::getMachinePosition(CQD_Matrix& pose, uint8_t* data)
     Held held(m_Position, kMutexWaitMs);
     if (!held) {
         log("GetMachinePosition::Timeout dépassé à attendre la libération du MUTEX POS\n");
-        setLastError(21);
+        setLastError(QD_ERR_MACHINE_MUTEX_TIMEOUT);
         failureToClient();
         return -1;
     }
@@ -352,7 +352,7 @@ void LaserQueues::notifyXYZLaserLine()
         Held held(m_Position, kMutexWaitMs);
         if (!held) {
             log("NotifyXYZLaserLine::Timeout dépassé à attendre la libération du MUTEX POS\n");
-            setLastError(21);
+            setLastError(QD_ERR_MACHINE_MUTEX_TIMEOUT);
             failureToClient();
             return;
         }
@@ -365,7 +365,7 @@ void LaserQueues::notifyXYZLaserLine()
         Held held(m_Video, kMutexWaitMs);
         if (!held) {
             log("NotifyXYZLaserLine::Timeout dépassé à attendre la libération du MUTEX LC\n");
-            setLastError(20);
+            setLastError(QD_ERR_SCANNER_MUTEX_TIMEOUT);
             failureToClient();
             return;
         }
@@ -376,7 +376,7 @@ void LaserQueues::notifyXYZLaserLine()
     if (!noPositions && (m_NotificationsSent >= m_PositionsQueued || m_NotificationsSent >= m_LinesQueued))
         return;
     ++m_NotificationsSent;
-    m_Host.sendClient(30, nullptr, 0);
+    m_Host.sendClient(QD_CB_LINE_READY, nullptr, 0);
 }
 
 bool LaserQueues::removeAllBuffers()
@@ -385,7 +385,7 @@ bool LaserQueues::removeAllBuffers()
         Held held(m_Video, kMutexWaitMs);
         if (!held) {
             log("RemoveAllBuffers::Timeout dépassé à attendre la libération du MUTEX Video\n");
-            setLastError(20);
+            setLastError(QD_ERR_SCANNER_MUTEX_TIMEOUT);
             return false;
         }
         m_Lines.clear();
@@ -396,7 +396,7 @@ bool LaserQueues::removeAllBuffers()
         Held held(m_Position, kMutexWaitMs);
         if (!held) {
             log("RemoveAllBuffers::Timeout dépassé à attendre la libération du MUTEX Machine\n");
-            setLastError(21);
+            setLastError(QD_ERR_MACHINE_MUTEX_TIMEOUT);
             return false;
         }
         m_Poses.clear();
@@ -416,9 +416,9 @@ void LaserQueues::resetCounters(double pacing)
 
 void LaserQueues::onPluginError(int32_t code)
 {
-    setLastError(code == 131 ? 3 : 29);
+    setLastError(code == QD_PLUGIN_ERROR_SENSOR_OVERFLOW ? QD_ERR_SENSOR_OVERFLOW : QD_ERR_SENSOR_NOT_CONNECTED);
     log("fn_error : Erreur n° %d \n", code);
-    m_Host.sendClient(255, &code, 4);
+    m_Host.sendClient(QD_CB_ASYNCHRONOUS_ERROR, &code, 4);
 }
 
 } // namespace core

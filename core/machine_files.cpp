@@ -9,6 +9,7 @@
 #include "core/plugin_host.h"
 #include "framework/config/hardware_path.h"
 #include "platform/archive.h"
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 
 namespace core {
@@ -46,24 +47,8 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::u16string& path)
 
 bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string target = localPath(path);
-    const std::string temporary = target + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (!written || !closed) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return platform::replaceFile(localPath(path),
+                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void showFileCreateError(const std::u16string& path)

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/axis_machine.h"
-#include "core/counter_axis_config.h"
+#include "scanner/framework/include/counter_axis_config.h"
 #include "core/generic_arm.h"
 #include "core/generic_axis_correction.h"
 #include "core/generic_sensor.h"
@@ -44,7 +44,7 @@ std::optional<std::u16string> fileNameArgument(const char* name, const char* fun
     std::u16string given = name ? platform::fromEightBit(name) : std::u16string();
     if (!platform::staysBelowFolder(given)) {
         log(u"%hs: '%s' is not a file name inside the data folder\n", function, given.c_str());
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return std::nullopt;
     }
     return given;
@@ -104,7 +104,7 @@ bool CQDToolkitApp::RefuseWithoutCounter() const
     if (SupportsCapability("HasCounter"))
         return false;
     log("Scanner does not support '%s' functionality\n", "HasCounter");
-    core::setLastError(25);
+    core::setLastError(QD_ERR_NOT_IMPLEMENTED);
     return true;
 }
 
@@ -134,7 +134,7 @@ bool CQDToolkitApp::InitMachine(const QD_MachineData* data)
         for (int k = 0; k < 3; ++k) {
             const uint8_t plug = data->plugNumber[k];
             if (plug > kHighestPlug) {
-                core::setLastError(40);
+                core::setLastError(QD_ERR_PLUG_NUMBER_OVER_RANGE);
                 log("PlugNumber over range : PlugNumber[%d] = %d\n", k, plug);
                 return false;
             }
@@ -155,13 +155,13 @@ bool CQDToolkitApp::CountersReachable(bool connect, const double* axes)
     if (!ConnectSensor(connect))
         return false;
     if (!m_CountersInitialised) {
-        core::setLastError(35);
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
     if (RefuseWithoutCounter())
         return false;
     if (!axes) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     return true;
@@ -207,7 +207,7 @@ bool CQDToolkitApp::ReadCMM(const char* machineFile, char* name, int32_t* kind, 
         return false;
     CQD_AxisMachine machine;
     if (!machine.ReadMachineFile(*fileName)) {
-        core::setLastError(64);
+        core::setLastError(QD_ERR_READ_ERROR);
         return false;
     }
     if (name)
@@ -227,7 +227,7 @@ int32_t CQDToolkitApp::GetNbCMMIndices(const char* headFile)
     const std::u16string& fileName = *name;
     CQD_IndexMachineHead head;
     if (!head.ReadHeadFile(fileName)) {
-        core::setLastError(64);
+        core::setLastError(QD_ERR_READ_ERROR);
         return -1;
     }
     m_ReportedIndexCounts[fileName] = head.GetCount();
@@ -237,7 +237,7 @@ int32_t CQDToolkitApp::GetNbCMMIndices(const char* headFile)
 bool CQDToolkitApp::ReadCMMIndices(CQDToolkitIndex* records, int32_t* current, const char* headFile)
 {
     if (!records) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     const auto name = headOrCurrent(headFile, "QD_ReadCMMIndices");
@@ -246,14 +246,14 @@ bool CQDToolkitApp::ReadCMMIndices(CQDToolkitIndex* records, int32_t* current, c
     const std::u16string& fileName = *name;
     CQD_IndexMachineHead head;
     if (!head.ReadHeadFile(fileName)) {
-        core::setLastError(64);
+        core::setLastError(QD_ERR_READ_ERROR);
         return false;
     }
     // A head that gained indices since the host counted them would not fit its array.
     const auto reported = m_ReportedIndexCounts.find(fileName);
     if (reported != m_ReportedIndexCounts.end() && head.GetCount() > reported->second) {
         log("QD_ReadCMMIndices : %d indices, %d annoncees\n", head.GetCount(), reported->second);
-        core::setLastError(64);
+        core::setLastError(QD_ERR_READ_ERROR);
         return false;
     }
     if (current)
@@ -275,7 +275,7 @@ bool CQDToolkitApp::SaveCMMIndices(const CQDToolkitIndex* records, int32_t count
                                    const char* headFile)
 {
     if (count < 0 || (count > 0 && !records)) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     const auto name = headOrCurrent(headFile, "QD_SaveCMMIndices");
@@ -299,7 +299,7 @@ bool CQDToolkitApp::SaveCMMIndices(const CQDToolkitIndex* records, int32_t count
     }
     head.currentIndex = current < count ? current : (count != 0 ? 0 : -1);
     if (!head.SaveHeadFile(fileName)) {
-        core::setLastError(65);
+        core::setLastError(QD_ERR_WRITE_ERROR);
         return false;
     }
     m_ReportedIndexCounts[fileName] = count;
@@ -309,7 +309,7 @@ bool CQDToolkitApp::SaveCMMIndices(const CQDToolkitIndex* records, int32_t count
 bool CQDToolkitApp::ReadArmPositioning(double* matrix, uint8_t* valid, const char* machineFile)
 {
     if (!matrix) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     const auto name = machineOrCurrent(machineFile, "QD_ReadArmPositioning");
@@ -336,7 +336,7 @@ bool CQDToolkitApp::ReadArmPositioning(double* matrix, uint8_t* valid, const cha
     }
     std::memcpy(matrix, m_ArmPositioning.m, sizeof m_ArmPositioning.m);
     if (!usable) {
-        core::setLastError(64);
+        core::setLastError(QD_ERR_READ_ERROR);
         return false;
     }
     return true;
@@ -350,7 +350,7 @@ bool CQDToolkitApp::SaveArmPositioning(const double* matrix, const char* machine
     const std::u16string& fileName = *name;
     if (holdsAnotherMachine(fileName)) {
         log(u"QD_SaveArmPositioning : '%s' n'est pas un bras\n", fileName.c_str());
-        core::setLastError(65);
+        core::setLastError(QD_ERR_WRITE_ERROR);
         return false;
     }
     // Reads the file's arm record into the process-wide arm fields; they keep their values when it cannot.
@@ -368,7 +368,7 @@ bool CQDToolkitApp::SaveArmPositioning(const double* matrix, const char* machine
     }
     CQDVM::SetArmPositioning(record);
     if (!arm.Save(u"")) {
-        core::setLastError(65);
+        core::setLastError(QD_ERR_WRITE_ERROR);
         return false;
     }
     return true;
@@ -378,11 +378,11 @@ bool CQDToolkitApp::GetPositioningToolpath(double sphereDiameter, int32_t* count
 {
     if (!m_Initialised) {
         log("Erreur : toolkit non initialise (QD_GetPositioningToolpath)\n");
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return false;
     }
     if (!count) {
-        core::setLastError(27);
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
     if (!ConnectSensor(true))
@@ -390,7 +390,7 @@ bool CQDToolkitApp::GetPositioningToolpath(double sphereDiameter, int32_t* count
     const core::ScannerFunctions& f = m_Sensor->functions;
     std::vector<char> parameters(kSensorParametersSize, 0);
     if (!f.GetSensorParameters || !f.GetSensorParameters(parameters.data())) {
-        core::setLastError(30);
+        core::setLastError(QD_ERR_SENSOR_PARAMETERS_UNAVAILABLE);
         return false;
     }
     parameters.back() = 0;
@@ -405,7 +405,7 @@ bool CQDToolkitApp::GetPositioningToolpath(double sphereDiameter, int32_t* count
     *count = found;
     if (!read) {
         log("Erreur : echec de ImportToolpath (QD_GetPositioningToolpath)\n");
-        core::setLastError(2);
+        core::setLastError(QD_ERR_BAD_INSTALLATION);
         return false;
     }
     if (!poses) {
@@ -433,6 +433,6 @@ bool CQDToolkitApp::GetParameter(const char* key, void* value)
         text[length] = 0;
         return true;
     }
-    core::setLastError(27);
+    core::setLastError(QD_ERR_BAD_PARAMETER);
     return false;
 }

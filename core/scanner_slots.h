@@ -4,7 +4,7 @@
 #include <span>
 
 #include "core/plugin_binding.h"
-#include "core/scanner_plugin_api.h"
+#include "core/scanner_functions.h"
 
 namespace core {
 

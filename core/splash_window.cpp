@@ -2,6 +2,7 @@
 #include "core/splash_window.h"
 
 #include "platform/clock.h"
+#include "platform/qt/message_box_qt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -50,14 +51,6 @@ protected:
     void mousePressEvent(QMouseEvent*) override { clicked = true; }
 };
 
-bool windowsAllowed()
-{
-    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
-    if (mode && std::strcmp(mode, "unattended") == 0)
-        return false;
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
 } // namespace
 
 void showSplash()
@@ -65,7 +58,7 @@ void showSplash()
     if (g_showing.exchange(true))
         return;
     g_closeRequest = false;
-    if (windowsAllowed()) {
+    if (platform::windowsAllowed()) {
         SplashDialog dialog;
         dialog.show();
         const uint64_t start = platform::tickCount64();

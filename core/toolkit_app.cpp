@@ -21,7 +21,7 @@
 #include "framework/config/hardware_path.h"
 #include "framework/config/registry_store.h"
 #include "framework/geometry/qd_console.h"
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -126,7 +126,7 @@ CQDToolkitApp::~CQDToolkitApp()
 void CQDToolkitApp::InitInstance()
 {
     m_CmdSetup->DisplayConfiguration(1);
-    core::setLastError(0);
+    core::setLastError(QD_ERR_NO_ERROR);
     m_Installed = false;
     m_Initialised = false;
     m_SphereCentre = CQD_Point(0, 0, 0);
@@ -168,17 +168,17 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     }
     if (!IsAcceptedMachineType(machineType)) {
         log("Erreur : QD_ERR_UNKNOW_MACHINE_TYPE (QD_InitQUENDA)\n");
-        core::setLastError(6);
+        core::setLastError(QD_ERR_UNKNOW_MACHINE_TYPE);
         return false;
     }
     if (!callback) {
         log("Erreur : QD_ERR_NULL_CALLBACK_FUNCTION (QD_InitQUENDA)\n");
-        core::setLastError(9);
+        core::setLastError(QD_ERR_NULL_CALLBACK_FUNCTION);
         return false;
     }
     if (!window) {
         log("Erreur : QD_ERR_INTERNAL_ERROR (hwnd=NULL) (QD_InitQUENDA)\n");
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     m_ClientCallback = callback;
@@ -203,12 +203,12 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
         // The calibration is named inside the data folder's calibration folder, never outside it.
         if (!platform::staysBelowFolder(name)) {
             log(u"QD_InitQUENDA: '%s' is not a file name inside the calibration folder\n", name.c_str());
-            core::setLastError(27);
+            core::setLastError(QD_ERR_BAD_PARAMETER);
             return false;
         }
         if (!platform::fileExists(calibrationPath)) {
             log(u"Fichier '%s' introuvable\n", calibrationPath.c_str());
-            core::setLastError(4);
+            core::setLastError(QD_ERR_CALIBRATION_FILE_NOT_FOUND);
             return false;
         }
         // Each store is a durable write: values already stored are left alone.
@@ -239,7 +239,7 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     if (!m_PositionMutex || !m_VideoMutex) {
         m_PositionMutex.reset();
         m_VideoMutex.reset();
-        core::setLastError(20);
+        core::setLastError(QD_ERR_SCANNER_MUTEX_TIMEOUT);
         return false;
     }
     m_Queues = std::make_unique<core::LaserQueues>(static_cast<core::ScanHost&>(*this), *m_VideoMutex,
@@ -252,7 +252,7 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
 
     if (m_MachineType == 63 && !name.empty() && !ConnectSensor(false)) {
         m_Initialised = false;
-        core::setLastError(2);
+        core::setLastError(QD_ERR_BAD_INSTALLATION);
         return false;
     }
     return true;
@@ -272,7 +272,7 @@ bool CQDToolkitApp::LoadVS(uint8_t instance)
         }
         if (!recovered) {
             log("LoadVS error: QD_ERR_UNABLE_TO_LOAD_THE_SENSOR\n");
-            core::setLastError(34);
+            core::setLastError(QD_ERR_UNABLE_TO_LOAD_THE_SENSOR);
             return false;
         }
     }
@@ -290,7 +290,7 @@ bool CQDToolkitApp::LoadVS(uint8_t instance)
     if (m_MachineType == 63) {
         if (pluginFamily != u"Dravel") {
             platform::setCurrentDirectory(previousDir);
-            core::setLastError(2);
+            core::setLastError(QD_ERR_BAD_INSTALLATION);
             return false;
         }
         pluginFamily += u"MS";
@@ -308,7 +308,7 @@ bool CQDToolkitApp::LoadVS(uint8_t instance)
         return true;
     }
     log("<CQDToolkit INFO> (%s)... Echec !\n", familyText.c_str());
-    core::setLastError(34);
+    core::setLastError(QD_ERR_UNABLE_TO_LOAD_THE_SENSOR);
     return false;
 }
 
@@ -316,7 +316,7 @@ bool CQDToolkitApp::ConnectSensor(bool connect)
 {
     if (!m_Initialised) {
         log("Erreur : toolkit non initialise\n");
-        core::setLastError(24);
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return false;
     }
     const core::ScannerFunctions* f = m_Sensor ? &m_Sensor->functions : nullptr;
@@ -324,7 +324,7 @@ bool CQDToolkitApp::ConnectSensor(bool connect)
         core::ensureQtApplication();
         if (!f || !f->Install(m_ParentWindow)) {
             log("Problème à l'installation du VS (HWND)\n");
-            core::setLastError(24);
+            core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
             return false;
         }
         f->SetClientHwnd(m_NotificationWindow);
@@ -335,7 +335,7 @@ bool CQDToolkitApp::ConnectSensor(bool connect)
     if (!f->IsConnected()) {
         if (f->BeginSensor() != 1) {
             log("Error: failed to connect to the sensor\n");
-            core::setLastError(29);
+            core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
             return false;
         }
         m_Calibration = f->GetCalibration();
@@ -350,7 +350,7 @@ bool CQDToolkitApp::ConnectSensor(bool connect)
         if (!f->SetSensorState(true)) {
             // A sensor that stays off is no connected sensor.
             log("Erreur : capteur non present\n");
-            core::setLastError(29);
+            core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
             return false;
         }
     }
@@ -361,7 +361,7 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
 {
     m_ParentWindow = parentWindow;
     if (!m_ParentWindow) {
-        core::setLastError(41);
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     m_ClientCode = clientCode;
@@ -370,13 +370,13 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
 
     const CQD_String machineName = QD_GetConfigCurrentMachine();
     if (machineName.empty()) {
-        core::setLastError(2);
+        core::setLastError(QD_ERR_BAD_INSTALLATION);
         errorBox(lastErrorText());
         return false;
     }
     CQDVM machine;
     if (!machine.Check(machineName)) {
-        core::setLastError(14);
+        core::setLastError(QD_ERR_MACHINE_FILE_UNREADABLE);
         errorBox(lastErrorText());
         return false;
     }
@@ -425,7 +425,7 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
         m_Sensor->functions.SetAcquisitionDelay(0);
     if (!SupportsCapability("HasCounter")) {
         log("Scanner does not support '%s' functionality\n", "HasCounter");
-        core::setLastError(25);
+        core::setLastError(QD_ERR_NOT_IMPLEMENTED);
         return false;
     }
     core::theAxisMachine().ReadMachineFile(u"");

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/include/quenda_codes.h"
+
 namespace core {
 
 void setLastError(uint32_t code);

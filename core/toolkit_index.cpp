@@ -59,7 +59,7 @@ bool IndexRecords::RemoveIndex(const std::u16string& name)
         return platform::equalNoCase(IndexName(record), name);
     });
     if (found == m_Records.end()) {
-        setLastError(41);
+        setLastError(QD_ERR_INTERNAL_ERROR);
         return false;
     }
     const auto k = static_cast<int32_t>(found - m_Records.begin());

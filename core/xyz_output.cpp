@@ -28,7 +28,7 @@ void writePoint(double* xyz, size_t index, const CQD_Point& p)
 int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibration, const XYZLineBuffers& out)
 {
     if (!out.xyz) {
-        setLastError(27);
+        setLastError(QD_ERR_BAD_PARAMETER);
         return -1;
     }
     const bool withPositions = !(method & kMethodNoPositions);
@@ -39,12 +39,12 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
         if (lines < 0)
             return -1;
         if (lines == 0) {
-            setLastError(7);
+            setLastError(QD_ERR_SCANLINE_BUFFER_EMPTY);
             return -1;
         }
         if (machineType != 0 && queues.getMachinePosition(pose, out.positionData) < 0) {
             log("GetMachinePosition : Pas de position machine en réserve !!!!\n");
-            setLastError(22);
+            setLastError(QD_ERR_POSITION_BUFFER_EMPTY);
             if (releaseBusy)
                 releaseBusy();
             return -1;
@@ -78,7 +78,7 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
     const bool hasImager2 = calibration && calibration->HasImager(2);
     DecodedLine& decoded = m_Decoded;
     if (!decodeImageWords(line.words.data(), line.words.size(), hasImager1, hasImager2, decoded)) {
-        setLastError(27); // refused at the callback already; kept for records queued otherwise
+        setLastError(QD_ERR_BAD_PARAMETER); // refused at the callback already; kept for records queued otherwise
         return -1;
     }
     if (!decoded.knownFormat) {

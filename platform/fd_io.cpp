@@ -21,7 +21,7 @@ bool readToEnd(int fd, std::string& bytes)
     }
 }
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {

@@ -26,12 +26,6 @@ MessageBoxHandler& currentHandler()
 
 MessageBoxPresenter currentPresenter = nullptr;
 
-bool unattended()
-{
-    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
-    return mode && std::strcmp(mode, "unattended") == 0;
-}
-
 bool contains(const std::vector<int>& buttons, int id)
 {
     for (int b : buttons)
@@ -41,6 +35,12 @@ bool contains(const std::vector<int>& buttons, int id)
 }
 
 } // namespace
+
+bool unattendedProcess()
+{
+    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
+    return mode && std::strcmp(mode, "unattended") == 0;
+}
 
 std::vector<int> messageBoxButtons(unsigned flags)
 {
@@ -76,7 +76,7 @@ int messageBox(const void* owner, WideStringView text, WideStringView caption, u
     }
     if (handler)
         return handler(request);
-    if (presenter && !unattended()) {
+    if (presenter && !unattendedProcess()) {
         if (const int answer = presenter(request))
             return answer;
     }

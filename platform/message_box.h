@@ -57,6 +57,10 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
 };
 
+// True when the process runs unattended (QUENDA_MESSAGE_BOXES=unattended, read here and nowhere
+// else): no box, dialog or window of ours may wait for a user.
+bool unattendedProcess();
+
 // Shows the box and answers the button chosen. In turn: the handler when one is set
 // (tests, headless hosts); else the presenter when one is installed and a GUI exists
 // (platform/qt/message_box_qt.h); else the text goes to standard error and the box

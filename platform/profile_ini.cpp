@@ -1,6 +1,7 @@
 // INI files read and written key by key, with the lookup rules of the private-profile functions.
 #include "platform/profile_ini.h"
 
+#include "platform/atomic_file.h"
 #include "platform/fd_io.h"
 #include "platform/text.h"
 
@@ -302,16 +303,9 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key, co
         ok = doc.set(section, key, value);
         const std::string out = ok ? doc.toBytes() : std::string();
         if (ok && out != bytes) {
-            std::string temp = path + ".tmp-XXXXXX";
-            int tfd = ::mkstemp(temp.data());
-            ok = tfd >= 0;
-            if (ok) {
-                ok = ::fchmod(tfd, st.st_mode & 07777) == 0 && writeAll(tfd, out) && ::fsync(tfd) == 0;
-                ok = ::close(tfd) == 0 && ok;
-                ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-                if (!ok)
-                    ::unlink(temp.c_str());
-            }
+            FileReplacement replacement;
+            replacement.mode = st.st_mode & 07777;
+            ok = replaceFile(path, out, replacement);
         }
     }
     ::close(fd);

@@ -1,6 +1,7 @@
 // File-backed registry hives: locking, atomic replacement, the change counter and the hive folders.
 #include "platform/registry.h"
 
+#include "platform/atomic_file.h"
 #include "platform/fd_io.h"
 #include "platform/log.h"
 #include "platform/registry_hive.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -36,12 +36,6 @@ std::string folderOf(const std::string& path)
 {
     size_t cut = path.rfind('/');
     return cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : path.substr(0, cut);
-}
-
-std::string baseName(const std::string& path)
-{
-    size_t cut = path.rfind('/');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 bool readAll(const std::string& path, std::string& bytes, bool& missing)
@@ -219,26 +213,13 @@ void RegistryFile::unlock()
 
 RegistryStatus RegistryFile::store(const RegistryHive& hive)
 {
-    const std::string folder = folderOf(path_);
-    const std::string prefix = baseName(path_) + ".tmp-";
-    // Temporary files of writers that died mid-write; no one else writes while we hold the lock.
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir))
-            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
-                ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        ::closedir(dir);
-    }
-    std::string temp = path_ + ".tmp-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return errno == EACCES || errno == EPERM || errno == EROFS ? RegistryStatus::AccessDenied : RegistryStatus::IoError;
-    bool ok = (root_ == RegistryRoot::CurrentUser || ::fchmod(fd, 0644) == 0) && writeAll(fd, hive.format()) &&
-              ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path_.c_str()) == 0)
+    // Temporaries of writers that died mid-write go too: no one else writes while we hold the lock.
+    FileReplacement replacement;
+    replacement.mode = root_ == RegistryRoot::CurrentUser ? 0600 : 0644;
+    replacement.removeLeftovers = true;
+    if (replaceFile(path_, hive.format(), replacement))
         return RegistryStatus::Ok;
-    ::unlink(temp.c_str());
-    return RegistryStatus::IoError;
+    return errno == EACCES || errno == EPERM || errno == EROFS ? RegistryStatus::AccessDenied : RegistryStatus::IoError;
 }
 
 template <typename Change>

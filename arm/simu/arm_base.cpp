@@ -1,7 +1,7 @@
 // The shared bodies of CQD_ArmBase: joint-angle forms and the construction-time NDI setting.
 #include "arm/simu/arm_base.h"
 
-#include "arm/simu/arm_contract.h"
+#include "arm/include/arm_contract.h"
 #include "framework/config/arm_settings.h"
 #include "arm/simu/probe_calibration.h"
 #include "platform/log.h"

@@ -11,7 +11,7 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "arm/simu/arm_contract.h"
+#include "arm/include/arm_contract.h"
 #include "arm/simu/dialog_properties.h"
 #include "arm/simu/dialog_simul_arm.h"
 #include "arm/simu/simu_settings.h"

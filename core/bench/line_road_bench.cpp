@@ -18,7 +18,7 @@
 #include "core/toolkit_error.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "platform/named_mutex.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 namespace {
 std::atomic<uint64_t> allocations{0};

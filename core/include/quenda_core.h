@@ -5,6 +5,8 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "quenda_codes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

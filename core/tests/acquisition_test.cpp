@@ -13,7 +13,7 @@
 #include "core/tests/toolkit_test_support.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/setting_access.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 namespace fs = std::filesystem;
 

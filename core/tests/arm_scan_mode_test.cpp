@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/arm_plugin_api.h"
+#include "core/arm_functions.h"
 
 namespace {
 

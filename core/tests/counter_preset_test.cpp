@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/counter_axis_config.h"
+#include "scanner/framework/include/counter_axis_config.h"
 
 namespace {
 

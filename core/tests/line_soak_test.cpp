@@ -12,7 +12,7 @@
 
 #include "core/toolkit_error.h"
 #include "platform/named_mutex.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 namespace {
 

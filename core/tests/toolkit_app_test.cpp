@@ -16,7 +16,7 @@
 #include "core/tests/plugin_test_support.h"
 #include "core/tests/toolkit_test_support.h"
 #include "framework/calibration/tests/calibration_fixture.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "core/toolkit_error.h"
 #include "core/ui_language.h"
 #include "framework/config/config_settings.h"

@@ -18,7 +18,7 @@
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "platform/named_mutex.h"
 #include "platform/text.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 namespace {
 

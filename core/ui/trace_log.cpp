@@ -1,6 +1,7 @@
 // Trace file with a bounded number of lines, the stop-watch and small utilities of the dialogs.
 #include "core/ui/trace_log.h"
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -80,14 +81,8 @@ void OpenTraceLog(const char16_t* path, bool reset, bool echo, const char16_t* e
         std::fclose(file);
         return;
     }
-    const std::string temporary = state.path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (!out) {
-        std::fclose(file);
-        state.on = false;
-        return;
-    }
     std::rewind(file);
+    std::string kept;
     char buffer[1001];
     size_t skip = lines - keep;
     while (std::fgets(buffer, sizeof buffer, file)) {
@@ -95,12 +90,11 @@ void OpenTraceLog(const char16_t* path, bool reset, bool echo, const char16_t* e
             --skip;
             continue;
         }
-        std::fputs(buffer, out);
+        kept += buffer;
     }
     std::fclose(file);
-    std::fclose(out);
-    std::error_code error;
-    std::filesystem::rename(temporary, state.path, error);
+    if (!platform::replaceFile(state.path, kept))
+        state.on = false;
 }
 
 bool IsTraceLogOn() { return trace().on; }

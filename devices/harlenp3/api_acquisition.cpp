@@ -13,10 +13,10 @@ extern "C" int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t /*timeoutM
     return locked(h, [](HarlenDevice& d) {
         Library& lib = library();
         if (d.mode == 0)
-            return -1;
+            return HARLEN_FAILED;
         // A reception still running would answer this launch with the previous frame.
         if (lib.receiving)
-            return -1;
+            return HARLEN_FAILED;
         d.frameComplete = false;
         lib.receptionResult = 0;
         lib.book.expectedFrame++;
@@ -35,23 +35,23 @@ extern "C" int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size)
 {
     Library& lib = library();
     if (!h || !size || h != lib.current.load())
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     if (!lib.threadRunning)
-        return -1;
+        return HARLEN_FAILED;
     *size = 0;
     const bool ended = lib.events.acqComplete->wait(5000) == platform::WaitStatus::Signaled;
     *size = lib.reportedSize;
     // A wait that ran out is no frame, whatever the launch left in the result.
-    return ended ? lib.receptionResult.load() : -2;
+    return ended ? lib.receptionResult.load() : HARLEN_FRAME_TIMEOUT;
 }
 
 extern "C" int32_t Harlen_GetImage(HarlenDevice* h, void* destination)
 {
     Library& lib = library();
     if (!h || !destination || h != lib.current.load())
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     if (!h->frameComplete || lib.receiving)
-        return -1;
+        return HARLEN_FAILED;
     std::memcpy(destination, h->frame.data(), h->frameBytes);
     return 0;
 }
@@ -59,7 +59,7 @@ extern "C" int32_t Harlen_GetImage(HarlenDevice* h, void* destination)
 extern "C" int32_t Harlen_SetAcquisitionMode(HarlenDevice* h, uint8_t mode, uint8_t subMode)
 {
     if (mode > 4 || subMode > 2)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         const bool stream = mode >= 3;
         uint32_t v14 = 0;
@@ -109,7 +109,7 @@ extern "C" int32_t Harlen_SetAcquisitionMode(HarlenDevice* h, uint8_t mode, uint
 extern "C" int32_t Harlen_SetWindowSize(HarlenDevice* h, uint16_t column, uint16_t row, uint16_t width, uint16_t height)
 {
     if (width == 0 || height == 0 || column + width > 2048 || row + height > 1088)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         writeRegister(d, 27, uint32_t(column) << 16 | row);
         return writeRegister(d, 26, uint32_t(width) << 16 | height);
@@ -119,7 +119,7 @@ extern "C" int32_t Harlen_SetWindowSize(HarlenDevice* h, uint16_t column, uint16
 extern "C" int32_t Harlen_SetTriggerSignal(HarlenDevice* h, uint8_t polarity, uint16_t duration)
 {
     if (polarity > 1)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     const uint32_t code = polarity == 1 ? (duration ? 0x3F : 0x15) : (duration ? 0x2A : 0);
     return locked(h, [&](HarlenDevice& d) { return writeRegister(d, 6, uint32_t(duration) << 16 | code); });
 }
@@ -151,21 +151,21 @@ extern "C" int32_t Harlen_SetIntegrationParameters(HarlenDevice* h, uint16_t ti,
 extern "C" int32_t Harlen_SetThreshold(HarlenDevice* h, uint16_t threshold)
 {
     if (threshold >= 1024)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return modifyRegister(d, 15, 0xFFC1, uint32_t(threshold) << 6 | 1); });
 }
 
 extern "C" int32_t Harlen_SetFilter(HarlenDevice* h, uint8_t count, const uint16_t* coefficients)
 {
     if (count > 10 || !coefficients)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     const bool on = count >= 2;
     if (on) {
         uint32_t sum = 0;
         for (int i = 0; i < count; ++i)
             sum += coefficients[i] * (i == 0 ? 1u : i <= 5 ? 2u : 4u);
         if (sum != 65536)
-            return -4;
+            return HARLEN_BAD_ARGUMENT;
     }
     return locked(h, [&](HarlenDevice& d) {
         // A failed read must not write a made-up register 15 (it also holds the data port).
@@ -183,11 +183,11 @@ extern "C" int32_t Harlen_SetFilter(HarlenDevice* h, uint8_t count, const uint16
 extern "C" int32_t Harlen_SetDeadPixels(HarlenDevice* h, uint8_t count, const HarlenDeadPixel* list)
 {
     if ((count == 0) != (list == nullptr) || count > 64)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     uint32_t entries[64];
     for (int i = 0; i < count; ++i) {
         if (i > 0 && uint32_t(list[i].row) * 4096 + list[i].column <= uint32_t(list[i - 1].row) * 4096 + list[i - 1].column)
-            return -4;
+            return HARLEN_BAD_ARGUMENT;
         entries[i] = uint32_t(list[i].row) << 16 | list[i].column;
     }
     return locked(h, [&](HarlenDevice& d) {

@@ -167,18 +167,16 @@ HarlenDevice* openDevice(const char* address, uint16_t commandPort, uint16_t dat
 extern "C" HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                      uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
 {
-    try {
+    return platform::exportBarrier(static_cast<HarlenDevice*>(nullptr), [&] {
         return openDevice(address, commandPort, dataPort, sendTimeoutMs, receiveTimeoutMs);
-    } catch (...) {
-        return nullptr; // no exception crosses the C interface
-    }
+    });
 }
 
 extern "C" int32_t Harlen_Close(HarlenDevice* h)
 {
     Library& lib = library();
     if (!h || h != lib.current.load())
-        return -1;
+        return HARLEN_FAILED;
     // The thread ends after the reception in progress, if any.
     lib.events.acqComplete->reset();
     lib.events.stopAcq->set();
@@ -187,7 +185,7 @@ extern "C" int32_t Harlen_Close(HarlenDevice* h)
     lib.threadRunning = false;
     std::lock_guard<std::recursive_mutex> guard(lib.lock);
     if (!isOpen(h))
-        return -1;
+        return HARLEN_FAILED;
     const int r = modifyRegister(*h, 3, kBitStandby, kBitStandby);
     lib.current = nullptr;
     lib.device.reset();
@@ -227,7 +225,7 @@ extern "C" int32_t Harlen_GetVersions(HarlenDevice* h, uint16_t* v1, uint16_t* v
 extern "C" int32_t Harlen_GetInput(HarlenDevice* h, uint8_t* inputs)
 {
     if (!inputs)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint32_t v = 0;
         const int r = readRegister(d, 9, v);
@@ -240,14 +238,14 @@ extern "C" int32_t Harlen_GetInput(HarlenDevice* h, uint8_t* inputs)
 extern "C" int32_t Harlen_SetOutput(HarlenDevice* h, uint8_t outputs)
 {
     if (outputs > 15)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return writeRegister(d, 9, outputs); });
 }
 
 extern "C" int32_t Harlen_GetTemperature(HarlenDevice* h, double* head, double* sensor)
 {
     if (!head)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         if (sensor) {
             uint8_t low = 0, high = 0;
@@ -271,14 +269,14 @@ extern "C" int32_t Harlen_SetDistanceIndicator(HarlenDevice* h, uint16_t code)
 extern "C" int32_t Harlen_SetViewfinder(HarlenDevice* h, uint8_t on)
 {
     if (on > 1)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return writeRegister(d, 8, on); });
 }
 
 extern "C" int32_t Harlen_SetLaser(HarlenDevice* h, uint8_t state)
 {
     if (state > 2)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return modifyRegister(d, 4, 0x300, uint32_t(state) << 8); });
 }
 
@@ -290,6 +288,6 @@ extern "C" int32_t Harlen_SetLaserPower(HarlenDevice* h, uint32_t power)
 extern "C" int32_t Harlen_GetRegister(HarlenDevice* h, uint32_t n, uint8_t* value)
 {
     if (!value)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return readSensor(d, n, *value); });
 }

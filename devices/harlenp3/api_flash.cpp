@@ -64,7 +64,7 @@ int readBlocks(HarlenDevice& d, uint32_t address, uint8_t* destination, size_t s
 extern "C" int32_t Harlen_GetCalibrationSize(HarlenDevice* h, uint32_t* size)
 {
     if (!size)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint8_t word[4];
         const int r = readBlocks(d, kCalibrationSize, word, 4);
@@ -79,10 +79,10 @@ extern "C" int32_t Harlen_GetCalibrationSize(HarlenDevice* h, uint32_t* size)
 extern "C" int32_t Harlen_ReadCalibration(HarlenDevice* h, void* destination)
 {
     if (!destination)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         if (d.calibrationSize == 0)
-            return -4;
+            return HARLEN_BAD_ARGUMENT;
         return readBlocks(d, kCalibrationData, static_cast<uint8_t*>(destination), d.calibrationSize);
     });
 }
@@ -92,7 +92,7 @@ extern "C" int32_t Harlen_StoreCalibration(HarlenDevice* h, const void* data, ui
     if (progress)
         *progress = 0;
     if ((count == 0) != (data == nullptr))
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         if (const int r = enterUpdateMode(d))
             return r;
@@ -121,12 +121,12 @@ extern "C" int32_t Harlen_WriteData(HarlenDevice* h, uint32_t address, const voi
     if (progress)
         *progress = 0;
     if ((count == 0) != (data == nullptr) || (address != 0 && address != kRegion1))
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     const uint32_t sectors = address == 0 ? kRegion0Sectors : kRegion1Sectors;
     // An image larger than its region would overwrite the next one.
     if (count > sectors * kSector) {
         std::printf("Harlen_WriteData: %u bytes do not fit in the region of %u bytes at 0x%X\n", count, sectors * kSector, address);
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     }
     return locked(h, [&](HarlenDevice& d) {
         if (const int r = enterUpdateMode(d))
@@ -147,11 +147,11 @@ extern "C" int32_t Harlen_WriteData(HarlenDevice* h, uint32_t address, const voi
 extern "C" int32_t Harlen_VerifyData(HarlenDevice* h, uint32_t address, const void* data, uint32_t count)
 {
     if (!data || count == 0)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         std::vector<uint8_t> scratch(count);
         if (const int r = readBlocks(d, address, scratch.data(), count))
             return r;
-        return std::memcmp(scratch.data(), data, count) == 0 ? 0 : -3;
+        return std::memcmp(scratch.data(), data, count) == 0 ? 0 : HARLEN_BAD_REPLY;
     });
 }

@@ -31,7 +31,7 @@ template <class T>
 int32_t readInto(HarlenDevice* h, T* out, uint32_t n, uint8_t mask)
 {
     if (!out)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint8_t v = 0;
         const int r = readSensor(d, n, v);
@@ -46,7 +46,7 @@ int32_t readInto(HarlenDevice* h, T* out, uint32_t n, uint8_t mask)
 extern "C" int32_t Harlen_SetHDR(HarlenDevice* h, uint8_t slopes, uint32_t kneePoint2, uint8_t vlow3, uint32_t kneePoint1, uint8_t vlow2)
 {
     if (slopes > 3 || kneePoint2 > 0xFFFFFF || kneePoint1 > 0xFFFFFF || (vlow3 & 0x80) || (vlow2 & 0x80))
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         const std::pair<uint32_t, uint8_t> writes[] = {
             {54, slopes},
@@ -65,7 +65,7 @@ extern "C" int32_t Harlen_SetHDR(HarlenDevice* h, uint8_t slopes, uint32_t kneeP
 extern "C" int32_t Harlen_SetHDRSlopes(HarlenDevice* h, uint8_t slopes)
 {
     if (slopes == 0)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return writeSensor(d, 54, slopes); });
 }
 
@@ -74,7 +74,7 @@ extern "C" int32_t Harlen_GetHDRSlopes(HarlenDevice* h, uint8_t* slopes) { retur
 extern "C" int32_t Harlen_SetHDRExpMode(HarlenDevice* h, uint8_t mode)
 {
     if (mode > 1)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         writeSensor(d, 41, mode);
         uint32_t v = 0;
@@ -90,49 +90,49 @@ extern "C" int32_t Harlen_GetHDRExpMode(HarlenDevice* h, uint8_t* mode) { return
 extern "C" int32_t Harlen_SetHDRExposureTime(HarlenDevice* h, uint32_t time)
 {
     if (time == 0 || time > 0xFFFFFF)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return writeSensor24(d, 42, time); });
 }
 
 extern "C" int32_t Harlen_GetHDRExposureTime(HarlenDevice* h, uint32_t* time)
 {
     if (!time)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return readSensor24(d, 42, *time); });
 }
 
 extern "C" int32_t Harlen_SetHDRKneepoint1(HarlenDevice* h, uint32_t value)
 {
     if (value == 0 || value > 0xFFFFFF)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return writeSensor24(d, 48, value); });
 }
 
 extern "C" int32_t Harlen_SetHDRKneepoint2(HarlenDevice* h, uint32_t value)
 {
     if (value == 0 || value > 0xFFFFFF)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return writeSensor24(d, 51, value); });
 }
 
 extern "C" int32_t Harlen_GetHDRKneePoint1(HarlenDevice* h, uint32_t* value)
 {
     if (!value)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return readSensor24(d, 48, *value); });
 }
 
 extern "C" int32_t Harlen_GetHDRKneePoint2(HarlenDevice* h, uint32_t* value)
 {
     if (!value)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) { return readSensor24(d, 51, *value); });
 }
 
 extern "C" int32_t Harlen_SetHDRVlow(HarlenDevice* h, uint8_t which, uint8_t level, uint8_t flag)
 {
     if (which != 2 && which != 3)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     const uint32_t n = which == 2 ? 89 : 90;
     if (level == 255 || flag == 255) {
         // The kept part comes from the register, in a hold of the lock of its own.
@@ -156,7 +156,7 @@ extern "C" int32_t Harlen_SetHDRVlow(HarlenDevice* h, uint8_t which, uint8_t lev
 extern "C" int32_t Harlen_GetHDRVlow(HarlenDevice* h, uint8_t which, uint8_t* level, uint8_t* bit6, uint8_t* bit7)
 {
     if ((which != 2 && which != 3) || !level || !bit6 || !bit7)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint8_t v = 0;
         const int r = readSensor(d, which == 2 ? 89 : 90, v);
@@ -172,7 +172,7 @@ extern "C" int32_t Harlen_GetHDRVlow(HarlenDevice* h, uint8_t which, uint8_t* le
 extern "C" int32_t Harlen_SetAnalogGain(HarlenDevice* h, uint8_t gain)
 {
     if (gain > 7)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint8_t v = 0;
         int r = readSensor(d, 121, v);
@@ -188,7 +188,7 @@ extern "C" int32_t Harlen_SetAnalogGain(HarlenDevice* h, uint8_t gain)
 extern "C" int32_t Harlen_GetAnalogGain(HarlenDevice* h, uint8_t* gain)
 {
     if (!gain)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint8_t high = 0, low = 0;
         if (const int r = readSensor(d, 121, high))
@@ -203,7 +203,7 @@ extern "C" int32_t Harlen_GetAnalogGain(HarlenDevice* h, uint8_t* gain)
 extern "C" int32_t Harlen_SetDigitalGain(HarlenDevice* h, uint8_t first, uint8_t second)
 {
     if (first >= 64 || second < 102 || second > 115)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         writeSensor(d, 103, first);
         writeSensor(d, 98, second);
@@ -214,7 +214,7 @@ extern "C" int32_t Harlen_SetDigitalGain(HarlenDevice* h, uint8_t first, uint8_t
 extern "C" int32_t Harlen_GetDigitalGain(HarlenDevice* h, uint8_t* first, uint8_t* second, uint8_t* third)
 {
     if (!first || !second || !third)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         readSensor(d, 103, *first);
         readSensor(d, 98, *second);
@@ -235,7 +235,7 @@ extern "C" int32_t Harlen_SetBlackOffset(HarlenDevice* h, int32_t offset)
 extern "C" int32_t Harlen_GetBlackOffset(HarlenDevice* h, uint16_t* offset)
 {
     if (!offset)
-        return -4;
+        return HARLEN_BAD_ARGUMENT;
     return locked(h, [&](HarlenDevice& d) {
         uint8_t high = 0, low = 0;
         if (const int r = readSensor(d, 101, high))

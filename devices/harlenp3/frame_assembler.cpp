@@ -38,7 +38,7 @@ int FrameAssembler::result() const
 {
     if (complete_ && subMode_ == 0)
         return 0;
-    return error_ ? -3 : -2;
+    return error_ ? HARLEN_BAD_REPLY : HARLEN_FRAME_TIMEOUT;
 }
 
 FrameAssembler::Status FrameAssembler::fail()

@@ -1,6 +1,8 @@
 // Reassembly of one Harlen/P3 frame from its data datagrams (own packet format and GigE Vision stream).
 #pragma once
 
+#include "devices/harlenp3/include/api_harlenp3.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>

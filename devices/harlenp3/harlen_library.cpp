@@ -6,6 +6,7 @@
 #include "platform/net_icmp.h"
 #include "platform/named_event.h"
 #include "platform/net_neighbour.h"
+#include "platform/udp_exchange.h"
 
 #include <chrono>
 #include <cstdio>
@@ -74,37 +75,13 @@ bool isOpen(const HarlenDevice* h) { return h && h == library().device.get(); }
 
 int exchange(HarlenDevice& d, const Command& c, std::vector<uint8_t>* reply)
 {
-    platform::UdpSocket& s = *d.commandSocket;
-    // A reply that came after its command's time-out must not answer this one.
     std::vector<uint8_t> buffer(std::max<size_t>(c.replySize, 16));
-    while (s.receive(buffer.data(), buffer.size(), nullptr, 0) >= 0) {
-    }
-    if (s.sendTo(c.request.data(), c.request.size(), d.device) != static_cast<long>(c.request.size()))
-        return -1;
-    long n = -1;
-    for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-        const int64_t deadline = int64_t(platform::tickCount64()) + d.replyTimeoutMs;
-        for (;;) {
-            const int64_t left = deadline - int64_t(platform::tickCount64());
-            if (left <= 0) {
-                n = -1;
-                break;
-            }
-            platform::UdpEndpoint from;
-            n = s.receive(buffer.data(), c.replySize, &from, static_cast<int>(left));
-            if (n < 0)
-                break;
-            if (from == d.device)
-                break;
-            d.traffic.foreignReplies++;
-            n = -1;
-        }
-    }
-    if (n != static_cast<long>(c.replySize))
-        return -1;
+    if (!platform::exchangeDatagram(*d.commandSocket, d.device, c.request, std::span(buffer).first(c.replySize),
+                                    d.replyTimeoutMs, d.traffic.foreignReplies))
+        return HARLEN_FAILED;
     const int check = checkReply(c, buffer.data());
     if (check == 0 && reply)
-        reply->assign(buffer.begin(), buffer.begin() + n);
+        reply->assign(buffer.begin(), buffer.begin() + c.replySize);
     return check;
 }
 
@@ -171,9 +148,9 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         assembler.accept(d.receiveBuffer.data(), static_cast<size_t>(n));
     }
     const int result = assembler.result();
-    if (result == -3)
+    if (result == HARLEN_BAD_REPLY)
         std::fputs("=> ERROR!\n", stderr);
-    else if (result == -2)
+    else if (result == HARLEN_FRAME_TIMEOUT)
         std::fputs("=> TIMEOUT!\n", stderr);
     lib.book.previousFailed = result != 0;
     d.frameComplete = assembler.complete();

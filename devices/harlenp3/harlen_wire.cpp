@@ -83,9 +83,9 @@ std::vector<uint8_t> discoveryRequest() { return {0x42, 0x11, 0x00, 0x02, 0x00, 
 int checkReply(const Command& c, const uint8_t* reply)
 {
     if (reply[0] != c.replyCode)
-        return -3;
+        return HARLEN_BAD_REPLY;
     if (c.echoesRegister && std::memcmp(reply + 4, c.request.data() + 4, 4) != 0)
-        return -3;
+        return HARLEN_BAD_REPLY;
     return 0;
 }
 

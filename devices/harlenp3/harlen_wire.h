@@ -1,6 +1,8 @@
 // The Harlen/P3 command datagrams and their replies, as plain bytes (big-endian fields).
 #pragma once
 
+#include "devices/harlenp3/include/api_harlenp3.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>

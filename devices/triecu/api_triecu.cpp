@@ -2,9 +2,11 @@
 #include "devices/triecu/triecu_board.h"
 #include "devices/triecu/triecu_wire.h"
 #include "platform/clock.h"
+#include "platform/export_barrier.h"
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 using namespace triecu;
 
@@ -15,20 +17,12 @@ constexpr uint32_t kPowerLine = 1u << 2;
 constexpr uint32_t kFlush = 1u << 3;
 constexpr uint32_t kPowerOn = 1u << 4;
 
+// Runs `f` on the open board under the command lock; -4 for any other context, -1 when it throws.
 template <class F>
 int32_t locked(TrivEcuContext* c, F&& f)
 {
-    if (!c)
-        return -4;
-    std::lock_guard<std::recursive_mutex> g(library().commandLock);
-    if (!isCurrent(c))
-        return -4;
-    // Nothing may cross the C interface; a failed allocation is a failed call.
-    try {
-        return f(*c);
-    } catch (...) {
-        return -1;
-    }
+    return platform::handleExport(c, library().commandLock, isCurrent, TRIECU_BAD_ARGUMENT, TRIECU_FAILED,
+                                  std::forward<F>(f));
 }
 
 std::unique_ptr<TrivEcuContext> createContext(platform::UdpEndpoint board, uint16_t dataPort, uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
@@ -132,23 +126,21 @@ TrivEcuContext* openDevice(const char* address, uint16_t commandPort, uint16_t d
 extern "C" TrivEcuContext* QuendaTrivEcu_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                               uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs)
 {
-    try {
+    return platform::exportBarrier(static_cast<TrivEcuContext*>(nullptr), [&] {
         return openDevice(address, commandPort, dataPort, sendTimeoutMs, receiveTimeoutMs);
-    } catch (...) {
-        return nullptr; // no exception crosses the C interface
-    }
+    });
 }
 
 extern "C" int32_t QuendaTrivEcu_Close(TrivEcuContext* c)
 {
     if (!c)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     Library& lib = library();
     std::lock_guard<std::recursive_mutex> g(lib.commandLock);
     if (!isCurrent(c) || !lib.open)
-        return -1;
+        return TRIECU_FAILED;
     if (QuendaTrivEcu_SetMode(c, 0) != 0)
-        return -1;
+        return TRIECU_FAILED;
     lib.open = false;
     if (lib.thread.joinable())
         lib.thread.join();
@@ -186,7 +178,7 @@ extern "C" int32_t QuendaTrivEcu_GetVersions(TrivEcuContext* c, uint16_t* softwa
 extern "C" int32_t QuendaTrivEcu_GetInput(TrivEcuContext* c, uint8_t* inputs)
 {
     if (!inputs)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     return locked(c, [&](TrivEcuContext& b) {
         uint32_t v = 0;
         const int r = readRegister(b, 9, v);
@@ -209,7 +201,7 @@ extern "C" int32_t QuendaTrivEcu_SetCodersInitializationDone(TrivEcuContext* c)
 extern "C" int32_t QuendaTrivEcu_IsCodersInitializationDone(TrivEcuContext* c, uint8_t* done)
 {
     if (!done)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     return locked(c, [&](TrivEcuContext& b) {
         uint32_t v = 0;
         const int r = readRegister(b, 29, v);
@@ -222,7 +214,7 @@ extern "C" int32_t QuendaTrivEcu_IsCodersInitializationDone(TrivEcuContext* c, u
 extern "C" int32_t QuendaTrivEcu_SetTriggerSignal(TrivEcuContext* c, uint8_t polarity, uint32_t duration)
 {
     if (duration > 2550)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     const uint32_t bits = (polarity == 0 ? 1u : 0u) | (duration / 10) << 1;
     return locked(c, [&](TrivEcuContext& b) { return modifyRegister(b, 44, 0x1FF, bits); });
 }
@@ -230,7 +222,7 @@ extern "C" int32_t QuendaTrivEcu_SetTriggerSignal(TrivEcuContext* c, uint8_t pol
 extern "C" int32_t QuendaTrivEcu_GetCoderFilter(TrivEcuContext* c, uint8_t* coderFilter, uint8_t* second)
 {
     if (!coderFilter || !second)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     return locked(c, [&](TrivEcuContext& b) {
         uint32_t v = 0;
         if (const int r = readRegister(b, 30, v))
@@ -259,7 +251,7 @@ extern "C" int32_t QuendaTrivEcu_SetCoderFilter(TrivEcuContext* c, uint8_t coder
 extern "C" int32_t QuendaTrivEcu_GetCoders(TrivEcuContext* c, uint32_t high[6], uint32_t low[6])
 {
     if (!high || !low)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     return locked(c, [&](TrivEcuContext& b) {
         uint32_t v = 0;
         if (const int r = readRegister(b, 31, v))
@@ -282,7 +274,7 @@ extern "C" int32_t QuendaTrivEcu_GetCoders(TrivEcuContext* c, uint32_t high[6], 
 extern "C" int32_t QuendaTrivEcu_SetCoders(TrivEcuContext* c, const uint32_t high[6], const uint32_t low[6])
 {
     if (!high || !low)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     return locked(c, [&](TrivEcuContext& b) {
         for (uint32_t i = 0; i < 6; ++i) {
             if (const int r = writeRegister(b, 32 + 2 * i, low[i]))
@@ -304,10 +296,10 @@ extern "C" int32_t QuendaTrivEcu_SetCoders(TrivEcuContext* c, const uint32_t hig
 extern "C" int32_t QuendaTrivEcu_GetBufferedData(TrivEcuContext* c, TrivEcuCoderRecord* out)
 {
     if (!c || !out)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     Library& lib = library();
     if (!isCurrent(c))
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     const uint8_t mode = c->mode;
     if (mode == 1 || mode == 3) {
         {
@@ -331,11 +323,11 @@ extern "C" int32_t QuendaTrivEcu_GetBufferedData(TrivEcuContext* c, TrivEcuCoder
         if (mode == 3)
             c->receiving = false;
         if (!arrived)
-            return -1;
+            return TRIECU_FAILED;
     }
     std::lock_guard g(lib.listLock);
     if (c->records.empty())
-        return -1;
+        return TRIECU_FAILED;
     *out = c->records.front();
     c->records.pop_front();
     return 0;
@@ -346,7 +338,7 @@ extern "C" int32_t QuendaTrivEcu_GetNbBufferedData(TrivEcuContext* c)
     return locked(c, [](TrivEcuContext& b) {
         if (b.mode == 1 || b.mode == 3) {
             uint32_t v = 0;
-            return readRegister(b, 58, v) == 0 ? static_cast<int32_t>(v) : -1;
+            return readRegister(b, 58, v) == 0 ? static_cast<int32_t>(v) : TRIECU_FAILED;
         }
         std::lock_guard g(library().listLock);
         return static_cast<int32_t>(b.records.size());
@@ -356,12 +348,12 @@ extern "C" int32_t QuendaTrivEcu_GetNbBufferedData(TrivEcuContext* c)
 extern "C" int32_t QuendaTrivEcu_ResetBuffer(TrivEcuContext* c)
 {
     if (!c)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     Library& lib = library();
     {
         std::lock_guard<std::recursive_mutex> g(lib.commandLock);
         if (!isCurrent(c))
-            return -4;
+            return TRIECU_BAD_ARGUMENT;
         {
             std::lock_guard l(lib.listLock);
             c->records.clear();
@@ -380,13 +372,13 @@ extern "C" int32_t QuendaTrivEcu_ResetBuffer(TrivEcuContext* c)
 extern "C" int32_t QuendaTrivEcu_SetMode(TrivEcuContext* c, uint8_t mode)
 {
     if (mode > 3)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     if (!c)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     Library& lib = library();
     std::unique_lock<std::recursive_mutex> g(lib.commandLock);
     if (!isCurrent(c))
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     uint32_t v12 = 0;
     if (const int r = readRegister(*c, 12, v12))
         return r;
@@ -424,7 +416,7 @@ extern "C" int32_t QuendaTrivEcu_SetMode(TrivEcuContext* c, uint8_t mode)
 extern "C" int32_t QuendaTrivEcu_GetPowerState(TrivEcuContext* c, uint8_t* on)
 {
     if (!on)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     return locked(c, [&](TrivEcuContext& b) {
         uint32_t v = 0;
         const int r = readRegister(b, 3, v);
@@ -437,7 +429,7 @@ extern "C" int32_t QuendaTrivEcu_GetPowerState(TrivEcuContext* c, uint8_t* on)
 extern "C" int32_t QuendaTrivEcu_SetPowerState(TrivEcuContext* c, uint8_t on)
 {
     if (!c)
-        return -4;
+        return TRIECU_BAD_ARGUMENT;
     if (!on)
         QuendaTrivEcu_SetMode(c, 0);
     return locked(c, [&](TrivEcuContext& b) {

@@ -3,6 +3,7 @@
 
 #include "devices/triecu/triecu_wire.h"
 #include "platform/clock.h"
+#include "platform/udp_exchange.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,34 +22,9 @@ Environment systemEnvironment()
 // Sends `request` and takes one reply of `expected` bytes from the board.
 int exchange(TrivEcuContext& c, const uint8_t* request, size_t size, uint8_t* reply, size_t expected)
 {
-    platform::UdpSocket& s = *c.commandSocket;
-    uint8_t buffer[64];
-    // A reply that came after its command's time-out must not answer this one.
-    while (s.receive(buffer, sizeof buffer, nullptr, 0) >= 0) {
-    }
-    if (s.sendTo(request, size, c.commandAddress) != static_cast<long>(size))
-        return -1;
-    long n = -1;
-    for (int attempt = 0; attempt < 2 && n < 0; ++attempt) {
-        const int64_t deadline = int64_t(platform::tickCount64()) + c.replyTimeoutMs;
-        for (;;) {
-            const int64_t left = deadline - int64_t(platform::tickCount64());
-            if (left <= 0) {
-                n = -1;
-                break;
-            }
-            platform::UdpEndpoint from;
-            n = s.receive(buffer, sizeof buffer, &from, static_cast<int>(left));
-            if (n < 0 || from == c.commandAddress)
-                break;
-            c.foreignDatagrams++;
-            n = -1;
-        }
-    }
-    if (n != static_cast<long>(expected))
-        return -1;
-    std::memcpy(reply, buffer, expected);
-    return 0;
+    const bool answered = platform::exchangeDatagram(*c.commandSocket, c.commandAddress, {request, size},
+                                                     {reply, expected}, c.replyTimeoutMs, c.foreignDatagrams);
+    return answered ? 0 : TRIECU_FAILED;
 }
 
 } // namespace

@@ -37,11 +37,11 @@ std::array<uint8_t, 12> registerWrite(uint32_t reg, uint32_t value)
 
 std::array<uint8_t, 4> restartRequest() { return {3, 0, 0, 0}; }
 
-int checkRegisterReply(const uint8_t* reply, uint32_t reg) { return reply[0] == 6 && get32(reply + 4) == reg ? 0 : -3; }
+int checkRegisterReply(const uint8_t* reply, uint32_t reg) { return reply[0] == 6 && get32(reply + 4) == reg ? 0 : TRIECU_BAD_REPLY; }
 
 uint32_t replyValue(const uint8_t* reply) { return get32(reply + 8); }
 
-int checkRestartReply(const uint8_t* reply) { return reply[0] == 4 ? 0 : -3; }
+int checkRestartReply(const uint8_t* reply) { return reply[0] == 4 ? 0 : TRIECU_BAD_REPLY; }
 
 bool decodePacket(const uint8_t* packet, size_t size, TrivEcuCoderRecord& record)
 {

@@ -8,10 +8,10 @@
 
 namespace calfile {
 
-// Writes `size` bytes to a temporary file in the folder of `path` (named "<name>.tmp-XXXXXX"), flushes it
-// to disk, renames it over `path` and flushes the folder. On any failure the temporary is removed and
-// `path` is left as it was. Leftover temporaries of earlier interrupted writes of the same file are removed.
-// An existing file keeps its permissions. False on failure, with errno set by the failing step.
+// Replaces `path` with `size` bytes through platform::replaceFile (platform/atomic_file.h): on any
+// failure `path` is left as it was. Leftover temporaries of earlier interrupted writes of the same
+// file are removed. An existing file keeps its permissions. False on failure, with errno set by
+// the failing step.
 bool ReplaceFileContents(const CQD_String& path, const uint8_t* data, size_t size);
 
 }  // namespace calfile

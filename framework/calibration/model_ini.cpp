@@ -77,12 +77,6 @@ void DoubleInRange(const IniKeys& keys, const char16_t* section, const char16_t*
         field = v;
 }
 
-// MIN + (MAX - MIN) x AQC / 10, halves rounded up.
-long long Blend(double low, double high, int aqc)
-{
-    return (long long)std::floor(low + (high - low) * aqc / 10 + 0.5);
-}
-
 // A fusion integer: fixed default when absent, accepted from `low` up, low 16 bits kept.
 void FusionInt(const IniKeys& keys, const char16_t* key, int32_t& field, long long fallback, long long low)
 {
@@ -152,18 +146,17 @@ bool VideoSetupDefaults(CQD_Calibration& calibration, const ModelIniReader& ini)
     IntInRange(keys, u"DefaultAQC", d.DefaultAQC, 0, 10);
 
     // The active filters from the built-in limits: the INI's own limits are read afterwards.
-    const int aqc = d.DefaultAQC;
+    const BlendedFilterLimits limits = BlendFilterLimits(d, d.DefaultAQC);
     d.DepthOfFieldOn = true;
-    d.DepthOfField = uint8_t(Blend(d.DefaultMINDepthOfField, d.DefaultMAXDepthOfField, aqc));
+    d.DepthOfField = uint8_t(limits.depthOfField);
     d.WidthOfFieldOn = true;
-    d.WidthOfField = uint8_t(Blend(d.DefaultMINWidthOfField, d.DefaultMAXWidthOfField, aqc));
+    d.WidthOfField = uint8_t(limits.widthOfField);
     d.MaximumInclinationOn = true;
-    d.MaximumInclination = uint8_t(Blend(d.DefaultMINMaximumInclination, d.DefaultMAXMaximumInclination, aqc));
+    d.MaximumInclination = uint8_t(limits.maximumInclination);
     d.IsolatedPointsRemovalOn = true;
-    d.IsolatedPointsRemoval =
-        uint16_t(Blend(d.DefaultMINIsolatedPointsRemoval, d.DefaultMAXIsolatedPointsRemoval, aqc));
+    d.IsolatedPointsRemoval = uint16_t(limits.isolatedPointsRemoval);
     d.ExposureToleranceOn = true;
-    d.ExposureTolerance = int16_t(Blend(d.DefaultMINExposureTolerance, d.DefaultMAXExposureTolerance, aqc));
+    d.ExposureTolerance = int16_t(limits.exposureTolerance);
 
     IntInRange(keys, u"DefaultMINDepthOfField", d.DefaultMINDepthOfField, 0, 100);
     IntInRange(keys, u"DefaultMAXDepthOfField", d.DefaultMAXDepthOfField, 0, 100);

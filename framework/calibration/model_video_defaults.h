@@ -1,6 +1,7 @@
 // Per-model video-setting defaults and the active filter settings of a calibration.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 struct ModelVideoDefaults {
@@ -43,3 +44,25 @@ struct ModelVideoDefaults {
     bool WidthOfFieldOn;
     uint8_t WidthOfField;  // percent
 };
+
+// The five active filter limits that an AQC level (0 to 10) gives between a model's MIN and MAX
+// limits: MIN + (MAX - MIN) x AQC / 10, halves rounded up. Callers narrow each to its field.
+struct BlendedFilterLimits {
+    long long depthOfField;
+    long long widthOfField;
+    long long maximumInclination;
+    long long isolatedPointsRemoval;
+    long long exposureTolerance;
+};
+
+inline BlendedFilterLimits BlendFilterLimits(const ModelVideoDefaults& d, int aqc)
+{
+    const auto blend = [aqc](double low, double high) {
+        return static_cast<long long>(std::floor(low + (high - low) * aqc / 10.0 + 0.5));
+    };
+    return {blend(d.DefaultMINDepthOfField, d.DefaultMAXDepthOfField),
+            blend(d.DefaultMINWidthOfField, d.DefaultMAXWidthOfField),
+            blend(d.DefaultMINMaximumInclination, d.DefaultMAXMaximumInclination),
+            blend(d.DefaultMINIsolatedPointsRemoval, d.DefaultMAXIsolatedPointsRemoval),
+            blend(d.DefaultMINExposureTolerance, d.DefaultMAXExposureTolerance)};
+}

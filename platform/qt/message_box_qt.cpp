@@ -118,4 +118,9 @@ void installQtMessageBoxPresenter()
     setMessageBoxPresenter(&presentWithQt);
 }
 
+bool windowsAllowed()
+{
+    return !unattendedProcess() && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace platform

@@ -1,4 +1,4 @@
-// The on-screen presenter of message boxes, a QMessageBox.
+// The on-screen presenter of message boxes, a QMessageBox, and whether windows may be shown at all.
 #pragma once
 
 namespace platform {
@@ -9,5 +9,9 @@ namespace platform {
 // unattended answer holds. A box asked from another thread waits for the
 // application's thread to show it, so that thread must keep pumping events.
 void installQtMessageBoxPresenter();
+
+// Whether a window of ours may be shown and waited on: a widget application exists and the
+// process is not unattended (platform/message_box.h).
+bool windowsAllowed();
 
 } // namespace platform

@@ -10,7 +10,7 @@
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
 #include "scanner/fictor/trigger_handshake.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/main_frame.h"
 #include "scanner/framework/scanner_base.h"
 

@@ -7,7 +7,7 @@
 #include "platform/thread.h"
 #include "scanner/fictor/ecu.h"
 #include "scanner/framework/counter_conversion.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 namespace {
 constexpr uint32_t kHighPriorityClass = 128;
@@ -20,7 +20,7 @@ void CQDFictorApp::SetPriorityClass(uint32_t priorityClass)
     platform::setProcessPriorityClass(priorityClass);
 }
 
-bool CQDFictorApp::BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+bool CQDFictorApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
 {
     TraceLog(u"******************************************\n");
     TraceLog(u"***** CQDFictorApp::BeginAcquisition *****\n");
@@ -249,7 +249,7 @@ void CQDFictorApp::PaceNextLine()
         m_Ecu->RequestAcquisition();
 }
 
-void CQDFictorApp::SubscribeToAcquisitionCSYN(CSYNSubscriber callback)
+void CQDFictorApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 {
     if (callback) {
         if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible()) {
@@ -265,7 +265,7 @@ void CQDFictorApp::SubscribeToAcquisitionCSYN(CSYNSubscriber callback)
     }
 }
 
-void CQDFictorApp::UnSubscribeFromAcquisitionCSYN(CSYNSubscriber callback)
+void CQDFictorApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 {
     if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
         EndAcquisition(nullptr);

@@ -15,7 +15,7 @@
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
 #include "scanner/framework/cmd_video_setup.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
 
 
@@ -199,7 +199,7 @@ bool CQDFictorApp::IsConnected() { return m_Ecu && m_Ecu->IsConnected(); }
 
 double CQDFictorApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-bool CQDFictorApp::BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2)
+bool CQDFictorApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
 {
     m_ErrorCallback = callback;
     m_ErrorContext1 = context1;
@@ -223,8 +223,8 @@ int32_t CQDFictorApp::MaximumAuthorizedFrequency()
     return int32_t(1000.0 / (fictor::ExposureOfIndex(m_Ecu->GetIntegrationTimeIndex()) + 2.02));
 }
 
-bool CQDFictorApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
-                              VideoSetupCallback2 callback2, VideoSetupCallback3 callback3)
+bool CQDFictorApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                              scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
 {
     return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
 }

@@ -26,14 +26,14 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2) override;
+    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
     bool EndDigitization() override;
-    bool BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
-                    VideoSetupCallback2 callback2, VideoSetupCallback3 callback3) override;
+    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
     bool CloseVideoSetup() override;
     bool EnableVideoSetup(bool enable) override;
     bool IsVideoSetupVisible() override;
@@ -65,8 +65,8 @@ public:
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Acquiring; }
     bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
-    void SubscribeToAcquisitionCSYN(CSYNSubscriber callback) override;
-    void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber callback) override;
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }

@@ -3,7 +3,7 @@
 
 #include "framework/calibration/calibration_types.h"
 #include "platform/crt.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_parameters.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "scanner/framework/cmd_video_setup.h"
 
 #include "platform/message_box.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/scanner_strings.h"
 

@@ -1,8 +1,8 @@
 // Encoder count conversion: the channel byte indexes the counts, so it is checked first.
 #include "scanner/framework/counter_conversion.h"
 
-#include "core/counter_axis_config.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/counter_axis_config.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 void ConvertEncoderCounts(const CounterAxisConfig& config, LaserLineProfile& line)
 {

@@ -2,7 +2,7 @@
 #include "scanner/framework/main_frame.h"
 
 #include "platform/qt/message_window.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/scanner_base.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "scanner/framework/active_filters.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/counter_conversion.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/main_frame.h"
 #include "scanner/framework/video_presets.h"
 
@@ -202,8 +202,8 @@ void* CQD_ScannerBase::KeepDisplaySettings(void* displaySettings)
     return m_DisplaySettings;
 }
 
-bool CQD_ScannerBase::RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
-                                    VideoSetupCallback2 callback2, VideoSetupCallback3 callback3)
+bool CQD_ScannerBase::RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
 {
     if (dialogWindow)
         *dialogWindow = nullptr;
@@ -230,7 +230,7 @@ bool CQD_ScannerBase::FillVideoPresetTitles(char** titles)
     return m_VideoSetupCommand ? ReadVideoSettingTitles(VideoSettingsPath(), titles) : false;
 }
 
-bool CQD_ScannerBase::SubscribeCsyn(CSYNSubscriber subscriber)
+bool CQD_ScannerBase::SubscribeCsyn(scanner_api::CSYNSubscriber subscriber)
 {
     const bool wasEmpty = m_Subscribers.empty();
     if (!subscriber)
@@ -245,7 +245,7 @@ bool CQD_ScannerBase::SubscribeCsyn(CSYNSubscriber subscriber)
     return wasEmpty;
 }
 
-bool CQD_ScannerBase::UnsubscribeCsyn(CSYNSubscriber subscriber)
+bool CQD_ScannerBase::UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber)
 {
     for (size_t i = 0; i < m_Subscribers.size(); ++i)
         if (m_Subscribers[i].callback == subscriber) {

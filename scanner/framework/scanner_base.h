@@ -1,10 +1,10 @@
 // CQD_ScannerBase: the application base of every scanner plug-in, one virtual operation per export.
 #pragma once
 
-#include "core/counter_axis_config.h"
 #include "core/ui/command_manager.h"
 #include "framework/calibration/calibration.h"
-#include "scanner/framework/csyn_position.h"
+#include "scanner/framework/include/scanner_messages.h"
+#include "scanner/framework/include/scanner_plugin_api.h"
 #include "scanner/framework/video_parameters.h"
 
 #include <atomic>
@@ -16,16 +16,6 @@ class CMainFrame;
 class CQD_CmdVideoSetup;
 class QWidget;
 struct LaserLineProfile;
-
-using ScannerErrorCallback = void (*)(int32_t code);
-using ScannerLineCallback = void (*)(LaserLineProfile* line);
-using VideoSetupCallback1 = void (*)(int32_t);
-using VideoSetupCallback2 = void (*)();
-using VideoSetupCallback3 = void (*)(const void* block16);
-
-// Window messages of the frame window.
-inline constexpr uint32_t kLineMessage = 37900;
-inline constexpr uint32_t kCommandMessage = 37909;
 
 // One object per plug-in library, constructed when the library loads; the exports call it.
 class CQD_ScannerBase {
@@ -53,16 +43,16 @@ public:
     virtual bool EndSensor() = 0;
     virtual bool IsConnected() = 0;
     virtual double GetWidthStripe() = 0;
-    virtual bool BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2) = 0;
+    virtual bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) = 0;
     virtual bool EndDigitization() = 0;
-    virtual bool BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t filter, int32_t decimation) = 0;
+    virtual bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) = 0;
     virtual bool EndAcquisition(void*) = 0;
     virtual int32_t MaximumAuthorizedFrequency() = 0;
     virtual double GetFrequencyMax() = 0;
     virtual void SetBusy(bool) {}
     virtual bool IsBusy() { return false; }
-    virtual bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
-                            VideoSetupCallback2 callback2, VideoSetupCallback3 callback3) = 0;
+    virtual bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                            scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) = 0;
     virtual bool CloseVideoSetup() = 0;
     virtual bool EnableVideoSetup(bool enable) = 0;
     virtual bool IsVideoSetupVisible() = 0;
@@ -107,8 +97,8 @@ public:
     virtual bool SetSensorState(bool) { return true; }
     virtual bool SensorScanning() { return true; }
     virtual bool SensorSwitchOffByUser() { return false; }
-    virtual void SubscribeToAcquisitionCSYN(CSYNSubscriber) {}
-    virtual void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber) {}
+    virtual void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
+    virtual void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
     virtual void SetNewFrequenciesCallback(void (*)()) {}
     virtual bool SetOutput(uint8_t) { return true; }
     virtual bool GetInput(uint8_t*) { return true; }
@@ -162,15 +152,15 @@ protected:
     // The display-settings record kept by Setup: a record whose first field is 136, else the previous one.
     void* KeepDisplaySettings(void* displaySettings);
     // The standard video set-up run: show flag, layout and callbacks kept, the command run, its window out.
-    bool RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
-                       VideoSetupCallback2 callback2, VideoSetupCallback3 callback3);
+    bool RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                       scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3);
     // The presets of "VideoSettings.ini"; none without a video set-up command.
     int32_t CountVideoPresets();
     bool FillVideoPresetTitles(char** titles);
     // CSYN subscribers with reference counts: Subscribe answers whether the list was empty,
     // Unsubscribe whether it removed the last one.
-    bool SubscribeCsyn(CSYNSubscriber subscriber);
-    bool UnsubscribeCsyn(CSYNSubscriber subscriber);
+    bool SubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
+    bool UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
     size_t CsynSubscriberCount() const { return m_Subscribers.size(); }
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
@@ -181,11 +171,11 @@ protected:
     void ApplyVideoParametersToCalibration();
 
     CQD_CmdVideoSetup* m_VideoSetupCommand = nullptr; // observed; owned by the command manager
-    ScannerLineCallback m_LineCallback = nullptr;
-    ScannerErrorCallback m_ErrorCallback = nullptr;
-    VideoSetupCallback1 m_VideoCallback1 = nullptr;
-    VideoSetupCallback2 m_VideoCallback2 = nullptr;
-    VideoSetupCallback3 m_VideoCallback3 = nullptr;
+    scanner_api::LineCallback m_LineCallback = nullptr;
+    scanner_api::ErrorCallback m_ErrorCallback = nullptr;
+    scanner_api::VideoSetupCallback1 m_VideoCallback1 = nullptr;
+    scanner_api::VideoSetupCallback2 m_VideoCallback2 = nullptr;
+    scanner_api::VideoSetupCallback3 m_VideoCallback3 = nullptr;
     std::atomic<bool> m_Running{false}; // acquisition runs: posted records are wanted
     bool m_VideoSetupLocked = false;
     bool m_RestartAfterUnlock = false;
@@ -193,7 +183,7 @@ protected:
 
 private:
     struct Subscription {
-        CSYNSubscriber callback;
+        scanner_api::CSYNSubscriber callback;
         uint8_t count;
     };
 

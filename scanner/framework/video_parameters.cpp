@@ -19,8 +19,6 @@ const char16_t* const kAQCLabels[11] = {u"Q5", u"Q4", u"Q3", u"Q2", u"Q1", u"=",
 namespace {
 
 // m + (M - m) x a / 10 to the nearer integer, an exact half rounding up.
-long blend(double m, double M, int aqc) { return long(std::floor(m + (M - m) * aqc / 10.0 + 0.5)); }
-
 template <typename T>
 bool store(T& field, const T& value)
 {
@@ -101,17 +99,17 @@ VideoParameters DefaultVideoParameters(const VideoModel& model)
     p.AQC = uint8_t(a);
     p.AdvancedAQC = 0;
     const uint8_t on = a != 10 ? 1 : 0;
+    const BlendedFilterLimits limits = BlendFilterLimits(d, a);
     p.DepthOfFieldOn = on;
-    p.DepthOfField = uint8_t(blend(d.DefaultMINDepthOfField, d.DefaultMAXDepthOfField, a));
+    p.DepthOfField = uint8_t(limits.depthOfField);
     p.WidthOfFieldOn = on;
-    p.WidthOfField = uint8_t(blend(d.DefaultMINWidthOfField, d.DefaultMAXWidthOfField, a));
+    p.WidthOfField = uint8_t(limits.widthOfField);
     p.MaximumInclinationOn = on;
-    p.MaximumInclination = uint8_t(blend(d.DefaultMINMaximumInclination, d.DefaultMAXMaximumInclination, a));
+    p.MaximumInclination = uint8_t(limits.maximumInclination);
     p.IsolatedPointsRemovalOn = on;
-    p.IsolatedPointsRemoval =
-        uint16_t(blend(d.DefaultMINIsolatedPointsRemoval, d.DefaultMAXIsolatedPointsRemoval, a));
+    p.IsolatedPointsRemoval = uint16_t(limits.isolatedPointsRemoval);
     p.ExposureToleranceOn = on;
-    p.ExposureTolerance = uint16_t(blend(d.DefaultMINExposureTolerance, d.DefaultMAXExposureTolerance, a));
+    p.ExposureTolerance = uint16_t(limits.exposureTolerance);
     return p;
 }
 

@@ -37,16 +37,13 @@ uint16_t blockChecksum(const uint8_t* data, size_t n)
 
 HarlenP3Sim::HarlenP3Sim() : flash_(kFlashSize, 0xFF)
 {
-    command_ = platform::UdpSocket::open();
     discovery_ = platform::UdpSocket::open();
     data_ = platform::UdpSocket::open();
     stranger_ = platform::UdpSocket::open();
-    command_->bind({platform::kLoopback, 0});
     discovery_->bind({platform::kLoopback, 0});
     data_->bind({platform::kLoopback, 0});
     stranger_->bind({0x7F000002, 0}); // another loopback address: not the head
     data_->setSendTimeout(1000);
-    commandPort_ = command_->localPort();
     discoveryPort_ = discovery_->localPort();
     registers_[0] = 0x0102;
     registers_[1] = 0x0304;
@@ -57,42 +54,10 @@ HarlenP3Sim::HarlenP3Sim() : flash_(kFlashSize, 0xFF)
     registers_[kSensor + 73] = 0x5A;
     registers_[kSensor + 126] = 0x14;   // 1300: 25 degrees
     registers_[kSensor + 127] = 0x05;
-    thread_ = std::thread([this] { serve(); });
+    startServing();
 }
 
-HarlenP3Sim::~HarlenP3Sim()
-{
-    {
-        std::lock_guard g(mutex_);
-        stop_ = true;
-    }
-    thread_.join();
-}
-
-uint32_t HarlenP3Sim::reg(uint32_t n) const
-{
-    std::lock_guard g(mutex_);
-    auto it = registers_.find(n);
-    return it == registers_.end() ? 0 : it->second;
-}
-
-void HarlenP3Sim::setReg(uint32_t n, uint32_t value)
-{
-    std::lock_guard g(mutex_);
-    registers_[n] = value;
-}
-
-std::vector<Bytes> HarlenP3Sim::commands() const
-{
-    std::lock_guard g(mutex_);
-    return commands_;
-}
-
-void HarlenP3Sim::clearCommands()
-{
-    std::lock_guard g(mutex_);
-    commands_.clear();
-}
+HarlenP3Sim::~HarlenP3Sim() { stopServing(); }
 
 size_t HarlenP3Sim::discoveryRequests() const
 {
@@ -200,31 +165,20 @@ std::vector<uint32_t> HarlenP3Sim::deadPixels() const
     return deadPixels_;
 }
 
-void HarlenP3Sim::serve()
+void HarlenP3Sim::afterCommandWait(std::vector<uint8_t>& buf)
 {
-    std::vector<uint8_t> buf(70000);
-    for (;;) {
+    platform::UdpEndpoint from;
+    const long n = discovery_->receive(buf.data(), buf.size(), &from, 0);
+    if (n == 8 && buf[0] == 0x42 && buf[3] == 0x02) {
         {
             std::lock_guard g(mutex_);
-            if (stop_)
-                return;
+            ++discoveryRequests_;
         }
-        platform::UdpEndpoint from;
-        long n = command_->receive(buf.data(), buf.size(), &from, 2);
-        if (n >= 0)
-            handle(buf.data(), static_cast<size_t>(n), from.address, from.port);
-        n = discovery_->receive(buf.data(), buf.size(), &from, 0);
-        if (n == 8 && buf[0] == 0x42 && buf[3] == 0x02) {
-            {
-                std::lock_guard g(mutex_);
-                ++discoveryRequests_;
-            }
-            Bytes ack(256, 0);
-            ack[2] = 0x00;
-            ack[3] = 0x03; // discovery acknowledge
-            ack[7] = buf[7];
-            discovery_->sendTo(ack.data(), ack.size(), from);
-        }
+        Bytes ack(256, 0);
+        ack[2] = 0x00;
+        ack[3] = 0x03; // discovery acknowledge
+        ack[7] = buf[7];
+        discovery_->sendTo(ack.data(), ack.size(), from);
     }
 }
 

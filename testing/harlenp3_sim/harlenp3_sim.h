@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
+
+#include "testing/udp_device_sim/udp_device_sim.h"
 
 namespace platform {
 class UdpSocket;
@@ -17,7 +17,7 @@ class UdpSocket;
 
 namespace harlensim {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = devicesim::Bytes;
 
 // What happens to the datagrams of the next frame(s), by their index in the frame.
 struct DatagramFaults {
@@ -31,19 +31,13 @@ struct DatagramFaults {
 
 enum class ReplyFault { None, Short, Long, WrongCode, WrongEcho, Silent };
 
-class HarlenP3Sim {
+class HarlenP3Sim : public devicesim::SimulatedUdpDevice {
 public:
     HarlenP3Sim();
-    ~HarlenP3Sim();
+    ~HarlenP3Sim() override;
 
-    uint16_t commandPort() const { return commandPort_; }
     uint16_t discoveryPort() const { return discoveryPort_; }
 
-    uint32_t reg(uint32_t n) const;
-    void setReg(uint32_t n, uint32_t value);
-    // Every command datagram received, in order.
-    std::vector<Bytes> commands() const;
-    void clearCommands();
     size_t discoveryRequests() const;
 
     // The next `count` replies, after `skip` good ones, get `fault`.
@@ -85,22 +79,18 @@ public:
     std::vector<uint32_t> deadPixels() const;
 
 private:
-    void serve();
-    void handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort);
+    void handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort) override;
+    // Answers a discovery request, if one waits.
+    void afterCommandWait(std::vector<uint8_t>& scratch) override;
     void reply(Bytes r, uint32_t toAddress, uint16_t toPort);
     std::vector<Bytes> buildFrame();
     void streamFrame();
 
-    mutable std::mutex mutex_;
-    std::unique_ptr<platform::UdpSocket> command_;
     std::unique_ptr<platform::UdpSocket> discovery_;
     std::unique_ptr<platform::UdpSocket> data_;
     std::unique_ptr<platform::UdpSocket> stranger_;
-    uint16_t commandPort_ = 0;
     uint16_t discoveryPort_ = 0;
     uint32_t hostAddress_ = 0x7F000001;
-    std::map<uint32_t, uint32_t> registers_;
-    std::vector<Bytes> commands_;
     size_t discoveryRequests_ = 0;
     ReplyFault replyFault_ = ReplyFault::None;
     int replyFaultCount_ = 0;
@@ -121,8 +111,6 @@ private:
     uint32_t checksumErrors_ = 0;
     std::vector<uint32_t> deadPixels_;
     bool streamOnLaunch_ = true;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 } // namespace harlensim

@@ -18,53 +18,18 @@ void putWord(uint8_t* p, uint32_t v)
 
 TriEcuSim::TriEcuSim()
 {
-    command_ = platform::UdpSocket::open();
     data_ = platform::UdpSocket::open();
     stranger_ = platform::UdpSocket::open();
-    command_->bind({platform::kLoopback, 0});
     data_->bind({platform::kLoopback, 0});
     stranger_->bind({0x7F000002, 0});
-    commandPort_ = command_->localPort();
     registers_[0] = 0x0203; // firmware 2.3
     registers_[1] = 0x0105; // embedded software 1.5
     registers_[2] = 0x01020304;
     registers_[3] = 0; // off
-    thread_ = std::thread([this] { serve(); });
+    startServing();
 }
 
-TriEcuSim::~TriEcuSim()
-{
-    {
-        std::lock_guard g(mutex_);
-        stop_ = true;
-    }
-    thread_.join();
-}
-
-uint32_t TriEcuSim::reg(uint32_t n) const
-{
-    std::lock_guard g(mutex_);
-    auto it = registers_.find(n);
-    return it == registers_.end() ? 0 : it->second;
-}
-
-void TriEcuSim::setReg(uint32_t n, uint32_t value)
-{
-    std::lock_guard g(mutex_);
-    registers_[n] = value;
-}
-
-std::vector<Bytes> TriEcuSim::commands() const
-{
-    std::lock_guard g(mutex_);
-    return commands_;
-}
-
-void TriEcuSim::clearCommands()
-{
-    std::lock_guard g(mutex_);
-    commands_.clear();
-}
+TriEcuSim::~TriEcuSim() { stopServing(); }
 
 void TriEcuSim::setReplyFault(ReplyFault f, int count)
 {
@@ -194,22 +159,6 @@ void TriEcuSim::sendPacket()
     }
     if (!late.empty())
         data_->sendTo(late.data(), late.size(), {host, port});
-}
-
-void TriEcuSim::serve()
-{
-    uint8_t buf[2048];
-    for (;;) {
-        {
-            std::lock_guard g(mutex_);
-            if (stop_)
-                return;
-        }
-        platform::UdpEndpoint from;
-        const long n = command_->receive(buf, sizeof buf, &from, 2);
-        if (n >= 0 && n <= static_cast<long>(sizeof buf))
-            handle(buf, static_cast<size_t>(n), from.address, from.port);
-    }
 }
 
 void TriEcuSim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort)

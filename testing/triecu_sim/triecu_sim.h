@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "testing/udp_device_sim/udp_device_sim.h"
 
 namespace platform {
 class UdpSocket;
@@ -15,22 +15,17 @@ class UdpSocket;
 
 namespace triecusim {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = devicesim::Bytes;
 
 // Delay holds a packet back and sends it after the next one.
 enum class PacketFault { None, Short, Long, WrongMagic, Duplicate, FromStranger, Drop, Delay };
 enum class ReplyFault { None, Short, WrongCode, WrongRegister, Silent };
 
-class TriEcuSim {
+class TriEcuSim : public devicesim::SimulatedUdpDevice {
 public:
     TriEcuSim();
-    ~TriEcuSim();
+    ~TriEcuSim() override;
 
-    uint16_t commandPort() const { return commandPort_; }
-    uint32_t reg(uint32_t n) const;
-    void setReg(uint32_t n, uint32_t value);
-    std::vector<Bytes> commands() const;
-    void clearCommands();
     void setReplyFault(ReplyFault f, int count = 1);
 
     // The counts the board holds (channel i), and its inputs and trailing bytes.
@@ -51,19 +46,13 @@ public:
     bool powered() const;
 
 private:
-    void serve();
-    void handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort);
+    void handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort) override;
     Bytes buildPacket() const;
     void sendPacket();
 
-    mutable std::mutex mutex_;
-    std::unique_ptr<platform::UdpSocket> command_;
     std::unique_ptr<platform::UdpSocket> data_;
     std::unique_ptr<platform::UdpSocket> stranger_;
-    uint16_t commandPort_ = 0;
     uint32_t hostAddress_ = 0x7F000001;
-    std::map<uint32_t, uint32_t> registers_;
-    std::vector<Bytes> commands_;
     ReplyFault replyFault_ = ReplyFault::None;
     int replyFaultCount_ = 0;
     PacketFault packetFault_ = PacketFault::None;
@@ -75,8 +64,6 @@ private:
     uint32_t triggers_ = 0;
     uint32_t sent_ = 0;
     Bytes delayed_;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 } // namespace triecusim

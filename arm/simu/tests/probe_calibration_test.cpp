@@ -1,7 +1,7 @@
 // The shared probe calibration of the arm plug-ins: pivot poses built from a known tip and pivot.
 #include "arm/simu/simu_app.h"
 
-#include "arm/simu/arm_contract.h"
+#include "arm/include/arm_contract.h"
 #include "framework/geometry/qd_matrix.h"
 #include "platform/text.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "arm/simu/arm_contract.h"
+#include "arm/include/arm_contract.h"
 #include "framework/config/arm_settings.h"
 #include "platform/text.h"
 

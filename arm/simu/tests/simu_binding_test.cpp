@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "arm/simu/arm_contract.h"
+#include "arm/include/arm_contract.h"
 #include "core/arm_manager.h"
 #include "core/arm_names.h"
 #include "core/arm_slots.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "arm/simu/arm_contract.h"
+#include "arm/include/arm_contract.h"
 #include "core/arm_manager.h"
 #include "core/arm_names.h"
 #include "core/laser_queues.h"
@@ -12,7 +12,7 @@
 #include "core/xyz_output.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "platform/named_mutex.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 
 namespace {
 

@@ -14,11 +14,14 @@ extern "C" {
 #define HARLEN_API
 #endif
 
+/* Results of the functions that return int32_t (0 or more is success). */
+#define HARLEN_OK 0
+#define HARLEN_FAILED (-1)        /* failed exchange, or a state that forbids the call */
+#define HARLEN_FRAME_TIMEOUT (-2) /* no frame in time */
+#define HARLEN_BAD_REPLY (-3)     /* wrong reply, frame error or verify mismatch */
+#define HARLEN_BAD_ARGUMENT (-4)  /* checked before anything is sent; a handle other than the open one counts as bad */
+
 /*
- * Results: 0 success, -1 failed exchange or a state that forbids the call, -2 frame
- * time-out, -3 wrong reply, frame error or verify mismatch, -4 bad argument (checked
- * before anything is sent; a handle other than the open one counts as bad).
- *
  * One device per process. Settings, read from the environment at each Harlen_Open:
  *   QUENDA_HARLEN_ADDRESS        the device's address (dotted quad); default: the
  *                                address given to Harlen_Open

@@ -14,10 +14,13 @@ extern "C" {
 #define TRIECU_API
 #endif
 
+/* Results of the functions that return int32_t (0 or more is success). */
+#define TRIECU_OK 0
+#define TRIECU_FAILED (-1)       /* send or receive failure, nothing available or time-out */
+#define TRIECU_BAD_REPLY (-3)    /* a reply of the wrong size, code or register */
+#define TRIECU_BAD_ARGUMENT (-4) /* null context, a context other than the open one, or a bad argument */
+
 /*
- * Results: 0 success, -1 send or receive failure, nothing available or time-out,
- * -3 bad reply, -4 null context or bad argument.
- *
  * One board per process. Settings, read from the environment at QuendaTrivEcu_Open:
  *   QUENDA_TRIECU_ADDRESS       the board's address (dotted quad); default: the
  *                               address given to QuendaTrivEcu_Open

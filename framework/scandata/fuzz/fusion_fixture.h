@@ -3,7 +3,7 @@
 
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/geometry/qd_list_point.h"
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 
 #include <memory>
 

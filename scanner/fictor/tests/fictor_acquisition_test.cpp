@@ -13,7 +13,7 @@
 #include "platform/qt/message_window.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_parameters.h"
 #include "scanner/framework/video_presets.h"
 

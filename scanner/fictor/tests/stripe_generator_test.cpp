@@ -4,7 +4,7 @@
 
 #include "framework/calibration/calibration_types.h"
 #include "platform/crt.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/video_parameters.h"
 #include "testing/simulated_setup/stripe_reference.h"
 

@@ -1,8 +1,8 @@
 // Benchmarks of the plug-in side of a line: the profile filter, and a record's road from a worker thread to the callback.
 #include "platform/qt/message_window.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/profile_filter.h"
-#include "scanner/framework/tests/test_scanner.h"
+#include "testing/test_scanner_plugin/test_scanner.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,24 +1,20 @@
 // The 80 exports of a scanner plug-in: each calls one operation of the plug-in's application object.
 #include "scanner/framework/scanner_base.h"
 
-#include <exception>
+#include "platform/export_barrier.h"
 
-#define QD_EXPORT extern "C" __attribute__((visibility("default")))
+#include <type_traits>
 
 namespace {
 
-// No exception crosses the C interface; without an application object every call fails softly.
+// Without an application object every call fails softly; exceptions stop at the barrier.
 template <typename Result, typename Call>
 Result forward(Result fallback, Call&& call) noexcept
 {
     CQD_ScannerBase* app = CQD_ScannerBase::Application();
     if (!app)
         return fallback;
-    try {
-        return call(*app);
-    } catch (...) {
-        return fallback;
-    }
+    return platform::exportBarrier(fallback, [&] { return call(*app); });
 }
 
 template <typename Call>
@@ -27,10 +23,7 @@ void forwardVoid(Call&& call) noexcept
     CQD_ScannerBase* app = CQD_ScannerBase::Application();
     if (!app)
         return;
-    try {
-        call(*app);
-    } catch (...) {
-    }
+    platform::exportBarrierVoid([&] { call(*app); });
 }
 
 } // namespace
@@ -59,20 +52,20 @@ QD_EXPORT int32_t BeginSensor() { QD_CALL(int32_t(0), app.BeginSensor()); }
 QD_EXPORT bool EndSensor() { QD_CALL(false, app.EndSensor()); }
 QD_EXPORT bool IsConnected() { QD_CALL(false, app.IsConnected()); }
 QD_EXPORT double GetWidthStripe() { QD_CALL(0.0, app.GetWidthStripe()); }
-QD_EXPORT bool BeginDigitization(ScannerErrorCallback callback, void* context1, void* context2)
+QD_EXPORT bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
 {
     QD_CALL(false, app.BeginDigitization(callback, context1, context2));
 }
 QD_EXPORT bool EndDigitization() { QD_CALL(false, app.EndDigitization()); }
-QD_EXPORT bool BeginAcquisition(ScannerLineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+QD_EXPORT bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
 {
     QD_CALL(false, app.BeginAcquisition(callback, mode, filter, decimation));
 }
 QD_EXPORT bool EndAcquisition(void* unused) { QD_CALL(false, app.EndAcquisition(unused)); }
 QD_EXPORT int32_t MaximumAuthorizedFrequency() { QD_CALL(int32_t(0), app.MaximumAuthorizedFrequency()); }
 QD_EXPORT double GetFrequencyMax() { QD_CALL(0.0, app.GetFrequencyMax()); }
-QD_EXPORT bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
-                          VideoSetupCallback2 callback2, VideoSetupCallback3 callback3)
+QD_EXPORT bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                          scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
 {
     QD_CALL(false, app.VideoSetup(show, layout, dialogWindow, callback1, callback2, callback3));
 }
@@ -165,11 +158,11 @@ QD_EXPORT void SetSensorStateWhenClose(bool on) { QD_CALL_VOID(app.SetSensorStat
 QD_EXPORT bool SetSensorState(bool on) { QD_CALL(false, app.SetSensorState(on)); }
 QD_EXPORT bool SensorScanning() { QD_CALL(false, app.SensorScanning()); }
 QD_EXPORT bool SensorSwitchOffByUser() { QD_CALL(false, app.SensorSwitchOffByUser()); }
-QD_EXPORT void SubscribeToAcquisitionCSYN(CSYNSubscriber subscriber)
+QD_EXPORT void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber subscriber)
 {
     QD_CALL_VOID(app.SubscribeToAcquisitionCSYN(subscriber));
 }
-QD_EXPORT void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber subscriber)
+QD_EXPORT void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber subscriber)
 {
     QD_CALL_VOID(app.UnSubscribeFromAcquisitionCSYN(subscriber));
 }
@@ -183,3 +176,6 @@ QD_EXPORT void PropertiesWindow(void* host) { QD_CALL_VOID(app.PropertiesWindow(
 QD_EXPORT int32_t GetTimeStamp() { QD_CALL(int32_t(0), app.GetTimeStamp()); }
 QD_EXPORT void SetBusy(bool busy) { QD_CALL_VOID(app.SetBusy(busy)); }
 QD_EXPORT bool IsBusy() { QD_CALL(false, app.IsBusy()); }
+
+// Every export above has exactly the type the core binds it with.
+QD_SCANNER_PLUGIN_EXPORTS(QD_CHECK_SCANNER_EXPORT)

@@ -1,5 +1,5 @@
 // The calibration's active filters following the plug-in's current video parameters, seen on converted lines.
-#include "scanner/framework/tests/test_scanner.h"
+#include "testing/test_scanner_plugin/test_scanner.h"
 
 #include "framework/calibration/model_ini.h"
 #include "framework/calibration/tests/calibration_fixture.h"

@@ -1,9 +1,9 @@
 // Tests of the frame window path: records from a worker thread to the line callback, conversion, CSYN, ownership.
-#include "scanner/framework/tests/test_scanner.h"
+#include "testing/test_scanner_plugin/test_scanner.h"
 
 #include "platform/qt/message_window.h"
 #include "scanner/framework/counter_conversion.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // Tests of the application base's defaults, the video set-up command, calibration dates and folder removal.
-#include "scanner/framework/tests/test_scanner.h"
+#include "testing/test_scanner_plugin/test_scanner.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -7,7 +7,7 @@
 #include "platform/qt/message_window.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/folder_removal.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 #include <QCoreApplication>
 #include <QEvent>

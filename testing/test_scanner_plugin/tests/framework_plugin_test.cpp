@@ -1,12 +1,12 @@
 // The framework's test plug-in: exactly the 80 exports, bound by the core's binder, lines from its thread to the host.
-#include "core/counter_axis_config.h"
+#include "scanner/framework/include/counter_axis_config.h"
 #include "core/generic_sensor.h"
 #include "core/plugin_host.h"
 #include "framework/calibration/calibration.h"
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
-#include "scanner/framework/csyn_position.h"
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/include/csyn_position.h"
+#include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_parameters.h"
 
 #include <QWidget>

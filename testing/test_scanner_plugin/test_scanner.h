@@ -1,4 +1,4 @@
-// A minimal scanner application for the framework's tests: every pure operation answered simply.
+// TestScanner: a scanner application without a device, every pure operation answered simply (framework tests, test plug-in).
 #pragma once
 
 #include "scanner/framework/capabilities.h"
@@ -25,13 +25,13 @@ public:
     bool EndSensor() override { return true; }
     bool IsConnected() override { return connected; }
     double GetWidthStripe() override { return 1.0; }
-    bool BeginDigitization(ScannerErrorCallback cb, void*, void*) override
+    bool BeginDigitization(scanner_api::ErrorCallback cb, void*, void*) override
     {
         m_ErrorCallback = cb;
         return true;
     }
     bool EndDigitization() override { return true; }
-    bool BeginAcquisition(ScannerLineCallback cb, int32_t, int32_t, int32_t) override
+    bool BeginAcquisition(scanner_api::LineCallback cb, int32_t, int32_t, int32_t) override
     {
         m_LineCallback = cb;
         m_Running = true;
@@ -45,8 +45,8 @@ public:
     }
     int32_t MaximumAuthorizedFrequency() override { return 100; }
     double GetFrequencyMax() override { return 100; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** window, VideoSetupCallback1 a, VideoSetupCallback2 b,
-                    VideoSetupCallback3 c) override
+    bool VideoSetup(int32_t show, uint8_t layout, void** window, scanner_api::VideoSetupCallback1 a, scanner_api::VideoSetupCallback2 b,
+                    scanner_api::VideoSetupCallback3 c) override
     {
         return RunVideoSetup(show, layout, window, a, b, c);
     }
@@ -71,8 +71,8 @@ public:
     CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool SensorScanning() override { return scanning; }
     bool SensorSwitchOffByUser() override { return switchedOff; }
-    void SubscribeToAcquisitionCSYN(CSYNSubscriber s) override { SubscribeCsyn(s); }
-    void UnSubscribeFromAcquisitionCSYN(CSYNSubscriber s) override { UnsubscribeCsyn(s); }
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber s) override { SubscribeCsyn(s); }
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber s) override { UnsubscribeCsyn(s); }
 
     bool restartPending() const { return m_RestartAfterUnlock; }
     // As a plug-in does after reading its calibration.

@@ -1,5 +1,5 @@
 // CQD_Fusion's tuning from "QFUSION.INI": where the file lives and which of its values are taken.
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 
 #include "platform/profile_ini.h"
 

@@ -11,5 +11,3 @@ struct CSYNPosition {
 
 static_assert(sizeof(CSYNPosition) == 56);
 static_assert(offsetof(CSYNPosition, positionFlag) == 48);
-
-using CSYNSubscriber = void (*)(CSYNPosition* position);

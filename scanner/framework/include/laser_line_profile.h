@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // 248 bytes, little-endian, natural alignment: the core reads it from a separately built library.
-// Allocated and freed by the plug-in (AllocateLaserLineProfile / FreeLaserLineProfile); the core copies it.
+// Allocated and freed by the plug-in (scanner/framework/laser_line_profile_allocation.h); the core copies it.
 struct LaserLineProfile {
     uint16_t* words;       // word 0 is the format code
     uint32_t wordCount;    // header words included; 0 for a record without an image line
@@ -77,9 +77,3 @@ inline constexpr Format kSimulator{4, 1506, 0};
 inline constexpr Format kPellixII{5, 2050, 1024};
 inline constexpr Format kHarlenP3{7, 4098, 2048};
 } // namespace line_format
-
-// A cleared record with its two arrays (none when a capacity is 0): temperature 30.0, trigger
-// identifier -1, mean position and its neighbour -1.0. Null when memory runs out.
-LaserLineProfile* AllocateLaserLineProfile(uint64_t wordCapacity, uint64_t colourCapacity);
-// The word array, the colour array, then the record; null is ignored.
-void FreeLaserLineProfile(LaserLineProfile* record);

@@ -1,5 +1,5 @@
 // Tests of CQD_Fusion: camera model, model detection, fusion with the gap map, tuning file and map archive.
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_list_lc.h"

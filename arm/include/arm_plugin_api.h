@@ -1,11 +1,14 @@
-// Function types of the arm plug-in exports and the table of slots the arm binders fill.
+// The arm plug-in's exports: the 22 function types and their names.
 #pragma once
 
 #include <cstdint>
 
-namespace core {
+#include "arm/include/arm_contract.h"
 
-// Poses are 16 doubles (column-major 4x4), buttons three bytes; texts are 8-bit.
+// The exports as the core's arm binders call them and every arm plug-in defines them (the
+// plug-in's export file checks each definition against its type here). Poses are 16 doubles
+// and buttons three bytes (arm/include/arm_contract.h); texts are 8-bit. Pointer arguments
+// are borrowed for the call.
 namespace arm_api {
 using IsConnected = int32_t (*)();
 using BeginArm = int32_t (*)();
@@ -36,32 +39,14 @@ using AddQuendaArmProbeProfile = int32_t (*)(const char* name, double diameter, 
                                              uint8_t flag2);
 } // namespace arm_api
 
-// One slot per export; an optional slot stays empty when the library lacks it.
-struct ArmFunctions {
-#define QD_ARM_SLOT(name) arm_api::name name = nullptr;
-    QD_ARM_SLOT(IsConnected)
-    QD_ARM_SLOT(BeginArm)
-    QD_ARM_SLOT(BeginArmWithCalibration)
-    QD_ARM_SLOT(EndArm)
-    QD_ARM_SLOT(BeginAcquisition)
-    QD_ARM_SLOT(GetAcquisitionMode)
-    QD_ARM_SLOT(EndAcquisition)
-    QD_ARM_SLOT(GetCurrentPosition)
-    QD_ARM_SLOT(GetCurrentPositionAndJointAngles)
-    QD_ARM_SLOT(GetTriggeredPosition)
-    QD_ARM_SLOT(GetTriggeredPositionAndJointAngles)
-    QD_ARM_SLOT(GetButtonState)
-    QD_ARM_SLOT(GetParameter)
-    QD_ARM_SLOT(SetParameter)
-    QD_ARM_SLOT(HasPropertiesWindow)
-    QD_ARM_SLOT(PropertiesWindow)
-    QD_ARM_SLOT(ProbeCalibration)
-    QD_ARM_SLOT(OpenQuendaArmProbesManagement)
-    QD_ARM_SLOT(GenerateQuendaArmReport)
-    QD_ARM_SLOT(DeleteQuendaArmProbeProfile)
-    QD_ARM_SLOT(UpdateQuendaArmProbeProfile)
-    QD_ARM_SLOT(AddQuendaArmProbeProfile)
-#undef QD_ARM_SLOT
-};
+// The 22 export names, for checks over all of them: X(name) once each, in the interface's order.
+#define QD_ARM_PLUGIN_EXPORTS(X)                                                                                       \
+    X(IsConnected) X(BeginArm) X(BeginArmWithCalibration) X(EndArm) X(BeginAcquisition) X(GetAcquisitionMode)          \
+    X(EndAcquisition) X(GetCurrentPosition) X(GetCurrentPositionAndJointAngles) X(GetTriggeredPosition)                \
+    X(GetTriggeredPositionAndJointAngles) X(GetButtonState) X(GetParameter) X(SetParameter) X(HasPropertiesWindow)     \
+    X(PropertiesWindow) X(ProbeCalibration) X(OpenQuendaArmProbesManagement) X(GenerateQuendaArmReport)                \
+    X(DeleteQuendaArmProbeProfile) X(UpdateQuendaArmProbeProfile) X(AddQuendaArmProbeProfile)
 
-} // namespace core
+// In a file that defines the exports (after them): each one it defines has exactly its interface type.
+#define QD_CHECK_ARM_EXPORT(name)                                                                                      \
+    static_assert(std::is_same_v<decltype(&::name), arm_api::name>, "export " #name " differs from its type");

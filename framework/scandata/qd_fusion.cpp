@@ -1,5 +1,5 @@
 // CQD_Fusion: camera models, configuration of the shared field and the fusion of one laser line.
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_line.h"

@@ -1,5 +1,5 @@
 // CQD_Fusion's gap map "E = f(R,T)": nodes over radius and angle, bilinear look-up and learning, archive form.
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 
 #include "platform/archive.h"
 #include "platform/file.h"

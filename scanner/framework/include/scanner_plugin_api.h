@@ -1,19 +1,30 @@
-// Function types of the scanner plug-in exports and the table of slots the core binds.
+// The scanner plug-in's exports: the callbacks it is given, the 80 function types and their names.
 #pragma once
 
 #include <cstdint>
 
+#include "scanner/framework/include/counter_axis_config.h"
+#include "scanner/framework/include/csyn_position.h"
+#include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/include/video_parameters_record.h"
+
 class CQD_Calibration;
-struct CounterAxisConfig;
-struct CSYNPosition;
-struct LaserLineProfile;
-struct VideoParameters;
 
-namespace core {
-
-// The exports as the core calls them; window handles and host records pass as pointers.
-// Texts are 8-bit except the two INI paths, which are zero-terminated UTF-16.
+// The exports as the core calls them and every plug-in defines them (the plug-in's export file
+// checks each definition against its type here, so a signature cannot drift on one side).
+// Window handles and host records pass as pointers. Texts are 8-bit except the two INI paths,
+// which are zero-terminated UTF-16. Pointer arguments are borrowed for the call.
 namespace scanner_api {
+
+// Callbacks the host hands to the plug-in, called on the host's thread.
+using ErrorCallback = void (*)(int32_t code);
+using LineCallback = void (*)(LaserLineProfile* line);
+using VideoSetupCallback1 = void (*)(int32_t);
+using VideoSetupCallback2 = void (*)();
+using VideoSetupCallback3 = void (*)(const void* block16);
+using CSYNSubscriber = void (*)(CSYNPosition* position);
+using NewFrequenciesCallback = void (*)();
+
 using SetMeshara = void (*)(bool hostIsScanningApplication);
 using SetInstance = void (*)(uint8_t instance);
 using DispatchMessageToDLL = intptr_t (*)(uint32_t message, uintptr_t wordParam, intptr_t longParam);
@@ -29,16 +40,14 @@ using BeginSensor = int32_t (*)();
 using EndSensor = bool (*)();
 using IsConnected = bool (*)();
 using GetWidthStripe = double (*)();
-using ErrorCallback = void (*)(int32_t code);
 using BeginDigitization = bool (*)(ErrorCallback callback, void* context1, void* context2);
 using EndDigitization = bool (*)();
-using LineCallback = void (*)(LaserLineProfile* line);
 using BeginAcquisition = bool (*)(LineCallback callback, int32_t mode, int32_t filter, int32_t decimation);
 using EndAcquisition = bool (*)(void*);
 using MaximumAuthorizedFrequency = int32_t (*)();
 using GetFrequencyMax = double (*)();
-using VideoSetup = bool (*)(int32_t show, uint8_t layout, void** dialogWindow, void (*callback1)(int32_t),
-                            void (*callback2)(), void (*callback3)(const void* block16));
+using VideoSetup = bool (*)(int32_t show, uint8_t layout, void** dialogWindow, VideoSetupCallback1 callback1,
+                            VideoSetupCallback2 callback2, VideoSetupCallback3 callback3);
 using CloseVideoSetup = bool (*)();
 using EnableVideoSetup = bool (*)(bool enable);
 using IsVideoSetupVisible = bool (*)();
@@ -47,6 +56,8 @@ using UnlockVideoSetup = bool (*)();
 using SetVideoSetting = int32_t (*)(const char* name);
 using SetVideoSettings = int32_t (*)(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused);
 using GetVideoSettings = int32_t (*)(int32_t* threshold, int32_t* laserPower, int32_t* integration);
+using SetVideoSettings2 = void (*)(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                                   uint8_t laserPower);
 using GetVideoSettings2 = void (*)(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
                                    uint8_t* threshold2, uint8_t* laserPower);
 using NumberOfVideoSetting = int32_t (*)();
@@ -87,10 +98,9 @@ using SetSensorStateWhenClose = void (*)(bool);
 using SetSensorState = bool (*)(bool on);
 using SensorScanning = bool (*)();
 using SensorSwitchOffByUser = bool (*)();
-using CSYNSubscriber = void (*)(CSYNPosition* position);
 using SubscribeToAcquisitionCSYN = void (*)(CSYNSubscriber subscriber);
 using UnSubscribeFromAcquisitionCSYN = void (*)(CSYNSubscriber subscriber);
-using SetNewFrequenciesCallback = void (*)(void (*callback)());
+using SetNewFrequenciesCallback = void (*)(NewFrequenciesCallback callback);
 using SetOutput = bool (*)(uint8_t value);
 using GetInput = bool (*)(uint8_t* value);
 using GetSensorState = uint16_t (*)();
@@ -100,93 +110,28 @@ using PropertiesWindow = void (*)(void* host);
 using GetTimeStamp = int32_t (*)();
 using SetBusy = void (*)(bool busy);
 using IsBusy = bool (*)();
+
 } // namespace scanner_api
 
-// One slot per bound export, empty until bound. `SetVideoSettings2` has none: it is never bound.
-struct ScannerFunctions {
-#define QD_SCANNER_SLOT(name) scanner_api::name name = nullptr;
-    // Always required.
-    QD_SCANNER_SLOT(SetMeshara)
-    QD_SCANNER_SLOT(SetInstance)
-    QD_SCANNER_SLOT(DispatchMessageToDLL)
-    QD_SCANNER_SLOT(FilterDllMsg)
-    QD_SCANNER_SLOT(ProcessDllIdle)
-    QD_SCANNER_SLOT(Install)
-    QD_SCANNER_SLOT(SetClientHwnd)
-    QD_SCANNER_SLOT(Uninstall)
-    QD_SCANNER_SLOT(Setup)
-    QD_SCANNER_SLOT(IsSupported)
-    QD_SCANNER_SLOT(OnLanguageChange)
-    QD_SCANNER_SLOT(BeginSensor)
-    QD_SCANNER_SLOT(EndSensor)
-    QD_SCANNER_SLOT(IsConnected)
-    QD_SCANNER_SLOT(GetWidthStripe)
-    QD_SCANNER_SLOT(BeginDigitization)
-    QD_SCANNER_SLOT(EndDigitization)
-    QD_SCANNER_SLOT(BeginAcquisition)
-    QD_SCANNER_SLOT(EndAcquisition)
-    QD_SCANNER_SLOT(MaximumAuthorizedFrequency)
-    QD_SCANNER_SLOT(GetFrequencyMax)
-    QD_SCANNER_SLOT(VideoSetup)
-    QD_SCANNER_SLOT(CloseVideoSetup)
-    QD_SCANNER_SLOT(EnableVideoSetup)
-    QD_SCANNER_SLOT(IsVideoSetupVisible)
-    QD_SCANNER_SLOT(LockVideoSetup)
-    QD_SCANNER_SLOT(UnlockVideoSetup)
-    QD_SCANNER_SLOT(SetVideoSetting)
-    QD_SCANNER_SLOT(SetVideoSettings)
-    QD_SCANNER_SLOT(GetVideoSettings)
-    QD_SCANNER_SLOT(GetVideoSettings2)
-    QD_SCANNER_SLOT(NumberOfVideoSetting)
-    QD_SCANNER_SLOT(FillTitleOfVideoSetting)
-    QD_SCANNER_SLOT(StoreCalibration)
-    QD_SCANNER_SLOT(UpdateCalibration)
-    QD_SCANNER_SLOT(GetCalibration)
-    QD_SCANNER_SLOT(SetVideoSettingsParameters)
-    QD_SCANNER_SLOT(GetVideoSettingsParameters)
-    QD_SCANNER_SLOT(SetIniVideoParameterSettings)
-    QD_SCANNER_SLOT(GetIniVideoParameterSettings)
-    QD_SCANNER_SLOT(SetDefaultVideoParameterSettings)
-    // Capability groups.
-    QD_SCANNER_SLOT(CN_MODE)
-    QD_SCANNER_SLOT(CN_VITESSE)
-    QD_SCANNER_SLOT(CN_DEPLACEMENT)
-    QD_SCANNER_SLOT(CN_POSITION)
-    QD_SCANNER_SLOT(CN_POSITION_COURANTE)
-    QD_SCANNER_SLOT(CN_REFERENCE)
-    QD_SCANNER_SLOT(CN_INITIALISE)
-    QD_SCANNER_SLOT(COUNTER_INITIALISE)
-    QD_SCANNER_SLOT(COUNTER_PRESET)
-    QD_SCANNER_SLOT(COUNTER_READ)
-    QD_SCANNER_SLOT(COUNTER_CURRENT_READ)
-    QD_SCANNER_SLOT(COUNTER_RESET)
-    QD_SCANNER_SLOT(COUNTER_DUMMY)
-    QD_SCANNER_SLOT(BeginTouchProbe)
-    QD_SCANNER_SLOT(EndTouchProbe)
-    QD_SCANNER_SLOT(GetSensorParameters)
-    QD_SCANNER_SLOT(SetHardwareFilter)
-    QD_SCANNER_SLOT(GetVideoSettingsAQC)
-    QD_SCANNER_SLOT(SetVideoSettingsAQC)
-    QD_SCANNER_SLOT(RequestAcquisition)
-    QD_SCANNER_SLOT(SetExternalTriggerDuration)
-    QD_SCANNER_SLOT(SetAcquisitionDelay)
-    QD_SCANNER_SLOT(SetSensorStateWhenClose)
-    QD_SCANNER_SLOT(SetSensorState)
-    QD_SCANNER_SLOT(SensorScanning)
-    QD_SCANNER_SLOT(SensorSwitchOffByUser)
-    QD_SCANNER_SLOT(SubscribeToAcquisitionCSYN)
-    QD_SCANNER_SLOT(UnSubscribeFromAcquisitionCSYN)
-    QD_SCANNER_SLOT(SetNewFrequenciesCallback)
-    QD_SCANNER_SLOT(SetOutput)
-    QD_SCANNER_SLOT(GetInput)
-    QD_SCANNER_SLOT(GetSensorState)
-    QD_SCANNER_SLOT(SetBlueLED)
-    QD_SCANNER_SLOT(SetLaserPermanent)
-    QD_SCANNER_SLOT(PropertiesWindow)
-    QD_SCANNER_SLOT(GetTimeStamp)
-    QD_SCANNER_SLOT(SetBusy)
-    QD_SCANNER_SLOT(IsBusy)
-#undef QD_SCANNER_SLOT
-};
+// The 80 export names, for checks over all of them: X(name) once each, in the interface's order.
+#define QD_SCANNER_PLUGIN_EXPORTS(X)                                                                                   \
+    X(SetMeshara) X(SetInstance) X(DispatchMessageToDLL) X(FilterDllMsg) X(ProcessDllIdle) X(Install)                  \
+    X(SetClientHwnd) X(Uninstall) X(Setup) X(IsSupported) X(OnLanguageChange) X(BeginSensor) X(EndSensor)              \
+    X(IsConnected) X(GetWidthStripe) X(BeginDigitization) X(EndDigitization) X(BeginAcquisition) X(EndAcquisition)     \
+    X(MaximumAuthorizedFrequency) X(GetFrequencyMax) X(VideoSetup) X(CloseVideoSetup) X(EnableVideoSetup)              \
+    X(IsVideoSetupVisible) X(LockVideoSetup) X(UnlockVideoSetup) X(SetVideoSetting) X(SetVideoSettings)                \
+    X(GetVideoSettings) X(SetVideoSettings2) X(GetVideoSettings2) X(NumberOfVideoSetting) X(FillTitleOfVideoSetting)   \
+    X(StoreCalibration) X(UpdateCalibration) X(GetCalibration) X(SetVideoSettingsParameters)                           \
+    X(GetVideoSettingsParameters) X(GetIniVideoParameterSettings) X(SetIniVideoParameterSettings)                      \
+    X(SetDefaultVideoParameterSettings) X(CN_INITIALISE) X(CN_MODE) X(CN_VITESSE) X(CN_DEPLACEMENT) X(CN_POSITION)     \
+    X(CN_POSITION_COURANTE) X(CN_REFERENCE) X(COUNTER_INITIALISE) X(COUNTER_PRESET) X(COUNTER_READ)                    \
+    X(COUNTER_CURRENT_READ) X(COUNTER_RESET) X(COUNTER_DUMMY) X(BeginTouchProbe) X(EndTouchProbe)                      \
+    X(GetSensorParameters) X(SetHardwareFilter) X(GetVideoSettingsAQC) X(SetVideoSettingsAQC) X(RequestAcquisition)    \
+    X(SetExternalTriggerDuration) X(SetAcquisitionDelay) X(SetSensorStateWhenClose) X(SetSensorState)                  \
+    X(SensorScanning) X(SensorSwitchOffByUser) X(SubscribeToAcquisitionCSYN) X(UnSubscribeFromAcquisitionCSYN)         \
+    X(SetNewFrequenciesCallback) X(SetOutput) X(GetInput) X(GetSensorState) X(SetBlueLED) X(SetLaserPermanent)         \
+    X(PropertiesWindow) X(GetTimeStamp) X(SetBusy) X(IsBusy)
 
-} // namespace core
+// In a file that defines the exports (after them): each one has exactly its interface type.
+#define QD_CHECK_SCANNER_EXPORT(name)                                                                                 \
+    static_assert(std::is_same_v<decltype(&::name), scanner_api::name>, "export " #name " differs from its type");

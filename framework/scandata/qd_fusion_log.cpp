@@ -1,5 +1,5 @@
 // CQD_Fusion's debug report: one session appended to "Fusion.log" per configuration in debug mode.
-#include "framework/scandata/fusion.h"
+#include "framework/scandata/qd_fusion.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Allocation and release of laser-line records: one place, so every record is freed the same way.
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 #include <new>
 

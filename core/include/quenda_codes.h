@@ -1,0 +1,98 @@
+/* QuendaCore's named codes: the toolkit error codes (QD_GetLastErrorCode) and the client callback codes. */
+#ifndef QUENDA_CODES_H
+#define QUENDA_CODES_H
+
+/* Toolkit error codes: the process-wide code a failing export stores, read and cleared by
+   QD_GetLastErrorCode and described by QD_GetLastErrorString(U). Codes without a text of their
+   own are described as "Unknown error!". */
+enum QD_ErrorCode {
+    QD_ERR_NO_ERROR = 0,
+    QD_ERR_NO_SENSOR_CALIBRATION = 1,
+    QD_ERR_BAD_INSTALLATION = 2,
+    QD_ERR_SENSOR_OVERFLOW = 3, /* also the scanner plug-in's asynchronous error 131 */
+    QD_ERR_CALIBRATION_FILE_NOT_FOUND = 4,
+    QD_ERR_CALIBRATION_FILE_CORRUPTED = 5,
+    QD_ERR_UNKNOW_MACHINE_TYPE = 6,
+    QD_ERR_SCANLINE_BUFFER_EMPTY = 7,
+    QD_ERR_SCANLINE_BUFFER_FULL = 8,
+    QD_ERR_NULL_CALLBACK_FUNCTION = 9,
+    QD_ERR_LUT_OVER_RANGE = 10,
+    QD_ERR_LASER_POWER_OVER_RANGE = 11,
+    QD_ERR_INTEGRATION_TIME_OVER_RANGE = 12,
+    QD_ERR_CANNOT_CONNECT_SCANNER = 13, /* text names the scanner's model */
+    QD_ERR_MACHINE_FILE_UNREADABLE = 14,
+    QD_ERR_METHOD_OVER_RANGE = 15,
+    QD_ERR_FREQUENCY_OVER_RANGE = 16,
+    QD_ERR_INVALID_POSITIONING_MATRIX = 18,
+    QD_ERR_VIDEO_SETTINGS_NOT_FOUND = 19,
+    QD_ERR_SCANNER_MUTEX_TIMEOUT = 20,
+    QD_ERR_MACHINE_MUTEX_TIMEOUT = 21,
+    QD_ERR_POSITION_BUFFER_EMPTY = 22,
+    QD_ERR_POSITION_BUFFER_FULL = 23,
+    QD_ERR_TOOLKIT_NOT_INITIALIZED = 24,
+    QD_ERR_NOT_IMPLEMENTED = 25,
+    QD_ERR_BAD_PARAMETER = 27,
+    QD_ERR_MACHINE_TYPE_NOT_FOUND = 28,
+    QD_ERR_SENSOR_NOT_CONNECTED = 29, /* text names the scanner's model; every other plug-in error */
+    QD_ERR_SENSOR_PARAMETERS_UNAVAILABLE = 30,
+    QD_ERR_FILTER_OVER_RANGE = 31,
+    QD_ERR_UNABLE_TO_LOAD_THE_SENSOR = 34,
+    QD_ERR_MACHINE_UNINITIALIZED = 35,
+    QD_ERR_NOT_ENOUGH_MEMORY = 36,
+    QD_ERR_INDEX_OVER_RANGE = 37,
+    QD_ERR_SCAN_WINDOW_OPENED = 38,
+    QD_ERR_POSITIONING_WINDOW_OPENED = 39,
+    QD_ERR_PLUG_NUMBER_OVER_RANGE = 40,
+    QD_ERR_INTERNAL_ERROR = 41,
+    QD_ERR_SERVER_NOT_FOUND = 42,
+    QD_ERR_SOCKET_ERROR = 43,
+    QD_ERR_SCAN_IN_PROGRESS = 45,
+    QD_ERR_DECIMATION_OVER_RANGE = 48,
+    QD_ERR_SCAN_NOT_INITIALIZED = 49,
+    QD_ERR_SCANNER_SWITCH_OFF = 50,
+    QD_ERR_FILE_LIST_TOO_LONG = 51,
+    QD_ERR_DIAMETER_NOT_IDENTIFIED = 52,
+    QD_ERR_DIAMETER_NOT_IDENTIFIED_2 = 53,
+    QD_ERR_INCORRECT_DIAMETER = 54,
+    QD_ERR_NOT_ENOUGH_DATA = 55,
+    QD_ERR_POSITIONS_TOO_CLOSE = 56,
+    QD_ERR_PROBE_CALIBRATION_57 = 57,
+    QD_ERR_PROBE_CALIBRATION_58 = 58,
+    QD_ERR_PROBE_CALIBRATION_59 = 59,
+    QD_ERR_NO_POSITIONING_WINDOW = 62,
+    QD_ERR_SCAN_LOCK_REFUSED = 63,
+    QD_ERR_READ_ERROR = 64,
+    QD_ERR_WRITE_ERROR = 65,
+    QD_ERR_COMPUTATION_FAILED = 66,
+    QD_ERR_COMPUTATION_CANCELED = 67
+};
+
+/* The scanner plug-in's asynchronous error number that becomes QD_ERR_SENSOR_OVERFLOW. */
+#define QD_PLUGIN_ERROR_SENSOR_OVERFLOW 131
+
+/* Client callback codes (the first argument of QD_ClientCallbackFunction) and their data blocks,
+   little-endian, owned by the toolkit and valid only during the call. */
+enum QD_CallbackCode {
+    QD_CB_POSITIONING_RESULTS = 10,  /* uint32 n, n index records, 1 status byte, double diameter deviation */
+    QD_CB_VIDEO_SETUP_NOTICE = 11,   /* none: relayed from the video set-up window */
+    QD_CB_COMMAND_STARTS = 12,       /* uint32: the scan method flags in force */
+    QD_CB_ACQUISITION_ENDS = 13,     /* none */
+    QD_CB_DIGITIZATION_ENDS = 14,    /* none, or a uint32 of the scan command */
+    QD_CB_VIDEO_SETUP_VALUE = 15,    /* int32 from the video set-up window, or a 64-bit key code */
+    QD_CB_POSITIONING_RUN = 16,      /* none */
+    QD_CB_VIDEO_SETUP_BLOCK = 17,    /* 16 bytes from the video set-up window */
+    QD_CB_POSITIONING_MOVED = 18,    /* 4 x int32: left, top, right, bottom */
+    QD_CB_LINE_READY = 30,           /* none: a line and its position are queued; take it with QD_GetXYZLaserLine */
+    QD_CB_POSITION_REQUEST = 31,     /* uint32 trigger identifier (0: none), uint32 line counter */
+    QD_CB_SCAN_STOPPED = 32,         /* uint32: the number of stripes held */
+    QD_CB_ARM_SCAN_STARTS = 33,      /* uint32: the arm acquisition frequency */
+    QD_CB_PROBE_EVENT_60 = 60,       /* 1 byte */
+    QD_CB_PROBE_EVENT_61 = 61,       /* none */
+    QD_CB_PROBE_EVENT_62 = 62,       /* 1 byte */
+    QD_CB_PROBE_EVENT_63 = 63,       /* none */
+    QD_CB_PROBE_WINDOW_CLOSES = 64,  /* uint32: the number of probes (0 when no result) */
+    QD_CB_PROBE_WINDOW_CLOSES_2 = 65, /* uint32: the number of probes (-1 when no result) */
+    QD_CB_ASYNCHRONOUS_ERROR = 255   /* uint32: the toolkit error code, or the plug-in's own error number */
+};
+
+#endif

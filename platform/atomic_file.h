@@ -1,0 +1,28 @@
+// Replacing a file whole: a temporary beside it, written, flushed, renamed over it, the folder flushed.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct FileReplacement {
+    // Permission bits of the new file; unset: those of the file it replaces, or 0666 less the
+    // umask when there is none.
+    std::optional<unsigned> mode;
+    // Removes the temporaries ("<name>.tmp-XXXXXX") that writers killed mid-write left behind.
+    // Only for a caller holding a lock that every writer of the file takes: without one it would
+    // remove another writer's temporary under its feet.
+    bool removeLeftovers = false;
+};
+
+// Writes `bytes` to a new temporary "<name>.tmp-XXXXXX" in the folder of `path`, flushes it to
+// disk, renames it over `path` and flushes the folder, so a reader or a crash sees the old file or
+// the new one, never a part. Each call has its own temporary, so concurrent writers never share
+// one (the last rename wins). On failure the temporary is removed, `path` is left as it was and
+// errno tells the failing step (EISDIR when `path` names something other than a regular file).
+bool replaceFile(const std::string& path, std::string_view bytes, const FileReplacement& options = {});
+
+} // namespace platform
