@@ -1,6 +1,8 @@
 // The control unit's frame marks, command and message codes, their log names, and the window messages of the link.
 #pragma once
 
+#include "scanner/framework/include/scanner_messages.h"
+
 #include <cstdint>
 
 namespace pxs {
@@ -90,10 +92,11 @@ constexpr int16_t replyKey(uint8_t code, uint8_t subCode = 0)
 // The log name of a code: "UNKNOWN" for 0, the unit's name for the named codes, "" otherwise.
 const char16_t* EcuCommandName(unsigned code);
 
-// Window messages of the plug-in frame window that the link uses.
-constexpr uint32_t kSocketMessage = 37899; // wParam socket, lParam event | error << 16
-constexpr uint32_t kLineMessage = 37900;   // wParam message code, lParam a record the receiver frees
-constexpr uint32_t kLinkMessage = 37901;   // wParam notification, lParam value
+// The frame window's messages that the link uses; here 37900 carries the unit's message code as
+// its short parameter.
+using ::kLineMessage;
+using ::kLinkMessage;
+using ::kSocketMessage;
 
 // Notifications of message 37901.
 namespace link_notice {

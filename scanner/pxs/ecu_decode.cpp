@@ -4,7 +4,7 @@
 #include "scanner/pxs/ecu_file_transfer.h"
 #include "scanner/pxs/ecu_frame.h"
 
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 #include "platform/clock.h"
 #include "platform/log.h"

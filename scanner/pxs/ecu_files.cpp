@@ -3,9 +3,9 @@
 
 #include "scanner/pxs/ecu_file_transfer.h"
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace pxs {
@@ -85,16 +85,14 @@ void CQD_Ecu::SaveVideoBitmap()
         return;
     const std::string path =
         settings_.videoBitmapFolder.empty() ? std::string("VIDEO.BMP") : settings_.videoBitmapFolder + "/VIDEO.BMP";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        platform::log(u"Erreur d'écriture");
-        return;
-    }
-    std::fwrite(image.data(), 1, kBitmapHeader, f);
+    // The dialogs read the file afterwards: they see the old image or the new one, never a part.
+    std::string file(reinterpret_cast<const char*>(image.data()), kBitmapHeader);
+    file.reserve(image.size());
     // The unit sends the top row first; the bitmap holds the bottom row first.
     for (size_t row = kImageHeight; row-- > 0;)
-        std::fwrite(image.data() + kBitmapHeader + row * kImageWidth, 1, kImageWidth, f);
-    std::fclose(f);
+        file.append(reinterpret_cast<const char*>(image.data()) + kBitmapHeader + row * kImageWidth, kImageWidth);
+    if (!platform::replaceFile(path, file))
+        platform::log(u"Erreur d'écriture");
 }
 
 } // namespace pxs

@@ -3,7 +3,7 @@
 
 #include "scanner/pxs/ecu_codes.h"
 
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 namespace pxs {
 

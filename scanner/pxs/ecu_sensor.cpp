@@ -3,7 +3,7 @@
 
 #include "scanner/pxs/ecu_link.h"
 
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 
 #include "platform/log.h"
 

@@ -3,7 +3,7 @@
 #include "scanner/pxs/ecu_frame.h"
 #include "scanner/pxs/ecu_winsock.h"
 
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "testing/pxs_unit_sim/pxs_unit_sim.h"
 
 #include "platform/message_box.h"

@@ -4,7 +4,7 @@
 #include "scanner/pxs/ecu_link.h"
 #include "scanner/pxs/ecu_sensor.h"
 
-#include "scanner/framework/laser_line_profile.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "testing/pxs_unit_sim/memory_socket_window.h"
 #include "testing/pxs_unit_sim/pxs_unit_sim.h"
 
