@@ -338,6 +338,12 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
     uint32_t v = 0;
     if (data && size == 4)
         std::memcpy(&v, data, 4);
+    // A value for the high-level scan goes to its callback, on any machine.
+    if (code == QD_CB_SCAN_STOPPED) {
+        if (v != 0 && app.m_HighLevelScanCallback)
+            app.m_HighLevelScanCallback(static_cast<int>(v), data, size);
+        return;
+    }
     const core::ArmFunctions* arm = app.HighLevelArm();
     if (!arm)
         return;

@@ -99,14 +99,7 @@ void writeTextField(char* field, size_t size, const std::string& text)
 
 } // namespace
 
-bool CQDToolkitApp::RefuseWithoutCounter() const
-{
-    if (SupportsCapability("HasCounter"))
-        return false;
-    log("Scanner does not support '%s' functionality\n", "HasCounter");
-    core::setLastError(QD_ERR_NOT_IMPLEMENTED);
-    return true;
-}
+bool CQDToolkitApp::RefuseWithoutCounter() const { return RefuseUnsupported("HasCounter"); }
 
 bool CQDToolkitApp::InitMachine(const QD_MachineData* data)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/arm_scan_mode.h"
 #include "core/laser_queues.h"
@@ -30,6 +31,7 @@ class Mutex;
 }
 namespace core {
 struct ArmFunctions;
+struct ScannerFunctions;
 struct ArmTouchProbeCommand;
 struct PositioningCommand;
 struct ScanCommand;
@@ -57,6 +59,8 @@ public:
     std::u16string ScannerModelName();
 
     bool IsInitialised() const { return m_Initialised; }
+    // The client code of the last start-up (0 before any): it selects the client's private registers.
+    uint32_t ClientCode() const { return static_cast<uint32_t>(m_ClientCode); }
     uint8_t MachineType() const { return m_MachineType; }
     CQD_GenericSensor* Sensor() const { return m_Sensor.get(); }
     CQD_Calibration* Calibration() const { return m_Calibration; }
@@ -90,6 +94,86 @@ public:
     bool ReadArmPositioning(double* matrix, uint8_t* valid, const char* machineFile);
     bool SaveArmPositioning(const double* matrix, const char* machineFile);
     bool GetPositioningToolpath(double sphereDiameter, int32_t* count, ToolpathPose* poses);
+    // Video settings and sensor control. Texts of the host are 8-bit; its name buffers hold 64 bytes.
+    bool SetVideoSettings(uint8_t threshold, uint8_t integration, uint8_t laserPower);
+    bool GetVideoSettings(uint8_t* threshold, uint8_t* integration, uint8_t* laserPower, char* name);
+    bool GetCurrentIntegrationTime(uint8_t* first, uint8_t* second);
+    bool GetVideoSettingRecorded(uint8_t* count, char** titles, char* name);
+    bool SetVideoSettingByName(const char* name);
+    bool GetVideoSettingsProfiles(char16_t* sections);
+    bool GetVideoSettingsParameters(QD_VideoParameters* record);
+    bool SetVideoSettingsParameters(int32_t index, const QD_VideoParameters* record);
+    bool GetIniVideoSettingsParameters(const char* name, QD_VideoParameters* record);
+    bool SetIniVideoSettingsParameters(const char* name, const QD_VideoParameters* record);
+    bool LoadAndApplyDefaultVideoParameterSettings(QD_VideoParameters* record);
+    bool GetDefaultSensorParameters(QD_ModelVideoDefaults* record);
+    uint8_t GetHardwareFilter();
+    bool SetHardwareFilter(uint8_t filter);
+    bool SetLaserPermanent(uint8_t on);
+    bool SetBlueLED(uint8_t state);
+    bool SetExternalTriggerDuration(uint16_t duration);
+    bool SetAcquisitionDelay(uint16_t delay);
+    bool GetSensorState(uint8_t* on);
+    bool SetSensorState(uint8_t on);
+    bool GetSensorType(uint8_t* model, int32_t* serial);
+    bool GetInput(uint8_t* inputs);
+    bool SetOutput(uint8_t outputs);
+    bool GetCalibrationFileList(QD_CalibrationFileList* list);
+    bool GetLaserPlaneCorners(double* corners, bool secondCamera);
+
+    // Long computations (smoother, sphere calibration): progress and cancel, from any thread.
+    bool Cancel(bool wait);
+    double GetProgress();
+    bool ResetProgress();
+    // Called by a computation: marks it busy with progress 0, reports progress, checks for a cancel
+    // (which ends it with progress 1, error 67 and busy cleared), and ends it.
+    void BeginComputation();
+    void SetProgress(double progress);
+    bool CheckCancelRequest();
+    void EndComputation();
+    // Arrays handed to the host, which frees them with free(); none when memory is short.
+    static void* AllocateClientBuffer(size_t bytes);
+    static void FreeClientBuffer(void** pointer);
+    // Frees a stripe chain the toolkit handed out (each stripe's two arrays, then the stripe).
+    static void ClearScan(QD_ScanStripe** head);
+
+    // Window functions and high-level tasks. Until the toolkit windows exist, the positioning and scan
+    // windows never open: their functions make every check, then fail with error 41.
+    struct PositioningOptions {
+        uint8_t visible = 0;
+        uint32_t frequency = 0;
+        double sphereDiameter = 0;
+        uint8_t allowAddDelete = 0;
+        uint8_t displayOnOffButtons = 0;
+        uint8_t automatic = 0;
+        uint8_t supportDirection = 255; // 0 to 6 is stored as the setting; 255 keeps it
+    };
+    bool OpenPositioningWindow(void* host, uint8_t method, const QD_PublicIndex* records, uint8_t count,
+                               const PositioningOptions& options);
+    bool OpenPositioningWindowExt(void* host, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
+                                  const PositioningOptions& options);
+    bool StartScannerAcquisitionInPositioning();
+    bool OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option);
+    bool OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t option);
+    bool LockScan();
+    bool UnlockScan();
+    // Record `index`'s matrix (16 doubles) and quality values; nothing for an index beyond the records.
+    void GetCalibrationMatrix(uint8_t index, double* matrix, double* quality[3]) const;
+    bool OpenVideoSettingWindow(bool visible, uint8_t mode, void** window);
+    bool CloseVideoSettingWindow();
+    bool IsVideoSettingWindowOpened();
+    bool LockVideoSetting();
+    bool UnlockVideoSetting();
+    bool OpenDrawingParametersWindow();
+    bool OpenScannerPropertiesWindow(void* argument);
+    bool SetApplicationHwnd(void* window);
+    int32_t PreTranslateMessage(void* message);
+    void OptionsTask(int reinitialise);
+    void PositioningTask();
+    void ScanTask(QD_ScanEventCallback callback);
+    void VideoSetupTask();
+    bool ScanLocked() const { return m_ScanLocked; }
+
     // Named queries of the toolkit itself: "ToolkitVersion" (a text of at most 20 bytes).
     bool GetParameter(const char* key, void* value);
     bool MachineReadFromFile() const { return m_MachineReadFromFile; }
@@ -109,6 +193,12 @@ private:
     CQDToolkitApp();
     bool SupportsCapability(const char* name) const;
     bool RefuseWithoutCounter() const;
+    // True (with error 25 and the log line) unless the plug-in has the capability and the slot the call needs.
+    bool RefuseUnsupported(const char* capability, bool slotBound = true) const;
+    // The loaded plug-in's functions; none (error 24) before a start-up loaded one.
+    const core::ScannerFunctions* LoadedPlugin() const;
+    // The loaded plug-in when the host gave the arguments a call needs; error 27 otherwise.
+    const core::ScannerFunctions* PluginForArguments(bool given) const;
     // The sensor installed (and connected when asked), the counters initialised and supported, values given;
     // otherwise the error is set.
     bool CountersReachable(bool connect, const double* axes);
@@ -119,6 +209,13 @@ private:
     // The arm of the high-level path, when it is loaded and ready; none at low level.
     const core::ArmFunctions* HighLevelArm() const;
     void writeCalibrationIfDue();
+    bool OpenPositioning(void* host, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
+                         const PositioningOptions& options, bool extendedMode);
+    // The index records of the high-level tasks: the arm's, the current head's, or none.
+    std::vector<CQDToolkitIndex> HighLevelIndices();
+    static void VideoSetupRelay11();
+    static void VideoSetupRelay15(int32_t value);
+    static void VideoSetupRelay17(const void* block);
     void PresetCountersAtBegin();
     void OpenScanDump();
 
@@ -175,6 +272,15 @@ private:
     std::map<std::u16string, int32_t> m_ReportedToolpathCounts;
     std::u16string m_HostFolder;
     core::SoundClips m_Sounds;
+    bool m_ScanLocked = false;
+    bool m_ScanLockedWhileRunning = false;
+    bool m_VideoSetupLocked = false;
+    QD_ScanEventCallback m_HighLevelScanCallback = nullptr;
+    // The long computation's state, under its own lock: polled from other threads.
+    std::mutex m_ComputationLock;
+    bool m_ComputationBusy = false;
+    bool m_CancelRequest = false;
+    double m_Progress = -1.0;
 };
 
 namespace core {

@@ -255,6 +255,33 @@ bool ProfileDocument::set(std::u16string_view section, std::u16string_view key, 
     return true;
 }
 
+std::vector<std::u16string> ProfileDocument::sections() const
+{
+    std::vector<std::u16string> names;
+    for (const std::u16string& line : lines_) {
+        const auto name = sectionOf(line);
+        if (!name)
+            continue;
+        bool seen = false;
+        for (const std::u16string& known : names)
+            seen = seen || sameName(known, *name);
+        if (!seen)
+            names.emplace_back(*name);
+    }
+    return names;
+}
+
+std::vector<std::u16string> getProfileSectionNames(const std::string& path)
+{
+    std::string bytes;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const bool read = readToEnd(fd, bytes);
+    ::close(fd);
+    return read ? ProfileDocument::fromBytes(bytes).sections() : std::vector<std::u16string>();
+}
+
 std::u16string getProfileString(std::u16string_view section, std::u16string_view key,
                                 std::u16string_view defaultValue, size_t bufferChars, const std::string& path)
 {

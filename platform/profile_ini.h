@@ -23,6 +23,8 @@ public:
     std::string toBytes() const;
 
     std::optional<std::u16string> get(std::u16string_view section, std::u16string_view key) const;
+    // The section names in file order, each once (the first spelling of names equal but for case).
+    std::vector<std::u16string> sections() const;
     // A null value removes the key; a new section or key is added at the end of its section.
     // False for names or values that the file form can't hold (line breaks, '=' in a key, "]" in a section).
     bool set(std::u16string_view section, std::u16string_view key, const std::u16string* value);
@@ -39,6 +41,9 @@ private:
 // characters. A missing or unreadable file reads as all keys missing.
 std::u16string getProfileString(std::u16string_view section, std::u16string_view key,
                                 std::u16string_view defaultValue, size_t bufferChars, const std::string& path);
+
+// The file's section names, as GetPrivateProfileSectionNames lists them; none for a missing file.
+std::vector<std::u16string> getProfileSectionNames(const std::string& path);
 
 // As WritePrivateProfileString, with a null value removing the key. The file is replaced
 // through a temporary file under an exclusive lock; false when it could not be written.

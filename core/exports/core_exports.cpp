@@ -8,7 +8,6 @@
 #include "platform/log.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -24,12 +23,11 @@ struct InitTheApp {
     ~InitTheApp() { platform::log("<CQDToolkitApp INFO> QDToolkit.DLL Terminating!\n"); }
 } g_initTheApp;
 
+// Created at its first use; released when the library is unloaded (a host may unload it).
 std::u16string& wideBuffer()
 {
-    static std::once_flag once;
-    static std::u16string* buffer = nullptr;
-    std::call_once(once, [] { buffer = new std::u16string(); });
-    return *buffer;
+    static std::u16string buffer;
+    return buffer;
 }
 
 char g_narrowBuffer[1024];

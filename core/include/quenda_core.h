@@ -1,4 +1,4 @@
-/* QuendaCore: the toolkit's C interface (start-up, shut-down, errors, acquisition, machines and indices). */
+/* QuendaCore: the toolkit's C interface, the 109 exports of libQuendaCore.so grouped by family. */
 #ifndef QUENDA_CORE_H
 #define QUENDA_CORE_H
 
@@ -11,7 +11,47 @@
 extern "C" {
 #endif
 
-/* The client callback: a one-byte code and a data block valid only during the call. */
+/*
+ * Conventions of every export
+ * - Threads: every export is called on the host's thread, the one that runs the toolkit's event loop
+ *   (the sensor callback and the client callback run there too). Only QD_GetProgress, QD_Cancel and
+ *   QD_ResetProgress may be called from another thread while a long computation runs.
+ * - Buffers: every pointer belongs to the caller, is only used during the call and must hold the
+ *   size each declaration gives; "may be null" says where null is accepted. Arrays the toolkit
+ *   allocates for the caller are said so, with how to release them.
+ * - Texts: "char*" texts are 8-bit; the register functions exchange UTF-8 for the named settings.
+ *   Wide texts ("uint16_t*") are zero-terminated UTF-16.
+ * - Errors: a failing export returns false (or its failure value) and stores a toolkit error code
+ *   that QD_GetLastErrorCode reads and clears; success leaves the code unchanged unless said.
+ *
+ * Toolkit error codes (QD_GetLastErrorString gives the text in the selected language):
+ *   0 no error; 1 no sensor calibration found; 2 bad installation; 3 sensor overflow;
+ *   4 calibration file not found; 5 calibration file corrupted; 6 unknown machine type;
+ *   7 scan-line buffer empty; 8 scan-line buffer full; 9 null callback function;
+ *   10 LUT (threshold) over range; 11 laser power over range; 12 integration time over range;
+ *   13 and 29 cannot connect to the scanner; 14 unable to read the machine file; 15 scan method over range;
+ *   16 frequency over range; 18 invalid positioning matrix; 19 video settings not found;
+ *   20 scanner mutex time-out; 21 machine mutex time-out; 22 machine position buffer empty;
+ *   23 machine position buffer full; 24 toolkit not initialised; 25 function not implemented
+ *   (also: the scanner lacks the capability asked for); 27 bad parameter; 28 machine type definition
+ *   not found; 30 unable to get the sensor parameters; 31 filter over range; 34 unable to load the
+ *   sensor; 35 machine not initialised; 36 not enough memory; 37 index over range; 38 scan window
+ *   already opened; 39 positioning window already opened; 40 plug number over range; 41 internal error
+ *   (also: a toolkit window that cannot be opened); 42 server not found; 43 socket error;
+ *   45 scan in progress; 48 decimation over range; 49 scan not initialised; 50 scanner switched off;
+ *   51 the calibration file list does not fit; 52, 53 cannot identify the diameter; 54 incorrect
+ *   diameter; 55 not enough data; 56 positions too close; 57 a probe calibration is running;
+ *   58 no probe calibration running; 59 unknown probe calibration type; 60 probe calibration failed;
+ *   62 no open positioning window; 63 scan lock refused; 64 read error; 65 write error;
+ *   66 computation failed; 67 computation cancelled.
+ */
+
+/* The client callback: a one-byte code and a data block valid only during the call (copy what you keep).
+   Codes: 10 positioning results, 11/15/17 video set-up window events, 12 a command starts (4 bytes: scan
+   method flags), 13 its acquisition ends, 14 its digitisation ends, 30 a line and its position are queued
+   (call QD_GetXYZLaserLine), 31 a line needs a machine position (8 bytes: trigger id, line counter),
+   32 stripes held by a stopped scan window, 33 arm acquisition frequency, 60-65 probe calibration window,
+   255 an asynchronous failure (4 bytes: the error code). */
 typedef void (*QD_ClientCallbackFunction)(unsigned char code, void* data, int32_t size);
 
 /* The public index record (176 bytes) that the window functions take. */
@@ -46,40 +86,288 @@ typedef struct QD_ToolpathPose {
     double d0, d1, d2, d3;
 } QD_ToolpathPose;
 
+/* The scanner's video parameters (48 bytes), exchanged whole with the plug-in. */
+typedef struct QD_VideoParameters {
+    uint8_t LUTThreshold, LUTThresholdB, LaserPower, IntegrationTime, IntegrationTimeB;
+    uint8_t HardwareFilter; /* 0 to 4 */
+    uint8_t reserved6[2];
+    double SoftwareFilter;
+    uint8_t CleanEdges, AutoSettings, HighContrast, HCBlackOrWhite, HCIntegrationTimeBlack, HCIntegrationTimeWhite;
+    uint16_t HCLaserAreaCeiling, HCLaserAreaThreshold;
+    uint8_t AQC, AdvancedAQC, DepthOfFieldOn, DepthOfField, MaximumInclinationOn, MaximumInclination;
+    uint8_t IsolatedPointsRemovalOn, reserved33;
+    uint16_t IsolatedPointsRemoval;
+    uint8_t ExposureToleranceOn, reserved37;
+    uint16_t ExposureTolerance;
+    uint8_t WidthOfFieldOn, WidthOfField;
+    uint8_t reserved42[6];
+} QD_VideoParameters;
+
+/* The calibration's per-model video defaults (80 bytes), filled by QD_GetDefaultSensorParameters. */
+typedef struct QD_ModelVideoDefaults {
+    uint8_t bytes[80];
+} QD_ModelVideoDefaults;
+
+/* The calibration file list (2016 bytes) of QD_GetCalibrationFileList. */
+typedef struct QD_CalibrationFileList {
+    uint8_t filled;        /* 1 once filled */
+    uint8_t reserved[3];
+    uint32_t count;        /* number of names */
+    int32_t current;       /* offset in text of the current calibration's name, -1 when not listed */
+    uint32_t used;         /* bytes of text in use */
+    char text[2000];       /* the file names, each zero-terminated, one after the other */
+} QD_CalibrationFileList;
+
+/* The platform's window placement (44 bytes): length, flags, show command, minimised and maximised
+   positions (x, y), normal rectangle (left, top, right, bottom). */
+typedef struct QD_HostWindowPlacement {
+    uint32_t length, flags, showCmd;
+    int32_t minX, minY, maxX, maxY;
+    int32_t left, top, right, bottom;
+} QD_HostWindowPlacement;
+
+/* A touch probe as it crosses the interface (72 bytes). */
+typedef struct QD_ProbeRecord {
+    char name[24];     /* 8-bit text, at most 20 characters and a terminator */
+    double x, y, z, sigma;
+    double diameter;   /* negative: the diameter is found automatically; its absolute value is the nominal one */
+    uint8_t triggered; /* 0 or 1 */
+    uint8_t reserved[7];
+} QD_ProbeRecord;
+
+/* One stripe of a scan chain (QD_SaveCWQ, QD_LoadCWQ, QD_ClearScan, QD_SphereCalibration). */
+typedef struct QD_ScanStripe {
+    uint32_t count;       /* points in the arrays */
+    uint32_t firstCount;  /* leading points of the first imager */
+    uint32_t secondCount; /* following points of the second imager */
+    double* points;       /* count x, y, z triples, millimetres */
+    double* shading;      /* count triples or null */
+    double pose[16];      /* the stripe's 4x4 transform, column-major */
+    uint8_t flag;         /* 0 */
+    struct QD_ScanStripe* next;
+} QD_ScanStripe;
+
+/* The high-level scan's event callback (QDHL_Scan): a value and a data block valid during the call. */
+typedef void (*QD_ScanEventCallback)(int value, void* data, int32_t size);
+
+/* ---- Start-up, shut-down and host integration ---- */
+
+/* Starts the toolkit at low level: machine type (0, 1, 2, 9-15, 20, 21, 30, 40, 50-53, 60-66, 70, 74,
+   75, 90, 99, 100), calibration file name in the data folder's "Calibration" folder, version buffer of at
+   least 20 bytes (receives "v20.2.0"), client callback (required), client code (selects the private
+   registers), language code ("US", "fr", ... or null), instance. Errors 2, 4, 6, 9, 34, 41. */
 bool QD_InitQUENDA(void* window, int machineType, const char* calibrationFile, char* version,
                    QD_ClientCallbackFunction callback, int clientCode, const char* language, unsigned instance);
+/* Starts the toolkit on the current machine description and calibration of the settings; the
+   client window (may be null) parents the toolkit's dialogs. Errors as QD_InitQUENDA, 14, 41. */
 bool QDHL_InitializeQuendaToolkit(void* parentWindow, int clientCode, void* clientWindow);
+/* Shuts the toolkit down; switchOff (low byte) is the sensor state to leave the scanner in. */
 void QD_EndQUENDA(int switchOff);
+/* Makes the window the one the scanner plug-in notifies (passed on at once when a plug-in is loaded). */
+bool QD_SetApplicationHwnd(void* clientWindow);
+/* Lets the scanner plug-in filter a message of the host's loop; non-zero: handled, do not dispatch. */
+int QD_PreTranslateMessage(void* message);
+
+/* ---- High-level tasks (the toolkit's own windows) ----
+   Each needs a started toolkit (else error 24 and nothing happens). Failures are shown in a message box
+   and leave the error code cleared. Until the toolkit windows exist, the tasks that need a window report
+   error 41 in that box. */
+/* The options dialog; with reinitialise non-zero a changed calibration or machine restarts the toolkit. */
+void QDHL_Options(int reinitialise);
+/* The positioning window on the current head's indices (or the arm). */
+void QDHL_Positioning(void);
+/* The scan window; the callback receives the scan's values (event 32). */
+void QDHL_Scan(QD_ScanEventCallback callback);
+/* The scanner plug-in's video set-up window. */
+void QDHL_VideoSetup(void);
+
+/* ---- Errors ---- */
 
 /* Returns the toolkit error code and clears it. */
 uint32_t QD_GetLastErrorCode(void);
-/* Texts of a code; both point into buffers of the library that the next call overwrites. */
+/* Texts of a code (not of the stored one): both point into buffers of the library that the next call
+   of either overwrites; the narrow one is at most 1023 bytes, empty when the text has characters the
+   C locale cannot convert. */
 const char* QD_GetLastErrorString(unsigned char code);
 const uint16_t* QD_GetLastErrorStringU(unsigned char code);
 
+/* ---- Acquisition and laser-line output ---- */
+
 /* Acquisition: method flags, frequency, smallest step between lines, positioning matrix (16 doubles,
-   column-major), decimation 1 to 500. The extended form takes the 208-byte index record. */
+   column-major), decimation 1 to 500. The extended form takes the 208-byte index record.
+   Errors 15, 16, 18, 24, 29, 48. */
 bool QD_InitAcquisition(unsigned char method, unsigned frequency, float step, const double* positioning,
                         int decimation);
 bool QD_InitAcquisitionExt(unsigned char method, unsigned frequency, float step, const void* indexRecord,
                            int decimation);
+/* Starts (mode 1) or resumes the scanner's acquisition; lines then arrive through callback code 30. */
 bool QD_BeginAcquisition(unsigned char mode);
 bool QD_EndAcquisition(void);
 
-/* One line as millimetre points; the number of lines queued before it, or -1. */
+/* One line as millimetre points; the number of lines queued before it, or -1 (errors 7, 20, 22, 24).
+   xyz holds 3 doubles per point of the sensor's widest line, pose 16 doubles, positionData the
+   position data given with the pose, colours one byte per point plus a flag byte; each may be null. */
 int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose, unsigned char* positionData,
                        int* lineNumber, int* frameId, unsigned char* colours);
-/* The machine pose of the oldest line waiting for one; the caller's array is not written. */
+/* The machine pose (16 doubles, column-major, element 15 = 1) of the oldest line waiting for one;
+   the caller's array is not kept. Errors 21, 23, 24. */
 bool QD_SetMachinePosition(const double* pose, const void* positionData);
+/* The oldest line waiting for a pose has none: it is dropped. */
 bool QD_SetNoMachinePositionAvailable(void);
+/* A centre (millimetres) added to every output point; checks nothing. */
 void QD_SetSphereCenter(double x, double y, double z);
 
-/* Machines. A null or empty file name means the current machine (or head). The counters of a
-   machine: null data reads the current machine file. */
+/* ---- Long computations (QD_Smoother, QD_SphereCalibration): progress and cancel ----
+   These three may be called from any thread. */
+/* Asks the running computation to stop (it then fails with error 67); with wait non-zero, pumps the
+   thread's messages until it has stopped. False when nothing runs. */
+bool QD_Cancel(unsigned char wait);
+/* The running computation's progress, 0 to 1, or -1 after a reset. */
+double QD_GetProgress(void);
+/* Sets the progress to -1; false (and nothing changed) while a computation runs. */
+bool QD_ResetProgress(void);
+
+/* ---- Video settings and sensor control ----
+   "Connects": starts the toolkit's sensor connection first (errors 24, 29 when it fails). A missing
+   scanner capability gives error 25 without reaching the plug-in. */
+/* Threshold >= 2 (error 10), integration time <= 7 (12), laser power <= 6 (11), checked before
+   connecting; the current setting name becomes "<Custom>". Connects. False when the plug-in refuses. */
+bool QD_SetVideoSettings(unsigned char threshold, unsigned char integration, unsigned char laserPower);
+/* The three values, and the current setting name into name (64 bytes, cut to fit); all four required
+   (error 27). Connects. */
+bool QD_GetVideoSettings(unsigned char* threshold, unsigned char* integration, unsigned char* laserPower,
+                         char* name);
+/* The integration time of each imager; second may be null, first is required (error 27). */
+bool QD_GetCurrentIntegrationTime(unsigned char* first, unsigned char* second);
+/* The plug-in's recorded settings: count, titles (an array of count pointers to 64-byte buffers) and
+   the current setting name (64 bytes); each may be null. Titles need count first: at most 255 are
+   written. */
+bool QD_GetVideoSettingRecorded(unsigned char* count, char** titles, char* name);
+/* Switches to a recorded setting; "<Default>" and "<Custom>" go to the plug-in unchecked, another name
+   must be one of the titles (letter case ignored, else error 19). Connects. Error 29 when refused. */
+bool QD_SetVideoSettingByName(const char* name);
+/* The profile names of "VideoSettings.ini" (sensor's data folder) into 1024 wide characters: each
+   zero-terminated, the list ended by an empty name. Null: error 27. */
+bool QD_GetVideoSettingsProfiles(uint16_t* sections);
+/* The plug-in's video parameters (48 bytes). Null: error 27. False when the plug-in refuses. */
+bool QD_GetVideoSettingsParameters(QD_VideoParameters* parameters);
+/* Applies field index (0 to 26) of the record, or the whole record (27). False when the plug-in refuses. */
+bool QD_SetVideoSettingsParameters(int index, const QD_VideoParameters* parameters);
+/* Reads or writes the profile section `name` of "VideoSettings.ini". False (error 29) when the plug-in
+   refuses; null name or record: error 27. */
+bool QD_GetIniVideoSettingsParameters(const char* name, QD_VideoParameters* parameters);
+bool QD_SetIniVideoSettingsParameters(const char* name, const QD_VideoParameters* parameters);
+/* Fills the record with the plug-in's defaults and applies them. Null: 27; no calibration yet: 1;
+   error 29 when the plug-in refuses to apply them. */
+bool QD_LoadAndApplyDefaultVideoParameterSettings(QD_VideoParameters* parameters);
+/* The calibration's per-model video defaults (80 bytes). Null: 27; no calibration yet: 1. */
+bool QD_GetDefaultSensorParameters(QD_ModelVideoDefaults* defaults);
+/* The hardware filter (0 to 4); 0 with error 24 or 25 when it cannot be read. */
+unsigned char QD_GetHardwareFilter(void);
+/* Filter above 4: error 31 (checked first). Connects. */
+bool QD_SetHardwareFilter(unsigned char filter);
+/* The permanent laser, the distance LED, the external trigger's duration (microseconds) and the
+   acquisition delay; each connects. A delay of 0 on a scanner without delays succeeds. */
+bool QD_SetLaserPermanent(unsigned char on);
+bool QD_SetBlueLED(unsigned char state);
+bool QD_SetExternalTriggerDuration(uint16_t duration);
+bool QD_SetAcquisitionDelay(uint16_t delay);
+/* Whether the scanner is switched on (1) or off (0); on is required (error 27). */
+bool QD_GetSensorState(unsigned char* on);
+/* Switches the scanner on or off; error 45 while it scans, 29 when the plug-in refuses. */
+bool QD_SetSensorState(unsigned char on);
+/* The scanner's model number (5 "Pellix PL30" ... 23 "PellixIII", 11 "Fictor SIM", 0 unknown) and the
+   calibration's serial number (0 without calibration; may be null). Error 30 when the plug-in gives no
+   parameters. */
+bool QD_GetSensorType(unsigned char* model, int* serial);
+/* The scanner's digital inputs and outputs (values 0 to 15 go to the high nibble); error 29 when the
+   plug-in refuses. */
+bool QD_GetInput(unsigned char* inputs);
+bool QD_SetOutput(unsigned char outputs);
+/* Presets the counters to six corrected axis values X, Y, Z, A, B, C. Errors 24, 25, 35. */
+bool QD_SetPresetAxis(const double* axes);
+/* The files "*.CAL*" (any letter case) of the data folder's "Calibration" folder. Null: 27; names
+   that do not fit the 2000 bytes: 51 (the names stored so far stay). */
+bool QD_GetCalibrationFileList(QD_CalibrationFileList* list);
+/* The laser plane's four corners (x, y of each, 8 doubles, millimetres) of the first or second imager.
+   Errors 24, 29, 41 (null); 50 without calibration, with the default corners written. */
+bool QD_GetLaserPlaneCorners(double* corners, unsigned char secondCamera);
+
+/* ---- Per-client registers ----
+   They need no started toolkit. A number below 65536 selects one of the toolkit's named settings of
+   the function's type; 65536 and above selects private register (number >> 16) of the client code
+   given at start-up (0 before), for the DWORD, bool and string functions only. A number that selects
+   nothing leaves the output unchanged (string: empty text when size is not 0) and stores nothing; a
+   read-only setting ignores writes. A null output reads nothing. */
+void QD_ReadRegister_DWORD(int index, uint32_t* value);
+/* Index 89: the window placement of the window called windowName (UTF-8) into placement, and into value
+   whether all of it was stored. */
+void QD_ReadRegister_bool(int index, bool* value, const char* windowName, QD_HostWindowPlacement* placement);
+void QD_ReadRegister_double(int index, double* value);
+void QD_ReadRegister_int(int index, int* value);
+/* Named settings in UTF-8, private registers in the host's 8-bit code page, into size bytes; a text
+   that does not fit with its terminator comes back empty. Index 32: the data folder at level *level
+   (1 the folder, 2 the sensor's folder; null: 1). */
+void QD_ReadRegister_string(int index, char* text, uint16_t size, int* level);
+void QD_WriteRegister_DWORD(int index, uint32_t value);
+void QD_WriteRegister_bool(int index, unsigned char value);
+void QD_WriteRegister_double(int index, double value);
+void QD_WriteRegister_int(int index, int value);
+/* Index 89 stores placement (null: forgets it) for the window called text. */
+void QD_WriteRegister_string(int index, const char* text, const QD_HostWindowPlacement* placement);
+
+/* ---- Windows of the toolkit and of the scanner plug-in ----
+   Until the toolkit windows are built, the positioning and scan windows are never open: their opening
+   functions make every check and then fail with error 41; the video set-up window functions drive the
+   plug-in's own window. */
+/* Up to 60 index records (176 bytes each; 208 for Ext). Errors 15, 16, 24, 28, 29, 35, 37, 38, 41. */
+bool QD_OpenPositioningWindow(void* host, unsigned char scanMethod, const QD_PublicIndex* indices,
+                              unsigned char count, unsigned char visible, void** window, unsigned char* playEnabled,
+                              unsigned frequency, double sphereDiameter, unsigned char allowAddDelete,
+                              unsigned char displayOnOffButtons, unsigned char automatic,
+                              unsigned char supportDirection);
+bool QD_OpenPositioningWindowExt(void* host, unsigned char scanMethod, const CQDToolkitIndex* indices,
+                                 unsigned char count, unsigned char visible, void** window,
+                                 unsigned char* playEnabled, unsigned frequency, double sphereDiameter,
+                                 unsigned char allowAddDelete, unsigned char displayOnOffButtons,
+                                 unsigned char automatic, unsigned char supportDirection);
+/* True when no positioning window is open. */
+bool QD_ClosePositioningWindow(void);
+bool QD_IsPositioningWindowOpened(void);
+/* Error 62 without an open positioning window. */
+bool QD_StartScannerAcquisitionInPositioning(void);
+void QD_StopScan(void);
+/* Errors 24, 28, 29, 35, 37, 38, 39, 41, 45. */
+bool QD_OpenScanWindow(const QD_PublicIndex* indices, unsigned char count, unsigned char option, void** window);
+bool QD_OpenScanWindowExt(const CQDToolkitIndex* indices, unsigned char count, unsigned char option, void** window);
+/* Pauses and resumes a scan without machine positions (method flag 8); error 63 when refused. */
+bool QD_LockScan(void);
+bool QD_UnlockScan(void);
+/* Stripe number of the scan window: its valid points (count; 3 doubles each) and matrix (16 doubles).
+   False without such a stripe (always, until the scan window exists). */
+bool QD_GetLaserLine(int stripe, unsigned* count, double* points, double* matrix);
+/* Index record number's matrix (16 doubles) and its three quality values (each may be null); writes
+   nothing for a number at or beyond the number of records. */
+void QD_GetCalibrationMatrix(unsigned char index, double* matrix, double* quality0, double* quality1,
+                             double* quality2);
+/* The plug-in's video set-up window (mode, visible; its handle into window, may be null).
+   Connects; error 50 when the user switched the scanner off. */
+bool QD_OpenVideoSettingWindow(unsigned char visible, unsigned char mode, void** window);
+/* Error 41 when the plug-in cannot close or lock its window. */
+bool QD_CloseVideoSettingWindow(void);
+bool QD_IsVideoSettingWindowOpened(void);
+bool QD_LockVideoSetting(void);
+bool QD_UnlockVideoSetting(void);
+/* The display-parameters dialog; error 41 until the toolkit windows exist. */
+bool QD_OpenDrawingParametersWindow(void);
+/* The plug-in's properties dialog, argument passed through. Connects; error 25 without the capability. */
+bool QD_OpenScannerPropertiesWindow(void* argument);
+
+/* ---- Machine description, axes and CMM data ----
+   A null or empty file name means the current machine (or head); a name is relative to the data folder. */
 bool QD_InitMachine(const QD_MachineData* machineData);
 /* The six current axis values X, Y, Z, A, B, C. */
 bool QD_GetPresetAxis(double* axes);
-bool QD_SetPresetAxis(const double* axes);
 /* Name (64 bytes), kind and the 1200-byte counter configuration of a machine file; each may be null. */
 bool QD_ReadCMM(const char* machineFile, char* name, int* kind, void* counterAxisConfig);
 /* Indices of a head file: their number (-1 on failure), then the records, room for that number. */
@@ -93,6 +381,69 @@ bool QD_SaveArmPositioning(const double* matrix, const char* machineFile);
 /* The tool path of the positioning cycle; a diameter of -1 takes the configured sphere. With null
    poses only the count is given; the poses array holds that count. */
 bool QD_GetPositioningToolpath(double sphereDiameter, int* count, QD_ToolpathPose* poses);
+
+/* ---- Scan files ----
+   Not built yet: QD_SaveCWQ and QD_LoadCWQ check their arguments (27) and fail with error 25;
+   QD_LoadCWQ clears its outputs first (null chain, identity matrix, empty name). */
+bool QD_SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
+/* name: 1024 wide characters or null. The chain is the caller's, released with QD_ClearScan. */
+bool QD_LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);
+/* Frees a chain the toolkit returned (each stripe's arrays and the stripe) and sets *head to null;
+   a null argument does nothing. */
+void QD_ClearScan(QD_ScanStripe** head);
+
+/* ---- Geometry ----
+   Point arrays hold x, y, z doubles per point; outputs are 3 doubles for a point or vector, 1 for a
+   scalar, and are written only on success. Not built yet: each checks what its arguments need (27 or,
+   for too few points, 66) and then fails with error 25. */
+bool QD_FitPoint(const double* points, int count, double* point, double* sigma);
+bool QD_FitLine(double* points, unsigned* count, double* point, double* direction, double* length,
+                double* deviation, int clean, int compact);
+bool QD_FitPlane(double* points, unsigned* count, double* point, double* normal, double* deviation, int clean,
+                 int compact);
+bool QD_FitCircle(double* points, unsigned* count, double* centre, double* normal, double* radius,
+                  double* deviation, int clean, int compact);
+bool QD_FitGeometricCircle(const double* points, int count, double* centre, double* normal, double* radius,
+                           double* deviation);
+bool QD_FitSphere(double* points, unsigned* count, double* centre, double* radius, double* sigma, int clean,
+                  int compact);
+bool QD_FitCylinder(const double* points, int count, double* axisPoint, double* axisDirection, double* length,
+                    double* radius, double* residual);
+bool QD_FitOblongHole(const double* points, int count, double* firstCentre, double* secondCentre, double* normal,
+                      double* centreDistance, double* radius, double* residual);
+bool QD_FitMiniball(const double* points, int count, double* centre, double* radius);
+/* Six planes, each a point and a normal (3 doubles each, in the order P1, N1, ..., P6, N6), give the
+   alignment matrix (16 doubles). */
+bool QD_ComputeAlignment(const double* p1, const double* n1, const double* p2, const double* n2, const double* p3,
+                         const double* n3, const double* p4, const double* n4, const double* p5, const double* n5,
+                         const double* p6, const double* n6, double* matrix);
+/* A reduced polyline in a new array (3 doubles per point) the caller frees with free(); count 0 or a
+   tolerance or gap not above 0: error 27. */
+bool QD_ChordalFilter(const double* points, int count, float chordTolerance, float gapDistance, double** out,
+                      unsigned* outCount);
+/* Smooths and de-duplicates into a new array the caller frees with free(); kept (count bytes, may be
+   null) marks the points kept. Count 0 or no operation asked: error 27. A long computation. */
+bool QD_Smoother(const double* points, int count, float radius, float duplicateTolerance, unsigned char smooth,
+                 unsigned char removeDuplicates, double** out, unsigned* outCount, unsigned char* kept);
+
+/* ---- Touch probes and sphere calibration ----
+   Not built yet: the probe calibration window cannot open (error 41); without it, begin fails with 59
+   for a type other than 1 or 2 and 41 otherwise, end with 58, positions are refused (false, error
+   unchanged) and no probe can be read (false); the sphere calibration sets sigma and the measured
+   diameter to -1, fails with error 55 for an empty list and 25 otherwise. */
+bool QD_ProbeCalibrationBegin(unsigned char type);
+/* The arm's position (16 doubles). */
+bool QD_ProbeAddPosition(const double* position, unsigned char sound);
+bool QD_ProbeDelLastPosition(unsigned char sound);
+bool QD_ProbeCalibrationEnd(void);
+bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
+bool QD_ProbeOpenCalibrationWindow(const QD_ProbeRecord* probes, unsigned char count, unsigned char show,
+                                   double sphereDiameter, unsigned char probeManagement, void** window);
+/* The scan of a sphere (lines as a chain, *lines its head) gives the mounting (16 doubles, in and out),
+   the centre (3 doubles), sigma and the measured diameter. A long computation. */
+bool QD_SphereCalibration(QD_ScanStripe** lines, double* centre, double* sigma, double* mounting,
+                          unsigned char fiveAxes, int supportDirection, double sphereDiameter,
+                          double* measuredDiameter, unsigned char replaceLines);
 
 #ifdef __cplusplus
 }

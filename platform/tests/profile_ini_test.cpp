@@ -49,6 +49,13 @@ protected:
     std::string path_;
 };
 
+TEST_F(ProfileIniTest, SectionNamesInFileOrderOnceEachWithoutRegardToCase)
+{
+    writeFile("; presets\n[Fine]\na=1\n  [ Coarse ]\n[fine]\nb=2\n[Dark\n");
+    EXPECT_EQ(platform::getProfileSectionNames(path_), (std::vector<std::u16string>{u"Fine", u"Coarse", u"Dark"}));
+    EXPECT_TRUE(platform::getProfileSectionNames(folder_ + "/absent.ini").empty());
+}
+
 } // namespace
 
 TEST_F(ProfileIniTest, LookupFollowsTheProfileRules)

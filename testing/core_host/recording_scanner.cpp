@@ -83,6 +83,7 @@ EXPORT bool COUNTER_DUMMY(const char* query, void*, int32_t* answer)
     *answer = notPreset ? 0 : 1;
     return true;
 }
+#ifndef TEST_OWN_VIDEO_CONTROL // the video recorder answers these itself
 EXPORT bool GetSensorParameters(void* record_)
 {
     record("GetSensorParameters");
@@ -94,3 +95,4 @@ EXPORT bool SetSensorState(bool)
     record("SetSensorState");
     return std::getenv("QUENDA_TEST_SENSOR_STATE_FAILS") == nullptr;
 }
+#endif

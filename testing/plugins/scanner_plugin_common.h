@@ -1,6 +1,7 @@
 // The shared part of the test scanner plug-ins: the call log, the declined capabilities, the capability names.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -19,9 +20,11 @@ inline void record(const std::string& call) { callLog() += call + ";"; }
 #define TEST_UNSUPPORTED ""
 #endif
 
+// Besides the build's list, a test may decline capabilities at run time (QUENDA_TEST_DECLINED).
 inline bool declined(const char* name)
 {
-    const std::string list = std::string(",") + TEST_UNSUPPORTED + ",";
+    const char* atRunTime = std::getenv("QUENDA_TEST_DECLINED");
+    const std::string list = std::string(",") + TEST_UNSUPPORTED + "," + (atRunTime ? atRunTime : "") + ",";
     return list.find(std::string(",") + name + ",") != std::string::npos;
 }
 

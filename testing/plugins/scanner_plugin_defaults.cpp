@@ -24,6 +24,7 @@ EXPORT bool BeginDigitization(void (*)(int32_t), void*, void*) { return true; }
 EXPORT bool EndDigitization() { return true; }
 EXPORT int32_t MaximumAuthorizedFrequency() { return 200; }
 EXPORT double GetFrequencyMax() { return 200.0; }
+#ifndef TEST_OWN_VIDEO_CONTROL // the video recorder answers these itself
 EXPORT bool VideoSetup(int32_t, uint8_t, void**, void (*)(int32_t), void (*)(), void (*)(const void*)) { return true; }
 EXPORT bool CloseVideoSetup() { return true; }
 EXPORT bool EnableVideoSetup(bool) { return true; }
@@ -44,6 +45,7 @@ EXPORT bool GetVideoSettingsParameters(void*) { return true; }
 EXPORT bool GetIniVideoParameterSettings(const char16_t*, const char16_t*, void*) { return true; }
 EXPORT bool SetIniVideoParameterSettings(const char16_t*, const char16_t*, const void*) { return true; }
 EXPORT void SetDefaultVideoParameterSettings(void*) {}
+#endif
 EXPORT bool CN_INITIALISE(void*, void*) { return true; }
 EXPORT bool CN_MODE(int32_t) { return true; }
 EXPORT bool CN_VITESSE(int32_t, double) { return true; }
@@ -62,6 +64,7 @@ EXPORT bool COUNTER_CURRENT_READ(double* values)
 EXPORT bool COUNTER_RESET() { return true; }
 EXPORT bool BeginTouchProbe(void*) { return true; }
 EXPORT bool EndTouchProbe() { return true; }
+#ifndef TEST_OWN_VIDEO_CONTROL
 EXPORT void SetHardwareFilter(int32_t) {}
 EXPORT void GetVideoSettingsAQC(void*) {}
 EXPORT void SetVideoSettingsAQC(const void*) {}
@@ -84,6 +87,7 @@ EXPORT uint16_t GetSensorState() { return 0; }
 EXPORT void SetBlueLED(uint8_t) {}
 EXPORT void SetLaserPermanent(uint8_t) {}
 EXPORT void PropertiesWindow(void*) {}
+#endif
 EXPORT int32_t GetTimeStamp() { return 0; }
 EXPORT void SetBusy(bool) {}
 EXPORT bool IsBusy() { return false; }

@@ -1,0 +1,370 @@
+// The application object's window functions and high-level tasks: their checks, locks and state, the plug-in's video window.
+#include "core/toolkit_app.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/arm_functions.h"
+#include "core/generic_sensor.h"
+#include "core/index_machine_head.h"
+#include "core/toolkit_commands.h"
+#include "core/toolkit_error.h"
+#include "framework/config/config_settings.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+
+using platform::log;
+
+namespace {
+
+constexpr unsigned kMaxIndices = 60;
+constexpr uint8_t kMethodNoFrequencyCheck = 1;
+constexpr uint8_t kMethodNotInPositioning = 2 | 4;
+constexpr uint8_t kMethodWithoutPositions = 8;
+constexpr uint8_t kLastSupportDirection = 6;
+
+bool isArm(uint8_t machineType) { return machineType >= 10 && machineType <= 99; }
+
+std::vector<CQDToolkitIndex> extended(const QD_PublicIndex* records, unsigned count)
+{
+    std::vector<CQDToolkitIndex> out(records ? count : 0);
+    if (records)
+        core::CopyIndicesClearingResults(out.data(), records, count);
+    return out;
+}
+
+// The text of the last error in a box, the code then cleared: the high-level tasks report so.
+void reportToUser()
+{
+    const std::u16string text = core::errorTextForApp(core::takeLastError());
+    platform::messageBox(nullptr, text, u"", platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
+}
+
+// Until the toolkit windows exist, a window of theirs never opens.
+bool windowNotAvailable()
+{
+    log("Erreur interne (echec ouverture fenetre)\n");
+    core::setLastError(QD_ERR_INTERNAL_ERROR);
+    return false;
+}
+
+} // namespace
+
+// The relays of the plug-in's video set-up window to the client callback.
+void CQDToolkitApp::VideoSetupRelay11() { instance().SendClientCallback(QD_CB_VIDEO_SETUP_NOTICE, nullptr, 0); }
+
+void CQDToolkitApp::VideoSetupRelay15(int32_t value)
+{
+    instance().SendClientCallback(QD_CB_VIDEO_SETUP_VALUE, &value, sizeof value);
+}
+
+void CQDToolkitApp::VideoSetupRelay17(const void* block)
+{
+    uint8_t copy[16];
+    std::memcpy(copy, block, sizeof copy);
+    instance().SendClientCallback(QD_CB_VIDEO_SETUP_BLOCK, copy, sizeof copy);
+}
+
+bool CQDToolkitApp::OpenPositioningWindow(void* host, uint8_t method, const QD_PublicIndex* records, uint8_t count,
+                                          const PositioningOptions& options)
+{
+    // The records are checked as extended ones: the same fields at the same places.
+    const std::vector<CQDToolkitIndex> converted = extended(records, count);
+    return OpenPositioning(host, method, converted.empty() ? nullptr : converted.data(), count, options, false);
+}
+
+bool CQDToolkitApp::OpenPositioning(void*, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
+                                    const PositioningOptions& options, bool extendedMode)
+{
+    log("QD_OpenPositioningWindow(Ext), ScanMethod=%u, NbIndex=%u, bVisible=%u, bAuto=%u\n",
+        static_cast<unsigned>(method), static_cast<unsigned>(count), static_cast<unsigned>(options.visible),
+        static_cast<unsigned>(options.automatic));
+    log("\tFrequency=%u, SphereDiameter=%f, bAllowAddDelIndex=%u, bDisplayOnOffButtons=%u\n", options.frequency,
+        options.sphereDiameter, static_cast<unsigned>(options.allowAddDelete),
+        static_cast<unsigned>(options.displayOnOffButtons));
+    const bool arm = isArm(m_MachineType);
+    const bool allowAddDelete = options.allowAddDelete && !arm;
+    if (((!records || count == 0) && !allowAddDelete) || count > kMaxIndices) {
+        log("Erreur : NbIndex=%u   Index=%p\n", static_cast<unsigned>(count), static_cast<const void*>(records));
+        core::setLastError(QD_ERR_INDEX_OVER_RANGE);
+        return false;
+    }
+    if (method & kMethodNotInPositioning) {
+        log("Erreur : methode de scan non supportee\n");
+        core::setLastError(QD_ERR_METHOD_OVER_RANGE);
+        return false;
+    }
+    if (!(method & kMethodNoFrequencyCheck) && !SetFrequency(options.frequency))
+        return false;
+    if (!ConnectSensor(true))
+        return false;
+    // No scan window is ever open until the toolkit windows exist (error 38 then).
+    if (m_MachineType == 0) {
+        log("Erreur : machine non initialisee (type 0)\n");
+        core::setLastError(QD_ERR_MACHINE_TYPE_NOT_FOUND);
+        return false;
+    }
+    if ((m_MachineType == 1 || m_MachineType == 2) && !m_CountersInitialised) {
+        log("Erreur : machine non initialisee (type ECU)\n");
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
+        return false;
+    }
+    m_Method = method;
+    m_Indices.SetIndices(records, records ? count : 0);
+    if (options.supportDirection <= kLastSupportDirection)
+        QD_SetConfigSupportDirection(options.supportDirection);
+    (void)extendedMode; // the positioning command's option, once the command exists
+    return windowNotAvailable();
+}
+
+bool CQDToolkitApp::OpenPositioningWindowExt(void* host, uint8_t method, const CQDToolkitIndex* records,
+                                             uint8_t count, const PositioningOptions& options)
+{
+    return OpenPositioning(host, method, records, count, options, true);
+}
+
+bool CQDToolkitApp::StartScannerAcquisitionInPositioning()
+{
+    // No positioning window is open without the toolkit windows.
+    core::setLastError(QD_ERR_NO_POSITIONING_WINDOW);
+    return false;
+}
+
+bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option)
+{
+    if (!records) {
+        core::setLastError(QD_ERR_INDEX_OVER_RANGE);
+        return false;
+    }
+    const std::vector<CQDToolkitIndex> converted = extended(records, count);
+    return OpenScanWindowExt(converted.data(), count, option);
+}
+
+bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t)
+{
+    if (!records) {
+        core::setLastError(QD_ERR_INDEX_OVER_RANGE);
+        return false;
+    }
+    if (m_AcquisitionRunning) {
+        core::setLastError(QD_ERR_SCAN_IN_PROGRESS);
+        return false;
+    }
+    if (!ConnectSensor(true))
+        return false;
+    if (m_MachineType == 0) {
+        core::setLastError(QD_ERR_MACHINE_TYPE_NOT_FOUND);
+        return false;
+    }
+    if ((m_MachineType == 1 || m_MachineType == 2) && !m_CountersInitialised) {
+        core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
+        return false;
+    }
+    m_Indices.SetIndices(records, count);
+    return windowNotAvailable();
+}
+
+bool CQDToolkitApp::LockScan()
+{
+    if (m_ScanLocked || !m_AcquisitionRunning || !(m_Method & kMethodWithoutPositions)) {
+        core::setLastError(QD_ERR_SCAN_LOCK_REFUSED);
+        return false;
+    }
+    m_ScanLockedWhileRunning = m_AcquisitionRunning;
+    log("Lock Scan\n");
+    EndAcquisition();
+    m_ScanLocked = true;
+    return true;
+}
+
+bool CQDToolkitApp::UnlockScan()
+{
+    if (!m_ScanLocked || !m_ScanLockedWhileRunning || !(m_Method & kMethodWithoutPositions)) {
+        core::setLastError(QD_ERR_SCAN_LOCK_REFUSED);
+        return false;
+    }
+    log("Unlock Scan\n");
+    if (!m_AcquisitionRunning)
+        BeginAcquisition(1);
+    m_ScanLocked = false;
+    return true;
+}
+
+void CQDToolkitApp::GetCalibrationMatrix(uint8_t index, double* matrix, double* quality[3]) const
+{
+    const std::optional<CQDToolkitIndex> record = m_Indices.GetIndex(index);
+    if (!record)
+        return;
+    if (matrix)
+        std::memcpy(matrix, record->positioning, sizeof record->positioning);
+    for (int k = 0; k < 3; ++k)
+        if (quality[k])
+            *quality[k] = record->quality[k];
+}
+
+bool CQDToolkitApp::OpenVideoSettingWindow(bool visible, uint8_t mode, void** window)
+{
+    if (!ConnectSensor(true))
+        return false;
+    const core::ScannerFunctions& f = m_Sensor->functions;
+    if (SupportsCapability("SwitchOffSensor") && f.SensorSwitchOffByUser && f.SensorSwitchOffByUser()) {
+        core::setLastError(QD_ERR_SCANNER_SWITCH_OFF);
+        return false;
+    }
+    if (f.IsVideoSetupVisible())
+        return true;
+    m_VideoSetupLocked = false;
+    void* opened = nullptr;
+    const bool shown = f.VideoSetup(visible ? 1 : 0, mode, &opened, &VideoSetupRelay15, &VideoSetupRelay11,
+                                    &VideoSetupRelay17);
+    if (window)
+        *window = opened;
+    return shown;
+}
+
+bool CQDToolkitApp::CloseVideoSettingWindow()
+{
+    if (!m_Sensor || !m_Sensor->functions.IsVideoSetupVisible())
+        return true;
+    if (!m_Sensor->functions.CloseVideoSetup()) {
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CQDToolkitApp::IsVideoSettingWindowOpened()
+{
+    if (!m_Sensor) {
+        core::setLastError(QD_ERR_NO_ERROR);
+        return false;
+    }
+    return m_Sensor->functions.IsVideoSetupVisible();
+}
+
+bool CQDToolkitApp::LockVideoSetting()
+{
+    if (m_VideoSetupLocked || !m_Sensor)
+        return true;
+    if (!m_Sensor->functions.LockVideoSetup()) {
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
+        return false;
+    }
+    m_VideoSetupLocked = true;
+    return true;
+}
+
+bool CQDToolkitApp::UnlockVideoSetting()
+{
+    if (!m_VideoSetupLocked || !m_Sensor)
+        return true;
+    if (!m_Sensor->functions.UnlockVideoSetup()) {
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
+        return false;
+    }
+    m_VideoSetupLocked = false;
+    return true;
+}
+
+bool CQDToolkitApp::OpenDrawingParametersWindow() { return windowNotAvailable(); }
+
+bool CQDToolkitApp::OpenScannerPropertiesWindow(void* argument)
+{
+    if (!ConnectSensor(true))
+        return false;
+    if (RefuseUnsupported("PropertiesWindow", m_Sensor->functions.PropertiesWindow))
+        return false;
+    m_Sensor->functions.PropertiesWindow(argument);
+    return true;
+}
+
+bool CQDToolkitApp::SetApplicationHwnd(void* window)
+{
+    m_NotificationWindow = window;
+    if (m_Sensor)
+        m_Sensor->functions.SetClientHwnd(window);
+    return true;
+}
+
+int32_t CQDToolkitApp::PreTranslateMessage(void* message)
+{
+    return m_Sensor && message && m_Sensor->functions.FilterDllMsg(message) ? 1 : 0;
+}
+
+std::vector<CQDToolkitIndex> CQDToolkitApp::HighLevelIndices()
+{
+    std::vector<CQDToolkitIndex> records;
+    if (m_ArmMode) {
+        // The operator chooses with the arm's buttons while the window is open.
+        if (const core::ArmFunctions* arm = HighLevelArm(); arm && arm->BeginAcquisition)
+            arm->BeginAcquisition(5);
+        records.push_back(core::MakeIndex("Arm", m_ArmPositioning.m));
+        return records;
+    }
+    CQD_IndexMachineHead head;
+    if (!head.ReadHeadFile(u""))
+        return records;
+    const CQD_Matrix identity;
+    if (head.GetCount() == 0) {
+        records.push_back(core::MakeIndex("Index", identity.m));
+        return records;
+    }
+    for (const CQD_IndexMachine& index : head.indices) {
+        CQDToolkitIndex record = core::MakeIndex(nullptr, index.PositioningDone ? index.positioning.m : identity.m);
+        core::SetIndexName(record, index.name.substr(0, 20));
+        record.a = index.a;
+        record.b = index.b;
+        record.c = index.c;
+        records.push_back(record);
+    }
+    return records;
+}
+
+void CQDToolkitApp::OptionsTask(int)
+{
+    if (!m_Initialised) {
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
+        return;
+    }
+    windowNotAvailable(); // the options dialog comes with the toolkit windows
+    reportToUser();
+}
+
+void CQDToolkitApp::PositioningTask()
+{
+    if (!m_Initialised) {
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
+        return;
+    }
+    const std::vector<CQDToolkitIndex> records = HighLevelIndices();
+    PositioningOptions options;
+    options.visible = 1;
+    options.frequency = 15;
+    options.supportDirection = 255;
+    if (!OpenPositioning(m_ParentWindow, 1, records.empty() ? nullptr : records.data(),
+                         static_cast<uint8_t>(records.size()), options, false))
+        reportToUser();
+}
+
+void CQDToolkitApp::ScanTask(QD_ScanEventCallback callback)
+{
+    if (!m_Initialised) {
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
+        return;
+    }
+    m_HighLevelScanCallback = callback;
+    const std::vector<CQDToolkitIndex> records = HighLevelIndices();
+    if (!OpenScanWindowExt(records.empty() ? nullptr : records.data(), static_cast<uint8_t>(records.size()), 0))
+        reportToUser();
+}
+
+void CQDToolkitApp::VideoSetupTask()
+{
+    if (!m_Initialised) {
+        core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
+        return;
+    }
+    void* window = nullptr;
+    if (!OpenVideoSettingWindow(false, 0, &window))
+        reportToUser();
+}

@@ -1,0 +1,157 @@
+/* A host written in plain C from quenda_core.h alone: start-up on the simulators, registers, calibrations, video settings, a scan of 100 lines. */
+#include "core/include/quenda_core.h"
+#include "testing/c_client/host_platform.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define LINES 100
+#define MOST_POINTS 1024
+
+static int failures;
+static unsigned notified;
+
+#define CHECK(cond)                                                                  \
+    do {                                                                             \
+        if (!(cond)) {                                                               \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            ++failures;                                                              \
+        }                                                                            \
+    } while (0)
+
+static void onToolkitEvent(unsigned char code, void* data, int32_t size)
+{
+    (void)data;
+    (void)size;
+    if (code == 30)
+        ++notified;
+    else if (code == 255)
+        fprintf(stderr, "asynchronous error reported\n");
+}
+
+static void registers(void)
+{
+    const int privateFive = 5 << 16;
+    uint32_t value = 0;
+    QD_WriteRegister_DWORD(privateFive, 7);
+    QD_ReadRegister_DWORD(privateFive + 3, &value); /* the low bits do not count */
+    CHECK(value == 7);
+    bool flag = false;
+    QD_WriteRegister_bool(3, 1); /* BeepOnArmButton */
+    QD_ReadRegister_bool(3, &flag, NULL, NULL);
+    CHECK(flag);
+    QD_WriteRegister_bool(16, 1); /* ColorMapping is read only */
+    QD_ReadRegister_bool(16, &flag, NULL, NULL);
+    CHECK(!flag);
+    char text[64];
+    QD_ReadRegister_string(86, text, sizeof text, NULL);
+    CHECK(strcmp(text, "v20.2.0") == 0);
+    QD_WriteRegister_string(6 << 16, "private text", NULL);
+    QD_ReadRegister_string(6 << 16, text, sizeof text, NULL);
+    CHECK(strcmp(text, "private text") == 0);
+    QD_ReadRegister_string(6 << 16, text, 5, NULL); /* does not fit: empty */
+    CHECK(text[0] == 0);
+    double step = 0;
+    QD_WriteRegister_double(68, 0.25);
+    QD_ReadRegister_double(68, &step);
+    CHECK(step == 0.25);
+}
+
+static void calibrations(const char* current)
+{
+    QD_CalibrationFileList list;
+    CHECK(QD_GetCalibrationFileList(&list));
+    CHECK(list.filled == 1 && list.count >= 1);
+    CHECK(list.current >= 0 && strcmp(list.text + list.current, current) == 0);
+    CHECK(!QD_GetCalibrationFileList(NULL));
+    CHECK(QD_GetLastErrorCode() == 27);
+}
+
+static void videoSettings(void)
+{
+    unsigned char threshold = 0, integration = 0, power = 0, model = 0;
+    char name[64];
+    CHECK(!QD_SetVideoSettings(1, 3, 4));
+    CHECK(QD_GetLastErrorCode() == 10);
+    CHECK(QD_SetVideoSettings(20, 3, 4));
+    CHECK(QD_GetVideoSettings(&threshold, &integration, &power, name));
+    CHECK(strcmp(name, "<Custom>") == 0);
+    CHECK(QD_SetVideoSettingByName("<Default>"));
+    CHECK(!QD_SetVideoSettingByName("no such setting"));
+    CHECK(QD_GetLastErrorCode() == 19);
+    CHECK(!QD_SetHardwareFilter(5));
+    CHECK(QD_GetLastErrorCode() == 31);
+    int serial = -1;
+    CHECK(QD_GetSensorType(&model, &serial));
+    CHECK(model == 11); /* "Fictor SIM" */
+
+    QD_VideoParameters parameters;
+    CHECK(QD_GetVideoSettingsParameters(&parameters));
+    CHECK(QD_LoadAndApplyDefaultVideoParameterSettings(&parameters));
+    QD_ModelVideoDefaults defaults;
+    CHECK(QD_GetDefaultSensorParameters(&defaults));
+    double corners[8];
+    CHECK(QD_GetLaserPlaneCorners(corners, 0));
+    CHECK(corners[0] != -40.0 || corners[1] != -50.0); /* the calibration's, not the defaults */
+}
+
+static unsigned scan(void)
+{
+    static double xyz[3 * MOST_POINTS];
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    unsigned lines = 0;
+    if (!QD_InitAcquisition(0, 100, 0.0f, identity, 1) || !QD_BeginAcquisition(1)) {
+        fprintf(stderr, "acquisition refused: error %u\n", QD_GetLastErrorCode());
+        ++failures;
+        return 0;
+    }
+    for (int waited = 0; lines < LINES && waited < 30000; waited += 2) {
+        testHostPump(2);
+        while (notified > 0 && lines < LINES) {
+            int first = 0, second = 0, number = 0, frame = 0;
+            double pose[16];
+            unsigned char positionData[64];
+            --notified;
+            if (QD_GetXYZLaserLine(&first, &second, xyz, pose, positionData, &number, &frame, NULL) < 1) {
+                fprintf(stderr, "line refused: error %u\n", QD_GetLastErrorCode());
+                ++failures;
+                break;
+            }
+            CHECK(first + second > 0 && first + second <= MOST_POINTS);
+            CHECK(pose[15] == 1.0);
+            ++lines;
+        }
+    }
+    CHECK(QD_EndAcquisition());
+    return lines;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s CALIBRATION\n", argv[0]);
+        return 2;
+    }
+    char version[20];
+    CHECK(QD_GetLastErrorCode() == 0);
+    if (!QD_InitQUENDA(testHostWindow(), 9, argv[1], version, onToolkitEvent, 4660, "US", 0)) {
+        fprintf(stderr, "start-up failed: %s\n", QD_GetLastErrorString((unsigned char)QD_GetLastErrorCode()));
+        return 1;
+    }
+    CHECK(strcmp(version, "v20.2.0") == 0);
+    registers();
+    calibrations(argv[1]);
+    videoSettings();
+    const unsigned lines = scan();
+    CHECK(lines == LINES);
+    QD_EndQUENDA(1);
+    testHostClose();
+    /* The result in the test runner's words, so that the test machinery knows a pass from its own faults. */
+    if (failures)
+        printf("[  FAILED  ] %u lines scanned, %d checks failed\n", lines, failures);
+    else
+        printf("[  PASSED  ] %u lines scanned\n", lines);
+    fflush(stdout);
+    return failures ? 1 : 0;
+}
