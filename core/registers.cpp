@@ -185,11 +185,9 @@ void ReadRegisterBool(int32_t number, bool* value, const char* windowName, QD_Wi
     if (!value)
         return;
     if (number == kWindowPlacementRegister) {
-        QD_WindowPlacement read{};
-        const bool complete = QD_LoadWindowPlacement(hostText(windowName), read);
-        if (placement)
-            *placement = read;
-        *value = complete;
+        // The host's record takes the values read; what was not stored keeps the host's own.
+        QD_WindowPlacement scratch{};
+        *value = QD_LoadWindowPlacement(hostText(windowName), placement ? *placement : scratch);
     } else if (const auto* entry = find(kBoolRegisters, number); entry && entry->get) {
         *value = entry->get();
     } else if (const uint16_t n = privateRegister(number)) {

@@ -173,12 +173,12 @@ bool CQDToolkitApp::SetVideoSettings(uint8_t threshold, uint8_t integration, uin
     }
     if (!ConnectSensor(true))
         return false;
-    const int32_t refused = m_Sensor->functions.SetVideoSettings(threshold, laserPower, integration, 0);
-    QD_SetSensorConfigLastVideoSetup(u"<Custom>");
-    if (refused != 0) {
+    // The setting in force stays named as it was when the plug-in refused the values.
+    if (m_Sensor->functions.SetVideoSettings(threshold, laserPower, integration, 0) != 0) {
         core::setLastError(QD_ERR_SENSOR_NOT_CONNECTED);
         return false;
     }
+    QD_SetSensorConfigLastVideoSetup(u"<Custom>");
     return true;
 }
 

@@ -301,10 +301,13 @@ std::u16string getProfileString(std::u16string_view section, std::u16string_view
     return result;
 }
 
-bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
-                        const std::string& path)
+namespace {
+
+// Applies one edit to the file under an exclusive lock and replaces it through a temporary file.
+template <typename Edit>
+bool editProfile(const std::string& path, Edit edit)
 {
-    if (!validEntry(section, key, value) || path.empty())
+    if (path.empty())
         return false;
     // Lock the file itself; when a writer replaced it meanwhile, lock the new one.
     int fd = -1;
@@ -327,7 +330,7 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key, co
     bool ok = readToEnd(fd, bytes);
     if (ok) {
         ProfileDocument doc = ProfileDocument::fromBytes(bytes);
-        ok = doc.set(section, key, value);
+        ok = edit(doc);
         const std::string out = ok ? doc.toBytes() : std::string();
         if (ok && out != bytes) {
             FileReplacement replacement;
@@ -337,6 +340,39 @@ bool writeProfileString(std::u16string_view section, std::u16string_view key, co
     }
     ::close(fd);
     return ok;
+}
+
+} // namespace
+
+bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
+                        const std::string& path)
+{
+    if (!validEntry(section, key, value))
+        return false;
+    return editProfile(path, [&](ProfileDocument& doc) { return doc.set(section, key, value); });
+}
+
+bool deleteProfileSection(std::u16string_view section, const std::string& path)
+{
+    return editProfile(path, [&](ProfileDocument& doc) {
+        doc.removeSection(section);
+        return true;
+    });
+}
+
+void ProfileDocument::removeSection(std::u16string_view section)
+{
+    section = trim(section);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        auto name = sectionOf(lines_[i]);
+        if (!name || !sameName(*name, section))
+            continue;
+        size_t end = i + 1;
+        while (end < lines_.size() && !sectionOf(lines_[end]))
+            ++end;
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+        return;
+    }
 }
 
 } // namespace platform

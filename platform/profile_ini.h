@@ -28,6 +28,8 @@ public:
     // A null value removes the key; a new section or key is added at the end of its section.
     // False for names or values that the file form can't hold (line breaks, '=' in a key, "]" in a section).
     bool set(std::u16string_view section, std::u16string_view key, const std::u16string* value);
+    // Removes the first section of that name with all its lines; nothing when there is none.
+    void removeSection(std::u16string_view section);
 
 private:
     enum class Encoding { Utf8, Utf8Bom, Utf16Le, CodePage };
@@ -49,5 +51,9 @@ std::vector<std::u16string> getProfileSectionNames(const std::string& path);
 // through a temporary file under an exclusive lock; false when it could not be written.
 bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
                         const std::string& path);
+
+// As WritePrivateProfileString with a null key: the section and all its keys go. False when the
+// file could not be written.
+bool deleteProfileSection(std::u16string_view section, const std::string& path);
 
 } // namespace platform

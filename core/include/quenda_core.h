@@ -231,7 +231,8 @@ bool QD_ResetProgress(void);
    "Connects": starts the toolkit's sensor connection first (errors 24, 29 when it fails). A missing
    scanner capability gives error 25 without reaching the plug-in. */
 /* Threshold >= 2 (error 10), integration time <= 7 (12), laser power <= 6 (11), checked before
-   connecting; the current setting name becomes "<Custom>". Connects. False when the plug-in refuses. */
+   connecting. Connects. Once the plug-in took them the current setting name is "<Custom>"; when it
+   refuses: error 29 and the name unchanged. */
 bool QD_SetVideoSettings(unsigned char threshold, unsigned char integration, unsigned char laserPower);
 /* The three values, and the current setting name into name (64 bytes, cut to fit); all four required
    (error 27). Connects. */

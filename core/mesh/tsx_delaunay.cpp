@@ -598,6 +598,22 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
         }
         order.resize(keptCount);
     }
+    const uint32_t firstNew = vertices_.Size();
+    InsertSorted(snapped, order, target, true);
+
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t t = target[i];
+        const uint32_t v = t != kNoVertex && (t & kFromBatch) ? target[t & ~kFromBatch] : t;
+        if (!vertices.empty())
+            vertices[i] = v == kNoVertex ? nullptr : &vertices_[v];
+        if (!kept.empty())
+            kept[i] = v != kNoVertex && v >= firstNew && vertices_[v].index == int32_t(i);
+    }
+}
+
+void TSX_Delaunay::InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
+                                std::vector<uint32_t>& target, bool indexed)
+{
     TSX_SpatialSort(snapped, order);
 
     // Each point is located from the cell of the one inserted before it, its
@@ -621,24 +637,31 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
         }
         if (same != kNoVertex || found[0] == kNoCell) {
             // A coincidence within the batch keeps the first in the caller's order.
-            if (same != kNoVertex && same >= firstNew && vertices_[same].index > int32_t(i))
+            if (indexed && same != kNoVertex && same >= firstNew && vertices_[same].index > int32_t(i))
                 vertices_[same].index = int32_t(i);
             target[i] = same;
             continue;
         }
         FindConflicts(found[0], p);
-        target[i] = AddVertex(p, int32_t(i), b, found);
+        target[i] = AddVertex(p, indexed ? int32_t(i) : -1, b, found);
         hint = vertices_[target[i]].rep0;
     }
+}
 
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t t = target[i];
-        const uint32_t v = t != kNoVertex && (t & kFromBatch) ? target[t & ~kFromBatch] : t;
-        if (!vertices.empty())
-            vertices[i] = v == kNoVertex ? nullptr : &vertices_[v];
-        if (!kept.empty())
-            kept[i] = v != kNoVertex && v >= firstNew && vertices_[v].index == int32_t(i);
+void TSX_Delaunay::InsertUnindexedPoints(std::span<const TSX_Point> points)
+{
+    if (points.size() > size_t(INT32_MAX))
+        throw std::length_error("TSX_Delaunay::InsertUnindexedPoints: too many points");
+    std::vector<TSX_GridPoint> snapped(points.size());
+    std::vector<uint32_t> order;
+    order.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        TSX_GridPoint& p = snapped[i];
+        if (bounds_.Snap(points[i].x, p.x) && bounds_.Snap(points[i].y, p.y) && bounds_.Snap(points[i].z, p.z))
+            order.push_back(uint32_t(i));
     }
+    std::vector<uint32_t> target(points.size(), kNoVertex);
+    InsertSorted(snapped, order, target, false);
 }
 
 int32_t TSX_Delaunay::CheckDelaunay() const

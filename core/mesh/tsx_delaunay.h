@@ -82,6 +82,34 @@ public:
     void InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices = {},
                       std::span<uint8_t> kept = {});
 
+    // Inserts a batch with index -1, as InsertPoint(x, y, z, -1) would each point: no
+    // tolerance merge, a point coinciding with a vertex after snapping keeps that
+    // vertex, one outside the frame is skipped. Spatially sorted like InsertPoints.
+    void InsertUnindexedPoints(std::span<const TSX_Point> points);
+
+    // Surface reconstruction on the level-0 triangulation (tsx_delaunay_crust.cpp).
+    // Flags the hull vertices and computes the two poles of every vertex of the
+    // caller's (index not -1) from the circumcentres of its cells; polesByIndex gets
+    // the first pole of each indexed vertex at its index (indices at or above
+    // indexCount are not stored), and every pole meant for insertion is inserted
+    // with index -1. `pump` is called now and then with the progress in percent
+    // (0..99); returning true cancels, which leaves the triangulation unusable
+    // for the crust (the caller drops it). False when cancelled.
+    bool ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t indexCount,
+                      const std::function<bool(int percent)>& pump);
+    // The crust: every level-0 face of three indexed vertices that borders a cell
+    // without frame vertices, as vertex ids (see VertexRecord), appended to
+    // `triangles`. With a tolerance, first one of two indexed face vertices closer
+    // than it is given index -1 and makes no face. `pump` is called with the count
+    // so far at every 1000th face; true cancels (triangles cleared, false).
+    bool ExtractCrust(std::vector<uint32_t>& triangles, const std::function<bool(size_t count)>& pump);
+    // Gives the cells and the insertion scratch back, keeping only the vertex records
+    // for the crust's taker; the triangulation cannot be used for anything else after.
+    void ReleaseCells();
+    // Vertex records in storage order: frame vertices, then vertices in insertion order.
+    uint32_t VertexRecordCount() const { return vertices_.Size(); }
+    const TSX_Vertex& VertexRecord(uint32_t id) const { return vertices_[id]; }
+
     // Inserted vertices: the level-0 count minus the nine frame vertices.
     int32_t GetVertexCount() const;
 
@@ -123,6 +151,11 @@ private:
     uint32_t NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
     uint32_t Representative(uint32_t vertex, int level) const;
     void SetRepresentative(uint32_t vertex, int level, uint32_t cell);
+    // What each slot of the cell pool holds, for the crust's passes.
+    enum : uint8_t { kNotLevelZero = 0, kInnerCell = 1, kFrameCell = 2 };
+    std::vector<uint8_t> LevelZeroCellKinds() const;
+    void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
+                      std::vector<uint32_t>& target, bool indexed);
     uint32_t NearestSample(const std::vector<uint32_t>& sample, const TSX_GridPoint& p) const;
     uint32_t Locate(uint32_t start, const TSX_GridPoint& p, int& coincident) const;
     uint32_t NearestCellVertex(const CQD_Facet& cell, const TSX_GridPoint& p) const;

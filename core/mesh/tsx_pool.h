@@ -23,6 +23,14 @@ public:
         return size_++;
     }
 
+    // Gives every chunk back; ids handed out before are invalid.
+    void Clear()
+    {
+        chunks_.clear();
+        chunks_.shrink_to_fit();
+        size_ = 0;
+    }
+
     T& operator[](uint32_t id) { return chunks_[id >> shift_][id & mask_]; }
     const T& operator[](uint32_t id) const { return chunks_[id >> shift_][id & mask_]; }
     uint32_t Size() const { return size_; }

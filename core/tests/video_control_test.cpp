@@ -184,6 +184,8 @@ TEST_F(VideoControl, PluginFailuresAreReported)
         {"null record", [](CQDToolkitApp& a) { return a.GetVideoSettingsParameters(nullptr); }, false, 27, ""},
     };
     runCases(cases, [&] { return calls(); }, [&] { clearLog(); });
+    // Refused values leave the setting in force named as it was.
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Default>");
 }
 
 TEST_F(VideoControl, MissingCapabilitiesNeverReachThePlugin)

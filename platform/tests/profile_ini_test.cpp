@@ -113,6 +113,15 @@ TEST_F(ProfileIniTest, WritesReplaceInPlaceAndAppendWhereTheSectionEnds)
     EXPECT_EQ(get(u"A", u"q"), u"\"both\"");
 }
 
+TEST_F(ProfileIniTest, DeletingASectionTakesAllItsLinesAndNothingElse)
+{
+    writeFile("; head\n[A]\nx=1\n; note\n\n[b]\ny=2\n[A]\nz=3\n");
+    ASSERT_TRUE(platform::deleteProfileSection(u"a", path_));
+    EXPECT_EQ(readFile(), "; head\n[b]\ny=2\n[A]\nz=3\n") << "the first section of the name goes";
+    ASSERT_TRUE(platform::deleteProfileSection(u"none", path_));
+    EXPECT_EQ(readFile(), "; head\n[b]\ny=2\n[A]\nz=3\n");
+}
+
 TEST_F(ProfileIniTest, RefusesWhatTheFileFormCantHold)
 {
     EXPECT_FALSE(set(u"A", u"k", u"two\nlines"));

@@ -1,12 +1,11 @@
 // Benchmark of the Delaunay triangulation against CGAL's Delaunay_triangulation_3: time, peak memory, and a 10^5-point cell check.
+#include "core/mesh/bench/heap_accounting.h"
 #include "core/mesh/tsx_delaunay.h"
 
 #include <CGAL/Delaunay_triangulation_3.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -21,52 +20,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-// Heap accounting for the peak-memory figures: every allocation of the process
-// goes through these replacements.
-namespace heap {
-std::atomic<size_t> current{0};
-std::atomic<size_t> peak{0};
-
-void* allocate(size_t n, size_t alignment)
-{
-    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (n + alignment - 1) / alignment * alignment)
-                                                    : std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const size_t now = current.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-    size_t seen = peak.load();
-    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-    }
-    return p;
-}
-
-void release(void* p)
-{
-    if (!p)
-        return;
-    current.fetch_sub(malloc_usable_size(p));
-    std::free(p);
-}
-
-void resetPeak()
-{
-    peak.store(current.load());
-}
-} // namespace heap
-
-void* operator new(size_t n) { return heap::allocate(n, 0); }
-void* operator new[](size_t n) { return heap::allocate(n, 0); }
-void* operator new(size_t n, std::align_val_t a) { return heap::allocate(n, size_t(a)); }
-void* operator new[](size_t n, std::align_val_t a) { return heap::allocate(n, size_t(a)); }
-void operator delete(void* p) noexcept { heap::release(p); }
-void operator delete[](void* p) noexcept { heap::release(p); }
-void operator delete(void* p, size_t) noexcept { heap::release(p); }
-void operator delete[](void* p, size_t) noexcept { heap::release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { heap::release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { heap::release(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { heap::release(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { heap::release(p); }
 
 namespace {
 

@@ -1,0 +1,110 @@
+// A short list of 32-bit ids kept inline up to two entries, on the heap beyond: a mesh edge's or vertex's triangles.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+class CQD_IdList {
+public:
+    CQD_IdList() = default;
+    CQD_IdList(const CQD_IdList& other) { *this = other; }
+    CQD_IdList(CQD_IdList&& other) noexcept
+        : size_(other.size_), capacity_(other.capacity_), storage_(other.storage_)
+    {
+        other.size_ = 0;
+        other.capacity_ = kInline;
+    }
+    CQD_IdList& operator=(const CQD_IdList& other)
+    {
+        if (this != &other) {
+            clear();
+            for (uint32_t id : other)
+                push_back(id);
+        }
+        return *this;
+    }
+    CQD_IdList& operator=(CQD_IdList&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            size_ = other.size_;
+            capacity_ = other.capacity_;
+            storage_ = other.storage_;
+            other.size_ = 0;
+            other.capacity_ = kInline;
+        }
+        return *this;
+    }
+    ~CQD_IdList() { release(); }
+
+    uint32_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const uint32_t* begin() const { return data(); }
+    const uint32_t* end() const { return data() + size_; }
+    uint32_t operator[](uint32_t i) const { return data()[i]; }
+    uint32_t front() const { return data()[0]; }
+
+    void push_back(uint32_t id)
+    {
+        if (size_ == capacity_)
+            grow();
+        data()[size_++] = id;
+    }
+    // Removes the first entry equal to id, keeping the order of the others.
+    bool remove(uint32_t id)
+    {
+        uint32_t* d = data();
+        for (uint32_t i = 0; i < size_; ++i)
+            if (d[i] == id) {
+                std::memmove(d + i, d + i + 1, (size_ - i - 1) * sizeof(uint32_t));
+                --size_;
+                return true;
+            }
+        return false;
+    }
+    bool contains(uint32_t id) const
+    {
+        for (uint32_t v : *this)
+            if (v == id)
+                return true;
+        return false;
+    }
+    void clear()
+    {
+        release();
+        size_ = 0;
+        capacity_ = kInline;
+    }
+
+private:
+    static constexpr uint32_t kInline = 2;
+
+    uint32_t* data() { return capacity_ > kInline ? storage_.heap : storage_.local; }
+    const uint32_t* data() const { return capacity_ > kInline ? storage_.heap : storage_.local; }
+    void release()
+    {
+        if (capacity_ > kInline)
+            std::free(storage_.heap);
+    }
+    void grow()
+    {
+        const uint32_t capacity = capacity_ * 2;
+        auto* heap = static_cast<uint32_t*>(std::malloc(capacity * sizeof(uint32_t)));
+        if (!heap)
+            throw std::bad_alloc();
+        std::memcpy(heap, data(), size_ * sizeof(uint32_t));
+        release();
+        storage_.heap = heap;
+        capacity_ = capacity;
+    }
+
+    uint32_t size_ = 0;
+    uint32_t capacity_ = kInline;
+    union Storage {
+        uint32_t local[kInline];
+        uint32_t* heap;
+    } storage_{};
+};

@@ -1,0 +1,302 @@
+// CQD_Mesh: construction, point input, the build's sequence, and the triangle and vertex primitives.
+#include "core/mesh/cqd_mesh.h"
+
+#include "core/mesh/cqd_point_text.h"
+#include "framework/geometry/qd_point.h"
+#include "framework/geometry/qd_precision.h"
+#include "platform/archive.h"
+
+#include <fstream>
+#include <iterator>
+
+CQD_Mesh::CQD_Mesh(double bound, double tolerance) : tolerance_(tolerance), bound_(bound) {}
+
+CQD_Mesh::CQD_Mesh(const CQD_Mesh& other) : tolerance_(other.tolerance_), bound_(other.bound_) {}
+
+CQD_Mesh::~CQD_Mesh() = default;
+
+void CQD_Mesh::SetAttachedObject(std::unique_ptr<platform::Object> object)
+{
+    attached_ = std::move(object);
+}
+
+void CQD_Mesh::Reset()
+{
+    triangulation_.reset();
+    vertexCount_ = 0;
+    pointsSubmitted_ = 0;
+    triangles_.clear();
+    vertices_.clear();
+    poles_.clear();
+    seed_ = kNone;
+}
+
+void CQD_Mesh::DropTriangulation()
+{
+    triangulation_.reset();
+}
+
+void CQD_Mesh::CreateTriangulation()
+{
+    Reset();
+    triangulation_ = std::make_unique<TSX_Delaunay>(float(bound_), float(tolerance_), 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+}
+
+bool CQD_Mesh::PumpMessages()
+{
+    return progress_ && progress_->PumpMessages();
+}
+
+bool CQD_Mesh::InsertPoints(std::span<const TSX_Point> points)
+{
+    if (!triangulation_)
+        return false;
+    // The bulk path numbers a kept point by its position; samples are numbered on
+    // from the vertex count, densely, in the caller's order.
+    std::vector<TSX_Vertex*> vertices(points.size());
+    std::vector<uint8_t> kept(points.size());
+    triangulation_->InsertPoints(points, vertices, kept);
+    int32_t next = vertexCount_;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (kept[i])
+            vertices[i]->index = next++;
+    vertexCount_ = next;
+    if (PumpMessages()) {
+        DropTriangulation();
+        return false;
+    }
+    return true;
+}
+
+bool CQD_Mesh::AddPoints(std::span<const _S_fPoint> points)
+{
+    std::vector<TSX_Point> input(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        input[i] = {points[i].x, points[i].y, points[i].z};
+    pointsSubmitted_ += int32_t(points.size());
+    return InsertPoints(input);
+}
+
+bool CQD_Mesh::AddPoints(std::vector<std::unique_ptr<CQD_Point>> points)
+{
+    std::vector<TSX_Point> input;
+    input.reserve(points.size());
+    for (const auto& p : points)
+        if (p)
+            input.push_back({float(p->x), float(p->y), float(p->z)});
+    pointsSubmitted_ += int32_t(points.size());
+    points.clear();
+    return InsertPoints(input);
+}
+
+bool CQD_Mesh::LoadPoints(const std::string& path)
+{
+    if (!triangulation_)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const CQD_PointText text = CQD_ParsePointText(bytes);
+    pointsSubmitted_ += int32_t(text.lines);
+    std::vector<TSX_Point> input(text.points.size());
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = {text.points[i].x, text.points[i].y, text.points[i].z};
+    return InsertPoints(input);
+}
+
+void CQD_Mesh::TakeOverVertices()
+{
+    const uint32_t n = triangulation_->VertexRecordCount();
+    vertices_.clear();
+    vertices_.resize(n);
+    for (uint32_t id = 0; id < n; ++id) {
+        const TSX_Vertex& v = triangulation_->VertexRecord(id);
+        CQD_MeshVertex& m = vertices_[id];
+        m.x = v.x;
+        m.y = v.y;
+        m.z = v.z;
+        m.index = v.index;
+        m.flags = v.flags;
+    }
+}
+
+bool CQD_Mesh::Build()
+{
+    if (vertexCount_ == 0 || !triangulation_)
+        return false;
+    auto polesProgress = [this](int percent) {
+        if (progress_ && percent >= 50) {
+            progress_->Send(CQD_MeshMessagePercent, 0, percent);
+            progress_->Send(CQD_MeshMessageProgress, CQD_MeshStagePoles, 2 * (percent - 50));
+        }
+        return PumpMessages();
+    };
+    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress)) {
+        Reset();
+        return false;
+    }
+    triangles_.clear();
+    seed_ = kNone;
+    std::vector<uint32_t> crust;
+    auto crustProgress = [this](size_t count) {
+        if (progress_)
+            progress_->Send(CQD_MeshMessageProgress, CQD_MeshStageCrust, intptr_t(count));
+        return PumpMessages();
+    };
+    if (!triangulation_->ExtractCrust(crust, crustProgress)) {
+        Reset();
+        return false;
+    }
+    // The mesh keeps the vertex records; the cells are no longer needed.
+    triangulation_->ReleaseCells();
+    TakeOverVertices();
+    triangulation_.reset();
+    triangles_.reserve(crust.size() / 3);
+    for (size_t i = 0; i + 2 < crust.size(); i += 3)
+        InsertRecord(crust[i], crust[i + 1], crust[i + 2]);
+    std::vector<uint32_t>().swap(crust);
+    crustNonManifoldShare_ = MeasureNonManifoldShare();
+    if (!triangles_.empty()) {
+        if (progress_)
+            progress_->Send(CQD_MeshMessageProgress, CQD_MeshStageManifold, 0);
+        ExtractManifold();
+        RepairNonManifoldVertices();
+        FillHoles();
+    }
+    return true;
+}
+
+uint32_t CQD_Mesh::LiveTriangleCount() const
+{
+    uint32_t n = 0;
+    for (const CQD_MeshTriangle& t : triangles_)
+        n += t.IsLive();
+    return n;
+}
+
+double CQD_Mesh::MeasureNonManifoldShare() const
+{
+    size_t edges = 0, nonManifold = 0;
+    for (uint32_t id = 0; id < triangles_.size(); ++id) {
+        const CQD_MeshTriangle& t = triangles_[id];
+        if (!t.IsLive())
+            continue;
+        for (const CQD_IdList& e : t.edge) {
+            bool first = true;
+            for (uint32_t s : e)
+                first = first && s > id;
+            if (!first)
+                continue;
+            ++edges;
+            nonManifold += e.size() > 1;
+        }
+    }
+    return edges ? double(nonManifold) / double(edges) : 0;
+}
+
+int CQD_Mesh::EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const
+{
+    int found = 0, other = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (t.vertex[i] == u || t.vertex[i] == w)
+            ++found;
+        else
+            other = i;
+    }
+    return found == 2 ? other : -1;
+}
+
+void CQD_Mesh::LinkEdges(uint32_t id)
+{
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t u = triangles_[id].vertex[(i + 1) % 3], w = triangles_[id].vertex[(i + 2) % 3];
+        for (uint32_t s : vertices_[u].triangles) {
+            const int j = EdgeOf(triangles_[s], u, w);
+            if (j < 0)
+                continue;
+            triangles_[id].edge[i].push_back(s);
+            triangles_[s].edge[j].push_back(id);
+        }
+    }
+}
+
+uint32_t CQD_Mesh::InsertRecord(uint32_t a, uint32_t b, uint32_t d)
+{
+    const uint32_t id = uint32_t(triangles_.size());
+    triangles_.emplace_back();
+    CQD_MeshTriangle& t = triangles_.back();
+    t.vertex[0] = a;
+    t.vertex[1] = b;
+    t.vertex[2] = d;
+    LinkEdges(id);
+    for (uint32_t v : {a, b, d})
+        vertices_[v].triangles.push_back(id);
+    return id;
+}
+
+uint32_t CQD_Mesh::AddTriangle(uint32_t a, uint32_t b, uint32_t d)
+{
+    const uint32_t n = uint32_t(vertices_.size());
+    if (a >= n || b >= n || d >= n || a == b || b == d || a == d)
+        return kNone;
+    const uint32_t corners[3] = {a, b, d};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t u = corners[(i + 1) % 3], w = corners[(i + 2) % 3];
+        std::vector<uint32_t> onEdge;
+        for (uint32_t s : vertices_[u].triangles)
+            if (EdgeOf(triangles_[s], u, w) >= 0)
+                onEdge.push_back(s);
+        if (onEdge.size() >= 2) {
+            for (uint32_t s : onEdge) {
+                triangles_[s].flags |= CQD_TriangleMarked;
+                for (const CQD_IdList& e : triangles_[s].edge)
+                    for (uint32_t r : e)
+                        triangles_[r].flags |= CQD_TriangleMarked;
+            }
+            return kNone;
+        }
+    }
+    const CQD_MeshVertex &A = vertices_[a], &B = vertices_[b], &D = vertices_[d];
+    const CQD_Vector ab(double(B.x) - A.x, double(B.y) - A.y, double(B.z) - A.z);
+    const CQD_Vector ad(double(D.x) - A.x, double(D.y) - A.y, double(D.z) - A.z);
+    const CQD_Vector n3 = ab.VectorProduct(ad);
+    if (CQD_Precision::IsZero(n3.x) && CQD_Precision::IsZero(n3.y) && CQD_Precision::IsZero(n3.z))
+        return kNone;
+    return InsertRecord(a, b, d);
+}
+
+void CQD_Mesh::RemoveTriangle(uint32_t id)
+{
+    CQD_MeshTriangle& t = triangles_[id];
+    if (!t.IsLive())
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t u = t.vertex[(i + 1) % 3], w = t.vertex[(i + 2) % 3];
+        for (uint32_t s : t.edge[i]) {
+            const int j = EdgeOf(triangles_[s], u, w);
+            if (j >= 0)
+                triangles_[s].edge[j].remove(id);
+        }
+        t.edge[i].clear();
+    }
+    for (uint32_t& v : t.vertex) {
+        if (v != kNone)
+            vertices_[v].triangles.remove(id);
+        v = kNone;
+    }
+    t.flags |= CQD_TriangleRemoved;
+    if (seed_ == id)
+        seed_ = kNone;
+}
+
+uint32_t CQD_Mesh::NewVertex(double x, double y, double z)
+{
+    CQD_MeshVertex v;
+    v.x = float(x);
+    v.y = float(y);
+    v.z = float(z);
+    v.index = vertexCount_++;
+    vertices_.push_back(std::move(v));
+    return uint32_t(vertices_.size() - 1);
+}

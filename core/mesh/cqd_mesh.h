@@ -1,0 +1,205 @@
+// CQD_Mesh: a crust surface mesh of a point cloud, repaired into one oriented manifold sheet, with plane cut and archive.
+#pragma once
+
+#include "core/mesh/cqd_id_list.h"
+#include "core/mesh/tsx_delaunay.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CQD_Point;
+struct _S_fPoint;
+namespace platform {
+class Archive;
+class Object;
+} // namespace platform
+
+// Progress messages of a mesh build (sent to its progress sink) and the cancel request.
+enum : uint32_t {
+    CQD_MeshMessagePercent = 37890,  // wParam 0, lParam percent 50..99 during pole insertion
+    CQD_MeshMessageCancel = 37891,   // arriving at the progress window: cancel the build
+    CQD_MeshMessageProgress = 37892, // wParam a stage (CQD_MeshStage...), lParam its figure
+};
+enum : uint32_t {
+    CQD_MeshStagePoles = 3,    // lParam 2 x (percent - 50)
+    CQD_MeshStageCrust = 4,    // lParam triangles collected so far
+    CQD_MeshStageManifold = 5, // lParam 0
+};
+
+// Where a mesh build reports progress and learns of a cancel request: the
+// progress window of the original form. Called on the building thread only.
+class CQD_MeshProgress {
+public:
+    virtual ~CQD_MeshProgress() = default;
+    // One of the messages above, sent at once.
+    virtual void Send(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+    // Dispatches the messages waiting for the window; true when one was CQD_MeshMessageCancel.
+    virtual bool PumpMessages() = 0;
+};
+
+// Triangle flags.
+enum : uint8_t {
+    CQD_TriangleRemoved = 1,
+    CQD_TriangleLoaded = 2, // cleared when read from an archive
+    CQD_TriangleHeld = 8,   // on a hole too long to fill
+    CQD_TriangleVisited = 0x10,
+    CQD_TriangleMarked = 0x20,
+};
+
+// A triangle: three vertex ids (kNone once removed) and, for edge i (opposite
+// vertex i), every other triangle on that edge. Lists are complete: each triangle
+// on an edge lists every other one.
+struct CQD_MeshTriangle {
+    uint32_t vertex[3];
+    CQD_IdList edge[3];
+    uint8_t flags = 0;
+    int32_t number = 0; // running number of the passes and of the archive
+    bool IsLive() const { return !(flags & CQD_TriangleRemoved); }
+};
+
+// A mesh vertex: coordinates, the sample's number (-1 for removed samples, poles
+// and frame vertices), flags (TSX_HullVertex) and the live triangles using it.
+struct CQD_MeshVertex {
+    float x = 0, y = 0, z = 0;
+    int32_t index = -1;
+    uint8_t flags = 0;
+    CQD_IdList triangles;
+};
+
+class CQD_Mesh {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr int kHoleLoopLimit = 100;
+
+    CQD_Mesh(double bound, double tolerance);
+    // Copies bound and tolerance only.
+    CQD_Mesh(const CQD_Mesh& other);
+    CQD_Mesh& operator=(const CQD_Mesh&) = delete;
+    virtual ~CQD_Mesh();
+
+    // The progress sink, observed: the caller keeps it alive while the mesh uses
+    // it (null: none, the default).
+    void SetProgress(CQD_MeshProgress* progress) { progress_ = progress; }
+
+    // Reset, then a new triangulation with (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000).
+    void CreateTriangulation();
+    // Inserts the points, numbered from the current vertex count in the order given
+    // (a point within the tolerance of one before it is merged and takes no number),
+    // then pumps the progress window. False without a triangulation, or when a cancel
+    // arrived (the triangulation is then dropped). The second form deletes the points.
+    bool AddPoints(std::span<const _S_fPoint> points);
+    bool AddPoints(std::vector<std::unique_ptr<CQD_Point>> points);
+    // Text lines "x y z" (as "%f %f %f"); a line that does not parse is skipped, a
+    // byte 0xFF ends the file after its line. False when the file cannot be read or
+    // there is no triangulation.
+    bool LoadPoints(const std::string& path);
+    // Poles, crust, manifold extraction, non-manifold vertex repair, hole filling.
+    // True when a mesh was built (it may have no triangles); false with no points,
+    // no triangulation, or on cancel (the mesh is then Reset).
+    bool Build();
+    // Keeps the side where a x + b y + c z + d >= 0 (the normal (a, b, c) made unit),
+    // splitting the triangles that cross the plane, and orients the mesh again.
+    bool CutByPlane(double a, double b, double c, double d);
+    // The archive form (version 2 stored, 1 and 2 loaded). Loading replaces the
+    // mesh; a damaged archive throws platform::ArchiveException (BadSchema for an
+    // unknown version, BadIndex for a vertex or triangle number out of range) and
+    // leaves the mesh empty.
+    void Serialize(platform::Archive& archive);
+    // Deletes the triangulation, the vertices and the triangles.
+    void Reset();
+    void DropTriangulation();
+    bool PumpMessages();
+
+    // Primitives. AddTriangle refuses (kNone) two equal vertices, a zero normal, or
+    // an edge that already carries two triangles (those and their neighbours are
+    // then marked CQD_TriangleMarked); else returns the new triangle's id.
+    uint32_t AddTriangle(uint32_t a, uint32_t b, uint32_t d);
+    void RemoveTriangle(uint32_t id);
+    // A vertex after all others, index = the vertex count, which grows by one.
+    uint32_t NewVertex(double x, double y, double z);
+
+    // Records in storage order, removed triangles and unused vertices included.
+    uint32_t TriangleRecordCount() const { return uint32_t(triangles_.size()); }
+    const CQD_MeshTriangle& Triangle(uint32_t id) const { return triangles_[id]; }
+    uint32_t VertexRecordCount() const { return uint32_t(vertices_.size()); }
+    const CQD_MeshVertex& Vertex(uint32_t id) const { return vertices_[id]; }
+    uint32_t LiveTriangleCount() const;
+    int32_t VertexCount() const { return vertexCount_; }
+    int32_t PointsSubmitted() const { return pointsSubmitted_; }
+    const TSX_Delaunay* Triangulation() const { return triangulation_.get(); }
+    // The first pole of each sample, by its index.
+    const std::vector<TSX_Point>& PolesByIndex() const { return poles_; }
+    // Edges carrying more than two triangles, over all edges, as the crust left them
+    // before the repair of the last Build (0 before any).
+    double CrustNonManifoldEdgeShare() const { return crustNonManifoldShare_; }
+
+    std::u16string names[2];
+    platform::Object* AttachedObject() const { return attached_.get(); }
+    void SetAttachedObject(std::unique_ptr<platform::Object> object);
+
+    // The stages of Build, public for the tests that drive them one by one.
+    void ExtractManifold();
+    void RepairNonManifoldVertices();
+    void FillHoles();
+    void Orient();
+
+private:
+    friend struct CQD_MeshAccess;
+
+    bool InsertPoints(std::span<const TSX_Point> points);
+    uint32_t InsertRecord(uint32_t a, uint32_t b, uint32_t d);
+    void LinkEdges(uint32_t id);
+    void TakeOverVertices();
+    double MeasureNonManifoldShare() const;
+
+    // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp).
+    int EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const;
+    bool Consistent(uint32_t t, int edge, uint32_t s) const;
+    uint32_t Opposite(uint32_t s, uint32_t u, uint32_t w) const;
+    int NonManifoldEdges(uint32_t t) const;
+    int BoundaryEdges(uint32_t t) const;
+    void Flip(uint32_t t);
+    bool NormalOf(uint32_t t, double (&n)[3]) const;
+    bool PoleDirection(uint32_t v, double (&u)[3]) const;
+    bool HasHullCorners(uint32_t t) const;
+    bool SingleNeighbours(uint32_t t) const;
+    uint32_t FindSeed(const std::vector<float>& angles, bool singleNeighbours) const;
+    uint32_t FirstClosedHullTriangle() const;
+    float TriangleAngle(uint32_t t) const;
+    void OrientByVertex(uint32_t t, int corner);
+    void OrientNewTriangle(uint32_t t);
+    void ClearFlags(uint8_t flags);
+
+    // Manifold extraction steps (cqd_mesh_manifold.cpp).
+    void GrowFromSeed(const std::vector<float>& angles);
+    bool RemoveFolds();
+    bool LocalRepairs();
+    void Prune();
+    void RemoveInconsistent();
+
+    // Hole filling (cqd_mesh_holes.cpp).
+    bool FillPass();
+    bool FillBehind(uint32_t t, int edge);
+    bool NextBoundaryVertex(uint32_t previous, uint32_t vertex, uint32_t through, uint32_t& next,
+                            uint32_t& nextTriangle) const;
+    void TriangulateLoop(const std::vector<uint32_t>& loop);
+    bool FlipEdges();
+    void MarkSplitFans();
+    std::vector<std::vector<uint32_t>> Fans(uint32_t v, bool skipMarked) const;
+
+    double tolerance_;
+    double bound_;
+    int32_t vertexCount_ = 0;
+    int32_t pointsSubmitted_ = 0;
+    std::unique_ptr<TSX_Delaunay> triangulation_;
+    std::unique_ptr<platform::Object> attached_;
+    std::vector<TSX_Point> poles_;
+    std::vector<CQD_MeshTriangle> triangles_;
+    std::vector<CQD_MeshVertex> vertices_;
+    uint32_t seed_ = kNone;
+    double crustNonManifoldShare_ = 0;
+    CQD_MeshProgress* progress_ = nullptr; // the caller's, see SetProgress
+};

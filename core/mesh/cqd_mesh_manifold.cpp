@@ -1,0 +1,284 @@
+// CQD_Mesh: manifold extraction: seed and growth by pole angles, fold removal, local repairs, pruning, consistent orientation.
+#include "core/mesh/cqd_mesh.h"
+
+#include "core/mesh/cqd_vec3.h"
+
+#include <cmath>
+#include <deque>
+
+
+void CQD_Mesh::ExtractManifold()
+{
+    if (LiveTriangleCount() <= 1)
+        return;
+    std::vector<float> angles(triangles_.size(), 0);
+    int32_t number = 0;
+    for (uint32_t t = 0; t < triangles_.size(); ++t)
+        if (triangles_[t].IsLive()) {
+            triangles_[t].number = number++;
+            angles[t] = TriangleAngle(t);
+        }
+    const uint32_t seed = FindSeed(angles, true);
+    if (seed == kNone)
+        return;
+    seed_ = seed;
+    ClearFlags(CQD_TriangleVisited);
+    OrientByVertex(seed, 0);
+    triangles_[seed].flags |= CQD_TriangleVisited;
+    GrowFromSeed(angles);
+
+    number = 0;
+    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+        if (!triangles_[t].IsLive())
+            continue;
+        if (!(triangles_[t].flags & CQD_TriangleVisited))
+            RemoveTriangle(t);
+        else
+            triangles_[t].number = number++;
+    }
+    while (RemoveFolds()) {
+    }
+    while (LocalRepairs()) {
+    }
+    Prune();
+    Orient();
+    ClearFlags(CQD_TriangleVisited);
+    RemoveInconsistent();
+}
+
+void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
+{
+    // Thresholds of 10 to 80 degrees: each spreads as far as it can before the
+    // next. A triangle refused at one threshold is offered again at the next from
+    // the vertex it was reached through, which is what going over every visited
+    // triangle again would find.
+    struct Offer {
+        uint32_t triangle, vertex;
+    };
+    std::vector<Offer> refused;
+    std::deque<uint32_t> queue{seed_};
+    auto visit = [&](uint32_t s, uint32_t v) {
+        int corner = 0;
+        while (triangles_[s].vertex[corner] != v)
+            ++corner;
+        OrientByVertex(s, corner);
+        triangles_[s].flags |= CQD_TriangleVisited;
+        queue.push_back(s);
+    };
+    for (int threshold = 10; threshold < 90; threshold += 10) {
+        std::vector<Offer> again;
+        for (const Offer& o : refused) {
+            if (triangles_[o.triangle].flags & CQD_TriangleVisited)
+                continue;
+            if (angles[o.triangle] < float(threshold))
+                visit(o.triangle, o.vertex);
+            else
+                again.push_back(o);
+        }
+        refused.swap(again);
+        while (!queue.empty()) {
+            const uint32_t t = queue.front();
+            queue.pop_front();
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = triangles_[t].vertex[k];
+                for (uint32_t s : vertices_[v].triangles) {
+                    if (triangles_[s].flags & CQD_TriangleVisited)
+                        continue;
+                    if (angles[s] < float(threshold))
+                        visit(s, v);
+                    else
+                        refused.push_back({s, v});
+                }
+            }
+        }
+    }
+}
+
+bool CQD_Mesh::RemoveFolds()
+{
+    bool removed = false;
+    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+        double nt[3];
+        if (!triangles_[t].IsLive() || !NormalOf(t, nt))
+            continue;
+        for (int m = 0; m < 3; ++m) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            if (T.edge[m].empty())
+                continue;
+            const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
+            double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
+            const double length = std::sqrt(CQD_Dot(d, d));
+            if (length == 0)
+                continue;
+            for (double& c : d)
+                c /= length;
+            const CQD_IdList across = T.edge[m];
+            for (uint32_t s : across) {
+                double ns[3], c[3];
+                if (Consistent(t, m, s) || !NormalOf(s, ns))
+                    continue;
+                CQD_Cross(nt, ns, c);
+                if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0) {
+                    RemoveTriangle(s);
+                    removed = true;
+                    break;
+                }
+            }
+        }
+    }
+    return removed;
+}
+
+bool CQD_Mesh::LocalRepairs()
+{
+    bool changed = false;
+    auto edgeEnds = [&](uint32_t t, int e, uint32_t& u, uint32_t& w) {
+        u = triangles_[t].vertex[(e + 1) % 3];
+        w = triangles_[t].vertex[(e + 2) % 3];
+    };
+    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+        if (!triangles_[t].IsLive())
+            continue;
+        const int nonManifold = NonManifoldEdges(t);
+        uint32_t u, w;
+        if (nonManifold == 3) {
+            // Two triangles across edges 0 and 1 that close on the same far vertex.
+            bool remove = false;
+            edgeEnds(t, 0, u, w);
+            for (uint32_t s0 : triangles_[t].edge[0]) {
+                const uint32_t far0 = Opposite(s0, u, w);
+                uint32_t u1, w1;
+                edgeEnds(t, 1, u1, w1);
+                for (uint32_t s1 : triangles_[t].edge[1])
+                    remove = remove || Opposite(s1, u1, w1) == far0;
+            }
+            if (remove) {
+                RemoveTriangle(t);
+                changed = true;
+            }
+        } else if (nonManifold == 2) {
+            int single = -1;
+            for (int e = 2; e >= 0; --e)
+                if (triangles_[t].edge[e].size() == 1)
+                    single = e;
+            if (single < 0)
+                continue;
+            const uint32_t other = triangles_[t].edge[single].front();
+            if (NonManifoldEdges(other) != 2)
+                continue;
+            edgeEnds(t, single, u, w);
+            const uint32_t far = Opposite(other, u, w);
+            uint32_t found[2] = {kNone, kNone};
+            int slot = 0;
+            for (int e = 0; e < 3; ++e) {
+                if (e == single)
+                    continue;
+                for (uint32_t s : triangles_[t].edge[e])
+                    for (uint32_t v : triangles_[s].vertex)
+                        if (v == far)
+                            found[slot] = s;
+                ++slot;
+            }
+            if (found[0] != kNone && found[1] != kNone && found[0] != found[1] && NonManifoldEdges(found[0]) == 2 &&
+                NonManifoldEdges(found[1]) == 2) {
+                RemoveTriangle(found[0]);
+                RemoveTriangle(found[1]);
+                changed = true;
+            }
+        } else if (nonManifold == 1 && BoundaryEdges(t) == 0) {
+            // A fold: the neighbours across the two plain edges close on one far
+            // vertex, with a third triangle on the non-manifold edge reaching it too.
+            int fold = 0;
+            while (triangles_[t].edge[fold].size() < 2)
+                ++fold;
+            const int e1 = (fold + 1) % 3, e2 = (fold + 2) % 3;
+            const uint32_t s1 = triangles_[t].edge[e1].front(), s2 = triangles_[t].edge[e2].front();
+            if (NonManifoldEdges(s1) != 2 || NonManifoldEdges(s2) != 2)
+                continue;
+            uint32_t u1, w1, u2, w2;
+            edgeEnds(t, e1, u1, w1);
+            edgeEnds(t, e2, u2, w2);
+            const uint32_t far = Opposite(s1, u1, w1);
+            if (far == kNone || Opposite(s2, u2, w2) != far)
+                continue;
+            edgeEnds(t, fold, u, w);
+            uint32_t third = kNone;
+            for (uint32_t s : triangles_[t].edge[fold])
+                if (Opposite(s, u, w) == far)
+                    third = s;
+            if (third != kNone && NonManifoldEdges(third) == 1) {
+                RemoveTriangle(s1);
+                RemoveTriangle(s2);
+                RemoveTriangle(third);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+void CQD_Mesh::Prune()
+{
+    auto repeat = [&](auto condition) {
+        for (bool any = true; any;) {
+            any = false;
+            for (uint32_t t = 0; t < triangles_.size(); ++t)
+                if (triangles_[t].IsLive() && condition(t)) {
+                    RemoveTriangle(t);
+                    any = true;
+                }
+        }
+    };
+    auto prune = [&] {
+        repeat([&](uint32_t t) { return NonManifoldEdges(t) > 1; });
+        repeat([&](uint32_t t) { return NonManifoldEdges(t) > 0 && BoundaryEdges(t) > 0; });
+    };
+    prune();
+    // Edges still carrying more than two triangles keep their first two.
+    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+        if (!triangles_[t].IsLive())
+            continue;
+        for (int e = 0; e < 3; ++e) {
+            if (triangles_[t].edge[e].size() <= 1)
+                continue;
+            const CQD_IdList across = triangles_[t].edge[e];
+            for (uint32_t i = 1; i < across.size(); ++i)
+                RemoveTriangle(across[i]);
+        }
+    }
+    prune();
+}
+
+void CQD_Mesh::RemoveInconsistent()
+{
+    uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : FirstClosedHullTriangle();
+    if (start == kNone)
+        return;
+    triangles_[start].flags |= CQD_TriangleVisited;
+    std::vector<uint32_t> visited{start};
+    for (bool removed = true; removed;) {
+        removed = false;
+        std::deque<uint32_t> queue(visited.begin(), visited.end());
+        while (!queue.empty()) {
+            const uint32_t t = queue.front();
+            queue.pop_front();
+            if (!triangles_[t].IsLive())
+                continue;
+            for (int e = 0; e < 3; ++e) {
+                if (triangles_[t].edge[e].empty())
+                    continue;
+                const uint32_t s = triangles_[t].edge[e].front();
+                if (!Consistent(t, e, s)) {
+                    RemoveTriangle(s);
+                    removed = true;
+                    break;
+                }
+                if (!(triangles_[s].flags & CQD_TriangleVisited)) {
+                    triangles_[s].flags |= CQD_TriangleVisited;
+                    visited.push_back(s);
+                    queue.push_back(s);
+                }
+            }
+        }
+    }
+}

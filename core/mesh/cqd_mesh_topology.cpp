@@ -1,0 +1,282 @@
+// CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
+#include "core/mesh/cqd_mesh.h"
+
+#include "core/mesh/cqd_vec3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180;
+
+} // namespace
+
+uint32_t CQD_Mesh::Opposite(uint32_t s, uint32_t u, uint32_t w) const
+{
+    for (uint32_t v : triangles_[s].vertex)
+        if (v != u && v != w)
+            return v;
+    return kNone;
+}
+
+bool CQD_Mesh::Consistent(uint32_t t, int edge, uint32_t s) const
+{
+    const CQD_MeshTriangle& T = triangles_[t];
+    const uint32_t u = T.vertex[(edge + 1) % 3], w = T.vertex[(edge + 2) % 3];
+    const CQD_MeshTriangle& S = triangles_[s];
+    int pu = -1, pw = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (S.vertex[k] == u)
+            pu = k;
+        if (S.vertex[k] == w)
+            pw = k;
+    }
+    // The shared edge must run the other way in S: w then u.
+    return pu >= 0 && pw >= 0 && (pu + 3 - pw) % 3 == 1;
+}
+
+int CQD_Mesh::NonManifoldEdges(uint32_t t) const
+{
+    int n = 0;
+    for (const CQD_IdList& e : triangles_[t].edge)
+        n += e.size() > 1;
+    return n;
+}
+
+int CQD_Mesh::BoundaryEdges(uint32_t t) const
+{
+    int n = 0;
+    for (const CQD_IdList& e : triangles_[t].edge)
+        n += e.empty();
+    return n;
+}
+
+void CQD_Mesh::Flip(uint32_t t)
+{
+    CQD_MeshTriangle& T = triangles_[t];
+    std::swap(T.vertex[0], T.vertex[1]);
+    std::swap(T.edge[0], T.edge[1]);
+}
+
+bool CQD_Mesh::NormalOf(uint32_t t, double (&n)[3]) const
+{
+    const CQD_MeshTriangle& T = triangles_[t];
+    const CQD_MeshVertex &a = vertices_[T.vertex[0]], &b = vertices_[T.vertex[1]], &d = vertices_[T.vertex[2]];
+    const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double ad[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
+    CQD_Cross(ab, ad, n);
+    return CQD_Normalize(n);
+}
+
+bool CQD_Mesh::PoleDirection(uint32_t v, double (&u)[3]) const
+{
+    const CQD_MeshVertex& x = vertices_[v];
+    if (x.index < 0 || size_t(x.index) >= poles_.size())
+        return false;
+    const TSX_Point& p = poles_[size_t(x.index)];
+    u[0] = double(p.x) - x.x;
+    u[1] = double(p.y) - x.y;
+    u[2] = double(p.z) - x.z;
+    return CQD_Normalize(u);
+}
+
+bool CQD_Mesh::HasHullCorners(uint32_t t) const
+{
+    for (uint32_t v : triangles_[t].vertex)
+        if (!(vertices_[v].flags & TSX_HullVertex))
+            return false;
+    return true;
+}
+
+bool CQD_Mesh::SingleNeighbours(uint32_t t) const
+{
+    for (const CQD_IdList& e : triangles_[t].edge)
+        if (e.size() != 1)
+            return false;
+    return true;
+}
+
+float CQD_Mesh::TriangleAngle(uint32_t t) const
+{
+    double n[3];
+    if (!NormalOf(t, n))
+        return 0;
+    const CQD_MeshTriangle& T = triangles_[t];
+    // The corner whose edges are closest to perpendicular counts in full.
+    int square = 0;
+    double bestSine = -1;
+    for (int k = 0; k < 3; ++k) {
+        const CQD_MeshVertex &p = vertices_[T.vertex[k]], &q = vertices_[T.vertex[(k + 1) % 3]],
+                             &r = vertices_[T.vertex[(k + 2) % 3]];
+        const double e1[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
+        const double e2[3] = {double(r.x) - p.x, double(r.y) - p.y, double(r.z) - p.z};
+        double c[3];
+        CQD_Cross(e1, e2, c);
+        const double lengths = std::sqrt(CQD_Dot(e1, e1) * CQD_Dot(e2, e2));
+        const double sine = lengths > 0 ? std::sqrt(CQD_Dot(c, c)) / lengths : 0;
+        if (sine > bestSine) {
+            bestSine = sine;
+            square = k;
+        }
+    }
+    double angle = 0;
+    for (int k = 0; k < 3; ++k) {
+        double u[3] = {0, 0, 0};
+        PoleDirection(T.vertex[k], u);
+        const double a = std::acos(std::min(1.0, std::fabs(CQD_Dot(u, n)))) / kDegree;
+        angle = std::max(angle, k == square ? a : a * 2 / 3);
+    }
+    return float(angle);
+}
+
+uint32_t CQD_Mesh::FindSeed(const std::vector<float>& angles, bool singleNeighbours) const
+{
+    // The first threshold of 2, 4, 6 ... degrees that some candidate's angle lies
+    // below, and the first candidate in storage order below it.
+    uint32_t seed = kNone;
+    int bestStep = 90;
+    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+        if (!triangles_[t].IsLive() || !HasHullCorners(t) || (singleNeighbours && !SingleNeighbours(t)))
+            continue;
+        const int step = int(std::floor(double(angles[t]) / 2)) + 1;
+        if (step < bestStep) {
+            bestStep = step;
+            seed = t;
+        }
+    }
+    return seed;
+}
+
+uint32_t CQD_Mesh::FirstClosedHullTriangle() const
+{
+    for (uint32_t t = 0; t < triangles_.size(); ++t)
+        if (triangles_[t].IsLive() && HasHullCorners(t) && SingleNeighbours(t))
+            return t;
+    return kNone;
+}
+
+void CQD_Mesh::OrientByVertex(uint32_t t, int corner)
+{
+    double n[3];
+    if (!NormalOf(t, n))
+        return;
+    CQD_MeshTriangle& T = triangles_[t];
+    const uint32_t v = T.vertex[corner];
+    double u[3];
+    if (PoleDirection(v, u) && CQD_Dot(n, u) < 0) {
+        Flip(t);
+        for (double& c : n)
+            c = -c;
+    }
+    int at = 0;
+    while (T.vertex[at] != v)
+        ++at;
+    for (int k = 1; k < 3; ++k) {
+        const CQD_MeshVertex& w = vertices_[T.vertex[(at + k) % 3]];
+        if (w.index < 0 || size_t(w.index) >= poles_.size())
+            continue;
+        TSX_Point& p = poles_[size_t(w.index)];
+        const double toPole[3] = {double(p.x) - w.x, double(p.y) - w.y, double(p.z) - w.z};
+        if (CQD_Dot(toPole, n) < 0)
+            p = {float(2.0 * w.x - p.x), float(2.0 * w.y - p.y), float(2.0 * w.z - p.z)};
+    }
+}
+
+void CQD_Mesh::OrientNewTriangle(uint32_t t)
+{
+    // Edges (A, B), (B, D), (D, A) in turn: the first visited neighbour decides.
+    for (int edge : {2, 0, 1}) {
+        for (uint32_t s : triangles_[t].edge[edge]) {
+            if (!(triangles_[s].flags & CQD_TriangleVisited))
+                continue;
+            if (!Consistent(t, edge, s))
+                Flip(t);
+            triangles_[t].flags |= CQD_TriangleVisited;
+            return;
+        }
+    }
+}
+
+void CQD_Mesh::ClearFlags(uint8_t flags)
+{
+    for (CQD_MeshTriangle& t : triangles_)
+        t.flags &= uint8_t(~flags);
+}
+
+void CQD_Mesh::Orient()
+{
+    ClearFlags(CQD_TriangleVisited);
+    uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
+    if (start == kNone && !poles_.empty()) {
+        std::vector<float> angles(triangles_.size(), 0);
+        for (uint32_t t = 0; t < triangles_.size(); ++t)
+            if (triangles_[t].IsLive())
+                angles[t] = TriangleAngle(t);
+        start = seed_ = FindSeed(angles, false);
+    }
+    if (start == kNone)
+        start = FirstClosedHullTriangle();
+    if (start == kNone)
+        return;
+    triangles_[start].flags |= CQD_TriangleVisited;
+    std::vector<uint32_t> visited{start};
+    for (uint32_t threshold = 3; threshold >= 1; --threshold) {
+        std::deque<uint32_t> queue(visited.begin(), visited.end());
+        while (!queue.empty()) {
+            const uint32_t t = queue.front();
+            queue.pop_front();
+            const CQD_MeshTriangle& T = triangles_[t];
+            if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                if (triangles_[t].edge[i].size() < threshold)
+                    continue;
+                const uint32_t s = triangles_[t].edge[i].front();
+                if (triangles_[s].flags & CQD_TriangleVisited)
+                    continue;
+                if (!Consistent(t, i, s))
+                    Flip(s);
+                triangles_[s].flags |= CQD_TriangleVisited;
+                visited.push_back(s);
+                queue.push_back(s);
+            }
+        }
+    }
+}
+
+std::vector<std::vector<uint32_t>> CQD_Mesh::Fans(uint32_t v, bool skipMarked) const
+{
+    std::vector<std::vector<uint32_t>> fans;
+    const CQD_IdList& around = vertices_[v].triangles;
+    std::vector<uint8_t> seen(around.size(), 0);
+    auto position = [&](uint32_t t) {
+        for (uint32_t i = 0; i < around.size(); ++i)
+            if (around[i] == t)
+                return int(i);
+        return -1;
+    };
+    for (uint32_t i = 0; i < around.size(); ++i) {
+        if (seen[i] || (skipMarked && (triangles_[around[i]].flags & CQD_TriangleMarked)))
+            continue;
+        std::vector<uint32_t> fan{around[i]};
+        seen[i] = 1;
+        for (size_t head = 0; head < fan.size(); ++head) {
+            const CQD_MeshTriangle& T = triangles_[fan[head]];
+            for (int e = 0; e < 3; ++e) {
+                if (T.vertex[e] == v)
+                    continue; // the one edge without v
+                for (uint32_t s : T.edge[e]) {
+                    const int at = position(s);
+                    if (at < 0 || seen[size_t(at)] || (skipMarked && (triangles_[s].flags & CQD_TriangleMarked)))
+                        continue;
+                    seen[size_t(at)] = 1;
+                    fan.push_back(s);
+                }
+            }
+        }
+        fans.push_back(std::move(fan));
+    }
+    return fans;
+}

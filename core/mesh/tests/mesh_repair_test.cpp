@@ -1,0 +1,589 @@
+// Tests of the mesh's primitives, poles, cut, hole filling, archive, points text and progress, on small fixtures and spheres.
+#include "core/mesh/cqd_mesh.h"
+
+#include "core/mesh/cqd_point_text.h"
+#include "core/mesh/tests/mesh_fixtures.h"
+#include "framework/geometry/qd_point.h"
+#include "platform/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+using platform::Archive;
+using platform::ArchiveException;
+using platform::MemoryStream;
+
+using mesh_fixtures::sphere;
+
+std::unique_ptr<CQD_Mesh> build(const std::vector<_S_fPoint>& points, double bound)
+{
+    auto mesh = std::make_unique<CQD_Mesh>(bound, 0);
+    mesh->CreateTriangulation();
+    EXPECT_TRUE(mesh->AddPoints(points));
+    EXPECT_TRUE(mesh->Build());
+    return mesh;
+}
+
+// Boundary edges (one triangle) and edges carrying more than two, over live triangles.
+struct EdgeCensus {
+    size_t boundary = 0, nonManifold = 0, edges = 0;
+};
+
+EdgeCensus census(const CQD_Mesh& mesh)
+{
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle& tri = mesh.Triangle(t);
+        if (!tri.IsLive())
+            continue;
+        for (int e = 0; e < 3; ++e)
+            ++uses[std::minmax(tri.vertex[(e + 1) % 3], tri.vertex[(e + 2) % 3])];
+    }
+    EdgeCensus c;
+    c.edges = uses.size();
+    for (const auto& [edge, n] : uses) {
+        c.boundary += n == 1;
+        c.nonManifold += n > 2;
+    }
+    return c;
+}
+
+std::set<std::array<uint32_t, 3>> liveSets(const CQD_Mesh& mesh)
+{
+    std::set<std::array<uint32_t, 3>> sets;
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle& tri = mesh.Triangle(t);
+        if (!tri.IsLive())
+            continue;
+        std::array<uint32_t, 3> s{tri.vertex[0], tri.vertex[1], tri.vertex[2]};
+        std::sort(s.begin(), s.end());
+        sets.insert(s);
+    }
+    return sets;
+}
+
+const std::unique_ptr<CQD_Mesh>& sphereMesh()
+{
+    static const std::unique_ptr<CQD_Mesh> mesh = build(sphere(2000, 80), 96);
+    return mesh;
+}
+
+std::vector<uint8_t> store(CQD_Mesh& mesh)
+{
+    MemoryStream stream;
+    {
+        Archive archive(Archive::Mode::Store, stream);
+        mesh.Serialize(archive);
+        archive.Flush();
+    }
+    return stream.bytes();
+}
+
+void load(CQD_Mesh& mesh, const std::vector<uint8_t>& bytes)
+{
+    MemoryStream stream(bytes);
+    Archive archive(Archive::Mode::Load, stream);
+    mesh.Serialize(archive);
+}
+
+double length(double x, double y, double z)
+{
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+TEST(MeshPoles, HullSamplesPointAlongTheMeanOutwardNormal)
+{
+    // On a sphere every sample is a hull vertex: its first pole lies one mean
+    // outward normal away, along the radius.
+    const CQD_Mesh& mesh = *sphereMesh();
+    size_t samples = 0;
+    for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v) {
+        const CQD_MeshVertex& x = mesh.Vertex(v);
+        if (x.index < 0 || x.triangles.empty())
+            continue;
+        ASSERT_TRUE(x.flags & TSX_HullVertex);
+        const TSX_Point& p = mesh.PolesByIndex()[size_t(x.index)];
+        const double dx = p.x - x.x, dy = p.y - x.y, dz = p.z - x.z;
+        const double cosine = (dx * x.x + dy * x.y + dz * x.z) / (length(dx, dy, dz) * length(x.x, x.y, x.z));
+        EXPECT_GT(std::fabs(cosine), 0.95);
+        EXPECT_LE(length(dx, dy, dz), 1.0 + 1e-5);
+        ++samples;
+    }
+    EXPECT_EQ(samples, 2000u);
+
+}
+
+TEST(MeshPrimitives, AddTriangleRefusesRepeatsFlatOnesAndThirdTrianglesOnAnEdge)
+{
+    CQD_Mesh mesh(10, 0);
+    const uint32_t a = mesh.NewVertex(0, 0, 0), b = mesh.NewVertex(1, 0, 0), c = mesh.NewVertex(0, 1, 0);
+    const uint32_t d = mesh.NewVertex(0, -1, 0), e = mesh.NewVertex(0, 0, 1), f = mesh.NewVertex(2, 0, 0);
+    const uint32_t g = mesh.NewVertex(1, 1, 0);
+    EXPECT_EQ(mesh.Vertex(g).index, 6);
+    EXPECT_EQ(mesh.VertexCount(), 7);
+    EXPECT_EQ(mesh.AddTriangle(a, a, b), CQD_Mesh::kNone);
+    EXPECT_EQ(mesh.AddTriangle(a, b, f), CQD_Mesh::kNone); // colinear
+    const uint32_t t1 = mesh.AddTriangle(a, b, c);
+    const uint32_t t2 = mesh.AddTriangle(b, a, d);
+    const uint32_t t3 = mesh.AddTriangle(b, g, c);
+    ASSERT_NE(t1, CQD_Mesh::kNone);
+    ASSERT_NE(t2, CQD_Mesh::kNone);
+    ASSERT_NE(t3, CQD_Mesh::kNone);
+    // Edge a-b is edge 2 of t1 (opposite c): it lists t2, and t2 lists t1.
+    EXPECT_EQ(mesh.Triangle(t1).edge[2].size(), 1u);
+    EXPECT_EQ(mesh.Triangle(t1).edge[2].front(), t2);
+    EXPECT_EQ(mesh.Triangle(t2).edge[2].front(), t1);
+    EXPECT_EQ(mesh.Triangle(t1).edge[0].front(), t3);
+
+    EXPECT_EQ(mesh.AddTriangle(a, b, e), CQD_Mesh::kNone);
+    for (uint32_t t : {t1, t2, t3})
+        EXPECT_TRUE(mesh.Triangle(t).flags & CQD_TriangleMarked) << t;
+
+    mesh.RemoveTriangle(t1);
+    EXPECT_FALSE(mesh.Triangle(t1).IsLive());
+    EXPECT_EQ(mesh.Triangle(t1).vertex[0], CQD_Mesh::kNone);
+    EXPECT_TRUE(mesh.Triangle(t2).edge[2].empty());
+    EXPECT_TRUE(mesh.Triangle(t3).edge[0].empty());
+    EXPECT_EQ(mesh.Vertex(c).triangles.size(), 1u);
+    EXPECT_NE(mesh.AddTriangle(a, b, e), CQD_Mesh::kNone);
+}
+
+TEST(MeshManifold, CrustWithoutAClosedHullTriangleIsLeftAsItWas)
+{
+    // No vertex of these is a hull vertex: no seed, nothing removed or turned.
+    CQD_Mesh mesh(10, 0);
+    for (int i = 0; i < 5; ++i)
+        mesh.NewVertex(std::cos(i * 1.2566), std::sin(i * 1.2566), 0);
+    const uint32_t centre = mesh.NewVertex(0, 0, 0.5);
+    mesh.AddTriangle(0, 1, centre);
+    mesh.AddTriangle(2, 1, centre); // the other way round
+    mesh.AddTriangle(2, 3, centre);
+    const auto before = liveSets(mesh);
+    const uint32_t first = mesh.Triangle(1).vertex[0];
+    mesh.ExtractManifold();
+    EXPECT_EQ(liveSets(mesh), before);
+    EXPECT_EQ(mesh.Triangle(1).vertex[0], first);
+}
+
+TEST(MeshCut, KeepsTheNonNegativeSideAndClosesNothing)
+{
+    const auto mesh = build(sphere(2000, 80), 96);
+    ASSERT_EQ(census(*mesh).boundary, 0u);
+    ASSERT_TRUE(mesh->CutByPlane(0, 0, 1, 0));
+    size_t used = 0;
+    for (uint32_t v = 0; v < mesh->VertexRecordCount(); ++v) {
+        const CQD_MeshVertex& x = mesh->Vertex(v);
+        if (x.triangles.empty())
+            continue;
+        EXPECT_GE(x.z, -1e-6) << v;
+        ++used;
+    }
+    EXPECT_GT(used, 900u);
+    // One hemisphere: a disc, every edge shared by two triangles but the rim.
+    const EdgeCensus c = census(*mesh);
+    EXPECT_EQ(c.nonManifold, 0u);
+    EXPECT_GT(c.boundary, 30u);
+    size_t faces = liveSets(*mesh).size();
+    EXPECT_EQ(long(used) - long(c.edges) + long(faces), 1);
+    // The rim lies on the plane.
+    std::map<uint32_t, int> rim;
+    for (uint32_t t = 0; t < mesh->TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle& tri = mesh->Triangle(t);
+        if (tri.IsLive())
+            for (int e = 0; e < 3; ++e)
+                if (tri.edge[e].empty()) {
+                    EXPECT_NEAR(mesh->Vertex(tri.vertex[(e + 1) % 3]).z, 0, 1e-5);
+                    EXPECT_NEAR(mesh->Vertex(tri.vertex[(e + 2) % 3]).z, 0, 1e-5);
+                }
+    }
+}
+
+TEST(MeshCut, PlanesThatKeepEverythingOrNothing)
+{
+    const auto mesh = build(sphere(2000, 80), 96);
+    const size_t faces = mesh->LiveTriangleCount();
+    ASSERT_TRUE(mesh->CutByPlane(0, 0, 1, 100));
+    EXPECT_EQ(mesh->LiveTriangleCount(), faces);
+    EXPECT_EQ(census(*mesh).boundary, 0u);
+    ASSERT_TRUE(mesh->CutByPlane(0, 0, 1, -100));
+    EXPECT_EQ(mesh->LiveTriangleCount(), 0u);
+}
+
+// Two triangles of the sphere mesh that share an edge, chosen so that splitting
+// their quadrilateral along either diagonal leaves no corner above 110 degrees,
+// with diagonals of clearly different length.
+struct Quad {
+    uint32_t t, s;
+    std::array<uint32_t, 4> loop; // around the quadrilateral
+};
+
+double cornerCosineMin(const CQD_Mesh& mesh, uint32_t a, uint32_t b, uint32_t c)
+{
+    const uint32_t v[3] = {a, b, c};
+    double lowest = 1;
+    for (int k = 0; k < 3; ++k) {
+        const CQD_MeshVertex &p = mesh.Vertex(v[k]), &q = mesh.Vertex(v[(k + 1) % 3]), &r = mesh.Vertex(v[(k + 2) % 3]);
+        const double e1[3] = {q.x - p.x, q.y - p.y, q.z - p.z}, e2[3] = {r.x - p.x, r.y - p.y, r.z - p.z};
+        lowest = std::min(lowest, (e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2]) /
+                                      (length(e1[0], e1[1], e1[2]) * length(e2[0], e2[1], e2[2])));
+    }
+    return lowest;
+}
+
+double distance(const CQD_Mesh& mesh, uint32_t a, uint32_t b)
+{
+    const CQD_MeshVertex &p = mesh.Vertex(a), &q = mesh.Vertex(b);
+    return length(p.x - q.x, p.y - q.y, p.z - q.z);
+}
+
+Quad findQuad(const CQD_Mesh& mesh)
+{
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle& T = mesh.Triangle(t);
+        if (!T.IsLive())
+            continue;
+        const uint32_t s = T.edge[2].front();
+        const uint32_t a = T.vertex[0], b = T.vertex[1], c = T.vertex[2];
+        uint32_t far = 0;
+        for (uint32_t v : mesh.Triangle(s).vertex)
+            if (v != a && v != b)
+                far = v;
+        const std::array<uint32_t, 4> loop{c, a, far, b};
+        const double limit = std::cos(110 * 3.14159265358979 / 180);
+        if (cornerCosineMin(mesh, c, a, far) > limit && cornerCosineMin(mesh, c, far, b) > limit &&
+            cornerCosineMin(mesh, a, far, b) > limit && cornerCosineMin(mesh, c, a, b) > limit &&
+            std::fabs(distance(mesh, a, b) - distance(mesh, c, far)) > 0.2 * distance(mesh, a, b))
+            return {t, s, loop};
+    }
+    return {CQD_Mesh::kNone, CQD_Mesh::kNone, {}};
+}
+
+TEST(MeshHoles, ThreeAndFourVertexHolesCloseAsSpecified)
+{
+    auto mesh = build(sphere(2000, 80), 96);
+    const size_t faces = mesh->LiveTriangleCount();
+
+    // One triangle out: closed again by the same triangle.
+    uint32_t one = 0;
+    while (!mesh->Triangle(one).IsLive())
+        ++one;
+    std::array<uint32_t, 3> removed{mesh->Triangle(one).vertex[0], mesh->Triangle(one).vertex[1],
+                                    mesh->Triangle(one).vertex[2]};
+    std::sort(removed.begin(), removed.end());
+    mesh->RemoveTriangle(one);
+    ASSERT_EQ(census(*mesh).boundary, 3u);
+    mesh->FillHoles();
+    EXPECT_EQ(census(*mesh).boundary, 0u);
+    EXPECT_EQ(mesh->LiveTriangleCount(), faces);
+    EXPECT_TRUE(liveSets(*mesh).count(removed));
+
+    // Two out: the quadrilateral is split on its shorter diagonal.
+    const Quad quad = findQuad(*mesh);
+    ASSERT_NE(quad.t, CQD_Mesh::kNone);
+    mesh->RemoveTriangle(quad.t);
+    mesh->RemoveTriangle(quad.s);
+    ASSERT_EQ(census(*mesh).boundary, 4u);
+    mesh->FillHoles();
+    EXPECT_EQ(census(*mesh).boundary, 0u);
+    EXPECT_EQ(mesh->LiveTriangleCount(), faces);
+    const auto& l = quad.loop;
+    const bool firstDiagonal = distance(*mesh, l[1], l[3]) <= distance(*mesh, l[0], l[2]);
+    auto sorted = [](uint32_t a, uint32_t b, uint32_t c) {
+        std::array<uint32_t, 3> s{a, b, c};
+        std::sort(s.begin(), s.end());
+        return s;
+    };
+    const auto sets = liveSets(*mesh);
+    if (firstDiagonal) {
+        EXPECT_TRUE(sets.count(sorted(l[0], l[1], l[3])));
+        EXPECT_TRUE(sets.count(sorted(l[1], l[2], l[3])));
+    } else {
+        EXPECT_TRUE(sets.count(sorted(l[0], l[1], l[2])));
+        EXPECT_TRUE(sets.count(sorted(l[0], l[2], l[3])));
+    }
+}
+
+TEST(MeshHoles, AHoleLongerThanTheLimitStaysOpenAndItsTrianglesAreHeld)
+{
+    auto mesh = build(sphere(20000, 80), 96);
+    // A hemisphere: its rim on the cut plane has well over 100 vertices.
+    ASSERT_TRUE(mesh->CutByPlane(0, 0, 1, 0));
+    const size_t rim = census(*mesh).boundary;
+    ASSERT_GT(rim, size_t(CQD_Mesh::kHoleLoopLimit));
+    const uint32_t before = mesh->TriangleRecordCount();
+    mesh->FillHoles();
+    EXPECT_EQ(census(*mesh).boundary, rim);
+    // The rim's triangles are held; the edge flips that end the filling may have
+    // replaced some of them since.
+    size_t held = 0;
+    for (uint32_t t = 0; t < before; ++t) {
+        const CQD_MeshTriangle& tri = mesh->Triangle(t);
+        if (!tri.IsLive())
+            continue;
+        const bool onRim = tri.edge[0].empty() || tri.edge[1].empty() || tri.edge[2].empty();
+        if (onRim) {
+            EXPECT_TRUE(tri.flags & CQD_TriangleHeld) << t;
+            ++held;
+        }
+    }
+    EXPECT_GT(held, 0u);
+}
+
+TEST(MeshArchive, RoundTripKeepsOnlyLiveTrianglesAndTheirVerticesRenumbered)
+{
+    auto mesh = build(sphere(2000, 80), 96);
+    mesh->names[0] = u"part";
+    mesh->names[1] = u"scan 1";
+    // Remove a few triangles, leaving one vertex without any.
+    uint32_t lonely = 0;
+    while (mesh->Vertex(lonely).triangles.empty())
+        ++lonely;
+    const CQD_IdList around = mesh->Vertex(lonely).triangles;
+    for (uint32_t t : around)
+        mesh->RemoveTriangle(t);
+    const auto expected = liveSets(*mesh);
+    std::set<std::array<float, 9>> geometry;
+    auto geometryOf = [](const CQD_Mesh& m) {
+        std::set<std::array<float, 9>> g;
+        for (uint32_t t = 0; t < m.TriangleRecordCount(); ++t) {
+            const CQD_MeshTriangle& tri = m.Triangle(t);
+            if (!tri.IsLive())
+                continue;
+            std::array<float, 9> c;
+            for (int k = 0; k < 3; ++k) {
+                const CQD_MeshVertex& v = m.Vertex(tri.vertex[k]);
+                c[3 * k] = v.x;
+                c[3 * k + 1] = v.y;
+                c[3 * k + 2] = v.z;
+            }
+            g.insert(c);
+        }
+        return g;
+    };
+    const auto bytes = store(*mesh);
+    CQD_Mesh loaded(0, 0);
+    load(loaded, bytes);
+    EXPECT_EQ(loaded.names[0], u"part");
+    EXPECT_EQ(loaded.names[1], u"scan 1");
+    EXPECT_EQ(loaded.TriangleRecordCount(), expected.size());
+    EXPECT_EQ(loaded.LiveTriangleCount(), expected.size());
+    EXPECT_EQ(geometryOf(loaded), geometryOf(*mesh)); // same triangles, same vertex order in each
+    // Only used vertices, numbered densely.
+    EXPECT_EQ(loaded.VertexRecordCount(), 2000u - 1);
+    for (uint32_t v = 0; v < loaded.VertexRecordCount(); ++v) {
+        EXPECT_EQ(loaded.Vertex(v).index, int32_t(v));
+        EXPECT_FALSE(loaded.Vertex(v).triangles.empty());
+    }
+    const EdgeCensus before = census(*mesh), after = census(loaded);
+    EXPECT_EQ(after.boundary, before.boundary);
+    EXPECT_EQ(after.edges, before.edges);
+    // Stored again, the bytes are the same.
+    EXPECT_EQ(store(loaded), bytes);
+}
+
+// A one-triangle archive written out field by field.
+std::vector<uint8_t> oneTriangleArchive(uint16_t version, uint32_t vertexIndex, uint32_t neighbour = 0xFFFFFFFFu,
+                                        uint8_t triangleFlags = CQD_TriangleLoaded | CQD_TriangleVisited,
+                                        uint8_t vertexFlags = 0x10)
+{
+    MemoryStream stream;
+    Archive a(Archive::Mode::Store, stream);
+    a.WriteU16(version);
+    a.WriteString(u"n1");
+    a.WriteString(u"");
+    a.WriteDouble(0.5);
+    a.WriteDouble(100);
+    a.WriteU32(3);
+    const float xyz[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (uint32_t v = 0; v < 3; ++v) {
+        for (float c : xyz[v])
+            a.WriteFloat(c);
+        a.WriteU32(v);
+        a.WriteU8(vertexFlags);
+    }
+    a.WriteU32(1);
+    a.WriteU16(1);
+    a.WriteU8(triangleFlags);
+    a.WriteU32(0);
+    a.WriteU32(1);
+    a.WriteU32(vertexIndex);
+    for (int e = 0; e < 3; ++e) {
+        if (e == 0 && neighbour != 0xFFFFFFFFu) {
+            a.WriteU32(1);
+            a.WriteU32(neighbour);
+        } else {
+            a.WriteU32(0);
+        }
+    }
+    if (version == 2)
+        a.WriteObject(nullptr);
+    a.Flush();
+    return stream.bytes();
+}
+
+TEST(MeshArchive, ByteLayoutOfAOneTriangleMesh)
+{
+    CQD_Mesh mesh(100, 0.5);
+    mesh.names[0] = u"n1";
+    mesh.NewVertex(5, 5, 5); // unused: not stored
+    mesh.NewVertex(0, 0, 0);
+    mesh.NewVertex(1, 0, 0);
+    mesh.NewVertex(0, 1, 0);
+    ASSERT_NE(mesh.AddTriangle(1, 2, 3), CQD_Mesh::kNone);
+    EXPECT_EQ(store(mesh), oneTriangleArchive(2, 2, 0xFFFFFFFFu, 0, 0));
+
+    // The loader clears flag 2 and keeps the others.
+    CQD_Mesh loaded(0, 0);
+    load(loaded, oneTriangleArchive(2, 2));
+    ASSERT_EQ(loaded.LiveTriangleCount(), 1u);
+    EXPECT_EQ(loaded.Triangle(0).flags, CQD_TriangleVisited);
+    EXPECT_EQ(loaded.Vertex(0).flags, 0x10);
+    EXPECT_EQ(store(loaded), oneTriangleArchive(2, 2, 0xFFFFFFFFu, CQD_TriangleVisited));
+    // Version 1 has no attached object.
+    load(loaded, oneTriangleArchive(1, 2));
+    EXPECT_EQ(loaded.LiveTriangleCount(), 1u);
+    EXPECT_EQ(loaded.AttachedObject(), nullptr);
+}
+
+TEST(MeshArchive, BadArchivesAreRefusedAndLeaveTheMeshEmpty)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        ArchiveException::Cause cause;
+    };
+    auto truncated = oneTriangleArchive(2, 2);
+    truncated.resize(truncated.size() - 9);
+    const Case cases[] = {
+        {oneTriangleArchive(2, 3), ArchiveException::Cause::BadIndex},          // vertex 3 of 3
+        {oneTriangleArchive(2, 0x7FFFFFFF), ArchiveException::Cause::BadIndex}, // far out
+        {oneTriangleArchive(2, 1), ArchiveException::Cause::BadIndex},          // repeated vertex
+        {oneTriangleArchive(2, 2, 1), ArchiveException::Cause::BadIndex},       // neighbour 1 of 1
+        {oneTriangleArchive(3, 2), ArchiveException::Cause::BadSchema},
+        {truncated, ArchiveException::Cause::EndOfFile},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CQD_Mesh mesh(0, 0);
+        load(mesh, oneTriangleArchive(2, 2));
+        try {
+            load(mesh, cases[i].bytes);
+            ADD_FAILURE() << "case " << i << " loaded";
+        } catch (const ArchiveException& e) {
+            EXPECT_EQ(e.cause(), cases[i].cause) << i;
+        }
+        EXPECT_EQ(mesh.TriangleRecordCount(), 0u) << i;
+        EXPECT_EQ(mesh.VertexRecordCount(), 0u) << i;
+    }
+    // A missing vertex (-1) is allowed: that triangle is no surface.
+    CQD_Mesh mesh(0, 0);
+    load(mesh, oneTriangleArchive(2, 0xFFFFFFFFu));
+    EXPECT_EQ(mesh.LiveTriangleCount(), 0u);
+}
+
+TEST(MeshPointText, LinesChunksAndTheEndByte)
+{
+    const std::string text = "1 2 3\nnot a point\n4.5 -5 6e1\n" + std::string(85, ' ') + "\n7 8 9\xff\n10 11 12\n";
+    const CQD_PointText parsed =
+        CQD_ParsePointText(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    // The 85 spaces are an 80-byte line and a 5-byte one.
+    EXPECT_EQ(parsed.lines, 6u);
+    ASSERT_EQ(parsed.points.size(), 3u);
+    EXPECT_FLOAT_EQ(parsed.points[1].z, 60);
+    EXPECT_FLOAT_EQ(parsed.points[2].x, 7);
+
+    // Loaded into a mesh, samples are numbered densely (each by its own index).
+    const auto path = std::filesystem::temp_directory_path() / ("mesh_points_" + std::to_string(::getpid()) + ".txt");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (const _S_fPoint& p : sphere(300, 10))
+            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
+        out << "1e9\n";
+    }
+    CQD_Mesh mesh(12, 0);
+    EXPECT_FALSE(mesh.LoadPoints(path.string())); // no triangulation yet
+    mesh.CreateTriangulation();
+    ASSERT_TRUE(mesh.LoadPoints(path.string()));
+    EXPECT_EQ(mesh.PointsSubmitted(), 301);
+    EXPECT_EQ(mesh.VertexCount(), 300);
+    ASSERT_TRUE(mesh.Build());
+    std::set<int32_t> indices;
+    for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v)
+        if (!mesh.Vertex(v).triangles.empty())
+            indices.insert(mesh.Vertex(v).index);
+    EXPECT_EQ(indices.size(), 300u);
+    EXPECT_EQ(*indices.rbegin(), 299);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(mesh.LoadPoints(path.string()));
+}
+
+class RecordingProgress : public CQD_MeshProgress {
+public:
+    explicit RecordingProgress(int cancelAtPump) : cancelAtPump_(cancelAtPump) {}
+    void Send(uint32_t message, uintptr_t wParam, intptr_t lParam) override
+    {
+        messages.push_back({message, wParam, lParam});
+    }
+    bool PumpMessages() override { return ++pumps == cancelAtPump_; }
+
+    struct Message {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
+    std::vector<Message> messages;
+    int pumps = 0;
+
+private:
+    int cancelAtPump_;
+};
+
+TEST(MeshProgress, MessagesOfABuildAndACancelledOne)
+{
+    const auto points = sphere(3000, 80);
+    RecordingProgress progress(-1);
+    CQD_Mesh mesh(96, 0);
+    mesh.SetProgress(&progress);
+    mesh.CreateTriangulation();
+    ASSERT_TRUE(mesh.AddPoints(points));
+    ASSERT_TRUE(mesh.Build());
+    std::vector<intptr_t> percents, crust;
+    bool manifold = false;
+    for (const auto& m : progress.messages) {
+        if (m.message == CQD_MeshMessagePercent)
+            percents.push_back(m.lParam);
+        if (m.message == CQD_MeshMessageProgress && m.wParam == CQD_MeshStageCrust)
+            crust.push_back(m.lParam);
+        manifold = manifold || (m.message == CQD_MeshMessageProgress && m.wParam == CQD_MeshStageManifold);
+    }
+    ASSERT_EQ(percents.size(), 25u);
+    for (size_t i = 0; i < percents.size(); ++i)
+        EXPECT_EQ(percents[i], intptr_t(50 + 2 * i));
+    ASSERT_GE(crust.size(), 2u);
+    EXPECT_EQ(crust.front(), 1000);
+    EXPECT_TRUE(manifold);
+
+    // A cancel during pole insertion resets the mesh.
+    RecordingProgress cancelling(progress.pumps / 2);
+    CQD_Mesh cancelled(96, 0);
+    cancelled.SetProgress(&cancelling);
+    cancelled.CreateTriangulation();
+    ASSERT_TRUE(cancelled.AddPoints(points));
+    EXPECT_FALSE(cancelled.Build());
+    EXPECT_EQ(cancelled.VertexCount(), 0);
+    EXPECT_EQ(cancelled.Triangulation(), nullptr);
+    EXPECT_EQ(cancelled.LiveTriangleCount(), 0u);
+}
+
+} // namespace
