@@ -261,10 +261,6 @@ int run(const Arguments& arguments)
         std::fprintf(g_out, "Kept %s%s\n", setup.root().c_str(), arguments.verbose ? "" : " (libraries' log: scan.log)");
     std::fflush(g_out);
     std::fflush(g_err);
-    // What the sanitizers report at exit goes to the real standard error, where the test runner's
-    // retry tool can tell its own faults from the program's.
-    if (g_err != stderr)
-        ::dup2(::fileno(g_err), STDERR_FILENO);
     return passed ? 0 : 1;
 }
 
