@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,14 +28,43 @@ void removeLeftovers(const std::string& folder, const std::string& prefix)
     ::closedir(dir);
 }
 
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// The folder, open for its flush and for the writers' lock on it: every replacement holds the lock
+// shared from before its temporary exists until after the rename, so whoever holds it exclusively
+// knows that no temporary in the folder belongs to a writer at work. A folder that cannot be opened
+// or locked (some network file systems) is written without the lock, and then nothing is removed.
+class Folder {
+public:
+    explicit Folder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Folder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
     }
-}
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Without waiting: another writer at work keeps it from us.
+    bool tryLockExclusive() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+    void lockShared()
+    {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+            }
+    }
+    void unlock()
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_UN);
+    }
+    void sync()
+    {
+        if (fd_ >= 0)
+            ::fsync(fd_);
+    }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
@@ -49,8 +79,11 @@ bool replaceFile(const std::string& path, std::string_view bytes, const FileRepl
                                : slash == 0               ? std::string("/")
                                                           : path.substr(0, slash);
     const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-    if (options.removeLeftovers)
+    Folder dir(folder);
+    // A leftover is removed only while no writer of this folder is at work: its writer is gone.
+    if (options.removeLeftovers && dir.tryLockExclusive())
         removeLeftovers(folder, prefix);
+    dir.lockShared();
 
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
@@ -87,7 +120,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, const FileRepl
         errno = saved;
         return false;
     }
-    syncFolder(folder);
+    dir.unlock();
+    dir.sync();
     return true;
 }
 

@@ -13,8 +13,10 @@ struct FileReplacement {
     // umask when there is none.
     std::optional<unsigned> mode;
     // Removes the temporaries ("<name>.tmp-XXXXXX") that writers killed mid-write left behind.
-    // Only for a caller holding a lock that every writer of the file takes: without one it would
-    // remove another writer's temporary under its feet.
+    // Every replacement holds a shared lock on the folder while its temporary exists, and the
+    // removal happens only under that lock held exclusively, so a temporary that another
+    // replacement (of this process or another) is writing is never removed; when some writer is at
+    // work the removal waits for a later call.
     bool removeLeftovers = false;
 };
 

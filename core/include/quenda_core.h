@@ -365,7 +365,9 @@ bool QD_OpenDrawingParametersWindow(void);
 bool QD_OpenScannerPropertiesWindow(void* argument);
 
 /* ---- Machine description, axes and CMM data ----
-   A null or empty file name means the current machine (or head); a name is relative to the data folder. */
+   A null or empty file name means the current machine (or head); a name is relative to the data folder.
+   A name that would leave the data folder (absolute, a drive letter, a ".." component) is refused with
+   error 27 before any file is touched. */
 bool QD_InitMachine(const QD_MachineData* machineData);
 /* The six current axis values X, Y, Z, A, B, C. */
 bool QD_GetPresetAxis(double* axes);

@@ -25,8 +25,9 @@ extern "C" int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t /*timeoutM
         lib.events.acqComplete->reset();
         lib.events.acq->set();
         const int r = writeRegister(d, 12, 1);
+        // A failed reply does not tell whether the head acted: the count stays, unproven.
         if (r != 0)
-            lib.book.expectedFrame--;
+            lib.book.unsynchronised = true;
         return r;
     });
 }

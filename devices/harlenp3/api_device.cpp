@@ -175,8 +175,9 @@ extern "C" HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, 
 extern "C" int32_t Harlen_Close(HarlenDevice* h)
 {
     Library& lib = library();
+    // A null, unknown or closed handle is a bad argument, as for every other export.
     if (!h || h != lib.current.load())
-        return HARLEN_FAILED;
+        return HARLEN_BAD_ARGUMENT;
     // The thread ends after the reception in progress, if any.
     lib.events.acqComplete->reset();
     lib.events.stopAcq->set();
@@ -185,7 +186,7 @@ extern "C" int32_t Harlen_Close(HarlenDevice* h)
     lib.threadRunning = false;
     std::lock_guard<std::recursive_mutex> guard(lib.lock);
     if (!isOpen(h))
-        return HARLEN_FAILED;
+        return HARLEN_BAD_ARGUMENT;
     const int r = modifyRegister(*h, 3, kBitStandby, kBitStandby);
     lib.current = nullptr;
     lib.device.reset();

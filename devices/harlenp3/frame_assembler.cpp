@@ -31,7 +31,16 @@ void FrameAssembler::begin(uint8_t mode, uint8_t subMode)
     stats_ = {};
     headerSeen_ = false;
     lastIndex_ = 0;
+    book_.otherFrameSeen = false;
     dropStreamFrame();
+}
+
+void FrameAssembler::end()
+{
+    // The head numbers the frames of the launches it acted on: its last number is the count.
+    if (book_.unsynchronised && !complete_ && book_.otherFrameSeen)
+        book_.expectedFrame = book_.lastOtherFrame;
+    book_.otherFrameSeen = false;
 }
 
 int FrameAssembler::result() const
@@ -98,6 +107,13 @@ FrameAssembler::Status FrameAssembler::acceptOwn(const uint8_t* d, size_t n)
         book_.expectedFrame = number;
         headerSeen_ = false;
     } else if (number != book_.expectedFrame) {
+        // Only the expected number can be this launch's frame while the count is unproven.
+        if (book_.unsynchronised) {
+            book_.otherFrameSeen = true;
+            book_.lastOtherFrame = number;
+            ++stats_.ignored;
+            return Status::Receiving;
+        }
         // Late datagrams of a frame that failed are dropped; they never end up in this one.
         if (book_.previousFailed) {
             ++stats_.ignored;
@@ -128,6 +144,7 @@ FrameAssembler::Status FrameAssembler::acceptOwn(const uint8_t* d, size_t n)
         if (!headerSeen_ || index < 2 || index != static_cast<uint8_t>(lastIndex_ + 1) || payload != 8)
             return fail();
         complete_ = true;
+        book_.unsynchronised = false; // the head sent the frame counted for this launch
         break;
     default:
         return fail();

@@ -3,6 +3,7 @@
 
 #include "devices/harlenp3/include/api_harlenp3.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,13 @@ struct FrameBook {
     uint16_t expectedFrame = 0;  // counted by the launches
     bool previousFailed = false; // outcome of the last reception
     StreamState streamState = StreamState::None;
+    // After a launch whose reply failed the head may or may not have acted: the count is kept (a
+    // late frame of that launch never carries the next launch's number) but unproven. Until a frame
+    // of exactly the expected number completes, other numbers are dropped datagram by datagram, and a
+    // reception that saw only other numbers takes the last of them as the count.
+    std::atomic<bool> unsynchronised{false}; // set by the launch, cleared by the receive thread
+    bool otherFrameSeen = false; // in this reception, while unsynchronised
+    uint16_t lastOtherFrame = 0;
 };
 
 struct ReceptionStats {
@@ -38,6 +46,8 @@ public:
 
     // Starts one reception in acquisition mode 0 to 4 and sub-mode 0 to 2.
     void begin(uint8_t mode, uint8_t subMode);
+    // Ends it: an unsynchronised count follows the frame number the head was seen on.
+    void end();
     // Feeds one datagram of `size` bytes.
     Status accept(const uint8_t* datagram, size_t size);
 

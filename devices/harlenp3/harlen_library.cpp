@@ -147,6 +147,7 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         }
         assembler.accept(d.receiveBuffer.data(), static_cast<size_t>(n));
     }
+    assembler.end();
     const int result = assembler.result();
     if (result == HARLEN_BAD_REPLY)
         std::fputs("=> ERROR!\n", stderr);

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,44 @@ TEST_F(AtomicFileTest, LeftoversGoOnlyWhenTheCallerSaysItHoldsTheWritersLock)
     EXPECT_FALSE(fs::exists(dir_ / "a.cal.tmp-AbCdEf"));
     EXPECT_TRUE(fs::exists(dir_ / "a.cal.tmp-other-name"));
     EXPECT_EQ(contents("a.cal"), "2");
+}
+
+TEST_F(AtomicFileTest, ATemporaryIsRemovedOnlyOnceNoWriterIsAtWork)
+{
+    // A writer at work (here: the test, as a second process would) holds the folder's lock shared.
+    std::ofstream(dir_ / "a.cal.tmp-AbCdEf") << "being written";
+    const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+    FileReplacement sweep;
+    sweep.removeLeftovers = true;
+    ASSERT_TRUE(replaceFile(path("a.cal"), "1", sweep));
+    EXPECT_TRUE(fs::exists(dir_ / "a.cal.tmp-AbCdEf")) << "another writer's temporary";
+    EXPECT_EQ(contents("a.cal"), "1");
+    // Its writer is gone: the next replacement removes what it left.
+    ::close(folder);
+    ASSERT_TRUE(replaceFile(path("a.cal"), "2", sweep));
+    EXPECT_FALSE(fs::exists(dir_ / "a.cal.tmp-AbCdEf"));
+    EXPECT_EQ(contents("a.cal"), "2");
+}
+
+TEST_F(AtomicFileTest, ConcurrentWritersThatSweepEachSucceed)
+{
+    const std::string target = path("swept.cal");
+    FileReplacement sweep;
+    sweep.removeLeftovers = true;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 3; ++w)
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 40; ++i)
+                if (!replaceFile(target, std::string(1 << 18, char('a' + w)), sweep))
+                    ++failures;
+        });
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(AtomicFileTest, ConcurrentWritersEachSucceedAndTheFileIsAlwaysOneWholeVersion)

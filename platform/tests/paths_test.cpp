@@ -36,6 +36,15 @@ TEST(Paths, BuildingAndSplitting)
     EXPECT_FALSE(isAbsolutePath(u"x/y"));
 }
 
+TEST(Paths, NamesThatStayBelowTheirFolder)
+{
+    for (const char16_t* inside : {u"", u"a.par", u"sub/a.par", u"sub\\a.par", u"./a", u"..a", u"a..", u"a/..b/c", u"1:x"})
+        EXPECT_TRUE(staysBelowFolder(inside)) << toUtf8(inside);
+    for (const char16_t* outside : {u"/a.par", u"\\a.par", u"..", u"../a", u"a/../../b", u"a\\..\\..\\b", u"a/..",
+                                    u"C:\\a", u"c:a", u"sub/../a"})
+        EXPECT_FALSE(staysBelowFolder(outside)) << toUtf8(outside);
+}
+
 TEST(Paths, ProgramAndModuleFolders)
 {
     const WideString exe = executablePath();

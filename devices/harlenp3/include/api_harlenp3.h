@@ -41,6 +41,8 @@ typedef struct HarlenDeadPixel {
 /* Handle, status and single registers. */
 HARLEN_API HarlenDevice* Harlen_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                      uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs);
+/* Puts the head in standby and frees the handle: the register exchange's result;
+ * HARLEN_BAD_ARGUMENT for a null, unknown or already closed handle. */
 HARLEN_API int32_t Harlen_Close(HarlenDevice* h);
 HARLEN_API int32_t Harlen_GetStatus(HarlenDevice* h);
 HARLEN_API int32_t Harlen_GetVersions(HarlenDevice* h, uint16_t* v1, uint16_t* v2, uint16_t* v3, uint16_t* library);

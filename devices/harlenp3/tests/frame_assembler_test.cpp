@@ -112,6 +112,42 @@ TEST(FrameAssembler, AfterAFailureStaleDatagramsAreDroppedNotStored)
     EXPECT_EQ(r.frame[12], 2);
 }
 
+TEST(FrameAssembler, AnUnprovenCountTakesOnlyItsNumberAndFollowsTheHead)
+{
+    // Rig::run does not end the reception; this one does, as the receive thread does.
+    auto run = [](Rig& r, std::initializer_list<Bytes> datagrams) {
+        const int result = r.run(1, datagrams);
+        r.a.end();
+        return result;
+    };
+    Rig r;
+    r.book.unsynchronised = true;
+    // A late frame of the launch before (6) is dropped whole; the launch's own frame (7) is taken.
+    EXPECT_EQ(run(r, {own('Q', 1, 6, 12), own('R', 2, 6, 10, 9), own('Q', 1, 7, 12, 1), own('R', 2, 7, 4, 2),
+                      own('T', 3, 7, 8, 3)}),
+              0);
+    EXPECT_EQ(r.a.frameBytes(), 24u);
+    EXPECT_EQ(r.frame[12], 2);
+    EXPECT_FALSE(r.book.unsynchronised) << "the head sent the frame counted";
+    EXPECT_EQ(r.book.expectedFrame, 7);
+
+    // The head did not act on a launch: its next frame carries one number less than counted. That
+    // reception times out, and the count follows the head.
+    Rig behind;
+    behind.book.unsynchronised = true;
+    EXPECT_EQ(run(behind, {own('Q', 1, 6, 12), own('R', 2, 6, 10), own('T', 3, 6, 8)}), -2);
+    EXPECT_EQ(behind.book.expectedFrame, 6);
+    EXPECT_TRUE(behind.book.unsynchronised);
+    behind.book.expectedFrame++; // the next launch
+    EXPECT_EQ(run(behind, {own('Q', 1, 7, 12), own('T', 2, 7, 8)}), 0);
+    EXPECT_FALSE(behind.book.unsynchronised);
+    // Nothing seen at all: the count stays.
+    Rig silent;
+    silent.book.unsynchronised = true;
+    EXPECT_EQ(run(silent, {}), -2);
+    EXPECT_EQ(silent.book.expectedFrame, 7);
+}
+
 TEST(FrameAssembler, SubModesKeepAppendingAfterTheTrailerWithinTheBuffer)
 {
     Rig r;

@@ -32,7 +32,7 @@ TEST_F(HarlenRig, OpenWakesTheHeadAndTellsItTheDataPort)
     EXPECT_EQ(sim.reg(3) & 4, 4u); // standby again
     // The closed handle is no longer accepted.
     EXPECT_EQ(Harlen_SetOutput(h, 1), -4);
-    EXPECT_EQ(Harlen_Close(h), -1);
+    EXPECT_EQ(Harlen_Close(h), -4);
     h = nullptr;
     EXPECT_NE(open(), nullptr);
 }
@@ -230,9 +230,13 @@ TEST_F(HarlenRig, BadArgumentsAreRefusedWithoutADatagram)
         EXPECT_EQ(call(), -4) << what;
     EXPECT_TRUE(sent().empty());
     EXPECT_EQ(Harlen_GetStatus(nullptr), 0);
-    EXPECT_EQ(Harlen_Close(nullptr), -1);
+    EXPECT_EQ(Harlen_Close(nullptr), -4);
+    // A handle that is not the open one is a bad argument too, and leaves the open one alone.
+    HarlenDevice* stranger = reinterpret_cast<HarlenDevice*>(&b);
+    EXPECT_EQ(Harlen_Close(stranger), -4);
     EXPECT_EQ(Harlen_LaunchAcquisition(h, 100), -1); // mode 0
     EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(Harlen_GetStatus(h), 1); // still open
 }
 
 TEST_F(HarlenRig, WrongRepliesGiveTheirCodes)

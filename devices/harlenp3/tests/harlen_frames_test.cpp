@@ -140,6 +140,52 @@ TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
     EXPECT_EQ(frame, sim.expectedFrame());
 }
 
+// A launch whose reply is lost, cut or wrong, whether or not the head acted on it: that launch and
+// every later one get their own frame or an error, never another launch's, and launches soon get
+// their frames again.
+TEST_F(HarlenFrames, ALaunchWhoseReplyFailedNeverLendsItsFrameToAnother)
+{
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    uint32_t seed = 100;
+    // One launch with its own frame content; true when it got exactly that frame.
+    auto launch = [&](bool expectLaunched, const char* what) {
+        sim.setFrameData(pattern(3000, ++seed), 1000);
+        const uint32_t framesBefore = sim.framesSent();
+        const int launched = Harlen_LaunchAcquisition(h, 5000);
+        if (expectLaunched)
+            EXPECT_EQ(launched, 0) << what;
+        else
+            EXPECT_NE(launched, 0) << what;
+        uint32_t size = 0;
+        const int received = Harlen_WaitForImageReady(h, &size);
+        // The head replies before it streams: its frame for this launch is known once the reception ended.
+        const Bytes own = sim.framesSent() != framesBefore ? sim.expectedFrame() : Bytes();
+        if (received != 0)
+            return false;
+        Bytes frame(size, 0);
+        EXPECT_EQ(Harlen_GetImage(h, frame.data()), 0) << what;
+        EXPECT_EQ(frame, own) << what << ": a frame that is not this launch's";
+        return frame == own;
+    };
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    for (const bool headActs : {true, false})
+        for (const harlensim::ReplyFault fault : {harlensim::ReplyFault::Silent, harlensim::ReplyFault::Short,
+                                                  harlensim::ReplyFault::WrongCode, harlensim::ReplyFault::WrongEcho}) {
+            const std::string what = std::string(headActs ? "head acted, " : "head did not act, ") + "reply fault " +
+                                     std::to_string(int(fault));
+            sim.setStreamOnLaunch(headActs);
+            sim.setReplyFault(fault);
+            launch(false, what.c_str());
+            sim.setStreamOnLaunch(true);
+            int own = 0;
+            for (int k = 0; k < 3; ++k)
+                own += launch(true, what.c_str());
+            EXPECT_GE(own, 2) << what << ": the launches after it must get their frames again";
+        }
+}
+
 TEST_F(HarlenFrames, ImageFramesStreamWithHolesOnlyWhereNothingCame)
 {
     ASSERT_NE(open(), nullptr);

@@ -1,0 +1,41 @@
+// The host hooks the Torvik core calls back, and the modal windows of the link that the host supplies.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvik {
+
+// The host application object (the wizard's, or a driver library's). Every hook runs on the
+// thread that called into the core; the defaults do nothing (a headless host).
+class ArmHost {
+public:
+    virtual ~ArmHost() = default;
+    virtual void addLogLine(std::u16string_view text) { (void)text; }
+    virtual void closeWirelessWindow() {}
+    virtual void showAutodetectState(int show, int secondsLeft) { (void)show, (void)secondsLeft; }
+    virtual void showAutodetectWindow() {}
+    virtual void showProbesManagement() {}
+    virtual void refreshProbeDisplay() {}
+
+    // The arm chooser over the USB and wireless lists. Modal (`modal` true): answers the index of
+    // the chosen USB entry, or -1 when cancelled; the default takes the first USB arm. Not modal:
+    // shows the lists and answers -1.
+    virtual int chooseArm(const std::vector<std::u16string>& usbArms, const std::vector<std::u16string>& wireless,
+                          bool modal);
+    // The Wi-Fi progress window: calls `connectAttempt` (0 = connected) once a second, at most
+    // ten times, and answers whether one succeeded. The default waits without a window.
+    virtual bool runWifiProgress(const std::function<int()>& connectAttempt);
+};
+
+// The host the core calls; null restores the headless default. The host is observed, not owned:
+// it must outlive its installation.
+void setArmHost(ArmHost* host);
+ArmHost& armHost();
+
+// Hands a status line to the host's log hook.
+void PostArmStatusText(std::u16string_view text);
+
+} // namespace torvik
