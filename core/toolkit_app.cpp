@@ -26,6 +26,7 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/named_mutex.h"
+#include "platform/qt/gl_format.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -46,6 +47,8 @@ void ensureQtApplication()
     // A host without a display still gets frame windows and timers; nothing is shown then.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The toolkit's views draw with fixed-function GL: their format must be the default first.
+    platform::useCompatibilityGlFormat();
     static int argc = 1;
     static char name[] = "QuendaCore";
     static char* argv[] = {name, nullptr};

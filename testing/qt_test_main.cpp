@@ -1,6 +1,7 @@
 // Test main for suites that need a QApplication: one application object for the whole run.
+#include "platform/qt/gl_format.h"
+
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,7 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     // Fixed-function GL needs a compatibility context, chosen before the application exists.
-    QSurfaceFormat format;
-    format.setVersion(3, 0);
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    format.setOption(QSurfaceFormat::DeprecatedFunctions);
-    format.setDepthBufferSize(24);
-    QSurfaceFormat::setDefaultFormat(format);
+    platform::useCompatibilityGlFormat();
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"))
         waitForDisplay();
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 #include "framework/calibration/lms_ident.h"
 
 #include "framework/calibration/ident_tables.h"
+#include "framework/calibration/ident_team.h"
 #include "framework/calibration/ident_tuning.h"
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_point.h"
@@ -129,19 +130,26 @@ Outcome Conclude(const double* V, bool orientation, const char16_t* minimiser, d
     // Residual statistics over the final selection, against the centre (or the origin without orientation).
     const CQD_Point reference = orientation ? o.centre : CQD_Point(0, 0, 0);
     const int n = points.GetNumRows();
+    std::vector<CQD_Matrix> transforms(static_cast<size_t>(poses.GetNumRows()));
+    for (int k = 0; k < poses.GetNumRows(); ++k)
+        transforms[size_t(k)] = PoseTransform(Row(poses, k)) * o.mounting;
+    std::vector<double> r(static_cast<size_t>(n));
+#pragma omp parallel for schedule(static) num_threads(ident::TeamSize(n, ident::kPointsPerThread))
+    for (int j = 0; j < n; ++j) {
+        const double* row = Row(points, j);
+        const CQD_Point q = transforms[size_t(row[0])] * CQD_Point(row[2], row[3], row[4]);
+        r[size_t(j)] = R - q.Distance(reference);
+    }
     CMatrix residuals(1, n);
     double sum = 0;
     for (int j = 0; j < n; ++j) {
-        const double* row = Row(points, j);
-        const CQD_Point q = (PoseTransform(Row(poses, int(row[0]))) * o.mounting) * CQD_Point(row[2], row[3], row[4]);
-        const double r = R - q.Distance(reference);
-        residuals.SetAt(0, j, r);
-        sum += r;
+        residuals.SetAt(0, j, r[size_t(j)]);
+        sum += r[size_t(j)];
     }
     const double mean = n > 0 ? sum / n : 0;
     double spread = 0;
     for (int j = 0; j < n; ++j)
-        spread += (residuals.GetAt(0, j) - mean) * (residuals.GetAt(0, j) - mean);
+        spread += (r[size_t(j)] - mean) * (r[size_t(j)] - mean);
     const double s = n > 0 ? std::sqrt(spread / n) : 0;
     CQD_LMSIdent::ChiSquareTest(residuals, s, mean);
     return o;

@@ -1,6 +1,7 @@
 // The mounting minimisation: Gauss-Newton on the distances of the points from the sphere, and the rigid refinement.
 #include "framework/calibration/ident_math.h"
 #include "framework/calibration/ident_tables.h"
+#include "framework/calibration/ident_team.h"
 #include "framework/calibration/ident_tuning.h"
 #include "framework/calibration/lms_ident.h"
 
@@ -79,7 +80,7 @@ void Evaluate(const MountingProblem& problem, const double x[kParameters], doubl
     const int stride = m * m + m + 1;
     std::vector<double> partial(size_t(blocks) * size_t(stride), 0.0);
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(ident::TeamSize(n, ident::kPointsPerThread))
     for (int b = 0; b < blocks; ++b) {
         double* N = &partial[size_t(b) * size_t(stride)];
         double* Jr = N + m * m;

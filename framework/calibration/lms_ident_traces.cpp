@@ -1,5 +1,6 @@
 // The identification's traces: stripes cut into arcs with their circles, the selection, and the cleaning.
 #include "framework/calibration/ident_tables.h"
+#include "framework/calibration/ident_team.h"
 #include "framework/calibration/ident_tuning.h"
 #include "framework/calibration/lms_ident.h"
 
@@ -10,6 +11,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -60,21 +62,26 @@ bool CQD_LMSIdent::PrepareData(CMatrix& traces, CMatrix& pointsOut, const CMatri
     if (count <= 4)
         return false;
 
+    // The fits are independent: made on the team, then gathered in order (a failed fit takes the last
+    // successful one's circle before it).
+    auto rowsOf = [&](int k) { return (k + 1 < count ? firstRows[size_t(k) + 1] : n) - firstRows[size_t(k)]; };
+    std::vector<std::array<double, 5>> circles(static_cast<size_t>(count));
+    std::vector<char> fitted(static_cast<size_t>(count));
+#pragma omp parallel for schedule(dynamic, 16) num_threads(ident::TeamSize(count, ident::kTracesPerThread / 8))
+    for (int k = 0; k < count; ++k)
+        fitted[size_t(k)] = FitTraceCircle(circles[size_t(k)].data(), points, firstRows[size_t(k)], rowsOf(k), step1);
     TableBuilder table(kTraceColumns, size_t(count));
-    double lastCircle[5] = {0, 0, 0, 0, 0};
+    std::array<double, 5> lastCircle{0, 0, 0, 0, 0};
     for (int k = 0; k < count; ++k) {
-        const int first = firstRows[size_t(k)];
         // The last trace runs to the last row, so a last point the cursor left alone belongs to it.
-        const int rows = (k + 1 < count ? firstRows[size_t(k) + 1] : n) - first;
-        double circle[5];
-        if (FitTraceCircle(circle, points, first, rows, step1)) {
-            std::copy(circle, circle + 5, lastCircle);
-        } else {
-            std::copy(lastCircle, lastCircle + 5, circle);
+        std::array<double, 5> circle = lastCircle;
+        if (fitted[size_t(k)])
+            circle = lastCircle = circles[size_t(k)];
+        else
             circle[4] = kFailedFitDeviation;
-        }
-        const double record[kTraceColumns] = {double(poseRows[size_t(k)]), double(first), double(rows), circle[0],
-                                              circle[1], circle[2], circle[3], circle[4]};
+        const double record[kTraceColumns] = {double(poseRows[size_t(k)]), double(firstRows[size_t(k)]),
+                                              double(rowsOf(k)), circle[0], circle[1], circle[2], circle[3],
+                                              circle[4]};
         table.Add(record);
     }
     traces = table.ToMatrix();
@@ -165,7 +172,7 @@ bool CQD_LMSIdent::BestData(CMatrix& tracesOut, CMatrix& pointsOut, CMatrix& pos
 
     // Two passes over per-thread runs of the sorted rows: counts, then tables placed by prefix sums, so
     // that the join in thread order equals the sequential gathering.
-    const int threads = std::max(1, omp_get_max_threads());
+    const int threads = ident::TeamSize(n, ident::kTracesPerThread);
     const int chunk = (n + threads - 1) / threads;
     std::vector<int> keptTraces(static_cast<size_t>(threads) + 1, 0), keptPoints(static_cast<size_t>(threads) + 1, 0);
     std::vector<TableBuilder> traceParts(static_cast<size_t>(threads), TableBuilder(kTraceColumns));
@@ -239,29 +246,25 @@ bool CQD_LMSIdent::CleanTraces(const double S[9], const CMatrix& poses, const CM
     mount.EulerToMatrix(S[0], S[1], S[2], S[3] * kRadToDeg, S[4] * kRadToDeg, S[5] * kRadToDeg);
     const CQD_Point c(S[6], S[7], S[8]);
 
-    TableBuilder keptPoses(kPoseColumns), keptPoints(kPointColumns, size_t(points.GetNumRows()));
-    CQD_Matrix M;
-    int previousPose = -1;
-    bool stripeNew = false, stripeUsable = false;
-    for (int j = 0; j < points.GetNumRows(); ++j) {
+    // Each point's verdict on the team (one transform per pose), then the stripes gathered in order.
+    const int poseCount = poses.GetNumRows(), n = points.GetNumRows();
+    std::vector<CQD_Matrix> transforms(static_cast<size_t>(poseCount));
+    for (int k = 0; k < poseCount; ++k) {
+        const double* P = Row(poses, k);
+        CQD_Matrix poseMatrix;
+        poseMatrix.EulerToMatrix(P[0], P[1], P[2], P[3] * kRadToDeg, P[4] * kRadToDeg, P[5] * kRadToDeg);
+        transforms[size_t(k)] = poseMatrix * mount;
+    }
+    std::vector<char> keep(static_cast<size_t>(n));
+#pragma omp parallel for schedule(static) num_threads(ident::TeamSize(n, ident::kPointsPerThread))
+    for (int j = 0; j < n; ++j) {
         const double* row = Row(points, j);
         const int pose = StripeOf(row) - 1;
-        if (pose != previousPose) {
-            previousPose = pose;
-            stripeUsable = pose >= 0 && pose < poses.GetNumRows();
-            if (stripeUsable) {
-                const double* P = Row(poses, pose);
-                CQD_Matrix poseMatrix;
-                poseMatrix.EulerToMatrix(P[0], P[1], P[2], P[3] * kRadToDeg, P[4] * kRadToDeg, P[5] * kRadToDeg);
-                M = poseMatrix * mount;
-            }
-            stripeNew = true;
+        if (pose < 0 || pose >= poseCount) {
+            keep[size_t(j)] = 0;
+            continue;
         }
-        if (!stripeUsable)
-            continue;
-        const CQD_Point p = M * CQD_Point(row[2], row[3], row[4]);
-        if (std::fabs(p.Distance(c) - R) > t.CRITERE_er)
-            continue;
+        const CQD_Point p = transforms[size_t(pose)] * CQD_Point(row[2], row[3], row[4]);
         double w = 0;
         switch (direction) {
         case 1: w = p.x - c.x - R; break;
@@ -272,14 +275,27 @@ bool CQD_LMSIdent::CleanTraces(const double S[9], const CMatrix& poses, const CM
         case 6: w = c.z - p.z - R; break;
         default: break;
         }
-        if (direction != 0 && w > -t.CRITERE_cut)
+        // Off the sphere, or within the cap's height of the pole in the cleaning direction.
+        keep[size_t(j)] = !(std::fabs(p.Distance(c) - R) > t.CRITERE_er) && !(direction != 0 && w > -t.CRITERE_cut);
+    }
+
+    TableBuilder keptPoses(kPoseColumns), keptPoints(kPointColumns, size_t(n));
+    int previousPose = -1;
+    bool stripeNew = false;
+    for (int j = 0; j < n; ++j) {
+        const double* row = Row(points, j);
+        const int pose = StripeOf(row) - 1;
+        if (pose != previousPose) {
+            previousPose = pose;
+            stripeNew = true;
+        }
+        if (!keep[size_t(j)])
             continue;
         if (stripeNew) {
             keptPoses.Add(Row(poses, pose));
             stripeNew = false;
         }
-        double* out = keptPoints.AddFrom(row);
-        out[0] = keptPoses.Rows();
+        keptPoints.AddFrom(row)[0] = keptPoses.Rows();
     }
     platform::log("Nombre de traces après nettoyage = %d\n", keptPoses.Rows());
     if (keptPoses.Rows() < 4)

@@ -42,6 +42,7 @@ public:
     bool IsSelectionHidden() override;
     // The owner file's colour (the bytes are used only when the stripe has no file).
     void SetColor(const uint8_t* rgb) override;
+    using CQD_GI::SetColor;
     void HideSelection(bool hide) override;
     void SetHidden(bool hidden) override;
     bool IsSelected() override { return !m_pointStates.empty(); }

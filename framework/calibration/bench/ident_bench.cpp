@@ -28,7 +28,8 @@ ident_test::Tables Scan()
 
 void BM_Identify(benchmark::State& state)
 {
-    const int threads = state.range(0) == 1 ? 1 : omp_get_num_procs();
+    // 0 stands for every processor.
+    const int threads = state.range(0) > 0 ? int(state.range(0)) : omp_get_num_procs();
     omp_set_num_threads(threads);
     const ident_test::Tables scan = Scan();
     bool ok = true;
@@ -48,7 +49,7 @@ void BM_Identify(benchmark::State& state)
     state.counters["seconds"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
                                                                                   benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Identify)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Identify)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Prints the one-core time against the goal and the speed-up of the whole team.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -57,7 +58,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.skipped || run.aggregate_name != "")
+            if (run.error_occurred || run.aggregate_name != "")
                 continue;
             const double seconds = run.GetAdjustedRealTime() / 1e3;
             if (run.run_name.args == "1") {
@@ -65,7 +66,8 @@ public:
                 GetOutputStream() << "  one core: " << seconds << " s, " << seconds / kGoalSeconds
                                   << " of the 1 s goal\n";
             } else if (g_oneCoreSeconds > 0) {
-                GetOutputStream() << "  all cores: speed-up " << g_oneCoreSeconds / seconds << " over one core\n";
+                GetOutputStream() << "  " << run.counters.at("threads").value << " threads: speed-up "
+                                  << g_oneCoreSeconds / seconds << " over one core\n";
             }
         }
     }

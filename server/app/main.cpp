@@ -1,0 +1,72 @@
+// QuendaServer: one remote client drives the toolkit library over TCP; headless, on the Qt event loop.
+#include "server/core_exports.h"
+#include "server/server_options.h"
+#include "server/toolkit_server.h"
+
+#include "platform/dynamic_library.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+void showError(const char* text)
+{
+    platform::log("%s\n", text);
+    platform::messageBox(nullptr, std::string_view(text), std::string_view("QuendaServer"),
+                         platform::MB_ICONERROR | platform::MB_TOPMOST);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::log("QuendaServer.exe - version %s\n\n", QUENDA_VERSION_TEXT);
+    // Headless: without a display the toolkit's windows live off screen.
+    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string iniPath =
+        platform::nativePath(platform::joinPath(platform::executableFolder(), u"QuendaServer.ini"));
+    const server::ServerOptions options = server::parseServerOptions(arguments, iniPath);
+    for (const std::string& unknown : options.unknown)
+        platform::log("Argument ignored: %s\n", unknown.c_str());
+
+    std::string loadError;
+    std::unique_ptr<platform::DynamicLibrary> library = platform::DynamicLibrary::load(u"libQuendaCore.so", &loadError);
+    if (!library) {
+        showError(("Failed to load libQuendaCore.so: " + loadError).c_str());
+        return 1;
+    }
+    server::CoreExports core;
+    const std::vector<std::string> missing = server::bindCoreExports(*library, core);
+    if (!missing.empty())
+        platform::log("libQuendaCore.so lacks %zu of the functions the server calls; their requests answer error 25\n",
+                      missing.size());
+
+    // The hidden owner of the toolkit's windows, in place of a frame window: never shown.
+    QWidget owner;
+    owner.setAttribute(Qt::WA_DontShowOnScreen);
+    server::ToolkitServer server(core, options, &owner);
+    if (!server.start())
+        return 1;
+    return application.exec();
+}

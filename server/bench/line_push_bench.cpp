@@ -1,0 +1,354 @@
+// Benchmark of pushed lines: 2,048-point lines from the core's line road pushed by the server over loopback TCP to
+// a client, beside the road's own rate and a plain TCP stream of the same lines, measured in one run.
+#include "server/callback_relay.h"
+#include "server/client_connection.h"
+#include "server/command_state.h"
+#include "server/core_exports.h"
+#include "testing/server_client/server_link.h"
+
+#include "core/laser_queues.h"
+#include "core/toolkit_error.h"
+#include "core/xyz_output.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "platform/named_mutex.h"
+#include "scanner/framework/include/laser_line_profile.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPoints = 2048;
+constexpr uint8_t kPushLines = 8;
+constexpr size_t kMostLines = 1 << 20;
+
+// Rates measured earlier in the run, for the ratios of the last benchmark.
+double g_coreLinesPerSecond = 0;
+double g_plainTcpLinesPerSecond = 0;
+
+// When each line (by trigger identifier) met code 30 and when the client had it.
+std::vector<Clock::time_point> g_notified(kMostLines), g_received(kMostLines);
+
+struct Road;
+Road* g_road = nullptr;
+
+// The core's line road as the toolkit runs it for an arm: the position request answered at once,
+// code 30 handed to the server's callback when the road is pushing.
+class Host : public core::ScanHost {
+public:
+    core::LaserQueues* queues = nullptr;
+    bool pushing = false;
+    int32_t trigger = 0;
+    void sendClient(uint8_t code, const void* data, int32_t size) override
+    {
+        if (code == 31) {
+            int32_t request[2];
+            std::memcpy(request, data, 8);
+            double pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            pose[12] = request[1] * 0.5;  // 0.5 mm a line: the step filter passes it
+            queues->setMachinePosition(pose, nullptr);
+        } else if (code == 30 && pushing) {
+            g_notified[size_t(trigger) % kMostLines] = Clock::now();
+            server::CallbackRelay::toolkitCallback(code, const_cast<void*>(data), size);
+        }
+    }
+    bool hasClient() const override { return true; }
+    void setPluginBusy(bool) override {}
+    void requestAcquisition() override {}
+    bool poseFromAxes(const double[6], CQD_Matrix&) override { return false; }
+    void pumpMessages() override {}
+};
+
+struct Road {
+    Road()
+    {
+        host.queues = &queues;
+        queues.machineType = output.machineType = 10;
+        words.push_back(3);  // format 3, 2,048 points spread over the image
+        words.push_back(2 * kPoints);
+        for (int k = 0; k < kPoints; ++k) {
+            words.push_back(static_cast<uint16_t>(100 + (k * 7) % 800));
+            words.push_back(static_cast<uint16_t>((100 + (k * 13) % 1000) * 32 + k % 32));
+        }
+        xyz.resize(3 * kPoints);
+    }
+    void post(int32_t trigger)
+    {
+        LaserLineProfile record{};
+        record.words = words.data();
+        record.wordCount = static_cast<uint32_t>(words.size());
+        record.triggerId = trigger;
+        record.temperature = 20.0;
+        host.trigger = trigger;
+        queues.callbackSensor(&record);
+    }
+    int fetch(int* first, int* second, double* points, double* pose, unsigned char* data, int* number, int* frame)
+    {
+        const core::XYZLineBuffers buffers{first, second, points, pose, data, number, frame, nullptr};
+        return output.getXYZLaserLine(queues, calibration.get(), buffers);
+    }
+
+    std::unique_ptr<CQD_Calibration> calibration =
+        calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+    std::unique_ptr<platform::Mutex> video = platform::Mutex::create(u"BenchServerVideo", false);
+    std::unique_ptr<platform::Mutex> position = platform::Mutex::create(u"BenchServerPosition", false);
+    Host host;
+    core::LaserQueues queues{host, *video, *position};
+    core::XYZOutput output;
+    std::vector<uint16_t> words;
+    std::vector<double> xyz;
+};
+
+// The two exports the push calls, over the road.
+server::CoreExports roadExports()
+{
+    server::CoreExports core;
+    core.GetXYZLaserLine = [](int* first, int* second, double* points, double* pose, unsigned char* data, int* number,
+                              int* frame, unsigned char*) { return g_road->fetch(first, second, points, pose, data, number, frame); };
+    core.GetLastErrorCode = []() { return core::takeLastError(); };
+    return core;
+}
+
+// A loopback TCP connection: the server's end as a descriptor, the client's as the independent client's link.
+struct Loopback {
+    Loopback()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        client.connect(ntohs(address.sin_port));
+        serverEnd = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        const int noDelay = 1;
+        ::setsockopt(serverEnd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    }
+    server_client::ServerLink client;
+    int serverEnd = -1;
+};
+
+// The client's side: takes every message, noting when each line (by its trigger identifier) arrived.
+class Reader {
+public:
+    Reader(server_client::ServerLink& link, bool lineRecords) : link_(link), lineRecords_(lineRecords)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Reader()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    size_t received() const { return received_.load(); }
+    void waitFor(size_t lines) const
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (received_.load() < lines && Clock::now() < deadline)
+            std::this_thread::yield();
+    }
+
+private:
+    void run()
+    {
+        while (!stop_) {
+            const auto message = link_.receive(50);
+            if (!message)
+                continue;
+            if (lineRecords_ && message->size() > 3 && (*message)[0] == 33 && (*message)[1] == 1) {
+                int32_t frame = 0;
+                std::memcpy(&frame, message->data() + message->size() - 4, 4);
+                g_received[size_t(frame) % kMostLines] = Clock::now();
+            }
+            received_.fetch_add(1);
+        }
+    }
+    server_client::ServerLink& link_;
+    bool lineRecords_;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> received_{0};
+    std::thread thread_;
+};
+
+size_t pushedRecordBytes(Road& road)
+{
+    int first = 0, second = 0, number = 0, frame = 0;
+    double pose[16];
+    unsigned char data;
+    road.post(1);
+    road.fetch(&first, &second, road.xyz.data(), pose, &data, &number, &frame);
+    return 151 + 24 * size_t(first + second);
+}
+
+// The road alone: each record posted, its XYZ line taken by the host, as a linked host does.
+void BM_CoreLineRoad(benchmark::State& state)
+{
+    Road road;
+    g_road = &road;
+    int first, second, number, frame;
+    double pose[16];
+    unsigned char data;
+    int32_t trigger = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        road.post(++trigger);
+        if (road.fetch(&first, &second, road.xyz.data(), pose, &data, &number, &frame) <= 0)
+            state.SkipWithError("line lost");
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_coreLinesPerSecond = double(state.iterations()) / seconds;
+    state.counters["lines_per_s"] = g_coreLinesPerSecond;
+    state.counters["points_per_line"] = first + second;
+}
+BENCHMARK(BM_CoreLineRoad)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The peer: the same lines taken from the road as a linked host does and written as they are (points and
+// pose, one length word ahead) with plain blocking sends over loopback, to the same reader.
+void BM_PlainTcpStreamOfTheSameLines(benchmark::State& state)
+{
+    Road road;
+    g_road = &road;
+    const size_t bytes = pushedRecordBytes(road);
+    std::vector<uint8_t> message(bytes + 4, 0);
+    auto* points = reinterpret_cast<double*>(message.data() + 16);  // 8-byte aligned for the road
+    Loopback loopback;
+    Reader reader(loopback.client, false);
+    int first = 0, second = 0, number = 0, frame = 0;
+    double pose[16];
+    unsigned char data;
+    int32_t trigger = 1;
+    const auto start = Clock::now();
+    size_t sent = 0;
+    for (auto _ : state) {
+        road.post(++trigger);
+        road.fetch(&first, &second, points, pose, &data, &number, &frame);
+        const uint32_t total = uint32_t(16 + 24 * size_t(first + second) + sizeof pose);
+        std::memcpy(message.data(), &total, 4);
+        message[4] = 37;  // not a line record: the reader only counts it
+        std::memcpy(message.data() + 16 + 24 * size_t(first + second), pose, sizeof pose);
+        size_t at = 0;
+        while (at < total) {
+            const ssize_t n = ::send(loopback.serverEnd, message.data() + at, total - at, MSG_NOSIGNAL);
+            if (n <= 0) {
+                state.SkipWithError("send failed");
+                break;
+            }
+            at += size_t(n);
+        }
+        ++sent;
+    }
+    reader.waitFor(sent);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_plainTcpLinesPerSecond = double(reader.received()) / seconds;
+    state.counters["lines_per_s"] = g_plainTcpLinesPerSecond;
+    state.counters["bytes_per_line"] = double(bytes);
+    ::close(loopback.serverEnd);
+}
+BENCHMARK(BM_PlainTcpStreamOfTheSameLines)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The loopback's own speed for messages of a line's size, without the road (for reference).
+void BM_PlainTcpStreamOfTheBytesAlone(benchmark::State& state)
+{
+    Road road;
+    g_road = &road;
+    std::vector<uint8_t> message(pushedRecordBytes(road) + 4, 0);
+    const uint32_t total = uint32_t(message.size());
+    std::memcpy(message.data(), &total, 4);
+    message[4] = 37;
+    Loopback loopback;
+    Reader reader(loopback.client, false);
+    const auto start = Clock::now();
+    size_t sent = 0;
+    for (auto _ : state) {
+        size_t at = 0;
+        while (at < message.size()) {
+            const ssize_t n = ::send(loopback.serverEnd, message.data() + at, message.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) {
+                state.SkipWithError("send failed");
+                break;
+            }
+            at += size_t(n);
+        }
+        ++sent;
+    }
+    reader.waitFor(sent);
+    state.counters["lines_per_s"] =
+        double(reader.received()) / std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(loopback.serverEnd);
+}
+BENCHMARK(BM_PlainTcpStreamOfTheBytesAlone)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The server's push: code 30 from the road reaches the relay, which fetches the line into its record
+// and sends it on the client connection; the event loop drains what the socket did not take at once.
+void BM_PushedLinesOverLoopback(benchmark::State& state)
+{
+    Road road;
+    g_road = &road;
+    const server::CoreExports core = roadExports();
+    server::CommandState commandState;
+    commandState.scanMethod = kPushLines;
+    Loopback loopback;
+    Reader reader(loopback.client, true);
+    server::ClientConnection connection(loopback.serverEnd, [](const uint8_t*, size_t) {}, [] {});
+    server::CallbackRelay relay(core, connection, commandState);
+    road.host.pushing = true;
+    int32_t trigger = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        road.post(++trigger);
+        if (connection.queuedBytes() > 0)
+            QCoreApplication::processEvents();
+    }
+    while (connection.queuedBytes() > 0)
+        QCoreApplication::processEvents();
+    reader.waitFor(size_t(trigger));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double rate = double(reader.received()) / seconds;
+    std::vector<double> latencies;
+    latencies.reserve(size_t(trigger));
+    for (int32_t k = 1; k <= trigger && size_t(k) < kMostLines; ++k)
+        latencies.push_back(std::chrono::duration<double, std::micro>(g_received[size_t(k)] - g_notified[size_t(k)]).count());
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["lines_per_s"] = rate;
+    state.counters["lost_lines"] = double(size_t(trigger) - reader.received());
+    if (!latencies.empty()) {
+        state.counters["latency_p50_us"] = latencies[latencies.size() / 2];
+        state.counters["latency_p99_us"] = latencies[latencies.size() * 99 / 100];
+    }
+    // The goals: 80 % of the core's own line rate, 50 % of the plain stream; 1 or more meets each.
+    if (g_coreLinesPerSecond > 0)
+        state.counters["ratio_to_core_goal"] = rate / (0.8 * g_coreLinesPerSecond);
+    if (g_plainTcpLinesPerSecond > 0)
+        state.counters["ratio_to_tcp_goal"] = rate / (0.5 * g_plainTcpLinesPerSecond);
+    road.host.pushing = false;
+}
+BENCHMARK(BM_PushedLinesOverLoopback)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);  // the client connection's socket notifiers
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

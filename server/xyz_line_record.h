@@ -1,0 +1,38 @@
+// XyzLineRecord: one XYZ laser line fetched from the toolkit into the reply's byte layout, in one reused buffer.
+#pragma once
+
+#include "server/core_exports.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace server {
+
+// The most points the server fetches per line (both cameras), 24 bytes each.
+constexpr uint32_t kMostLinePoints = 360'960;
+
+// The record of opcode 33 and of a pushed line: [33][1][error][queued i32][N i32][N points][pose]
+// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. The buffer
+// is allocated once, at its largest, by the first fetch, and every fetch writes into it: the toolkit writes the points
+// straight into their place (8-byte aligned), and only a second camera's points move, to make room
+// for the pose.
+class XyzLineRecord {
+public:
+    XyzLineRecord();
+
+    // Fetches the oldest line. On success the record is ready to send (`payload()`, `length()`);
+    // on failure (the toolkit answered -1) it is the 3-byte [33][0][error]. The error byte is read
+    // after the fetch.
+    bool fetch(const CoreExports& core);
+
+    const uint8_t* payload() const { return record_; }
+    size_t length() const { return length_; }
+
+private:
+    std::unique_ptr<double[]> storage_;  // the record starts 5 bytes before a double's boundary
+    uint8_t* record_ = nullptr;
+    size_t length_ = 0;
+};
+
+} // namespace server
