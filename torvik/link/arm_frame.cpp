@@ -402,7 +402,7 @@ int GetJointValues(double joints[8])
 {
     if (!familyLinkOpen())
         return -1;
-    std::copy(GetArmReading().joints.begin(), GetArmReading().joints.end(), joints);
+    std::copy(GetArmReading().joints.begin(), GetArmReading().joints.begin() + 8, joints);
     return 0;
 }
 

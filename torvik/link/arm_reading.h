@@ -21,7 +21,7 @@ struct ArmReading {
     std::array<int32_t, kMaxAxes> zeroOffsets{};
     std::array<int, kMaxAxes> axisSigns{1, 1, 1, 1, 1, 1, 1, 1};
     std::array<double, kMaxAxes> countsPerDegree{};
-    std::array<double, kMaxAxes> joints{};
+    std::array<double, kMaxAxes + 1> joints{}; // nine: the kinematics take one per frame
     int wrapThreshold = 5000; // "Encoder_offset"
     // The serial register list, its base byte and whether it asks for the second button byte.
     std::vector<uint8_t> serialRequest;

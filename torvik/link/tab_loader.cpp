@@ -10,6 +10,7 @@
 #include "torvik/link/arm_reading.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
+#include "torvik/link/kinematics.h"
 #include "torvik/link/tab_file.h"
 
 namespace torvik {
@@ -116,6 +117,7 @@ void ApplyTabParameters()
     }
     GetArmStatus()->counts.fill(0);
     reading.joints.fill(0);
+    ResetApproachHistory();
     ArmRecord& record = GetActiveArmRecord();
     const int v = active.referenceTemperatures;
     if (v < 50) {

@@ -224,7 +224,7 @@ TEST_F(FrameDecoding, VirtualKinematicShiftAndJoints)
     reading_.axisSigns = {1, -1, 1, 1, 1, 1, -1, 1};
     finishCounts(record_, status_, reading_);
     EXPECT_EQ(status_.counts, (std::array<int, 8>{1, 2, 0, 3, 4, 5, 6, 0}));
-    EXPECT_EQ(reading_.joints, (std::array<double, 8>{11, -12, 10, 13, 14, 15, -16, 0}));
+    EXPECT_EQ(reading_.joints, (std::array<double, 9>{11, -12, 10, 13, 14, 15, -16, 0, 0}));
 }
 
 TEST(ArmBattery, PercentagesAndMinutesWithTheirText)

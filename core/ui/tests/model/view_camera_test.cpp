@@ -312,3 +312,43 @@ TEST(PolyTracker, MovesBeyondTheThresholdEscapeAndEnter)
     EXPECT_TRUE(drawn.Finish());
     EXPECT_EQ(drawn.Polygon().GetRect(), (QD_PixelRect{10, 10, 60, 60}));
 }
+
+TEST(GlLight, ArchiveInterleavesTheComponentsAndOtherVersionsReset)
+{
+    CQD_Light light;
+    light.Reset();
+    light.SetPosition(1, 2, 3, 0);
+    light.spotCutoff = 45;
+    light.distanceFactor = 7;
+    platform::MemoryStream out;
+    {
+        platform::Archive archive(platform::Archive::Mode::Store, out);
+        light.Serialize(archive);
+    }
+    std::vector<uint8_t> bytes = out.bytes();
+    // version, 9 ints, the kind, 16 interleaved floats, 3 spot floats, 5 floats.
+    ASSERT_EQ(bytes.size(), 2u + 36u + 1u + 64u + 12u + 20u);
+    float secondOfPosition = 0;
+    // Position is the fourth of each group of four: component 1 sits at float 4 + 3.
+    std::memcpy(&secondOfPosition, bytes.data() + 2 + 36 + 1 + 4 * (4 + 3), 4);
+    EXPECT_EQ(secondOfPosition, 2.0f);
+    {
+        platform::MemoryStream in(bytes);
+        platform::Archive archive(platform::Archive::Mode::Load, in);
+        CQD_Light back;
+        back.Serialize(archive);
+        EXPECT_EQ(back.position[2], 3.0f);
+        EXPECT_EQ(back.spotCutoff, 45.0f);
+        // The distance factor is not archived.
+        EXPECT_EQ(back.distanceFactor, 12.0f);
+        EXPECT_EQ(back.enabled, 1);
+    }
+    bytes[0] = 2;
+    platform::MemoryStream in(bytes);
+    platform::Archive archive(platform::Archive::Mode::Load, in);
+    CQD_Light reset;
+    reset.Serialize(archive);
+    EXPECT_EQ(in.position(), 2u);
+    EXPECT_EQ(reset.position[2], 100.0f);
+    EXPECT_EQ(reset.ambientSet, 1);
+}

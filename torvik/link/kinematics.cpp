@@ -1,0 +1,331 @@
+// The Torvik chain: thermal correction, the Denavit-Hartenberg and the quaternion chain, approach direction, read-outs.
+#include "torvik/link/kinematics.h"
+
+#include "platform/message_box.h"
+#include "torvik/link/arm_link.h"
+#include "torvik/link/arm_reading.h"
+#include "torvik/link/arm_record.h"
+#include "torvik/link/arm_status.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace torvik {
+namespace {
+
+constexpr int kRing = 10;
+constexpr double kStoreDistance = 0.3;
+constexpr double kDirectionDistance = 1.0;
+
+struct ApproachHistory {
+    std::array<double, 3> last{}, middle{}, direction{0, 0, 1};
+    std::array<std::array<double, 3>, kRing> ring{};
+    std::array<double, kRing> ringDistance{};
+    int index = 0;
+    int stored = 0;
+};
+
+ApproachHistory& history()
+{
+    static ApproachHistory h;
+    return h;
+}
+
+void scale(float& v, double c)
+{
+    v = float(double(v) * (1 + c));
+}
+
+void identity(double m[16])
+{
+    std::fill(m, m + 16, 0.0);
+    m[0] = m[5] = m[10] = m[15] = 1;
+}
+
+void multiplyInto(double acc[16], const double next[16])
+{
+    double out[16];
+    MatrixMultiply4(acc, next, out);
+    std::memcpy(acc, out, sizeof out);
+}
+
+void denavitHartenberg(const float* k, int frames, const double* angles, double pose[16])
+{
+    identity(pose);
+    for (int i = 0; i < frames; ++i) {
+        const double d = k[4 * i], a = k[4 * i + 1];
+        const double alpha = k[4 * i + 2] / kDegreesPerRadian;
+        const double theta = (k[4 * i + 3] + angles[i]) / kDegreesPerRadian;
+        const double ct = std::cos(theta), st = std::sin(theta), ca = std::cos(alpha), sa = std::sin(alpha);
+        const double t[16] = {ct, -ca * st, sa * st, a * ct, st, ca * ct, -sa * ct, a * st, 0, sa, ca, d, 0, 0, 0, 1};
+        multiplyInto(pose, t);
+    }
+}
+
+void rotationOf(const double q[4], double r[16])
+{
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double m[16] = {w * w + x * x - y * y - z * z, 2 * (x * y - w * z), 2 * (x * z + w * y), 0,
+                          2 * (x * y + w * z), w * w - x * x + y * y - z * z, 2 * (y * z - w * x), 0,
+                          2 * (x * z - w * y), 2 * (y * z + w * x), w * w - x * x - y * y + z * z, 0,
+                          0, 0, 0, w * w + x * x + y * y + z * z};
+    std::memcpy(r, m, sizeof m);
+}
+
+void sixParameterChain(const ArmRecord& r, const float* k, int frames, const double* angles, double pose[16])
+{
+    constexpr int kMaxFrames = kMaxAxes + 1;
+    double q[kMaxFrames][4];
+    for (int f = 0; f < frames; ++f) {
+        double a0 = 0, a1 = 0, a2 = 0;
+        if (f == 0) {
+            a0 = angles[0];
+        } else {
+            a0 = k[6 * (f - 1)] + (r.rotatingTable && f == frames - 1 ? 0.0 : angles[f]);
+            a1 = k[6 * (f - 1) + 1];
+            a2 = k[6 * (f - 1) + 2];
+        }
+        a0 /= kDegreesPerRadian, a1 /= kDegreesPerRadian, a2 /= kDegreesPerRadian;
+        const double qz[4] = {std::cos(a0 / 2), 0, 0, std::sin(a0 / 2)};
+        const double qy[4] = {std::cos(a1 / 2), 0, std::sin(a1 / 2), 0};
+        const double qx[4] = {std::cos(a2 / 2), std::sin(a2 / 2), 0, 0};
+        double yz[4];
+        QuaternionMultiply(qy, qz, yz);
+        QuaternionMultiply(qx, yz, q[f]);
+    }
+    // Rotating frame k's translation by Q_k, then Q_k-1, ... Q_0 is rotating it by the product of
+    // their matrices, which the orientation accumulates anyway: one pass instead of k rotations.
+    // The homogeneous product's last row is the product of the quaternions' squared norms.
+    double acc[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double weight = 1;
+    std::array<double, 3> p{};
+    for (int f = 0; f < frames; ++f) {
+        double rf[16];
+        rotationOf(q[f], rf);
+        weight *= rf[15];
+        double next[9];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                next[3 * r + c] = acc[3 * r] * rf[c] + acc[3 * r + 1] * rf[4 + c] + acc[3 * r + 2] * rf[8 + c];
+        std::memcpy(acc, next, sizeof next);
+        const double x = k[6 * f + 3], y = k[6 * f + 4], z = k[6 * f + 5];
+        for (int c = 0; c < 3; ++c)
+            p[size_t(c)] += acc[3 * c] * x + acc[3 * c + 1] * y + acc[3 * c + 2] * z;
+    }
+    identity(pose);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            pose[4 * r + c] = acc[3 * r + c];
+    pose[15] = weight;
+    pose[3] = p[0], pose[7] = p[1], pose[11] = p[2];
+}
+
+void trackApproach(double pose[16])
+{
+    ApproachHistory& h = history();
+    const std::array<double, 3> p{pose[3], pose[7], pose[11]};
+    if (!GetArmLink().portChosen) {
+        h.last = p;
+        h.direction = {pose[2], pose[6], pose[10]};
+        return;
+    }
+    const double d = std::hypot(p[0] - h.last[0], p[1] - h.last[1], p[2] - h.last[2]);
+    if (d > kStoreDistance) {
+        ++h.stored;
+        h.ring[size_t(h.index)] = p;
+        h.ringDistance[size_t(h.index)] = d;
+        h.index = (h.index + 1) % kRing;
+        h.last = p;
+    }
+    if (d > kDirectionDistance) {
+        for (size_t c = 0; c < 3; ++c) {
+            h.direction[c] = (p[c] - h.middle[c]) / d;
+            h.middle[c] = (p[c] + h.middle[c]) * 0.5;
+        }
+    }
+}
+
+bool familyLinkOpen()
+{
+    if (GetActiveArmRecord().connection == kConnectionPacket)
+        return GetArmLinkKind() > 0;
+    return GetArmLink().com != nullptr;
+}
+
+} // namespace
+
+void QuaternionMultiply(const double p[4], const double q[4], double out[4])
+{
+    const double w = p[0] * q[0] - p[1] * q[1] - p[2] * q[2] - p[3] * q[3];
+    const double x = p[0] * q[1] + p[1] * q[0] + p[2] * q[3] - p[3] * q[2];
+    const double y = p[0] * q[2] - p[1] * q[3] + p[2] * q[0] + p[3] * q[1];
+    const double z = p[0] * q[3] + p[1] * q[2] - p[2] * q[1] + p[3] * q[0];
+    out[0] = w, out[1] = x, out[2] = y, out[3] = z;
+}
+
+void MatrixMultiply4(const double a[16], const double b[16], double out[16])
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[4 * r + c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
+}
+
+void ApplyThermalCorrection(const ArmRecord& r, const std::array<double, 3>& t, float k[60])
+{
+    const auto& e = r.expansionCoefficient;
+    const auto& ref = r.referenceTemperature;
+    const double c1 = e[1] * (t[1] - ref[1]);
+    const double c2 = e[2] * (t[2] - ref[2]);
+    const double c0 = e[0] * (t[2] - ref[2]);
+    const int n = std::clamp(r.axisCount, 0, kMaxAxes);
+    if (r.modelType != 0) {
+        if (n == 5) {
+            scale(k[9], c1), scale(k[23], c2), scale(k[35], c0);
+        } else {
+            scale(k[17], c1), scale(k[29], c2), scale(k[6 * n + 5], c0), scale(k[6 * n + 2], c0);
+        }
+    } else if (n == 5) {
+        scale(k[5], c1), scale(k[12], c2), scale(k[20], c0);
+    } else {
+        scale(k[8], c1), scale(k[16], c2), scale(k[24], c0);
+    }
+}
+
+void ArmForwardKinematics(const ArmRecord& r, float k[60], const double joints[kJointValues],
+                          const std::array<double, 3>& temperatures, double pose[16])
+{
+    const int n = std::clamp(r.axisCount, 0, kMaxAxes);
+    const ArmReading& reading = GetArmReading();
+    double angles[kJointValues] = {};
+    for (int i = 0; i < n; ++i) {
+        double c = joints[i];
+        if (i == 1 && r.axis2Correction) {
+            const double a = r.axis2Coefficient, l = r.encoderLines[1];
+            c = c + a / l * (l + c);
+        }
+        angles[i] = c / reading.countsPerDegree[size_t(i)];
+    }
+    const int frames = r.rotatingTable ? n : n + 1;
+    if (r.temperatureCompensation)
+        ApplyThermalCorrection(r, temperatures, k);
+    if (r.modelType == 0) {
+        denavitHartenberg(k, frames, angles, pose);
+        return;
+    }
+    sixParameterChain(r, k, frames, angles, pose);
+    if (r.approachDirection)
+        trackApproach(pose);
+}
+
+int ComputePosition(int count, const int counts[], double pose[16])
+{
+    if (!GetTabState().loaded) {
+        platform::messageBox(nullptr, u"_TAB file not loaded", u"QuendaArm DLL", platform::MB_OK | platform::MB_ICONERROR);
+        return kPoseNoTab;
+    }
+    if (count < 0 || count > kJointValues)
+        return kPoseTooManyCounts;
+    ArmReading& reading = GetArmReading();
+    for (int i = 0; i < kJointValues; ++i)
+        reading.joints[size_t(i)] = i < count ? double(counts[i]) : 0.0;
+    const ArmRecord& r = GetActiveArmRecord();
+    const std::array<double, 3> t = r.useArmTemperatures
+                                        ? r.armTemperatures
+                                        : std::array<double, 3>{double(r.ambientTemperature), double(r.ambientTemperature),
+                                                                double(r.ambientTemperature)};
+    std::array<float, kMaxKinematicValues> k = r.kinematics;
+    ArmForwardKinematics(r, k.data(), reading.joints.data(), t, pose);
+    return kPoseOk;
+}
+
+int GetJointAnglesRad(double angles[8])
+{
+    if (!familyLinkOpen())
+        return -1;
+    const ArmReading& reading = GetArmReading();
+    const int n = std::clamp(GetActiveArmRecord().axisCount, 0, kMaxAxes);
+    for (int i = 0; i < n; ++i)
+        angles[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)] / kDegreesPerRadian;
+    return 0;
+}
+
+int IsArmModelFlipped()
+{
+    switch (GetActiveArmRecord().armModel) {
+    case 2: case 3: case 5: case 7: case 9: return 1;
+    default: return 0;
+    }
+}
+
+std::array<double, 4> ModelLengths(const ArmRecord& r)
+{
+    const auto& k = r.kinematics;
+    const int n = std::clamp(r.axisCount, 0, kMaxAxes);
+    if (r.modelType != 0)
+        return n == 5 ? std::array<double, 4>{k[5], k[9], k[23], k[35]}
+                      : std::array<double, 4>{k[5], k[17], k[29], k[size_t(6 * n + 5)]};
+    return n == 5 ? std::array<double, 4>{k[0], k[5], k[12], k[20]} : std::array<double, 4>{k[0], k[8], k[16], k[24]};
+}
+
+int VedeCinematica(int unitFlags, double result[10])
+{
+    if (!familyLinkOpen())
+        return -1;
+    const ArmRecord& r = GetActiveArmRecord();
+    const ArmReading& reading = GetArmReading();
+    const int n = std::clamp(r.axisCount, 0, 6);
+    std::fill(result, result + 6, 0.0);
+    for (int i = 0; i < n; ++i) {
+        result[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)];
+        if (!(unitFlags & 1))
+            result[i] /= kDegreesPerRadian;
+    }
+    result[0] = -result[0];
+    if (n == 5) {
+        result[5] = result[4], result[4] = result[3], result[3] = result[2];
+        result[2] = 0;
+    }
+    const std::array<double, 4> lengths = ModelLengths(r);
+    std::copy(lengths.begin(), lengths.end(), result + 6);
+    return 0;
+}
+
+int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengths, int* flags)
+{
+    if (!familyLinkOpen())
+        return -1;
+    if (!GetTabState().loaded)
+        return -2;
+    const ArmRecord& r = GetActiveArmRecord();
+    const ArmReading& reading = GetArmReading();
+    const int j = std::clamp(r.axisCount - (r.extraScannerAxis && !r.extraScannerAxisEnabled ? 1 : 0), 0, kMaxAxes);
+    if (jointCount)
+        *jointCount = j;
+    if (angles) {
+        for (int i = 0; i < j; ++i)
+            angles[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)] / (unitFlag == 1 ? 1 : kDegreesPerRadian);
+        if (j > 0)
+            angles[0] = -angles[0];
+    }
+    if (lengths) {
+        const std::array<double, 4> l = ModelLengths(r);
+        std::copy(l.begin(), l.end(), lengths);
+    }
+    if (flags)
+        *flags = (r.triggeredProbe ? 1 : 0) | (r.scannerTriggerEcu || r.scannerTriggerProbe ? 2 : 0) |
+                 (r.extraScannerAxisEnabled ? 4 : 0);
+    return 0;
+}
+
+std::array<double, 3> ApproachDirection()
+{
+    return history().direction;
+}
+
+void ResetApproachHistory()
+{
+    history() = ApproachHistory{};
+}
+
+} // namespace torvik
