@@ -284,4 +284,26 @@ void pumpMessagesFor(std::uint32_t milliseconds)
     loop.exec();
 }
 
+bool pumpMessagesUntil(const std::function<bool()>& done, std::uint32_t milliseconds)
+{
+    if (done())
+        return true;
+    if (!QCoreApplication::instance())
+        return false;
+    ensureEventDispatcher();
+    bool expired = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, [&expired] { expired = true; });
+    deadline.start(std::chrono::milliseconds(milliseconds));
+    while (!expired) {
+        // Blocks until something arrives: a message, a socket, the deadline.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (done())
+            return true;
+    }
+    return done();
+}
+
 } // namespace platform

@@ -75,5 +75,9 @@ private:
 void pumpMessages();
 // Runs the calling thread's event loop for `milliseconds`, dispatching as messages arrive.
 void pumpMessagesFor(std::uint32_t milliseconds);
+// Runs the calling thread's event loop until `done` answers true (asked after each batch
+// of events) or `milliseconds` have passed; true when `done` ended it. Without a Qt
+// application object only `done` is asked, once.
+bool pumpMessagesUntil(const std::function<bool()>& done, std::uint32_t milliseconds);
 
 } // namespace platform

@@ -109,6 +109,17 @@ void keepTerminalForTheSummary(const simulated::SimulatedSetup& setup, bool verb
     g_err = err;
 }
 
+// After the scan the process's standard error is the terminal's again, so that what the
+// sanitizers report at exit reaches the test runner, not the log of a removed folder.
+void restoreStandardError()
+{
+    if (g_err == stderr)
+        return;
+    std::fflush(stderr);
+    std::fflush(g_err);
+    ::dup2(::fileno(g_err), STDERR_FILENO);
+}
+
 void printPoint(const char* label, const simulated::ScannedLine& line, size_t k)
 {
     std::fprintf(g_out, "  %s line %d point %zu: %.6f %.6f %.6f mm\n", label, line.lineNumber, k, line.xyz[3 * k],
@@ -207,7 +218,9 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        return run(arguments);
+        const int status = run(arguments);
+        restoreStandardError();
+        return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quenda-simulated-scan: %s\n", error.what());
         return 2;

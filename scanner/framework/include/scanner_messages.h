@@ -7,3 +7,9 @@
 inline constexpr uint32_t kLineMessage = 37900;
 // A command of the plug-in's command manager, run on the host's thread.
 inline constexpr uint32_t kCommandMessage = 37909;
+// The first-generation Pellix plug-in's frame also routes these two:
+// a socket notification of its control-unit link (short parameter the socket, long parameter
+// the event in its low 16 bits and the error in its high 16 bits),
+inline constexpr uint32_t kSocketMessage = 37899;
+// and a notice of that link's state (short parameter a notice code, long parameter a value).
+inline constexpr uint32_t kLinkMessage = 37901;
