@@ -4,10 +4,17 @@
 #include "arm/include/arm_contract.h"
 #include "framework/config/arm_settings.h"
 #include "arm/simu/probe_calibration.h"
+#include "framework/calibration/probe_calibration_job.h"
 #include "platform/log.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
+
+namespace {
+constexpr double kDegToRad = std::numbers::pi / 180;
+}
 
 CQD_ArmBase::CQD_ArmBase()
 {
@@ -35,17 +42,38 @@ int32_t CQD_ArmBase::GetTriggeredPositionAndJointAngles(double* pose, uint8_t* b
     return GetTriggeredPosition(pose, buttons);
 }
 
+// The ball touched a reference sphere of `sphereDiameter` from every pose; the ball's own diameter is the
+// record's (its absolute value: a negative one only means it is found automatically).
+int32_t CQD_ArmBase::CalibrateOnReferenceSphere(int32_t poseCount, const double* poses, uint8_t* record,
+                                               double sphereDiameter)
+{
+    double ball;
+    std::memcpy(&ball, record + kProbeDiameterOffset, sizeof ball);
+    ProbeCalibrationJob job;
+    job.firstDiameter = sphereDiameter;
+    job.secondDiameter = std::isfinite(ball) ? std::fabs(ball) : 0;
+    for (int32_t i = 0; i < poseCount; ++i) {
+        CQD_Matrix m(poses + 16 * size_t(i));
+        double six[6];
+        if (!m.MatrixToEuler(six))
+            return arm::QD_ARM_FAILED;
+        job.positions.push_back({six[0], six[1], six[2], six[3] * kDegToRad, six[4] * kDegToRad, six[5] * kDegToRad});
+    }
+    if (!job.CalibrateOnSphere())
+        return arm::QD_ARM_FAILED;
+    const double out[4] = {job.tipX, job.tipY, job.tipZ, job.deviation};
+    std::memcpy(record + kProbeTipOffset, out, sizeof out);
+    return arm::QD_ARM_OK;
+}
+
 int32_t CQD_ArmBase::ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,
                                       double sphereDiameter)
 {
     if (poseCount <= 0 || !poses || !probe || !(sphereDiameter >= 0))
         return arm::QD_ARM_FAILED;
     auto* record = static_cast<uint8_t*>(probe);
-    if (type == 1) {
-        // The reference-sphere calibration needs the touch-probe identification, not built yet.
-        platform::log("CQD_ArmBase::ProbeCalibration: the reference-sphere calibration is not available\n");
-        return arm::QD_ARM_FAILED;
-    }
+    if (type == 1)
+        return CalibrateOnReferenceSphere(poseCount, poses, record, sphereDiameter);
     if (type != 2)
         return arm::QD_ARM_FAILED;
     std::vector<CQD_Matrix> matrices(static_cast<size_t>(poseCount));

@@ -31,9 +31,14 @@ public:
     virtual void PropertiesWindow(void* parentWindow) = 0;
     // Type 2 (pivot) from `poseCount` poses of 16 doubles; `probe` is the caller's probe record, whose
     // tip X, Y, Z and quality (doubles from byte 24) it fills. 1, or -1 when it failed; the pivot
-    // stores its last estimate even then. Type 1 (reference sphere) is not available: -1.
+    // stores its last estimate even then. Type 1 (reference sphere of `sphereDiameter`, the ball's
+    // diameter read from byte 56 of the record): tip and sigma stored only when found.
     virtual int32_t ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,
                                      double sphereDiameter);
 
     static constexpr size_t kProbeTipOffset = 24;
+    static constexpr size_t kProbeDiameterOffset = 56;
+
+private:
+    int32_t CalibrateOnReferenceSphere(int32_t poseCount, const double* poses, uint8_t* record, double sphereDiameter);
 };

@@ -92,6 +92,21 @@ public:
     static double OptimizeMatrix(CQD_Matrix& transform, const CQD_Point* sources, const CQD_Point* targets,
                                  int count);
 
+    // Touch-probe tips from arm positions (rows X, Y, Z, A, B, C, angles in radians, of the flange). Result
+    // rows: tip offset (0-2), zeros (3-5), sphere centre (6-8) for the first two; the solvers append sigma
+    // (9; 2 when they did not converge within NMAXITERA iterations or met a singular system) and the
+    // distance of the last position's ball centre from the centre (10).
+    // The sphere through the flange origins; the tip is the mean of its centre seen from each flange.
+    // False, result untouched, when no sphere fits (fewer than four positions, degenerate).
+    static bool ProbeCalibrationMeanPoint(const CMatrix& positions, CMatrix& result);
+    // Only the sphere through the flange origins: its centre in elements 0-2, logged with its radius.
+    static bool SphereThroughPoseOrigins(const CMatrix& positions, CMatrix& result);
+    // Tip and sphere centre refined by half Gauss-Newton steps so that every ball centre lies at `radius`
+    // from the centre; `first` is a ProbeCalibrationMeanPoint result.
+    static CMatrix SolveProbeOnSphere(const CMatrix& positions, const CMatrix& first, double radius);
+    // The tip alone for a sphere centred at the machine origin; `first` holds a tip (three values).
+    static CMatrix SolveProbeOnCentredSphere(const CMatrix& positions, const double first[3], double radius);
+
     // The process-wide initial mounting guess (X, Y, Z, A, B, C in radians), set by Identify.
     static double* InitialMountingGuess();
 

@@ -74,6 +74,36 @@ TEST_F(ProbeCalibration, PivotFindsTheTipWithinTheNoiseOfThePoses)
     }
 }
 
+// Type 1: the ball (diameter 6, from the record) touches a sphere of 25 mm from many directions.
+TEST_F(ProbeCalibration, ReferenceSphereFindsTheTip)
+{
+    const CQD_Point tip(5, -3, 120), centre(100, 50, -20);
+    std::vector<double> poses;
+    for (int i = 0; i < 12; ++i) {
+        CQD_Matrix m;
+        m.EulerToMatrix(0, 0, 0, 30.0 * i, 60 + 20 * std::sin(i * 1.3), 35.0 * std::cos(i * 0.7));
+        // The ball centre 15.5 mm (half of 25 + 6) from the sphere centre, over the upper half.
+        const double polar = (10 + 6.0 * i) * M_PI / 180, azimuth = 47.0 * i * M_PI / 180;
+        const CQD_Point ball(centre.x + 15.5 * std::sin(polar) * std::cos(azimuth),
+                             centre.y + 15.5 * std::sin(polar) * std::sin(azimuth), centre.z + 15.5 * std::cos(polar));
+        const CQD_Point r = m * tip;
+        m.m[12] = ball.x - r.x, m.m[13] = ball.y - r.y, m.m[14] = ball.z - r.z;
+        poses.insert(poses.end(), m.m, m.m + 16);
+    }
+    ProbeRecord record{};
+    record.nominalDiameter = -6;  // found automatically: its size is 6
+    ASSERT_EQ(app->ProbeCalibration(12, poses.data(), 1, &record, 25.0), arm::QD_ARM_OK);
+    EXPECT_NEAR(record.x, tip.x, 1e-5);
+    EXPECT_NEAR(record.y, tip.y, 1e-5);
+    EXPECT_NEAR(record.z, tip.z, 1e-5);
+    EXPECT_LT(record.quality, 1e-5);
+    EXPECT_EQ(record.nominalDiameter, -6);
+    // Five poses are too few: nothing stored.
+    ProbeRecord few{};
+    EXPECT_EQ(app->ProbeCalibration(5, poses.data(), 1, &few, 25.0), arm::QD_ARM_FAILED);
+    EXPECT_EQ(few.x, 0.0);
+}
+
 TEST_F(ProbeCalibration, RefusalsStoreNothing)
 {
     const std::vector<double> poses = PivotPoses(CQD_Point(5, -3, 120), CQD_Point(100, 50, -20), 40, 0.0);
@@ -84,8 +114,8 @@ TEST_F(ProbeCalibration, RefusalsStoreNothing)
     EXPECT_EQ(app->ProbeCalibration(40, poses.data(), 2, &record, -1.0), arm::QD_ARM_FAILED);
     EXPECT_EQ(app->ProbeCalibration(40, poses.data(), 2, &record, std::nan("")), arm::QD_ARM_FAILED);
     EXPECT_EQ(app->ProbeCalibration(40, poses.data(), 3, &record, 0.0), arm::QD_ARM_FAILED);
-    EXPECT_EQ(app->ProbeCalibration(40, poses.data(), 1, &record, 25.0), arm::QD_ARM_FAILED)
-        << "the reference-sphere calibration is not available";
+    EXPECT_EQ(app->ProbeCalibration(40, poses.data(), 1, &record, 0.0), arm::QD_ARM_FAILED)
+        << "a reference sphere needs a diameter";
     // Every pose at one position: no sphere through the positions.
     std::vector<double> still = poses;
     for (size_t i = 0; i < still.size(); i += 16)

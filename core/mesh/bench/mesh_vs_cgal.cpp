@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -87,10 +88,11 @@ const std::vector<_S_fPoint>& dataset(int kind, int n)
     if (!d.empty())
         return d;
     const Shape shape = kind == 0 ? Shape{40, sphereRadius} : Shape{25, blockRadius};
-    const double area = kind == 0 ? 4 * kPi * 40 * 40 : 2 * (80 * 50 + 80 * 30 + 50 * 30) * 0.93;
-    // n = area / (step x 5 step)
-    const double step = std::sqrt(area / (5.0 * n));
-    d = scannerLines(shape, 5 * step, step, size_t(n));
+    // The step that gives about n points: a first guess from a coarse scan.
+    const double trial = 1.0;
+    const size_t coarse = scannerLines(shape, 5 * trial, trial, SIZE_MAX).size();
+    const double step = trial * std::sqrt(double(coarse) / double(n));
+    d = scannerLines(shape, 5 * step, step, SIZE_MAX);
     return d;
 }
 

@@ -1,0 +1,189 @@
+// Touch-probe tips: the solvers and both calibration methods on positions generated from a known tip.
+#include "framework/calibration/ident_tuning.h"
+#include "framework/calibration/lms_ident.h"
+#include "framework/calibration/probe_calibration_job.h"
+#include "framework/calibration/tests/sphere_scene.h"
+
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using namespace ident_test;
+
+namespace {
+
+const Vec kTip{3.5, -12, 148};
+const Vec kSphere{250, -40, 30};
+
+// A flange pose whose ball centre (flange rotation applied to the tip, plus the flange origin) lands on
+// `ball`; the rotation is random within +-40 degrees about (0, 90, 0).
+std::array<double, 6> PoseWithBallAt(const Vec& ball, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double a = Radians(40 * unit(rng)), b = Radians(90 + 40 * unit(rng)), c = Radians(40 * unit(rng));
+    const Rigid r = FromPose(0, 0, 0, a, b, c);
+    const Vec rotated = r(kTip);
+    return {ball[0] - rotated[0], ball[1] - rotated[1], ball[2] - rotated[2], a, b, c};
+}
+
+// A flange pose touching at direction u (the ball centre at kSphere + rho u), the probe's axis within
+// `tilt` degrees of the surface normal and spun at random about it, as an operator holds it.
+std::array<double, 6> Touching(const Vec& u, double rho, double tilt, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    // Rotation carrying the tip direction onto -u (Rodrigues), after a spin about the tip direction.
+    const double tl = std::hypot(kTip[0], kTip[1], kTip[2]);
+    const Vec a{kTip[0] / tl, kTip[1] / tl, kTip[2] / tl};
+    Vec b{-u[0], -u[1], -u[2]};
+    b[0] += Radians(tilt) * unit(rng), b[1] += Radians(tilt) * unit(rng);
+    const double bl = std::hypot(b[0], b[1], b[2]);
+    b = {b[0] / bl, b[1] / bl, b[2] / bl};
+    const Vec k{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double s = std::hypot(k[0], k[1], k[2]), c = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    Rigid align;
+    const double K[3][3] = {{0, -k[2], k[1]}, {k[2], 0, -k[0]}, {-k[1], k[0], 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            double kk = 0;
+            for (int m = 0; m < 3; ++m)
+                kk += K[i][m] * K[m][j];
+            align.R[i][j] = (i == j ? 1 : 0) + K[i][j] + kk * (s > 0 ? (1 - c) / (s * s) : 0);
+        }
+    // Spin about the tip direction: a rotation about a of a random angle.
+    const double spin = Radians(180 * unit(rng)), cs = std::cos(spin), sn = std::sin(spin);
+    Rigid around;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const double A[3][3] = {{0, -a[2], a[1]}, {a[2], 0, -a[0]}, {-a[1], a[0], 0}};
+            double aa = 0;
+            for (int m = 0; m < 3; ++m)
+                aa += A[i][m] * A[m][j];
+            around.R[i][j] = (i == j ? 1 : 0) + sn * A[i][j] + (1 - cs) * aa;
+        }
+    const Rigid r = align * around;
+    const Vec angles = EulerAngles(r);
+    const Vec ball{kSphere[0] + rho * u[0], kSphere[1] + rho * u[1], kSphere[2] + rho * u[2]};
+    const Vec rotated = r(kTip);
+    return {ball[0] - rotated[0], ball[1] - rotated[1], ball[2] - rotated[2], angles[0], angles[1], angles[2]};
+}
+
+// Touches of a sphere of radius rho about kSphere, from directions of the upper half.
+std::vector<std::array<double, 6>> OnSphere(int n, double rho, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<std::array<double, 6>> out;
+    for (int k = 0; k < n; ++k) {
+        const double theta = Radians(70 * unit(rng)), phi = Radians(180 * unit(rng));
+        const Vec u{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
+        out.push_back(Touching(u, rho, 45, rng));
+    }
+    return out;
+}
+
+class ProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CurrentIdentTuning() = IdentTuning();
+        tee_ = platform::addLogTee([this](std::string_view line) { log_ += line; });
+    }
+    void TearDown() override { platform::removeLogTee(tee_); }
+
+    std::string log_;
+    int tee_ = 0;
+};
+
+void ExpectTip(const ProbeCalibrationJob& job, double within)
+{
+    EXPECT_NEAR(job.tipX, kTip[0], within);
+    EXPECT_NEAR(job.tipY, kTip[1], within);
+    EXPECT_NEAR(job.tipZ, kTip[2], within);
+}
+
+} // namespace
+
+TEST_F(ProbeTest, ExactPositionsOnTheSphereGiveTheTip)
+{
+    ProbeCalibrationJob job;
+    job.firstDiameter = 25;
+    job.secondDiameter = 6;
+    job.positions = OnSphere(12, 15.5, 1);
+    ASSERT_TRUE(job.CalibrateOnSphere()) << log_;
+    ExpectTip(job, 1e-6);
+    EXPECT_EQ(job.removed, 0);
+    EXPECT_LT(job.deviation, 1e-6);
+    EXPECT_TRUE(job.positions.empty()) << "the method consumes its positions";
+    EXPECT_FALSE(job.sphereRunning);
+}
+
+TEST_F(ProbeTest, TooFewPositionsOrNoDiameterStoreNothing)
+{
+    ProbeCalibrationJob job;
+    job.tipX = 7;
+    job.firstDiameter = 25;
+    job.positions = OnSphere(5, 12.5, 3);
+    EXPECT_FALSE(job.CalibrateOnSphere());
+    job.firstDiameter = 0;
+    job.positions = OnSphere(8, 12.5, 3);
+    EXPECT_FALSE(job.CalibrateOnSphere());
+    EXPECT_EQ(job.tipX, 7);
+    EXPECT_FALSE(job.sphereRunning);
+}
+
+TEST_F(ProbeTest, MeanPointOfAPivotIsTheTipEverywhere)
+{
+    std::mt19937 rng(4);
+    std::vector<std::array<double, 6>> pivot;
+    for (int k = 0; k < 8; ++k)
+        pivot.push_back(PoseWithBallAt(kSphere, rng));
+    CMatrix table(6, 8);
+    for (int k = 0; k < 8; ++k)
+        for (int c = 0; c < 6; ++c)
+            table.SetAt(c, k, pivot[size_t(k)][size_t(c)]);
+    CMatrix result;
+    ASSERT_TRUE(CQD_LMSIdent::ProbeCalibrationMeanPoint(table, result));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(result.GetAt(i, 0), kTip[size_t(i)], 1e-6);
+        EXPECT_NEAR(result.GetAt(6 + i, 0), kSphere[size_t(i)], 1e-6);
+    }
+    EXPECT_NE(log_.find("min = 0.000000\tmax = 0.000000\t moy = 0.000000"), std::string::npos) << log_;
+    CMatrix three(6, 3);
+    EXPECT_FALSE(CQD_LMSIdent::ProbeCalibrationMeanPoint(three, result)) << "a sphere needs four positions";
+
+    // The centred sphere: ball centres 20 mm from the machine origin.
+    std::mt19937 rng2(5);
+    CMatrix equator(6, 8);
+    for (int k = 0; k < 8; ++k) {
+        const double a = Radians(45 * k + 10 * (k % 2));
+        const Vec ball{20 * std::cos(a) * std::cos(Radians(20 * (k % 3))), 20 * std::sin(a) * std::cos(Radians(20 * (k % 3))),
+                       20 * std::sin(Radians(20 * (k % 3)))};
+        const auto pose = PoseWithBallAt(ball, rng2);
+        for (int c = 0; c < 6; ++c)
+            equator.SetAt(c, k, pose[size_t(c)]);
+    }
+    const double start[3] = {kTip[0] + 0.5, kTip[1] - 0.5, kTip[2] + 0.3};
+    const CMatrix v = CQD_LMSIdent::SolveProbeOnCentredSphere(equator, start, 20);
+    EXPECT_NEAR(v.GetAt(0, 0), kTip[0], 1e-6);
+    EXPECT_NEAR(v.GetAt(2, 0), kTip[2], 1e-6);
+    EXPECT_LT(v.GetAt(9, 0), 1e-6);
+    EXPECT_NEAR(v.GetAt(10, 0), 20, 1e-6);
+}
+
+TEST_F(ProbeTest, CompacityRecoversAnExactPivot)
+{
+    // Every ball centre lands on the pivot, so no direction exists: nothing may divide by the distance 0.
+    ProbeCalibrationJob exact;
+    for (int k = 0; k < 10; ++k) {
+        std::mt19937 rng(100 + unsigned(k));
+        exact.positions.push_back(PoseWithBallAt(kSphere, rng));
+    }
+    ASSERT_TRUE(exact.CalibrateByCompacity()) << log_;
+    ExpectTip(exact, 1e-4);
+    EXPECT_LT(exact.deviation, 1e-9);
+    EXPECT_NE(log_.find("Cycle 23/23"), std::string::npos);
+    EXPECT_FALSE(exact.compacityRunning);
+}
