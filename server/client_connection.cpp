@@ -25,20 +25,29 @@ constexpr size_t kReceiveChunk = 64 * 1024;
 ClientConnection::ClientConnection(int descriptor, Dispatch dispatch, std::function<void()> closed)
     : descriptor_(descriptor), dispatch_(std::move(dispatch)), closed_(std::move(closed)),
       readNotifier_(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read)),
-      writeNotifier_(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Write)),
       receiveBuffer_(kReceiveChunk)
 {
-    writeNotifier_->setEnabled(false);
     QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, this, [this] { onReadable(); });
-    QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, this, [this] { onWritable(); });
+    writer_ = std::thread([this] { writeLoop(); });
 }
 
 ClientConnection::~ClientConnection()
 {
+    stopWriter();
     readNotifier_.reset();
-    writeNotifier_.reset();
     if (descriptor_ >= 0)
         ::close(descriptor_);
+}
+
+void ClientConnection::stopWriter()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
 }
 
 void ClientConnection::close()
@@ -46,11 +55,10 @@ void ClientConnection::close()
     if (descriptor_ < 0)
         return;
     readNotifier_->setEnabled(false);
-    writeNotifier_->setEnabled(false);
+    stopWriter();
     ::close(descriptor_);
     descriptor_ = -1;
     queue_.clear();
-    queueHead_ = 0;
     if (closed_)
         closed_();
 }
@@ -75,86 +83,84 @@ void ClientConnection::onReadable()
     close();
 }
 
+size_t ClientConnection::queuedBytes() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.size() + writing_;
+}
+
 void ClientConnection::send(const uint8_t* payload, size_t length)
 {
     if (descriptor_ < 0)
         return;
     const uint32_t total = uint32_t(length + kLengthBytes);
-    size_t taken = 0;
-    if (queue_.size() == queueHead_) {
-        iovec parts[2] = {{const_cast<uint32_t*>(&total), kLengthBytes}, {const_cast<uint8_t*>(payload), length}};
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = 2;
-        const ssize_t sent = ::sendmsg(descriptor_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            platform::log("Send failed (%s): message of %u bytes abandoned\n", std::strerror(errno), total);
-            return;
-        }
-        taken = sent > 0 ? size_t(sent) : 0;
-        if (taken == total)
-            return;
-    }
     const auto* header = reinterpret_cast<const uint8_t*>(&total);
-    if (taken < kLengthBytes)
-        queue_.insert(queue_.end(), header + taken, header + kLengthBytes);
-    const size_t payloadTaken = taken > kLengthBytes ? taken - kLengthBytes : 0;
-    queue_.insert(queue_.end(), payload + payloadTaken, payload + length);
-    writeNotifier_->setEnabled(true);
-    if (queue_.size() - queueHead_ > kMostQueuedBytes && !waitForRoom())
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (broken_ || stopping_)
+        return;
+    queue_.insert(queue_.end(), header, header + kLengthBytes);
+    queue_.insert(queue_.end(), payload, payload + length);
+    changed_.notify_all();
+    if (queue_.size() <= kMostQueuedBytes)
+        return;
+    // The client reads slower than lines come: wait for it on the writer alone, no handler runs.
+    const bool drained = changed_.wait_for(lock, std::chrono::seconds(kStallSeconds),
+                                           [this] { return broken_ || queue_.size() <= kMostQueuedBytes / 2; });
+    if (!drained || broken_) {
+        lock.unlock();
+        if (!drained)
+            platform::log("The client read nothing for %d s: connection closed\n", kStallSeconds);
         close();
+    }
 }
 
-bool ClientConnection::flushQueue()
+void ClientConnection::writeLoop()
 {
-    while (queueHead_ < queue_.size()) {
-        const ssize_t sent =
-            ::send(descriptor_, queue_.data() + queueHead_, queue_.size() - queueHead_, MSG_DONTWAIT | MSG_NOSIGNAL);
+    std::vector<uint8_t> sending;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_ || broken_)
+            return;
+        sending.clear();
+        sending.swap(queue_);  // both buffers keep their capacity: no allocation per line
+        writing_ = sending.size();
+        lock.unlock();
+        const bool sent = sendAll(sending);
+        lock.lock();
+        writing_ = 0;
+        changed_.notify_all();
+        if (!sent) {
+            broken_ = true;
+            queue_.clear();
+            // The connection is closed on the event loop's thread, where its owner lives.
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+}
+
+bool ClientConnection::sendAll(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t sent = ::send(descriptor_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
         if (sent > 0) {
-            queueHead_ += size_t(sent);
+            at += size_t(sent);
             continue;
         }
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-            break;
-        platform::log("Send failed (%s): %zu queued bytes abandoned\n", std::strerror(errno), queue_.size() - queueHead_);
-        queue_.clear();
-        queueHead_ = 0;
-        return false;
-    }
-    if (queueHead_ == queue_.size()) {
-        queue_.clear();
-        queueHead_ = 0;
-        writeNotifier_->setEnabled(false);
-    } else if (queueHead_ > queue_.size() / 2) {
-        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queueHead_));
-        queueHead_ = 0;
-    }
-    return true;
-}
-
-void ClientConnection::onWritable()
-{
-    if (descriptor_ >= 0 && !flushQueue())
-        close();
-}
-
-bool ClientConnection::waitForRoom()
-{
-    // Waits on this socket alone: no other handler runs meanwhile, so no send nests in this one.
-    auto lastProgress = std::chrono::steady_clock::now();
-    while (queue_.size() - queueHead_ > kMostQueuedBytes / 2) {
-        pollfd watch{descriptor_, POLLOUT, 0};
-        if (::poll(&watch, 1, 100) > 0) {
-            const size_t before = queue_.size() - queueHead_;
-            if (!flushQueue())
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd watch{descriptor_, POLLOUT, 0};
+            ::poll(&watch, 1, 100);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_)
                 return false;
-            if (queue_.size() - queueHead_ < before)
-                lastProgress = std::chrono::steady_clock::now();
+            continue;
         }
-        if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds(kStallSeconds)) {
-            platform::log("The client read nothing for %d s: connection closed\n", kStallSeconds);
-            return false;
-        }
+        platform::log("Send failed (%s): %zu bytes abandoned\n", std::strerror(errno), bytes.size() - at);
+        return false;
     }
     return true;
 }

@@ -6,9 +6,12 @@
 
 #include <QObject>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QSocketNotifier;
@@ -23,10 +26,11 @@ public:
     ClientConnection(int descriptor, Dispatch dispatch, std::function<void()> closed);
     ~ClientConnection() override;
 
-    // Frames and sends: what the socket does not take at once waits, in order, behind the bytes
-    // already waiting, and goes out as the socket drains (never interleaved, never nested). Past
-    // kMostQueuedBytes the call waits for the client to read, without running other handlers; a
-    // client that reads nothing for kStallSeconds is dropped. Once closed, messages are dropped.
+    // Frames and queues one message behind those already waiting; the connection's writer thread
+    // hands them to the socket in order (never interleaved, never nested), so the kernel's copy of
+    // a pushed line overlaps the toolkit's work on the next one. Past kMostQueuedBytes the call
+    // waits for the client to read, without running other handlers; a client that reads nothing
+    // for kStallSeconds is dropped. Once closed, messages are dropped.
     void send(const uint8_t* payload, size_t length) override;
 
     static constexpr size_t kMostQueuedBytes = 256u << 20;
@@ -34,26 +38,33 @@ public:
 
     bool isOpen() const { return descriptor_ >= 0; }
     // Bytes waiting for the socket to take them.
-    size_t queuedBytes() const { return queue_.size() - queueHead_; }
+    size_t queuedBytes() const;
     // Closes the socket and reports it (once).
     void close();
 
 private:
     void onReadable();
-    void onWritable();
-    // Sends from the queue what the socket takes now; false when the connection broke.
-    bool flushQueue();
-    bool waitForRoom();
+    // The writer thread: takes the queue whole and sends it; reports a broken connection to the
+    // event loop's thread.
+    void writeLoop();
+    bool sendAll(const std::vector<uint8_t>& bytes);
+    void stopWriter();
 
     int descriptor_;
     Dispatch dispatch_;
     std::function<void()> closed_;
     MessageAssembler assembler_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
-    std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::vector<uint8_t> receiveBuffer_;
-    std::vector<uint8_t> queue_;  // framed bytes not yet taken by the socket, from queueHead_
-    size_t queueHead_ = 0;
+
+    // Shared with the writer thread, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<uint8_t> queue_;  // framed messages not yet handed to the writer
+    size_t writing_ = 0;          // bytes the writer holds and is sending
+    bool stopping_ = false;
+    bool broken_ = false;
+    std::thread writer_;
 };
 
 } // namespace server

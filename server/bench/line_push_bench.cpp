@@ -297,7 +297,7 @@ void BM_PlainTcpStreamOfTheBytesAlone(benchmark::State& state)
 BENCHMARK(BM_PlainTcpStreamOfTheBytesAlone)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // The server's push: code 30 from the road reaches the relay, which fetches the line into its record
-// and sends it on the client connection; the event loop drains what the socket did not take at once.
+// and queues it on the client connection, whose writer thread hands it to the socket.
 void BM_PushedLinesOverLoopback(benchmark::State& state)
 {
     Road road;
@@ -312,13 +312,10 @@ void BM_PushedLinesOverLoopback(benchmark::State& state)
     road.host.pushing = true;
     int32_t trigger = 0;
     const auto start = Clock::now();
-    for (auto _ : state) {
+    for (auto _ : state)
         road.post(++trigger);
-        if (connection.queuedBytes() > 0)
-            QCoreApplication::processEvents();
-    }
     while (connection.queuedBytes() > 0)
-        QCoreApplication::processEvents();
+        std::this_thread::yield();
     reader.waitFor(size_t(trigger));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double rate = double(reader.received()) / seconds;
