@@ -21,9 +21,12 @@
 class CArmManager;
 class CQD_AxisMachine;
 class CQD_Calibration;
+class CQD_CmdArmTouchProbe;
 class CQD_CmdManager;
 class CQD_CmdSetup;
 class CQD_GenericSensor;
+class CQD_TouchProbes;
+struct QD_ProbeRecord;
 struct CounterAxisConfig;
 struct ToolpathPose;
 namespace platform {
@@ -32,7 +35,6 @@ class Mutex;
 namespace core {
 struct ArmFunctions;
 struct ScannerFunctions;
-struct ArmTouchProbeCommand;
 struct PositioningCommand;
 struct ScanCommand;
 }
@@ -174,6 +176,20 @@ public:
     void VideoSetupTask();
     bool ScanLocked() const { return m_ScanLocked; }
 
+    // Touch probes through the probe-calibration window (host's thread). Open hands over the host's
+    // probes (replacing the list) and opens the window; begin, add and delete positions, end (which
+    // computes, stores the result into the selected probe and closes the window), then read any probe.
+    bool ProbeOpenCalibrationWindow(const QD_ProbeRecord* probes, uint8_t count, uint8_t show, double sphereDiameter,
+                                    uint8_t probeManagement, void** window);
+    bool ProbeCalibrationBegin(uint8_t type);
+    bool ProbeAddPosition(const double* position, uint8_t sound);
+    bool ProbeDelLastPosition(uint8_t sound);
+    bool ProbeCalibrationEnd();
+    bool ProbeGetCalibration(uint8_t index, QD_ProbeRecord* record);
+    // The probe list, null before the first window was opened.
+    CQD_TouchProbes* TouchProbes() const { return m_TouchProbes.get(); }
+    CQD_CmdArmTouchProbe* ArmTouchProbeCommand() const { return m_CmdArmTouchProbe.get(); }
+
     // Named queries of the toolkit itself: "ToolkitVersion" (a text of at most 20 bytes).
     bool GetParameter(const char* key, void* value);
     bool MachineReadFromFile() const { return m_MachineReadFromFile; }
@@ -251,7 +267,10 @@ private:
     core::ArmScanMode m_ArmScan; // the arm's mode around a scan the host runs itself
     std::unique_ptr<core::PositioningCommand> m_CmdPositioning;
     std::unique_ptr<core::ScanCommand> m_CmdScan;
-    std::unique_ptr<core::ArmTouchProbeCommand> m_CmdArmTouchProbe;
+    std::unique_ptr<CQD_CmdArmTouchProbe> m_CmdArmTouchProbe;
+    // The probe list the host hands over with the probe-calibration window; it outlives the window.
+    std::unique_ptr<CQD_TouchProbes> m_TouchProbes;
+    uint8_t m_ProbeCalibrationType = 0; // 0 none, 1 on a sphere, 2 by compacity
     std::unique_ptr<platform::Mutex> m_PositionMutex;
     std::unique_ptr<platform::Mutex> m_VideoMutex;
     std::unique_ptr<core::LaserQueues> m_Queues;

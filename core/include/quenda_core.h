@@ -128,9 +128,12 @@ typedef struct QD_HostWindowPlacement {
 
 /* A touch probe as it crosses the interface (72 bytes). */
 typedef struct QD_ProbeRecord {
-    char name[24];     /* 8-bit text, at most 20 characters and a terminator */
-    double x, y, z, sigma;
-    double diameter;   /* negative: the diameter is found automatically; its absolute value is the nominal one */
+    char name[24];     /* 8-bit text (Windows-1252): written as at most 20 characters and a terminator;
+                          read up to a terminator or the 24th byte */
+    double x, y, z;    /* the ball centre in the flange frame, mm (all 0 with sigma 0: not calibrated) */
+    double sigma;      /* the calibration's deviation, mm */
+    double diameter;   /* the ball's diameter, mm; <= 0 (written: negated) when the diameter is found
+                          automatically, its absolute value the nominal one */
     uint8_t triggered; /* 0 or 1 */
     uint8_t reserved[7];
 } QD_ProbeRecord;
@@ -430,19 +433,42 @@ bool QD_Smoother(const double* points, int count, float radius, float duplicateT
                  unsigned char removeDuplicates, double** out, unsigned* outCount, unsigned char* kept);
 
 /* ---- Touch probes and sphere calibration ----
-   Not built yet: the probe calibration window cannot open (error 41); without it, begin fails with 59
-   for a type other than 1 or 2 and 41 otherwise, end with 58, positions are refused (false, error
-   unchanged) and no probe can be read (false); the sphere calibration sets sigma and the measured
-   diameter to -1, fails with error 55 for an empty list and 25 otherwise. */
-bool QD_ProbeCalibrationBegin(unsigned char type);
-/* The arm's position (16 doubles). */
-bool QD_ProbeAddPosition(const double* position, unsigned char sound);
-bool QD_ProbeDelLastPosition(unsigned char sound);
-bool QD_ProbeCalibrationEnd(void);
-bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
+   A touch probe's ball centre in the arm's flange frame, through the toolkit's probe-calibration
+   window, on the host's thread (the thread that runs the toolkit's windows). The order:
+   QD_ProbeOpenCalibrationWindow hands over the host's probes (copied: the toolkit keeps its own list,
+   names compared without regard to case, a repeated name refused) and opens the window, shown or
+   hidden; then, as often as needed, QD_ProbeCalibrationBegin with type 1 (the ball touches a
+   reference sphere of the window's sphere diameter from many directions: at least six positions) or
+   2 (the ball sits in a seat while the arm pivots about it), QD_ProbeAddPosition for each arm
+   position, QD_ProbeDelLastPosition to withdraw the last, and QD_ProbeCalibrationEnd, which computes
+   on the recorded positions, stores the tip and its deviation into the probe selected in the window
+   and closes the window (it sends client callbacks 60 or 62 at the begin, 61 or 63 at the end, 64 and
+   65 as the window closes). QD_ProbeGetCalibration reads any probe of the list at any time after the
+   first opening. Errors: 41 no records, or the window cannot open (also begin or end without an open
+   window); 57 begin while a calibration runs; 58 end while none runs; 59 a type other than 1 or 2;
+   60 the computation found no result (too few or inconsistent positions: nothing is stored, the
+   window is closed); a successful end leaves no error set. */
+/* Opens the probe-calibration window with `count` records (an open one is closed first, without
+   saving). A sphere diameter above 0 becomes the window's reference sphere diameter (mm, stored as a
+   setting); `probeManagement` shows the window's controls that add and delete probes. `window`, when
+   not null, receives the window's handle (a QWidget*). */
 bool QD_ProbeOpenCalibrationWindow(const QD_ProbeRecord* probes, unsigned char count, unsigned char show,
                                    double sphereDiameter, unsigned char probeManagement, void** window);
-/* The scan of a sphere (lines as a chain, *lines its head) gives the mounting (16 doubles, in and out),
+bool QD_ProbeCalibrationBegin(unsigned char type);
+/* The arm's flange pose (16 doubles, column-major 4x4, millimetres), recorded while a calibration
+   runs. False, error unchanged, when the window is closed and no calibration runs (27 for a null
+   pose). The sound flag is accepted; no sound is played yet. */
+bool QD_ProbeAddPosition(const double* position, unsigned char sound);
+/* Withdraws the last recorded position, when there is one; false as above. */
+bool QD_ProbeDelLastPosition(unsigned char sound);
+bool QD_ProbeCalibrationEnd(void);
+/* Probe `probe` (from 0) of the toolkit's list into *record: the name cut to 20 characters, the
+   diameter negated when it is found automatically. False, error unchanged, without a list, for a
+   null record or an index without a probe. */
+bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
+/* Not built yet: the sphere calibration sets sigma and the measured diameter to -1, fails with
+   error 55 for an empty list and 25 otherwise.
+   The scan of a sphere (lines as a chain, *lines its head) gives the mounting (16 doubles, in and out),
    the centre (3 doubles), sigma and the measured diameter. A long computation. */
 bool QD_SphereCalibration(QD_ScanStripe** lines, double* centre, double* sigma, double* mounting,
                           unsigned char fiveAxes, int supportDirection, double sphereDiameter,
