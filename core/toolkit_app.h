@@ -136,6 +136,9 @@ public:
     // Arrays handed to the host, which frees them with free(); none when memory is short.
     static void* AllocateClientBuffer(size_t bytes);
     static void FreeClientBuffer(void** pointer);
+    // Scan files: a chain of stripes to a CWQ file (replaced whole) and back into a new chain.
+    bool SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
+    bool LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);
     // Frees a stripe chain the toolkit handed out (each stripe's two arrays, then the stripe).
     static void ClearScan(QD_ScanStripe** head);
 

@@ -389,10 +389,25 @@ bool QD_SaveArmPositioning(const double* matrix, const char* machineFile);
 bool QD_GetPositioningToolpath(double sphereDiameter, int* count, QD_ToolpathPose* poses);
 
 /* ---- Scan files ----
-   Not built yet: QD_SaveCWQ and QD_LoadCWQ check their arguments (27) and fail with error 25;
-   QD_LoadCWQ clears its outputs first (null chain, identity matrix, empty name). */
+   A CWQ scan file holds a name, the positioning matrix P and stripes of float points with their
+   4x4 transforms. Wide texts are UTF-16, zero-terminated. Host's thread or any one thread at a time.
+   QD_SaveCWQ writes the chain (the caller's, only read) as a new file that replaces `fileName` whole
+   (a crash leaves the old file or the new one): each record's count x, y, z triples (and its shading
+   triples when not null) under the transform pose x P; its first firstCount points as the first kind,
+   the rest as the second (secondCount is not read); records of 0 points are skipped. A record of more
+   than 32,000 points is stored as several stripes of at most 32,000, so it loads back as several
+   records. `positioning` is P (16 doubles, required); `name` may be null. Errors: 27 a null or empty
+   file name, a null positioning, a record with points but a null array; 65 a chain without any point
+   (nothing is written, an existing file is kept), an existing file that is not a CWQ file (kept), or a
+   failed write (the old file is kept). */
 bool QD_SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
-/* name: 1024 wide characters or null. The chain is the caller's, released with QD_ClearScan. */
+/* Reads a CWQ file into a new chain (*first, null when the file has no stripe) that the caller
+   releases with QD_ClearScan: each record's points (first-kind points first, then second-kind, each
+   with its shading triple when the file holds them), pose = the stripe's transform x inverse(P) with
+   element 15 exactly 1, flag 0. `positioning` (16 doubles) receives P, `name` (1024 wide characters)
+   the file's name, cut to 1023 characters; each output may be null. Every output is cleared first
+   (null chain, identity, empty name). Errors: 64 a missing file, a file that is not a CWQ file (an RWQ
+   file among them) or one that cannot be read; 36 no memory for the chain (nothing is handed out). */
 bool QD_LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);
 /* Frees a chain the toolkit returned (each stripe's arrays and the stripe) and sets *head to null;
    a null argument does nothing. */
