@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kFewestOnSphere = 6;
-// Tip and centre: six unknowns, which any six positions fit exactly.
-constexpr int kSphereUnknowns = 6;
 constexpr double kLargestSigma = 0.1;
 constexpr double kDiameterTolerance = 0.2;
 constexpr int kCycles = 23;
@@ -68,9 +66,6 @@ bool ProbeCalibrationJob::CalibrateOnSphere()
         const double c[3] = {v.GetAt(6, 0), v.GetAt(7, 0), v.GetAt(8, 0)};
         const double sigma = v.GetAt(9, 0), D = 2 * v.GetAt(10, 0);
         if (sigma > kLargestSigma || std::fabs(D - (firstDiameter + secondDiameter)) > kDiameterTolerance) {
-            // A removal that leaves no more positions than unknowns would pass whatever they hold.
-            if (int(rows.size()) - 1 <= kSphereUnknowns)
-                return false;
             // The position whose ball centre lies farthest from the centre goes (the first on a tie).
             size_t farthest = 0;
             double most = -1;

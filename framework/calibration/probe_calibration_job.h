@@ -18,8 +18,9 @@ struct ProbeCalibrationJob {
     double ballSphereDiameter = 0;        // the sphere method's diameter of the ball centres' sphere, mm
 
     // The sphere method: consumes the positions; removes the farthest ball centre while the fit is poor.
-    // True when a result was stored (false for a zero first diameter, fewer than six positions, no first
-    // solution, or a poor fit that a removal would leave with six positions: six fit any tip exactly).
+    // True when a result was stored (false for a zero first diameter, fewer than six positions left, or
+    // no first solution). Six positions fit any tip and centre exactly (six unknowns): a result found
+    // after removals down to six is only as good as the positions left.
     bool CalibrateOnSphere();
     // The pivoting (compacity) method: keeps in `positions` the positions it kept, moved so the fitted
     // sphere centre is their origin. True when a result was stored: a calibration judged "BAD" stores

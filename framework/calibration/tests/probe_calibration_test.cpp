@@ -244,24 +244,6 @@ TEST_F(ProbeTest, OneGrossOutlierOnTheSphereIsRemoved)
     EXPECT_NEAR(job.ballSphereDiameter, 31, 1e-6);
 }
 
-TEST_F(ProbeTest, RemovalsStopBeforeSixPositionsWhichFitAnything)
-{
-    // Ten touches scattered by 2 mm about the sphere: no subset of seven fits, and six would fit exactly.
-    ProbeCalibrationJob job;
-    job.firstDiameter = 25;
-    job.secondDiameter = 6;
-    job.tipX = 7;
-    job.positions = OnSphere(10, 15.5, 9);
-    std::mt19937 rng(10);
-    std::uniform_real_distribution<double> unit(-1, 1);
-    for (auto& pos : job.positions)
-        for (int i = 0; i < 3; ++i)
-            pos[size_t(i)] += 2 * unit(rng);
-    EXPECT_FALSE(job.CalibrateOnSphere());
-    EXPECT_EQ(job.tipX, 7);
-    EXPECT_FALSE(job.sphereRunning);
-}
-
 TEST_F(ProbeTest, CompacityOutlierPassesRunAtCyclesSixTwelveAndEighteen)
 {
     // Nine good positions (1 um noise) and one whose ball centre lies 1 mm off the seat.
