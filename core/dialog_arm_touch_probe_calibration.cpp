@@ -163,14 +163,7 @@ void CQD_DialogArmTouchProbeCalibration::BeginBySphere()
         return;
     }
     OnProbeSelected();
-    EnableStarts(false);
-    m_SphereStop->setEnabled(true);
-    m_HoleStop->setEnabled(false);
-    if (m_CurrentProbe) {
-        m_Cmd->StartCalibration(CQD_CmdArmTouchProbe::kModeBySphere);
-        const uint8_t triggered = m_CurrentProbe->Triggered ? 1 : 0;
-        SendClient(QD_CB_PROBE_EVENT_60, &triggered, 1);
-    }
+    StartMethod(m_SphereStop, CQD_CmdArmTouchProbe::kModeBySphere, QD_CB_PROBE_EVENT_60);
 }
 
 void CQD_DialogArmTouchProbeCalibration::BeginByHole()
@@ -179,13 +172,18 @@ void CQD_DialogArmTouchProbeCalibration::BeginByHole()
     SetMessageText(u"");
     m_PointCount = 0;
     m_ErrorCode = 0;
+    StartMethod(m_HoleStop, CQD_CmdArmTouchProbe::kModeByHole, QD_CB_PROBE_EVENT_62);
+}
+
+void CQD_DialogArmTouchProbeCalibration::StartMethod(QPushButton* stop, int mode, uint8_t callback)
+{
     EnableStarts(false);
-    m_SphereStop->setEnabled(false);
-    m_HoleStop->setEnabled(true);
+    m_SphereStop->setEnabled(stop == m_SphereStop);
+    m_HoleStop->setEnabled(stop == m_HoleStop);
     if (m_CurrentProbe) {
-        m_Cmd->StartCalibration(CQD_CmdArmTouchProbe::kModeByHole);
+        m_Cmd->StartCalibration(mode);
         const uint8_t triggered = m_CurrentProbe->Triggered ? 1 : 0;
-        SendClient(QD_CB_PROBE_EVENT_62, &triggered, 1);
+        SendClient(callback, &triggered, 1);
     }
 }
 

@@ -71,6 +71,9 @@ private:
     };
     void ShowResult(const Result& result);
     void EnableStarts(bool enable);
+    // The Start buttons off, `stop` on; with a probe selected the command records positions in `mode`
+    // and the client hears `callback` with the probe's triggered flag.
+    void StartMethod(QPushButton* stop, int mode, uint8_t callback);
     void SendClient(uint8_t code, const void* data, int32_t size);
     void FailCalculation();
     // The sphere diameter field as a number: 24.999 when it does not read as one.

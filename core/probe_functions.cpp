@@ -81,12 +81,18 @@ bool CQDToolkitApp::ProbeCalibrationBegin(uint8_t type)
     return true;
 }
 
+bool CQDToolkitApp::ProbePositionsAccepted() const
+{
+    if (m_CmdArmTouchProbe && (m_CmdArmTouchProbe->IsWindowOpen() || m_ProbeCalibrationType != 0))
+        return true;
+    platform::log("Error: probe calibration window not visible\n");
+    return false;
+}
+
 bool CQDToolkitApp::ProbeAddPosition(const double* position, uint8_t sound)
 {
-    if (!m_CmdArmTouchProbe || !(m_CmdArmTouchProbe->IsWindowOpen() || m_ProbeCalibrationType != 0)) {
-        platform::log("Error: probe calibration window not visible\n");
+    if (!ProbePositionsAccepted())
         return false;
-    }
     if (!position) {
         core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
@@ -97,10 +103,8 @@ bool CQDToolkitApp::ProbeAddPosition(const double* position, uint8_t sound)
 
 bool CQDToolkitApp::ProbeDelLastPosition(uint8_t sound)
 {
-    if (!m_CmdArmTouchProbe || !(m_CmdArmTouchProbe->IsWindowOpen() || m_ProbeCalibrationType != 0)) {
-        platform::log("Error: probe calibration window not visible\n");
+    if (!ProbePositionsAccepted())
         return false;
-    }
     m_CmdArmTouchProbe->DeleteLastPoint(sound != 0);
     return true;
 }

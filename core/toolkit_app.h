@@ -228,6 +228,8 @@ private:
     // The arm of the high-level path, when it is loaded and ready; none at low level.
     const core::ArmFunctions* HighLevelArm() const;
     void writeCalibrationIfDue();
+    // Positions reach the probe window while it is open or a calibration runs; otherwise the log line.
+    bool ProbePositionsAccepted() const;
     bool OpenPositioning(void* host, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
                          const PositioningOptions& options, bool extendedMode);
     // The index records of the high-level tasks: the arm's, the current head's, or none.
