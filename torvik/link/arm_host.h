@@ -28,6 +28,8 @@ public:
     virtual void showAutodetectWindow() { }
     virtual void showProbesManagement() { }
     virtual void refreshProbeDisplay() { }
+    // The system's default beep (the autodetection's "no probe"); the default is silent.
+    virtual void beep() { }
 
     // The arm chooser over the USB and wireless lists. Modal (`modal` true): answers the index of
     // the chosen USB entry, or -1 when cancelled; the default takes the first USB arm. Not modal:
