@@ -98,8 +98,14 @@ void ApplySelectedProbe()
     }
     if (!validIndex(s.currentProbe))
         s.currentProbe = 0;
-    CopyArmRecord(GetActiveArmRecord(), recordOf(s.currentProbe));
-    const ArmRecord& active = GetActiveArmRecord();
+    // The temperatures belong to the session, not to the profile: the reset's entered ambient
+    // temperature and the last measured ones stay.
+    ArmRecord& active = GetActiveArmRecord();
+    const int ambient = active.ambientTemperature;
+    const std::array<double, 3> measured = active.armTemperatures;
+    CopyArmRecord(active, recordOf(s.currentProbe));
+    active.ambientTemperature = ambient;
+    active.armTemperatures = measured;
     SetArmMode(active.markResetMemory != 0);
     if (active.triggeredProbe)
         EnableArmChannel(0);
@@ -107,6 +113,7 @@ void ApplySelectedProbe()
         EnableArmChannel(1);
     if (active.scannerTriggerProbe)
         EnableArmChannel(2);
+    GetArmReading().limitsArmed = 1;
     logSelection();
     if (s.autodetectOption)
         armHost().refreshProbeDisplay();
