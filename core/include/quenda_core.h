@@ -442,8 +442,16 @@ bool QD_ComputeAlignment(const double* p1, const double* n1, const double* p2, c
    tolerance or gap not above 0: error 27. */
 bool QD_ChordalFilter(const double* points, int count, float chordTolerance, float gapDistance, double** out,
                       unsigned* outCount);
-/* Smooths and de-duplicates into a new array the caller frees with free(); kept (count bytes, may be
-   null) marks the points kept. Count 0 or no operation asked: error 27. A long computation. */
+/* Cleans `count` points (x, y, z triples, the caller's, only read) in single precision into a new array
+   of *outCount triples that the caller frees with free(). With removeDuplicates, a point closer than
+   duplicateTolerance (mm, 0: exact coincidence) to an earlier kept point is dropped, and kept (count
+   bytes, may be null) receives 1 for each kept point and 0 for each dropped one; without it kept is not
+   written. With smooth, every output point is the weighted mean (weight 1 - 3 t^2 + 2 t^3, t the
+   distance over `radius`) of the input points within `radius` of it, found through a voxel grid of at
+   most 100 cells a side. The kept points keep their input order. A long computation: progress 0.25,
+   0.5, 0.9, then 1; QD_Cancel from another thread ends it with error 67 (no array, *outCount 0).
+   Errors: 27 a count not above 0, no operation asked, a null points, out or outCount, a radius not
+   above 0 with smooth, a negative tolerance with removeDuplicates; 36 no memory for the array. */
 bool QD_Smoother(const double* points, int count, float radius, float duplicateTolerance, unsigned char smooth,
                  unsigned char removeDuplicates, double** out, unsigned* outCount, unsigned char* kept);
 
