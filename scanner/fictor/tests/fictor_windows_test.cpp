@@ -167,6 +167,12 @@ TEST_F(FictorWindows, APresetSavedAndReselectedGivesTheSameRecord)
     EXPECT_EQ(Get<QSlider>(d, CQD_DialogVideoSetup::idThresholdBar)->value(), 77);
     Get<QLineEdit>(d, CQD_DialogVideoSetup::idThresholdEdit)->setText(QStringLiteral("1"));
     EXPECT_EQ(Record().LUTThreshold, 77) << "below 2: ignored";
+    Slide(d, CQD_DialogVideoSetup::idThresholdBar, 0);
+    EXPECT_EQ(Record().LUTThreshold, 2) << "the trackbar stays in the range a preset reads back";
+    EXPECT_EQ(Get<QLineEdit>(d, CQD_DialogVideoSetup::idThresholdEdit)->text(), QStringLiteral("2"));
+    Slide(d, CQD_DialogVideoSetup::idThresholdBar, 255);
+    EXPECT_EQ(Record().LUTThreshold, 255);
+    Get<QLineEdit>(d, CQD_DialogVideoSetup::idThresholdEdit)->setText(QStringLiteral("77"));
     Get<QRadioButton>(d, 1069)->click();
     EXPECT_EQ(Record().SoftwareFilter, 0.3);
     Get<QRadioButton>(d, 1073)->click();

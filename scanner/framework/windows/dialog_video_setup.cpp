@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kMargin = 14;
+constexpr int kMinThreshold = 2;
+constexpr int kMaxThreshold = 255;
 
 const char* const kLaserPowerTexts[7] = {"Standby", "25%", "40%", "55%", "70%", "85%", "100%"};
 const char* const kHardwareFilterTexts[5] = {"None", "Light", "Medium 1", "Medium 2", "High"};
@@ -114,7 +116,9 @@ void CQD_DialogVideoSetup::BuildControls()
 
     QLabel* threshold = Make<QLabel>(this, idThresholdLabel, QRect(8, 298, 70, 24));
     threshold->setText(QStringLiteral("Threshold:"));
-    QSlider* bar = Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), 0, 253, 10);
+    // The range a preset reads back (2..255): a threshold of 0 or 1 would come back as the default.
+    QSlider* bar = Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold,
+                            kMaxThreshold, 10);
     connect(bar, &QSlider::actionTriggered, this, [this](int) { OnThresholdScroll(); });
     QLineEdit* edit = Make<QLineEdit>(this, idThresholdEdit, QRect(236, 298, 48, 24));
     edit->setText(m_ThresholdText);
