@@ -1,5 +1,5 @@
 // The AQC: index lookup, the PID step, and per record the high-contrast alternation or both imagers regulated.
-#include "scanner/bxs/auto_exposure.h"
+#include "scanner/bxs/brisel_aqc.h"
 
 #include "scanner/framework/include/video_parameters_record.h"
 

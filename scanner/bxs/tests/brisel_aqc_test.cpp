@@ -1,5 +1,5 @@
 // The AQC: the index table, the PID step, high-contrast alternation, the clamps and the imagers' gap.
-#include "scanner/bxs/auto_exposure.h"
+#include "scanner/bxs/brisel_aqc.h"
 #include "scanner/framework/include/video_parameters_record.h"
 
 #include <gtest/gtest.h>
