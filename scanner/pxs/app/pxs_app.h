@@ -71,6 +71,12 @@ public:
     bool StoreCalibration(void*) override { return true; }
     bool UpdateCalibration(void*) override { return true; }
     CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_INITIALISE(CounterAxisConfig* config) override;
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_CURRENT_READ(double* values) override;
+    bool COUNTER_DUMMY(const char* keyword, void*, int32_t* out) override;
+    bool BeginTouchProbe(void* callback) override;
+    bool EndTouchProbe() override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
     void GetVideoSettingsAQC(VideoParameters* parameters) override;

@@ -10,6 +10,7 @@
 #include "platform/qt/message_window.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
+#include "scanner/framework/include/counter_axis_config.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/include/scanner_messages.h"
 #include "scanner/pxs/ecu.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -258,6 +260,45 @@ TEST_F(PxsApp, MaximumAuthorizedFrequencyFollowsTheExposure)
     ASSERT_LE(integration, 14);
     EXPECT_EQ(app->MaximumAuthorizedFrequency(), int32_t(1000.0 / (exposure[integration] + 17)));
     EXPECT_EQ(app->GetFrequencyMax(), 60.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PxsApp, CountersGoThroughTheUnit)
+{
+    double values[6] = {};
+    CounterAxisConfig config{};
+    EXPECT_FALSE(app->COUNTER_CURRENT_READ(values)) << "no unit";
+    EXPECT_FALSE(app->COUNTER_PRESET(&config, values));
+    ASSERT_EQ(app->BeginSensor(), 1);
+
+    config.m_Enabled[1] = config.m_Enabled[4] = 1;
+    const double presets[6] = {1, 2.5, 3, 4, -5.25, 6};
+    sim.clearFrames();
+    ASSERT_TRUE(app->COUNTER_PRESET(&config, const_cast<double*>(presets)));
+    std::vector<std::pair<int, double>> sent; // axis, value of each preset frame
+    for (const auto& f : sim.frames())
+        if (f.size() >= 12 && f[1] == pxs::code::kCsynToMm && f[2] == 1) {
+            double v;
+            std::memcpy(&v, &f[4], sizeof v);
+            sent.emplace_back(f[3], v);
+        }
+    EXPECT_EQ(sent, (std::vector<std::pair<int, double>>{{2, 2.5}, {5, -5.25}})) << "only the enabled axes, 1-based";
+
+    ASSERT_TRUE(app->COUNTER_CURRENT_READ(values));
+    EXPECT_EQ(std::vector<double>(values, values + 6), (std::vector<double>{10, 20, 30, 40, 50, 60}));
+
+    int32_t done = -1;
+    EXPECT_FALSE(app->COUNTER_DUMMY("presetdone", nullptr, &done)) << "the keyword's case counts";
+    EXPECT_EQ(done, -1);
+    sim.update([](PxsUnitSim::State& s) { s.presetDone = false; });
+    ASSERT_TRUE(app->COUNTER_DUMMY("PresetDone", nullptr, &done));
+    EXPECT_EQ(done, 0);
+    sim.update([](PxsUnitSim::State& s) { s.presetDone = true; });
+    ASSERT_TRUE(app->COUNTER_DUMMY("PresetDone", nullptr, &done));
+    EXPECT_EQ(done, 1);
 }
 
 } // namespace
