@@ -1,0 +1,192 @@
+// QDQuendaArm.so as the core loads it, over the Torvik driver QuendaArm2.so and armsim's serial arm on a pty.
+#include "arm/include/arm_contract.h"
+#include "arm/include/arm_plugin_api.h"
+#include "arm/plugin/quenda_arm_driver.h"
+#include "framework/config/arm_settings.h"
+#include "platform/archive.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "testing/armsim/armsim_servers.h"
+#include "torvik/link/arm_reading.h"
+#include "torvik/link/kinematics.h"
+#include "torvik/link/tab_file.h"
+#include "torvik/link/torvik_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+torvik::ArmRecord serialArm()
+{
+    std::mt19937 rng(51);
+    std::uniform_real_distribution<float> angle(-90, 90), length(-300, 300);
+    torvik::ArmRecord r;
+    r.setTag("t44");
+    r.name = u"4711";
+    r.axisCount = 6;
+    r.modelType = 1;
+    for (size_t i = 0; i < 42; ++i)
+        r.kinematics[i] = i % 6 < 3 ? angle(rng) : length(rng);
+    r.encoderLines = {9000, 9000, 9000, 9000, 9000, 9000, 0, 0};
+    r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
+    r.serialSpeed = 2;
+    r.useArmTemperatures = 0;
+    return r;
+}
+
+class QuendaArmPlugin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::path(::testing::TempDir()) / ("quendaarm-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // The plug-in and the driver it loads read the same hives as the test.
+        ::setenv("QUENDA_REGISTRY_DIR", folder_.c_str(), 1);
+        platform::setRegistryFolders(folder_.string(), folder_.string());
+        ASSERT_TRUE(pty_.ok());
+        torvik::ProfileWriteString(u"Serial port", u"COM1", platform::fromUtf8(pty_.slavePath()), torvik::kArmStore);
+        QD_SetQuendaArmConfigPort(CQD_String(u"COM1"));
+        tab_ = (folder_ / "arm.tab").string();
+        platform::FileStream file(tab_, true);
+        platform::Archive archive(platform::Archive::Mode::Store, file);
+        torvik::ArmRecord r = serialArm();
+        ASSERT_EQ(torvik::WriteTabFile(archive, r), torvik::kTabOk);
+    }
+    void TearDown() override
+    {
+        if (plugin_)
+            ::dlclose(plugin_);
+        ::unsetenv("QUENDA_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    void load()
+    {
+        const std::string path = platform::nativePath(platform::executableFolder()) + "/QuendaArm/QDQuendaArm.so";
+        plugin_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(plugin_, nullptr) << ::dlerror();
+    }
+    template <typename F>
+    F bound(const char* name)
+    {
+        return reinterpret_cast<F>(::dlsym(plugin_, name));
+    }
+
+    fs::path folder_;
+    std::string tab_;
+    armsim::ArmSim arm_;
+    armsim::PtyServer pty_{arm_};
+    void* plugin_ = nullptr;
+};
+
+TEST_F(QuendaArmPlugin, ConnectsThroughTheDriverAndDeliversTheChainsPoses)
+{
+    load();
+    auto begin = bound<arm_api::BeginArmWithCalibration>("BeginArmWithCalibration");
+    auto connected = bound<arm_api::IsConnected>("IsConnected");
+    auto current = bound<arm_api::GetCurrentPosition>("GetCurrentPosition");
+    auto mode = bound<arm_api::GetAcquisitionMode>("GetAcquisitionMode");
+    auto getParameter = bound<arm_api::GetParameter>("GetParameter");
+    auto end = bound<arm_api::EndArm>("EndArm");
+    double pose[16];
+    EXPECT_EQ(current(pose, nullptr), arm::QD_ARM_NOT_CONNECTED);
+    double diameter = 0;
+    EXPECT_FALSE(getParameter("ProbeDiameter", &diameter)) << "not connected";
+
+    ASSERT_EQ(begin(tab_.c_str()), arm::QD_ARM_OK);
+    EXPECT_EQ(connected(), 1);
+    const char* model = nullptr;
+    ASSERT_TRUE(getParameter("ArmModel", &model));
+    EXPECT_STREQ(model, "Quenda Torvik") << "a serial arm cannot tell its identity";
+    int32_t buttons = 0;
+    ASSERT_TRUE(getParameter("NbButtons", &buttons));
+    EXPECT_EQ(buttons, 3);
+    EXPECT_EQ(QD_GetQuendaArmConfigCalibrationFile(), platform::fromUtf8(tab_));
+
+    const std::array<int32_t, 6> counts = {1200, 3400, 560, 7800, 900, 2500};
+    arm_.update([&](armsim::ArmState& s) {
+        s.axes = counts;
+        s.buttons = 0xFE; // button 1 down
+    });
+    uint8_t pressed[3] = {9, 9, 9};
+    ASSERT_EQ(current(pose, pressed), arm::QD_ARM_OK);
+    EXPECT_EQ(mode(), arm::CURRENT_POS) << "switched by itself";
+    EXPECT_EQ(pressed[1], 1);
+
+    // The same chain in this process, on the same counts, read column by column.
+    torvik::ArmRecord r = serialArm();
+    for (size_t i = 0; i < 8; ++i)
+        torvik::GetArmReading().countsPerDegree[i] = r.encoderLines[i] * 4 / 360.0;
+    double joints[torvik::kJointValues] = {};
+    for (size_t i = 0; i < 6; ++i)
+        joints[i] = counts[i];
+    auto k = r.kinematics;
+    double expected[16];
+    torvik::ArmForwardKinematics(r, k.data(), joints, {0, 0, 0}, expected);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col)
+            EXPECT_NEAR(pose[4 * col + row], expected[4 * row + col], 1e-9) << row << " " << col;
+        EXPECT_EQ(pose[4 * row + 3], 0);
+    }
+    EXPECT_EQ(pose[15], 1.0);
+
+    EXPECT_EQ(end(), arm::QD_ARM_OK);
+    EXPECT_EQ(connected(), 0);
+    EXPECT_EQ(end(), arm::QD_ARM_NOT_CONNECTED);
+}
+
+TEST_F(QuendaArmPlugin, ParametersOfTheContract)
+{
+    load();
+    auto getParameter = bound<arm_api::GetParameter>("GetParameter");
+    auto setParameter = bound<arm_api::SetParameter>("SetParameter");
+    int32_t value = -7;
+    EXPECT_FALSE(getParameter("NoSuchParameter", &value));
+    EXPECT_EQ(value, -7);
+    int16_t duration = 0;
+    ASSERT_TRUE(getParameter("TriggerDuration", &duration));
+    EXPECT_EQ(duration, 200);
+    uint8_t on = 1, off = 0;
+    EXPECT_FALSE(setParameter("Tracker", &on));
+    EXPECT_TRUE(setParameter("Tracker", &off));
+    EXPECT_FALSE(setParameter("FullMode", &on)) << "stored and in effect, answered false";
+    int32_t forced = 3;
+    EXPECT_FALSE(setParameter("ForceMouseControl", &forced));
+}
+
+// The settings file's folders: absolute only, bare file names only.
+TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / ("quendaarm-ini-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::u16string ini = platform::fromNativePath((folder / "QDQuendaArm.ini").string());
+    auto write = [&](const std::string& text) {
+        std::ofstream(folder / "QDQuendaArm.ini") << "[QUENDAARM.DLL]\n" << text;
+    };
+    std::u16string file, spare;
+    write("");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare),
+              u"/opt/Quenda Technologies/QuendaArm/QuendaArmDLL/");
+    EXPECT_EQ(file, u"QuendaArmADK.dll");
+    EXPECT_EQ(spare, u"QuendaArm.dll");
+    write("BASEDIR=ProgramFiles\nSUBDIR=Drivers\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/opt/Drivers/");
+    write("SUBDIR=/srv/arm\nFILENAME=Mine.so\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/srv/arm/");
+    EXPECT_EQ(file, u"Mine.so");
+    write("SUBDIR=relative/folder\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"") << "never relative to the host";
+    fs::remove_all(folder);
+}
+
+} // namespace
