@@ -32,6 +32,7 @@ public:
     decltype(&QD_SetNoMachinePositionAvailable) SetNoMachinePositionAvailable = nullptr;
     decltype(&QD_SetSphereCenter) SetSphereCenter = nullptr;
     decltype(&QD_ReadRegister_string) ReadRegister_string = nullptr;
+    decltype(&QD_SaveCWQ) SaveCWQ = nullptr;
 
 private:
     template <typename F> void bind(F& function, const char* name);
