@@ -9,6 +9,7 @@
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/main_frame.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/windows/prod_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,6 +57,12 @@ intptr_t CQD_ScannerBase::DispatchMessageToDLL(uint32_t message, uintptr_t wordP
 int32_t CQD_ScannerBase::FilterDllMsg(void*) { return 0; }
 
 void CQD_ScannerBase::ProcessDllIdle() {}
+
+void CQD_ScannerBase::RunProductionDialog(QWidget* parent)
+{
+    QD_ProdDialog dialog(*this, parent);
+    dialog.DoModal();
+}
 
 void* CQD_ScannerBase::CN_POSITION_COURANTE() { return g_zeroPosition; }
 
