@@ -6,8 +6,10 @@
 #include "arm/plugin/mouse_control.h"
 #include "arm/plugin/quenda_arm_driver.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,10 @@ private:
     int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     bool refreshCalibrationPath();
+    // The background thread that polls the arm for mouse control while the host is idle.
+    void startBackground();
+    void stopBackground(); // sets the stop request and waits for the thread
+    void backgroundLoop();
     // Reads the tracker file and asks the tracker question; false when the user cancelled.
     bool loadTrackerData();
     void toTracker(double pose[16]) const;
@@ -103,6 +109,9 @@ private:
     } m_NoInput;
     quendaarm::MouseControl m_Mouse;
     bool m_HostMouseControl = false;
+    std::atomic<bool> m_StopRequest{true};
+    std::atomic<bool> m_BackgroundAlive{false};
+    std::thread m_Background;
     uint8_t m_Buttons[3] = {};
     std::string m_CalibrationText; // the static buffer `Calibration` hands out
 };
