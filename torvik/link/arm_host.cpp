@@ -30,19 +30,23 @@ bool ArmHost::runWifiProgress(const std::function<int()>& connectAttempt)
     return false;
 }
 
-void setArmHost(ArmHost* host)
+FramePointsResult ArmHost::takeFramePoints(int, int) { return {}; }
+
+std::optional<int> ArmHost::askTemperature(int value, int) { return value; }
+
+ReferenceMarkResult ArmHost::runReferenceMarks(const ReferenceMarkRequest& request)
 {
-    g_host = host ? host : &g_headless;
+    return {true, 0, request.ambientTemperature, request.currentProbe};
 }
 
-ArmHost& armHost()
-{
-    return *g_host;
-}
+std::optional<std::u16string> ArmHost::chooseTabFile(std::u16string_view) { return std::nullopt; }
 
-void PostArmStatusText(std::u16string_view text)
-{
-    g_host->addLogLine(text);
-}
+void ArmHost::probeSelected(std::u16string_view text) { addLogLine(u"SELECTED " + std::u16string(text)); }
+
+void setArmHost(ArmHost* host) { g_host = host ? host : &g_headless; }
+
+ArmHost& armHost() { return *g_host; }
+
+void PostArmStatusText(std::u16string_view text) { g_host->addLogLine(text); }
 
 } // namespace torvik

@@ -6,6 +6,8 @@
 #include "torvik/link/arm_reading.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
+#include "torvik/link/fitting.h"
+#include "torvik/link/reference_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@ constexpr double kStoreDistance = 0.3;
 constexpr double kDirectionDistance = 1.0;
 
 struct ApproachHistory {
+    std::array<double, 3> current{}; // the last position read
     std::array<double, 3> last{}, middle{}, direction{0, 0, 1};
     std::array<std::array<double, 3>, kRing> ring{};
     std::array<double, kRing> ringDistance{};
@@ -32,10 +35,7 @@ ApproachHistory& history()
     return h;
 }
 
-void scale(float& v, double c)
-{
-    v = float(double(v) * (1 + c));
-}
+void scale(float& v, double c) { v = float(double(v) * (1 + c)); }
 
 void identity(double m[16])
 {
@@ -63,60 +63,102 @@ void denavitHartenberg(const float* k, int frames, const double* angles, double 
     }
 }
 
-void rotationOf(const double q[4], double r[16])
+// pose = m x pose.
+void multiplyFrom(const double m[16], double pose[16])
 {
-    const double w = q[0], x = q[1], y = q[2], z = q[3];
-    const double m[16] = {w * w + x * x - y * y - z * z, 2 * (x * y - w * z), 2 * (x * z + w * y), 0,
-                          2 * (x * y + w * z), w * w - x * x + y * y - z * z, 2 * (y * z - w * x), 0,
-                          2 * (x * z - w * y), 2 * (y * z + w * x), w * w - x * x - y * y + z * z, 0,
-                          0, 0, 0, w * w + x * x + y * y + z * z};
-    std::memcpy(r, m, sizeof m);
+    double out[16];
+    MatrixMultiply4(m, pose, out);
+    std::memcpy(pose, out, sizeof out);
 }
 
+// pose = Rz(last axis angle) x TableMatrix x pose.
+void applyRotaryTable(const ArmTransforms& t, double lastAngleDegrees, double pose[16])
+{
+    const double phi = lastAngleDegrees / kDegreesPerRadian;
+    const double c = std::cos(phi), s = std::sin(phi);
+    const double rz[16] = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    multiplyFrom(t.tableMatrix, pose);
+    multiplyFrom(rz, pose);
+}
+
+constexpr int kMaxFrames = kMaxAxes + 1;
+
+// The parts of the six-parameter frames that the joints do not move: Rx(a2) Ry(a1) of each frame
+// (what its quaternion qx (x) qy turns by) and the cosine and sine of its first angle's offset.
+// They depend on the record's angle values alone, so they are kept from one pose to the next
+// (per thread) and made again when those values change.
+struct FixedTurns {
+    int frames = -1;
+    bool table = false;
+    float angles[kMaxFrames][3] = {};
+    double turn[kMaxFrames][9] = {};
+    double offsetCos[kMaxFrames] = {}, offsetSin[kMaxFrames] = {};
+};
+
+const FixedTurns& fixedTurns(const ArmRecord& r, const float* k, int frames)
+{
+    thread_local FixedTurns t;
+    const bool table = r.rotatingTable != 0;
+    bool same = t.frames == frames && t.table == table;
+    for (int f = 1; same && f < frames; ++f)
+        same = std::memcmp(t.angles[f], &k[6 * (f - 1)], sizeof t.angles[f]) == 0;
+    if (same)
+        return t;
+    t.frames = frames;
+    t.table = table;
+    const double none[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(t.turn[0], none, sizeof none);
+    t.offsetCos[0] = 1, t.offsetSin[0] = 0;
+    for (int f = 1; f < frames; ++f) {
+        std::memcpy(t.angles[f], &k[6 * (f - 1)], sizeof t.angles[f]);
+        const double a0 = k[6 * (f - 1)] / kDegreesPerRadian, a1 = k[6 * (f - 1) + 1] / kDegreesPerRadian,
+                     a2 = k[6 * (f - 1) + 2] / kDegreesPerRadian;
+        const double cy = std::cos(a1), sy = std::sin(a1), cx = std::cos(a2), sx = std::sin(a2);
+        // Rx(a2) Ry(a1)
+        const double m[9] = {cy, 0, sy, sx * sy, cx, -sx * cy, -cx * sy, sx, cx * cy};
+        std::memcpy(t.turn[f], m, sizeof m);
+        t.offsetCos[f] = std::cos(a0);
+        t.offsetSin[f] = std::sin(a0);
+    }
+    return t;
+}
+
+// Frame k turns by R(Q_k) = Rx(a2) Ry(a1) Rz(a0), its quaternion's matrix (the quaternions are
+// unit ones, so their norms, the pose's last element, are 1 to rounding). Rotating frame k's
+// translation by Q_k, then Q_k-1, ... Q_0 is rotating it by the product of their matrices, which
+// the orientation accumulates anyway: one pass instead of k rotations.
 void sixParameterChain(const ArmRecord& r, const float* k, int frames, const double* angles, double pose[16])
 {
-    constexpr int kMaxFrames = kMaxAxes + 1;
-    double q[kMaxFrames][4];
-    for (int f = 0; f < frames; ++f) {
-        double a0 = 0, a1 = 0, a2 = 0;
-        if (f == 0) {
-            a0 = angles[0];
-        } else {
-            a0 = k[6 * (f - 1)] + (r.rotatingTable && f == frames - 1 ? 0.0 : angles[f]);
-            a1 = k[6 * (f - 1) + 1];
-            a2 = k[6 * (f - 1) + 2];
-        }
-        a0 /= kDegreesPerRadian, a1 /= kDegreesPerRadian, a2 /= kDegreesPerRadian;
-        const double qz[4] = {std::cos(a0 / 2), 0, 0, std::sin(a0 / 2)};
-        const double qy[4] = {std::cos(a1 / 2), 0, std::sin(a1 / 2), 0};
-        const double qx[4] = {std::cos(a2 / 2), std::sin(a2 / 2), 0, 0};
-        double yz[4];
-        QuaternionMultiply(qy, qz, yz);
-        QuaternionMultiply(qx, yz, q[f]);
-    }
-    // Rotating frame k's translation by Q_k, then Q_k-1, ... Q_0 is rotating it by the product of
-    // their matrices, which the orientation accumulates anyway: one pass instead of k rotations.
-    // The homogeneous product's last row is the product of the quaternions' squared norms.
+    const FixedTurns& fixed = fixedTurns(r, k, frames);
     double acc[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double weight = 1;
-    std::array<double, 3> p{};
+    double p[3] = {0, 0, 0};
     for (int f = 0; f < frames; ++f) {
-        double rf[16];
-        rotationOf(q[f], rf);
-        weight *= rf[15];
+        // Rz of the offset plus the joint angle (the rotary table's frame takes no joint).
+        const double joint = r.rotatingTable && f == frames - 1 && f > 0 ? 0.0 : angles[f] / kDegreesPerRadian;
+        const double cj = std::cos(joint), sj = std::sin(joint);
+        const double c = fixed.offsetCos[f] * cj - fixed.offsetSin[f] * sj;
+        const double s = fixed.offsetSin[f] * cj + fixed.offsetCos[f] * sj;
+        weight *= c * c + s * s;
+        const double* m = fixed.turn[f];
+        // R = M Rz: the first two columns mix, the third stays.
+        const double rf[9] = {c * m[0] + s * m[1], -s * m[0] + c * m[1], m[2],
+                              c * m[3] + s * m[4], -s * m[3] + c * m[4], m[5],
+                              c * m[6] + s * m[7], -s * m[6] + c * m[7], m[8]};
         double next[9];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                next[3 * r + c] = acc[3 * r] * rf[c] + acc[3 * r + 1] * rf[4 + c] + acc[3 * r + 2] * rf[8 + c];
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                next[3 * row + col] =
+                    acc[3 * row] * rf[col] + acc[3 * row + 1] * rf[3 + col] + acc[3 * row + 2] * rf[6 + col];
         std::memcpy(acc, next, sizeof next);
         const double x = k[6 * f + 3], y = k[6 * f + 4], z = k[6 * f + 5];
-        for (int c = 0; c < 3; ++c)
-            p[size_t(c)] += acc[3 * c] * x + acc[3 * c + 1] * y + acc[3 * c + 2] * z;
+        for (int row = 0; row < 3; ++row)
+            p[row] += acc[3 * row] * x + acc[3 * row + 1] * y + acc[3 * row + 2] * z;
     }
     identity(pose);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            pose[4 * r + c] = acc[3 * r + c];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            pose[4 * row + col] = acc[3 * row + col];
     pose[15] = weight;
     pose[3] = p[0], pose[7] = p[1], pose[11] = p[2];
 }
@@ -125,6 +167,7 @@ void trackApproach(double pose[16])
 {
     ApproachHistory& h = history();
     const std::array<double, 3> p{pose[3], pose[7], pose[11]};
+    h.current = p;
     if (!GetArmLink().portChosen) {
         h.last = p;
         h.direction = {pose[2], pose[6], pose[10]};
@@ -139,18 +182,14 @@ void trackApproach(double pose[16])
         h.last = p;
     }
     if (d > kDirectionDistance) {
+        // A unit direction: the probe radius is added along it.
+        const double span = std::hypot(p[0] - h.middle[0], p[1] - h.middle[1], p[2] - h.middle[2]);
         for (size_t c = 0; c < 3; ++c) {
-            h.direction[c] = (p[c] - h.middle[c]) / d;
+            if (span > 0)
+                h.direction[c] = (p[c] - h.middle[c]) / span;
             h.middle[c] = (p[c] + h.middle[c]) * 0.5;
         }
     }
-}
-
-bool familyLinkOpen()
-{
-    if (GetActiveArmRecord().connection == kConnectionPacket)
-        return GetArmLinkKind() > 0;
-    return GetArmLink().com != nullptr;
 }
 
 } // namespace
@@ -168,7 +207,8 @@ void MatrixMultiply4(const double a[16], const double b[16], double out[16])
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out[4 * r + c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
+            out[4 * r + c] =
+                a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
 }
 
 void ApplyThermalCorrection(const ArmRecord& r, const std::array<double, 3>& t, float k[60])
@@ -206,22 +246,40 @@ void ArmForwardKinematics(const ArmRecord& r, float k[60], const double joints[k
         }
         angles[i] = c / reading.countsPerDegree[size_t(i)];
     }
+    const ArmTransforms& transforms = GetArmTransforms();
+    if (transforms.tableEnabled && n > 0)
+        angles[n - 1] -= transforms.tableOffset * kDegreesPerRadian;
     const int frames = r.rotatingTable ? n : n + 1;
     if (r.temperatureCompensation)
         ApplyThermalCorrection(r, temperatures, k);
-    if (r.modelType == 0) {
+    if (r.modelType == 0)
         denavitHartenberg(k, frames, angles, pose);
-        return;
+    else
+        sixParameterChain(r, k, frames, angles, pose);
+    if (transforms.tableEnabled && n > 0)
+        applyRotaryTable(transforms, angles[n - 1], pose);
+    const ArmStatus& status = *GetArmStatus();
+    // The tracker transform (six-parameter chain only) comes before the reference frame: the
+    // frame's points are touched while the frame is off, in the coordinates the arm then
+    // delivers, which are the tracker's when its transform is on. The reference point is
+    // subtracted once.
+    if (r.modelType != 0 && status.trackerTransformEnabled)
+        multiplyFrom(transforms.trackerMatrix, pose);
+    if (status.referenceFrameActive) {
+        multiplyFrom(transforms.frameMatrix, pose);
+        pose[3] -= transforms.referencePoint[0];
+        pose[7] -= transforms.referencePoint[1];
+        pose[11] -= transforms.referencePoint[2];
     }
-    sixParameterChain(r, k, frames, angles, pose);
-    if (r.approachDirection)
+    if (r.modelType != 0 && r.approachDirection)
         trackApproach(pose);
 }
 
 int ComputePosition(int count, const int counts[], double pose[16])
 {
     if (!GetTabState().loaded) {
-        platform::messageBox(nullptr, u"_TAB file not loaded", u"QuendaArm DLL", platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(nullptr, u"_TAB file not loaded", u"QuendaArm DLL",
+                             platform::MB_OK | platform::MB_ICONERROR);
         return kPoseNoTab;
     }
     if (count < 0 || count > kJointValues)
@@ -231,9 +289,9 @@ int ComputePosition(int count, const int counts[], double pose[16])
         reading.joints[size_t(i)] = i < count ? double(counts[i]) : 0.0;
     const ArmRecord& r = GetActiveArmRecord();
     const std::array<double, 3> t = r.useArmTemperatures
-                                        ? r.armTemperatures
-                                        : std::array<double, 3>{double(r.ambientTemperature), double(r.ambientTemperature),
-                                                                double(r.ambientTemperature)};
+        ? r.armTemperatures
+        : std::array<double, 3>{double(r.ambientTemperature), double(r.ambientTemperature),
+                                double(r.ambientTemperature)};
     std::array<float, kMaxKinematicValues> k = r.kinematics;
     ArmForwardKinematics(r, k.data(), reading.joints.data(), t, pose);
     return kPoseOk;
@@ -241,7 +299,7 @@ int ComputePosition(int count, const int counts[], double pose[16])
 
 int GetJointAnglesRad(double angles[8])
 {
-    if (!familyLinkOpen())
+    if (!IsArmLinkOpen())
         return -1;
     const ArmReading& reading = GetArmReading();
     const int n = std::clamp(GetActiveArmRecord().axisCount, 0, kMaxAxes);
@@ -253,7 +311,11 @@ int GetJointAnglesRad(double angles[8])
 int IsArmModelFlipped()
 {
     switch (GetActiveArmRecord().armModel) {
-    case 2: case 3: case 5: case 7: case 9: return 1;
+    case 2:
+    case 3:
+    case 5:
+    case 7:
+    case 9: return 1;
     default: return 0;
     }
 }
@@ -270,7 +332,7 @@ std::array<double, 4> ModelLengths(const ArmRecord& r)
 
 int VedeCinematica(int unitFlags, double result[10])
 {
-    if (!familyLinkOpen())
+    if (!IsArmLinkOpen())
         return -1;
     const ArmRecord& r = GetActiveArmRecord();
     const ArmReading& reading = GetArmReading();
@@ -293,7 +355,7 @@ int VedeCinematica(int unitFlags, double result[10])
 
 int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengths, int* flags)
 {
-    if (!familyLinkOpen())
+    if (!IsArmLinkOpen())
         return -1;
     if (!GetTabState().loaded)
         return -2;
@@ -304,7 +366,8 @@ int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengt
         *jointCount = j;
     if (angles) {
         for (int i = 0; i < j; ++i)
-            angles[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)] / (unitFlag == 1 ? 1 : kDegreesPerRadian);
+            angles[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)] /
+                (unitFlag == 1 ? 1 : kDegreesPerRadian);
         if (j > 0)
             angles[0] = -angles[0];
     }
@@ -314,18 +377,40 @@ int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengt
     }
     if (flags)
         *flags = (r.triggeredProbe ? 1 : 0) | (r.scannerTriggerEcu || r.scannerTriggerProbe ? 2 : 0) |
-                 (r.extraScannerAxisEnabled ? 4 : 0);
+            (r.extraScannerAxisEnabled ? 4 : 0);
     return 0;
 }
 
-std::array<double, 3> ApproachDirection()
+std::array<double, 3> ApproachDirection() { return history().direction; }
+
+void CompensateProbeRadius(double pose[16], double radius)
 {
-    return history().direction;
+    ApproachHistory& h = history();
+    const int n = std::min(h.stored, kRing);
+    std::array<double, 3> d = h.direction;
+    if (n >= 2) {
+        double points[3 * kRing], line[6];
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c)
+                points[3 * i + c] = h.ring[size_t(i)][size_t(c)];
+        FitLineToPoints(points, n, line);
+        d = {line[3], line[4], line[5]};
+        // The axis where the direction is largest decides its sign: towards the current position.
+        const size_t k = std::abs(d[0]) > std::abs(d[1]) && std::abs(d[0]) > std::abs(d[2]) ? 0
+            : std::abs(d[1]) > std::abs(d[2])                                               ? 1
+                                                                                            : 2;
+        const double towards = h.current[k] - line[k];
+        if (!((d[k] > 0 && towards > 0) || (d[k] < 0 && towards < 0)))
+            d = {-d[0], -d[1], -d[2]};
+        h.direction = d;
+    }
+    pose[3] += radius * d[0];
+    pose[7] += radius * d[1];
+    pose[11] += radius * d[2];
+    h.stored = 0;
+    h.index = 0;
 }
 
-void ResetApproachHistory()
-{
-    history() = ApproachHistory{};
-}
+void ResetApproachHistory() { history() = ApproachHistory{}; }
 
 } // namespace torvik
