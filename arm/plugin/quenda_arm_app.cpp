@@ -57,7 +57,7 @@ bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
 } // namespace
 
 CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder)
-    : m_PluginFolder(std::move(pluginFolder)), m_Mouse(m_NoInput, [] {
+    : m_PluginFolder(std::move(pluginFolder)), m_Mouse(m_Input, [] {
           return uint32_t(
               std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                   .count());

@@ -5,6 +5,7 @@
 #include "arm/base/arm_to_tracker_transform.h"
 #include "arm/plugin/mouse_control.h"
 #include "arm/plugin/quenda_arm_driver.h"
+#include "platform/x11/x11_input.h"
 
 #include <atomic>
 #include <cstdint>
@@ -101,12 +102,21 @@ private:
     char m_SerialNumber[16] = {}, m_Firmware[16] = {};
     int32_t m_CurrentProfile = 0;
     int32_t m_Customisation = 0;
-    // No desktop input backend is built (the system's input queue): synthesised input goes nowhere.
-    class NoInput : public quendaarm::InputSink {
-        void moveBy(int, int) override { }
-        void click(Button) override { }
-        void type(Key) override { }
-    } m_NoInput;
+    // The system's input queue (the X display's; nothing happens without one).
+    class DisplayInput : public quendaarm::InputSink {
+        void moveBy(int dx, int dy) override { x11.moveBy(dx, dy); }
+        void click(Button b) override
+        {
+            x11.click(b == Button::Left        ? platform::X11Input::Button::Left
+                          : b == Button::Right ? platform::X11Input::Button::Right
+                                               : platform::X11Input::Button::Middle);
+        }
+        void type(Key k) override
+        {
+            x11.type(k == Key::Tab ? platform::X11Input::Key::Tab : platform::X11Input::Key::Enter);
+        }
+        platform::X11Input x11;
+    } m_Input;
     quendaarm::MouseControl m_Mouse;
     bool m_HostMouseControl = false;
     std::atomic<bool> m_StopRequest{true};
