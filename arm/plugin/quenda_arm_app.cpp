@@ -656,6 +656,32 @@ bool CQDQuendaArmApp::GetParameter(const char* name, void* value)
         return f.GetTemperatures && f.GetTemperatures(value) == 0;
     if (key == "Voltages")
         return f.GetVoltages && f.GetVoltages(value) == 0;
+    if (key == "PowerSupply") {
+        if (!(f.IsBatteryDetected && f.GetBatteryInfo && f.IsBatteryUsed && f.GetPowerSupplyVoltage))
+            return false;
+        // Battery detected, battery in use, two bytes of padding, the driver's two battery fields, the voltage.
+        auto* info = static_cast<uint8_t*>(value);
+        std::memset(info, 0, 16);
+        info[0] = f.IsBatteryDetected() > 0 ? 1 : 0;
+        info[1] = f.IsBatteryUsed() > 0 ? 1 : 0;
+        if (f.GetBatteryInfo(info + 4, info + 8) < 0)
+            std::memset(info + 4, 0, 8);
+        f.GetPowerSupplyVoltage(info + 16);
+        return true;
+    }
+    if (key == "Wifi") {
+        if (!(f.IsWiFiSupported && f.IsWiFiUsed && f.GetWiFiId))
+            return false;
+        // Supported, in use, then (unaligned, at byte 2) the address of the plug-in's identifier text.
+        auto* info = static_cast<uint8_t*>(value);
+        info[0] = f.IsWiFiSupported() > 0 ? 1 : 0;
+        info[1] = f.IsWiFiUsed() > 0 ? 1 : 0;
+        std::fill(std::begin(m_WifiId), std::end(m_WifiId), u'\0');
+        f.GetWiFiId(m_WifiId);
+        const char16_t* id = m_WifiId;
+        std::memcpy(info + 2, &id, sizeof id);
+        return true;
+    }
     return false;
 }
 

@@ -100,6 +100,7 @@ private:
     double m_ProbeDiameter = -1.0;
     int32_t m_ButtonCount = 2;
     char m_SerialNumber[16] = {}, m_Firmware[16] = {};
+    char16_t m_WifiId[128] = {}; // the driver's Wi-Fi identifier, handed out by `Wifi`
     int32_t m_CurrentProfile = 0;
     int32_t m_Customisation = 0;
     // The system's input queue (the X display's; nothing happens without one).

@@ -107,6 +107,10 @@ TEST_F(QuendaArmPlugin, ParametersOfTheContract)
     EXPECT_FALSE(setParameter("FullMode", &on)) << "stored and in effect, answered false";
     int32_t forced = 3;
     EXPECT_FALSE(setParameter("ForceMouseControl", &forced));
+    // The Torvik driver has no battery or Wi-Fi queries of its own.
+    uint8_t record[32] = {};
+    EXPECT_FALSE(getParameter("PowerSupply", record));
+    EXPECT_FALSE(getParameter("Wifi", record));
 }
 
 // The settings file's folders: absolute only, bare file names only.
