@@ -134,18 +134,23 @@ void CQD_ScannerBase::OnLineMessage(uintptr_t, LaserLineProfile* record)
     m_CommandManager.OnScannerVideoSetup(record, 0);
     if (record) {
         ConvertEncoderCounts(m_CounterConfig, *record);
-        // A subscriber may unsubscribe from inside its call: the list is walked by index.
-        for (size_t i = 0; i < m_Subscribers.size(); ++i) {
-            CSYNPosition position;
-            std::memcpy(position.axisValues, record->axisValues, sizeof position.axisValues);
-            position.positionFlag = record->positionFlag;
-            m_Subscribers[i].callback(&position);
-        }
+        NotifyCsynSubscribers(*record);
     }
     if (m_LineCallback)
         m_LineCallback(record);
     FreeLaserLineProfile(record);
     PaceAfterLine();
+}
+
+void CQD_ScannerBase::NotifyCsynSubscribers(const LaserLineProfile& line)
+{
+    // A subscriber may unsubscribe from inside its call: the list is walked by index.
+    for (size_t i = 0; i < m_Subscribers.size(); ++i) {
+        CSYNPosition position;
+        std::memcpy(position.axisValues, line.axisValues, sizeof position.axisValues);
+        position.positionFlag = line.positionFlag;
+        m_Subscribers[i].callback(&position);
+    }
 }
 
 void CQD_ScannerBase::OnCommandMessage()

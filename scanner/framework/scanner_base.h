@@ -153,6 +153,8 @@ public:
     // Frame window messages, on the host's thread.
     virtual void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record);
     virtual void OnCommandMessage();
+    // Any other message of the frame window (a plug-in's own socket and link notifications).
+    virtual intptr_t OnFrameMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
     // Whether the frame may close now (no command busy).
     bool CanCloseFrame() const { return m_CommandManager.AllCommandsReady(); }
     // The frame window was closed by its host.
@@ -194,6 +196,8 @@ protected:
     // Unsubscribe whether it removed the last one.
     bool SubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
     bool UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
+    // Gives the line's axis values and flag to every CSYN subscriber, in the order they came.
+    void NotifyCsynSubscribers(const LaserLineProfile& line);
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).
