@@ -34,7 +34,7 @@ public:
     bool open(uint8_t index) override
     {
         std::lock_guard lock(unit_.lock());
-        unit_.open = index == 0;
+        unit_.open = index == unit_.deviceIndex;
         return unit_.open;
     }
     bool isOpen() const override

@@ -87,6 +87,7 @@ public:
     int pendingEvents = 0;              // image-processed events ready on endpoint 3
     uint8_t acquisitionMode = 0xFF, triggerChannel = 0xFF, sensorLink = 0xFF;
     bool open = false;
+    uint8_t deviceIndex = 0; // the index the unit opens at
     int resets = 0;
     std::array<uint32_t, 7> timeouts{};
 
