@@ -37,7 +37,7 @@ constexpr int kDefaultMaxLaserLine = 400;
 constexpr int kFewestLines = 4;
 constexpr int kFewestPoints = 50;
 constexpr double kLargestSigma = 0.2;  // mm
-constexpr int kTicks = 16;
+constexpr int kTicks = 16, kTwoCameraTicks = 32;
 constexpr double kDegToRad = std::numbers::pi / 180, kRadToDeg = 180 / std::numbers::pi;
 
 std::u16string DataFile(const char16_t* name)
@@ -191,10 +191,12 @@ bool CQDToolkitApp::SphereCalibration(QD_ScanStripe** lines, double* centreOut, 
                                       double* measuredDiameter, bool replaceLines)
 {
     BeginComputation();
+    // A positioning scan begun with an out-of-date two-camera offset makes this the offset's update.
+    const bool twoCamera = m_Output.biCameraUpdate;
     {
         std::lock_guard<std::mutex> lock(m_ComputationLock);
         m_TickCount = 0;
-        m_TickTotal = kTicks; // the two-camera offset update is not tracked: one camera's ticks
+        m_TickTotal = twoCamera ? kTwoCameraTicks : kTicks;
     }
     if (sigma)
         *sigma = -1;
@@ -306,7 +308,7 @@ bool CQDToolkitApp::SphereCalibration(QD_ScanStripe** lines, double* centreOut, 
     CQD_Point centre;
     double identifiedSigma = -1;
     if (!IdentifySensorMounting(refined, centre, identifiedSigma, points, poses, diameter, orientation,
-                                supportDirection, 1e-5, reporter, false, calibration))
+                                supportDirection, 1e-5, reporter, twoCamera, calibration))
         return fail(core::peekLastError() ? 0 : QD_ERR_DIAMETER_NOT_IDENTIFIED);
     *sigma = identifiedSigma;
     if (measuredDiameter)
