@@ -62,6 +62,8 @@ TEST_F(DeviceRig, ADamagedStreamNeverPutsALineUnderAnotherLinesRecord)
         }
     }
     e.StopAcquisition(false);
+    // The devices are closed through the proxies, before they go.
+    ecu.reset();
     EXPECT_GT(headProxy.dropped() + headProxy.duplicated() + headProxy.delayed(), 0u);
     EXPECT_GT(boardProxy.dropped() + boardProxy.duplicated() + boardProxy.delayed(), 0u);
     EXPECT_GT(failed, 0u) << "the damage cost lines";
