@@ -56,7 +56,12 @@ bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
 
 } // namespace
 
-CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder) : m_PluginFolder(std::move(pluginFolder))
+CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder)
+    : m_PluginFolder(std::move(pluginFolder)), m_Mouse(m_NoInput, [] {
+          return uint32_t(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
+      })
 {
     quendaarm::BindArmDriver(m_PluginFolder, m_Driver);
     m_CalibrationPath = QD_GetQuendaArmConfigCalibrationFile();
@@ -317,6 +322,7 @@ int32_t CQDQuendaArmApp::EndAcquisition()
 {
     std::lock_guard lock(m_DriverLock);
     log("QuendaArm::EndAcquisition\n");
+    m_Mouse.clearForcedMark();
     m_Mode = IDLE;
     return QD_ARM_OK;
 }
@@ -413,6 +419,8 @@ int32_t CQDQuendaArmApp::current(double* pose, uint8_t* buttons, int32_t* angleC
         toTracker(pose);
     }
     jointAngles(angleCount, angles, flag);
+    if (m_HostMouseControl && pose && buttons)
+        m_Mouse.step(pose, buttons, int(QD_GetQuendaArmConfigMouseControl()));
     return QD_ARM_OK;
 }
 
@@ -612,12 +620,18 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     }
     std::lock_guard lock(m_DriverLock);
     if (key == "MouseControl") {
-        m_MouseControl = byte();
+        m_HostMouseControl = byte();
+        if (m_HostMouseControl && m_Mode == CURRENT_POS)
+            m_Mouse.reset();
         return true;
     }
     if (key == "ForceMouseControl") {
-        m_ForcedMouseControl = int32();
-        return m_ForcedMouseControl <= 2;
+        const int32_t level = int32();
+        m_Mouse.setForcedLevel(level);
+        if (level > 2)
+            return false;
+        m_Mouse.reset();
+        return true;
     }
     if (key == "CurrentProbeProfile" || key == "CurrentProbeIndex") {
         if (!f.SetProbeProfile)

@@ -3,6 +3,7 @@
 
 #include "arm/base/arm_base.h"
 #include "arm/base/arm_to_tracker_transform.h"
+#include "arm/plugin/mouse_control.h"
 #include "arm/plugin/quenda_arm_driver.h"
 
 #include <cstdint>
@@ -58,6 +59,7 @@ public:
     const std::string& armModel() const { return m_ArmModel; }
     int32_t buttonCount() const { return m_ButtonCount; }
     bool trackerAvailable() const { return m_TrackerAvailable; }
+    const quendaarm::MouseControl& mouseControl() const { return m_Mouse; }
     const ArmToTrackerTransform& trackerTransform() const { return m_Tracker; }
 
 private:
@@ -93,7 +95,14 @@ private:
     char m_SerialNumber[16] = {}, m_Firmware[16] = {};
     int32_t m_CurrentProfile = 0;
     int32_t m_Customisation = 0;
-    int32_t m_MouseControl = 0, m_ForcedMouseControl = 0;
+    // No desktop input backend is built (the system's input queue): synthesised input goes nowhere.
+    class NoInput : public quendaarm::InputSink {
+        void moveBy(int, int) override { }
+        void click(Button) override { }
+        void type(Key) override { }
+    } m_NoInput;
+    quendaarm::MouseControl m_Mouse;
+    bool m_HostMouseControl = false;
     uint8_t m_Buttons[3] = {};
     std::string m_CalibrationText; // the static buffer `Calibration` hands out
 };
