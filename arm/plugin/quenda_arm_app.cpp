@@ -351,6 +351,66 @@ int32_t CQDQuendaArmApp::EndArm()
     return QD_ARM_OK;
 }
 
+bool CQDQuendaArmApp::switchProbeForMode(int32_t mode)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (f.IsAutoDetect && f.IsAutoDetect() > 0) {
+        logf("BeginAcq: Automatic hardware probe detection (#%d/#%d) is enabled => Software Auto-Switch is ignored\n",
+             f.GetCurrentProbeIndex ? f.GetCurrentProbeIndex() : -1, m_CurrentProfile);
+        return true;
+    }
+    if (!(f.SetProbeProfile && f.GetNbProbeProfiles && f.GetProbeInfo && f.GetCurrentProbeIndex))
+        return true;
+    if (mode != ASYNCHRONOUS && mode != SYNCHRONOUS) {
+        f.SetProbeProfile(m_CurrentProfile); // the user's probe comes back
+        return true;
+    }
+    // Scanning: a scanner profile, made when the arm has none.
+    m_CurrentProfile = f.GetCurrentProbeIndex();
+    const int32_t n = f.GetNbProbeProfiles();
+    for (int32_t i = 0; i <= n; ++i) {
+        int32_t type = 0;
+        double diameter = 0;
+        if (f.GetProbeInfo(i, &type, &diameter) != 0)
+            break;
+        if (type == 2) {
+            f.SetProbeProfile(i);
+            return true;
+        }
+    }
+    int32_t type = 0;
+    double diameter = 0;
+    uint8_t flag1 = 1, flag2 = 1;
+    if (f.GetProbeInfo2 ? f.GetProbeInfo2(m_CurrentProfile, &type, &diameter, &flag1, &flag2) < 0
+                        : f.GetProbeInfo(m_CurrentProfile, &type, &diameter) != 0)
+        return false;
+    if (f.GetProbeInfo(0, &type, &diameter) != 0 || !f.AddProfile || f.AddProfile("Scanner", 0.0, 2, flag1, flag2) != 0)
+        return false;
+    const int32_t added = f.GetNbProbeProfiles();
+    if (added == 0)
+        return false;
+    f.SetProbeProfile(added);
+    return true;
+}
+
+void CQDQuendaArmApp::restoreProbeAfter(int32_t mode)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (!(f.SetProbeProfile && f.GetCurrentProbeIndex))
+        return;
+    if (f.IsAutoDetect && f.IsAutoDetect() > 0) {
+        logf("EndAcq: Automatic hardware probe detection is enabled (#%d/#%d) => Software Auto-Switch is ignored\n",
+             f.GetCurrentProbeIndex(), m_CurrentProfile);
+        return;
+    }
+    if (mode == ASYNCHRONOUS || mode == SYNCHRONOUS) {
+        if (f.GetCurrentProbeIndex() != m_CurrentProfile)
+            f.SetProbeProfile(m_CurrentProfile);
+    } else {
+        m_CurrentProfile = f.GetCurrentProbeIndex();
+    }
+}
+
 int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
 {
     logf("QuendaArm::BeginAcquisition %d\n", mode);
@@ -371,6 +431,8 @@ int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
     if (mode < CURRENT_POS || mode > INTERNAL)
         return QD_ARM_FAILED;
     std::lock_guard lock(m_DriverLock);
+    if ((m_Customisation & 2) && !switchProbeForMode(mode))
+        return QD_ARM_FAILED;
     m_Mode = mode;
     std::memset(m_Buttons, 0, sizeof m_Buttons);
     // Stale triggers are read away.
@@ -403,6 +465,8 @@ int32_t CQDQuendaArmApp::EndAcquisition()
         startBackground();
     }
     m_Mouse.clearForcedMark();
+    if (m_Customisation & 2)
+        restoreProbeAfter(m_Mode);
     m_Mode = IDLE;
     return QD_ARM_OK;
 }

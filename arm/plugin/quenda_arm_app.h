@@ -74,6 +74,10 @@ private:
     int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     bool refreshCalibrationPath();
+    // The software probe auto-switch (customisation bit 1): a scanner profile while scanning, the
+    // user's profile otherwise. False when no scanner profile could be set up.
+    bool switchProbeForMode(int32_t mode);
+    void restoreProbeAfter(int32_t mode);
     // The background thread that polls the arm for mouse control while the host is idle.
     void startBackground();
     void stopBackground(); // sets the stop request and waits for the thread
