@@ -117,8 +117,8 @@ void CQD_DialogVideoSetup::BuildControls()
     QLabel* threshold = Make<QLabel>(this, idThresholdLabel, QRect(8, 298, 70, 24));
     threshold->setText(QStringLiteral("Threshold:"));
     // The range a preset reads back (2..255): a threshold of 0 or 1 would come back as the default.
-    QSlider* bar = Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold,
-                            kMaxThreshold, 10);
+    QSlider* bar =
+        Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold, kMaxThreshold, 10);
     connect(bar, &QSlider::actionTriggered, this, [this](int) { OnThresholdScroll(); });
     QLineEdit* edit = Make<QLineEdit>(this, idThresholdEdit, QRect(236, 298, 48, 24));
     edit->setText(m_ThresholdText);
@@ -417,6 +417,21 @@ void CQD_DialogVideoSetup::NotifyWindowMoved()
     lastCorner = r.topLeft();
     const int32_t rect[4] = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     moved(rect);
+}
+
+void CQD_DialogVideoSetup::changeEvent(QEvent* event)
+{
+    CQD_VideoSetupDialogBase::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimise and maximise are the compact and the full layouts, not window states.
+    if (windowState() & Qt::WindowMinimized) {
+        setWindowState(Qt::WindowNoState);
+        SizeFor(1);
+    } else if (windowState() & Qt::WindowMaximized) {
+        setWindowState(Qt::WindowNoState);
+        SizeFor(2);
+    }
 }
 
 void CQD_DialogVideoSetup::moveEvent(QMoveEvent* event)
