@@ -1,6 +1,8 @@
 // CQDQuendaArmApp: the connection sequence, the acquisition modes, the reads and the parameters over the arm driver.
 #include "arm/plugin/quenda_arm_app.h"
 
+#include "arm/plugin/dialog_arm_properties.h"
+
 #include "arm/include/arm_contract.h"
 #include "framework/config/arm_settings.h"
 #include "framework/config/config_settings.h"
@@ -14,6 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include <QApplication>
+#include <QProcess>
+#include <QThread>
 
 using namespace arm;
 
@@ -134,7 +140,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         log("Arm already connected\n");
         return m_AlreadyConnectedIsError ? QD_ARM_FAILED : QD_ARM_OK;
     }
-    if (!refreshCalibrationPath()) {
+    if (!refreshCalibrationPath() && !(runProperties(nullptr, false) && refreshCalibrationPath())) {
         log("Properties window has been cancelled by user\n");
         return QD_ARM_FAILED;
     }
@@ -825,9 +831,67 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     return false;
 }
 
-void CQDQuendaArmApp::PropertiesWindow(void*)
+namespace {
+
+bool onGuiThread()
 {
-    log("QuendaArm: the properties window is not available in this build\n");
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+bool CQDQuendaArmApp::runProperties(void* parent, bool showTracker)
+{
+    if (!onGuiThread()) {
+        log("QuendaArm: no properties window without the application's thread\n");
+        return false;
+    }
+    refreshCalibrationPath();
+    CQD_DialogArmProperties dialog(static_cast<QWidget*>(parent), showTracker && m_TrackerAvailable,
+                                   [this](const QString& path) { startTrackerProgram(path.toStdU16String()); });
+    dialog.m_CalibrationPath = QString::fromStdU16String(m_CalibrationPath);
+    dialog.m_ThreeButtons = m_ButtonCount == 3;
+    dialog.m_LongPress = int(QD_GetQuendaArmConfigMouseControl());
+    dialog.m_Port = QString::fromStdU16String(QD_GetQuendaArmConfigPort());
+    dialog.initialise();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_CalibrationPath = dialog.m_CalibrationPath.toStdU16String();
+    m_ButtonCount = dialog.m_ThreeButtons ? 3 : 2;
+    QD_SetQuendaArmConfigNbButtons(uint32_t(m_ButtonCount));
+    QD_SetQuendaArmConfigMouseControl(uint32_t(dialog.m_LongPress));
+    QD_SetQuendaArmConfigPort(CQD_String(dialog.m_Port.toStdU16String()));
+    QD_SetQuendaArmConfigCalibrationFile(CQD_String(m_CalibrationPath));
+    return true;
+}
+
+void CQDQuendaArmApp::PropertiesWindow(void* parentWindow)
+{
+    if (runProperties(parentWindow, true) && IsConnected()) {
+        EndArm(); // the new settings take effect
+        BeginArm();
+    }
+}
+
+void CQDQuendaArmApp::startTrackerProgram(const std::u16string& calibrationPath)
+{
+    const bool wasConnected = IsConnected() != 0;
+    if (wasConnected)
+        EndArm();
+    const QString folder = QString::fromStdU16String(platform::joinPath(m_PluginFolder, u"Tracker")) + "/";
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    QStringList arguments;
+    if (!calibrationPath.empty())
+        arguments << QString::fromStdU16String(calibrationPath);
+    program.start(folder + "QuendaTrackmate", arguments);
+    if (!program.waitForStarted())
+        box((folder + "QuendaTrackmate.exe not found!").toStdU16String());
+    else
+        program.waitForFinished(-1); // the dialog waits for the tracker program
+    if (wasConnected)
+        BeginArm();
 }
 
 int32_t CQDQuendaArmApp::ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,

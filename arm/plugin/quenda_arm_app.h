@@ -86,6 +86,9 @@ private:
     bool loadTrackerData();
     void toTracker(double pose[16]) const;
     void probeBookkeeping();
+    // The properties dialog (on the application's thread only); true when confirmed, the settings stored.
+    bool runProperties(void* parent, bool showTracker);
+    void startTrackerProgram(const std::u16string& calibrationPath);
 
     std::u16string m_PluginFolder;
     quendaarm::BoundArmDriver m_Driver;
