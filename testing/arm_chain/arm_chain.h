@@ -7,10 +7,14 @@
 #include "core/laser_queues.h"
 #include "core/xyz_output.h"
 #include "framework/calibration/calibration.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "platform/named_mutex.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace arm_chain {
@@ -89,5 +93,30 @@ inline void passLine(core::LaserQueues& queues, core::XYZOutput& output, CQD_Cal
             EXPECT_NEAR(xyz[3 * k + c], q[c], 1e-9) << "line " << n << " point " << k;
     }
 }
+
+// The core's line road in arm mode over one arm: a one-cell calibration, the queues and the XYZ output,
+// with the step filter off (a moving arm would have its lines thinned out). `name` keeps the
+// mutexes of two chains apart.
+struct Chain {
+    Chain(core::ArmFunctions& arm, const std::u16string& name)
+        : calibration(calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279})),
+          video(platform::Mutex::create(name + u"VideoMutex", false)),
+          position(platform::Mutex::create(name + u"PositionMutex", false)),
+          host(arm),
+          queues(host, *video, *position)
+    {
+        host.queues = &queues;
+        queues.machineType = output.machineType = 10; // arm
+        output.firstLine = true;
+        output.step = 0.0;
+    }
+    void passLine(int n) { arm_chain::passLine(queues, output, *calibration, host, n); }
+
+    std::unique_ptr<CQD_Calibration> calibration;
+    std::unique_ptr<platform::Mutex> video, position;
+    ChainHost host;
+    core::LaserQueues queues;
+    core::XYZOutput output;
+};
 
 } // namespace arm_chain

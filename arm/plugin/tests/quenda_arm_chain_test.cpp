@@ -19,8 +19,6 @@ namespace {
 
 using quendaarm::test::QuendaArmPlugin;
 
-using arm_chain::ChainHost;
-
 // The arm's scanner trigger comes in as button 1 (the scanner-trigger switch of the TAB).
 class QuendaArmChain : public QuendaArmPlugin {
 protected:
@@ -37,28 +35,19 @@ TEST_F(QuendaArmChain, EveryLineComesOutUnderItsArmPoseAndNoneIsLost)
     ASSERT_EQ(arm.functions.BeginAcquisition(arm::SYNCHRONOUS), arm::QD_ARM_OK);
     arm_.update([](armsim::ArmState& s) { s.buttons = 0xFE; });
 
-    auto calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
-    auto video = platform::Mutex::create(u"QuendaArmChainVideoMutex", false);
-    auto position = platform::Mutex::create(u"QuendaArmChainPositionMutex", false);
-    ChainHost host(arm.functions);
-    core::LaserQueues queues(host, *video, *position);
-    host.queues = &queues;
-    core::XYZOutput output;
-    queues.machineType = output.machineType = 10; // arm
-    output.firstLine = true;
-    output.step = 0.0;
+    arm_chain::Chain chain(arm.functions, u"QuendaArmChain");
 
     constexpr int kLines = 12;
     for (int n = 0; n < kLines; ++n) {
         arm_.update(
             [&](armsim::ArmState& s) { s.axes = {1000 + 150 * n, 3000 - 90 * n, 500, 7000 + 40 * n, 900, 2500}; });
-        ASSERT_NO_FATAL_FAILURE(arm_chain::passLine(queues, output, *calibration, host, n));
+        ASSERT_NO_FATAL_FAILURE(chain.passLine(n));
     }
-    EXPECT_EQ(queues.queuedLines(), 0);
-    EXPECT_EQ(queues.queuedPoses(), 0u);
-    EXPECT_EQ(queues.discardedLines(), 0u);
+    EXPECT_EQ(chain.queues.queuedLines(), 0);
+    EXPECT_EQ(chain.queues.queuedPoses(), 0u);
+    EXPECT_EQ(chain.queues.discardedLines(), 0u);
     EXPECT_EQ(core::takeLastError(), 0u);
-    EXPECT_NE(host.poses.front()[12], host.poses.back()[12]) << "the arm moved between lines";
+    EXPECT_NE(chain.host.poses.front()[12], chain.host.poses.back()[12]) << "the arm moved between lines";
     EXPECT_EQ(arm.functions.EndAcquisition(), arm::QD_ARM_OK);
     EXPECT_EQ(arm.functions.EndArm(), arm::QD_ARM_OK);
 }

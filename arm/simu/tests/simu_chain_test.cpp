@@ -15,8 +15,6 @@
 #include "platform/named_mutex.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
-using arm_chain::ChainHost;
-
 TEST(SimuChain, EveryLineComesOutUnderItsSimulatedPoseAndNoneIsLost)
 {
     core::takeLastError();
@@ -25,28 +23,18 @@ TEST(SimuChain, EveryLineComesOutUnderItsSimulatedPoseAndNoneIsLost)
     ASSERT_EQ(arm.functions.BeginArm(), arm::QD_ARM_OK);
     ASSERT_EQ(arm.functions.BeginAcquisition(arm::SYNCHRONOUS), arm::QD_ARM_OK);
 
-    auto calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
-    auto video = platform::Mutex::create(u"SimuChainVideoMutex", false);
-    auto position = platform::Mutex::create(u"SimuChainPositionMutex", false);
-    ChainHost host(arm.functions);
-    core::LaserQueues queues(host, *video, *position);
-    host.queues = &queues;
-    core::XYZOutput output;
-    queues.machineType = output.machineType = 10; // arm
-    output.firstLine = true;
-    // The simulated arm creeps in real time; the step filter would thin the lines out.
-    output.step = 0.0;
+    arm_chain::Chain chain(arm.functions, u"SimuChain");
 
     constexpr int kLines = 40;
     for (int n = 0; n < kLines; ++n)
-        ASSERT_NO_FATAL_FAILURE(arm_chain::passLine(queues, output, *calibration, host, n));
-    EXPECT_EQ(queues.queuedLines(), 0);
-    EXPECT_EQ(queues.queuedPoses(), 0u);
-    EXPECT_EQ(queues.discardedLines(), 0u);
+        ASSERT_NO_FATAL_FAILURE(chain.passLine(n));
+    EXPECT_EQ(chain.queues.queuedLines(), 0);
+    EXPECT_EQ(chain.queues.queuedPoses(), 0u);
+    EXPECT_EQ(chain.queues.discardedLines(), 0u);
     EXPECT_EQ(core::takeLastError(), 0u);
     // The simulated arm moved: the poses differ line to line along its curve (X = Z for triggered ones).
-    EXPECT_LT(host.poses.front()[14], host.poses.back()[14]);
-    for (const auto& p : host.poses)
+    EXPECT_LT(chain.host.poses.front()[14], chain.host.poses.back()[14]);
+    for (const auto& p : chain.host.poses)
         EXPECT_EQ(p[12], p[14]);
     EXPECT_EQ(arm.functions.EndAcquisition(), arm::QD_ARM_OK);
 }
