@@ -4,10 +4,13 @@
 #include "arm/base/arm_base.h"
 #include "arm/base/arm_to_tracker_transform.h"
 #include "arm/plugin/mouse_control.h"
+#include "arm/plugin/mouse_overlay.h"
 #include "arm/plugin/quenda_arm_driver.h"
+#include "platform/x11/x11_input.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -73,6 +76,10 @@ private:
     int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     bool refreshCalibrationPath();
+    // The software probe auto-switch (customisation bit 1): a scanner profile while scanning, the
+    // user's profile otherwise. False when no scanner profile could be set up.
+    bool switchProbeForMode(int32_t mode);
+    void restoreProbeAfter(int32_t mode);
     // The background thread that polls the arm for mouse control while the host is idle.
     void startBackground();
     void stopBackground(); // sets the stop request and waits for the thread
@@ -81,6 +88,9 @@ private:
     bool loadTrackerData();
     void toTracker(double pose[16]) const;
     void probeBookkeeping();
+    // The properties dialog (on the application's thread only); true when confirmed, the settings stored.
+    bool runProperties(void* parent, bool showTracker);
+    void startTrackerProgram(const std::u16string& calibrationPath);
 
     std::u16string m_PluginFolder;
     quendaarm::BoundArmDriver m_Driver;
@@ -99,15 +109,26 @@ private:
     double m_ProbeDiameter = -1.0;
     int32_t m_ButtonCount = 2;
     char m_SerialNumber[16] = {}, m_Firmware[16] = {};
+    char16_t m_WifiId[128] = {}; // the driver's Wi-Fi identifier, handed out by `Wifi`
     int32_t m_CurrentProfile = 0;
     int32_t m_Customisation = 0;
-    // No desktop input backend is built (the system's input queue): synthesised input goes nowhere.
-    class NoInput : public quendaarm::InputSink {
-        void moveBy(int, int) override { }
-        void click(Button) override { }
-        void type(Key) override { }
-    } m_NoInput;
+    // The system's input queue (the X display's; nothing happens without one).
+    class DisplayInput : public quendaarm::InputSink {
+        void moveBy(int dx, int dy) override { x11.moveBy(dx, dy); }
+        void click(Button b) override
+        {
+            x11.click(b == Button::Left        ? platform::X11Input::Button::Left
+                          : b == Button::Right ? platform::X11Input::Button::Right
+                                               : platform::X11Input::Button::Middle);
+        }
+        void type(Key k) override
+        {
+            x11.type(k == Key::Tab ? platform::X11Input::Key::Tab : platform::X11Input::Key::Enter);
+        }
+        platform::X11Input x11;
+    } m_Input;
     quendaarm::MouseControl m_Mouse;
+    std::unique_ptr<quendaarm::MouseOverlay> m_Overlay; // from the connection attempt to EndArm
     bool m_HostMouseControl = false;
     std::atomic<bool> m_StopRequest{true};
     std::atomic<bool> m_BackgroundAlive{false};
