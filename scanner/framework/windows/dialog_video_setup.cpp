@@ -162,6 +162,7 @@ void CQD_DialogVideoSetup::BuildControls()
     QPushButton* hdr = Make<QPushButton>(this, idHdr, QRect(560, 298, 60, 24));
     hdr->setText(QStringLiteral("HDR"));
     hdr->hide();
+    connect(hdr, &QPushButton::clicked, this, [this] { m_Application.ShowHdrDialog(this); });
 
     QGroupBox* aqc = Group(this, idAqcGroup, "AQC", QRect(8, 328, 652, 56));
     QLabel* quality = Make<QLabel>(aqc, idQuality, QRect(8, 22, 50, 24));
@@ -235,7 +236,8 @@ bool CQD_DialogVideoSetup::OnInitDialog()
                           .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
     setWindowTitle(m_CaptionFormat);
     static_cast<QLabel*>(Control(idStatus))->clear();
-    Control(idHdr)->hide();
+    // Shown for the plug-ins that have one.
+    Control(idHdr)->setVisible(m_Application.HasHdrDialog());
     m_CompactSize = QSize(m_Camera->geometry().right() + 1 + kMargin, m_Camera->geometry().bottom() + 1 + kMargin);
     m_CameraCorner = m_Camera->pos();
     return true;
