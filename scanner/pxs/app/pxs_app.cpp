@@ -1,5 +1,6 @@
 // CQDPXSApp: start-up, the control unit's service, its video settings, sensor state and parameters.
 #include "scanner/pxs/app/pxs_app.h"
+#include "scanner/pxs/app/cmd_driver.h"
 
 #include "core/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
@@ -93,6 +94,7 @@ CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
         std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+    CommandManager().AddCommand(std::make_unique<CQD_CmdDriver>(*this));
 }
 
 CQDPXSApp::~CQDPXSApp()

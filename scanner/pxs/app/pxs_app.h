@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class CQD_CmdDriver;
+
 namespace pxs {
 class CQD_Ecu;
 struct EcuSettings;
@@ -72,6 +74,14 @@ public:
     bool StoreCalibration(void*) override { return true; }
     bool UpdateCalibration(void*) override { return true; }
     CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    // Machine control through the "ScannerDriver" command; `record` is a CNMachineRecord.
+    bool CN_INITIALISE(void* record, void* callback) override;
+    bool CN_MODE(int32_t mode) override;
+    bool CN_VITESSE(int32_t axis, double speed) override;
+    bool CN_DEPLACEMENT(void* target, int32_t execute) override;
+    bool CN_POSITION() override;
+    void* CN_POSITION_COURANTE() override;
+    bool CN_REFERENCE(uint8_t) override;
     bool COUNTER_INITIALISE(CounterAxisConfig* config) override;
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
@@ -138,8 +148,15 @@ public:
         uint32_t perFileMs = 1000;
         uint32_t beforeCloseMs = 100;
         uint32_t unitRestartMs = 18000;
+        uint32_t driverRestartMs = 5000; // the unit's loop restarting around a driver installation
     };
     void SetInstallTimings(const InstallTimings& timings) { m_InstallTimings = timings; }
+    const InstallTimings& Timings() const { return m_InstallTimings; }
+    // Lets the thread's messages run until the link's file exchange ended (bounded).
+    bool WaitForFileTransfer();
+
+    // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
+    virtual int ShowMessage(const CQD_String& text, unsigned style);
 
     double GetEcuRelease() const { return m_UnitRelease; }
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
@@ -151,8 +168,6 @@ protected:
     virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
     // The link's socket windows; tests may give in-memory ones.
     virtual pxs::SocketWindowFactory SocketWindows();
-    // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
-    virtual int ShowMessage(const CQD_String& text, unsigned style);
     // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
     virtual std::string UnitSoftwareFolder() const;
 
@@ -168,12 +183,12 @@ private:
     void StoreVideoParameters(const VideoParameters& parameters);
     void StopRunningMode();
     void ClearModeFlags();
+    CQD_CmdDriver* DriverCommand();
     void OnProfile(uintptr_t code, LaserLineProfile* record);
     void PaceAfterProfile();
     void SetPriorityClass(uint32_t priorityClass);
     void CallErrorCallback(int32_t code);
     std::unique_ptr<pxs::CQD_Ecu> NewLink();
-    bool WaitForTransfer();
     std::string FetchUnitFirstLine(const std::string& remoteName);
     // Closes the link, waits, and connects a new one (asking to retry when `askOnFailure`).
     void ReconnectAfter(uint32_t waitMs, bool askOnFailure);
