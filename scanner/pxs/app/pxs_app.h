@@ -49,17 +49,11 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 60.0; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
     bool CloseVideoSetup() override;
-    bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
     bool LockVideoSetup() override { return true; }
     bool UnlockVideoSetup() override { return true; }
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
@@ -90,7 +84,6 @@ public:
     bool EndTouchProbe() override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t duration) override;
@@ -179,7 +172,6 @@ private:
     void SendIdleSettings();
     void SendAllVideoParameters();
     void ApplyLastVideoSetup();
-    bool HasVideoPreset(const CQD_String& name) const;
     void StoreVideoParameters(const VideoParameters& parameters);
     void StopRunningMode();
     void ClearModeFlags();
@@ -199,8 +191,6 @@ private:
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_ClientWindow = nullptr;
-    void* m_ErrorContext1 = nullptr;
-    void* m_ErrorContext2 = nullptr;
     void (*m_NewFrequenciesCallback)() = nullptr;
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
@@ -214,7 +204,6 @@ private:
     bool m_VideoAcquisitionRunning = false;
     bool m_AcquisitionRunning = false;
     bool m_TriggeredAcquisitionRunning = false;
-    bool m_DigitizationBegun = false;
     bool m_SensorSwitchedOff = false;
     bool m_CalibrationCheckDone = false;
     bool m_ScanRequested = false;
