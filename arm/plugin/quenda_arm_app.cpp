@@ -56,17 +56,58 @@ bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
 
 } // namespace
 
-CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder) : m_PluginFolder(std::move(pluginFolder))
+CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder)
+    : m_PluginFolder(std::move(pluginFolder)), m_Mouse(m_Input, [] {
+          return uint32_t(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
+      })
 {
     quendaarm::BindArmDriver(m_PluginFolder, m_Driver);
     m_CalibrationPath = QD_GetQuendaArmConfigCalibrationFile();
     m_ButtonCount = int32_t(QD_GetQuendaArmConfigNbButtons());
+    const std::u16string tracker = platform::joinPath(m_PluginFolder, u"Tracker");
+    m_TrackerAvailable = platform::fileExists(platform::joinPath(tracker, u"QuendaTrackmate.exe")) ||
+        platform::fileExists(platform::joinPath(tracker, u"QuendaTrackmate"));
+}
+
+bool CQDQuendaArmApp::loadTrackerData()
+{
+    if (!m_TrackerAvailable)
+        return true;
+    if (!ReadTrackerInfo(m_Tracker))
+        log("Failed to read Quenda Arm Tracker data.");
+    if (!m_Tracker.IsEnabled() || m_TrackerConfirmed)
+        return true;
+    const int answer = platform::messageBox(
+        nullptr,
+        u"Measurements are currently set to be in the Tracker's coordinate system.\nWould you like to continue "
+        u"measuring in that coordinate system?\nIf you press \"No\", measurements will switch to the coordinate "
+        u"system of the arm.",
+        u"QDQuendaArm", platform::MB_YESNOCANCEL | platform::MB_ICONWARNING | platform::MB_TOPMOST);
+    if (answer == platform::IDYES) {
+        m_TrackerConfirmed = true;
+        return true;
+    }
+    if (answer == platform::IDNO) {
+        m_Tracker.SetEnabled(false);
+        WriteTrackerInfo(m_Tracker);
+        return true;
+    }
+    return false;
+}
+
+void CQDQuendaArmApp::toTracker(double pose[16]) const
+{
+    if (m_TrackerAvailable && m_Tracker.IsEnabled())
+        ApplyTrackerTransform(m_Tracker, pose);
 }
 
 CQDQuendaArmApp::~CQDQuendaArmApp()
 {
     if (m_Connected)
         EndArm();
+    stopBackground();
 }
 
 bool CQDQuendaArmApp::refreshCalibrationPath()
@@ -105,6 +146,11 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         box(u"Unable to connect to the arm.");
         return QD_ARM_NOT_CONNECTED;
     }
+    // A failure after the arm was opened closes it again: nothing stays open behind a refusal.
+    auto failed = [&](int32_t code) {
+        f.CloseArmConnection();
+        return code;
+    };
     int32_t loaded = 0;
     if (f.ReadArmParameters2)
         loaded = f.ReadArmParameters2(m_CalibrationPath.c_str());
@@ -115,7 +161,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     if (loaded != 0) {
         logf("ReadArmParameters failed, return value = %d\n", loaded);
         box(u"Unable to read arm parameters.\nPlease check the TAB calibration file.");
-        return QD_ARM_PARAMETERS_UNREADABLE;
+        return failed(QD_ARM_PARAMETERS_UNREADABLE);
     }
     if (f.EnableTracker)
         f.EnableTracker(0);
@@ -134,14 +180,14 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         if (r == kDriverWrongModel) {
             logf("ResetArm failed, return value = %d\n", r);
             box(u"Error: The selected TAB file does not match the detected arm model!");
-            return QD_ARM_FAILED;
+            return failed(QD_ARM_FAILED);
         }
         if (r == kDriverWrongSerial) {
             if (platform::messageBox(nullptr, u"Warning: wrong S/N! The selected TAB file is for another arm.",
                                      u"QDQuendaArm",
                                      platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
                 logf("ResetArm failed, return value = %d\n", r);
-                return QD_ARM_FAILED;
+                return failed(QD_ARM_FAILED);
             }
         } else if (startsWithNoCase(port, u"COM")) {
             logf("Serial Torvik arm used on port %s.\n", platform::toUtf8(port).c_str());
@@ -149,7 +195,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         } else {
             logf("ResetArm failed, return value = %d\n", r);
             box(u"Unable to connect to the arm.");
-            return QD_ARM_PARAMETERS_UNREADABLE;
+            return failed(QD_ARM_PARAMETERS_UNREADABLE);
         }
     }
     m_SerialNumber[sizeof m_SerialNumber - 1] = 0;
@@ -171,12 +217,14 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         if (!f.InitArm) {
             log("InitArm failed, return value = 0\n");
             box(u"Your QuendaArm driver is too old. Please update it.");
-            return QD_ARM_DRIVER_TOO_OLD;
+            return failed(QD_ARM_DRIVER_TOO_OLD);
         }
         f.InitArm();
     }
     if (f.EnableTrayIcon)
         f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
+    if (!loadTrackerData())
+        return failed(QD_ARM_FAILED);
     const int32_t axes = f.ReadArmMaxAxis ? f.ReadArmMaxAxis() : 0;
     if (axes != m_AxisCount) {
         m_AxisCount = axes;
@@ -185,7 +233,72 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     m_CurrentProfile = f.GetCurrentProbeIndex ? f.GetCurrentProbeIndex() : 0;
     probeBookkeeping();
     m_Connected = true;
+    m_StopRequest = false;
+    startBackground();
     return QD_ARM_OK;
+}
+
+void CQDQuendaArmApp::startBackground()
+{
+    if (m_BackgroundAlive)
+        return;
+    if (m_Background.joinable())
+        m_Background.join();
+    m_BackgroundAlive = true;
+    m_Background = std::thread([this] { backgroundLoop(); });
+}
+
+void CQDQuendaArmApp::stopBackground()
+{
+    m_StopRequest = true;
+    if (m_Background.joinable() && m_Background.get_id() != std::this_thread::get_id())
+        m_Background.join();
+}
+
+void CQDQuendaArmApp::backgroundLoop()
+{
+    const int setting = int(QD_GetQuendaArmConfigMouseControl());
+    auto sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (setting == quendaarm::kMouseControlNothing && m_Mouse.forcedLevel() <= 0) {
+        m_BackgroundAlive = false;
+        return;
+    }
+    // A second of quiet first: a host that starts measuring at once never sees the thread poll.
+    for (int waited = 0; waited < 1000 && !m_StopRequest; waited += 10)
+        sleepMs(10);
+    if (m_StopRequest) {
+        m_BackgroundAlive = false;
+        return;
+    }
+    int period = 25;
+    int mode = IDLE;
+    {
+        std::lock_guard lock(m_DriverLock);
+        m_Mouse.deactivate();
+        m_Mouse.reset();
+        mode = GetAcquisitionMode();
+        const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+        if (f.IsWiFiSupported && f.IsWiFiUsed && f.IsWiFiSupported() && f.IsWiFiUsed())
+            period = 50;
+        if (mode == IDLE)
+            BeginAcquisition(INTERNAL);
+    }
+    if (mode == IDLE) {
+        while (!m_StopRequest) {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                std::lock_guard lock(m_DriverLock);
+                double pose[16];
+                uint8_t buttons[3];
+                if (GetCurrentPosition(pose, buttons) == QD_ARM_OK)
+                    m_Mouse.step(pose, buttons, setting);
+            }
+            while (!m_StopRequest && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(period))
+                sleepMs(1);
+        }
+        EndAcquisition();
+    }
+    m_BackgroundAlive = false;
 }
 
 void CQDQuendaArmApp::probeBookkeeping()
@@ -229,6 +342,7 @@ int32_t CQDQuendaArmApp::EndArm()
         log("Pas d'appel precedent a BeginArm, on ne fait rien\n");
         return QD_ARM_NOT_CONNECTED;
     }
+    stopBackground();
     if (m_Mode != IDLE)
         EndAcquisition();
     m_Driver.functions.CloseArmConnection();
@@ -244,10 +358,16 @@ int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
         log("Arm is not connected!\n");
         return QD_ARM_NOT_CONNECTED;
     }
+    if (mode == INTERNAL) {
+        m_StopRequest = false; // the background thread itself
+    } else {
+        stopBackground();
+    }
     if (m_Mode != IDLE) {
         log("WARNING: BeginAcquisition without previous EndAcquisition!\n");
         EndAcquisition();
     }
+    m_StopRequest = false;
     if (mode < CURRENT_POS || mode > INTERNAL)
         return QD_ARM_FAILED;
     std::lock_guard lock(m_DriverLock);
@@ -264,6 +384,8 @@ int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
         if (r != 0 || !(flags & kFlagTrigger))
             break;
     }
+    if (!loadTrackerData())
+        return QD_ARM_FAILED;
     return QD_ARM_OK;
 }
 
@@ -273,6 +395,14 @@ int32_t CQDQuendaArmApp::EndAcquisition()
 {
     std::lock_guard lock(m_DriverLock);
     log("QuendaArm::EndAcquisition\n");
+    if (m_StopRequest || m_Mode == INTERNAL) {
+        m_StopRequest = true;
+        if (m_Mode == INTERNAL)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } else if (m_Connected) {
+        startBackground();
+    }
+    m_Mouse.clearForcedMark();
     m_Mode = IDLE;
     return QD_ARM_OK;
 }
@@ -364,9 +494,13 @@ int32_t CQDQuendaArmApp::current(double* pose, uint8_t* buttons, int32_t* angleC
         std::memcpy(buttons, m_Buttons, sizeof m_Buttons);
     if (flags & kFlagNoData)
         return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
-    if (pose)
+    if (pose) {
         std::memcpy(pose, read, sizeof read);
+        toTracker(pose);
+    }
     jointAngles(angleCount, angles, flag);
+    if (m_HostMouseControl && pose && buttons)
+        m_Mouse.step(pose, buttons, int(QD_GetQuendaArmConfigMouseControl()));
     return QD_ARM_OK;
 }
 
@@ -390,8 +524,10 @@ int32_t CQDQuendaArmApp::triggered(double* pose, uint8_t* buttons, int32_t* angl
     if (flags & kFlagNoData)
         return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
     if ((flags & kFlagTrigger) || m_Mode == TOUCH_PROBE) {
-        if (pose)
+        if (pose) {
             std::memcpy(pose, read, sizeof read);
+            toTracker(pose);
+        }
         jointAngles(angleCount, angles, flag);
         return QD_ARM_OK;
     }
@@ -520,6 +656,32 @@ bool CQDQuendaArmApp::GetParameter(const char* name, void* value)
         return f.GetTemperatures && f.GetTemperatures(value) == 0;
     if (key == "Voltages")
         return f.GetVoltages && f.GetVoltages(value) == 0;
+    if (key == "PowerSupply") {
+        if (!(f.IsBatteryDetected && f.GetBatteryInfo && f.IsBatteryUsed && f.GetPowerSupplyVoltage))
+            return false;
+        // Battery detected, battery in use, two bytes of padding, the driver's two battery fields, the voltage.
+        auto* info = static_cast<uint8_t*>(value);
+        std::memset(info, 0, 16);
+        info[0] = f.IsBatteryDetected() > 0 ? 1 : 0;
+        info[1] = f.IsBatteryUsed() > 0 ? 1 : 0;
+        if (f.GetBatteryInfo(info + 4, info + 8) < 0)
+            std::memset(info + 4, 0, 8);
+        f.GetPowerSupplyVoltage(info + 16);
+        return true;
+    }
+    if (key == "Wifi") {
+        if (!(f.IsWiFiSupported && f.IsWiFiUsed && f.GetWiFiId))
+            return false;
+        // Supported, in use, then (unaligned, at byte 2) the address of the plug-in's identifier text.
+        auto* info = static_cast<uint8_t*>(value);
+        info[0] = f.IsWiFiSupported() > 0 ? 1 : 0;
+        info[1] = f.IsWiFiUsed() > 0 ? 1 : 0;
+        std::fill(std::begin(m_WifiId), std::end(m_WifiId), u'\0');
+        f.GetWiFiId(m_WifiId);
+        const char16_t* id = m_WifiId;
+        std::memcpy(info + 2, &id, sizeof id);
+        return true;
+    }
     return false;
 }
 
@@ -542,7 +704,7 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     if (key == "Tracker") {
         if (byte())
             return false;
-        m_TrackerDisabled = true;
+        m_TrackerAvailable = false; // for as long as the plug-in stays loaded
         log("Disable Tracker Transform\n");
         return true;
     }
@@ -564,12 +726,22 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     }
     std::lock_guard lock(m_DriverLock);
     if (key == "MouseControl") {
-        m_MouseControl = byte();
+        m_HostMouseControl = byte();
+        if (m_HostMouseControl && m_Mode == CURRENT_POS)
+            m_Mouse.reset();
         return true;
     }
     if (key == "ForceMouseControl") {
-        m_ForcedMouseControl = int32();
-        return m_ForcedMouseControl <= 2;
+        const int32_t level = int32();
+        m_Mouse.setForcedLevel(level);
+        if (level > 2)
+            return false;
+        m_Mouse.reset();
+        if (m_Connected && m_Mode == IDLE && !m_BackgroundAlive) {
+            m_StopRequest = false;
+            startBackground();
+        }
+        return true;
     }
     if (key == "CurrentProbeProfile" || key == "CurrentProbeIndex") {
         if (!f.SetProbeProfile)
