@@ -6,6 +6,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bxs {
@@ -40,6 +41,8 @@ bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, no
 {
     if (m_Acquiring)
         StopAcquisition();
+    m_SavedLaserPermanent = m_LaserPermanent;
+    SetLaserPermanent(false); // a pulsed laser while acquiring
     if (m_Host)
         m_Aqc.toggle = m_Host->CurrentVideo().HCBlackOrWhite != 0;
     sleepMs(200);
@@ -120,6 +123,36 @@ void CQD_Ecu::StopAcquisition()
     sleepMs(300);
     Brisel_ResetProcessedImageFifos(m_Handle);
     m_Acquiring = false;
+    SetLaserPermanent(m_SavedLaserPermanent);
+}
+
+bool CQD_Ecu::GrabImage(uint8_t imager, std::vector<uint8_t>& image)
+{
+    constexpr int kWidth = 1280, kHeight = 1024, kStrip = 320;
+    if (imager != 1 && imager != 2)
+        return false;
+    image.assign(size_t(kWidth) * kHeight, 0);
+    std::vector<uint8_t> strip(size_t(kStrip) * kHeight);
+    Brisel_SetTriggerSource(m_Handle, 0, 0);
+    Brisel_SetSizeAcquisition(m_Handle, kBothImagers, 1, kHeight);
+    for (int s = 0; s < kWidth / kStrip; ++s) {
+        Brisel_SetRawImageFirstColumn(m_Handle, kBothImagers, uint16_t(s * kStrip + 1));
+        Brisel_LaunchTrigger(m_Handle, imager, kSoftwareTrigger, kBothImagers);
+        sleepMs(700);
+        // The unit may never finish a strip: the poll is bounded.
+        int r = BRISEL_OK;
+        for (int poll = 1; (r = Brisel_GetRawImage(m_Handle, imager, strip.data(), uint32_t(strip.size()))) != BRISEL_OK; ++poll) {
+            if (poll >= kRawImagePolls) {
+                std::printf("Brisel_GetRawImage FAILED (%d)\n", r);
+                return false;
+            }
+            sleepMs(100);
+        }
+        Brisel_ResetProcessedImageFifos(m_Handle);
+        for (int row = 0; row < kHeight; ++row)
+            std::copy_n(strip.begin() + row * kStrip, kStrip, image.begin() + row * kWidth + s * kStrip);
+    }
+    return true;
 }
 
 bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)
@@ -149,6 +182,9 @@ void CQD_Ecu::ThreadAttenteLigne()
     m_Thread1Terminated->reset();
     waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
     while (m_Running) {
+        // Consumed as soon as it woke the thread: the next trigger, which the handler may fire as
+        // soon as this line's record is posted, is never cleared unseen.
+        m_TriggerSent->reset();
         if (const int r = Brisel_WaitEventImageProcessed(m_Handle); r != BRISEL_OK) {
             std::printf("Brisel_WaitEventImageProcessed FAILED (%d)\n", r);
             m_Running = false;
@@ -158,7 +194,6 @@ void CQD_Ecu::ThreadAttenteLigne()
             m_ImageAProcessed->set();
         if (readFrame(2, m_FrameB.data()))
             m_ImageBProcessed->set();
-        m_TriggerSent->reset();
         if (m_Running)
             waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
     }
@@ -191,6 +226,7 @@ void CQD_Ecu::ThreadTraitementLigne()
             lastTemperature = nowMs();
         }
         s.temperature = temperature;
+        s.filter = m_Filter.get();
         s.triggerTimeMs = m_TriggerTime;
         {
             std::lock_guard lock(m_SettingsLock);

@@ -232,3 +232,43 @@ TEST_F(QuendaArmTracker, BackgroundPollingWhileTheHostIsIdle)
 }
 
 } // namespace
+
+namespace {
+
+// A TAB whose first probe profile is a scanner's.
+class QuendaArmScannerProfile : public QuendaArmTracker {
+protected:
+    void adjust(torvik::ArmRecord& r) override
+    {
+        r.profileCount = 1;
+        torvik::ArmRecord scanner = r;
+        scanner.probeName = u"Scanner head";
+        scanner.scannerTriggerProbe = 1;
+        *torvik::GetProbeProfileRecord(0) = scanner;
+    }
+    void TearDown() override
+    {
+        *torvik::GetProbeProfileRecord(0) = torvik::ArmRecord{};
+        QuendaArmTracker::TearDown();
+    }
+};
+
+TEST_F(QuendaArmScannerProfile, ScanningSwitchesToTheScannerProfileAndBack)
+{
+    CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+    int32_t bits = 2; // the software probe auto-switch
+    ASSERT_TRUE(app.SetParameter("CustomizeQuenda", &bits));
+    ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    int32_t index = -1;
+    ASSERT_TRUE(app.GetParameter("CurrentProbeIndex", &index));
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(app.BeginAcquisition(arm::ASYNCHRONOUS), arm::QD_ARM_OK);
+    ASSERT_TRUE(app.GetParameter("CurrentProbeIndex", &index));
+    EXPECT_EQ(index, 1) << "the scanner's profile while scanning";
+    EXPECT_EQ(app.EndAcquisition(), arm::QD_ARM_OK);
+    ASSERT_TRUE(app.GetParameter("CurrentProbeIndex", &index));
+    EXPECT_EQ(index, 0) << "the user's probe again";
+    EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
+}
+
+} // namespace

@@ -83,10 +83,12 @@ void runRound(bool ours, int rate, std::vector<double>& out)
         const auto start = Clock::now();
         for (int i = 0; i < count; ++i) {
             std::this_thread::sleep_until(start + period * i);
+            // Stamped before the call in both, so that each call's whole cost (its allocation too) counts.
+            const std::int64_t posted = nowNs();
             if (ours)
-                platform::MessageWindow::post(handle, {37900, static_cast<std::uintptr_t>(nowNs()), 0});
+                platform::MessageWindow::post(handle, {37900, static_cast<std::uintptr_t>(posted), 0});
             else
-                QCoreApplication::postEvent(&plain, new PlainEvent(nowNs()));
+                QCoreApplication::postEvent(&plain, new PlainEvent(posted));
         }
     });
     loop.exec();
