@@ -1,4 +1,6 @@
 // The configurators over a recorded settings tree and a command recorder: listing, report, backup, apply.
+#include "platform/registry_hive.h"
+#include "platform/text.h"
 #include "tools/netconfig/adapter_analysis.h"
 #include "tools/netconfig/adapter_list.h"
 #include "tools/netconfig/apply_settings.h"
@@ -308,12 +310,38 @@ TEST(NetconfigApply, RecordsTheArgumentVectorsAndTheBackupBytes)
     EXPECT_EQ(rig.tree.find(tcpipKeyPath("{SCN}"))->values.at("EnableDHCP").dword, 0u);
 }
 
-TEST(NetconfigApply, QuotedValuesAreEscaped)
+TEST(NetconfigApply, BackupImportsBackTheOldValuesAndNothingElse)
 {
+    const std::string quotedValue = "say \"hi\" C:\\x";
+    const std::string lineBreaking = "a\"b\\c\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Evil]";
     ApplyRig rig;
-    rig.tree.setString(adapterClassKeyPath(3), "ITR", "say \"hi\" C:\\x");
+    rig.tree.setString(adapterClassKeyPath(3), "ITR", quotedValue);
+    rig.tree.setString(adapterClassKeyPath(3), "VlanID", lineBreaking);
+    // The hive reader keeps no deletions ("=-" lines): every value is present here.
+    for (const char* name : {"*TCPUDPChecksumOffloadIPv4", "*UDPChecksumOffloadIPv4", "*TCPChecksumOffloadIPv4"})
+        rig.tree.setString(adapterClassKeyPath(3), name, "1");
     const auto outcome = rig.apply(rig.folder + "b.reg");
     EXPECT_NE(outcome.backupText.find("\"ITR\"=\"say \\\"hi\\\" C:\\\\x\"\n"), std::string::npos);
+
+    // Read back by the registry's own reader of the form: the same two keys, the old strings exactly.
+    platform::RegistryHive hive(u"HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(hive.parse(outcome.backupText).badLines, 0u);
+    size_t keysWithValues = 0;
+    for (const auto& entry : hive.keys())
+        keysWithValues += entry.second.values.empty() ? 0 : 1;
+    EXPECT_EQ(keysWithValues, 2u);
+    EXPECT_FALSE(hive.findKey(u"SOFTWARE\\Evil"));
+    const std::u16string classKey = platform::fromUtf8(adapterClassKeyPath(3));
+    for (const auto& [name, value] : {std::pair{u"ITR", quotedValue}, std::pair{u"VlanID", lineBreaking}}) {
+        const auto* stored = hive.findValue(classKey, name);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->type, platform::kRegSz);
+        std::vector<uint8_t> expected;
+        for (char c : value)
+            expected.insert(expected.end(), {uint8_t(c), 0});
+        expected.insert(expected.end(), {0, 0});
+        EXPECT_EQ(stored->data, expected);
+    }
 }
 
 TEST(NetconfigApply, CancelKeepsTheAddressButAppliesTheDriverValues)
