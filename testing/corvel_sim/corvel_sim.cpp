@@ -56,6 +56,12 @@ void CorvelSim::setRawStripBytes(size_t bytes)
     rawBytes_ = bytes;
 }
 
+void CorvelSim::setLaserLine(bool on)
+{
+    std::lock_guard g(mutex_);
+    laserLine_ = on;
+}
+
 void CorvelSim::setStreamOnLaunch(bool on)
 {
     std::lock_guard g(mutex_);
@@ -234,7 +240,9 @@ void CorvelSim::stream()
         std::lock_guard g(mutex_);
         if (head_.mode == 2) {
             port = framePort_;
-            const std::vector<uint8_t> frame = processed_.empty() ? emptyFrame(sensor_[3] ? sensor_[3] : 480) : processed_;
+            const uint32_t rows = sensor_[3] ? std::min<uint32_t>(sensor_[3], 480) : 480;
+            const std::vector<uint8_t> frame =
+                !processed_.empty() ? processed_ : laserLine_ ? lineFrame(rows) : emptyFrame(rows);
             std::vector<size_t> split = split_;
             if (split.empty())
                 for (size_t at = 0; at < frame.size(); at += kProcessedDatagram)

@@ -58,6 +58,9 @@ public:
     // Raw strips: 15,360 bytes, pixel (row j, column c) = (j + c) & 0xFF with c the sensor column;
     // this many bytes of it are sent (in 1,024-byte datagrams).
     void setRawStripBytes(size_t bytes);
+    // Processed frames without bytes of their own: a laser line across the window (lineFrame of
+    // corvel_frames.h at the window's height) instead of an empty frame.
+    void setLaserLine(bool on);
     void setStreamOnLaunch(bool on);
     // A datagram to the host's frame port from another address.
     void sendFromStranger(const std::vector<uint8_t>& datagram);
@@ -96,6 +99,7 @@ private:
     std::vector<size_t> split_;
     size_t rawBytes_ = 15360;
     bool streamOnLaunch_ = true;
+    bool laserLine_ = false;
     HeadState head_;
     std::map<uint8_t, uint16_t> sensor_;
     uint8_t selected_ = 0;
