@@ -111,6 +111,31 @@ bool inSegment(const FilterState& s, int j, int labelOf)
     return j >= s.first && j <= s.last && s.label[j] == labelOf;
 }
 
+// Writes each sample's filtered value back into its words, kept inside what the word can hold.
+template <typename FilteredOf>
+void storeFiltered(uint16_t* words, uint32_t count, int variant, FilteredOf&& filteredOf)
+{
+    const uint16_t code = words[0];
+    forEachSample(words, count, variant, [&](int index, uint32_t position, double) {
+        const double filtered = filteredOf(index);
+        if (code == 1) {
+            const bool implicit = (words[position] & 0x8000) != 0;
+            // An explicit-index value of 0 would read as the end of the list.
+            const double low = implicit ? 0.0 : 1.0;
+            const double v = std::clamp(std::floor(filtered + 0.49999), low, 32767.0);
+            words[position] = uint16_t(uint16_t(v) | (implicit ? 0x8000 : 0));
+        } else if (code == 7) {
+            const double v = std::clamp(std::floor(filtered + 0.4999999), 0.0, double(0x7FFFF));
+            const uint32_t entry = uint32_t(words[position]) | (uint32_t(words[position + 1]) << 16);
+            const uint32_t out = (entry & ~uint32_t(0x7FFFF)) | uint32_t(v);
+            words[position] = uint16_t(out & 0xFFFF);
+            words[position + 1] = uint16_t(out >> 16);
+        } else {
+            words[position] = uint16_t(std::clamp(std::floor(filtered + 0.4999999), 0.0, 65535.0));
+        }
+    });
+}
+
 void onePass(FilterState& s, uint16_t* words, uint32_t count, int variant)
 {
     std::fill(std::begin(s.label), std::end(s.label), 0);
@@ -187,25 +212,27 @@ void onePass(FilterState& s, uint16_t* words, uint32_t count, int variant)
             s.value[j] = float(sum / weight);
     }
 
-    // Each value keeps its trend and takes the smoothed residual; results are kept inside their words.
-    forEachSample(words, count, variant, [&](int index, uint32_t position, double) {
-        const double filtered = double(s.loaded[index]) - (double(s.residual[index]) - s.value[index]);
-        if (code == 1) {
-            const bool implicit = (words[position] & 0x8000) != 0;
-            // An explicit-index value of 0 would read as the end of the list.
-            const double low = implicit ? 0.0 : 1.0;
-            const double v = std::clamp(std::floor(filtered + 0.49999), low, 32767.0);
-            words[position] = uint16_t(uint16_t(v) | (implicit ? 0x8000 : 0));
-        } else if (code == 7) {
-            const double v = std::clamp(std::floor(filtered + 0.4999999), 0.0, double(0x7FFFF));
-            const uint32_t entry = uint32_t(words[position]) | (uint32_t(words[position + 1]) << 16);
-            const uint32_t out = (entry & ~uint32_t(0x7FFFF)) | uint32_t(v);
-            words[position] = uint16_t(out & 0xFFFF);
-            words[position + 1] = uint16_t(out >> 16);
-        } else {
-            words[position] = uint16_t(std::clamp(std::floor(filtered + 0.4999999), 0.0, 65535.0));
-        }
+    // Each value keeps its trend and takes the smoothed residual.
+    storeFiltered(words, count, variant, [&](int index) {
+        return double(s.loaded[index]) - (double(s.residual[index]) - s.value[index]);
     });
+}
+
+// Identity coefficients give every sample its own residual back, so each value comes out as the
+// last value loaded at its column, rounded and clamped like any result: the segment, trend and
+// smoothing passes would only restate it.
+bool isIdentity(const FilterState& s)
+{
+    for (int k = 0; k <= 10; ++k)
+        if (s.c[k] != (k == 5 ? 1.0f : 0.0f))
+            return false;
+    return true;
+}
+
+void identityPass(FilterState& s, uint16_t* words, uint32_t count, int variant)
+{
+    forEachSample(words, count, variant, [&](int index, uint32_t, double v) { s.loaded[index] = float(v); });
+    storeFiltered(words, count, variant, [&](int index) { return double(s.loaded[index]); });
 }
 
 } // namespace
@@ -248,8 +275,13 @@ void CQD_ProfileFilter::Filter(uint16_t* words, uint32_t wordCount, int variant)
     FilterState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     const int passes = s.mode == 2 ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass)
-        onePass(s, words, wordCount, variant);
+    const bool identity = isIdentity(s);
+    for (int pass = 0; pass < passes; ++pass) {
+        if (identity)
+            identityPass(s, words, wordCount, variant);
+        else
+            onePass(s, words, wordCount, variant);
+    }
 }
 
 void CQD_ProfileFilter::Coefficients(float out[11])

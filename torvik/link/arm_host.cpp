@@ -30,19 +30,12 @@ bool ArmHost::runWifiProgress(const std::function<int()>& connectAttempt)
     return false;
 }
 
-void setArmHost(ArmHost* host)
-{
-    g_host = host ? host : &g_headless;
-}
+FramePointsResult ArmHost::takeFramePoints(int, int) { return {}; }
 
-ArmHost& armHost()
-{
-    return *g_host;
-}
+void setArmHost(ArmHost* host) { g_host = host ? host : &g_headless; }
 
-void PostArmStatusText(std::u16string_view text)
-{
-    g_host->addLogLine(text);
-}
+ArmHost& armHost() { return *g_host; }
+
+void PostArmStatusText(std::u16string_view text) { g_host->addLogLine(text); }
 
 } // namespace torvik

@@ -8,17 +8,26 @@
 
 namespace torvik {
 
+// What the three-point dialog gives back: the poses of its points (row-major, position in
+// elements 3, 7, 11) and, for the rotary table, the angle of the arm's last axis at each (radians).
+struct FramePointsResult {
+    bool confirmed = false;
+    bool readError = false; // cancelled because the arm could not be read
+    double poses[3][16] = {};
+    double angles[3] = {};
+};
+
 // The host application object (the wizard's, or a driver library's). Every hook runs on the
 // thread that called into the core; the defaults do nothing (a headless host).
 class ArmHost {
 public:
     virtual ~ArmHost() = default;
     virtual void addLogLine(std::u16string_view text) { (void)text; }
-    virtual void closeWirelessWindow() {}
+    virtual void closeWirelessWindow() { }
     virtual void showAutodetectState(int show, int secondsLeft) { (void)show, (void)secondsLeft; }
-    virtual void showAutodetectWindow() {}
-    virtual void showProbesManagement() {}
-    virtual void refreshProbeDisplay() {}
+    virtual void showAutodetectWindow() { }
+    virtual void showProbesManagement() { }
+    virtual void refreshProbeDisplay() { }
 
     // The arm chooser over the USB and wireless lists. Modal (`modal` true): answers the index of
     // the chosen USB entry, or -1 when cancelled; the default takes the first USB arm. Not modal:
@@ -28,6 +37,10 @@ public:
     // The Wi-Fi progress window: calls `connectAttempt` (0 = connected) once a second, at most
     // ten times, and answers whether one succeeded. The default waits without a window.
     virtual bool runWifiProgress(const std::function<int()>& connectAttempt);
+
+    // The three-point dialog (reference frame, mode 0; rotary table, mode 1). The default is a
+    // cancelled dialog.
+    virtual FramePointsResult takeFramePoints(int mode, int languageOffset);
 };
 
 // The host the core calls; null restores the headless default. The host is observed, not owned:

@@ -456,6 +456,13 @@ int GetArmLinkKind()
     return -1;
 }
 
+bool IsArmLinkOpen()
+{
+    if (GetActiveArmRecord().connection == kConnectionPacket)
+        return GetArmLinkKind() > 0;
+    return GetArmLink().com != nullptr;
+}
+
 void HandleUsbPipeError()
 {
     ArmLink& link = GetArmLink();

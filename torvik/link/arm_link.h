@@ -74,6 +74,8 @@ int JoinArmWifi(bool join);
 int ConnectArmSocket();
 // 0 serial family; 1 USB open, 2 socket open, -1 nothing open (packet family).
 int GetArmLinkKind();
+// Whether the link of the active record's family is open.
+bool IsArmLinkOpen();
 void HandleUsbPipeError();
 
 // Whether Wi-Fi can be used: a WLAN client opens and lists at least one interface (run at driver start).

@@ -6,6 +6,8 @@
 #include "torvik/link/arm_reading.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
+#include "torvik/link/fitting.h"
+#include "torvik/link/reference_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@ constexpr double kStoreDistance = 0.3;
 constexpr double kDirectionDistance = 1.0;
 
 struct ApproachHistory {
+    std::array<double, 3> current{}; // the last position read
     std::array<double, 3> last{}, middle{}, direction{0, 0, 1};
     std::array<std::array<double, 3>, kRing> ring{};
     std::array<double, kRing> ringDistance{};
@@ -32,10 +35,7 @@ ApproachHistory& history()
     return h;
 }
 
-void scale(float& v, double c)
-{
-    v = float(double(v) * (1 + c));
-}
+void scale(float& v, double c) { v = float(double(v) * (1 + c)); }
 
 void identity(double m[16])
 {
@@ -63,13 +63,43 @@ void denavitHartenberg(const float* k, int frames, const double* angles, double 
     }
 }
 
+// pose = m x pose.
+void multiplyFrom(const double m[16], double pose[16])
+{
+    double out[16];
+    MatrixMultiply4(m, pose, out);
+    std::memcpy(pose, out, sizeof out);
+}
+
+// pose = Rz(last axis angle) x TableMatrix x pose.
+void applyRotaryTable(const ArmTransforms& t, double lastAngleDegrees, double pose[16])
+{
+    const double phi = lastAngleDegrees / kDegreesPerRadian;
+    const double c = std::cos(phi), s = std::sin(phi);
+    const double rz[16] = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    multiplyFrom(t.tableMatrix, pose);
+    multiplyFrom(rz, pose);
+}
+
 void rotationOf(const double q[4], double r[16])
 {
     const double w = q[0], x = q[1], y = q[2], z = q[3];
-    const double m[16] = {w * w + x * x - y * y - z * z, 2 * (x * y - w * z), 2 * (x * z + w * y), 0,
-                          2 * (x * y + w * z), w * w - x * x + y * y - z * z, 2 * (y * z - w * x), 0,
-                          2 * (x * z - w * y), 2 * (y * z + w * x), w * w - x * x - y * y + z * z, 0,
-                          0, 0, 0, w * w + x * x + y * y + z * z};
+    const double m[16] = {w * w + x * x - y * y - z * z,
+                          2 * (x * y - w * z),
+                          2 * (x * z + w * y),
+                          0,
+                          2 * (x * y + w * z),
+                          w * w - x * x + y * y - z * z,
+                          2 * (y * z - w * x),
+                          0,
+                          2 * (x * z - w * y),
+                          2 * (y * z + w * x),
+                          w * w - x * x - y * y + z * z,
+                          0,
+                          0,
+                          0,
+                          0,
+                          w * w + x * x + y * y + z * z};
     std::memcpy(r, m, sizeof m);
 }
 
@@ -125,6 +155,7 @@ void trackApproach(double pose[16])
 {
     ApproachHistory& h = history();
     const std::array<double, 3> p{pose[3], pose[7], pose[11]};
+    h.current = p;
     if (!GetArmLink().portChosen) {
         h.last = p;
         h.direction = {pose[2], pose[6], pose[10]};
@@ -139,18 +170,14 @@ void trackApproach(double pose[16])
         h.last = p;
     }
     if (d > kDirectionDistance) {
+        // A unit direction: the probe radius is added along it.
+        const double span = std::hypot(p[0] - h.middle[0], p[1] - h.middle[1], p[2] - h.middle[2]);
         for (size_t c = 0; c < 3; ++c) {
-            h.direction[c] = (p[c] - h.middle[c]) / d;
+            if (span > 0)
+                h.direction[c] = (p[c] - h.middle[c]) / span;
             h.middle[c] = (p[c] + h.middle[c]) * 0.5;
         }
     }
-}
-
-bool familyLinkOpen()
-{
-    if (GetActiveArmRecord().connection == kConnectionPacket)
-        return GetArmLinkKind() > 0;
-    return GetArmLink().com != nullptr;
 }
 
 } // namespace
@@ -168,7 +195,8 @@ void MatrixMultiply4(const double a[16], const double b[16], double out[16])
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out[4 * r + c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
+            out[4 * r + c] =
+                a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
 }
 
 void ApplyThermalCorrection(const ArmRecord& r, const std::array<double, 3>& t, float k[60])
@@ -206,22 +234,40 @@ void ArmForwardKinematics(const ArmRecord& r, float k[60], const double joints[k
         }
         angles[i] = c / reading.countsPerDegree[size_t(i)];
     }
+    const ArmTransforms& transforms = GetArmTransforms();
+    if (transforms.tableEnabled && n > 0)
+        angles[n - 1] -= transforms.tableOffset * kDegreesPerRadian;
     const int frames = r.rotatingTable ? n : n + 1;
     if (r.temperatureCompensation)
         ApplyThermalCorrection(r, temperatures, k);
-    if (r.modelType == 0) {
+    if (r.modelType == 0)
         denavitHartenberg(k, frames, angles, pose);
-        return;
+    else
+        sixParameterChain(r, k, frames, angles, pose);
+    if (transforms.tableEnabled && n > 0)
+        applyRotaryTable(transforms, angles[n - 1], pose);
+    const ArmStatus& status = *GetArmStatus();
+    // The tracker transform (six-parameter chain only) comes before the reference frame: the
+    // frame's points are touched while the frame is off, in the coordinates the arm then
+    // delivers, which are the tracker's when its transform is on. The reference point is
+    // subtracted once.
+    if (r.modelType != 0 && status.trackerTransformEnabled)
+        multiplyFrom(transforms.trackerMatrix, pose);
+    if (status.referenceFrameActive) {
+        multiplyFrom(transforms.frameMatrix, pose);
+        pose[3] -= transforms.referencePoint[0];
+        pose[7] -= transforms.referencePoint[1];
+        pose[11] -= transforms.referencePoint[2];
     }
-    sixParameterChain(r, k, frames, angles, pose);
-    if (r.approachDirection)
+    if (r.modelType != 0 && r.approachDirection)
         trackApproach(pose);
 }
 
 int ComputePosition(int count, const int counts[], double pose[16])
 {
     if (!GetTabState().loaded) {
-        platform::messageBox(nullptr, u"_TAB file not loaded", u"QuendaArm DLL", platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(nullptr, u"_TAB file not loaded", u"QuendaArm DLL",
+                             platform::MB_OK | platform::MB_ICONERROR);
         return kPoseNoTab;
     }
     if (count < 0 || count > kJointValues)
@@ -231,9 +277,9 @@ int ComputePosition(int count, const int counts[], double pose[16])
         reading.joints[size_t(i)] = i < count ? double(counts[i]) : 0.0;
     const ArmRecord& r = GetActiveArmRecord();
     const std::array<double, 3> t = r.useArmTemperatures
-                                        ? r.armTemperatures
-                                        : std::array<double, 3>{double(r.ambientTemperature), double(r.ambientTemperature),
-                                                                double(r.ambientTemperature)};
+        ? r.armTemperatures
+        : std::array<double, 3>{double(r.ambientTemperature), double(r.ambientTemperature),
+                                double(r.ambientTemperature)};
     std::array<float, kMaxKinematicValues> k = r.kinematics;
     ArmForwardKinematics(r, k.data(), reading.joints.data(), t, pose);
     return kPoseOk;
@@ -241,7 +287,7 @@ int ComputePosition(int count, const int counts[], double pose[16])
 
 int GetJointAnglesRad(double angles[8])
 {
-    if (!familyLinkOpen())
+    if (!IsArmLinkOpen())
         return -1;
     const ArmReading& reading = GetArmReading();
     const int n = std::clamp(GetActiveArmRecord().axisCount, 0, kMaxAxes);
@@ -253,7 +299,11 @@ int GetJointAnglesRad(double angles[8])
 int IsArmModelFlipped()
 {
     switch (GetActiveArmRecord().armModel) {
-    case 2: case 3: case 5: case 7: case 9: return 1;
+    case 2:
+    case 3:
+    case 5:
+    case 7:
+    case 9: return 1;
     default: return 0;
     }
 }
@@ -270,7 +320,7 @@ std::array<double, 4> ModelLengths(const ArmRecord& r)
 
 int VedeCinematica(int unitFlags, double result[10])
 {
-    if (!familyLinkOpen())
+    if (!IsArmLinkOpen())
         return -1;
     const ArmRecord& r = GetActiveArmRecord();
     const ArmReading& reading = GetArmReading();
@@ -293,7 +343,7 @@ int VedeCinematica(int unitFlags, double result[10])
 
 int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengths, int* flags)
 {
-    if (!familyLinkOpen())
+    if (!IsArmLinkOpen())
         return -1;
     if (!GetTabState().loaded)
         return -2;
@@ -304,7 +354,8 @@ int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengt
         *jointCount = j;
     if (angles) {
         for (int i = 0; i < j; ++i)
-            angles[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)] / (unitFlag == 1 ? 1 : kDegreesPerRadian);
+            angles[i] = reading.joints[size_t(i)] / reading.countsPerDegree[size_t(i)] /
+                (unitFlag == 1 ? 1 : kDegreesPerRadian);
         if (j > 0)
             angles[0] = -angles[0];
     }
@@ -314,18 +365,40 @@ int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengt
     }
     if (flags)
         *flags = (r.triggeredProbe ? 1 : 0) | (r.scannerTriggerEcu || r.scannerTriggerProbe ? 2 : 0) |
-                 (r.extraScannerAxisEnabled ? 4 : 0);
+            (r.extraScannerAxisEnabled ? 4 : 0);
     return 0;
 }
 
-std::array<double, 3> ApproachDirection()
+std::array<double, 3> ApproachDirection() { return history().direction; }
+
+void CompensateProbeRadius(double pose[16], double radius)
 {
-    return history().direction;
+    ApproachHistory& h = history();
+    const int n = std::min(h.stored, kRing);
+    std::array<double, 3> d = h.direction;
+    if (n >= 2) {
+        double points[3 * kRing], line[6];
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c)
+                points[3 * i + c] = h.ring[size_t(i)][size_t(c)];
+        FitLineToPoints(points, n, line);
+        d = {line[3], line[4], line[5]};
+        // The axis where the direction is largest decides its sign: towards the current position.
+        const size_t k = std::abs(d[0]) > std::abs(d[1]) && std::abs(d[0]) > std::abs(d[2]) ? 0
+            : std::abs(d[1]) > std::abs(d[2])                                               ? 1
+                                                                                            : 2;
+        const double towards = h.current[k] - line[k];
+        if (!((d[k] > 0 && towards > 0) || (d[k] < 0 && towards < 0)))
+            d = {-d[0], -d[1], -d[2]};
+        h.direction = d;
+    }
+    pose[3] += radius * d[0];
+    pose[7] += radius * d[1];
+    pose[11] += radius * d[2];
+    h.stored = 0;
+    h.index = 0;
 }
 
-void ResetApproachHistory()
-{
-    history() = ApproachHistory{};
-}
+void ResetApproachHistory() { history() = ApproachHistory{}; }
 
 } // namespace torvik

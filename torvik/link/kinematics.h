@@ -41,5 +41,9 @@ int VedeCinematica2(int unitFlag, int* jointCount, double* angles, double* lengt
 // The approach direction of the last pose (the six-parameter chain with `approachDirection`).
 std::array<double, 3> ApproachDirection();
 void ResetApproachHistory();
+// Moves the pose's position by `radius` along the approach direction: the line through the
+// positions stored since the last call (two or more), pointing towards the last position read,
+// else the running direction. The stored positions are then forgotten.
+void CompensateProbeRadius(double pose[16], double radius);
 
 } // namespace torvik

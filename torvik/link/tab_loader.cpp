@@ -11,7 +11,9 @@
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
 #include "torvik/link/kinematics.h"
+#include "torvik/link/reference_frame.h"
 #include "torvik/link/tab_file.h"
+#include "torvik/link/tracker_transform_file.h"
 
 namespace torvik {
 namespace {
@@ -79,6 +81,7 @@ int LeggeParametri2(std::u16string_view path)
         return kTabNotValid;
     }
     ApplyTabParameters();
+    LoadTrackerTransform(status.trackerTransformEnabled, GetArmTransforms().trackerMatrix);
     ArmRecord& factory = GetFactoryArmRecord();
     status.limitsDefined = 0;
     for (const auto& limits : factory.jointLimits)
@@ -89,7 +92,6 @@ int LeggeParametri2(std::u16string_view path)
         return wireless;
     tab.accepted = true;
     status.tabAccepted = 1;
-    status.trackerTransformEnabled = 0;
     return kTabLoaded;
 }
 

@@ -133,6 +133,28 @@ TEST(ProfileFilter, MatchesTheReferenceOnRandomProfiles)
     }
 }
 
+// Identity coefficients take a shorter road: it must give the full road's words, also where a
+// column comes twice (each place takes the column's last value) or a value leaves its word's range.
+TEST(ProfileFilter, IdentityMatchesTheReferenceOnRepeatedColumns)
+{
+    std::mt19937 rng(99);
+    CQD_ProfileFilter filter;
+    const float identity[11] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    for (double strength : {0.0, 1.5}) { // four passes, then one
+        filter.SetApodisation(strength);
+        const int passes = strength < 0.1 ? 4 : 1;
+        for (int trial = 0; trial < 10; ++trial) {
+            std::vector<uint16_t> words = randomProfile(rng);
+            std::uniform_int_distribution<size_t> pick(1, (words.size() - 2) / 2 - 1);
+            for (int k = 0; k < 40; ++k) // repeat some columns with other values
+                words[2 * pick(rng)] = words[2 * pick(rng)];
+            const std::vector<uint16_t> expected = referenceFilter(words, identity, passes);
+            filter.Filter(words.data(), uint32_t(words.size()));
+            ASSERT_EQ(words, expected) << "strength " << strength << " trial " << trial;
+        }
+    }
+}
+
 TEST(ProfileFilter, CoefficientsAndModes)
 {
     CQD_ProfileFilter filter;

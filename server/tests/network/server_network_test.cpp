@@ -103,10 +103,10 @@ TEST_F(ServerNetworkTest, TruncatedRequestsAndUnknownOpcodesAreRefusedAndTheServ
     const auto reply = link_.receive(kReplyMs);
     ASSERT_TRUE(reply);
     EXPECT_EQ((*reply)[0], 42);  // the first reply is the good request's
-    EXPECT_TRUE(server_->printed("Error! Bad command size: 10 (QD_SOCKET_SETMACHINEPOSITION)"));
-    EXPECT_TRUE(server_->printed("Error! Bad command size: 4 (QD_SOCKET_OPENVIDEOSETTINGWINDOW)"));
-    EXPECT_TRUE(server_->printed("(QD_SOCKET_INITQUENDA)"));
-    EXPECT_TRUE(server_->printed("(QD_SOCKET_SPHERECALIBRATIONADDLASERLINE)"));
+    EXPECT_TRUE(server_->waitForOutput("Error! Bad command size: 10 (QD_SOCKET_SETMACHINEPOSITION)", kReplyMs));
+    EXPECT_TRUE(server_->waitForOutput("Error! Bad command size: 4 (QD_SOCKET_OPENVIDEOSETTINGWINDOW)", kReplyMs));
+    EXPECT_TRUE(server_->waitForOutput("(QD_SOCKET_INITQUENDA)", kReplyMs));
+    EXPECT_TRUE(server_->waitForOutput("(QD_SOCKET_SPHERECALIBRATIONADDLASERLINE)", kReplyMs));
 
     // The largest legal length is waited for, not refused.
     ASSERT_TRUE(link_.sendRaw(lengthOnly(kLongestMessage)));

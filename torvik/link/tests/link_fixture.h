@@ -9,6 +9,8 @@
 #include "torvik/link/arm_reading.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
+#include "torvik/link/kinematics.h"
+#include "torvik/link/reference_frame.h"
 #include "torvik/link/language_strings.h"
 #include "torvik/link/wlan_client.h"
 
@@ -150,6 +152,8 @@ protected:
         *GetArmStatus() = ArmStatus{};
         GetArmReading() = ArmReading{};
         GetTabState() = TabState{};
+        GetArmTransforms() = ArmTransforms{};
+        ResetApproachHistory();
     }
 
     std::filesystem::path folder_;
