@@ -7,12 +7,24 @@
 namespace core {
 
 enum CoreStringId {
+    IDS_DATA_NOT_CONFORM = 63,
     IDS_UNABLE_TO_LOAD_LIBRARY = 668, // "%s": the library's file name
     IDS_LIBRARY_NOT_VALID = 669,      // "%s": the library's file name
+    IDS_NOT_A_VALID_NUMBER = 670,     // "%s": the text
+    IDS_INCORRECT_DIAMETER = 674,
+    IDS_PROBE_POINT = 675,            // "%d", then three "%.3lf": the position's number and X, Y, Z
+    IDS_SELECTED_PROBE = 676,         // "%s", "%.3f": the probe's name and diameter
+    IDS_PROBE_CALIBRATED_ON_SPHERE = 686, // two "%.3lf": the measured sphere diameter and sigma
+    IDS_PROBE_CALIBRATED = 688,       // "%.3f": sigma
+    IDS_ONE_POINT_REJECTED = 691,
+    IDS_POINTS_REJECTED = 692,        // "%d": the count
 };
 
 // Two-letter language code of the toolkit ("US", "FR", ...); anything unknown reads as English.
 void setCoreLanguage(std::string_view code);
+
+// The text of `id` as it stands, format directives included.
+const char16_t* coreString(CoreStringId id);
 
 // The text of `id` with its single "%s" replaced by `argument`.
 std::u16string formatCoreString(CoreStringId id, std::u16string_view argument);

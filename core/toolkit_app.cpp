@@ -13,8 +13,11 @@
 #include "core/toolkit_commands.h"
 #include "core/host_window.h"
 #include "core/toolkit_error.h"
+#include "core/touch_probes.h"
 #include "core/ui/cmd_setup.h"
 #include "core/ui/command_manager.h"
+// After the plug-in binders: Qt names a macro "slots".
+#include "core/cmd_arm_touch_probe.h"
 #include "core/ui_language.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
@@ -236,7 +239,7 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
 
     m_CmdPositioning = std::make_unique<core::PositioningCommand>();
     m_CmdScan = std::make_unique<core::ScanCommand>();
-    m_CmdArmTouchProbe = std::make_unique<core::ArmTouchProbeCommand>(m_HostFolder + u"/");
+    m_CmdArmTouchProbe = std::make_unique<CQD_CmdArmTouchProbe>(m_HostFolder + u"/");
     core::showSplash();
 
     m_ClientCode = clientCode;
@@ -479,7 +482,8 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
     m_ArmScan.reset();
     m_CmdPositioning.reset();
     m_CmdScan.reset();
-    m_CmdArmTouchProbe.reset();
+    m_CmdArmTouchProbe.reset(); // destroys its window first
+    m_ProbeCalibrationType = 0;
     m_Queues.reset();
     m_PositionMutex.reset();
     m_VideoMutex.reset();

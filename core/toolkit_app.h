@@ -21,9 +21,12 @@
 class CArmManager;
 class CQD_AxisMachine;
 class CQD_Calibration;
+class CQD_CmdArmTouchProbe;
 class CQD_CmdManager;
 class CQD_CmdSetup;
 class CQD_GenericSensor;
+class CQD_TouchProbes;
+struct QD_ProbeRecord;
 struct CounterAxisConfig;
 struct ToolpathPose;
 namespace platform {
@@ -32,7 +35,6 @@ class Mutex;
 namespace core {
 struct ArmFunctions;
 struct ScannerFunctions;
-struct ArmTouchProbeCommand;
 struct PositioningCommand;
 struct ScanCommand;
 }
@@ -134,6 +136,9 @@ public:
     // Arrays handed to the host, which frees them with free(); none when memory is short.
     static void* AllocateClientBuffer(size_t bytes);
     static void FreeClientBuffer(void** pointer);
+    // Scan files: a chain of stripes to a CWQ file (replaced whole) and back into a new chain.
+    bool SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
+    bool LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);
     // Frees a stripe chain the toolkit handed out (each stripe's two arrays, then the stripe).
     static void ClearScan(QD_ScanStripe** head);
 
@@ -174,6 +179,20 @@ public:
     void VideoSetupTask();
     bool ScanLocked() const { return m_ScanLocked; }
 
+    // Touch probes through the probe-calibration window (host's thread). Open hands over the host's
+    // probes (replacing the list) and opens the window; begin, add and delete positions, end (which
+    // computes, stores the result into the selected probe and closes the window), then read any probe.
+    bool ProbeOpenCalibrationWindow(const QD_ProbeRecord* probes, uint8_t count, uint8_t show, double sphereDiameter,
+                                    uint8_t probeManagement, void** window);
+    bool ProbeCalibrationBegin(uint8_t type);
+    bool ProbeAddPosition(const double* position, uint8_t sound);
+    bool ProbeDelLastPosition(uint8_t sound);
+    bool ProbeCalibrationEnd();
+    bool ProbeGetCalibration(uint8_t index, QD_ProbeRecord* record);
+    // The probe list, null before the first window was opened.
+    CQD_TouchProbes* TouchProbes() const { return m_TouchProbes.get(); }
+    CQD_CmdArmTouchProbe* ArmTouchProbeCommand() const { return m_CmdArmTouchProbe.get(); }
+
     // Named queries of the toolkit itself: "ToolkitVersion" (a text of at most 20 bytes).
     bool GetParameter(const char* key, void* value);
     bool MachineReadFromFile() const { return m_MachineReadFromFile; }
@@ -209,6 +228,8 @@ private:
     // The arm of the high-level path, when it is loaded and ready; none at low level.
     const core::ArmFunctions* HighLevelArm() const;
     void writeCalibrationIfDue();
+    // Positions reach the probe window while it is open or a calibration runs; otherwise the log line.
+    bool ProbePositionsAccepted() const;
     bool OpenPositioning(void* host, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
                          const PositioningOptions& options, bool extendedMode);
     // The index records of the high-level tasks: the arm's, the current head's, or none.
@@ -251,7 +272,10 @@ private:
     core::ArmScanMode m_ArmScan; // the arm's mode around a scan the host runs itself
     std::unique_ptr<core::PositioningCommand> m_CmdPositioning;
     std::unique_ptr<core::ScanCommand> m_CmdScan;
-    std::unique_ptr<core::ArmTouchProbeCommand> m_CmdArmTouchProbe;
+    std::unique_ptr<CQD_CmdArmTouchProbe> m_CmdArmTouchProbe;
+    // The probe list the host hands over with the probe-calibration window; it outlives the window.
+    std::unique_ptr<CQD_TouchProbes> m_TouchProbes;
+    uint8_t m_ProbeCalibrationType = 0; // 0 none, 1 on a sphere, 2 by compacity
     std::unique_ptr<platform::Mutex> m_PositionMutex;
     std::unique_ptr<platform::Mutex> m_VideoMutex;
     std::unique_ptr<core::LaserQueues> m_Queues;

@@ -1,5 +1,5 @@
-// ADAPTER until the toolkit windows land: the positioning, scan and arm touch-probe commands the
-// start-up creates and the shut-down deletes, holding only what the core hands them.
+// ADAPTER until the toolkit windows land: the positioning and scan commands the start-up creates and
+// the shut-down deletes, holding only what the core hands them.
 #pragma once
 
 #include <string>
@@ -12,10 +12,5 @@ struct PositioningCommand {
 };
 
 struct ScanCommand {};
-
-struct ArmTouchProbeCommand {
-    explicit ArmTouchProbeCommand(std::u16string folder) : hostFolder(std::move(folder)) {}
-    std::u16string hostFolder;
-};
 
 } // namespace core

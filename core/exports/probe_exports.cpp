@@ -1,66 +1,39 @@
-// The exported touch-probe calibration functions, as they answer while no probe window can open.
+// The exported touch-probe calibration functions: each forwards to the application object.
 #include "core/include/quenda_core.h"
 
 #include "core/exports/core_barrier.h"
-
-#include "core/toolkit_error.h"
-#include "platform/log.h"
-
-using platform::log;
+#include "core/toolkit_app.h"
 
 QD_EXPORT bool QD_ProbeOpenCalibrationWindow(const QD_ProbeRecord* probes, unsigned char count, unsigned char show,
                                              double sphereDiameter, unsigned char probeManagement, void** window)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)show, (void)sphereDiameter, (void)probeManagement, (void)window;
-        if (!probes || count == 0)
-            log("Erreur : Probes=%p   NbProbes=%u\n", static_cast<const void*>(probes), static_cast<unsigned>(count));
-        else
-            log("Erreur interne (echec ouverture fenetre)\n");
-        core::setLastError(QD_ERR_INTERNAL_ERROR);
-        return false;
+    return core::guardExport(false, [&] {
+        return CQDToolkitApp::instance().ProbeOpenCalibrationWindow(probes, count, show, sphereDiameter,
+                                                                    probeManagement, window);
     });
 }
 
 QD_EXPORT bool QD_ProbeCalibrationBegin(unsigned char type)
 {
-    return core::guardExport(false, [&]() -> bool {
-        core::setLastError(type == 1 || type == 2 ? QD_ERR_INTERNAL_ERROR : QD_ERR_PROBE_CALIBRATION_59);
-        return false;
-    });
+    return core::guardExport(false, [&] { return CQDToolkitApp::instance().ProbeCalibrationBegin(type); });
 }
 
 QD_EXPORT bool QD_ProbeAddPosition(const double* position, unsigned char sound)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)position, (void)sound;
-        log("Error: probe calibration window not visible\n");
-        return false;
-    });
+    return core::guardExport(false, [&] { return CQDToolkitApp::instance().ProbeAddPosition(position, sound); });
 }
 
 QD_EXPORT bool QD_ProbeDelLastPosition(unsigned char sound)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)sound;
-        log("Error: probe calibration window not visible\n");
-        return false;
-    });
+    return core::guardExport(false, [&] { return CQDToolkitApp::instance().ProbeDelLastPosition(sound); });
 }
 
 QD_EXPORT bool QD_ProbeCalibrationEnd(void)
 {
-    return core::guardExport(false, [&]() -> bool {
-        core::setLastError(QD_ERR_PROBE_CALIBRATION_58);
-        return false;
-    });
+    return core::guardExport(false, [&] { return CQDToolkitApp::instance().ProbeCalibrationEnd(); });
 }
 
 QD_EXPORT bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record)
 {
-    return core::guardExport(false, [&]() -> bool {
-        log("QD_ProbeGetCalibration, ProbeIndex=%u\n", static_cast<unsigned>(probe));
-        log("Erreur : m_pTouchProbes=%p   Probe=%p\n", static_cast<const void*>(nullptr), static_cast<void*>(record));
-        return false;
-    });
+    return core::guardExport(false, [&] { return CQDToolkitApp::instance().ProbeGetCalibration(probe, record); });
 }

@@ -56,9 +56,10 @@ enum QD_ErrorCode {
     QD_ERR_INCORRECT_DIAMETER = 54,
     QD_ERR_NOT_ENOUGH_DATA = 55,
     QD_ERR_POSITIONS_TOO_CLOSE = 56,
-    QD_ERR_PROBE_CALIBRATION_57 = 57,
-    QD_ERR_PROBE_CALIBRATION_58 = 58,
-    QD_ERR_PROBE_CALIBRATION_59 = 59,
+    QD_ERR_PROBE_CALIBRATION_57 = 57, /* a probe calibration is already running */
+    QD_ERR_PROBE_CALIBRATION_58 = 58, /* no probe calibration is running */
+    QD_ERR_PROBE_CALIBRATION_59 = 59, /* a probe calibration type other than 1 or 2 */
+    QD_ERR_PROBE_CALIBRATION_FAILED = 60, /* the probe calibration found no result */
     QD_ERR_NO_POSITIONING_WINDOW = 62,
     QD_ERR_SCAN_LOCK_REFUSED = 63,
     QD_ERR_READ_ERROR = 64,

@@ -128,9 +128,12 @@ typedef struct QD_HostWindowPlacement {
 
 /* A touch probe as it crosses the interface (72 bytes). */
 typedef struct QD_ProbeRecord {
-    char name[24];     /* 8-bit text, at most 20 characters and a terminator */
-    double x, y, z, sigma;
-    double diameter;   /* negative: the diameter is found automatically; its absolute value is the nominal one */
+    char name[24];     /* 8-bit text (Windows-1252): written as at most 20 characters and a terminator;
+                          read up to a terminator or the 24th byte */
+    double x, y, z;    /* the ball centre in the flange frame, mm (all 0 with sigma 0: not calibrated) */
+    double sigma;      /* the calibration's deviation, mm */
+    double diameter;   /* the ball's diameter, mm; <= 0 (written: negated) when the diameter is found
+                          automatically, its absolute value the nominal one */
     uint8_t triggered; /* 0 or 1 */
     uint8_t reserved[7];
 } QD_ProbeRecord;
@@ -386,10 +389,25 @@ bool QD_SaveArmPositioning(const double* matrix, const char* machineFile);
 bool QD_GetPositioningToolpath(double sphereDiameter, int* count, QD_ToolpathPose* poses);
 
 /* ---- Scan files ----
-   Not built yet: QD_SaveCWQ and QD_LoadCWQ check their arguments (27) and fail with error 25;
-   QD_LoadCWQ clears its outputs first (null chain, identity matrix, empty name). */
+   A CWQ scan file holds a name, the positioning matrix P and stripes of float points with their
+   4x4 transforms. Wide texts are UTF-16, zero-terminated. Host's thread or any one thread at a time.
+   QD_SaveCWQ writes the chain (the caller's, only read) as a new file that replaces `fileName` whole
+   (a crash leaves the old file or the new one): each record's count x, y, z triples (and its shading
+   triples when not null) under the transform pose x P; its first firstCount points as the first kind,
+   the rest as the second (secondCount is not read); records of 0 points are skipped. A record of more
+   than 32,000 points is stored as several stripes of at most 32,000, so it loads back as several
+   records. `positioning` is P (16 doubles, required); `name` may be null. Errors: 27 a null or empty
+   file name, a null positioning, a record with points but a null array; 65 a chain without any point
+   (nothing is written, an existing file is kept), an existing file that is not a CWQ file (kept), or a
+   failed write (the old file is kept). */
 bool QD_SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
-/* name: 1024 wide characters or null. The chain is the caller's, released with QD_ClearScan. */
+/* Reads a CWQ file into a new chain (*first, null when the file has no stripe) that the caller
+   releases with QD_ClearScan: each record's points (first-kind points first, then second-kind, each
+   with its shading triple when the file holds them), pose = the stripe's transform x inverse(P) with
+   element 15 exactly 1, flag 0. `positioning` (16 doubles) receives P, `name` (1024 wide characters)
+   the file's name, cut to 1023 characters; each output may be null. Every output is cleared first
+   (null chain, identity, empty name). Errors: 64 a missing file, a file that is not a CWQ file (an RWQ
+   file among them) or one that cannot be read; 36 no memory for the chain (nothing is handed out). */
 bool QD_LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);
 /* Frees a chain the toolkit returned (each stripe's arrays and the stripe) and sets *head to null;
    a null argument does nothing. */
@@ -430,19 +448,42 @@ bool QD_Smoother(const double* points, int count, float radius, float duplicateT
                  unsigned char removeDuplicates, double** out, unsigned* outCount, unsigned char* kept);
 
 /* ---- Touch probes and sphere calibration ----
-   Not built yet: the probe calibration window cannot open (error 41); without it, begin fails with 59
-   for a type other than 1 or 2 and 41 otherwise, end with 58, positions are refused (false, error
-   unchanged) and no probe can be read (false); the sphere calibration sets sigma and the measured
-   diameter to -1, fails with error 55 for an empty list and 25 otherwise. */
-bool QD_ProbeCalibrationBegin(unsigned char type);
-/* The arm's position (16 doubles). */
-bool QD_ProbeAddPosition(const double* position, unsigned char sound);
-bool QD_ProbeDelLastPosition(unsigned char sound);
-bool QD_ProbeCalibrationEnd(void);
-bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
+   A touch probe's ball centre in the arm's flange frame, through the toolkit's probe-calibration
+   window, on the host's thread (the thread that runs the toolkit's windows). The order:
+   QD_ProbeOpenCalibrationWindow hands over the host's probes (copied: the toolkit keeps its own list,
+   names compared without regard to case, a repeated name refused) and opens the window, shown or
+   hidden; then, as often as needed, QD_ProbeCalibrationBegin with type 1 (the ball touches a
+   reference sphere of the window's sphere diameter from many directions: at least six positions) or
+   2 (the ball sits in a seat while the arm pivots about it), QD_ProbeAddPosition for each arm
+   position, QD_ProbeDelLastPosition to withdraw the last, and QD_ProbeCalibrationEnd, which computes
+   on the recorded positions, stores the tip and its deviation into the probe selected in the window
+   and closes the window (it sends client callbacks 60 or 62 at the begin, 61 or 63 at the end, 64 and
+   65 as the window closes). QD_ProbeGetCalibration reads any probe of the list at any time after the
+   first opening. Errors: 41 no records, or the window cannot open (also begin or end without an open
+   window); 57 begin while a calibration runs; 58 end while none runs; 59 a type other than 1 or 2;
+   60 the computation found no result (too few or inconsistent positions: nothing is stored, the
+   window is closed); a successful end leaves no error set. */
+/* Opens the probe-calibration window with `count` records (an open one is closed first, without
+   saving). A sphere diameter above 0 becomes the window's reference sphere diameter (mm, stored as a
+   setting); `probeManagement` shows the window's controls that add and delete probes. `window`, when
+   not null, receives the window's handle (a QWidget*). */
 bool QD_ProbeOpenCalibrationWindow(const QD_ProbeRecord* probes, unsigned char count, unsigned char show,
                                    double sphereDiameter, unsigned char probeManagement, void** window);
-/* The scan of a sphere (lines as a chain, *lines its head) gives the mounting (16 doubles, in and out),
+bool QD_ProbeCalibrationBegin(unsigned char type);
+/* The arm's flange pose (16 doubles, column-major 4x4, millimetres), recorded while a calibration
+   runs. False, error unchanged, when the window is closed and no calibration runs (27 for a null
+   pose). The sound flag is accepted; no sound is played yet. */
+bool QD_ProbeAddPosition(const double* position, unsigned char sound);
+/* Withdraws the last recorded position, when there is one; false as above. */
+bool QD_ProbeDelLastPosition(unsigned char sound);
+bool QD_ProbeCalibrationEnd(void);
+/* Probe `probe` (from 0) of the toolkit's list into *record: the name cut to 20 characters, the
+   diameter negated when it is found automatically. False, error unchanged, without a list, for a
+   null record or an index without a probe. */
+bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
+/* Not built yet: the sphere calibration sets sigma and the measured diameter to -1, fails with
+   error 55 for an empty list and 25 otherwise.
+   The scan of a sphere (lines as a chain, *lines its head) gives the mounting (16 doubles, in and out),
    the centre (3 doubles), sigma and the measured diameter. A long computation. */
 bool QD_SphereCalibration(QD_ScanStripe** lines, double* centre, double* sigma, double* mounting,
                           unsigned char fiveAxes, int supportDirection, double sphereDiameter,

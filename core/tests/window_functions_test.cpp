@@ -180,7 +180,7 @@ TEST(StripeChain, ClearScanFreesEveryStripeAndClearsTheHead)
     QD_ClearScan(nullptr);
 }
 
-TEST(NotYetBuilt, ExportsOfOtherPartsAnswerTheirErrors)
+TEST(ScanFileExports, NullArgumentsAndAnEmptyChainAnswerTheirErrors)
 {
     double matrix[16] = {};
     QD_ScanStripe* chain = reinterpret_cast<QD_ScanStripe*>(&matrix);
@@ -193,7 +193,7 @@ TEST(NotYetBuilt, ExportsOfOtherPartsAnswerTheirErrors)
     EXPECT_EQ(name[0], 0);
     const uint16_t file[] = {'a', '.', 'c', 'w', 'q', 0};
     EXPECT_FALSE(QD_SaveCWQ(file, nullptr, matrix, nullptr));
-    EXPECT_EQ(core::takeLastError(), 25u);
+    EXPECT_EQ(core::takeLastError(), 65u);
 }
 
 } // namespace

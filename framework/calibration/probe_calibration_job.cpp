@@ -82,6 +82,7 @@ bool ProbeCalibrationJob::CalibrateOnSphere()
         tipX = p[0], tipY = p[1], tipZ = p[2];
         deviation = sigma;
         removed = initial - int(rows.size());
+        ballSphereDiameter = D;
         return true;
     }
     return false;

@@ -15,10 +15,12 @@ struct ProbeCalibrationJob {
     double tipX = 0, tipY = 0, tipZ = 0;  // ball centre in the flange frame
     double deviation = 0;                 // sigma (sphere) or final compacity (pivoting), mm
     int removed = 0;                      // positions the sphere method discarded
+    double ballSphereDiameter = 0;        // the sphere method's diameter of the ball centres' sphere, mm
 
     // The sphere method: consumes the positions; removes the farthest ball centre while the fit is poor.
     // True when a result was stored (false for a zero first diameter, fewer than six positions left, or
-    // no first solution).
+    // no first solution). Six positions fit any tip and centre exactly (six unknowns): a result found
+    // after removals down to six is only as good as the positions left.
     bool CalibrateOnSphere();
     // The pivoting (compacity) method: keeps in `positions` the positions it kept, moved so the fitted
     // sphere centre is their origin. True when a result was stored: a calibration judged "BAD" stores

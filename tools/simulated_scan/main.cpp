@@ -27,11 +27,13 @@ struct Arguments {
     bool verbose = false;
     bool highLevel = false;
     bool prepareOnly = false;
+    std::string save; // a CWQ file for the lines, when asked
 };
 
 void usage(FILE* out)
 {
-    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level] [--keep] [--verbose]\n"
+    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level] [--save FILE.cwq] [--keep]\n"
+               "                             [--verbose]\n"
                "       quenda-simulated-scan --prepare\n"
                "  --prepare writes the simulators' settings and calibration (\"Fictor-sim.cal\") into a new\n"
                "  folder, keeps it and prints the environment a host of its own needs (shell lines), so\n"
@@ -43,8 +45,10 @@ void usage(FILE* out)
                "  The program drives the arm and answers the toolkit's position requests itself; with\n"
                "  --high-level the toolkit starts from the simulated arm's machine description\n"
                "  (QDHL_InitializeQuendaToolkit) and asks the arm for every line's pose on its own.\n"
+               "  --save writes the lines as they came out (machine millimetres, each under its arm pose)\n"
+               "  into a CWQ scan file through QD_SaveCWQ, replacing a CWQ file of that name.\n"
                "  Exits 0 only when every line came out once, under its pose, with every point where\n"
-               "  the calibration puts it.\n",
+               "  the calibration puts it (and, with --save, the file was written).\n",
                out);
 }
 
@@ -76,6 +80,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
                 return false;
             }
             arguments.frequency = unsigned(value);
+        } else if (option == "--save" && hasValue) {
+            arguments.save = argv[++i];
         } else if (option == "--high-level") {
             arguments.highLevel = true;
         } else if (option == "--keep") {
@@ -149,6 +155,35 @@ void printPoint(const char* label, const simulated::ScannedLine& line, size_t k)
 {
     std::fprintf(g_out, "  %s line %d point %zu: %.6f %.6f %.6f mm\n", label, line.lineNumber, k, line.xyz[3 * k],
                 line.xyz[3 * k + 1], line.xyz[3 * k + 2]);
+}
+
+// The lines as a chain of the client's stripe records, saved through the toolkit's export.
+bool saveLines(const simulated::CoreLibrary& core, const std::vector<simulated::ScannedLine>& lines,
+               const std::string& file)
+{
+    std::vector<QD_ScanStripe> records(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QD_ScanStripe& r = records[i];
+        r = QD_ScanStripe{};
+        r.count = uint32_t(lines[i].xyz.size() / 3);
+        r.firstCount = r.count;
+        r.points = const_cast<double*>(lines[i].xyz.data()); // only read
+        std::copy(lines[i].pose.begin(), lines[i].pose.end(), r.pose);
+        r.next = i + 1 < records.size() ? &records[i + 1] : nullptr;
+    }
+    if (std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        std::fprintf(g_err, "quenda-simulated-scan: --save %s: only ASCII file names are taken\n", file.c_str());
+        return false;
+    }
+    const std::u16string name(file.begin(), file.end());
+    const simulated::Pose positioning = simulated::identityPose();
+    if (!core.SaveCWQ(reinterpret_cast<const uint16_t*>(name.c_str()), records.empty() ? nullptr : records.data(),
+                      positioning.data(), nullptr)) {
+        std::fprintf(g_out, "Not saved to %s: error %u\n", file.c_str(), unsigned(core.GetLastErrorCode()));
+        return false;
+    }
+    std::fprintf(g_out, "Saved %zu lines to %s\n", lines.size(), file.c_str());
+    return true;
 }
 
 // The set-up alone, kept, and the variables that point a host at it, as shell assignments.
@@ -249,12 +284,15 @@ int run(const Arguments& arguments)
     std::fprintf(g_out, "Largest deviation from pose x calibration: %.3g mm\n", check.largestDeviation);
     if (!scan.failure.empty())
         std::fprintf(g_out, "Failure: %s\n", scan.failure.c_str());
-    const bool passed = scan.failure.empty() && scan.asyncErrors.empty() && check.passed();
+    const bool saved = arguments.save.empty() || saveLines(core, scan.lines, arguments.save);
+    const bool scanned = scan.failure.empty() && scan.asyncErrors.empty() && check.passed();
+    const bool passed = scanned && saved;
     // A scan that could not run lost nothing: say which step failed instead.
     const bool lost = check.lines > 0 && !check.passed();
     std::fprintf(g_out, "%s\n", passed ? "OK: every line came out once, under its pose."
-                               : lost ? "FAILED: the scan lost or misplaced lines."
-                                      : "FAILED: the scan did not run to its end (see the failure above).");
+                               : lost    ? "FAILED: the scan lost or misplaced lines."
+                               : scanned ? "FAILED: the lines were not saved (see above)."
+                                         : "FAILED: the scan did not run to its end (see the failure above).");
     if (!passed)
         setup.keep(true); // for the log and the settings the scan ran with
     if (arguments.keep || !passed)

@@ -32,6 +32,15 @@ bool ArmHost::runWifiProgress(const std::function<int()>& connectAttempt)
 
 FramePointsResult ArmHost::takeFramePoints(int, int) { return {}; }
 
+std::optional<int> ArmHost::askTemperature(int value, int) { return value; }
+
+ReferenceMarkResult ArmHost::runReferenceMarks(const ReferenceMarkRequest& request)
+{
+    return {true, 0, request.ambientTemperature, request.currentProbe};
+}
+
+std::optional<std::u16string> ArmHost::chooseTabFile(std::u16string_view) { return std::nullopt; }
+
 void setArmHost(ArmHost* host) { g_host = host ? host : &g_headless; }
 
 ArmHost& armHost() { return *g_host; }

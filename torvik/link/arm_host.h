@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,23 @@ struct FramePointsResult {
     double angles[3] = {};
 };
 
+// What the reset's reference-mark dialog is given, and what it answers.
+struct ReferenceMarkRequest {
+    int languageOffset = 0;
+    std::u16string tabPath;
+    int temperatureCompensation = 0;
+    int useArmTemperatures = 0;
+    int ambientTemperature = 0;
+    int probeChoice = 0; // the dialog offers the probe profiles
+    int currentProbe = 0;
+};
+struct ReferenceMarkResult {
+    bool confirmed = false;
+    int code = 0; // cancelled: 0, or the negative code of a failed arm read
+    int temperature = 0;
+    int probe = 0;
+};
+
 // The host application object (the wizard's, or a driver library's). Every hook runs on the
 // thread that called into the core; the defaults do nothing (a headless host).
 class ArmHost {
@@ -28,6 +46,8 @@ public:
     virtual void showAutodetectWindow() { }
     virtual void showProbesManagement() { }
     virtual void refreshProbeDisplay() { }
+    // The system's default beep (the autodetection's "no probe"); the default is silent.
+    virtual void beep() { }
 
     // The arm chooser over the USB and wireless lists. Modal (`modal` true): answers the index of
     // the chosen USB entry, or -1 when cancelled; the default takes the first USB arm. Not modal:
@@ -41,6 +61,15 @@ public:
     // The three-point dialog (reference frame, mode 0; rotary table, mode 1). The default is a
     // cancelled dialog.
     virtual FramePointsResult takeFramePoints(int mode, int languageOffset);
+
+    // The reset's temperature dialog: the ambient temperature entered, or nothing when
+    // cancelled. The default confirms `value`.
+    virtual std::optional<int> askTemperature(int value, int languageOffset);
+    // The reset's reference-mark dialog. The default confirms the request's temperature and probe.
+    virtual ReferenceMarkResult runReferenceMarks(const ReferenceMarkRequest& request);
+    // The file-open dialog of the TAB exchange (".tab" files), starting in `initialFolder`: the
+    // chosen path, or nothing when cancelled (the default).
+    virtual std::optional<std::u16string> chooseTabFile(std::u16string_view initialFolder);
 };
 
 // The host the core calls; null restores the headless default. The host is observed, not owned:

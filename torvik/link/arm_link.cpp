@@ -6,6 +6,7 @@
 #include "platform/text.h"
 #include "torvik/link/arm_host.h"
 #include "torvik/link/arm_protocol.h"
+#include "torvik/link/arm_reading.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
 #include "torvik/link/language_strings.h"
@@ -229,6 +230,7 @@ int ChiudePorta()
     ArmLink& link = GetArmLink();
     const ArmRecord& record = GetActiveArmRecord();
     GetTabState().loaded = false;
+    GetArmReading().limitsArmed = 0;
     GetArmStatus()->linkKind = kLinkNone;
     if (record.connection != kConnectionPacket) {
         if (!link.com)

@@ -13,7 +13,7 @@ namespace torvik {
 inline constexpr size_t kMaxSerialRequest = 50;
 
 struct ArmReading {
-    uint8_t firstButtons = 0xFF;  // bit 0 button 1, bit 1 button 2 (0 = pressed)
+    uint8_t firstButtons = 0xFF; // bit 0 button 1, bit 1 button 2 (0 = pressed)
     uint8_t secondButtons = 0xFF; // bit 0 button 3, bit 1 the fourth input
     std::array<int, 6> rawTemperatures{};
     std::array<double, 3> temperatureScales{};
@@ -28,6 +28,8 @@ struct ArmReading {
     uint8_t serialBase = 0;
     bool extraButtonByte = false;
     std::array<uint8_t, kMaxSerialRequest + 1> serialReply{};
+    // Joint limits are checked once a probe profile has been applied; the link's close clears it.
+    int limitsArmed = 0;
 };
 
 ArmReading& GetArmReading();

@@ -81,72 +81,84 @@ void applyRotaryTable(const ArmTransforms& t, double lastAngleDegrees, double po
     multiplyFrom(rz, pose);
 }
 
-void rotationOf(const double q[4], double r[16])
+constexpr int kMaxFrames = kMaxAxes + 1;
+
+// The parts of the six-parameter frames that the joints do not move: Rx(a2) Ry(a1) of each frame
+// (what its quaternion qx (x) qy turns by) and the cosine and sine of its first angle's offset.
+// They depend on the record's angle values alone, so they are kept from one pose to the next
+// (per thread) and made again when those values change.
+struct FixedTurns {
+    int frames = -1;
+    bool table = false;
+    float angles[kMaxFrames][3] = {};
+    double turn[kMaxFrames][9] = {};
+    double offsetCos[kMaxFrames] = {}, offsetSin[kMaxFrames] = {};
+};
+
+const FixedTurns& fixedTurns(const ArmRecord& r, const float* k, int frames)
 {
-    const double w = q[0], x = q[1], y = q[2], z = q[3];
-    const double m[16] = {w * w + x * x - y * y - z * z,
-                          2 * (x * y - w * z),
-                          2 * (x * z + w * y),
-                          0,
-                          2 * (x * y + w * z),
-                          w * w - x * x + y * y - z * z,
-                          2 * (y * z - w * x),
-                          0,
-                          2 * (x * z - w * y),
-                          2 * (y * z + w * x),
-                          w * w - x * x - y * y + z * z,
-                          0,
-                          0,
-                          0,
-                          0,
-                          w * w + x * x + y * y + z * z};
-    std::memcpy(r, m, sizeof m);
+    thread_local FixedTurns t;
+    const bool table = r.rotatingTable != 0;
+    bool same = t.frames == frames && t.table == table;
+    for (int f = 1; same && f < frames; ++f)
+        same = std::memcmp(t.angles[f], &k[6 * (f - 1)], sizeof t.angles[f]) == 0;
+    if (same)
+        return t;
+    t.frames = frames;
+    t.table = table;
+    const double none[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(t.turn[0], none, sizeof none);
+    t.offsetCos[0] = 1, t.offsetSin[0] = 0;
+    for (int f = 1; f < frames; ++f) {
+        std::memcpy(t.angles[f], &k[6 * (f - 1)], sizeof t.angles[f]);
+        const double a0 = k[6 * (f - 1)] / kDegreesPerRadian, a1 = k[6 * (f - 1) + 1] / kDegreesPerRadian,
+                     a2 = k[6 * (f - 1) + 2] / kDegreesPerRadian;
+        const double cy = std::cos(a1), sy = std::sin(a1), cx = std::cos(a2), sx = std::sin(a2);
+        // Rx(a2) Ry(a1)
+        const double m[9] = {cy, 0, sy, sx * sy, cx, -sx * cy, -cx * sy, sx, cx * cy};
+        std::memcpy(t.turn[f], m, sizeof m);
+        t.offsetCos[f] = std::cos(a0);
+        t.offsetSin[f] = std::sin(a0);
+    }
+    return t;
 }
 
+// Frame k turns by R(Q_k) = Rx(a2) Ry(a1) Rz(a0), its quaternion's matrix (the quaternions are
+// unit ones, so their norms, the pose's last element, are 1 to rounding). Rotating frame k's
+// translation by Q_k, then Q_k-1, ... Q_0 is rotating it by the product of their matrices, which
+// the orientation accumulates anyway: one pass instead of k rotations.
 void sixParameterChain(const ArmRecord& r, const float* k, int frames, const double* angles, double pose[16])
 {
-    constexpr int kMaxFrames = kMaxAxes + 1;
-    double q[kMaxFrames][4];
-    for (int f = 0; f < frames; ++f) {
-        double a0 = 0, a1 = 0, a2 = 0;
-        if (f == 0) {
-            a0 = angles[0];
-        } else {
-            a0 = k[6 * (f - 1)] + (r.rotatingTable && f == frames - 1 ? 0.0 : angles[f]);
-            a1 = k[6 * (f - 1) + 1];
-            a2 = k[6 * (f - 1) + 2];
-        }
-        a0 /= kDegreesPerRadian, a1 /= kDegreesPerRadian, a2 /= kDegreesPerRadian;
-        const double qz[4] = {std::cos(a0 / 2), 0, 0, std::sin(a0 / 2)};
-        const double qy[4] = {std::cos(a1 / 2), 0, std::sin(a1 / 2), 0};
-        const double qx[4] = {std::cos(a2 / 2), std::sin(a2 / 2), 0, 0};
-        double yz[4];
-        QuaternionMultiply(qy, qz, yz);
-        QuaternionMultiply(qx, yz, q[f]);
-    }
-    // Rotating frame k's translation by Q_k, then Q_k-1, ... Q_0 is rotating it by the product of
-    // their matrices, which the orientation accumulates anyway: one pass instead of k rotations.
-    // The homogeneous product's last row is the product of the quaternions' squared norms.
+    const FixedTurns& fixed = fixedTurns(r, k, frames);
     double acc[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     double weight = 1;
-    std::array<double, 3> p{};
+    double p[3] = {0, 0, 0};
     for (int f = 0; f < frames; ++f) {
-        double rf[16];
-        rotationOf(q[f], rf);
-        weight *= rf[15];
+        // Rz of the offset plus the joint angle (the rotary table's frame takes no joint).
+        const double joint = r.rotatingTable && f == frames - 1 && f > 0 ? 0.0 : angles[f] / kDegreesPerRadian;
+        const double cj = std::cos(joint), sj = std::sin(joint);
+        const double c = fixed.offsetCos[f] * cj - fixed.offsetSin[f] * sj;
+        const double s = fixed.offsetSin[f] * cj + fixed.offsetCos[f] * sj;
+        weight *= c * c + s * s;
+        const double* m = fixed.turn[f];
+        // R = M Rz: the first two columns mix, the third stays.
+        const double rf[9] = {c * m[0] + s * m[1], -s * m[0] + c * m[1], m[2],
+                              c * m[3] + s * m[4], -s * m[3] + c * m[4], m[5],
+                              c * m[6] + s * m[7], -s * m[6] + c * m[7], m[8]};
         double next[9];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                next[3 * r + c] = acc[3 * r] * rf[c] + acc[3 * r + 1] * rf[4 + c] + acc[3 * r + 2] * rf[8 + c];
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                next[3 * row + col] =
+                    acc[3 * row] * rf[col] + acc[3 * row + 1] * rf[3 + col] + acc[3 * row + 2] * rf[6 + col];
         std::memcpy(acc, next, sizeof next);
         const double x = k[6 * f + 3], y = k[6 * f + 4], z = k[6 * f + 5];
-        for (int c = 0; c < 3; ++c)
-            p[size_t(c)] += acc[3 * c] * x + acc[3 * c + 1] * y + acc[3 * c + 2] * z;
+        for (int row = 0; row < 3; ++row)
+            p[row] += acc[3 * row] * x + acc[3 * row + 1] * y + acc[3 * row + 2] * z;
     }
     identity(pose);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            pose[4 * r + c] = acc[3 * r + c];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            pose[4 * row + col] = acc[3 * row + col];
     pose[15] = weight;
     pose[3] = p[0], pose[7] = p[1], pose[11] = p[2];
 }

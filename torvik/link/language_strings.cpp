@@ -9,7 +9,8 @@ namespace torvik {
 namespace {
 
 constexpr LanguageString kLinkTexts[] = {
-    {kTextTabNewerThanDriver, u"ATTENTION!\nTAB file successive to DLL version;\nContact the retailer to ask for the updating."},
+    {kTextTabNewerThanDriver,
+     u"ATTENTION!\nTAB file successive to DLL version;\nContact the retailer to ask for the updating."},
     {kTextTabNotValid, u"TAB file is not valid."},
     {kTextNoArmFound, u"arm not found."},
     {kTextBattery, u"Battery"},
@@ -17,6 +18,10 @@ constexpr LanguageString kLinkTexts[] = {
     {kTextBatteryRemaining, u"remaining"},
     {kTextBatteryNotAvailable, u"not available"},
     {kTextFactoryCalibration, u"Factory calibration"},
+    {kTextTabOfAnotherArm, u"is not the calibration of arm"},
+    {kTextTemperatureCompensation, u"Temperature compensation"},
+    {kTextWaiting, u"Waiting..."},
+    {kTextProbeIndexNotCorrect, u"Probe index not correct.\n\nThe value is set to factory calibration"},
     {kTextBattery + 1000, u"Batteria"},
     {kTextBattery + 2000, u"Batterie"},
     {kTextFactoryCalibration + 1000, u"Calibrazione di fabbrica"},

@@ -26,6 +26,10 @@ inline constexpr int kTextBatteryCharge = 2353;
 inline constexpr int kTextBatteryRemaining = 2354;
 inline constexpr int kTextBatteryNotAvailable = 2356;
 inline constexpr int kTextFactoryCalibration = 2420;
+inline constexpr int kTextTabOfAnotherArm = 2120;
+inline constexpr int kTextTemperatureCompensation = 2291;
+inline constexpr int kTextWaiting = 2321;
+inline constexpr int kTextProbeIndexNotCorrect = 2432;
 
 struct LanguageString {
     int id;

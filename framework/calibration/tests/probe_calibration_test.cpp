@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -186,4 +187,110 @@ TEST_F(ProbeTest, CompacityRecoversAnExactPivot)
     EXPECT_LT(exact.deviation, 1e-9);
     EXPECT_NE(log_.find("Cycle 23/23"), std::string::npos);
     EXPECT_FALSE(exact.compacityRunning);
+}
+
+namespace {
+
+// Flange poses of a probe pivoting in a seat at kSphere, each moved by `noise` (mm, uniform per axis).
+std::vector<std::array<double, 6>> Pivoting(int n, double noise, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<std::array<double, 6>> out;
+    for (int k = 0; k < n; ++k) {
+        auto pose = PoseWithBallAt(kSphere, rng);
+        for (int i = 0; i < 3; ++i)
+            pose[size_t(i)] += noise * unit(rng);
+        out.push_back(pose);
+    }
+    return out;
+}
+
+// The number of positions each cycle's log line reports, in cycle order.
+std::vector<int> CyclePositions(const std::string& log)
+{
+    std::vector<int> counts;
+    for (size_t at = log.find("Cycle "); at != std::string::npos; at = log.find("Cycle ", at + 1)) {
+        const size_t open = log.find('(', at);
+        counts.push_back(std::stoi(log.substr(open + 1)));
+    }
+    return counts;
+}
+
+} // namespace
+
+TEST_F(ProbeTest, OneGrossOutlierOnTheSphereIsRemoved)
+{
+    // Touches from every direction of the upper half with the flange turned anyhow (a well-spread set:
+    // with the probe axis kept near the surface normal the tip is poorly determined and a least-squares
+    // fit absorbs the outlier); the last touch lies 3 mm outside the sphere.
+    ProbeCalibrationJob job;
+    job.firstDiameter = 25;
+    job.secondDiameter = 6;
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int k = 0; k < 10; ++k) {
+        const double theta = Radians(15 + 6 * k), phi = Radians(137.5 * k);
+        const Vec u{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
+        const double rho = 15.5 + (k == 9 ? 3.0 : 0.0);
+        const Vec ball{kSphere[0] + rho * u[0], kSphere[1] + rho * u[1], kSphere[2] + rho * u[2]};
+        const double a = Radians(170 * unit(rng)), b = Radians(90 + 80 * unit(rng)), c = Radians(170 * unit(rng));
+        const Vec rotated = FromPose(0, 0, 0, a, b, c)(kTip);
+        job.positions.push_back({ball[0] - rotated[0], ball[1] - rotated[1], ball[2] - rotated[2], a, b, c});
+    }
+    ASSERT_TRUE(job.CalibrateOnSphere()) << log_;
+    EXPECT_EQ(job.removed, 1);
+    ExpectTip(job, 1e-6);
+    EXPECT_NEAR(job.ballSphereDiameter, 31, 1e-6);
+}
+
+TEST_F(ProbeTest, CompacityOutlierPassesRunAtCyclesSixTwelveAndEighteen)
+{
+    // Nine good positions (1 um noise) and one whose ball centre lies 1 mm off the seat.
+    ProbeCalibrationJob job;
+    job.positions = Pivoting(10, 0.001, 21);
+    job.positions[4][0] += 1.0;
+    ASSERT_TRUE(job.CalibrateByCompacity()) << log_;
+    const std::vector<int> counts = CyclePositions(log_);
+    ASSERT_EQ(counts.size(), 23u);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(counts[size_t(c)], 10) << "cycle " << c + 1;
+    EXPECT_LT(counts[6], 10) << "the first pass follows the sixth cycle";
+    for (int c = 7; c < 23; ++c)
+        if (c != 12 && c != 18)
+            EXPECT_EQ(counts[size_t(c)], counts[size_t(c - 1)]) << "no pass before cycle " << c + 1;
+    EXPECT_EQ(job.positions.size(), size_t(counts.back()));
+    ExpectTip(job, 0.01);
+    EXPECT_NE(log_.find("=> OK"), std::string::npos) << log_;
+}
+
+TEST_F(ProbeTest, CompacityJudgedBadStoresNothing)
+{
+    // Positions scattered by 5 mm share no pivot: the passes drop more than half of them.
+    ProbeCalibrationJob job;
+    job.tipX = 7, job.tipY = 8, job.tipZ = 9, job.deviation = 0.5;
+    job.positions = Pivoting(10, 0.001, 31);
+    std::mt19937 rng(32);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (size_t k = 4; k < 10; ++k)
+        for (int i = 0; i < 3; ++i)
+            job.positions[k][size_t(i)] += 5 * unit(rng);
+    EXPECT_FALSE(job.CalibrateByCompacity());
+    EXPECT_NE(log_.find("=> BAD"), std::string::npos) << log_;
+    EXPECT_EQ(job.tipX, 7);
+    EXPECT_EQ(job.tipZ, 9);
+    EXPECT_EQ(job.deviation, 0.5);
+    EXPECT_FALSE(job.compacityRunning);
+}
+
+TEST_F(ProbeTest, CompacityWithIdenticalPositionsStaysFinite)
+{
+    ProbeCalibrationJob job;
+    job.positions = Pivoting(8, 0.001, 41);
+    job.positions.push_back(job.positions[2]);
+    job.positions.push_back(job.positions[2]);
+    ASSERT_TRUE(job.CalibrateByCompacity()) << log_;
+    ExpectTip(job, 0.01);
+    EXPECT_TRUE(std::isfinite(job.deviation));
+    EXPECT_EQ(log_.find("nan"), std::string::npos) << log_;
 }
