@@ -136,6 +136,7 @@ public:
     void PostFailedFrame();
     int PendingLines() const { return m_PendingLines.load(); }
     void AddPendingLine() { ++m_PendingLines; }
+    void ClearPendingLines() { m_PendingLines = 0; }
 
     CQD_CmdManager& CommandManager() { return m_CommandManager; }
     CQD_Calibration& Calibration() { return m_Calibration; }

@@ -80,6 +80,24 @@ void HarlenP3Sim::setFrameData(Bytes data, size_t packetPayload)
     packetPayload_ = packetPayload;
 }
 
+void HarlenP3Sim::setFrameBuilder(FrameBuilder build)
+{
+    std::lock_guard g(mutex_);
+    builder_ = std::move(build);
+}
+
+void HarlenP3Sim::setOnLaunch(std::function<void(uint32_t)> onLaunch)
+{
+    std::lock_guard g(mutex_);
+    onLaunch_ = std::move(onLaunch);
+}
+
+uint32_t HarlenP3Sim::launches() const
+{
+    std::lock_guard g(mutex_);
+    return launches_;
+}
+
 void HarlenP3Sim::setNextFrameNumber(uint16_t n)
 {
     std::lock_guard g(mutex_);
@@ -293,8 +311,18 @@ void HarlenP3Sim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint1
         }
     }
     reply(std::move(r), fromAddress, fromPort);
-    if (startFrame)
+    if (startFrame) {
+        std::function<void(uint32_t)> onLaunch;
+        uint32_t number;
+        {
+            std::lock_guard g(mutex_);
+            number = ++launches_;
+            onLaunch = onLaunch_;
+        }
+        if (onLaunch)
+            onLaunch(number);
         streamFrame();
+    }
 }
 
 std::vector<Bytes> HarlenP3Sim::buildFrame()
@@ -333,8 +361,14 @@ std::vector<Bytes> HarlenP3Sim::buildFrame()
             std::copy_n(p, len, b.begin() + 4);
             frame.push_back(std::move(b));
         };
-        uint8_t header[12] = {0xCA, 0xFE, uint8_t(number >> 8), uint8_t(number), 1, 2, 3, 4, 5, 6, 7, 8};
-        packet('Q', header, sizeof header);
+        Bytes header{0xCA, 0xFE, uint8_t(number >> 8), uint8_t(number), 1, 2, 3, 4, 5, 6, 7, 8};
+        if (builder_) {
+            const Launch launch{launches_, uint16_t(registers_[27] >> 16), uint16_t(registers_[27]),
+                                uint16_t(registers_[26] >> 16), uint16_t(registers_[26])};
+            builder_(launch, header, frameData_);
+            header.resize(12);
+        }
+        packet('Q', header.data(), header.size());
         for (size_t at = 0; at < frameData_.size(); at += chunk)
             packet(type, frameData_.data() + at, std::min(chunk, frameData_.size() - at));
         const uint8_t trailer[8] = {0xEE, 0xEE, uint8_t(number >> 8), uint8_t(number), 0, 0, 0, 0};

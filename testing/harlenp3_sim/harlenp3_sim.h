@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +43,19 @@ public:
 
     // The next `count` replies, after `skip` good ones, get `fault`.
     void setReplyFault(ReplyFault fault, int count = 1, int skip = 0);
+
+    // Frames made for each launch (a register-12 write) in the own format: `build` fills the 12-byte
+    // header payload and the data part from the launch number (1 for the first launch) and the window
+    // registers; `onLaunch` runs first (a test triggers the encoder board there, as the head's trigger
+    // output does). Without a builder the fixed data of setFrameData is sent.
+    struct Launch {
+        uint32_t number;
+        uint16_t column, row, width, height;
+    };
+    using FrameBuilder = std::function<void(const Launch& launch, Bytes& header, Bytes& data)>;
+    void setFrameBuilder(FrameBuilder build);
+    void setOnLaunch(std::function<void(uint32_t launch)> onLaunch);
+    uint32_t launches() const;
 
     // Frame content: the data part of own-format frames (split in packets of
     // `packetPayload` bytes between the 12-byte header and the 8-byte trailer),
@@ -111,6 +125,9 @@ private:
     uint32_t checksumErrors_ = 0;
     std::vector<uint32_t> deadPixels_;
     bool streamOnLaunch_ = true;
+    FrameBuilder builder_;
+    std::function<void(uint32_t)> onLaunch_;
+    uint32_t launches_ = 0;
 };
 
 } // namespace harlensim

@@ -1,0 +1,180 @@
+// CQDHarlenApp: the application object of the Harlen/P3 scanner plug-in, one operation per export.
+#pragma once
+
+#include "framework/geometry/qd_string.h"
+#include "scanner/framework/scanner_base.h"
+#include "scanner/framework/tracker_shared_state.h"
+#include "scanner/harlenp3/harlen_host.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class MessageWindow;
+}
+
+namespace harlen_p3 {
+class CQD_Ecu;
+
+// The record GetSensorParameters fills (136 bytes; the core reads the first 120).
+struct SensorParametersRecord {
+    char modelName[100];
+    uint8_t present;
+    uint8_t second;
+    uint8_t reserved102[2];
+    int32_t geometry[4];
+    uint8_t reserved120[16];
+};
+static_assert(sizeof(SensorParametersRecord) == 136);
+} // namespace harlen_p3
+
+class CQDHarlenApp : public CQD_ScannerBase, public harlen_p3::HarlenHost {
+public:
+    CQDHarlenApp();
+    ~CQDHarlenApp() override;
+
+    // Exports (harlen_app.cpp).
+    bool Install(void* hostWindow) override;
+    bool Uninstall(bool unload) override;
+    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
+    void SetInstance(uint8_t instance) override;
+    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
+    bool IsSupported(const char* capability) override;
+    void OnLanguageChange() override;
+    int32_t BeginSensor() override;
+    bool EndSensor() override { return CloseEcu(); }
+    bool IsConnected() override;
+    double GetWidthStripe() override;
+    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
+    bool EndDigitization() override;
+    int32_t MaximumAuthorizedFrequency() override;
+    double GetFrequencyMax() override { return 0.0; }
+    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
+    bool CloseVideoSetup() override;
+    bool EnableVideoSetup(bool enable) override;
+    bool IsVideoSetupVisible() override;
+    bool LockVideoSetup() override;
+    bool UnlockVideoSetup() override;
+    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
+    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                           uint8_t laserPower) override;
+    void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                           uint8_t* laserPower) override;
+    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
+    bool StoreCalibration(void* scanFileHolder) override;
+    bool UpdateCalibration(void*) override { return true; }
+    CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_READ(void*) override { return true; }
+    bool COUNTER_RESET() override { return true; }
+    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
+    bool GetSensorParameters(void* parameters) override;
+    void SetHardwareFilter(int32_t filter) override;
+    void GetVideoSettingsAQC(VideoParameters* parameters) override;
+    void SetVideoSettingsAQC(const VideoParameters* parameters) override;
+    bool RequestAcquisition() override;
+    bool SetExternalTriggerDuration(uint16_t duration) override;
+    bool SetAcquisitionDelay(uint16_t delay) override;
+    void SetSensorStateWhenClose(bool state) override;
+    bool SetSensorState(bool on) override;
+    bool SensorScanning() override { return m_Scanning; }
+    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
+    void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
+    bool SetOutput(uint8_t output) override;
+    bool GetInput(uint8_t* input) override;
+    uint16_t GetSensorState() override;
+    void SetBlueLED(uint8_t on) override;
+    void SetLaserPermanent(uint8_t on) override;
+    void PropertiesWindow(void* parent) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+
+    // Acquisition modes, pacing and counters (harlen_app_acquisition.cpp).
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
+    bool EndAcquisition(void*) override;
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_CURRENT_READ(double* values) override;
+
+    bool StartAcquisition(int triggerMode, int32_t decimation, bool video);
+    bool StartContinuousMode(int32_t frequency, int32_t decimation);
+    bool RequestContinuousModeCSYN(int32_t frequencyDivider, int32_t decimation, bool video);
+    bool RequestModeRenvoiPositionsMachine();
+    bool StopContinuousAcquisition(bool setting, bool autoRestart);
+    void RestartVideoAcquisition();
+
+    // Connection.
+    bool ConnectSensor();
+    bool CloseEcu();
+    bool CheckConnection();
+    int32_t DoMessageBox(const std::u16string& text, uint32_t type);
+
+    bool IsAcquiring() const { return m_Acquiring; }
+    bool IsOneShotActive() const;
+    bool IsContinuousActive() const;
+    bool IsVideoActive() const;
+    bool HasCSYNSubscribers() const { return CsynSubscriberCount() > 0; }
+    harlen_p3::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
+    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
+    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+
+    // HarlenHost.
+    CQD_Calibration& SensorCalibration() override { return Calibration(); }
+    VideoParameters CurrentVideo() const override { return CurrentVideoParameters(); }
+    void StoreVideoFilters(int32_t hardwareFilter, double softwareFilter) override;
+    int32_t ShowMessage(const std::u16string& text, uint32_t type) override { return DoMessageBox(text, type); }
+    bool MessageBoxesAllowed() const override;
+    bool PostLine(LaserLineProfile* record) override;
+    int PendingLines() const override { return CQD_ScannerBase::PendingLines(); }
+    void AddPendingLine() override { CQD_ScannerBase::AddPendingLine(); }
+    void ClearPendingLines() override { CQD_ScannerBase::ClearPendingLines(); }
+    const TrackerSharedState& Tracker() const override { return m_Tracker; }
+
+protected:
+    // After each handled line: the software pacing of continuous modes 1 and 2.
+    void PaceAfterLine() override;
+    // Reads the CAL file of that name into `calibration` (tests replace the folder through the settings).
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+
+private:
+    void StopRunningMode();
+    void SetPriorityClass(uint32_t priorityClass);
+    void ApplyLastVideoSetup();
+    bool HasVideoPreset(const CQD_String& name) const;
+    void StoreVideoParameters(const VideoParameters& parameters);
+    void SendDeadPixels();
+    void StartTemperatureTimer();
+    void KillTemperatureTimer();
+    void ReportDeviceFailure();
+
+    std::unique_ptr<harlen_p3::CQD_Ecu> m_Ecu;
+    TrackerSharedState m_Tracker;
+    std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
+    uint32_t m_SavedPriorityClass = 0;
+    uint32_t m_CurrentPriorityClass = 0;
+    bool m_Acquiring = false;
+    bool m_VideoActive = false;
+    bool m_OneShotActive = false;
+    bool m_ContinuousActive = false;
+    CQD_String m_Title;
+    uint16_t m_FirmwareVersion = 0;
+    void* m_ClientWindow = nullptr;
+    bool m_DigitizationEnabled = false;
+    void* m_ErrorContext1 = nullptr;
+    void* m_ErrorContext2 = nullptr;
+    int32_t m_Filter = 0;
+    int32_t m_Decimation = 1;
+    uint16_t m_ExternalTriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    bool m_SwitchedOffByUser = false;
+    bool m_RecalibrationWarned = false;
+    bool m_Scanning = false;
+    bool m_TemperatureTimer = false;
+    CQD_String m_SensorName;
+    harlen_p3::SensorParametersRecord m_SensorParameters{};
+    void (*m_NewFrequenciesCallback)() = nullptr;
+    uint8_t m_Instance = 0;
+};

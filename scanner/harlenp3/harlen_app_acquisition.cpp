@@ -1,0 +1,287 @@
+// CQDHarlenApp acquisition: the core's modes on the device's starts, stops, pacing, CSYN subscribers and counters.
+#include "scanner/harlenp3/harlen_app.h"
+
+#include "core/ui/trace_log.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "scanner/framework/include/counter_axis_config.h"
+#include "scanner/harlenp3/harlen_ecu.h"
+
+#include <cmath>
+
+using harlen_p3::CQD_Ecu;
+
+namespace {
+constexpr uint32_t kHighPriorityClass = 0x80;
+constexpr int32_t kDeviceFailure = 10000;
+} // namespace
+
+void CQDHarlenApp::SetPriorityClass(uint32_t priorityClass)
+{
+    m_CurrentPriorityClass = priorityClass;
+    // Best effort: the platform records a refusal.
+    platform::setProcessPriorityClass(priorityClass);
+}
+
+bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+{
+    TraceLog(u"******************************************\n");
+    TraceLog(u"***** HarlenP3::BeginAcquisition *****\n");
+    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, filter, decimation);
+    m_Acquiring = true;
+    m_Decimation = decimation;
+    m_Filter = filter;
+    m_LineCallback = nullptr;
+    if (!m_DigitizationEnabled)
+        return false;
+    bool result = false;
+    switch (mode) {
+    case 0:
+        result = RequestContinuousModeCSYN(filter, decimation, false);
+        m_Scanning = true;
+        m_ContinuousActive = false;
+        break;
+    case 1:
+    case 2:
+        // The pacing divides the second by the frequency: none is no line rate at all.
+        if (filter <= 0) {
+            TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
+            break;
+        }
+        m_SavedPriorityClass = m_CurrentPriorityClass;
+        SetPriorityClass(kHighPriorityClass);
+        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+        result = StartContinuousMode(filter, decimation);
+        m_Scanning = true;
+        break;
+    case 3:
+        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
+        result = StartAcquisition(harlen_p3::kTriggerInternal, decimation, false);
+        m_Scanning = true;
+        m_ContinuousActive = false;
+        break;
+    case 4:
+        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
+        result = StartAcquisition(harlen_p3::kTriggerExternal, decimation, false);
+        m_ContinuousActive = true;
+        m_Scanning = true;
+        break;
+    case 5:
+        result = RequestModeRenvoiPositionsMachine();
+        m_ContinuousActive = false;
+        break;
+    default:
+        result = true;
+        break;
+    }
+    if (result)
+        m_LineCallback = callback;
+    TraceLog(u"******************************************\n");
+    return result;
+}
+
+bool CQDHarlenApp::EndAcquisition(void*)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"HarlenP3::EndAcquisition\n");
+    m_LineCallback = nullptr;
+    StopContinuousAcquisition(false, true);
+    m_Scanning = false;
+    m_Acquiring = false;
+    TraceLog(u"-------------------------\n");
+    SetPriorityClass(m_SavedPriorityClass);
+    return true;
+}
+
+void CQDHarlenApp::StopRunningMode()
+{
+    if (!m_Ecu)
+        return;
+    if (m_VideoActive) {
+        m_Ecu->StopAcquisition(false);
+        m_VideoActive = false;
+    } else if (m_OneShotActive) {
+        m_Ecu->StopAcquisition(false);
+        m_OneShotActive = false;
+    } else if (m_ContinuousActive) {
+        m_Ecu->StopAcquisition(false);
+        m_ContinuousActive = false;
+    } else if (m_Ecu->IsAcquiring() || m_Ecu->PositionTimerActive()) {
+        // A start that answered false (CSYN) may still run on the device.
+        m_Ecu->StopAcquisition(false);
+    }
+}
+
+bool CQDHarlenApp::StartAcquisition(int triggerMode, int32_t decimation, bool video)
+{
+    if (!CheckConnection())
+        return false;
+    if (m_VideoActive) {
+        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
+        m_Ecu->StopAcquisition(false);
+    }
+    m_OneShotActive = true;
+    m_VideoActive = video;
+    m_Ecu->SetPacing(false);
+    if (m_Ecu->StartAcquisition(triggerMode, decimation))
+        return true;
+    if (m_ErrorCallback)
+        m_ErrorCallback(kDeviceFailure);
+    return false;
+}
+
+bool CQDHarlenApp::StartContinuousMode(int32_t frequency, int32_t decimation)
+{
+    m_Decimation = decimation;
+    if (!CheckConnection())
+        return false;
+    StopRunningMode();
+    m_Ecu->SetPacing(true);
+    m_ContinuousActive = m_Ecu->StartContinuous(frequency, decimation);
+    // The device's start ends any pacing of an earlier acquisition: this one is paced.
+    m_Ecu->SetPacing(m_ContinuousActive);
+    return m_ContinuousActive;
+}
+
+bool CQDHarlenApp::RequestContinuousModeCSYN(int32_t frequencyDivider, int32_t decimation, bool video)
+{
+    m_Decimation = decimation;
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequencyDivider, decimation,
+             int(video));
+    if (!CheckConnection() || m_SwitchedOffByUser)
+        return false;
+    StopRunningMode();
+    m_VideoActive = video;
+    if (video) {
+        m_VideoActive = m_Ecu->StartCSYNVideo(frequencyDivider, decimation);
+    } else {
+        m_OneShotActive = m_Ecu->StartCSYNAcquisition(frequencyDivider, decimation);
+    }
+    return m_VideoActive || m_OneShotActive;
+}
+
+bool CQDHarlenApp::RequestModeRenvoiPositionsMachine()
+{
+    TraceLog(u"HarlenP3::RequestModeRenvoiPositionsMachine\n");
+    if (!CheckConnection())
+        return false;
+    StopRunningMode();
+    m_OneShotActive = m_Ecu->StartPositionTimer();
+    return m_VideoActive || m_OneShotActive;
+}
+
+bool CQDHarlenApp::StopContinuousAcquisition(bool setting, bool autoRestart)
+{
+    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_OneShotActive),
+             int(m_VideoActive), int(m_ContinuousActive), int(setting), int(autoRestart));
+    const bool running = m_OneShotActive || m_VideoActive || m_ContinuousActive;
+    if (m_Ecu && m_Ecu->GetStatus(false) && running && !m_SwitchedOffByUser) {
+        if ((!m_OneShotActive && !m_ContinuousActive) || setting) {
+            if (m_VideoActive) {
+                m_Ecu->StopAcquisition(false);
+                TraceLog(u"<HarlenP3 INFO> stop continuous video mode\n");
+                m_OneShotActive = m_VideoActive = m_ContinuousActive = false;
+            }
+            return true;
+        }
+        TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
+        m_Ecu->StopAcquisition(false);
+        m_OneShotActive = m_ContinuousActive = false;
+        TraceLog(u"<HarlenP3 INFO> stop continuous function mode\n");
+        if (IsVideoSetupVisible() && autoRestart) {
+            TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
+            StartAcquisition(harlen_p3::kTriggerVideo, 1, true);
+        }
+        return true;
+    }
+    // Whatever the device still runs (a CSYN start reports no success) ends with the flags.
+    if (m_Ecu && (m_Ecu->IsAcquiring() || m_Ecu->PositionTimerActive()))
+        m_Ecu->StopAcquisition(false);
+    m_OneShotActive = m_VideoActive = m_ContinuousActive = false;
+    return false;
+}
+
+void CQDHarlenApp::RestartVideoAcquisition()
+{
+    if (IsVideoSetupVisible() && !m_SwitchedOffByUser && !(m_Ecu && m_Ecu->IsAcquiring()))
+        StartAcquisition(harlen_p3::kTriggerVideo, 1, true);
+}
+
+void CQDHarlenApp::PaceAfterLine()
+{
+    if (!m_Ecu || !m_Ecu->Pacing() || !m_Ecu->IsAcquiring())
+        return;
+    const int32_t frequency = m_Ecu->Frequency();
+    if (frequency > 0) {
+        const int32_t wait = 1000 / frequency + int32_t(m_Ecu->LaunchTime() - platform::tickCount());
+        if (wait > 0) {
+            platform::sleepMs(uint32_t(wait));
+            if (wait > 10 && m_CurrentPriorityClass < kHighPriorityClass)
+                SetPriorityClass(m_CurrentPriorityClass * 2);
+        } else {
+            if (m_CurrentPriorityClass > m_SavedPriorityClass)
+                SetPriorityClass(m_SavedPriorityClass);
+            platform::sleepMs(0);
+        }
+    }
+    m_Ecu->RequestAcquisition();
+}
+
+void CQDHarlenApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    const auto restartPositions = [this] {
+        EndDigitization();
+        BeginDigitization(nullptr, nullptr, nullptr);
+        BeginAcquisition(nullptr, 5, 5, 1);
+    };
+    if (!callback) {
+        if (CsynSubscriberCount() > 0)
+            restartPositions();
+        return;
+    }
+    if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible())
+        restartPositions();
+    SubscribeCsyn(callback);
+}
+
+void CQDHarlenApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
+        EndAcquisition(nullptr);
+}
+
+bool CQDHarlenApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
+{
+    if (!config || !values || !m_Ecu)
+        return false;
+    int64_t counts[6] = {};
+    for (int axis = 0; axis < 6; ++axis) {
+        const int channel = config->m_PlugNumber[axis];
+        // Channel 0 is "none": it has no count to preset.
+        if (config->m_Enabled[axis] && channel >= 1 && channel <= 6)
+            counts[channel - 1] = std::llround(values[axis] * config->m_CSYNResolution[axis]);
+    }
+    return m_Ecu->PresetCounts(counts);
+}
+
+bool CQDHarlenApp::COUNTER_CURRENT_READ(double* values)
+{
+    if (!m_Ecu && !ConnectSensor())
+        return false;
+    int64_t counts[6] = {};
+    if (!m_Ecu || !m_Ecu->ReadCounts(counts))
+        return false;
+    const CounterAxisConfig& config = CounterConfig();
+    for (int axis = 0; axis < 6; ++axis) {
+        const int channel = config.m_PlugNumber[axis];
+        const double resolution = config.m_CSYNResolution[axis];
+        double value = 0.0;
+        if (config.m_Enabled[axis] && channel >= 1 && channel <= 6 && resolution != 0.0) {
+            value = double(counts[channel - 1]) / resolution;
+            TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", axis, value);
+        }
+        if (values)
+            values[axis] = value;
+    }
+    return true;
+}
