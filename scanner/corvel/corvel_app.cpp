@@ -69,14 +69,34 @@ CQDCorvelApp::~CQDCorvelApp()
     DestroyFrame();
 }
 
-bool CQDCorvelApp::Install(void* hostWindow) { return CreateFrame(hostWindow); }
+bool CQDCorvelApp::Install(void* hostWindow)
+{
+    if (!CreateFrame(hostWindow))
+        return false;
+    if (m_Tracker.LoadForPlugin() == TrackerSharedState::LoadResult::Invalid) {
+        DoMessageBox(u"QDNDIShared.dll is not valid!", platform::MB_OK | platform::MB_ICONERROR);
+        Uninstall(false);
+        return false;
+    }
+    return true;
+}
 
 bool CQDCorvelApp::Uninstall(bool)
 {
     if (m_pEcu)
         m_pEcu->StopAcquisition(true);
     DestroyFrame();
+    m_Tracker.Unload();
     return true;
+}
+
+int32_t CQDCorvelApp::DoMessageBox(const std::u16string& text, uint32_t type)
+{
+    TraceLog(u"CQDCorvelApp::DoMessageBox(%s)\n", text.c_str());
+    if (!MessageBoxesEnabled())
+        return 0;
+    const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
+    return platform::messageBox(owner, text, m_Caption, type);
 }
 
 bool CQDCorvelApp::IsSupported(const char* capability)

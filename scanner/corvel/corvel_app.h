@@ -5,6 +5,7 @@
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/include/sensor_parameters.h"
 #include "scanner/framework/scanner_base.h"
+#include "scanner/framework/tracker_shared_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,9 @@ public:
     void StoreVideoParameters(const VideoParameters& parameters) override;
     void SetDecimation(int32_t decimation) override { m_Decimation = decimation; }
     bool MessageBoxesEnabled() override;
+    const TrackerSharedState* Tracker() const override { return m_Tracker.IsLoaded() ? &m_Tracker : nullptr; }
+    // Logs the text; shows it (owned by the client window) unless message boxes are off. 0 when not shown.
+    int32_t DoMessageBox(const std::u16string& text, uint32_t type);
 
     bool ConnectSensor();
     bool CloseEcu();
@@ -117,6 +121,7 @@ private:
     bool m_RequestAfterUnlock = false;
     void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_Caption;
+    TrackerSharedState m_Tracker;
     CQD_String m_CachedSensor;
     SensorParameters m_CachedParameters{};
 };

@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/named_event.h"
 #include "scanner/corvel/device_lock.h"
-#include "scanner/corvel/gray_bitmap.h"
+#include "scanner/framework/gray_bitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -380,6 +380,6 @@ bool CQD_Ecu::GrabImageToBitmap()
         for (int row = 0; row < 480; ++row)
             std::memcpy(&image[size_t(row) * 752 + size_t(start - 1)], &strip[size_t(row) * 32], 32);
     }
-    const bool saved = SaveGrayBitmap(image.data(), "VIDEO.BMP", 752, 480);
+    const bool saved = SaveGrayBitmap(image.data(), u"VIDEO.BMP", 752, 480);
     return saved && complete;
 }

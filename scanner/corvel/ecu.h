@@ -15,6 +15,7 @@
 #include <vector>
 
 class CQD_Calibration;
+class TrackerSharedState;
 struct CorvelDevice;
 struct LaserLineProfile;
 
@@ -38,10 +39,8 @@ public:
     virtual void SetDecimation(int32_t decimation) = 0;
     // Whether message boxes may be shown (the host enabled them and Tolvane is off).
     virtual bool MessageBoxesEnabled() = 0;
-    // Optical tracker, when its library is loaded: in use, arm ready, one launch counted.
-    virtual bool TrackerInUse() { return false; }
-    virtual bool TrackerArmReady() { return true; }
-    virtual void TrackerCountLaunch() {}
+    // The optical-tracker shared-state library (asked before each triggered launch), or none.
+    virtual const TrackerSharedState* Tracker() const { return nullptr; }
 };
 
 // A text value of the section Config plus the scanner family.

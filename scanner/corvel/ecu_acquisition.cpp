@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "scanner/corvel/device_lock.h"
+#include "scanner/framework/tracker_shared_state.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
@@ -198,15 +199,10 @@ bool CQD_Ecu::RequestAcquisition()
         std::lock_guard g(m_Lock);
         integration = m_IntegrationTime;
     }
-    if (m_TriggeredMode && m_Host.TrackerInUse()) {
-        if (!m_Host.TrackerArmReady()) {
-            std::fputs("NDI NOT READY !!!\n", stderr);
-            platform::sleepMs(500);
-            if (!m_Host.TrackerArmReady())
-                std::fputs("NDI REALLY NOT READY !!!\n", stderr);
-        }
-        m_Host.TrackerCountLaunch();
-    }
+    if (m_TriggeredMode)
+        if (const TrackerSharedState* tracker = m_Host.Tracker())
+            tracker->BeforeTriggeredLaunch([](const char* text) { std::fputs(text, stderr); },
+                                           [](int ms) { platform::sleepMs(uint32_t(ms)); });
     ++m_Pending;
     auto worker = std::make_unique<Worker>();
     Worker* w = worker.get();
