@@ -11,14 +11,19 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "framework/calibration/scan_calibration_adapter.h"
+#include "framework/scandata/rwq_file.h"
 #include "scanner/fictor/ecu.h"
+#include "scanner/fictor/fictor_windows.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/windows/dialog_video_setup.h"
 
 
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -52,7 +57,7 @@ CQDFictorApp::CQDFictorApp()
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakeVideoSetupDialogFactory(*this, FictorCameraStyle()))));
 }
 
 CQDFictorApp::~CQDFictorApp()
@@ -127,6 +132,7 @@ bool CQDFictorApp::StartSensor()
         m_Ecu = std::make_unique<CQD_Ecu>([this] { return FrameHandle(); }, CurrentVideoParameters(), Calibration());
     m_Ecu->Connect();
     if (!m_Ecu->IsConnected()) {
+        m_WindowDevice.reset();
         m_Ecu.reset();
         return false;
     }
@@ -191,6 +197,7 @@ bool CQDFictorApp::CloseEcu()
     TraceLog(u"CQDFictorApp::CloseEcu\n");
     if (m_Ecu->IsConnected())
         m_Ecu->Disconnect();
+    m_WindowDevice.reset();
     m_Ecu.reset();
     return true;
 }
@@ -354,8 +361,25 @@ void CQDFictorApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, u
         *laserPower = m_Ecu->GetLaserPowerIndex();
 }
 
-// The scan-file layer is not part of this plug-in's build: the holder keeps its own calibration.
-bool CQDFictorApp::StoreCalibration(void*) { return true; }
+// The holder is the host's RWQ scan file; it gets the sensor's calibration without owning it.
+bool CQDFictorApp::StoreCalibration(void* holder)
+{
+    if (!holder)
+        return false;
+    if (!m_ScanCalibration)
+        m_ScanCalibration = std::make_unique<CQD_ScanCalibrationAdapter>(Calibration());
+    static_cast<CQD_RWQFile*>(holder)->SetCalibration(m_ScanCalibration.get());
+    return true;
+}
+
+ScannerDevice* CQDFictorApp::Device()
+{
+    if (!m_Ecu)
+        return nullptr;
+    if (!m_WindowDevice)
+        m_WindowDevice = std::make_unique<FictorWindowDevice>(*m_Ecu);
+    return m_WindowDevice.get();
+}
 
 bool CQDFictorApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
 {
@@ -529,11 +553,19 @@ void CQDFictorApp::SetLaserPermanent(uint8_t value)
         m_Ecu->SetLaserPermanent(value);
 }
 
-void CQDFictorApp::PropertiesWindow(void*)
+void CQDFictorApp::PropertiesWindow(void* parent)
 {
-    // The properties dialog comes with the simulator's windows; the sensor is started all the same.
-    if (!IsConnected())
-        BeginSensor();
+    if (!IsConnected() && BeginSensor() != 1)
+        return;
+    // The host's pointer is only compared with this application's widgets, never taken on trust.
+    QWidget* owner = MainWindow();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget == parent)
+            owner = widget;
+    CFictorPropertiesDialog dialog(owner);
+    dialog.SetTexts(QString::fromStdU16String(Calibration().m_TypeCapteur),
+                    QString::fromStdU16String(Calibration().m_SerialNumber));
+    dialog.DoModal();
 }
 
 bool CQDFictorApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)

@@ -9,6 +9,8 @@
 #include <memory>
 
 class CQD_Ecu;
+class CQD_ScanCalibrationAdapter;
+class FictorWindowDevice;
 
 class CQDFictorApp : public CQD_ScannerBase {
 public:
@@ -67,7 +69,6 @@ public:
     bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
-    void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }
     uint16_t GetSensorState() override;
@@ -85,7 +86,12 @@ public:
     bool StartContinuousTriggered(int32_t frequency, int32_t decimation, int32_t subMode);
     bool RequestModeRenvoiPositionsMachine();
     void RestartVideo();
-    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting);
+    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting) override;
+
+    // The framework's windows.
+    ScannerDevice* Device() override;
+    bool AcquisitionRunning() override { return m_VideoRunning || m_OneShotRunning || m_ContinuousRunning; }
+    void StartVideoAcquisition() override { RestartVideo(); }
     bool CloseEcu();
 
     CQD_Ecu* Ecu() const { return m_Ecu.get(); }
@@ -108,12 +114,15 @@ private:
     void StoreVideoParameters(const VideoParameters& parameters);
 
     std::unique_ptr<CQD_Ecu> m_Ecu;
+    std::unique_ptr<FictorWindowDevice> m_WindowDevice; // over m_Ecu, made and deleted with it
+    // What StoreCalibration attaches to a host's scan file: it observes the calibration and lives
+    // as long as the application, so the file may keep it until the plug-in is unloaded.
+    std::unique_ptr<CQD_ScanCalibrationAdapter> m_ScanCalibration;
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_MessageBoxParent = nullptr;
     void* m_ErrorContext1 = nullptr;
     void* m_ErrorContext2 = nullptr;
-    void (*m_NewFrequenciesCallback)() = nullptr;
     CQD_String m_ApplicationTitle;
     CQD_String m_CurrentSensor;
     SensorParameters m_SensorParameters{};

@@ -40,7 +40,7 @@ intptr_t CMainFrame::OnMessage(const platform::WindowMessage& message)
             m_Application.CloseFrame();
         return 0;
     default:
-        return 0;
+        return m_Application.OnFrameMessage(message.message, message.wParam, message.lParam);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/main_frame.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/windows/prod_dialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,6 +57,12 @@ intptr_t CQD_ScannerBase::DispatchMessageToDLL(uint32_t message, uintptr_t wordP
 int32_t CQD_ScannerBase::FilterDllMsg(void*) { return 0; }
 
 void CQD_ScannerBase::ProcessDllIdle() {}
+
+void CQD_ScannerBase::RunProductionDialog(QWidget* parent)
+{
+    QD_ProdDialog dialog(*this, parent);
+    dialog.DoModal();
+}
 
 void* CQD_ScannerBase::CN_POSITION_COURANTE() { return g_zeroPosition; }
 
@@ -127,18 +134,23 @@ void CQD_ScannerBase::OnLineMessage(uintptr_t, LaserLineProfile* record)
     m_CommandManager.OnScannerVideoSetup(record, 0);
     if (record) {
         ConvertEncoderCounts(m_CounterConfig, *record);
-        // A subscriber may unsubscribe from inside its call: the list is walked by index.
-        for (size_t i = 0; i < m_Subscribers.size(); ++i) {
-            CSYNPosition position;
-            std::memcpy(position.axisValues, record->axisValues, sizeof position.axisValues);
-            position.positionFlag = record->positionFlag;
-            m_Subscribers[i].callback(&position);
-        }
+        NotifyCsynSubscribers(*record);
     }
     if (m_LineCallback)
         m_LineCallback(record);
     FreeLaserLineProfile(record);
     PaceAfterLine();
+}
+
+void CQD_ScannerBase::NotifyCsynSubscribers(const LaserLineProfile& line)
+{
+    // A subscriber may unsubscribe from inside its call: the list is walked by index.
+    for (size_t i = 0; i < m_Subscribers.size(); ++i) {
+        CSYNPosition position;
+        std::memcpy(position.axisValues, line.axisValues, sizeof position.axisValues);
+        position.positionFlag = line.positionFlag;
+        m_Subscribers[i].callback(&position);
+    }
 }
 
 void CQD_ScannerBase::OnCommandMessage()

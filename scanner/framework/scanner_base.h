@@ -15,6 +15,7 @@
 class CMainFrame;
 class CQD_CmdVideoSetup;
 class QWidget;
+class ScannerDevice;
 struct LaserLineProfile;
 
 // One object per plug-in library, constructed when the library loads; the exports call it.
@@ -99,7 +100,7 @@ public:
     virtual bool SensorSwitchOffByUser() { return false; }
     virtual void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
     virtual void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
-    virtual void SetNewFrequenciesCallback(void (*)()) {}
+    virtual void SetNewFrequenciesCallback(void (*callback)()) { m_NewFrequenciesCallback = callback; }
     virtual bool SetOutput(uint8_t) { return true; }
     virtual bool GetInput(uint8_t*) { return true; }
     virtual uint16_t GetSensorState() { return 0; }
@@ -118,9 +119,42 @@ public:
     bool SetIniVideoParameterSettings(const char16_t* path, const char16_t* section,
                                       const VideoParameters* parameters) const;
 
+    // What the framework's windows (video set-up, production test, properties) need of the plug-in.
+    // The device object they drive, owned by the plug-in; null while the sensor is not connected.
+    virtual ScannerDevice* Device() { return nullptr; }
+    // Whether a video, one-shot or continuous acquisition runs.
+    virtual bool AcquisitionRunning() { return SensorScanning(); }
+    // Starts the video set-up's own acquisition (none runs).
+    virtual void StartVideoAcquisition() {}
+    // Stops the running acquisition; the closing video set-up passes true, true.
+    virtual bool StopContinuousAcquisition(bool, bool) { return false; }
+    // The production dialog, modal over `parent`.
+    virtual void RunProductionDialog(QWidget* parent);
+    // The model offers automatic exposure.
+    bool SupportsAutoSettings() const { return m_Calibration.m_VideoDefaults.AutomaticVideoSetupAvailable; }
+    // Stores one field of the current record (27: the whole record) with the base's store, which
+    // keeps the calibration's active filters in step, and sends nothing to the device: the windows'
+    // only way to change the record.
+    bool StoreVideoParameter(int index, const VideoParameters& parameters)
+    {
+        return CQD_ScannerBase::SetVideoSettingsParameters(index, &parameters);
+    }
+    // The host's video set-up callbacks (each may be null) and the new-frequencies callback.
+    scanner_api::VideoSetupCallback1 FunctionKeyCallback() const { return m_VideoCallback1; }
+    scanner_api::VideoSetupCallback2 CloseCallback() const { return m_VideoCallback2; }
+    scanner_api::VideoSetupCallback3 WindowMovedCallback() const { return m_VideoCallback3; }
+    void NotifyNewFrequencies()
+    {
+        if (m_NewFrequenciesCallback)
+            m_NewFrequenciesCallback();
+    }
+    size_t CsynSubscriberCount() const { return m_Subscribers.size(); }
+
     // Frame window messages, on the host's thread.
     virtual void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record);
     virtual void OnCommandMessage();
+    // Any other message of the frame window (a plug-in's own socket and link notifications).
+    virtual intptr_t OnFrameMessage(uint32_t, uintptr_t, intptr_t) { return 0; }
     // Whether the frame may close now (no command busy).
     bool CanCloseFrame() const { return m_CommandManager.AllCommandsReady(); }
     // The frame window was closed by its host.
@@ -162,7 +196,8 @@ protected:
     // Unsubscribe whether it removed the last one.
     bool SubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
     bool UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
-    size_t CsynSubscriberCount() const { return m_Subscribers.size(); }
+    // Gives the line's axis values and flag to every CSYN subscriber, in the order they came.
+    void NotifyCsynSubscribers(const LaserLineProfile& line);
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).
@@ -177,6 +212,7 @@ protected:
     scanner_api::VideoSetupCallback1 m_VideoCallback1 = nullptr;
     scanner_api::VideoSetupCallback2 m_VideoCallback2 = nullptr;
     scanner_api::VideoSetupCallback3 m_VideoCallback3 = nullptr;
+    void (*m_NewFrequenciesCallback)() = nullptr;
     std::atomic<bool> m_Running{false}; // acquisition runs: posted records are wanted
     bool m_VideoSetupLocked = false;
     bool m_RestartAfterUnlock = false;

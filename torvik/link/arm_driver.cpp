@@ -36,6 +36,8 @@ constexpr int kDefaultWrapThreshold = 5000;
 
 ArmClock g_systemClock;
 ArmClock* g_clock = &g_systemClock;
+bool g_driverBuild = false;
+bool g_autodetectAvailable = true;
 
 // Marks the core busy for the scope of a read or reset.
 class BusyScope {
@@ -150,6 +152,8 @@ int resetPacketArm(int type, bool& referenced, uint32_t& t0)
     } else {
         s.autodetectOption = 0;
     }
+    if (!g_autodetectAvailable)
+        s.autodetectOption = 0;
     RefreshArmAdcReferences();
     if (s.autodetectOption) {
         s.currentProbe = 1;
@@ -327,7 +331,7 @@ void storeRead(const double pose[16], int event)
     const int duration = int(armClock().milliseconds() - d.readStart);
     if (duration > s.maxReadTime) {
         s.maxReadTime = duration;
-        if (duration >= kSlowReadMs)
+        if (duration >= kSlowReadMs && !g_driverBuild)
             PostArmStatusText(u"! timeout " + platform::fromUtf8(std::to_string(duration)) + u"ms");
     }
 }
@@ -337,6 +341,8 @@ int readArmPose(double pose[16], int* event)
 {
     DriverState& d = GetDriverState();
     ArmStatus& s = *GetArmStatus();
+    if (g_driverBuild)
+        s.hostActivity = 1;
     if (const int r = ReadArmFrame(); r < 0) {
         if (!socketLink()) {
             s.resetDone = 0;
@@ -414,11 +420,81 @@ bool tabExchange(bool down, int& event, bool& stored)
     return false;
 }
 
+// The host drivers' step after the joint limits: true when the read ends here with `event`.
+bool driverLimitsStep(int& event)
+{
+    ArmStatus& s = *GetArmStatus();
+    DriverState& d = GetDriverState();
+    if (d.readStart - d.lastSoundTime > kAlarmPeriodMs) {
+        d.lastSoundTime = d.readStart;
+        if (s.soundRequest) {
+            s.soundRequest = 0;
+            armHost().playAlarmSound();
+        }
+    }
+    armHost().updateBatteryWindow();
+    if (!(s.limitsDefined && GetArmReading().limitsArmed))
+        return false;
+    armHost().updateLimitsWindow(s.limitsMask);
+    if (s.limitsMask != 0) {
+        s.limitsActive = 1;
+        event += kEventLimits;
+        return true;
+    }
+    if (s.limitsActive) {
+        s.limitsActive = 0;
+        const ArmRecord& active = GetActiveArmRecord();
+        if (active.triggeredProbe)
+            EnableArmChannel(0);
+        if ((active.scannerTriggerEcu || active.scannerTriggerProbe) && pressed(GetArmReading().firstButtons, 0)) {
+            event += kEventLimitsCleared;
+            if (active.connection != kConnectionPacket)
+                EnableArmChannel(0);
+        }
+    }
+    return false;
+}
+
+// Button 2 in the host drivers: once a press, or for two-button probes by the press's length.
+void driverButton2(bool down, int& event)
+{
+    ArmStatus& s = *GetArmStatus();
+    const uint32_t now = GetDriverState().readStart;
+    if (!GetActiveArmRecord().twoButtonProbe) {
+        if (down && !s.button2Pressed)
+            event += kEventButton2;
+        s.button2Pressed = down ? 1 : 0;
+        return;
+    }
+    if (down) {
+        if (!s.button2Pressed) {
+            s.button2Since = int(now);
+            s.button2Pressed = 1;
+            s.button2LongReported = 0;
+        } else if (now - uint32_t(s.button2Since) > kLongPressReportMs && !s.button2LongReported) {
+            event += kEventButton3;
+            armHost().beep();
+            s.button2LongReported = 1;
+        }
+        return;
+    }
+    if (s.button2Pressed) {
+        if (!s.button2LongReported)
+            event += now - uint32_t(s.button2Since) <= kShortPressMs ? kEventButton2 : kEventButton3;
+        s.button2LongReported = 0;
+        s.button2Pressed = 0;
+    }
+}
+
 int leggeQuota(double pose[16], int* event)
 {
     ArmStatus& s = *GetArmStatus();
     DriverState& d = GetDriverState();
     d.readStart = armClock().milliseconds();
+    if (g_driverBuild) {
+        s.hostActivity = 1;
+        armHost().pumpMessages();
+    }
     if (s.frozen) {
         *event = 0;
         copyPose(d.lastPose, pose);
@@ -446,6 +522,8 @@ int leggeQuota(double pose[16], int* event)
         *event = d.lastEvent;
         copyPose(d.lastPose, pose);
         PostArmStatusText(u"_wireless timeout error");
+        if (g_driverBuild)
+            armHost().showTrayBalloon(u"QuendaArm dll", u"_wireless timeout error", kBalloonWarning, 10000);
         return kDriverOk;
     }
     d.socketFailures = 0;
@@ -455,6 +533,10 @@ int leggeQuota(double pose[16], int* event)
     int e = 0;
     if (s.limitsDefined && GetArmReading().limitsArmed)
         s.limitsMask = s.limitsOption ? limitsMaskOf() : 0;
+    if (g_driverBuild && driverLimitsStep(e)) {
+        *event = e;
+        return kDriverOk;
+    }
 
     const ArmRecord& active = GetActiveArmRecord();
     const ArmReading& reading = GetArmReading();
@@ -485,7 +567,9 @@ int leggeQuota(double pose[16], int* event)
     } else {
         d.reReadDone = 0;
     }
-    if (pressed(reading.firstButtons, 1))
+    if (g_driverBuild)
+        driverButton2(pressed(reading.firstButtons, 1), e);
+    else if (pressed(reading.firstButtons, 1))
         e += kEventButton2;
     if (active.option5 && pressed(reading.firstButtons, 7))
         e += kEventButton3;
@@ -509,6 +593,22 @@ void ArmClock::sleep(uint32_t ms) { platform::sleepMs(ms); }
 void setArmClock(ArmClock* clock) { g_clock = clock ? clock : &g_systemClock; }
 
 ArmClock& armClock() { return *g_clock; }
+
+void setDriverBuild(bool on) { g_driverBuild = on; }
+
+bool isDriverBuild() { return g_driverBuild; }
+
+void setProbeAutodetectAvailable(bool available) { g_autodetectAvailable = available; }
+
+void ComputeReadPose(double pose[16]) { poseFromJoints(pose); }
+
+int JointLimitsMask() { return limitsMaskOf(); }
+
+void EvaluateDoublePress()
+{
+    const ArmReading& reading = GetArmReading();
+    doublePress(reading.firstButtons, reading.secondButtons);
+}
 
 DriverState& GetDriverState()
 {

@@ -33,6 +33,16 @@ inline constexpr int kEventButton1 = 1;
 inline constexpr int kEventButton2 = 2;
 inline constexpr int kEventButton3 = 4;
 inline constexpr int kEventScannerTrigger = 255;
+// The host drivers' events: a joint beyond its limits, and a scanner trigger when it comes back.
+inline constexpr int kEventLimits = 512;
+inline constexpr int kEventLimitsCleared = 256;
+// Two-button probes: a press held longer than this reports the third-button event while held.
+inline constexpr uint32_t kLongPressReportMs = 1100;
+inline constexpr uint32_t kShortPressMs = 1000;
+inline constexpr uint32_t kAlarmPeriodMs = 1000;
+// Tray balloon icon kinds.
+inline constexpr int kBalloonInfo = 1;
+inline constexpr int kBalloonWarning = 2;
 
 inline constexpr int kDriverVersion = 4471;
 // A full reset re-opens the link no sooner than this after the arm's axis configuration.
@@ -63,7 +73,24 @@ struct DriverState {
     int reReadDone = 0;
     int doublePressCount = 0;
     int busy = 0;
+    uint32_t lastSoundTime = 0;
 };
+
+// The host drivers' position read (QuendaArm2, QuendaArm): the activity flag and the host's
+// message pump at every read, the tray balloon of a socket retry, the alarm sound at most once a
+// second, the battery and limits windows, event 512 while a joint is beyond its limits (the read
+// then ends there), button 2 reported once a press (two-button probes: 2 for a short press, 4
+// for a long one), and no slow-read texts. Off by default (the wizard's read).
+void setDriverBuild(bool on);
+bool isDriverBuild();
+// The 32-bit driver never identifies probes: the reset keeps autodetection off.
+void setProbeAutodetectAvailable(bool available);
+
+// Pieces of the read for the 32-bit driver's polling step: the pose of the last frame (chain
+// and transforms), the joints beyond their limits, the double press of a triggered probe.
+void ComputeReadPose(double pose[16]);
+int JointLimitsMask();
+void EvaluateDoublePress();
 DriverState& GetDriverState();
 
 void InitArmDriver();

@@ -41,6 +41,8 @@ ReferenceMarkResult ArmHost::runReferenceMarks(const ReferenceMarkRequest& reque
 
 std::optional<std::u16string> ArmHost::chooseTabFile(std::u16string_view) { return std::nullopt; }
 
+void ArmHost::probeSelected(std::u16string_view text) { addLogLine(u"SELECTED " + std::u16string(text)); }
+
 void setArmHost(ArmHost* host) { g_host = host ? host : &g_headless; }
 
 ArmHost& armHost() { return *g_host; }

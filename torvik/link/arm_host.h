@@ -48,6 +48,21 @@ public:
     virtual void refreshProbeDisplay() { }
     // The system's default beep (the autodetection's "no probe"); the default is silent.
     virtual void beep() { }
+    // A probe profile was applied: "Probe %i (%s)" or "(Factory calibration)". The default logs
+    // it as "SELECTED " and the text.
+    virtual void probeSelected(std::u16string_view text);
+
+    // What the host drivers add to the position read (see arm_driver.h, setDriverBuild).
+    // Dispatches the window messages waiting for the calling thread.
+    virtual void pumpMessages() { }
+    virtual void showTrayBalloon(std::u16string_view title, std::u16string_view text, int iconKind, int timeoutMs)
+    {
+        (void)title, (void)text, (void)iconKind, (void)timeoutMs;
+    }
+    virtual void updateBatteryWindow() { }
+    virtual void updateLimitsWindow(int limitBits) { (void)limitBits; }
+    // The alarm sound, without waiting.
+    virtual void playAlarmSound() { }
 
     // The arm chooser over the USB and wireless lists. Modal (`modal` true): answers the index of
     // the chosen USB entry, or -1 when cancelled; the default takes the first USB arm. Not modal:

@@ -16,7 +16,7 @@ inline constexpr int kLinkSocket = 3;
 inline constexpr int kNoProbeMounted = 11;
 
 struct ArmStatus {
-    int buttons = 0;    // bit 0 button 1, bit 1 button 2, bit 2 button 3
+    int buttons = 0; // bit 0 button 1, bit 1 button 2, bit 2 button 3
     int tabVersion = 0; // 10, 20, 30, 40 .. 44
     std::u16string settingsStore;
     int currentProbe = 0; // 0 the factory record, i probe profile i - 1
@@ -53,6 +53,15 @@ struct ArmStatus {
     int wifiCancelRequested = 0;
     int referenceFrameActive = 0;
     int trackerTransformEnabled = 0;
+    // The host drivers' fields.
+    int limitsActive = 0; // a position read reports a joint outside its limits
+    int hostActivity = 0; // set by every position read, cleared by the console's timer
+    int soundRequest = 0; // the limits or battery window asks for the alarm sound
+    int limitsAudio = 0;
+    int trayIconCreated = 0, balloonAllowed = 0;
+    int button2Pressed = 0;
+    int button2Since = 0;
+    int button2LongReported = 0;
 };
 
 // The one status block of the process.

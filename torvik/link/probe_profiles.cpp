@@ -52,7 +52,7 @@ void logSelection()
     } else {
         text = u"Probe " + number(s.currentProbe) + u" (" + recordOf(s.currentProbe).probeName + u")";
     }
-    PostArmStatusText(u"SELECTED " + text);
+    armHost().probeSelected(text);
 }
 
 int queryChecks(int index)

@@ -1,0 +1,62 @@
+// The simulator's windows: its properties dialog, its camera view's style and its device as the framework's windows see it.
+#pragma once
+
+#include "core/ui/dialog.h"
+#include "scanner/framework/windows/dialog_view_camera.h"
+#include "scanner/framework/windows/scanner_device.h"
+
+#include <QString>
+
+class CQD_Ecu;
+
+// The simulator's own small "Scanner properties": model and serial number, read-only, and OK.
+class CFictorPropertiesDialog : public CQD_Dialog {
+public:
+    enum Id {
+        idModel = 11021,
+        idSerial = 11022,
+        idOK = 1
+    };
+    explicit CFictorPropertiesDialog(QWidget* parent);
+    void SetTexts(const QString& model, const QString& serial);
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    QString m_Model;
+    QString m_Serial;
+};
+
+// The texts of the properties dialog in the language a Language setting names (English otherwise):
+// title, group box, model label, serial number label.
+struct FictorPropertiesTexts {
+    const char* title;
+    const char* group;
+    const char* model;
+    const char* serial;
+};
+const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language);
+
+// The simulated imager: 752 columns by 480 rows, red points of size 1, its own zoom.
+CameraViewStyle FictorCameraStyle();
+
+// The simulated device layer behind the framework's windows.
+class FictorWindowDevice : public ScannerDevice {
+public:
+    // The caller shall guarantee that `ecu` remains valid as long as this object is used.
+    explicit FictorWindowDevice(CQD_Ecu& ecu) : m_Ecu(ecu) { }
+
+    void SetLaserPower(uint8_t index) override;
+    void SetThresholds(uint8_t threshold) override;
+    void SetIntegrationTimeIndex(uint8_t index) override;
+    uint8_t GetIntegrationTimeIndex() const override;
+    void SetHardwareFilter(int32_t filter) override;
+    void SetSoftwareFilter(double strength) override;
+    void SetTuning(const VideoParameters& parameters, int32_t index) override;
+    uint8_t GetLaserPowerIndex() const override;
+    uint8_t GetThreshold() const override;
+
+private:
+    CQD_Ecu& m_Ecu; // the application's device layer
+};

@@ -1,0 +1,172 @@
+// CQD_DialogVideoSetup: the framework's modeless video set-up dialog: live settings, presets, AQC, statistics, layouts.
+#pragma once
+
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/windows/dialog_view_camera.h"
+#include "scanner/framework/windows/video_status.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <string>
+
+class CQD_ScannerBase;
+class QAbstractSlider;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ScannerDevice;
+
+// Every plug-in built on the framework offers it through its "ScannerVideoSetup" command
+// (`CQD_CmdVideoSetup` with `MakeVideoSetupDialogFactory`). The dialog edits the plug-in's current
+// `VideoParameters` only through `CQD_ScannerBase::StoreVideoParameter`, so the calibration's
+// active filters follow every change, and sends each change to the plug-in's `ScannerDevice` when
+// there is one. All of it runs on the thread that owns the dialog (the host's).
+class CQD_DialogVideoSetup : public CQD_VideoSetupDialogBase {
+public:
+    // Control ids of the dialog template.
+    enum Id {
+        idPreset = 1015,
+        idSavePreset = 1039,
+        idDeletePreset = 1040,
+        idCamera = 1035,
+        idStatus = 1041,
+        idThresholdBar = 1023,
+        idThresholdLabel = 11022,
+        idThresholdEdit = 11034,
+        idIntegrationBar = 11051,
+        idLaserPower0 = 1016,
+        idHardwareFilter0 = 1061,
+        idNoiseReduction0 = 1067,
+        idCleanEdges0 = 1071,
+        idAutomatic = 11018,
+        idContrasted = 11041,
+        idAqcBar = 11044,
+        idAqcLabel = 11064,
+        idAqcGroup = 11067,
+        idAdvanced = 11066,
+        idAqcParameters = 11046,
+        idSound = 11047,
+        idHdr = 11048,
+        idCameraGroup = 11021,
+        idQuality = 11042,
+        idComfort = 11043
+    };
+    // The five AQC parameters in table order: depth of field, width of field, maximum angle,
+    // isolated points removal, exposure tolerance; their check, trackbar and edit ids.
+    static constexpr int kAqcCheck[5] = {1141, 1142, 11069, 11070, 11071};
+    static constexpr int kAqcBar[5] = {1134, 1132, 1136, 1140, 1144};
+    static constexpr int kAqcEdit[5] = {1133, 1131, 1135, 1139, 1143};
+    // The manual controls, enabled only without automatic settings.
+    static constexpr int kManualControls[15] = {1016,  1017,  1018, 1019, 1020, 1021, 1022, 1023,
+                                                11022, 11034, 1061, 1062, 1063, 1064, 1065};
+    // The watchdog's timer id and period.
+    static constexpr int kWatchdogTimer = 786;
+    static constexpr int kWatchdogPeriodMs = 1000;
+
+    // `command` owns the dialog's window; the dialog frees itself when closed.
+    CQD_DialogVideoSetup(CQD_ScannerBase& application, CQD_CmdVideoSetup& command, QWidget* parent,
+                         const CameraViewStyle& cameraStyle = {});
+    ~CQD_DialogVideoSetup() override;
+
+    // CQD_VideoSetupDialogBase.
+    void LayOut(int layout) override;
+    void ShowLine(const LaserLineProfile* line, const VideoLineStatistics& statistics) override;
+    void EnableSensorControls(bool enable) override { EnableControls(enable); }
+    void UpdateStatus(uint8_t, uint8_t, uint8_t) override { }
+
+    using CQD_Dialog::EnableControls;
+    void EnableControls(bool enable);
+    // The statistics of one line, and its image points (null: none) for the camera view.
+    void UpdateStatistics(const CQD_ListLC* points, const VideoLineStatistics& statistics);
+
+    // Presets.
+    int FillPresetList();
+    void SelectCustomPreset(bool force);
+    void OnPresetSelected();
+    void OnPresetEdited();
+    void OnSavePreset();
+    void OnDeletePreset();
+    QString PresetText() const { return m_PresetText; }
+
+    void UpdateAqcState();
+    void OnAdvancedSettings();
+    void NotifyWindowMoved();
+    // The size logic of the system commands: 1 compact, 2 full, other: restored.
+    void SizeFor(int type);
+
+    // Sizes the layouts keep (full width, the two heights, the compact size).
+    QSize FullSize(bool advanced) const;
+    QSize CompactSize() const { return m_CompactSize; }
+    QString StatusFormat() const { return m_StatusFormat; }
+    CQD_DialogViewCamera* CameraView() const { return m_Camera; }
+    bool WatchdogRunning() const { return m_WatchdogRunning; }
+    // The watchdog's tick (also the timer's).
+    void OnWatchdog();
+
+protected:
+    bool OnInitDialog() override;
+    void OnCancel() override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildAqcControls(QWidget* group);
+    void OnShown();
+    void OnLaserPower(int index);
+    void OnThresholdScroll();
+    void OnThresholdEdited();
+    void OnIntegrationScroll(int action);
+    void OnHardwareFilter(int filter);
+    void OnNoiseReduction(int k);
+    void OnCleanEdges(int k);
+    void OnAutomatic();
+    void OnContrasted();
+    void OnAqcCheck(int i);
+    void OnAqcLevelScroll();
+    void OnAqcValueScroll(int i);
+    void MarkAdvancedAqc();
+    void PutRecordIntoControls();
+    void SetPresetButtons(bool save, bool erase);
+    void StartWatchdog();
+    void StopWatchdog();
+    // A copy of the current record with one field changed, stored by its index.
+    template <class Change>
+    void StoreField(int index, Change change);
+    const VideoParameters& Record() const;
+
+    // The plug-in's device object, asked at each use: it goes when the sensor is closed.
+    ScannerDevice* Dev() const;
+    QAbstractSlider* Slider(int id) const;
+    QCheckBox* Check(int id) const;
+    QLineEdit* Edit(int id) const;
+
+    CQD_ScannerBase& m_Application; // outlives every dialog of the plug-in
+    CameraViewStyle m_CameraStyle;
+    CQD_DialogViewCamera* m_Camera = nullptr; // a child control: deleted with the dialog
+    QComboBox* m_Preset = nullptr;
+    QString m_PresetText;
+    QString m_ThresholdText = QStringLiteral("32");
+    QString m_StatusFormat;
+    QString m_CaptionFormat = QStringLiteral("Video Settings (%s)");
+    std::u16string m_LastSensorName;
+    QTimer m_Watchdog;
+    bool m_Production = false;
+    bool m_WatchdogRunning = false;
+    bool m_Applying = false; // the record is being put into the controls
+    int m_FullWidth = 0;
+    int m_HeightAdvanced = 0;
+    int m_HeightBasic = 0;
+    QSize m_CompactSize;
+    QPoint m_CameraCorner;
+};
+
+// The factory the plug-ins give their `CQD_CmdVideoSetup`: the framework's dialog over the application.
+CQD_CmdVideoSetup::DialogFactory MakeVideoSetupDialogFactory(CQD_ScannerBase& application,
+                                                             const CameraViewStyle& cameraStyle = {});

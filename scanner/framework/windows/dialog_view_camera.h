@@ -1,0 +1,80 @@
+// CQD_DialogViewCamera: the video set-up's GL view of the last laser line, in image pixels or in millimetres.
+#pragma once
+
+#include "core/ui/dialog_view.h"
+#include "framework/geometry/qd_list_lc.h"
+#include "framework/geometry/qd_string.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CQD_Calibration;
+struct VideoParameters;
+
+// What a plug-in line changes of the view: its imager's size, zoom and point drawing.
+struct CameraViewStyle {
+    int lines = 1088; // image lines (the production frame's first coordinate)
+    int columns = 2048; // image columns
+    // View size: the box diagonal divided by `windowDivisor` with a sensor window, times
+    // `calibrationFactor` when the box comes from the calibration's corners.
+    double windowDivisor = 2.8;
+    double calibrationFactor = 1.0 / 2.6;
+    // Normal display: size 2 in the points' own colours (else blue); the simulator: red, size 1.
+    float pointSize = 2.0f;
+    bool redPoints = false;
+};
+
+// Production display: lines along x and columns along y as the imager holds them (image frame or
+// calibration grid, field centre cross, raw points in red). Normal display: the calibration grid,
+// the depth- and width-of-field limit lines and origin cross in millimetres, and the points converted
+// through the calibration. Every SetPoints repaints at once.
+class CQD_DialogViewCamera : public CQD_DialogView {
+public:
+    // `video` is the plug-in's current record, read for the field limit lines; the caller shall
+    // guarantee that it remains valid as long as the view exists.
+    CQD_DialogViewCamera(const VideoParameters& video, const CameraViewStyle& style, QWidget* parent = nullptr);
+    ~CQD_DialogViewCamera() override;
+
+    // The calibration is observed: the caller shall guarantee that it remains valid as long as the
+    // view exists (null: none).
+    void SetSensorWindow(int firstLine, int lastLine, int firstColumn, int lastColumn, const CQD_String& title,
+                         CQD_Calibration* calibration);
+    // A copy of the points (null: none), drawn at once.
+    void SetPoints(const _S_point_lc* points, size_t count, bool production);
+    void SetPoints(const CQD_ListLC* points, bool production);
+    // "Fit all" (F4 or the context menu).
+    void FitAll();
+
+    bool Production() const { return m_Production; }
+    bool HasPoints() const { return !m_Points.empty(); }
+    // The field centre in the image: column and line nearest the millimetre origin.
+    float CentreColumn() const { return m_CentreColumn; }
+    float CentreLine() const { return m_CentreLine; }
+    // The model-view transform the frame applies before drawing (after the camera's), column-major.
+    void DisplayTransform(double m[16]) const;
+
+protected:
+    void OnPaint() override;
+    void OnKeyDown(int key, int repeatCount) override;
+    void OnContextMenu(QPoint point) override;
+
+private:
+    void BoxFromCalibration();
+    void FindFieldCentre();
+    void DrawProduction();
+    void DrawNormal();
+    void DrawGrid(bool image);
+
+    const VideoParameters& m_Video; // the plug-in's current record
+    CameraViewStyle m_Style;
+    CQD_String m_Title;
+    bool m_Production = false;
+    bool m_ProductionTitle = false;
+    int m_FirstLine = 1, m_LastLine = 1088, m_FirstColumn = 1, m_LastColumn = 2048;
+    CQD_Calibration* m_Calibration = nullptr; // the plug-in's
+    float m_CentreColumn = 0, m_CentreLine = 0;
+    float m_ViewSize = 0; // the view size the box asks for; 0 until a window or calibration is known
+    std::vector<_S_point_lc> m_Points;
+    std::recursive_mutex m_PaintLock;
+};

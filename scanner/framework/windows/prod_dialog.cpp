@@ -1,0 +1,176 @@
+// The production dialog: serial number, the dead-pixel test's grabs, report, ".dpx" file and the operator's verdict.
+#include "scanner/framework/windows/prod_dialog.h"
+
+#include "framework/calibration/calibration.h"
+#include "framework/config/hardware_path.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "scanner/framework/folder_removal.h"
+#include "scanner/framework/scanner_base.h"
+#include "scanner/framework/windows/dead_pixel_analysis.h"
+#include "scanner/framework/windows/scanner_device.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path Native(const std::u16string& path) { return platform::nativePath(path); }
+
+int Ask(QWidget* owner, const std::string& text, unsigned flags)
+{
+    return platform::messageBox(owner, text, std::string_view(), flags);
+}
+
+} // namespace
+
+QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent)
+    : CQD_Dialog(11000, parent, nullptr), m_Application(application)
+{
+    setWindowTitle(QStringLiteral("Fonctions production"));
+    auto* label = new QLabel(QStringLiteral("Num\u00e9ro de s\u00e9rie :"), this);
+    label->setGeometry(10, 12, 110, 22);
+    m_Serial = new QLineEdit(this);
+    SetControlId(m_Serial, idSerial);
+    m_Serial->setGeometry(124, 12, 140, 22);
+    m_Detect = new QPushButton(QStringLiteral("D\u00e9tection DPX..."), this);
+    SetControlId(m_Detect, idDetect);
+    m_Detect->setGeometry(10, 44, 140, 26);
+    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    SetControlId(close, idClose);
+    close->setGeometry(174, 44, 90, 26);
+    resize(276, 82);
+    connect(m_Serial, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_Detect->setEnabled(!text.isEmpty()); });
+    connect(m_Detect, &QPushButton::clicked, this, [this] { OnDetectDeadPixels(); });
+    connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
+    m_OpenReport = [](const std::u16string& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::nativePath(path))));
+    };
+    m_Detect->setEnabled(false);
+}
+
+bool QD_ProdDialog::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    m_Detect->setEnabled(false);
+    m_Serial->clear();
+    return true;
+}
+
+bool QD_ProdDialog::ConnectSensor()
+{
+    // Asked again each time: the plug-in's device object goes when its sensor is closed.
+    if (!m_Application.IsConnected() && m_Application.BeginSensor() != 1)
+        return false;
+    m_Device = m_Application.Device();
+    return m_Device != nullptr;
+}
+
+void QD_ProdDialog::OnDetectDeadPixels()
+{
+    if (!ConnectSensor())
+        return;
+    const std::u16string serial = m_Serial->text().toStdU16String();
+    const std::u16string sensor = m_Application.Calibration().m_TypeCapteur;
+    // Both names go into folder and file names, and the folder may be deleted whole: a name that
+    // could lead elsewhere is never used.
+    if (!deadpixels::IsSafeNameComponent(serial) || !deadpixels::IsSafeNameComponent(sensor)) {
+        Ask(this, "Erreur : le num\u00e9ro de s\u00e9rie ou le nom du capteur ne peut pas servir de nom de fichier.",
+            platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
+        return;
+    }
+    EnableAllChildren(false);
+    RunTest(sensor, serial);
+    EnableAllChildren(true);
+    m_Detect->setEnabled(!m_Serial->text().isEmpty());
+}
+
+bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& serial)
+{
+    using namespace deadpixels;
+    const std::u16string base = sensor + u"-" + serial;
+    m_TestFolder = ChildFolder(QD_GetHardwarePath(2), base);
+    std::error_code error;
+    if (std::filesystem::exists(Native(m_TestFolder), error)) {
+        char question[600];
+        std::snprintf(question, sizeof question,
+                      "Attention : le r\u00e9pertoire %s existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?",
+                      platform::nativePath(m_TestFolder).c_str());
+        if (Ask(this, question, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_TOPMOST) !=
+            platform::IDYES)
+            return false;
+        DeleteFolder(this, m_TestFolder);
+    }
+    std::filesystem::create_directories(Native(m_TestFolder), error);
+
+    ScannerDevice& device = *m_Device;
+    // The grabs need the correction off; the list the sensor had comes back unless the operator
+    // agrees with the new one. A device that cannot report its list keeps it through the grabs.
+    std::vector<int32_t> savedColumns, savedRows;
+    const bool listSaved = device.GetDeadPixels(savedColumns, savedRows);
+    device.EnableHardwareFilter(false);
+    if (listSaved)
+        device.SetDeadPixels(0, nullptr, nullptr);
+    const uint8_t laser = device.GetLaserPowerIndex(), integration = device.GetIntegrationTimeIndex();
+    const uint8_t threshold = device.GetThreshold();
+    device.SetLaserPower(6);
+    device.SetThresholds(100);
+    std::vector<std::string> images;
+    const std::u16string grab = platform::joinPath(m_TestFolder, u"VIDEO.BMP");
+    for (int k = 1; k <= 5; ++k) {
+        device.SetIntegrationTimeIndex(uint8_t(2 * k));
+        platform::sleepMs(m_PauseMs);
+        device.GrabImageToBitmap(grab);
+        device.GrabImageToBitmap(grab);
+        char name[400];
+        std::snprintf(name, sizeof name, "%s PLmax LUT%u TI%s.bmp", platform::toUtf8(base).c_str(), 100u,
+                      kIntegrationLabels[k - 1]);
+        const std::string image = platform::nativePath(platform::joinPath(m_TestFolder, platform::fromUtf8(name)));
+        std::filesystem::rename(Native(grab), image, error);
+        images.push_back(image);
+        platform::sleepMs(m_PauseMs);
+    }
+    device.SetLaserPower(laser);
+    device.SetIntegrationTimeIndex(integration);
+    device.SetThresholds(threshold);
+    device.EnableHardwareFilter(true);
+
+    std::vector<uint8_t> counts(size_t(kWidth) * kHeight, 0);
+    std::string report;
+    for (const std::string& image : images)
+        AnalyseImage(image, counts, report);
+    report += "\n--- Conclusions ---\n";
+    const std::vector<DeadPixel> dead = Conclude(counts, report);
+    const std::u16string reportPath = platform::joinPath(m_TestFolder, u"Rapport.txt");
+    platform::replaceFile(platform::nativePath(reportPath), report);
+    const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");
+    std::filesystem::create_directories(Native(calibrationFolder), error);
+    platform::replaceFile(platform::nativePath(platform::joinPath(calibrationFolder, base + u".dpx")),
+                          DeadPixelFileText(dead));
+    if (m_OpenReport)
+        m_OpenReport(reportPath);
+
+    char question[120];
+    std::snprintf(question, sizeof question, "Etes vous d'accord avec les conclusions (%d points morts) ?",
+                  int(dead.size()));
+    if (Ask(this, question, platform::MB_YESNO) == platform::IDYES) {
+        std::vector<int32_t> columns, rows;
+        for (const DeadPixel& p : dead)
+            columns.push_back(p.column), rows.push_back(p.row);
+        device.SetDeadPixels(int(dead.size()), columns.data(), rows.data());
+    } else if (listSaved) {
+        device.SetDeadPixels(int(savedColumns.size()), savedColumns.data(), savedRows.data());
+    }
+    return true;
+}

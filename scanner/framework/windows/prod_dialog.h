@@ -1,0 +1,53 @@
+// QD_ProdDialog: the production dialog ("Fonctions production") and its dead-pixel test.
+#pragma once
+
+#include "core/ui/dialog.h"
+
+#include <functional>
+#include <string>
+
+class CQD_ScannerBase;
+class QLineEdit;
+class QPushButton;
+class ScannerDevice;
+
+// Opened modally from the scanner properties' "Production" button. The operator types the serial
+// number and runs "Détection DPX...": five raw images at full laser power, every lit pixel a
+// suspect, a French report, the ".dpx" file, and the list sent to the sensor only when the operator
+// agrees. Its texts are French only.
+class QD_ProdDialog : public CQD_Dialog {
+public:
+    enum Id {
+        idSerial = 11028,
+        idDetect = 11009,
+        idClose = 1
+    };
+
+    // The application outlives the dialog; the device object is borrowed from it.
+    QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent);
+
+    bool ConnectSensor();
+    void OnDetectDeadPixels();
+
+    // The pause around each grab (100 ms), and what opens the report (the desktop's text editor,
+    // never waited on); tests shorten the one and replace the other.
+    void SetGrabPause(unsigned milliseconds) { m_PauseMs = milliseconds; }
+    void SetReportOpener(std::function<void(const std::u16string&)> opener) { m_OpenReport = std::move(opener); }
+    // The folder of the last test (empty before one ran).
+    const std::u16string& TestFolder() const { return m_TestFolder; }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    // Grabs, analysis, report and file; false when the test ended early.
+    bool RunTest(const std::u16string& sensor, const std::u16string& serial);
+
+    CQD_ScannerBase& m_Application; // outlives the dialog
+    ScannerDevice* m_Device = nullptr; // the plug-in's, borrowed
+    QLineEdit* m_Serial = nullptr;
+    QPushButton* m_Detect = nullptr;
+    unsigned m_PauseMs = 100;
+    std::function<void(const std::u16string&)> m_OpenReport;
+    std::u16string m_TestFolder;
+};

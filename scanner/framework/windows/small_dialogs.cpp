@@ -1,0 +1,312 @@
+// The framework's small dialogs: properties, DPX file choice, message with details, out of date and error box.
+#include "scanner/framework/windows/small_dialogs.h"
+
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "platform/paths.h"
+#include "scanner/framework/scanner_base.h"
+#include "scanner/framework/scanner_strings.h"
+#include "scanner/framework/windows/scanner_device.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+
+template <class W>
+W* Add(QWidget* parent, int id, const QRect& geometry)
+{
+    W* w = new W(parent);
+    if (id != 0)
+        CQD_Dialog::SetControlId(w, id);
+    w->setGeometry(geometry);
+    return w;
+}
+
+QLabel* Text(QWidget* parent, const QString& text, const QRect& geometry)
+{
+    QLabel* l = Add<QLabel>(parent, 0, geometry);
+    l->setText(text);
+    return l;
+}
+
+QPushButton* Button(QWidget* parent, int id, const QString& text, const QRect& geometry)
+{
+    QPushButton* b = Add<QPushButton>(parent, id, geometry);
+    b->setText(text);
+    return b;
+}
+
+} // namespace
+
+// Scanner properties.
+
+CQD_DialogScannerProperties::CQD_DialogScannerProperties(CQD_ScannerBase& application, QWidget* parent)
+    : CQD_Dialog(11013, parent, nullptr), m_Application(application)
+{
+    setWindowTitle(QStringLiteral("Scanner properties"));
+    const struct {
+        int id;
+        const char* label;
+    } rows[8] = {{idModel, "Model:"},           {idSerial, "Serial Number:"},
+                 {idDate, "Calibration Date:"}, {idTemperature, "Temperature (\u00b0C):"},
+                 {idFirmware, "Firmware:"},     {idApi, "API:"},
+                 {idSoftware, "Software:"},     {idBoard, "Board:"}};
+    for (int i = 0; i < 8; ++i) {
+        Text(this, QString::fromUtf8(rows[i].label), QRect(10, 10 + 28 * i, 130, 22));
+        Add<QLineEdit>(this, rows[i].id, QRect(144, 10 + 28 * i, 200, 22))->setReadOnly(true);
+    }
+    QCheckBox* continuous = Add<QCheckBox>(this, idContinuous, QRect(10, 238, 300, 22));
+    continuous->setText(QStringLiteral("Allow continuous acquisition mode"));
+    continuous->hide();
+    QCheckBox* led = Add<QCheckBox>(this, idLed, QRect(10, 262, 300, 22));
+    led->setText(QStringLiteral("Switch the LED on"));
+    connect(led, &QCheckBox::clicked, this,
+            [this, led] { m_Application.SetBlueLED(uint8_t(led->isChecked() ? 1 : 0)); });
+    QPushButton* production = Button(this, idProduction, QStringLiteral("Production"), QRect(10, 292, 100, 26));
+    production->hide();
+    connect(production, &QPushButton::clicked, this, [this] { m_Application.RunProductionDialog(this); });
+    QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(254, 292, 90, 26));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    resize(354, 328);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void CQD_DialogScannerProperties::SetProperties(const QString& model, const QString& serial, const QString& date,
+                                                const QString& firmware, const QString& software, const QString& api,
+                                                const QString& board, bool allowContinuous, bool led,
+                                                const QString& temperature)
+{
+    const QString texts[8] = {model, serial, date, firmware, software, api, board, temperature};
+    std::copy(std::begin(texts), std::end(texts), m_Texts);
+    m_AllowContinuous = allowContinuous;
+    m_Led = led;
+}
+
+bool CQD_DialogScannerProperties::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    const int ids[8] = {idModel, idSerial, idDate, idFirmware, idSoftware, idApi, idBoard, idTemperature};
+    for (int i = 0; i < 8; ++i)
+        static_cast<QLineEdit*>(Control(ids[i]))->setText(m_Texts[i]);
+    static_cast<QCheckBox*>(Control(idContinuous))->setChecked(m_AllowContinuous);
+    static_cast<QCheckBox*>(Control(idLed))->setChecked(m_Led);
+    // Production mode alone offers the production functions; F12 shows them for a technician.
+    Control(idProduction)->setVisible(QD_GetConfigProduction());
+    m_Timer.start(kTemperaturePeriodMs, this);
+    return true;
+}
+
+void CQD_DialogScannerProperties::OnTimer()
+{
+    double first = -1000, second = -1000;
+    if (ScannerDevice* device = m_Application.Device())
+        device->GetTemperatures(first, second);
+    auto* edit = static_cast<QLineEdit*>(Control(idTemperature));
+    if (first != -1000)
+        edit->setText(QString::asprintf("%.1f\u00b0C / %.1f\u00b0C", first, second));
+    else
+        edit->setText(QString::fromStdU16String(ScannerString(kStringNotAvailable)));
+}
+
+void CQD_DialogScannerProperties::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_Timer.timerId())
+        OnTimer();
+    else
+        CQD_Dialog::timerEvent(event);
+}
+
+void CQD_DialogScannerProperties::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F12) {
+        Control(idProduction)->show();
+        return;
+    }
+    CQD_Dialog::keyPressEvent(event);
+}
+
+bool CQD_DialogScannerProperties::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return CQD_Dialog::eventFilter(watched, event);
+}
+
+void CQD_DialogScannerProperties::OnOK()
+{
+    m_Timer.stop();
+    m_AllowContinuous = static_cast<QCheckBox*>(Control(idContinuous))->isChecked();
+    m_Led = static_cast<QCheckBox*>(Control(idLed))->isChecked();
+    CQD_Dialog::OnOK();
+}
+
+// Dead-pixel file selection.
+
+CQD_DialogSelectDeadPixelsFile::CQD_DialogSelectDeadPixelsFile(QWidget* parent) : CQD_Dialog(11015, parent, nullptr)
+{
+    setWindowTitle(QStringLiteral("S\u00e9lection du fichier DPX"));
+    m_List = Add<QListWidget>(this, idList, QRect(10, 10, 260, 160));
+    m_OK = Button(this, idOK, QStringLiteral("OK"), QRect(180, 178, 90, 26));
+    QPushButton* cancel = Button(this, 2, QStringLiteral("Annuler"), QRect(84, 178, 90, 26));
+    connect(m_OK, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(m_List, &QListWidget::currentRowChanged, this, [this](int row) { m_OK->setEnabled(row >= 0); });
+    resize(280, 214);
+}
+
+bool CQD_DialogSelectDeadPixelsFile::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    m_List->clear();
+    m_List->addItem(QStringLiteral("Aucun"));
+    const QDir folder(
+        QString::fromStdString(platform::nativePath(platform::joinPath(QD_GetHardwarePath(1), u"Calibration"))));
+    QFileInfoList files = folder.entryInfoList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Unsorted);
+    const auto created = [](const QFileInfo& f) {
+        const QDateTime birth = f.birthTime();
+        return birth.isValid() ? birth : f.lastModified();
+    };
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const QFileInfo& a, const QFileInfo& b) { return created(a) < created(b); });
+    for (const QFileInfo& f : files)
+        m_List->addItem(f.fileName());
+    m_List->setCurrentRow(-1);
+    m_OK->setEnabled(false);
+    return true;
+}
+
+void CQD_DialogSelectDeadPixelsFile::OnOK()
+{
+    const int row = m_List->currentRow();
+    m_Chosen = row > 0 ? m_List->item(row)->text() : QString();
+    CQD_Dialog::OnOK();
+}
+
+// Message with details.
+
+CQD_DialogMsgDetail::CQD_DialogMsgDetail(QWidget* parent, bool saveMode)
+    : CQD_Dialog(183, parent, nullptr), m_SaveMode(saveMode)
+{
+    setWindowTitle(QStringLiteral("Calibration"));
+    QLabel* icon = Add<QLabel>(this, idIcon, QRect(10, 10, 32, 32));
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    QLineEdit* message = Add<QLineEdit>(this, idMessage, QRect(50, 10, 330, 24));
+    message->setReadOnly(true);
+    message->setMaxLength(256);
+    QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(290, 44, 90, 26));
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    QPushButton* details = Button(this, idDetails, QString::fromStdU16String(ScannerString(kStringDetailsCollapsed)),
+                                  QRect(50, 44, 110, 26));
+    connect(details, &QPushButton::clicked, this, [this] { OnDetails(); });
+    Add<QTextEdit>(this, idDetail, QRect(10, 90, 370, 100))->setReadOnly(true);
+    resize(390, 200);
+}
+
+bool CQD_DialogMsgDetail::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    m_FullRect = QRect(pos(), size());
+    m_Expanded = false;
+    resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
+    auto* ok = static_cast<QPushButton*>(Control(idOK));
+    if (m_SaveMode)
+        ok->setText(QString::fromStdU16String(ScannerString(kStringSave)));
+    ok->setEnabled(m_OKEnabled);
+    static_cast<QLineEdit*>(Control(idMessage))->setText(m_Message);
+    static_cast<QTextEdit*>(Control(idDetail))->setPlainText(m_Detail);
+    return true;
+}
+
+void CQD_DialogMsgDetail::OnDetails()
+{
+    m_Expanded = !m_Expanded;
+    auto* details = static_cast<QPushButton*>(Control(idDetails));
+    const QPoint corner = pos();
+    if (m_Expanded) {
+        resize(m_FullRect.size());
+        details->setText(QString::fromStdU16String(ScannerString(kStringDetailsExpanded)));
+    } else {
+        resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
+        details->setText(QString::fromStdU16String(ScannerString(kStringDetailsCollapsed)));
+    }
+    move(corner);
+}
+
+// Calibration out of date.
+
+CQD_DialogCalibrationOutOfDate::CQD_DialogCalibrationOutOfDate(QWidget* parent) : CQD_Dialog(11026, parent, nullptr)
+{
+    setWindowTitle(QStringLiteral("Warning"));
+    QLabel* message = Add<QLabel>(this, idMessage, QRect(10, 10, 380, 120));
+    message->setWordWrap(true);
+    QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(300, 140, 90, 26));
+    QPushButton* later = Button(this, idLater, QStringLiteral("Remind me later"), QRect(170, 140, 120, 26));
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(later, &QPushButton::clicked, this, [this] { OnCancel(); });
+    resize(400, 176);
+}
+
+QString CQD_DialogCalibrationOutOfDate::Message(bool expired, const QString& date)
+{
+    const std::u16string format = ScannerString(expired ? kStringCalibrationExpired : kStringCalibrationValidUntil);
+    return QString::fromStdU16String(format).replace(QStringLiteral("%s"), date);
+}
+
+bool CQD_DialogCalibrationOutOfDate::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    static_cast<QLabel*>(Control(idMessage))->setText(m_Message);
+    return true;
+}
+
+// Error box.
+
+CQD_DialogError::CQD_DialogError(QWidget* parent) : CQD_Dialog(11012, parent, nullptr)
+{
+    setWindowTitle(QStringLiteral("Scanner error"));
+    Add<QLabel>(this, idMessage, QRect(10, 10, 300, 40))->setWordWrap(true);
+    m_Progress = Add<QProgressBar>(this, idProgress, QRect(10, 56, 300, 20));
+    m_Progress->setTextVisible(false);
+    resize(320, 86);
+}
+
+bool CQD_DialogError::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    static_cast<QLabel*>(Control(idMessage))->setText(m_Message);
+    m_Progress->setRange(0, m_Duration / 10);
+    m_Progress->setValue(0);
+    m_Timer.start(10, this);
+    return true;
+}
+
+void CQD_DialogError::OnTimer()
+{
+    if (m_Progress->value() < m_Progress->maximum())
+        m_Progress->setValue(m_Progress->value() + 1);
+}
+
+void CQD_DialogError::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_Timer.timerId())
+        OnTimer();
+    else
+        CQD_Dialog::timerEvent(event);
+}

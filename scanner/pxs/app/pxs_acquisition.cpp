@@ -1,0 +1,364 @@
+// CQDPXSApp acquisition: the modes BeginAcquisition starts, stopping them, the unit's messages and
+// notifications on the frame window, and the pacing of requested lines.
+#include "scanner/pxs/app/pxs_app.h"
+
+#include "core/ui/trace_log.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/include/scanner_messages.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
+#include "scanner/pxs/ecu.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uintptr_t kProfileCodes[] = {135, 136, 268};
+
+bool isProfileCode(uintptr_t code)
+{
+    for (uintptr_t c : kProfileCodes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+// Process classes from the lowest to the highest: pacing steps between neighbours, never through
+// the idle class as doubling the class values would.
+constexpr uint32_t kClassOrder[] = {platform::PriorityClass::Idle, platform::PriorityClass::BelowNormal,
+                                    platform::PriorityClass::Normal, platform::PriorityClass::AboveNormal,
+                                    platform::PriorityClass::High, platform::PriorityClass::Realtime};
+
+int classRank(uint32_t priorityClass)
+{
+    for (int i = 0; i < int(sizeof kClassOrder / sizeof kClassOrder[0]); ++i)
+        if (kClassOrder[i] == priorityClass)
+            return i;
+    return 2; // an unknown value counts as normal
+}
+
+} // namespace
+
+void CQDPXSApp::SetPriorityClass(uint32_t priorityClass)
+{
+    m_CurrentPriorityClass = priorityClass;
+    // Best effort: the platform records a refusal.
+    platform::setProcessPriorityClass(priorityClass);
+}
+
+void CQDPXSApp::CallErrorCallback(int32_t code)
+{
+    if (m_ErrorCallback)
+        m_ErrorCallback(code);
+}
+
+void CQDPXSApp::ClearModeFlags()
+{
+    m_VideoAcquisitionRunning = m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
+}
+
+bool CQDPXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+{
+    TraceLog(u"***************************************\n");
+    TraceLog(u"***** CQDPXSApp::BeginAcquisition *****\n");
+    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, filter, decimation);
+    m_AcquisitionActive = true;
+    m_Decimation = decimation;
+    m_Frequency = filter;
+    m_LineCallback = nullptr;
+    if (!m_DigitizationBegun)
+        return false;
+    bool result = true;
+    switch (mode) {
+    case 0:
+        result = RequestContinuousModeCSYN(filter, decimation, false);
+        m_ScanRequested = true;
+        m_TriggeredAcquisitionRunning = false;
+        break;
+    case 1:
+    case 2:
+        m_ScanRequested = true;
+        // The pacing waits 1000 / rate milliseconds: no rate is no line rate at all.
+        if (filter <= 0) {
+            TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
+            result = false;
+            break;
+        }
+        m_SavedPriorityClass = m_CurrentPriorityClass;
+        SetPriorityClass(platform::PriorityClass::High);
+        result = RequestPacedMode(filter, decimation);
+        m_TriggeredAcquisitionRunning = true;
+        break;
+    case 3:
+        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
+        result = RequestOneShotMode(2, decimation, false);
+        m_AcquisitionRunning = true;
+        m_ScanRequested = true;
+        m_TriggeredAcquisitionRunning = false;
+        break;
+    case 4:
+        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
+        result = RequestOneShotMode(1, decimation, false);
+        m_TriggeredAcquisitionRunning = true;
+        m_ScanRequested = true;
+        break;
+    case 5:
+        result = RequestModeRenvoiPositionsMachine();
+        m_TriggeredAcquisitionRunning = false;
+        break;
+    default:
+        break;
+    }
+    if (result) {
+        m_LineCallback = callback;
+        m_Running = true;
+    }
+    TraceLog(u"***************************************\n");
+    return result;
+}
+
+bool CQDPXSApp::EndAcquisition(void*)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"CQDPXSApp::EndAcquisition\n");
+    m_LineCallback = nullptr;
+    StopContinuousAcquisition(false, true);
+    m_ScanRequested = false;
+    m_AcquisitionActive = false;
+    m_Running = m_VideoAcquisitionRunning;
+    TraceLog(u"-------------------------\n");
+    SetPriorityClass(m_SavedPriorityClass);
+    return true;
+}
+
+void CQDPXSApp::StopRunningMode()
+{
+    if (m_VideoAcquisitionRunning || m_AcquisitionRunning || m_TriggeredAcquisitionRunning)
+        m_Ecu->StopContinuousMode();
+    m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
+}
+
+bool CQDPXSApp::RequestOneShotMode(uint8_t triggerKind, int32_t decimation, bool video)
+{
+    if (!check_status())
+        return false;
+    if (m_VideoAcquisitionRunning) {
+        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
+        m_Ecu->StopContinuousMode();
+    }
+    m_Decimation = decimation;
+    m_AcquisitionRunning = true;
+    m_VideoAcquisitionRunning = video;
+    return m_Ecu->StartTriggeredAcquisition(triggerKind);
+}
+
+bool CQDPXSApp::RequestContinuousModeCSYN(int32_t divisor, int32_t decimation, bool video)
+{
+    m_Decimation = decimation;
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", divisor, decimation, int(video));
+    if (!check_status() || m_SensorSwitchedOff)
+        return false;
+    StopRunningMode();
+    m_VideoAcquisitionRunning = video;
+    const uint8_t frequency = uint8_t(divisor);
+    const bool started = video ? m_Ecu->StartContinuousAcquisitionMode0(frequency)
+                               : m_Ecu->StartContinuousAcquisition(frequency);
+    m_AcquisitionRunning = started;
+    if (video)
+        m_VideoAcquisitionRunning = started;
+    return started;
+}
+
+bool CQDPXSApp::RequestPacedMode(int32_t frequency, int32_t decimation)
+{
+    m_Decimation = decimation;
+    if (!check_status())
+        return false;
+    StopRunningMode();
+    m_VideoAcquisitionRunning = false;
+    m_TriggeredAcquisitionRunning = m_Ecu->StartPacedAcquisition(frequency);
+    return m_TriggeredAcquisitionRunning;
+}
+
+bool CQDPXSApp::RequestModeRenvoiPositionsMachine()
+{
+    TraceLog(u"CQDPXSApp::RequestModeRenvoiPositionsMachine\n");
+    if (!check_status())
+        return false;
+    StopRunningMode();
+    m_VideoAcquisitionRunning = false;
+    m_AcquisitionRunning = m_Ecu->StartContinuousMode();
+    return m_VideoAcquisitionRunning || m_AcquisitionRunning;
+}
+
+bool CQDPXSApp::StopContinuousAcquisition(bool settingsMode, bool restartVideo)
+{
+    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d\n", int(m_AcquisitionRunning),
+             int(m_VideoAcquisitionRunning), int(m_TriggeredAcquisitionRunning), int(settingsMode));
+    if (!IsConnected() || !(m_AcquisitionRunning || m_VideoAcquisitionRunning || m_TriggeredAcquisitionRunning) ||
+        m_SensorSwitchedOff) {
+        ClearModeFlags();
+        return false;
+    }
+    if ((!m_AcquisitionRunning && !m_TriggeredAcquisitionRunning) || settingsMode) {
+        if (!m_VideoAcquisitionRunning)
+            return true;
+        m_Ecu->StopContinuousMode();
+        TraceLog(u"<CQDPXSApp INFO> stop continuous video mode\n");
+        ClearModeFlags();
+        return true;
+    }
+    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
+    m_Ecu->StopContinuousMode();
+    m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
+    TraceLog(u"<CQDPXSApp INFO> stop continuous function mode\n");
+    if (IsVideoSetupVisible() && restartVideo) {
+        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
+        RequestOneShotMode(0, 1, true);
+    }
+    return true;
+}
+
+void CQDPXSApp::RestartVideoAcquisition()
+{
+    if (IsVideoSetupVisible() && !m_AcquisitionActive)
+        RequestOneShotMode(0, 1, true);
+}
+
+bool CQDPXSApp::IsAcquisitionRunning() const
+{
+    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_AcquisitionRunning;
+}
+
+bool CQDPXSApp::IsTriggeredAcquisitionRunning() const
+{
+    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_TriggeredAcquisitionRunning;
+}
+
+bool CQDPXSApp::IsVideoAcquisitionRunning() const
+{
+    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_VideoAcquisitionRunning;
+}
+
+intptr_t CQDPXSApp::OnFrameMessage(uint32_t message, uintptr_t wordParam, intptr_t longParam)
+{
+    if (message == kSocketMessage) {
+        if (m_Ecu)
+            m_Ecu->OnSocketEvent(unsigned(longParam) & 0xFFFF, (unsigned(longParam) >> 16) & 0xFFFF);
+        return 0;
+    }
+    if (message == kLinkMessage)
+        OnEcuNotification(wordParam, longParam);
+    return 0;
+}
+
+void CQDPXSApp::OnLineMessage(uintptr_t code, LaserLineProfile* record)
+{
+    const platform::WindowMessage message{kLineMessage, code, reinterpret_cast<intptr_t>(record)};
+    switch (code) {
+    case 12:
+    case 58:
+        CommandManager().OnScannerVideoSetup(record, intptr_t(code));
+        pxs::DisposeEcuMessage(message);
+        return;
+    case pxs::code::kVideoSettingsModified:
+        if (record && m_VideoSetupCommand) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+            m_VideoSetupCommand->UpdateStatus(bytes[0], bytes[1], bytes[2]);
+        }
+        pxs::DisposeEcuMessage(message);
+        return;
+    case pxs::code::kContinuousTouchProbe:
+        // The touch-probe callback comes with the machine control; the record is freed here.
+        pxs::DisposeEcuMessage(message);
+        return;
+    default:
+        if (isProfileCode(code))
+            OnProfile(code, record);
+        else
+            pxs::DisposeEcuMessage(message);
+        return;
+    }
+}
+
+void CQDPXSApp::OnProfile(uintptr_t code, LaserLineProfile* record)
+{
+    CommandManager().OnScannerVideoSetup(record, intptr_t(code));
+    if (record) {
+        ConvertEncoderCounts(CounterConfig(), *record);
+        if (m_LineCallback)
+            m_LineCallback(record);
+        NotifyCsynSubscribers(*record);
+    }
+    FreeLaserLineProfile(record);
+    if (m_Ecu)
+        PaceAfterProfile();
+}
+
+void CQDPXSApp::PaceAfterProfile()
+{
+    m_Ecu->ReleasePendingProfile();
+    if (!m_Ecu->Pacing())
+        return;
+    const int rate = m_Ecu->PacingRate();
+    const int32_t wait = rate > 0 ? int32_t(1000 / rate) - int32_t(platform::tickCount() - m_Ecu->LastRequestTime()) : 0;
+    if (wait > 0) {
+        platform::sleepMs(uint32_t(wait));
+        if (wait > 10 && classRank(m_CurrentPriorityClass) < classRank(platform::PriorityClass::High))
+            SetPriorityClass(kClassOrder[classRank(m_CurrentPriorityClass) + 1]);
+    } else {
+        // Late lines: the process goes back to the class it had before the scan.
+        if (classRank(m_SavedPriorityClass) < classRank(m_CurrentPriorityClass))
+            SetPriorityClass(m_SavedPriorityClass);
+        platform::sleepMs(0);
+    }
+    m_Ecu->RequestAcquisition(false);
+}
+
+void CQDPXSApp::OnEcuNotification(uintptr_t code, intptr_t value)
+{
+    switch (code) {
+    case 12:
+        CommandManager().OnVideoSetup(12, value);
+        break;
+    case pxs::link_notice::kReconnected:
+        if (value == 0)
+            break;
+        ClearModeFlags();
+        CommandManager().OnVideoSetup(intptr_t(code), value);
+        CallErrorCallback(int32_t(value));
+        break;
+    case pxs::link_notice::kUnitClosed:
+        TraceLog(u"QD_NETWORK_ERROR\n");
+        ClearModeFlags();
+        CommandManager().OnVideoSetup(intptr_t(code), 0);
+        CallErrorCallback(int32_t(code));
+        break;
+    case pxs::link_notice::kLineError:
+        TraceLog(u"QD_CABLE_ERROR\n");
+        CallErrorCallback(int32_t(code));
+        break;
+    default:
+        break; // 1155, the end of a sub-code-4 acquisition, and the rest
+    }
+}
+
+void CQDPXSApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (!callback)
+        return;
+    if (SubscribeCsyn(callback) && !IsVideoSetupVisible()) {
+        if (!m_DigitizationBegun)
+            BeginDigitization(nullptr, nullptr, nullptr);
+        BeginAcquisition(nullptr, 5, 5, 1);
+    }
+}
+
+void CQDPXSApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
+        EndAcquisition(nullptr);
+}

@@ -1,0 +1,174 @@
+// CQDPXSApp: the application object of the first-generation Pellix plug-in: the control unit brought
+// into service, its video settings and sensor state, the acquisition modes and the unit's messages.
+#pragma once
+
+#include "framework/geometry/qd_string.h"
+#include "scanner/framework/scanner_base.h"
+#include "scanner/pxs/ecu_frame.h"
+#include "scanner/pxs/ecu_link.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace pxs {
+class CQD_Ecu;
+struct EcuSettings;
+} // namespace pxs
+
+// What GetSensorParameters answers: the 120-byte record the core reads.
+struct PxsSensorParameters {
+    char modelName[100]; // 8-bit text, cut to 99 bytes
+    uint8_t present;
+    uint8_t second;
+    int32_t usedColumnMin;
+    int32_t usedColumnMax;
+    int32_t usedLineMin;
+    int32_t usedLineMax;
+};
+static_assert(sizeof(PxsSensorParameters) == 120);
+
+class CQDPXSApp : public CQD_ScannerBase {
+public:
+    // The lowest unit release the plug-in works with.
+    static constexpr uint16_t kLowestRelease = 47;
+
+    CQDPXSApp();
+    ~CQDPXSApp() override;
+
+    bool Install(void* hostWindow) override;
+    bool Uninstall(bool unload) override;
+    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
+    void SetInstance(uint8_t instance) override;
+    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
+    bool IsSupported(const char* capability) override;
+    void OnLanguageChange() override {}
+    int32_t BeginSensor() override;
+    bool EndSensor() override { return CloseEcu(); }
+    bool IsConnected() override;
+    double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
+    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
+    bool EndDigitization() override;
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
+    bool EndAcquisition(void*) override;
+    int32_t MaximumAuthorizedFrequency() override;
+    double GetFrequencyMax() override { return 60.0; }
+    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
+    bool CloseVideoSetup() override;
+    bool EnableVideoSetup(bool enable) override;
+    bool IsVideoSetupVisible() override;
+    bool LockVideoSetup() override { return true; }
+    bool UnlockVideoSetup() override { return true; }
+    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
+    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                           uint8_t laserPower) override;
+    void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                           uint8_t* laserPower) override;
+    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
+    bool StoreCalibration(void*) override { return true; }
+    bool UpdateCalibration(void*) override { return true; }
+    CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool GetSensorParameters(void* parameters) override;
+    void SetHardwareFilter(int32_t n) override;
+    void GetVideoSettingsAQC(VideoParameters* parameters) override;
+    void SetVideoSettingsAQC(const VideoParameters* parameters) override;
+    bool RequestAcquisition() override;
+    bool SetExternalTriggerDuration(uint16_t duration) override;
+    bool SetAcquisitionDelay(uint16_t delay) override;
+    void SetSensorStateWhenClose(bool switchOff) override;
+    bool SetSensorState(bool on) override;
+    bool SensorScanning() override { return m_ScanRequested; }
+    bool SensorSwitchOffByUser() override { return m_SensorSwitchedOff; }
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
+    bool SetOutput(uint8_t value) override;
+    bool GetInput(uint8_t* value) override;
+    uint16_t GetSensorState() override;
+    void SetBlueLED(uint8_t on) override;
+    void SetLaserPermanent(uint8_t on) override;
+    void PropertiesWindow(void* parent) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+
+    // The frame window's messages, on the host's thread: 37900 (a unit message and its record),
+    // 37899 (socket notifications) and 37901 (the link's notifications).
+    void OnLineMessage(uintptr_t code, LaserLineProfile* record) override;
+    intptr_t OnFrameMessage(uint32_t message, uintptr_t wordParam, intptr_t longParam) override;
+    void OnEcuNotification(uintptr_t code, intptr_t value);
+
+    // Connects and brings the unit into service; true when a link exists afterwards.
+    bool InitEcu();
+    // Sends STOP and deletes the link; false when there was no connected link.
+    bool CloseEcu();
+    // Health check before a mode starts: a dead link is closed, the user told, a new one offered.
+    bool check_status();
+
+    // The unit's modes (the video set-up uses them too).
+    bool RequestOneShotMode(uint8_t triggerKind, int32_t decimation, bool video);
+    bool RequestContinuousModeCSYN(int32_t divisor, int32_t decimation, bool video);
+    bool RequestPacedMode(int32_t frequency, int32_t decimation);
+    bool RequestModeRenvoiPositionsMachine();
+    bool StopContinuousAcquisition(bool settingsMode, bool restartVideo);
+    void RestartVideoAcquisition();
+    bool IsAcquisitionRunning() const;
+    bool IsTriggeredAcquisitionRunning() const;
+    bool IsVideoAcquisitionRunning() const;
+
+    double GetEcuRelease() const { return m_UnitRelease; }
+    pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
+    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
+    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+
+protected:
+    // Reads the CAL file of that name (level 1 "Calibration" folder); tests give their own.
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    // The link's socket windows; tests may give in-memory ones.
+    virtual pxs::SocketWindowFactory SocketWindows();
+    // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
+    virtual int ShowMessage(const CQD_String& text, unsigned style);
+
+private:
+    class Frame;
+
+    pxs::EcuSettings LinkSettings() const;
+    bool SettleSensorAndSettings();
+    void SendIdleSettings();
+    void SendAllVideoParameters();
+    void ApplyLastVideoSetup();
+    bool HasVideoPreset(const CQD_String& name) const;
+    void StoreVideoParameters(const VideoParameters& parameters);
+    void StopRunningMode();
+    void ClearModeFlags();
+    void OnProfile(uintptr_t code, LaserLineProfile* record);
+    void PaceAfterProfile();
+    void SetPriorityClass(uint32_t priorityClass);
+    void CallErrorCallback(int32_t code);
+
+    std::unique_ptr<Frame> m_EcuFrame;
+    std::unique_ptr<pxs::CQD_Ecu> m_Ecu;
+    uint32_t m_SavedPriorityClass = 0;
+    uint32_t m_CurrentPriorityClass = 0;
+    void* m_ClientWindow = nullptr;
+    void* m_ErrorContext1 = nullptr;
+    void* m_ErrorContext2 = nullptr;
+    void (*m_NewFrequenciesCallback)() = nullptr;
+    CQD_String m_CachedSensorName;
+    PxsSensorParameters m_CachedSensorParameters{};
+    int32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    uint16_t m_ExternalTriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint16_t m_UnitRelease = 0;
+    uint8_t m_Instance = 0;
+    bool m_AcquisitionActive = false;
+    bool m_VideoAcquisitionRunning = false;
+    bool m_AcquisitionRunning = false;
+    bool m_TriggeredAcquisitionRunning = false;
+    bool m_DigitizationBegun = false;
+    bool m_SensorSwitchedOff = false;
+    bool m_CalibrationCheckDone = false;
+    bool m_ScanRequested = false;
+};

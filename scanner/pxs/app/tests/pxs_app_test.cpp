@@ -1,0 +1,263 @@
+// The first-generation Pellix application against the simulated control unit: bringing the unit into
+// service by its release, the modes and their flags, the pacing of requested lines, notifications.
+#include "scanner/pxs/app/pxs_app.h"
+
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/setting_access.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/qt/message_window.h"
+#include "platform/registry.h"
+#include "platform/thread.h"
+#include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/include/scanner_messages.h"
+#include "scanner/pxs/ecu.h"
+#include "testing/pxs_unit_sim/pxs_unit_sim.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_sim::PxsUnitSim;
+
+// Calibrations from memory: "Pxs.cal" of model 1, "Other.cal" of model 4. Message boxes are
+// recorded and answered with `answer`.
+class TestPxsApp : public CQDPXSApp {
+public:
+    std::vector<std::u16string> boxes;
+    int answer = platform::IDCANCEL;
+    int reads = 0;
+
+protected:
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
+    {
+        ++reads;
+        if (name != u"Pxs.cal" && name != u"Other.cal")
+            return false;
+        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 479, 0, 511});
+        calibration.Copy(*made);
+        calibration.m_ModelNumber = name == u"Pxs.cal" ? 1 : 4;
+        calibration.m_TypeCapteur = CQD_String(u"PXS-TEST");
+        return true;
+    }
+    int ShowMessage(const CQD_String& text, unsigned) override
+    {
+        boxes.push_back(text);
+        return answer;
+    }
+};
+
+std::vector<int64_t> g_lineTimes;
+std::vector<uint32_t> g_requestTimes; // when the request behind each line was sent
+std::vector<int32_t> g_errors;
+CQDPXSApp* g_app = nullptr;
+
+void OnLine(LaserLineProfile* line)
+{
+    if (!line)
+        return;
+    g_lineTimes.push_back(platform::tickCount());
+    if (g_app && g_app->Ecu())
+        g_requestTimes.push_back(g_app->Ecu()->LastRequestTime());
+}
+
+void OnError(int32_t code) { g_errors.push_back(code); }
+
+class PxsApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("pxs-app-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
+        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Pxs.cal")));
+        const CQD_String section = qd_config::sectionSensor();
+        ASSERT_TRUE(qd_config::setText(section, u"EcuAddress", CQD_String(u"127.0.0.1")));
+        const std::string port = std::to_string(sim.port());
+        ASSERT_TRUE(qd_config::setText(section, u"EcuPort", CQD_String(std::u16string(port.begin(), port.end()))));
+        sim.update([](PxsUnitSim::State& s) {
+            s.release = 47;
+            s.lineWords = testing_sim::PxsLineWords([](int c) { return uint16_t(0x20 * c); }, 0, 0);
+        });
+        g_lineTimes.clear();
+        g_requestTimes.clear();
+        g_errors.clear();
+        app = std::make_unique<TestPxsApp>();
+        g_app = app.get();
+        ASSERT_TRUE(app->Install(&host));
+    }
+    void TearDown() override
+    {
+        app->EndAcquisition(nullptr);
+        app->EndSensor();
+        app->Uninstall(true);
+        g_app = nullptr;
+        app.reset();
+        std::filesystem::remove_all(folder);
+    }
+    void pumpUntilLines(size_t lines, uint32_t maxMs)
+    {
+        platform::pumpMessagesUntil([&] { return g_lineTimes.size() >= lines; }, maxMs);
+    }
+    size_t framesWithCode(uint8_t code)
+    {
+        size_t n = 0;
+        for (const auto& f : sim.frames())
+            n += f.size() > 1 && f[1] == code;
+        return n;
+    }
+
+    PxsUnitSim sim;
+    std::filesystem::path folder;
+    QWidget host;
+    std::unique_ptr<TestPxsApp> app;
+};
+
+TEST_F(PxsApp, TheUnitsReleaseDecidesWhetherItIsTakenIntoService)
+{
+    struct Case {
+        uint16_t release;
+        int expected;
+        const char16_t* box; // the start of the box shown, or null
+    };
+    const Case cases[] = {
+        {47, 1, nullptr},
+        {46, 0, u"Error! A newer version of the E.C.U. firmware (at least 0047) than the one you have (0046) is needed."},
+        {65535, 0, u"Can not connect the ECU."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.release);
+        app->EndSensor();
+        app->boxes.clear();
+        sim.update([&](PxsUnitSim::State& s) { s.release = c.release; });
+        EXPECT_EQ(app->BeginSensor(), c.expected);
+        EXPECT_EQ(app->IsConnected(), c.expected == 1);
+        if (c.box) {
+            ASSERT_EQ(app->boxes.size(), 1u);
+            EXPECT_EQ(app->boxes[0].rfind(c.box, 0), 0u);
+        } else {
+            EXPECT_TRUE(app->boxes.empty());
+        }
+    }
+}
+
+TEST_F(PxsApp, AReleaseOfZeroIsRetriedSilentlyOnceAProcess)
+{
+    sim.update([](PxsUnitSim::State& s) { s.release = 0; });
+    EXPECT_EQ(app->BeginSensor(), 0);
+    EXPECT_EQ(sim.connections(), 2) << "the first answer of 0 connects once more without a word";
+    ASSERT_EQ(app->boxes.size(), 1u) << "the second answer of 0 asks the user";
+    app->boxes.clear();
+    EXPECT_EQ(app->BeginSensor(), 0);
+    EXPECT_EQ(sim.connections(), 3) << "no second silent retry in the process";
+    EXPECT_EQ(app->boxes.size(), 1u);
+}
+
+TEST_F(PxsApp, StartingTheSensorSendsItsSettings)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    for (uint8_t code : {pxs::code::kSoftwareRelease, pxs::code::kSensorState, pxs::code::kTuning,
+                         pxs::code::kSetIdleLaserPower, pxs::code::kSetLaserPermanent, pxs::code::kSetBlueLed,
+                         pxs::code::kSetTriggerDuration, pxs::code::kSetAcquisitionDelay})
+        EXPECT_GE(framesWithCode(code), 1u) << "command " << int(code);
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Default>");
+
+    char parameters[120] = {};
+    const int reads = app->reads;
+    ASSERT_TRUE(app->GetSensorParameters(parameters));
+    EXPECT_STREQ(parameters, "PXS-TEST");
+    EXPECT_EQ(app->reads, reads) << "the same calibration is answered from the cache";
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Other.cal")));
+    EXPECT_FALSE(app->GetSensorParameters(parameters)) << "a calibration of another sensor type";
+}
+
+TEST_F(PxsApp, ModesAndTheirFlags)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 3, 20, 1)) << "before BeginDigitization";
+    ASSERT_TRUE(app->BeginDigitization(OnError, nullptr, nullptr));
+    EXPECT_TRUE(app->BeginAcquisition(OnLine, 6, 20, 1)) << "an unknown mode starts nothing";
+    EXPECT_TRUE(app->BeginAcquisition(OnLine, -1, 20, 1));
+    EXPECT_FALSE(app->IsAcquisitionRunning() || app->IsTriggeredAcquisitionRunning());
+    EXPECT_FALSE(app->BeginAcquisition(OnLine, 1, 0, 1)) << "no rate, no pacing";
+
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 4, 20, 1));
+    EXPECT_TRUE(app->IsTriggeredAcquisitionRunning());
+    EXPECT_TRUE(app->SensorScanning());
+    pumpUntilLines(1, 5000);
+    EXPECT_GE(g_lineTimes.size(), 1u) << "the start asks for the first line";
+    ASSERT_TRUE(app->EndAcquisition(nullptr));
+    EXPECT_FALSE(app->SensorScanning());
+
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 3, 20, 1));
+    EXPECT_TRUE(app->IsAcquisitionRunning());
+    EXPECT_FALSE(app->IsTriggeredAcquisitionRunning());
+    EXPECT_TRUE(app->SensorScanning());
+    ASSERT_TRUE(app->EndAcquisition(nullptr));
+}
+
+TEST_F(PxsApp, PacedModeRequestsEachLineNoSoonerThanItsPeriod)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    ASSERT_TRUE(app->BeginDigitization(OnError, nullptr, nullptr));
+    const uint32_t before = app->CurrentPriorityClass();
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 1, 20, 1));
+    EXPECT_EQ(app->CurrentPriorityClass(), platform::PriorityClass::High);
+    pumpUntilLines(5, 10000);
+    ASSERT_GE(g_lineTimes.size(), 5u);
+    for (size_t i = 2; i < g_requestTimes.size(); ++i)
+        EXPECT_GE(g_requestTimes[i] - g_requestTimes[i - 1], 50u) << "line " << i << ": at 20 lines/s, 50 ms apart";
+    ASSERT_TRUE(app->EndAcquisition(nullptr));
+    EXPECT_EQ(app->CurrentPriorityClass(), before) << "the class before the scan comes back";
+}
+
+TEST_F(PxsApp, NotificationsClearTheModesAndReachTheHost)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    ASSERT_TRUE(app->BeginDigitization(OnError, nullptr, nullptr));
+    auto notify = [&](uintptr_t code, intptr_t value) {
+        platform::MessageWindow::send(platform::WindowHandle(app->FrameHandle()),
+                                      platform::WindowMessage{kLinkMessage, code, value});
+    };
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 4, 20, 1));
+    notify(10001, 0);
+    EXPECT_TRUE(app->IsTriggeredAcquisitionRunning()) << "a line error leaves the modes as they are";
+    notify(387, 0);
+    EXPECT_TRUE(app->IsTriggeredAcquisitionRunning()) << "387 with 0 is ignored";
+    notify(1155, 0);
+    EXPECT_TRUE(app->IsTriggeredAcquisitionRunning());
+    notify(10000, 0);
+    EXPECT_FALSE(app->IsTriggeredAcquisitionRunning()) << "the unit closed the connection";
+    EXPECT_EQ(g_errors, (std::vector<int32_t>{10001, 10000}));
+    ASSERT_TRUE(app->EndAcquisition(nullptr));
+    ASSERT_TRUE(app->BeginAcquisition(OnLine, 4, 20, 1));
+    notify(387, 131);
+    EXPECT_FALSE(app->IsTriggeredAcquisitionRunning()) << "the unit ended the acquisition";
+    EXPECT_EQ(g_errors.back(), 131);
+}
+
+TEST_F(PxsApp, MaximumAuthorizedFrequencyFollowsTheExposure)
+{
+    EXPECT_EQ(app->MaximumAuthorizedFrequency(), 0) << "no unit";
+    ASSERT_EQ(app->BeginSensor(), 1);
+    const uint8_t integration = app->Ecu()->GetIntegrationIndex();
+    const double exposure[15] = {1000.0 / 60,   1000.0 / 90,  8,    1000.0 / 180, 4,    1000.0 / 350, 2,
+                                 1000.0 / 700,  1,            1000.0 / 1400, 0.5,  1000.0 / 2800, 0.25,
+                                 1000.0 / 5600, 0.125};
+    ASSERT_LE(integration, 14);
+    EXPECT_EQ(app->MaximumAuthorizedFrequency(), int32_t(1000.0 / (exposure[integration] + 17)));
+    EXPECT_EQ(app->GetFrequencyMax(), 60.0);
+}
+
+} // namespace

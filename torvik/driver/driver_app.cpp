@@ -1,0 +1,229 @@
+// The driver's application object: start-up in the folder's store, the hooks onto the console, the console timer.
+#include "torvik/driver/driver_app.h"
+#include "torvik/driver/arm32_driver.h"
+#include "torvik/driver/driver_variant.h"
+
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/sound.h"
+#include "torvik/link/arm_driver.h"
+#include "torvik/link/arm_frame.h"
+#include "torvik/link/arm_link.h"
+#include "torvik/link/arm_record.h"
+#include "torvik/link/arm_status.h"
+#include "torvik/link/language_strings.h"
+#include "torvik/link/probe_profiles.h"
+#include "torvik/link/torvik_settings.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace torvik::driver {
+namespace {
+
+constexpr LanguageString kDriverTexts[] = {
+    {1997, u"Contact the retailer to ask for a TAB file of the current layout."},
+    {kTextOldTabLayout,
+     u"The TAB file has an old layout: it is loaded, but not every setting of this driver is in it."},
+    {2313, u"not available."},
+    {2347, u"Voltage"},
+    {2355, u"Audio alarm"},
+    {kTextProbesManagement, u"Quenda Arm: Probes management"},
+    {kTextProbeManagementNotAvailable, u"Probe management not available"},
+    {2443, u"Joint limits"},
+    {2460, u"Power-supply connected"},
+};
+
+// The alarm: a short 880 Hz tone, 16-bit mono PCM at 8 kHz (the artwork is ours).
+const std::vector<uint8_t>& alarmWave()
+{
+    static const std::vector<uint8_t> wave = [] {
+        constexpr uint32_t rate = 8000, samples = 2000;
+        std::vector<uint8_t> w;
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                w.push_back(uint8_t(v >> (8 * i)));
+        };
+        auto u16 = [&](uint16_t v) {
+            w.push_back(uint8_t(v));
+            w.push_back(uint8_t(v >> 8));
+        };
+        auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+        tag("RIFF");
+        u32(36 + samples * 2);
+        tag("WAVE");
+        tag("fmt ");
+        u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+        tag("data");
+        u32(samples * 2);
+        for (uint32_t i = 0; i < samples; ++i)
+            u16(uint16_t(int16_t(8000 * std::sin(2 * 3.14159265358979 * 880 * i / rate))));
+        return w;
+    }();
+    return wave;
+}
+
+} // namespace
+
+CTorvikDLLApp& driverApp()
+{
+    static CTorvikDLLApp app;
+    return app;
+}
+
+std::recursive_mutex& driverLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::u16string driverStoreName(std::u16string_view folder)
+{
+    std::u16string path(folder);
+    if (path.empty() || !platform::isSeparator(path.back()))
+        path += u'/';
+    for (char16_t& c : path)
+        if (platform::isSeparator(c))
+            c = u'>';
+    return u"QuendaArm\\DLLprofiles\\" + path;
+}
+
+CTorvikDLLApp::~CTorvikDLLApp() { ExitInstance(); }
+
+bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console, bool timerThread)
+{
+    addLanguageStrings(kDriverTexts);
+    setArmHost(this);
+    setDriverBuild(true);
+    InitArmDriver();
+    ArmStatus& s = *GetArmStatus();
+    s.settingsStore = driverStoreName(libraryFolder);
+    std::u16string folder(libraryFolder);
+    if (folder.empty() || !platform::isSeparator(folder.back()))
+        folder += u'/';
+    ProfileWriteString(u"Settings", u"Path", folder, s.settingsStore);
+    s.hostActivity = 0;
+    if (console) {
+        console_ = std::make_unique<DriverConsole>();
+        if (timerThread)
+            timer_ = std::thread([this] { timerLoop(); });
+    } else {
+        // The 32-bit driver: no probe autodetection, and a new queue.
+        setProbeAutodetectAvailable(false);
+        s.autodetectOption = 0;
+        arm32::pointQueue().clear();
+    }
+    initDone_ = true;
+    return true;
+}
+
+void CTorvikDLLApp::ExitInstance()
+{
+    if (!initDone_)
+        return;
+    arm32::stopPolling();
+    if (timer_.joinable()) {
+        {
+            std::lock_guard lock(timerMutex_);
+            stopTimer_ = true;
+        }
+        timerWake_.notify_all();
+        timer_.join();
+    }
+    {
+        std::lock_guard lock(driverLock());
+        UnloadUsbApi();
+        console_.reset();
+        setArmHost(nullptr);
+    }
+    initDone_ = false;
+}
+
+void CTorvikDLLApp::timerLoop()
+{
+    std::unique_lock lock(timerMutex_);
+    while (!timerWake_.wait_for(lock, std::chrono::milliseconds(kConsoleTimerMs), [this] { return stopTimer_; })) {
+        std::lock_guard core(driverLock());
+        if (console_)
+            console_->onTimer();
+    }
+}
+
+void CTorvikDLLApp::updateTrayIcon()
+{
+    if (!console_)
+        return;
+    BuildTrayTipText();
+    if (GetArmStatus()->trayIconCreated)
+        console_->showConnected(GetArmStatus()->trayText);
+}
+
+void CTorvikDLLApp::showAutodetectState(int show, int)
+{
+    if (console_)
+        console_->setAutodetectWindowVisible(show != 0);
+}
+
+void CTorvikDLLApp::showAutodetectWindow()
+{
+    if (!console_)
+        return;
+    console_->setAutodetectWindowVisible(true);
+    updateTrayIcon();
+}
+
+void CTorvikDLLApp::showProbesManagement() { commandProbesManagement(); }
+
+bool CTorvikDLLApp::commandProbesManagement()
+{
+    const ArmStatus& s = *GetArmStatus();
+    if (s.autodetectState != 0)
+        return false;
+    if (!GetActiveArmRecord().probeAutodetect && LoadProbeSettings() <= 0) {
+        platform::messageBox(nullptr, LoadLangString(kTextProbeManagementNotAvailable), u"QuendaArm DLL",
+                             platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    if (probeManagementOpen_ || !probeManagementDialog_)
+        return true;
+    probeManagementOpen_ = true;
+    probeManagementDialog_();
+    probeManagementOpen_ = false;
+    return true;
+}
+
+void CTorvikDLLApp::probeSelected(std::u16string_view text)
+{
+    showTrayBalloon(u"QuendaArm", text, kBalloonInfo, 0);
+    if (GetArmStatus()->autodetectOption)
+        updateTrayIcon();
+}
+
+void CTorvikDLLApp::showTrayBalloon(std::u16string_view title, std::u16string_view text, int iconKind, int timeoutMs)
+{
+    if (console_)
+        console_->showBalloon(title, text, iconKind, timeoutMs);
+}
+
+void CTorvikDLLApp::updateBatteryWindow()
+{
+    if (console_)
+        console_->updateBatteryWindow();
+}
+
+void CTorvikDLLApp::updateLimitsWindow(int limitBits)
+{
+    if (console_ && initDone_)
+        console_->updateLimitsWindow(limitBits);
+}
+
+void CTorvikDLLApp::playAlarmSound()
+{
+    ++alarms_;
+    const std::vector<uint8_t>& wave = alarmWave();
+    platform::playSoundFromMemory(wave.data(), wave.size());
+}
+
+} // namespace torvik::driver

@@ -1,0 +1,78 @@
+// The 64-bit driver's console: its tray icon, its timer's view of the host's reads, the battery and limits windows.
+//
+// Linux has no notification area the driver could own: the console keeps the state its windows
+// would show (icon, tip, balloons, which window is visible and what it says) and the timing
+// that decides it, so the gate flags and the "connected" icon behave as on the original, and
+// a front end may draw them. Used under the driver's lock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace torvik::driver {
+
+// Icon resources: not connected, connected; the Wi-Fi forms.
+inline constexpr int kIconNotConnected = 102;
+inline constexpr int kIconConnected = 103;
+inline constexpr int kIconNotConnectedWifi = 164;
+inline constexpr int kIconConnectedWifi = 165;
+inline constexpr unsigned kConsoleTimerMs = 500;
+
+struct TrayBalloon {
+    std::u16string title, text;
+    int iconKind = 0;
+    int timeoutMs = 0;
+};
+
+struct BatteryWindow {
+    bool visible = false;
+    std::u16string voltage; // "%.2fV"
+    int rangeLow = 0, rangeHigh = 0, position = 0;
+    std::u16string status;
+    bool audioAlarm = true;
+};
+
+class DriverConsole {
+public:
+    DriverConsole();
+
+    // Every 500 ms: a host that read since the last tick is connected, one that stopped is not.
+    void onTimer();
+    // The icon for a connected arm, with `tip`.
+    void showConnected(std::u16string_view tip);
+    void showDisconnected();
+    void showBalloon(std::u16string_view title, std::u16string_view text, int iconKind, int timeoutMs);
+    void updateBatteryWindow();
+    void updateLimitsWindow(int limitBits);
+    // Commands of the tray menu. Battery: false (with the not-available box) when the arm has no battery.
+    bool commandBattery();
+    void commandLimits();
+
+    int iconId() const { return iconId_; }
+    const std::u16string& tip() const { return tip_; }
+    const std::vector<TrayBalloon>& balloons() const { return balloons_; }
+    bool hostActive() const { return hostActive_; }
+    const BatteryWindow& batteryWindow() const { return battery_; }
+    bool batteryRequested() const { return batteryRequested_; }
+    bool limitsWindowVisible() const { return limitsVisible_; }
+    // Bit i: the axis-i icon of the limits window is shown.
+    int limitIcons() const { return limitIcons_; }
+    bool autodetectWindowVisible() const { return autodetectVisible_; }
+    void setAutodetectWindowVisible(bool visible) { autodetectVisible_ = visible; }
+    void setLimitsAudio(bool on);
+
+private:
+    void hideWindows();
+
+    int iconId_ = 0;
+    std::u16string tip_;
+    std::vector<TrayBalloon> balloons_;
+    bool hostActive_ = false;
+    bool batteryRequested_ = false;
+    BatteryWindow battery_;
+    bool limitsVisible_ = false;
+    int limitIcons_ = 0;
+    bool autodetectVisible_ = false;
+};
+
+} // namespace torvik::driver
