@@ -136,6 +136,9 @@ public:
     // Arrays handed to the host, which frees them with free(); none when memory is short.
     static void* AllocateClientBuffer(size_t bytes);
     static void FreeClientBuffer(void** pointer);
+    // The point smoother (a long computation): a new array of the kept, possibly moved points.
+    bool Smoother(const double* points, int32_t count, float radius, float duplicateTolerance, bool smooth,
+                  bool removeDuplicates, double** out, uint32_t* outCount, uint8_t* kept);
     // Scan files: a chain of stripes to a CWQ file (replaced whole) and back into a new chain.
     bool SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
     bool LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);

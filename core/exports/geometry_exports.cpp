@@ -1,107 +1,73 @@
-// The exported geometry fits and the chordal filter, answering their argument checks.
+// The exported geometry fits and the chordal filter: each forwards to the core's fits.
 #include "core/include/quenda_core.h"
 
 #include "core/exports/core_barrier.h"
 
+#include "core/geometry_fits.h"
 #include "core/toolkit_error.h"
-
-namespace {
-
-bool notBuilt()
-{
-    core::setLastError(QD_ERR_NOT_IMPLEMENTED);
-    return false;
-}
-
-bool failed(uint32_t code)
-{
-    core::setLastError(code);
-    return false;
-}
-
-} // namespace
 
 QD_EXPORT bool QD_FitPoint(const double* points, int count, double* point, double* sigma)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points;
-        (void)point;
-        (void)sigma;
-        return count <= 0 ? failed(QD_ERR_COMPUTATION_FAILED) : notBuilt();
-    });
+    return core::guardExport(false, [&] { return core::FitPoint(points, count, point, sigma); });
 }
 
 QD_EXPORT bool QD_FitLine(double* points, unsigned* count, double* point, double* direction, double* length,
                           double* deviation, int clean, int compact)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)point, (void)direction, (void)length, (void)deviation, (void)clean,
-            (void)compact;
-        return notBuilt();
+    return core::guardExport(false, [&] {
+        return core::FitLine(points, count, point, direction, length, deviation, clean & 0xFF, compact & 0xFF);
     });
 }
 
 QD_EXPORT bool QD_FitPlane(double* points, unsigned* count, double* point, double* normal, double* deviation,
                            int clean, int compact)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)point, (void)normal, (void)deviation, (void)clean, (void)compact;
-        return notBuilt();
+    return core::guardExport(false, [&] {
+        return core::FitPlane(points, count, point, normal, deviation, clean & 0xFF, compact & 0xFF);
     });
 }
 
 QD_EXPORT bool QD_FitCircle(double* points, unsigned* count, double* centre, double* normal, double* radius,
                             double* deviation, int clean, int compact)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)centre, (void)normal, (void)radius, (void)deviation, (void)clean, (void)compact;
-        return notBuilt();
+    return core::guardExport(false, [&] {
+        return core::FitCircle(points, count, centre, normal, radius, deviation, clean & 0xFF, compact & 0xFF);
     });
 }
 
 QD_EXPORT bool QD_FitGeometricCircle(const double* points, int count, double* centre, double* normal, double* radius,
                                      double* deviation)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)centre, (void)normal, (void)radius, (void)deviation;
-        return notBuilt();
-    });
+    return core::guardExport(false, [&] { return core::FitGeometricCircle(points, count, centre, normal, radius, deviation); });
 }
 
 QD_EXPORT bool QD_FitSphere(double* points, unsigned* count, double* centre, double* radius, double* sigma, int clean,
                             int compact)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)centre, (void)radius, (void)sigma, (void)clean, (void)compact;
-        return notBuilt();
+    return core::guardExport(false, [&] {
+        return core::FitSphere(points, count, centre, radius, sigma, clean & 0xFF, compact & 0xFF);
     });
 }
 
 QD_EXPORT bool QD_FitCylinder(const double* points, int count, double* axisPoint, double* axisDirection,
                               double* length, double* radius, double* residual)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)axisPoint, (void)axisDirection, (void)length, (void)radius, (void)residual;
-        return notBuilt();
+    return core::guardExport(false, [&] {
+        return core::FitCylinder(points, count, axisPoint, axisDirection, length, radius, residual);
     });
 }
 
 QD_EXPORT bool QD_FitOblongHole(const double* points, int count, double* firstCentre, double* secondCentre,
                                 double* normal, double* centreDistance, double* radius, double* residual)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)firstCentre, (void)secondCentre, (void)normal, (void)centreDistance, (void)radius,
-            (void)residual;
-        return count < 6 ? failed(QD_ERR_COMPUTATION_FAILED) : notBuilt();
+    return core::guardExport(false, [&] {
+        return core::FitOblongHole(points, count, firstCentre, secondCentre, normal, centreDistance, radius, residual);
     });
 }
 
 QD_EXPORT bool QD_FitMiniball(const double* points, int count, double* centre, double* radius)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)count, (void)centre, (void)radius;
-        return notBuilt();
-    });
+    return core::guardExport(false, [&] { return core::FitMiniball(points, count, centre, radius); });
 }
 
 QD_EXPORT bool QD_ComputeAlignment(const double* p1, const double* n1, const double* p2, const double* n2,
@@ -112,19 +78,15 @@ QD_EXPORT bool QD_ComputeAlignment(const double* p1, const double* n1, const dou
     return core::guardExport(false, [&]() -> bool {
         (void)p1, (void)n1, (void)p2, (void)n2, (void)p3, (void)n3, (void)p4, (void)n4, (void)p5, (void)n5, (void)p6,
             (void)n6, (void)matrix;
-        return notBuilt();
+        core::setLastError(QD_ERR_NOT_IMPLEMENTED);
+        return false;
     });
 }
 
 QD_EXPORT bool QD_ChordalFilter(const double* points, int count, float chordTolerance, float gapDistance,
                                 double** out, unsigned* outCount)
 {
-    return core::guardExport(false, [&]() -> bool {
-        (void)points, (void)out;
-        if (count <= 0 || !(chordTolerance > 0) || !(gapDistance > 0))
-            return failed(QD_ERR_BAD_PARAMETER);
-        if (outCount)
-            *outCount = 0;
-        return notBuilt();
+    return core::guardExport(false, [&] {
+        return core::ChordalFilter(points, count, chordTolerance, gapDistance, out, outCount);
     });
 }

@@ -414,9 +414,19 @@ bool QD_LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positio
 void QD_ClearScan(QD_ScanStripe** head);
 
 /* ---- Geometry ----
-   Point arrays hold x, y, z doubles per point; outputs are 3 doubles for a point or vector, 1 for a
-   scalar, and are written only on success. Not built yet: each checks what its arguments need (27 or,
-   for too few points, 66) and then fails with error 25. */
+   Point arrays hold x, y, z doubles per point (the caller's); outputs are 3 doubles for a point or
+   vector, 1 for a scalar, each may be null, and are written only on success. Any thread, one call at a
+   time per array; no initialisation needed. A fit that cannot be made (too few points, a degenerate
+   set, no convergence) fails with error 66.
+   The four cleaning fits (line, plane, circle, sphere) take *count points. With `clean` (low byte) they
+   reject far points: from the first fit, the points within t of the latest fit are refitted for
+   t = 5 mm halved down to 5 um, while at least half of the points remain; a refit strictly better
+   (smaller deviation) becomes the result. With `compact` also set, the points of the result are then
+   copied in input order over the start of the array and *count becomes their number. Sets of fewer
+   than 5 points are not cleaned. Sphere: more than 3 points; sigma is the spread (n - 1) of the
+   points' distances to the centre. Plane: at least 3 points; point, unit normal, standard deviation.
+   Circle: centre, unit normal, radius, deviation. Line: origin, unit direction, length of the points'
+   extent, deviation (n - 1). */
 bool QD_FitPoint(const double* points, int count, double* point, double* sigma);
 bool QD_FitLine(double* points, unsigned* count, double* point, double* direction, double* length,
                 double* deviation, int clean, int compact);
@@ -424,26 +434,45 @@ bool QD_FitPlane(double* points, unsigned* count, double* point, double* normal,
                  int compact);
 bool QD_FitCircle(double* points, unsigned* count, double* centre, double* normal, double* radius,
                   double* deviation, int clean, int compact);
+/* The orthogonal-distance circle (at least 3 points), refined from the algebraic one; deviation is the
+   mean squared radial residual. */
 bool QD_FitGeometricCircle(const double* points, int count, double* centre, double* normal, double* radius,
                            double* deviation);
 bool QD_FitSphere(double* points, unsigned* count, double* centre, double* radius, double* sigma, int clean,
                   int compact);
+/* The least-squares cylinder: the axis segment over the points' extent (start point, unit direction
+   towards the other end, length), the radius, and the residual (root mean square of the points'
+   distance to the axis minus the radius). Slender shafts are fitted too; a set that no cylinder fits
+   fails rather than give a wrong one. */
 bool QD_FitCylinder(const double* points, int count, double* axisPoint, double* axisDirection, double* length,
                     double* radius, double* residual);
+/* An oblong hole (at least 6 points): the two end circles' centres, the plane's unit normal, the
+   centres' distance, the mean radius, the residual. */
 bool QD_FitOblongHole(const double* points, int count, double* firstCentre, double* secondCentre, double* normal,
                       double* centreDistance, double* radius, double* residual);
+/* The smallest sphere holding every point (at least 1). */
 bool QD_FitMiniball(const double* points, int count, double* centre, double* radius);
 /* Six planes, each a point and a normal (3 doubles each, in the order P1, N1, ..., P6, N6), give the
-   alignment matrix (16 doubles). */
+   alignment matrix (16 doubles). Not built yet: error 25. */
 bool QD_ComputeAlignment(const double* p1, const double* n1, const double* p2, const double* n2, const double* p3,
                          const double* n3, const double* p4, const double* n4, const double* p5, const double* n5,
                          const double* p6, const double* n6, double* matrix);
-/* A reduced polyline in a new array (3 doubles per point) the caller frees with free(); count 0 or a
-   tolerance or gap not above 0: error 27. */
+/* The polyline reduced to the points that keep it within chordTolerance (mm) of every input point, the
+   two ends included, in a new array of *outCount triples the caller frees with free(); a polyline of 5
+   points or fewer gives no point (true, *outCount 0, an array still to free). Errors: 27 a count not
+   above 0, a tolerance or gap not above 0, a null points, out or outCount; 36 no memory. */
 bool QD_ChordalFilter(const double* points, int count, float chordTolerance, float gapDistance, double** out,
                       unsigned* outCount);
-/* Smooths and de-duplicates into a new array the caller frees with free(); kept (count bytes, may be
-   null) marks the points kept. Count 0 or no operation asked: error 27. A long computation. */
+/* Cleans `count` points (x, y, z triples, the caller's, only read) in single precision into a new array
+   of *outCount triples that the caller frees with free(). With removeDuplicates, a point closer than
+   duplicateTolerance (mm, 0: exact coincidence) to an earlier kept point is dropped, and kept (count
+   bytes, may be null) receives 1 for each kept point and 0 for each dropped one; without it kept is not
+   written. With smooth, every output point is the weighted mean (weight 1 - 3 t^2 + 2 t^3, t the
+   distance over `radius`) of the input points within `radius` of it, found through a voxel grid of at
+   most 100 cells a side. The kept points keep their input order. A long computation: progress 0.25,
+   0.5, 0.9, then 1; QD_Cancel from another thread ends it with error 67 (no array, *outCount 0).
+   Errors: 27 a count not above 0, no operation asked, a null points, out or outCount, a radius not
+   above 0 with smooth, a negative tolerance with removeDuplicates; 36 no memory for the array. */
 bool QD_Smoother(const double* points, int count, float radius, float duplicateTolerance, unsigned char smooth,
                  unsigned char removeDuplicates, double** out, unsigned* outCount, unsigned char* kept);
 

@@ -1,6 +1,8 @@
 // The drivers in process against armsim: the 64-bit read's rules and console, the 32-bit worker's steps and queue.
 #include "torvik/link/tests/link_fixture.h"
 
+#include "torvik/link/tests/driver_support.h"
+
 #include "platform/archive.h"
 #include "platform/paths.h"
 #include "testing/armsim/armsim_usb.h"
@@ -12,7 +14,6 @@
 #include "torvik/link/tab_loader.h"
 #include "torvik/link/torvik_settings.h"
 
-#include <random>
 #include <thread>
 
 namespace torvik {
@@ -20,29 +21,11 @@ namespace {
 
 using namespace torvik::driver;
 
-class FakeClock : public ArmClock {
-public:
-    uint32_t milliseconds() override { return now; }
-    void sleep(uint32_t ms) override { now += ms; }
-    uint32_t now = 100000;
-};
+using test::FakeClock;
 
 ArmRecord tabRecord()
 {
-    std::mt19937 rng(41);
-    std::uniform_real_distribution<float> angle(-90, 90), length(-300, 300);
-    ArmRecord r;
-    r.setTag("t44");
-    r.name = u"4711";
-    r.axisCount = 6;
-    r.modelType = 1;
-    for (size_t i = 0; i < 42; ++i)
-        r.kinematics[i] = i % 6 < 3 ? angle(rng) : length(rng);
-    r.encoderLines = {9000, 9000, 9000, 9000, 9000, 9000, 0, 0};
-    r.connection = kConnectionPacket;
-    r.busAxisCount = 6;
-    r.useArmTemperatures = 0;
-    r.markResetMemory = 1;
+    ArmRecord r = test::packetArmTab(41);
     r.probeRadius = 1.5f;
     return r;
 }

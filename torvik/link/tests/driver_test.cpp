@@ -1,6 +1,8 @@
 // The driver core end to end against armsim: the reset sequences, the pose read, events, limits, the TAB exchange.
 #include "torvik/link/tests/link_fixture.h"
 
+#include "torvik/link/tests/driver_support.h"
+
 #include "platform/archive.h"
 #include "platform/paths.h"
 #include "testing/armsim/armsim_servers.h"
@@ -14,25 +16,12 @@
 #include "torvik/link/tab_loader.h"
 #include "torvik/link/torvik_settings.h"
 
-#include <random>
-
 namespace torvik {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Time moves only when the driver sleeps or the test says so.
-class FakeClock : public ArmClock {
-public:
-    uint32_t milliseconds() override { return now; }
-    void sleep(uint32_t ms) override
-    {
-        sleeps.push_back(ms);
-        now += ms;
-    }
-    uint32_t now = 100000;
-    std::vector<uint32_t> sleeps;
-};
+using test::FakeClock;
 
 class DriverHost : public test::RecordingHost {
 public:
@@ -62,26 +51,14 @@ public:
     int reentered = 0;
 };
 
-// A six-axis arm of the six-parameter model whose TAB names armsim's identity.
+// armsim's arm with offsets, inverted axes and the thermal correction.
 ArmRecord tabRecord()
 {
-    std::mt19937 rng(31);
-    std::uniform_real_distribution<float> angle(-90, 90), length(-300, 300);
-    ArmRecord r;
-    r.setTag("t44");
+    ArmRecord r = test::packetArmTab(31);
     r.name = u"4711 test arm";
-    r.axisCount = 6;
-    r.modelType = 1;
-    for (size_t i = 0; i < 42; ++i)
-        r.kinematics[i] = i % 6 < 3 ? angle(rng) : length(rng);
-    r.encoderLines = {9000, 9000, 9000, 9000, 9000, 9000, 0, 0};
     r.zeroOffsets = {10, -20, 30, -40, 50, -60, 0, 0};
     r.axisInverted = {0, 1, 0, 0, 1, 0, 0, 0};
-    r.connection = kConnectionPacket;
-    r.busAxisCount = 6;
-    r.useArmTemperatures = 0;
     r.temperatureCompensation = 1;
-    r.markResetMemory = 1;
     r.probeRadius = 2.0f;
     return r;
 }

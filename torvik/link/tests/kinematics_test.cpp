@@ -4,6 +4,7 @@
 #include "torvik/link/arm_reading.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/kinematics.h"
+#include "torvik/link/tests/eigen_pose.h"
 
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
@@ -16,14 +17,7 @@ namespace {
 // The chain's own degree (its stored angles are in these units).
 constexpr double kDeg = 1 / 57.29577951308;
 
-Eigen::Matrix4d poseMatrix(const double pose[16])
-{
-    Eigen::Matrix4d m;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m(r, c) = pose[4 * r + c];
-    return m;
-}
+using test::matrixOf;
 
 // Standard Denavit-Hartenberg: Rz(theta) Tz(d) Tx(a) Rx(alpha).
 Eigen::Matrix4d dhReference(const ArmRecord& r, const std::array<double, 9>& angles, int frames)
@@ -111,10 +105,13 @@ TEST_F(Kinematics, BothModelsMatchIndependentCompositions)
                     auto k = r.kinematics;
                     ArmForwardKinematics(r, k.data(), joints, {21, 21, 21}, pose_);
                     const int frames = table ? axes : axes + 1;
-                    const Eigen::Matrix4d expected = model ? sixReference(r, angles, frames) : dhReference(r, angles, frames);
-                    const Eigen::Matrix4d got = poseMatrix(pose_);
+                    const Eigen::Matrix4d expected =
+                        model ? sixReference(r, angles, frames) : dhReference(r, angles, frames);
+                    const Eigen::Matrix4d got = matrixOf(pose_);
                     ASSERT_LT((got - expected).cwiseAbs().maxCoeff(), 1e-9)
-                        << "model " << model << " axes " << axes << " table " << table << "\n" << got << "\n" << expected;
+                        << "model " << model << " axes " << axes << " table " << table << "\n"
+                        << got << "\n"
+                        << expected;
                 }
 }
 
@@ -138,7 +135,8 @@ TEST_F(Kinematics, ThermalCorrectionScalesTheListedValues)
     struct Case {
         int model, axes;
         std::vector<int> c1, c2, c0;
-    } cases[] = {{1, 5, {9}, {23}, {35}}, {1, 6, {17}, {29}, {41, 38}}, {0, 5, {5}, {12}, {20}}, {0, 6, {8}, {16}, {24}}};
+    } cases[] = {
+        {1, 5, {9}, {23}, {35}}, {1, 6, {17}, {29}, {41, 38}}, {0, 5, {5}, {12}, {20}}, {0, 6, {8}, {16}, {24}}};
     for (const Case& c : cases) {
         ArmRecord r;
         r.modelType = c.model;

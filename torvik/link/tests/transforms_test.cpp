@@ -1,6 +1,8 @@
 // The reference frame, the rotary table and the tracker transform: their settings, the file, and the chain behind them.
 #include "torvik/link/tests/link_fixture.h"
 
+#include "torvik/link/tests/eigen_pose.h"
+
 #include "platform/paths.h"
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/link/arm_protocol.h"
@@ -22,14 +24,7 @@ namespace {
 
 constexpr double kDeg = 1 / 57.29577951308;
 
-Eigen::Matrix4d matrixOf(const double m[16])
-{
-    Eigen::Matrix4d out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            out(r, c) = m[4 * r + c];
-    return out;
-}
+using test::matrixOf;
 
 void poseAt(const Eigen::Vector3d& p, double pose[16])
 {
