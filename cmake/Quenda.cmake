@@ -42,11 +42,12 @@ endfunction()
 
 # A GoogleTest executable; every test case becomes a ctest test.
 # Tests that create a QApplication in main pass NO_GTEST_MAIN and PRE_TEST discovery.
+# PREFIX (optional) goes before each test's name.
 function(quenda_test name)
   if(NOT QUENDA_TESTS OR QUENDA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_GTEST_MAIN;GL;SERIAL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_GTEST_MAIN;GL;SERIAL" "TIMEOUT;PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE quenda_options GTest::gtest GTest::gmock ${ARG_LIBS})
@@ -74,7 +75,9 @@ function(quenda_test name)
   endif()
   # Listing the tests starts the program, display and all: on a loaded machine that takes
   # longer than the default five seconds, retries included.
+  # PREFIX names the tests of one source built into several programs apart ("<prefix>Suite.Test").
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ${_props}

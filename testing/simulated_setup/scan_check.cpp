@@ -1,6 +1,7 @@
 // Checking a simulated scan's XYZ lines against independently evaluated stripes and poses.
 #include "testing/simulated_setup/scan_check.h"
 
+#include "testing/simulated_setup/harlen_devices.h"
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
 #include "testing/simulated_setup/stripe_reference.h"
@@ -45,6 +46,41 @@ bool ScanCheck::passed() const
 
 ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
 {
+    // Line n (from 1) is the simulator's n-th stripe.
+    int lastNumber = 0;
+    for (const ScannedLine& line : scan.lines)
+        lastNumber = std::max(lastNumber, line.lineNumber);
+    const auto stripes = ExpectedLines(size_t(std::max(lastNumber, 0)));
+    return checkScan(scan, options, [&stripes](int number) {
+        std::vector<Point> points;
+        if (number < 1 || size_t(number) > stripes.size())
+            return points;
+        for (const ImagePoint& p : stripes[size_t(number - 1)]) {
+            Point sensor;
+            simulatorMap().Evaluate(p.line, p.column, sensor[0], sensor[1], sensor[2]);
+            points.push_back(sensor);
+        }
+        return points;
+    });
+}
+
+LineReference harlenLines()
+{
+    return [](int number) {
+        std::vector<Point> points;
+        if (number < 2)
+            return points;
+        for (const HarlenImagePoint& p : harlenStripe(uint32_t(number))) {
+            Point sensor;
+            harlenMap().Evaluate(p.line, p.column, sensor[0], sensor[1], sensor[2]);
+            points.push_back(sensor);
+        }
+        return points;
+    };
+}
+
+ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options, const LineReference& reference)
+{
     ScanCheck check;
     check.lines = scan.lines.size();
     const bool arm = options.machineType >= 10;
@@ -52,11 +88,7 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
     const size_t answered = scan.lines.size() + scan.withoutPosition.size();
     if (hostGavePoses && scan.positionRequests > answered)
         check.unanswered = scan.positionRequests - answered;
-    // Line n (from 1) is the simulator's n-th stripe; the lines answered without a position are left out.
-    int lastNumber = 0;
-    for (const ScannedLine& line : scan.lines)
-        lastNumber = std::max(lastNumber, line.lineNumber);
-    const auto reference = ExpectedLines(size_t(lastNumber));
+    // The lines answered without a position are left out.
     int expectedNumber = 0;
     double previousT = -HUGE_VAL;
     for (const ScannedLine& line : scan.lines) {
@@ -78,14 +110,13 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options)
             else if (given->second != line.pose)
                 ++check.wrongPose;
         }
-        if (line.lineNumber < 1 || line.xyz.size() != 3 * reference[size_t(line.lineNumber - 1)].size()) {
+        const std::vector<Point> expected = reference(line.lineNumber);
+        if (line.lineNumber < 1 || line.xyz.size() != 3 * expected.size()) {
             ++check.wrongPointCount;
             continue;
         }
-        const std::vector<ImagePoint>& stripe = reference[size_t(line.lineNumber - 1)];
-        for (size_t k = 0; k < stripe.size(); ++k) {
-            Point sensor;
-            simulatorMap().Evaluate(stripe[k].line, stripe[k].column, sensor[0], sensor[1], sensor[2]);
+        for (size_t k = 0; k < expected.size(); ++k) {
+            const Point& sensor = expected[k];
             const Point q = transformed(line.pose, transformed(options.positioning, sensor));
             for (int i = 0; i < 3; ++i) {
                 const double d = std::fabs(line.xyz[3 * k + i] - (q[i] + options.sphereCentre[i]));

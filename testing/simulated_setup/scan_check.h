@@ -1,7 +1,10 @@
 // ScanCheck: a simulated scan's lines against the stripes, poses and calibration they must come from.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 namespace simulated {
 
@@ -31,5 +34,13 @@ struct ScanCheck {
 // positioning matrix and sphere centre; on an arm, the pose against the one the host gave for it
 // (low level) and against the arm simulator's curve.
 ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options);
+
+// The sensor-frame points (millimetres) that line `lineNumber` (from 1) must hold, in their order.
+using LineReference = std::function<std::vector<std::array<double, 3>>(int lineNumber)>;
+// The same checks against another source of lines: the Harlen/P3 head's stripes (harlenLines).
+ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options, const LineReference& reference);
+// Line n of a scan on the simulated Harlen/P3 devices: the stripe of launch n through the calibration's
+// map (the first line of an acquisition has no points).
+LineReference harlenLines();
 
 } // namespace simulated

@@ -5,6 +5,9 @@
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calfile_writer.h"
 #include "framework/calibration/calibration.h"
+#include "framework/calibration/sensor_models.h"
+#include "framework/config/registry_store.h"
+#include "framework/config/arm_settings.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
 #include "platform/archive.h"
@@ -37,6 +40,23 @@ const calibration_test::CellMap& simulatorMap()
     static const calibration_test::CellMap map{{-60, 0.005, 0.4, 80, 0.15, 0.01, 1e-4, 2e-5},
                                                {0.3, 1e-3, -2e-3, 1e-6}};
     return map;
+}
+
+const calibration_test::CellMap& harlenMap()
+{
+    static const calibration_test::CellMap map{{-60, 0.05, 0.4, 80, 0.15, 0.01, 1e-5, 2e-5},
+                                               {0.3, 1e-3, -2e-3, 1e-6}};
+    return map;
+}
+
+std::unique_ptr<CQD_Calibration> makeHarlenCalibration(int32_t serial)
+{
+    auto c = calibration_test::MakeSingleCell(harlenMap(), kHarlenRange, u"Harlen Wide HW210");
+    c->m_ModelNumber = 15;
+    c->m_SerialNumber = CQD_String(platform::fromUtf8(std::to_string(serial)));
+    c->m_Family = CQD_String(u"HarlenP3");
+    ApplyBuiltInVideoDefaults(15, c->m_VideoDefaults);
+    return c;
 }
 
 SimulatedSetup::SimulatedSetup() : m_Root(makeTemporaryFolder())
@@ -89,6 +109,28 @@ bool SimulatedSetup::writeCalibration(const std::string& fileName, const char16_
     const CQD_String name(platform::fromUtf8(fileName));
     if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
         return false;
+    m_CalibrationName = fileName;
+    CQD_Calibration readBack;
+    return ReadCalibrationFile(readBack, name, false);
+}
+
+bool SimulatedSetup::writeHarlenCalibration(const std::string& fileName)
+{
+    const std::u16string filter = u"1.0";
+    if (!platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter,
+                                      (std::filesystem::path(dataFolder(0)) / "HW210.ini").string()))
+        return false;
+    auto made = makeHarlenCalibration();
+    const CQD_String name(platform::fromUtf8(fileName));
+    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
+        return false;
+    const CQD_String section(u"ConfigHarlenP3");
+    // The arm may pace up to the head's highest line rate (the toolkit caps an arm's rate at this setting).
+    if (!QD_SetArmsConfigArmMaxFrequency(CQD_String(u"500")))
+        return false;
+    for (const char16_t* setting : {u"HeadAddress", u"BoardAddress"})
+        if (!WriteRegistryString(GetRegistryVersionKey(), section, CQD_String(setting), CQD_String(u"127.0.0.1"), true))
+            return false;
     m_CalibrationName = fileName;
     CQD_Calibration readBack;
     return ReadCalibrationFile(readBack, name, false);

@@ -13,6 +13,13 @@ namespace simulated {
 // point along the stripe, so that no point filter of the conversion removes a point.
 const calibration_test::CellMap& simulatorMap();
 
+// The Harlen/P3 head's calibration (model 15, "Harlen Wide HW210", serial 123): the head's columns 100 to
+// 1099 along the stripe are the calibration's lines, its rows 300 to 500 across it the columns, mapped by
+// one projective cell of about 0.05 mm from point to point.
+const calibration_test::CellMap& harlenMap();
+inline constexpr calibration_test::Range kHarlenRange{100, 1099, 300, 500};
+std::unique_ptr<CQD_Calibration> makeHarlenCalibration(int32_t serial = 123);
+
 class SimulatedSetup {
 public:
     // Makes the folders under a new temporary folder and points this process's environment at them
@@ -30,6 +37,10 @@ public:
     // The same map as a Corvel CV120's calibration (model 6, family "Corvel"), made current; its model
     // file likewise switches the line filter off.
     bool writeCorvelCalibration(const std::string& fileName = "Corvel-sim.cal");
+    // The same for the Harlen/P3 plug-in: its calibration made current, its model file's software filter
+    // off, the head's and board's addresses (loopback) in its settings, and the arm's highest line rate
+    // raised to the head's (500 lines/s).
+    bool writeHarlenCalibration(const std::string& fileName = "Harlen-sim.cal");
     // Writes a machine description of the simulated arm ("Simulateur") and makes it current.
     bool writeArmMachine(const std::string& fileName = "simulated-arm.par");
 

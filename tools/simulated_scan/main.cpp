@@ -1,5 +1,6 @@
 // quenda-simulated-scan: scans on the arm and scanner simulators through libQuendaCore.so and checks every line.
 #include "testing/simulated_setup/core_library.h"
+#include "testing/simulated_setup/harlen_devices.h"
 #include "testing/simulated_setup/scan_check.h"
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace {
@@ -29,14 +31,15 @@ struct Arguments {
     bool verbose = false;
     bool highLevel = false;
     bool prepareOnly = false;
+    bool harlen = false; // the Harlen/P3 plug-in on the simulated head and board
     std::string save; // a CWQ file for the lines, when asked
     bool corvel = false;
 };
 
 void usage(FILE* out)
 {
-    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level] [--save FILE.cwq] [--keep]\n"
-               "                             [--verbose]\n"
+    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level | --harlen] [--save FILE.cwq]\n"
+               "                             [--keep] [--verbose]\n"
                "       quenda-simulated-scan --corvel [--lines N] [--frequency F] [--keep] [--verbose]\n"
                "       quenda-simulated-scan --prepare\n"
                "  --corvel scans through the Corvel plug-in QDCorvel.so and API_Corvel on a simulated Corvel\n"
@@ -51,6 +54,9 @@ void usage(FILE* out)
                "  The program drives the arm and answers the toolkit's position requests itself; with\n"
                "  --high-level the toolkit starts from the simulated arm's machine description\n"
                "  (QDHL_InitializeQuendaToolkit) and asks the arm for every line's pose on its own.\n"
+               "  --harlen scans with the Harlen/P3 plug-in QDHarlenP3.so in place of the scanner simulator: its\n"
+               "  device libraries API_HarlenP3 and API_TriECU talk to a simulated head and encoder board run in\n"
+               "  this program on loopback (calibration \"Harlen-sim.cal\").\n"
                "  --save writes the lines as they came out (machine millimetres, each under its arm pose)\n"
                "  into a CWQ scan file through QD_SaveCWQ, replacing a CWQ file of that name.\n"
                "  Exits 0 only when every line came out once, under its pose, with every point where\n"
@@ -90,6 +96,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.save = argv[++i];
         } else if (option == "--high-level") {
             arguments.highLevel = true;
+        } else if (option == "--harlen") {
+            arguments.harlen = true;
         } else if (option == "--keep") {
             arguments.keep = true;
         } else if (option == "--verbose") {
@@ -103,6 +111,10 @@ bool parse(int argc, char** argv, Arguments& arguments)
                          hasValue || option.rfind("--", 0) != 0 ? "unknown option" : "needs a value");
             return false;
         }
+    }
+    if (arguments.harlen && (arguments.highLevel || arguments.prepareOnly)) {
+        std::fprintf(stderr, "quenda-simulated-scan: --harlen scans at low level only\n");
+        return false;
     }
     return true;
 }
@@ -307,12 +319,14 @@ int run(const Arguments& arguments)
     if (arguments.corvel)
         return scanCorvel(arguments, setup);
 
-    if (!setup.writeSensorCalibration() || (arguments.highLevel && !setup.writeArmMachine())) {
+    const bool written = arguments.harlen ? setup.writeHarlenCalibration() : setup.writeSensorCalibration();
+    if (!written || (arguments.highLevel && !setup.writeArmMachine())) {
         std::fprintf(g_err, "cannot write the simulator's calibration or machine in %s\n", setup.root().c_str());
         return 2;
     }
     const std::string folder = simulated::programFolder();
-    for (const char* file : {"/libQuendaCore.so", "/QDFictor.so", "/Simu/QDSimu.so"})
+    const char* scanner = arguments.harlen ? "/QDHarlenP3.so" : "/QDFictor.so";
+    for (const char* file : {"/libQuendaCore.so", scanner, "/Simu/QDSimu.so"})
         if (::access((folder + file).c_str(), R_OK) != 0) {
             std::fprintf(g_err, "quenda-simulated-scan: the plug-in folder %s lacks %s\n", folder.c_str(), file + 1);
             return 2;
@@ -324,16 +338,24 @@ int run(const Arguments& arguments)
         return 2;
     }
 
+    // Started before the toolkit connects the sensor: the device libraries read where they are at each open.
+    std::unique_ptr<simulated::SimulatedHarlenDevices> harlen;
+    if (arguments.harlen)
+        harlen = std::make_unique<simulated::SimulatedHarlenDevices>();
     simulated::ScanOptions options;
+    options.calibration = setup.calibrationName();
     options.machineType = 10;
     options.highLevel = arguments.highLevel;
     options.frequency = arguments.frequency;
     options.lines = arguments.lines;
     // Four times the nominal time, and ten seconds for start-up.
     options.timeoutMs = uint32_t(std::min<size_t>(3600000, 10000 + arguments.lines * 4000 / arguments.frequency));
-    std::fprintf(g_out, "Scanning %zu lines at %u lines/s: scanner simulator QDFictor.so (calibration \"Fictor SIM\"),\n"
+    std::fprintf(g_out, "Scanning %zu lines at %u lines/s: %s,\n"
                 "arm simulator Simu/QDSimu.so (%s), toolkit libQuendaCore.so; settings and data in %s%s\n",
                 options.lines, options.frequency,
+                arguments.harlen ? "Harlen/P3 plug-in QDHarlenP3.so on the simulated head and board (calibration "
+                                   "\"Harlen Wide HW210\")"
+                                 : "scanner simulator QDFictor.so (calibration \"Fictor SIM\")",
                 arguments.highLevel ? "loaded and asked for the poses by the toolkit" : "driven by this program",
                 setup.root().c_str(), arguments.keep ? "" : " (removed at the end)");
     std::fflush(g_out);
@@ -347,7 +369,8 @@ int run(const Arguments& arguments)
     const simulated::ScanResult scan = simulated::runScan(core, arguments.highLevel ? nullptr : &arm, options);
     if (terminal)
         std::fprintf(g_out, "\r%40s\r", "");
-    const simulated::ScanCheck check = simulated::checkScan(scan, options);
+    const simulated::ScanCheck check = arguments.harlen ? simulated::checkScan(scan, options, simulated::harlenLines())
+                                                        : simulated::checkScan(scan, options);
 
     if (arguments.highLevel)
         std::fprintf(g_out, "Lines out: %zu (poses asked of the arm by the toolkit), points: %zu\n", check.lines,

@@ -1,10 +1,7 @@
 // The libusb-1.0 backend: instance numbers over the attached arms, bulk pipes on the endpoint's two directions.
 #include "torvik/link/usb_libusb.h"
 
-#include "platform/dynamic_library.h"
-#include "platform/text.h"
-
-#include <libusb-1.0/libusb.h>
+#include "platform/libusb_library.h"
 
 #include <cstdlib>
 #include <map>
@@ -21,38 +18,6 @@ constexpr uint32_t kErrorTimeout = 121;
 constexpr uint32_t kErrorGeneral = 31;
 
 thread_local uint32_t t_lastError = 0;
-
-struct Libusb {
-    decltype(&libusb_init) init = nullptr;
-    decltype(&libusb_exit) exit = nullptr;
-    decltype(&libusb_get_device_list) getDeviceList = nullptr;
-    decltype(&libusb_free_device_list) freeDeviceList = nullptr;
-    decltype(&libusb_get_device_descriptor) getDeviceDescriptor = nullptr;
-    decltype(&libusb_open) open = nullptr;
-    decltype(&libusb_close) close = nullptr;
-    decltype(&libusb_claim_interface) claimInterface = nullptr;
-    decltype(&libusb_release_interface) releaseInterface = nullptr;
-    decltype(&libusb_bulk_transfer) bulkTransfer = nullptr;
-    decltype(&libusb_interrupt_transfer) interruptTransfer = nullptr;
-    decltype(&libusb_get_version) getVersion = nullptr;
-
-    bool bindAll(platform::DynamicLibrary& lib)
-    {
-        bool ok = lib.bind(init, "libusb_init");
-        ok = lib.bind(exit, "libusb_exit") && ok;
-        ok = lib.bind(getDeviceList, "libusb_get_device_list") && ok;
-        ok = lib.bind(freeDeviceList, "libusb_free_device_list") && ok;
-        ok = lib.bind(getDeviceDescriptor, "libusb_get_device_descriptor") && ok;
-        ok = lib.bind(open, "libusb_open") && ok;
-        ok = lib.bind(close, "libusb_close") && ok;
-        ok = lib.bind(claimInterface, "libusb_claim_interface") && ok;
-        ok = lib.bind(releaseInterface, "libusb_release_interface") && ok;
-        ok = lib.bind(bulkTransfer, "libusb_bulk_transfer") && ok;
-        ok = lib.bind(interruptTransfer, "libusb_interrupt_transfer") && ok;
-        ok = lib.bind(getVersion, "libusb_get_version") && ok;
-        return ok;
-    }
-};
 
 // "vid_04d8&pid_feab" -> 0x04d8, 0xfeab.
 bool parseDevice(const char* text, uint16_t& vid, uint16_t& pid)
@@ -87,17 +52,13 @@ uint32_t errorOf(int code)
 
 class LibusbApi final : public UsbApi {
 public:
-    LibusbApi(std::unique_ptr<platform::DynamicLibrary> library, const Libusb& fn, libusb_context* context)
-        : library_(std::move(library)), fn_(fn), context_(context)
-    {
-    }
+    explicit LibusbApi(std::unique_ptr<platform::Libusb> usb) : usb_(std::move(usb)), fn_(usb_->fn), context_(usb_->context) {}
     ~LibusbApi() override
     {
         std::lock_guard lock(mutex_);
         pipes_.clear();
         for (auto& [instance, device] : devices_)
             closeDevice(device);
-        fn_.exit(context_);
     }
 
     uint32_t getDllVersion() override
@@ -257,8 +218,8 @@ private:
         return true;
     }
 
-    std::unique_ptr<platform::DynamicLibrary> library_;
-    Libusb fn_;
+    std::unique_ptr<platform::Libusb> usb_; // the library and its context, ended last
+    const platform::LibusbFunctions& fn_;
     libusb_context* context_;
     std::mutex mutex_;
     std::map<uint32_t, Device> devices_;
@@ -270,22 +231,14 @@ private:
 
 std::unique_ptr<UsbApi> loadLibusbApi(int& result)
 {
-    std::unique_ptr<platform::DynamicLibrary> library;
-    for (const char* path : kLibusbPaths)
-        if ((library = platform::DynamicLibrary::load(platform::fromUtf8(path))))
-            break;
-    if (!library) {
-        result = kUsbLibraryMissing;
-        return nullptr;
-    }
-    Libusb fn;
-    libusb_context* context = nullptr;
-    if (!fn.bindAll(*library) || fn.init(&context) != 0) {
-        result = kUsbFunctionMissing;
+    platform::LibusbLoad load{};
+    auto usb = platform::loadLibusb(load);
+    if (!usb) {
+        result = load == platform::LibusbLoad::libraryMissing ? kUsbLibraryMissing : kUsbFunctionMissing;
         return nullptr;
     }
     result = kUsbLoaded;
-    return std::make_unique<LibusbApi>(std::move(library), fn, context);
+    return std::make_unique<LibusbApi>(std::move(usb));
 }
 
 } // namespace torvik

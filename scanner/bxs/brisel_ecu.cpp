@@ -1,0 +1,314 @@
+// The device layer's operations: each a short sequence of API_Brisel calls, failures logged by the call's name.
+#include "scanner/bxs/brisel_ecu.h"
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace bxs {
+namespace {
+
+constexpr int kAutotestPolls = 20;
+constexpr uint8_t kAutotestReady = 0, kAutotestBusy = 4;
+constexpr int kAutotestBusyMs = 400;
+constexpr int kPowerSwitchGapMs = 1500;
+constexpr int kTemperatureReads = 10;
+constexpr int kTemperatureReadsAtConnect = 50;
+constexpr uint32_t kCodersInitialised = 1;
+constexpr int32_t kErasedWord = -1;
+
+bool goodTemperature(uint8_t raw) { return raw >= 1 && raw <= 254; }
+double degrees(uint8_t raw) { return raw * 75.0 / 255.0; }
+
+int64_t signed26(uint32_t v)
+{
+    const int64_t c = v & 0x3FFFFFF;
+    return (c & 0x2000000) ? c - 0x4000000 : c;
+}
+
+void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+
+} // namespace
+
+CQD_Ecu::CQD_Ecu()
+    : sleepMs([](int ms) { platform::sleepMs(ms); }),
+      nowMs([] { return int64_t(platform::tickCount64()); }),
+      messageBox([](const char* text) {
+          platform::messageBox(nullptr, text, "Message", platform::MB_OK | platform::MB_TOPMOST);
+      })
+{
+}
+
+void CQD_Ecu::Connect(uint32_t instance)
+{
+    if (m_Handle != BRISEL_HANDLE_CLOSED && IsConnected())
+        return;
+    m_Handle = BRISEL_HANDLE_CLOSED;
+    for (uint32_t index = instance ? instance - 1 : 0; index <= 15 && m_Handle == BRISEL_HANDLE_CLOSED; ++index) {
+        m_Handle = Brisel_OpenBoard(uint8_t(index));
+        std::printf(m_Handle == BRISEL_HANDLE_CLOSED ? "Brisel_OpenBoard FAILED\n" : "Brisel_OpenBoard SUCCESS\n");
+    }
+    if (m_Handle == BRISEL_HANDLE_CLOSED) {
+        if (m_MakerHost)
+            messageBox("Cannot connect to Brisel!");
+        return;
+    }
+    uint8_t status = 0xFF;
+    const int r = Brisel_GetAutotestStatus(m_Handle, &status);
+    if (r != BRISEL_OK || status != kAutotestReady) {
+        std::printf("Brisel_GetAutotestStatus FAILED (%d,%u)\n", r, unsigned(status));
+        Brisel_UsbReset(m_Handle);
+        Brisel_CloseBoard(m_Handle);
+        m_Handle = BRISEL_HANDLE_CLOSED;
+        if (m_MakerHost)
+            messageBox("Cannot connect to Brisel!");
+        return;
+    }
+    Brisel_ResetUartToSensor(m_Handle);
+    if (!GetSensorPowerState()) {
+        std::printf("Brisel connecté mais éteint\n");
+        return;
+    }
+    for (int i = 0; i < kTemperatureReadsAtConnect; ++i) {
+        uint8_t raw = 0;
+        if (Brisel_GetIoTemperature(m_Handle, &raw) == BRISEL_OK && goodTemperature(raw))
+            break;
+    }
+    std::printf("Brisel connecté et allumé\n");
+}
+
+void CQD_Ecu::Disconnect()
+{
+    if (m_Handle == BRISEL_HANDLE_CLOSED)
+        return;
+    if (m_SwitchOffAtClose)
+        Brisel_SetSensorPowerState(m_Handle, 0);
+    Brisel_UsbReset(m_Handle);
+    Brisel_CloseBoard(m_Handle);
+    m_Handle = BRISEL_HANDLE_CLOSED;
+}
+
+bool CQD_Ecu::IsConnected()
+{
+    if (m_Handle == BRISEL_HANDLE_CLOSED)
+        return false;
+    if (m_Acquiring)
+        return true;
+    for (int poll = 0; poll < kAutotestPolls; ++poll) {
+        uint8_t status = 0xFF;
+        if (Brisel_GetAutotestStatus(m_Handle, &status) != BRISEL_OK)
+            return false;
+        if (status == kAutotestReady)
+            return true;
+        if (status != kAutotestBusy)
+            return false;
+        sleepMs(kAutotestBusyMs);
+    }
+    return false;
+}
+
+bool CQD_Ecu::GetSensorPowerState()
+{
+    uint8_t on = 0;
+    m_SensorPowered = Brisel_GetSensorPowerState(m_Handle, &on) == BRISEL_OK && on;
+    return m_SensorPowered;
+}
+
+bool CQD_Ecu::SetPowerState(bool on)
+{
+    const int64_t now = nowMs();
+    if (m_LastPowerSwitch >= 0 && now - m_LastPowerSwitch < kPowerSwitchGapMs) {
+        const int64_t wait = kPowerSwitchGapMs - (now - m_LastPowerSwitch);
+        std::printf("Warning: recently called. Waiting %ums..\n", unsigned(wait));
+        sleepMs(int(wait));
+    }
+    const int r = Brisel_SetSensorPowerState(m_Handle, on ? 1 : 0);
+    m_LastPowerSwitch = nowMs();
+    if (r == BRISEL_OK)
+        m_SensorPowered = on;
+    else
+        failed("Brisel_SetSensorPowerState", r);
+    if (m_SensorPowered && on) {
+        m_DummyTemperatureRead = true;
+        sleepMs(kPowerSwitchGapMs);
+    }
+    return m_SensorPowered == on;
+}
+
+bool CQD_Ecu::SetSensorStateWhenClose(bool switchOff)
+{
+    m_SwitchOffAtClose = switchOff;
+    return true;
+}
+
+bool CQD_Ecu::SetDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager)
+{
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> table{};
+    const int entries = std::clamp(count, 0, BRISEL_DEAD_PIXEL_ENTRIES);
+    for (int i = 0; i < entries; ++i)
+        table[size_t(i)] = int32_t((uint32_t(columns[i]) & 0xFFFF) | (uint32_t(lines[i]) << 16));
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> flash{};
+    if (const int r = Brisel_ReadDeadPixels(m_Handle, imager, flash.data()); r != BRISEL_OK) {
+        failed("Brisel_ReadDPX", r);
+        return false;
+    }
+    bool rewrite = false;
+    const auto end = std::find_if(flash.begin(), flash.end(), [](int32_t w) { return w == 0 || w == kErasedWord; });
+    if (end != flash.end() && *end == kErasedWord) {
+        *end = 0; // erased flash: the list ends here
+        rewrite = true;
+    }
+    // Every entry up to the terminator: a sensor is the calibration's only when its whole list is.
+    for (size_t i = 0; i < flash.size(); ++i) {
+        if (flash[i] == 0 && table[i] == 0)
+            break;
+        if (flash[i] != table[i])
+            return false;
+    }
+    if (rewrite) {
+        if (const int r = Brisel_StoreDeadPixels(m_Handle, imager, flash.data()); r != BRISEL_OK)
+            failed("Brisel_StoreDPX", r);
+        sleepMs(100);
+    }
+    if (const int r = Brisel_LoadDeadPixels(m_Handle, imager); r != BRISEL_OK) {
+        failed("Brisel_LoadDPX", r);
+        return false;
+    }
+    return true;
+}
+
+double CQD_Ecu::GetTemperature(bool strict)
+{
+    uint8_t raw = 0;
+    if (m_DummyTemperatureRead) {
+        Brisel_GetIoTemperature(m_Handle, &raw);
+        m_DummyTemperatureRead = false;
+    }
+    for (int attempt = 1; attempt <= kTemperatureReads; ++attempt) {
+        raw = 0;
+        const int r = Brisel_GetIoTemperature(m_Handle, &raw);
+        if (r != BRISEL_OK)
+            raw = 0;
+        if (goodTemperature(raw))
+            break;
+        std::printf("Brisel : Erreur température %.2f°C (préc : %.2f°C) / Essai %d/%d\n", degrees(raw),
+                    degrees(m_LastGoodTemperature), attempt, kTemperatureReads);
+    }
+    if (goodTemperature(raw)) {
+        m_LastGoodTemperature = raw;
+        return degrees(raw);
+    }
+    return strict ? -1000.0 : degrees(m_LastGoodTemperature);
+}
+
+bool CQD_Ecu::GetCoders(int64_t counts[6])
+{
+    for (uint8_t bank = 0; bank < 2; ++bank) {
+        int32_t c[3]{};
+        if (const int r = Brisel_GetCoderPosition(m_Handle, bank, &c[0], &c[1], &c[2]); r != BRISEL_OK) {
+            failed("Brisel_GetCoderPosition", r);
+            return false;
+        }
+        for (int k = 0; k < 3; ++k)
+            counts[bank * 3 + k] = signed26(uint32_t(c[k]));
+    }
+    return true;
+}
+
+bool CQD_Ecu::SetCoders(const int64_t counts[6])
+{
+    for (uint8_t bank = 0; bank < 2; ++bank) {
+        const auto low26 = [&](int k) { return int32_t(uint64_t(counts[bank * 3 + k]) & 0x3FFFFFF); };
+        if (const int r = Brisel_SetCoderPosition(m_Handle, bank, low26(0), low26(1), low26(2)); r != BRISEL_OK) {
+            failed("Brisel_SetCoderPosition", r);
+            return false;
+        }
+    }
+    uint32_t word = 0;
+    if (const int r = Brisel_GetEcuVolatile(m_Handle, &word); r != BRISEL_OK) {
+        failed("Brisel_GetEcuVolatile", r);
+        return false;
+    }
+    if (const int r = Brisel_SetEcuVolatile(m_Handle, word | kCodersInitialised); r != BRISEL_OK) {
+        failed("Brisel_SetEcuVolatile", r);
+        return false;
+    }
+    return true;
+}
+
+bool CQD_Ecu::IsCodersInitializationDone()
+{
+    uint32_t word = 0;
+    return Brisel_GetEcuVolatile(m_Handle, &word) == BRISEL_OK && (word & kCodersInitialised);
+}
+
+bool CQD_Ecu::SetExternalTriggerDuration(uint16_t width)
+{
+    m_TriggerPulseWidth = (width >= 1 && width < 200) ? 200 : width;
+    return true;
+}
+
+int CQD_Ecu::SetIntegrationTimes(uint16_t timeA, uint16_t timeB)
+{
+    const uint16_t longer = std::max(timeA, timeB), shorter = std::min(timeA, timeB);
+    const uint32_t d = uint32_t(longer - shorter) / 2;
+    const uint16_t racq = uint16_t((d >> 5) + ((d >> 4) & 1));
+    const uint16_t racqA = timeA < timeB ? racq : 0, racqB = timeB < timeA ? racq : 0;
+    const uint16_t rposA = uint16_t(longer / 2 + 20);
+    int r = Brisel_SetIntegrationParameters(m_Handle, timeA, racqA, rposA, timeB, racqB, 0);
+    if (r != BRISEL_OK)
+        failed("Brisel_SetIntegrationParameters", r);
+    m_LongestIntegrationTime = longer;
+    if (timeA != timeB) {
+        const uint8_t mode = timeA < timeB ? 2 : 0;
+        if (mode != m_LaserMode) {
+            m_LaserMode = mode;
+            const int laser = Brisel_SetLaserMode(m_Handle, 3, mode);
+            if (laser != BRISEL_OK)
+                failed("Brisel_SetLaserMode", laser);
+            if (r == BRISEL_OK)
+                r = laser; // a refused exposure is not hidden by the laser mode that followed
+        }
+    }
+    return r;
+}
+
+int CQD_Ecu::SetLaserPower(uint8_t value, bool isIndex)
+{
+    uint8_t index = 0, reg = value;
+    if (isIndex) {
+        if (value >= kLaserPowerTable.size())
+            return -1; // the table has seven entries
+        index = value;
+        reg = kLaserPowerTable[index];
+    } else {
+        index = uint8_t(kLaserPowerTable.size() - 1);
+        for (size_t i = 0; i < kLaserPowerTable.size(); ++i)
+            if (kLaserPowerTable[i] <= value) {
+                index = uint8_t(i);
+                break;
+            }
+        if (index > 0 && std::abs(int(kLaserPowerTable[index - 1]) - value) < std::abs(int(kLaserPowerTable[index]) - value))
+            --index;
+    }
+    if (m_Handle != BRISEL_HANDLE_CLOSED && m_SensorPowered) {
+        int r = Brisel_SetPowerLaser(m_Handle, 3, reg);
+        for (int pause = 100; r != BRISEL_OK && pause <= 1000; pause += 100) {
+            sleepMs(pause);
+            r = Brisel_SetPowerLaser(m_Handle, 3, reg);
+        }
+        if (r != BRISEL_OK) {
+            failed("Brisel_SetPowerLaser", r);
+            return -1;
+        }
+    }
+    m_LaserPowerIndex = index;
+    std::printf("CQD_ECU::SetLaserPower(%d) : %d\n", index, reg);
+    return value;
+}
+
+} // namespace bxs

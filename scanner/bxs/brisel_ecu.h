@@ -1,0 +1,77 @@
+// CQD_Ecu: the Brisel plug-in's device layer over API_Brisel (connection, power, dead-pixel identity, temperature, coders, exposure registers).
+#pragma once
+
+#include "devices/brisel/include/api_brisel.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace bxs {
+
+inline constexpr std::array<uint8_t, 7> kLaserPowerTable{255, 174, 156, 135, 115, 93, 0};
+
+// The part of the device layer the application, the set-up windows and the threads share. Runs on
+// the caller's thread; the library serialises the transfers.
+class CQD_Ecu {
+public:
+    CQD_Ecu();
+
+    // Opens the first board from instance - 1 (0 for instance 0) up to 15 that opens, then checks
+    // its autotest, resets the head's serial link and reads the temperature once it is powered.
+    void Connect(uint32_t instance);
+    void Disconnect();
+    bool IsConnected();
+    bool GetSensorPowerState();
+    // Switches the head; two switches at least 1,500 ms apart. Whether the state now is the request.
+    bool SetPowerState(bool on);
+    bool SetSensorStateWhenClose(bool switchOff);
+
+    // The sensor's identity check: the calibration's list against the imager's flash table (every
+    // entry up to the terminator), the flash repaired when erased, then loaded. False on a mismatch
+    // (nothing stored or loaded).
+    bool SetDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager);
+
+    // Degrees Celsius from the I/O board (bytes 0 and 255 are no reading); -1000 when strict and
+    // no reading came, else the last good one.
+    double GetTemperature(bool strict);
+
+    // The six counts (banks 0 and 1), each a signed 26-bit number.
+    bool GetCoders(int64_t counts[6]);
+    bool SetCoders(const int64_t counts[6]);
+    bool IsCodersInitializationDone();
+
+    // 1..199 become 200; 0 and 200 on stay.
+    bool SetExternalTriggerDuration(uint16_t width);
+
+    // Both exposures centred on one instant (the shorter imager delayed), the position register of
+    // A, the laser mode by which imager exposes longer. The first failing device code, else 0.
+    int SetIntegrationTimes(uint16_t timeA, uint16_t timeB);
+    // By table index, or a raw register value whose nearest index is kept; the value, or -1 when
+    // the short retry gave up (or an index past the table's seven entries).
+    int SetLaserPower(uint8_t value, bool isIndex);
+
+    // Members (the model's names).
+    BriselHandle m_Handle = BRISEL_HANDLE_CLOSED;
+    bool m_Acquiring = false;
+    bool m_SwitchOffAtClose = true;
+    bool m_SensorPowered = true;
+    bool m_MakerHost = false;            // the maker's scanning application is the host
+    uint8_t m_LaserMode = 255;
+    uint8_t m_LaserPowerIndex = 6;
+    uint8_t m_LaserPermanentIndex = 0;
+    double m_LongestIntegrationTime = 1.0;
+    uint16_t m_TriggerPulseWidth = 0;
+    uint8_t m_LastGoodTemperature = 102;
+    bool m_DummyTemperatureRead = true;
+
+    // Replaceable so that tests never wait.
+    std::function<void(int ms)> sleepMs;
+    std::function<int64_t()> nowMs;
+    std::function<void(const char*)> messageBox;
+
+private:
+    int64_t m_LastPowerSwitch = -1;
+};
+
+} // namespace bxs
