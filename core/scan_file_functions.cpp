@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -238,7 +239,7 @@ bool CQDToolkitApp::LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, dou
     if (name) {
         const std::u16string stored = file->GetName2();
         const size_t n = std::min(stored.size(), kNameChars - 1);
-        std::memcpy(name, stored.data(), n * sizeof(char16_t));
+        std::copy(stored.begin(), stored.begin() + std::ptrdiff_t(n), name);
         name[n] = 0;
     }
     CQD_Matrix P;

@@ -139,6 +139,11 @@ public:
     // The point smoother (a long computation): a new array of the kept, possibly moved points.
     bool Smoother(const double* points, int32_t count, float radius, float duplicateTolerance, bool smooth,
                   bool removeDuplicates, double** out, uint32_t* outCount, uint8_t* kept);
+    // The sphere calibration (a long computation): the mounting identified from a host's scan of a
+    // reference sphere; the mounting, centre and (with replaceLines) the host's chain change only when
+    // the identification succeeds with sigma at most 0.2 mm.
+    bool SphereCalibration(QD_ScanStripe** lines, double* centre, double* sigma, double* mounting, bool orientation,
+                           int supportDirection, double diameter, double* measuredDiameter, bool replaceLines);
     // Scan files: a chain of stripes to a CWQ file (replaced whole) and back into a new chain.
     bool SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
     bool LoadCWQ(const uint16_t* fileName, QD_ScanStripe** first, double* positioning, uint16_t* name);
@@ -233,6 +238,8 @@ private:
     void writeCalibrationIfDue();
     // Positions reach the probe window while it is open or a calibration runs; otherwise the log line.
     bool ProbePositionsAccepted() const;
+    // One step of the sphere calibration: progress = steps so far over the steps expected (at least).
+    void SphereCalibrationTick();
     bool OpenPositioning(void* host, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
                          const PositioningOptions& options, bool extendedMode);
     // The index records of the high-level tasks: the arm's, the current head's, or none.
@@ -308,6 +315,8 @@ private:
     bool m_ComputationBusy = false;
     bool m_CancelRequest = false;
     double m_Progress = -1.0;
+    int m_TickCount = 0; // the sphere calibration's steps, under the computation lock
+    int m_TickTotal = 1;
 };
 
 namespace core {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "arm/simu/arm_base.h"
+#include "arm/base/arm_base.h"
 #include "arm/simu/button_states.h"
 #include "arm/simu/simulated_pose.h"
 #include "arm/simu/simulated_time.h"

@@ -2,15 +2,13 @@
 #include "core/mesh/tsx_delaunay.h"
 #include "core/point_smoother.h"
 
-#include <benchmark/benchmark.h>
+#include "testing/quiet_benchmark_main.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,17 +107,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    // The smoother logs its grid on standard output: the results go to a copy of it, the log to nothing.
-    const int results = dup(STDOUT_FILENO);
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    close(quiet);
-    std::ofstream out("/dev/fd/" + std::to_string(results));
-    benchmark::Initialize(&argc, argv);
+    // The smoother logs its grid on standard output.
     RatioReporter reporter;
-    reporter.SetOutputStream(&out);
-    reporter.SetErrorStream(&out);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return testing_support::RunBenchmarksQuietly(argc, argv, reporter);
 }

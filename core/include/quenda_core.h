@@ -510,10 +510,23 @@ bool QD_ProbeCalibrationEnd(void);
    diameter negated when it is found automatically. False, error unchanged, without a list, for a
    null record or an index without a probe. */
 bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
-/* Not built yet: the sphere calibration sets sigma and the measured diameter to -1, fails with
-   error 55 for an empty list and 25 otherwise.
-   The scan of a sphere (lines as a chain, *lines its head) gives the mounting (16 doubles, in and out),
-   the centre (3 doubles), sigma and the measured diameter. A long computation. */
+/* The scanner's mounting from the host's scan of a reference sphere of `sphereDiameter` mm: *lines heads
+   a chain of one record per laser line, its points in machine millimetres (the first firstCount from
+   the first camera) and its pose the machine position of the line. `mounting` (16 doubles, sensor to
+   flange) is the current mounting on entry and the identified one on success; `centre` (3 doubles)
+   receives the sphere centre, *sigma (required) the identification's residual (mm, -1 before), and
+   *measuredDiameter (may be null) the diameter of the sphere through the points kept. fiveAxes: the
+   poses carry orientations (else their angles count as 0); supportDirection 0 to 6 names the pole cap
+   removed where the sphere's support stands (0 none, +X, -X, +Y, -Y, +Z, -Z). With replaceLines the
+   chain is replaced, on success only, by one rebuilt from the points kept (the toolkit's buffers, for
+   QD_ClearScan): the old chain is then freed as QD_ClearScan frees it, so it must be one the toolkit
+   returned or one built of malloc() blocks. When more than MAXLASERLINE lines (QD_Ident.ini, 400 by default) hold over 50 points,
+   every k-th line is used. Copies of the scan go to "sphere_cal.cwq" and "sphere_cal.cbq" in the
+   data folder. A long computation (progress, QD_Cancel: error 67). On success (sigma at most 0.2 mm)
+   no error is left set. Errors: 55 a null list, fewer than 4 lines or 50 points (also from the
+   identification); 54 the diameter does not fit; 56 positions too close; 52 another failure of the
+   identification; 53 a sigma above 0.2 mm (sigma and the measured diameter are written, nothing else
+   changes); 27 a null centre, sigma or mounting, a line with points but no array. */
 bool QD_SphereCalibration(QD_ScanStripe** lines, double* centre, double* sigma, double* mounting,
                           unsigned char fiveAxes, int supportDirection, double sphereDiameter,
                           double* measuredDiameter, unsigned char replaceLines);

@@ -2,6 +2,7 @@
 #include "scanner/bxs/brisel_ecu.h"
 
 #include "platform/clock.h"
+#include "platform/named_event.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -34,14 +35,17 @@ void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", fu
 
 } // namespace
 
-CQD_Ecu::CQD_Ecu()
+CQD_Ecu::CQD_Ecu(BriselHost* host)
     : sleepMs([](int ms) { platform::sleepMs(ms); }),
       nowMs([] { return int64_t(platform::tickCount64()); }),
       messageBox([](const char* text) {
           platform::messageBox(nullptr, text, "Message", platform::MB_OK | platform::MB_TOPMOST);
-      })
+      }),
+      m_Host(host)
 {
 }
+
+CQD_Ecu::~CQD_Ecu() { StopAcquisition(); }
 
 void CQD_Ecu::Connect(uint32_t instance)
 {
@@ -85,6 +89,10 @@ void CQD_Ecu::Disconnect()
 {
     if (m_Handle == BRISEL_HANDLE_CLOSED)
         return;
+    if (m_Acquiring) {
+        std::printf("Disconnecting Brisel while acquisition is running => StopAcquisition\n");
+        StopAcquisition();
+    }
     if (m_SwitchOffAtClose)
         Brisel_SetSensorPowerState(m_Handle, 0);
     Brisel_UsbReset(m_Handle);
@@ -254,6 +262,7 @@ bool CQD_Ecu::SetExternalTriggerDuration(uint16_t width)
 
 int CQD_Ecu::SetIntegrationTimes(uint16_t timeA, uint16_t timeB)
 {
+    std::lock_guard lock(m_SettingsLock);
     const uint16_t longer = std::max(timeA, timeB), shorter = std::min(timeA, timeB);
     const uint32_t d = uint32_t(longer - shorter) / 2;
     const uint16_t racq = uint16_t((d >> 5) + ((d >> 4) & 1));

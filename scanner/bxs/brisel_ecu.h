@@ -2,12 +2,24 @@
 #pragma once
 
 #include "devices/brisel/include/api_brisel.h"
+#include "scanner/bxs/bxs_frame.h"
+#include "scanner/bxs/brisel_aqc.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+class Event;
+}
 
 namespace bxs {
+
+class BriselHost;
 
 inline constexpr std::array<uint8_t, 7> kLaserPowerTable{255, 174, 156, 135, 115, 93, 0};
 
@@ -15,7 +27,11 @@ inline constexpr std::array<uint8_t, 7> kLaserPowerTable{255, 174, 156, 135, 115
 // the caller's thread; the library serialises the transfers.
 class CQD_Ecu {
 public:
-    CQD_Ecu();
+    // The caller shall guarantee that the host remains valid as long as the device layer exists.
+    explicit CQD_Ecu(BriselHost* host = nullptr);
+    ~CQD_Ecu();
+    CQD_Ecu(const CQD_Ecu&) = delete;
+    CQD_Ecu& operator=(const CQD_Ecu&) = delete;
 
     // Opens the first board from instance - 1 (0 for instance 0) up to 15 that opens, then checks
     // its autotest, resets the head's serial link and reads the temperature once it is powered.
@@ -51,6 +67,17 @@ public:
     // the short retry gave up (or an index past the table's seven entries).
     int SetLaserPower(uint8_t value, bool isIndex);
 
+    // Acquisition (brisel_ecu_acquisition.cpp). kind 0 video, 1 externally triggered, 2 one shot
+    // or CSYN: the unit set up, the two threads started, the first trigger fired. False when the
+    // unit refuses the acquisition mode (nothing started).
+    bool StartAcquisition(int kind, int decimation);
+    // One software trigger of both imagers (the running flag clear: logged, nothing sent).
+    bool RequestAcquisition();
+    // Ends both threads (each wait includes the stop), empties the FIFOs, trigger output off.
+    void StopAcquisition();
+    // The handler of message 37900 calls this first: the processing thread may prepare the next record.
+    void LineReceived();
+
     // Members (the model's names).
     BriselHandle m_Handle = BRISEL_HANDLE_CLOSED;
     bool m_Acquiring = false;
@@ -70,8 +97,26 @@ public:
     std::function<int64_t()> nowMs;
     std::function<void(const char*)> messageBox;
 
+    uint8_t m_IntegrationIndexA = 8, m_IntegrationIndexB = 8;
+    bool m_TriggerPolarityInverted = false;
+    ExposureState m_Aqc; // the processing thread's, reset by its first record with the AQC off
+
 private:
+    void ThreadAttenteLigne();
+    void ThreadTraitementLigne();
+    bool readFrame(uint8_t type, uint32_t* buffer);
+    void applyExposure(LaserLineProfile& record);
+
     int64_t m_LastPowerSwitch = -1;
+    BriselHost* m_Host; // the application's; see the constructor
+    std::atomic<bool> m_Running{false};
+    std::atomic<int64_t> m_TriggerTime{0};
+    std::mutex m_SettingsLock; // the integration members shared by the AQC and the host's thread
+    // Frames of imagers A and B: written by thread 1, read by thread 2 after its event.
+    std::array<uint32_t, kFrameWords> m_FrameA{}, m_FrameB{};
+    std::unique_ptr<platform::Event> m_ImageAProcessed, m_ImageBProcessed, m_TriggerSent, m_StopAcquisition,
+        m_Thread1Terminated, m_Thread2Terminated, m_ECUMessageReceived;
+    std::thread m_Thread1, m_Thread2;
 };
 
 } // namespace bxs

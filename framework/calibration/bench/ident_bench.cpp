@@ -5,14 +5,13 @@
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_point.h"
 
+#include "testing/quiet_benchmark_main.h"
+
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -77,17 +76,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    // The identification logs its progress to standard output: the results go to a copy of it, the log to nothing.
-    const int results = dup(STDOUT_FILENO);
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    close(quiet);
-    std::ofstream out("/dev/fd/" + std::to_string(results));
-    benchmark::Initialize(&argc, argv);
+    // The identification logs its progress on standard output.
     RatioReporter reporter;
-    reporter.SetOutputStream(&out);
-    reporter.SetErrorStream(&out);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return testing_support::RunBenchmarksQuietly(argc, argv, reporter);
 }

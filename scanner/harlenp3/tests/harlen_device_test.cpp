@@ -17,18 +17,17 @@ uint32_t PointOf(const LaserLineProfile& line, uint32_t k)
     return uint32_t(line.words[2 + 2 * k]) | uint32_t(line.words[3 + 2 * k]) << 16;
 }
 
-// Which launch a line's points come from: the stripe's row in column 500 moves with the launch.
+// Which launch a line's points come from: every point's row must be that launch's.
 uint32_t LaunchOfPoints(const LaserLineProfile& line)
 {
-    for (uint32_t k = 0; k < line.pointCount; ++k) {
-        const uint32_t v = PointOf(line, k);
-        if ((v >> 19) != 501)
-            continue;
-        const int32_t row64 = int32_t(v & 0x7FFFF) - 64;
-        for (uint32_t n = 1; n < 100000; ++n)
-            if (harlensim::StripeScene::Row64(500, n) == row64 && harlensim::StripeScene::Row64(501, n) ==
-                                                                   int32_t(PointOf(line, k + 1) & 0x7FFFF) - 64)
-                return n;
+    for (uint32_t n = 1; n < 1000; ++n) {
+        bool all = line.pointCount > 0;
+        for (uint32_t k = 0; k < line.pointCount && all; ++k) {
+            const uint32_t v = PointOf(line, k);
+            all = harlensim::StripeScene::Row64(int(v >> 19) - 1, n) == int32_t(v & 0x7FFFF) - 64;
+        }
+        if (all)
+            return n;
     }
     return 0;
 }

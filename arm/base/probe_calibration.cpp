@@ -1,5 +1,5 @@
 // The pivot calibration of a touch probe: sphere fit for the start, then Gauss-Newton on tip and pivot.
-#include "arm/simu/probe_calibration.h"
+#include "arm/base/probe_calibration.h"
 
 #include "framework/geometry/qd_sphere.h"
 #include "platform/log.h"

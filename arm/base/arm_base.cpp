@@ -1,9 +1,9 @@
 // The shared bodies of CQD_ArmBase: joint-angle forms and the construction-time NDI setting.
-#include "arm/simu/arm_base.h"
+#include "arm/base/arm_base.h"
 
 #include "arm/include/arm_contract.h"
 #include "framework/config/arm_settings.h"
-#include "arm/simu/probe_calibration.h"
+#include "arm/base/probe_calibration.h"
 #include "framework/calibration/probe_calibration_job.h"
 #include "platform/log.h"
 

@@ -1,0 +1,650 @@
+// CQDQuendaArmApp: the connection sequence, the acquisition modes, the reads and the parameters over the arm driver.
+#include "arm/plugin/quenda_arm_app.h"
+
+#include "arm/include/arm_contract.h"
+#include "framework/config/arm_settings.h"
+#include "framework/config/config_settings.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+using namespace arm;
+
+namespace {
+
+constexpr int kPurgeReads = 11;
+constexpr size_t kDriverPoseDoubles = 16; // the driver writes at most a 4 x 4 matrix
+constexpr size_t kFullModeExtra = 64; // what ReadArmData3 writes behind the pose, per pointer (ours)
+
+void log(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+}
+
+template <typename... Args>
+void logf(const char* format, Args... args)
+{
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+void box(const std::u16string& text, unsigned flags = platform::MB_OK | platform::MB_ICONERROR)
+{
+    platform::messageBox(nullptr, text, u"QDQuendaArm", flags);
+}
+
+// The driver's row-major 3 x 4 rows into the contract's column-major pose.
+void toPose(const double d[16], double pose[16])
+{
+    const double p[16] = {d[0], d[4], d[8], 0, d[1], d[5], d[9], 0, d[2], d[6], d[10], 0, d[3], d[7], d[11], 1.0};
+    std::memcpy(pose, p, sizeof p);
+}
+
+bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+        platform::equalNoCase(std::u16string_view(text).substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder) : m_PluginFolder(std::move(pluginFolder))
+{
+    quendaarm::BindArmDriver(m_PluginFolder, m_Driver);
+    m_CalibrationPath = QD_GetQuendaArmConfigCalibrationFile();
+    m_ButtonCount = int32_t(QD_GetQuendaArmConfigNbButtons());
+}
+
+CQDQuendaArmApp::~CQDQuendaArmApp()
+{
+    if (m_Connected)
+        EndArm();
+}
+
+bool CQDQuendaArmApp::refreshCalibrationPath()
+{
+    m_CalibrationPath = QD_GetQuendaArmConfigCalibrationFile();
+    return !m_CalibrationPath.empty() && platform::fileExists(m_CalibrationPath) &&
+        !platform::folderExists(m_CalibrationPath);
+}
+
+int32_t CQDQuendaArmApp::BeginArm() { return BeginArmWithCalibration(nullptr); }
+
+int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (!ready())
+        return QD_ARM_FAILED;
+    m_AllAxesReferenced = false;
+    log("QuendaArm::BeginArm\n");
+    if (calibrationPath && *calibrationPath) {
+        m_CalibrationPath = platform::fromUtf8(calibrationPath);
+        QD_SetQuendaArmConfigCalibrationFile(CQD_String(m_CalibrationPath));
+    }
+    if (m_Connected) {
+        log("Arm already connected\n");
+        return m_AlreadyConnectedIsError ? QD_ARM_FAILED : QD_ARM_OK;
+    }
+    if (!refreshCalibrationPath()) {
+        log("Properties window has been cancelled by user\n");
+        return QD_ARM_FAILED;
+    }
+    if (f.ForceMemorizeReset)
+        f.ForceMemorizeReset(1);
+    const std::u16string port = std::u16string(QD_GetQuendaArmConfigPort()).substr(0, 4);
+    if (const int32_t r = f.OpenArmConnection(platform::toUtf8(port).c_str()); r != 0) {
+        logf("OpenArmConnection failed, return value = %d\n", r);
+        box(u"Unable to connect to the arm.");
+        return QD_ARM_NOT_CONNECTED;
+    }
+    int32_t loaded = 0;
+    if (f.ReadArmParameters2)
+        loaded = f.ReadArmParameters2(m_CalibrationPath.c_str());
+    else if (f.ReadDllVersion && f.ReadDllVersion() > 4462)
+        loaded = f.ReadArmParameters(platform::toUtf8(m_CalibrationPath).c_str());
+    else
+        loaded = f.ReadArmParameters(platform::toCodePage(m_CalibrationPath).substr(0, 259).c_str());
+    if (loaded != 0) {
+        logf("ReadArmParameters failed, return value = %d\n", loaded);
+        box(u"Unable to read arm parameters.\nPlease check the TAB calibration file.");
+        return QD_ARM_PARAMETERS_UNREADABLE;
+    }
+    if (f.EnableTracker)
+        f.EnableTracker(0);
+    if (f.EnableNotifications)
+        f.EnableNotifications((m_Customisation & 8) ? 0 : 1);
+    std::memset(m_SerialNumber, 0, sizeof m_SerialNumber);
+    std::memset(m_Firmware, 0, sizeof m_Firmware);
+    enum class Model {
+        None,
+        Vantor,
+        Torvik
+    } model = Model::None;
+    if (const int32_t r = f.ReadArmInfo(m_SerialNumber, m_Firmware); r != 0) {
+        // The calibration of another arm is refused on every port; other failures of a serial arm
+        // (which cannot tell its identity) are accepted.
+        if (r == kDriverWrongModel) {
+            logf("ResetArm failed, return value = %d\n", r);
+            box(u"Error: The selected TAB file does not match the detected arm model!");
+            return QD_ARM_FAILED;
+        }
+        if (r == kDriverWrongSerial) {
+            if (platform::messageBox(nullptr, u"Warning: wrong S/N! The selected TAB file is for another arm.",
+                                     u"QDQuendaArm",
+                                     platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
+                logf("ResetArm failed, return value = %d\n", r);
+                return QD_ARM_FAILED;
+            }
+        } else if (startsWithNoCase(port, u"COM")) {
+            logf("Serial Torvik arm used on port %s.\n", platform::toUtf8(port).c_str());
+            model = Model::Torvik;
+        } else {
+            logf("ResetArm failed, return value = %d\n", r);
+            box(u"Unable to connect to the arm.");
+            return QD_ARM_PARAMETERS_UNREADABLE;
+        }
+    }
+    m_SerialNumber[sizeof m_SerialNumber - 1] = 0;
+    const unsigned char first = uint8_t(m_SerialNumber[0]);
+    if (std::isdigit(first))
+        model = Model::Vantor;
+    else if (std::isalpha(first))
+        model = Model::Torvik;
+    m_ButtonCount = model == Model::Vantor ? 2 : int32_t(QD_GetQuendaArmConfigNbButtons());
+    m_ArmModel = model == Model::Vantor ? "Quenda Vantor"
+        : model == Model::Torvik        ? "Quenda Torvik"
+                                        : "Unknown Quenda Arm";
+    logf("Detected arm: %s (S/N: %s)\n", m_ArmModel.c_str(), m_SerialNumber);
+    if (!(m_Customisation & 1)) {
+        if (f.EnableTrayIcon)
+            f.EnableTrayIcon(1);
+        f.ResetArm();
+    } else {
+        if (!f.InitArm) {
+            log("InitArm failed, return value = 0\n");
+            box(u"Your QuendaArm driver is too old. Please update it.");
+            return QD_ARM_DRIVER_TOO_OLD;
+        }
+        f.InitArm();
+    }
+    if (f.EnableTrayIcon)
+        f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
+    const int32_t axes = f.ReadArmMaxAxis ? f.ReadArmMaxAxis() : 0;
+    if (axes != m_AxisCount) {
+        m_AxisCount = axes;
+        m_JointAngles.assign(size_t(std::max(0, 2 * axes)), 0.0);
+    }
+    m_CurrentProfile = f.GetCurrentProbeIndex ? f.GetCurrentProbeIndex() : 0;
+    probeBookkeeping();
+    m_Connected = true;
+    return QD_ARM_OK;
+}
+
+void CQDQuendaArmApp::probeBookkeeping()
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (f.IsAutoDetect && f.IsAutoDetect() > 0) {
+        logf("BeginArm: Automatic hardware probe detection is enabled (#%d) => Disable software Auto-Switch\n",
+             m_CurrentProfile);
+        if (f.ReadArmData2) {
+            double d[kDriverPoseDoubles];
+            int32_t flags = 0;
+            f.ReadArmData2(d, &flags, &m_ProbeDiameter);
+        }
+        return;
+    }
+    if (!(f.GetNbProbeProfiles && f.GetProbeName && f.SetProbeProfile))
+        return;
+    const std::u16string wanted = QD_GetConfigCurrentProbe();
+    const int32_t n = f.GetNbProbeProfiles();
+    for (int32_t i = 0; i <= n; ++i) {
+        char16_t name[100] = {};
+        if (f.GetProbeName(i, name) != 0)
+            break;
+        if (!wanted.empty() && wanted == name) {
+            m_CurrentProfile = i;
+            break;
+        }
+    }
+    if (m_Customisation & 2)
+        f.SetProbeProfile(m_CurrentProfile);
+}
+
+int32_t CQDQuendaArmApp::IsConnected()
+{
+    return m_Connected && (!(m_Customisation & 1) || m_AllAxesReferenced) ? 1 : 0;
+}
+
+int32_t CQDQuendaArmApp::EndArm()
+{
+    if (!m_Connected) {
+        log("Pas d'appel precedent a BeginArm, on ne fait rien\n");
+        return QD_ARM_NOT_CONNECTED;
+    }
+    if (m_Mode != IDLE)
+        EndAcquisition();
+    m_Driver.functions.CloseArmConnection();
+    m_Connected = false;
+    log("QuendaArm::EndArm DONE\n");
+    return QD_ARM_OK;
+}
+
+int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
+{
+    logf("QuendaArm::BeginAcquisition %d\n", mode);
+    if (!m_Connected) {
+        log("Arm is not connected!\n");
+        return QD_ARM_NOT_CONNECTED;
+    }
+    if (m_Mode != IDLE) {
+        log("WARNING: BeginAcquisition without previous EndAcquisition!\n");
+        EndAcquisition();
+    }
+    if (mode < CURRENT_POS || mode > INTERNAL)
+        return QD_ARM_FAILED;
+    std::lock_guard lock(m_DriverLock);
+    m_Mode = mode;
+    std::memset(m_Buttons, 0, sizeof m_Buttons);
+    // Stale triggers are read away.
+    log("Vidange du bras QuendaArm :\n");
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    for (int i = 0; i < kPurgeReads; ++i) {
+        double d[kDriverPoseDoubles];
+        int32_t flags = 0;
+        const int32_t r = f.ReadArmData ? f.ReadArmData(d, &flags) : f.ReadArmData2(d, &flags, &m_ProbeDiameter);
+        logf("Purge %d: Res=%d; Trigger=%d\n", i, r, (flags & kFlagTrigger) ? 1 : 0);
+        if (r != 0 || !(flags & kFlagTrigger))
+            break;
+    }
+    return QD_ARM_OK;
+}
+
+int32_t CQDQuendaArmApp::GetAcquisitionMode() { return m_Mode == INTERNAL ? IDLE : m_Mode; }
+
+int32_t CQDQuendaArmApp::EndAcquisition()
+{
+    std::lock_guard lock(m_DriverLock);
+    log("QuendaArm::EndAcquisition\n");
+    m_Mode = IDLE;
+    return QD_ARM_OK;
+}
+
+int32_t CQDQuendaArmApp::readArm(double pose[16], int32_t& flags, const char*& used)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    double d[kDriverPoseDoubles] = {};
+    flags = 0;
+    int32_t r = 0;
+    std::lock_guard lock(m_DriverLock);
+    if (m_FullMode && f.ReadArmData3) {
+        // The full-mode extras land in the plug-in's own buffers: the caller's pose is 16 doubles.
+        static double extra1[kFullModeExtra], extra2[kFullModeExtra];
+        used = "ReadArmData3";
+        r = f.ReadArmData3(d, &flags, &m_ProbeDiameter, extra1, extra2);
+    } else if (f.ReadArmData2) {
+        used = "ReadArmData2";
+        r = f.ReadArmData2(d, &flags, &m_ProbeDiameter);
+    } else {
+        used = "ReadArmData";
+        r = f.ReadArmData(d, &flags);
+    }
+    if (r == 0)
+        toPose(d, pose);
+    return r;
+}
+
+void CQDQuendaArmApp::decodeButtons(int32_t flags)
+{
+    if (flags & kFlagNoData)
+        return;
+    m_Buttons[0] = (flags & 2) ? 1 : 0;
+    if (m_ButtonCount > 2) {
+        m_Buttons[1] = (flags & 4) ? 1 : 0;
+        m_Buttons[2] = (flags & 1) ? 1 : 0;
+    } else {
+        m_Buttons[1] = (flags & 5) ? 1 : 0;
+        m_Buttons[2] = 0;
+    }
+}
+
+void CQDQuendaArmApp::jointAngles(int32_t* angleCount, double** angles, uint8_t flag)
+{
+    if (!angleCount)
+        return;
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (angles && f.ReadArmKinematics2 && !m_JointAngles.empty()) {
+        int32_t count = 0, scratch = 0;
+        std::lock_guard lock(m_DriverLock);
+        if (f.ReadArmKinematics2(flag, &count, m_JointAngles.data(), nullptr, &scratch) >= 0) {
+            *angleCount = std::clamp(count, 0, int32_t(m_JointAngles.size()));
+            *angles = m_JointAngles.data();
+            return;
+        }
+    }
+    if (angles)
+        *angles = nullptr;
+    *angleCount = 0;
+}
+
+int32_t CQDQuendaArmApp::current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag)
+{
+    if (!m_Connected) {
+        log("Arm not connected\n");
+        return QD_ARM_NOT_CONNECTED;
+    }
+    if (m_Mode == IDLE) {
+        log("QuendaArm::GetCurrentPosition without BeginAcq => BeginAcq(CURPOS)\n");
+        if (const int32_t r = BeginAcquisition(CURRENT_POS); r != QD_ARM_OK)
+            return r;
+    } else if (!(m_Mode == CURRENT_POS || m_Mode == TOUCH_PROBE || m_Mode == INTERNAL ||
+                 (m_Mode == BUTTONS && m_Metrolog))) {
+        log("QuendaArm::GetCurrentPosition in another mode than CURPOS!\n");
+        return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
+    }
+    double read[16];
+    int32_t flags = 0;
+    const char* used = "";
+    const int32_t r = readArm(read, flags, used);
+    if (r == kDriverConnectionReset) {
+        log("GCP: Warning: arm connection has been reset.\n");
+        return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
+    }
+    if (r != 0)
+        return QD_ARM_FAILED;
+    decodeButtons(flags);
+    if (buttons && !(flags & kFlagNoData))
+        std::memcpy(buttons, m_Buttons, sizeof m_Buttons);
+    if (flags & kFlagNoData)
+        return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
+    if (pose)
+        std::memcpy(pose, read, sizeof read);
+    jointAngles(angleCount, angles, flag);
+    return QD_ARM_OK;
+}
+
+int32_t CQDQuendaArmApp::triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag)
+{
+    double read[16];
+    int32_t flags = 0;
+    const char* used = "";
+    const int32_t r = readArm(read, flags, used);
+    if (r == kDriverConnectionReset) {
+        log("GTP: Warning: arm connection has been reset.\n");
+        return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
+    }
+    if (r != 0) {
+        logf("Error : %s returned %d\n", used, r);
+        return QD_ARM_FAILED;
+    }
+    decodeButtons(flags);
+    if (buttons && !(flags & kFlagNoData))
+        std::memcpy(buttons, m_Buttons, sizeof m_Buttons);
+    if (flags & kFlagNoData)
+        return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
+    if ((flags & kFlagTrigger) || m_Mode == TOUCH_PROBE) {
+        if (pose)
+            std::memcpy(pose, read, sizeof read);
+        jointAngles(angleCount, angles, flag);
+        return QD_ARM_OK;
+    }
+    log("No trigger received by the arm\n");
+    return QD_ARM_NO_TRIGGER;
+}
+
+int32_t CQDQuendaArmApp::GetCurrentPosition(double* pose, uint8_t* buttons)
+{
+    return current(pose, buttons, nullptr, nullptr, 0);
+}
+
+int32_t CQDQuendaArmApp::GetCurrentPositionAndJointAngles(double* pose, uint8_t* buttons, int32_t* angleCount,
+                                                          double** angles, uint8_t flag)
+{
+    return current(pose, buttons, angleCount, angles, flag);
+}
+
+int32_t CQDQuendaArmApp::GetTriggeredPosition(double* pose, uint8_t* buttons)
+{
+    return triggered(pose, buttons, nullptr, nullptr, 0);
+}
+
+int32_t CQDQuendaArmApp::GetTriggeredPositionAndJointAngles(double* pose, uint8_t* buttons, int32_t* angleCount,
+                                                            double** angles, uint8_t flag)
+{
+    return triggered(pose, buttons, angleCount, angles, flag);
+}
+
+int32_t CQDQuendaArmApp::GetButtonState(uint8_t* buttons)
+{
+    if (m_Mode == IDLE) {
+        log("GetButtonState without BeginAcq => BeginAcq(BUTTONS)\n");
+        BeginAcquisition(BUTTONS);
+    } else if (m_Mode != BUTTONS) {
+        if (m_Metrolog) {
+            if (buttons)
+                std::memcpy(buttons, m_Buttons, sizeof m_Buttons);
+            return QD_ARM_OK;
+        }
+        log("GetButtonState in another mode than BUTTONS => EndAcq+BeginAcq(BUTTONS)\n");
+        EndAcquisition();
+        BeginAcquisition(BUTTONS);
+    }
+    double read[16];
+    int32_t flags = 0;
+    const char* used = "";
+    const int32_t r = readArm(read, flags, used);
+    if (r == kDriverConnectionReset) {
+        log("GBS: Warning: arm connection has been reset.\n");
+    } else if (r != 0) {
+        return QD_ARM_FAILED;
+    } else {
+        decodeButtons(flags);
+    }
+    if (buttons)
+        std::memcpy(buttons, m_Buttons, sizeof m_Buttons);
+    return QD_ARM_OK;
+}
+
+bool CQDQuendaArmApp::GetParameter(const char* name, void* value)
+{
+    if (!name || !value)
+        return false;
+    const std::string key = name;
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    auto put = [&](auto v) {
+        std::memcpy(value, &v, sizeof v);
+        return true;
+    };
+    if (key == "EdgeType")
+        return put(int32_t(1));
+    if (key == "NbButtons")
+        return put(int32_t(3));
+    if (key == "TriggerDuration")
+        return put(int16_t(200));
+    if (key == "AsynchronousModeSupported" || key == "ContinuousModeSupported" || key == "SynchronousModeSupported" ||
+        key == "OneShotModeSupported" || key == "OneShootModeSupported")
+        return put(uint8_t(1));
+    if (key == "OnlyOneThread")
+        return put(uint8_t(0));
+    if (key == "ArmModel") {
+        static char model[32];
+        std::snprintf(model, sizeof model, "%s", m_ArmModel.c_str());
+        return put(static_cast<const char*>(model));
+    }
+    if (key == "SerialNumber")
+        return put(static_cast<const char*>(m_SerialNumber));
+    if (key == "Firmware")
+        return put(static_cast<const char*>(m_Firmware));
+    if (key == "Calibration") {
+        m_CalibrationText = platform::toUtf8(m_CalibrationPath).substr(0, 259);
+        return put(m_CalibrationText.c_str());
+    }
+    std::lock_guard lock(m_DriverLock);
+    if (key == "ProbeDiameter") {
+        if (!m_Connected)
+            return false;
+        if (f.GetProbeInfo && f.GetCurrentProbeIndex) {
+            int32_t type = 0;
+            double diameter = 0;
+            if (f.GetProbeInfo(f.GetCurrentProbeIndex(), &type, &diameter) == 0)
+                m_ProbeDiameter = diameter;
+        }
+        return put(m_ProbeDiameter);
+    }
+    if (key == "NbProbeProfiles")
+        return f.GetNbProbeProfiles && put(int32_t(f.GetNbProbeProfiles()));
+    if (key == "CurrentProbeIndex")
+        return f.GetCurrentProbeIndex && put(int32_t(f.GetCurrentProbeIndex()));
+    if (key == "NbAxes")
+        return f.GetArmNbAxes && put(int32_t(f.GetArmNbAxes()));
+    if (key == "ResetState") {
+        int32_t mask = 0;
+        if (f.LeggeTacche(&mask) < 0)
+            return false;
+        const int32_t n = f.GetArmNbAxes ? f.GetArmNbAxes() : 7;
+        m_AllAxesReferenced = n > 0 && n < 31 && mask == (1 << n) - 1;
+        return put(mask);
+    }
+    if (key == "AutoDetect")
+        return put(uint8_t(f.IsAutoDetect && f.IsAutoDetect() > 0 ? 1 : 0));
+    if (key == "Encoders")
+        return m_Connected && f.ReadArmEncoders && f.ReadArmEncoders(value) == 0;
+    if (key == "Temperatures")
+        return f.GetTemperatures && f.GetTemperatures(value) == 0;
+    if (key == "Voltages")
+        return f.GetVoltages && f.GetVoltages(value) == 0;
+    return false;
+}
+
+bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
+{
+    if (!name || !value)
+        return false;
+    const std::string key = name;
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    auto byte = [&] { return *static_cast<const uint8_t*>(value) != 0; };
+    auto int32 = [&] {
+        int32_t v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    };
+    if (key == "ConsiderAlreadyConnectedAsError") {
+        m_AlreadyConnectedIsError = byte();
+        return true;
+    }
+    if (key == "Tracker") {
+        if (byte())
+            return false;
+        m_TrackerDisabled = true;
+        log("Disable Tracker Transform\n");
+        return true;
+    }
+    if (key == "Metrolog") {
+        m_Metrolog = byte();
+        return true;
+    }
+    if (key == "FullMode") {
+        m_FullMode = byte();
+        return false; // as the contract has it: stored, in effect, and answered false
+    }
+    if (key == "CustomizeQuenda") {
+        m_Customisation = int32();
+        if (f.EnableNotifications)
+            f.EnableNotifications((m_Customisation & 8) ? 0 : 1);
+        if (f.EnableTrayIcon)
+            f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
+        return true;
+    }
+    std::lock_guard lock(m_DriverLock);
+    if (key == "MouseControl") {
+        m_MouseControl = byte();
+        return true;
+    }
+    if (key == "ForceMouseControl") {
+        m_ForcedMouseControl = int32();
+        return m_ForcedMouseControl <= 2;
+    }
+    if (key == "CurrentProbeProfile" || key == "CurrentProbeIndex") {
+        if (!f.SetProbeProfile)
+            return false;
+        const int32_t index = int32();
+        if (f.IsAutoDetect && f.IsAutoDetect() > 0) {
+            logf("SetProbe(%d) failed because AutoDetect is enabled!\n", index);
+            return false;
+        }
+        if (f.SetProbeProfile(index) < 0)
+            return false;
+        m_CurrentProfile = index;
+        return true;
+    }
+    if (key == "RepAcquisition")
+        return f.OpenRepAcquisition && f.OpenRepAcquisition(int32()) == 0;
+    return false;
+}
+
+void CQDQuendaArmApp::PropertiesWindow(void*)
+{
+    log("QuendaArm: the properties window is not available in this build\n");
+}
+
+int32_t CQDQuendaArmApp::ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,
+                                          double sphereDiameter)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if ((m_Customisation & 16) && f.CalibrateProbe && probe) {
+        auto* record = static_cast<uint8_t*>(probe);
+        double nominal = 0, xyz[3] = {}, quality = 0;
+        std::memcpy(&nominal, record + kProbeDiameterOffset, sizeof nominal);
+        std::lock_guard lock(m_DriverLock);
+        if (f.CalibrateProbe(poseCount, poses, nominal, sphereDiameter, xyz, &quality) != 0)
+            return QD_ARM_FAILED;
+        std::memcpy(record + kProbeTipOffset, xyz, sizeof xyz);
+        std::memcpy(record + kProbeTipOffset + sizeof xyz, &quality, sizeof quality);
+        return QD_ARM_OK;
+    }
+    return CQD_ArmBase::ProbeCalibration(poseCount, poses, type, probe, sphereDiameter);
+}
+
+int32_t CQDQuendaArmApp::OpenQuendaArmProbesManagement()
+{
+    if (!m_Connected)
+        return QD_ARM_NOT_CONNECTED;
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    std::lock_guard lock(m_DriverLock);
+    return f.OpenProbeManagement && f.OpenProbeManagement() == 0 ? QD_ARM_OK : QD_ARM_FAILED;
+}
+
+int32_t CQDQuendaArmApp::GenerateQuendaArmReport(void* output, int32_t value, intptr_t a, intptr_t b)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    return f.GenerateReport && output && f.GenerateReport(output, value, a, b) == 0 ? QD_ARM_OK : QD_ARM_FAILED;
+}
+
+int32_t CQDQuendaArmApp::DeleteQuendaArmProbeProfile(int32_t index)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    return f.DeleteProfile && f.DeleteProfile(index) == 0 ? QD_ARM_OK : QD_ARM_FAILED;
+}
+
+int32_t CQDQuendaArmApp::UpdateQuendaArmProbeProfile(int32_t index, intptr_t a, double diameter, int32_t type,
+                                                     intptr_t b, uint8_t flag1, uint8_t flag2)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    return f.UpdateProfile && f.UpdateProfile(index, a, diameter, type, b, flag1, flag2 ? 0 : 1) == 0 ? QD_ARM_OK
+                                                                                                      : QD_ARM_FAILED;
+}
+
+int32_t CQDQuendaArmApp::AddQuendaArmProbeProfile(const char* name, double diameter, int32_t type, uint8_t flag1,
+                                                  uint8_t flag2)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    return f.AddProfile && name && f.AddProfile(name, diameter, type, flag1, flag2 ? 0 : 1) == 0 ? QD_ARM_OK
+                                                                                                 : QD_ARM_FAILED;
+}

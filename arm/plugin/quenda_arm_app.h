@@ -1,0 +1,91 @@
+// CQDQuendaArmApp: QDQuendaArm's application object, the arm contract answered through the arm driver library.
+#pragma once
+
+#include "arm/base/arm_base.h"
+#include "arm/plugin/quenda_arm_driver.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CQDQuendaArmApp : public CQD_ArmBase {
+public:
+    // Binds the driver found by the settings file of `pluginFolder`; ready() tells whether it did.
+    explicit CQDQuendaArmApp(std::u16string pluginFolder);
+    ~CQDQuendaArmApp() override;
+    bool ready() const { return m_Driver.library != nullptr; }
+
+    int32_t BeginArmWithCalibration(const char* calibrationPath);
+    int32_t IsConnected() override;
+    int32_t BeginArm() override;
+    int32_t EndArm() override;
+    int32_t BeginAcquisition(int32_t mode) override;
+    int32_t GetAcquisitionMode() override;
+    int32_t EndAcquisition() override;
+    int32_t GetCurrentPosition(double* pose, uint8_t* buttons) override;
+    int32_t GetCurrentPositionAndJointAngles(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles,
+                                             uint8_t flag) override;
+    int32_t GetTriggeredPosition(double* pose, uint8_t* buttons) override;
+    int32_t GetTriggeredPositionAndJointAngles(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles,
+                                               uint8_t flag) override;
+    int32_t GetButtonState(uint8_t* buttons) override;
+    bool GetParameter(const char* name, void* value) override;
+    bool SetParameter(const char* name, void* value) override;
+    bool HasPropertiesWindow() override { return true; }
+    void PropertiesWindow(void* parentWindow) override;
+    int32_t ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,
+                             double sphereDiameter) override;
+
+    int32_t OpenQuendaArmProbesManagement();
+    int32_t GenerateQuendaArmReport(void* output, int32_t value, intptr_t a, intptr_t b);
+    int32_t DeleteQuendaArmProbeProfile(int32_t index);
+    int32_t UpdateQuendaArmProbeProfile(int32_t index, intptr_t a, double diameter, int32_t type, intptr_t b,
+                                        uint8_t flag1, uint8_t flag2);
+    int32_t AddQuendaArmProbeProfile(const char* name, double diameter, int32_t type, uint8_t flag1, uint8_t flag2);
+
+    // The driver's flags word: buttons in bits 0..2, a trigger in bit 8, no new data in bit 9.
+    static constexpr int32_t kFlagTrigger = 1 << 8;
+    static constexpr int32_t kFlagNoData = 1 << 9;
+    // The driver's reset-connection result.
+    static constexpr int32_t kDriverConnectionReset = -1000;
+    static constexpr int32_t kDriverWrongModel = -1000;
+    static constexpr int32_t kDriverWrongSerial = -999;
+
+    const quendaarm::ArmDriverFunctions& driver() const { return m_Driver.functions; }
+    const std::u16string& calibrationPath() const { return m_CalibrationPath; }
+    const std::string& armModel() const { return m_ArmModel; }
+    int32_t buttonCount() const { return m_ButtonCount; }
+
+private:
+    // One read by the function the settings call for; its result, the pose as the contract has it
+    // (column-major) and the flags.
+    int32_t readArm(double pose[16], int32_t& flags, const char*& used);
+    void decodeButtons(int32_t flags);
+    void jointAngles(int32_t* angleCount, double** angles, uint8_t flag);
+    int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
+    int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
+    bool refreshCalibrationPath();
+    void probeBookkeeping();
+
+    std::u16string m_PluginFolder;
+    quendaarm::BoundArmDriver m_Driver;
+    std::recursive_mutex m_DriverLock;
+    bool m_Connected = false;
+    int32_t m_Mode = 0;
+    bool m_AlreadyConnectedIsError = false, m_Metrolog = false, m_FullMode = false;
+    bool m_AllAxesReferenced = false;
+    bool m_TrackerDisabled = false;
+    std::string m_ArmModel;
+    std::u16string m_CalibrationPath;
+    int32_t m_AxisCount = 0;
+    std::vector<double> m_JointAngles;
+    double m_ProbeDiameter = -1.0;
+    int32_t m_ButtonCount = 2;
+    char m_SerialNumber[16] = {}, m_Firmware[16] = {};
+    int32_t m_CurrentProfile = 0;
+    int32_t m_Customisation = 0;
+    int32_t m_MouseControl = 0, m_ForcedMouseControl = 0;
+    uint8_t m_Buttons[3] = {};
+    std::string m_CalibrationText; // the static buffer `Calibration` hands out
+};

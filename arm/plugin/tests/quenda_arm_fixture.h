@@ -1,0 +1,92 @@
+// The plug-in tests' set-up: armsim's serial arm on a pty, its TAB file, and hives shared with the loaded libraries.
+#pragma once
+
+#include "framework/config/arm_settings.h"
+#include "platform/archive.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "testing/armsim/armsim_servers.h"
+#include "torvik/link/arm_record.h"
+#include "torvik/link/tab_file.h"
+#include "torvik/link/torvik_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace quendaarm::test {
+
+namespace fs = std::filesystem;
+
+inline torvik::ArmRecord serialArm()
+{
+    std::mt19937 rng(51);
+    std::uniform_real_distribution<float> angle(-90, 90), length(-300, 300);
+    torvik::ArmRecord r;
+    r.setTag("t44");
+    r.name = u"4711";
+    r.axisCount = 6;
+    r.modelType = 1;
+    for (size_t i = 0; i < 42; ++i)
+        r.kinematics[i] = i % 6 < 3 ? angle(rng) : length(rng);
+    r.encoderLines = {9000, 9000, 9000, 9000, 9000, 9000, 0, 0};
+    r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
+    r.serialSpeed = 2;
+    r.useArmTemperatures = 0;
+    return r;
+}
+
+class QuendaArmPlugin : public ::testing::Test {
+protected:
+    virtual void adjust(torvik::ArmRecord&) { }
+    void SetUp() override
+    {
+        folder_ = fs::path(::testing::TempDir()) / ("quendaarm-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // The plug-in and the driver it loads read the same hives as the test.
+        ::setenv("QUENDA_REGISTRY_DIR", folder_.c_str(), 1);
+        platform::setRegistryFolders(folder_.string(), folder_.string());
+        ASSERT_TRUE(pty_.ok());
+        torvik::ProfileWriteString(u"Serial port", u"COM1", platform::fromUtf8(pty_.slavePath()), torvik::kArmStore);
+        QD_SetQuendaArmConfigPort(CQD_String(u"COM1"));
+        tab_ = (folder_ / "arm.tab").string();
+        platform::FileStream file(tab_, true);
+        platform::Archive archive(platform::Archive::Mode::Store, file);
+        torvik::ArmRecord r = serialArm();
+        adjust(r);
+        ASSERT_EQ(torvik::WriteTabFile(archive, r), torvik::kTabOk);
+    }
+    void TearDown() override
+    {
+        if (plugin_)
+            ::dlclose(plugin_);
+        ::unsetenv("QUENDA_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    void load()
+    {
+        const std::string path = platform::nativePath(platform::executableFolder()) + "/QuendaArm/QDQuendaArm.so";
+        plugin_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(plugin_, nullptr) << ::dlerror();
+    }
+    template <typename F>
+    F bound(const char* name)
+    {
+        return reinterpret_cast<F>(::dlsym(plugin_, name));
+    }
+
+    fs::path folder_;
+    std::string tab_;
+    armsim::ArmSim arm_;
+    armsim::PtyServer pty_{arm_};
+    void* plugin_ = nullptr;
+};
+
+} // namespace quendaarm::test

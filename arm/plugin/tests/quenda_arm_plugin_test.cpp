@@ -1,0 +1,134 @@
+// QDQuendaArm.so as the core loads it, over the Torvik driver QuendaArm2.so and armsim's serial arm on a pty.
+#include "arm/plugin/tests/quenda_arm_fixture.h"
+
+#include "arm/include/arm_contract.h"
+#include "arm/include/arm_plugin_api.h"
+#include "arm/plugin/quenda_arm_driver.h"
+#include "framework/config/arm_settings.h"
+#include "platform/archive.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "testing/armsim/armsim_servers.h"
+#include "torvik/link/arm_reading.h"
+#include "torvik/link/kinematics.h"
+#include "torvik/link/tab_file.h"
+#include "torvik/link/torvik_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using quendaarm::test::QuendaArmPlugin;
+using quendaarm::test::serialArm;
+
+TEST_F(QuendaArmPlugin, ConnectsThroughTheDriverAndDeliversTheChainsPoses)
+{
+    load();
+    auto begin = bound<arm_api::BeginArmWithCalibration>("BeginArmWithCalibration");
+    auto connected = bound<arm_api::IsConnected>("IsConnected");
+    auto current = bound<arm_api::GetCurrentPosition>("GetCurrentPosition");
+    auto mode = bound<arm_api::GetAcquisitionMode>("GetAcquisitionMode");
+    auto getParameter = bound<arm_api::GetParameter>("GetParameter");
+    auto end = bound<arm_api::EndArm>("EndArm");
+    double pose[16];
+    EXPECT_EQ(current(pose, nullptr), arm::QD_ARM_NOT_CONNECTED);
+    double diameter = 0;
+    EXPECT_FALSE(getParameter("ProbeDiameter", &diameter)) << "not connected";
+
+    ASSERT_EQ(begin(tab_.c_str()), arm::QD_ARM_OK);
+    EXPECT_EQ(connected(), 1);
+    const char* model = nullptr;
+    ASSERT_TRUE(getParameter("ArmModel", &model));
+    EXPECT_STREQ(model, "Quenda Torvik") << "a serial arm cannot tell its identity";
+    int32_t buttons = 0;
+    ASSERT_TRUE(getParameter("NbButtons", &buttons));
+    EXPECT_EQ(buttons, 3);
+    EXPECT_EQ(QD_GetQuendaArmConfigCalibrationFile(), platform::fromUtf8(tab_));
+
+    const std::array<int32_t, 6> counts = {1200, 3400, 560, 7800, 900, 2500};
+    arm_.update([&](armsim::ArmState& s) {
+        s.axes = counts;
+        s.buttons = 0xFE; // button 1 down
+    });
+    uint8_t pressed[3] = {9, 9, 9};
+    ASSERT_EQ(current(pose, pressed), arm::QD_ARM_OK);
+    EXPECT_EQ(mode(), arm::CURRENT_POS) << "switched by itself";
+    EXPECT_EQ(pressed[1], 1);
+
+    // The same chain in this process, on the same counts, read column by column.
+    torvik::ArmRecord r = serialArm();
+    for (size_t i = 0; i < 8; ++i)
+        torvik::GetArmReading().countsPerDegree[i] = r.encoderLines[i] * 4 / 360.0;
+    double joints[torvik::kJointValues] = {};
+    for (size_t i = 0; i < 6; ++i)
+        joints[i] = counts[i];
+    auto k = r.kinematics;
+    double expected[16];
+    torvik::ArmForwardKinematics(r, k.data(), joints, {0, 0, 0}, expected);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col)
+            EXPECT_NEAR(pose[4 * col + row], expected[4 * row + col], 1e-9) << row << " " << col;
+        EXPECT_EQ(pose[4 * row + 3], 0);
+    }
+    EXPECT_EQ(pose[15], 1.0);
+
+    EXPECT_EQ(end(), arm::QD_ARM_OK);
+    EXPECT_EQ(connected(), 0);
+    EXPECT_EQ(end(), arm::QD_ARM_NOT_CONNECTED);
+}
+
+TEST_F(QuendaArmPlugin, ParametersOfTheContract)
+{
+    load();
+    auto getParameter = bound<arm_api::GetParameter>("GetParameter");
+    auto setParameter = bound<arm_api::SetParameter>("SetParameter");
+    int32_t value = -7;
+    EXPECT_FALSE(getParameter("NoSuchParameter", &value));
+    EXPECT_EQ(value, -7);
+    int16_t duration = 0;
+    ASSERT_TRUE(getParameter("TriggerDuration", &duration));
+    EXPECT_EQ(duration, 200);
+    uint8_t on = 1, off = 0;
+    EXPECT_FALSE(setParameter("Tracker", &on));
+    EXPECT_TRUE(setParameter("Tracker", &off));
+    EXPECT_FALSE(setParameter("FullMode", &on)) << "stored and in effect, answered false";
+    int32_t forced = 3;
+    EXPECT_FALSE(setParameter("ForceMouseControl", &forced));
+}
+
+// The settings file's folders: absolute only, bare file names only.
+TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / ("quendaarm-ini-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::u16string ini = platform::fromNativePath((folder / "QDQuendaArm.ini").string());
+    auto write = [&](const std::string& text) {
+        std::ofstream(folder / "QDQuendaArm.ini") << "[QUENDAARM.DLL]\n" << text;
+    };
+    std::u16string file, spare;
+    write("");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare),
+              u"/opt/Quenda Technologies/QuendaArm/QuendaArmDLL/");
+    EXPECT_EQ(file, u"QuendaArmADK.dll");
+    EXPECT_EQ(spare, u"QuendaArm.dll");
+    write("BASEDIR=ProgramFiles\nSUBDIR=Drivers\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/opt/Drivers/");
+    write("SUBDIR=/srv/arm\nFILENAME=Mine.so\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/srv/arm/");
+    EXPECT_EQ(file, u"Mine.so");
+    write("SUBDIR=relative/folder\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"") << "never relative to the host";
+    fs::remove_all(folder);
+}
+
+} // namespace

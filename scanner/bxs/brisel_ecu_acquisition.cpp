@@ -1,0 +1,232 @@
+// CQD_Ecu's acquisition: the unit set up, the software trigger, the frame-reading and processing threads, the stop.
+#include "scanner/bxs/brisel_ecu.h"
+
+#include "platform/named_event.h"
+#include "scanner/bxs/brisel_host.h"
+#include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
+
+#include <cstdio>
+
+namespace bxs {
+namespace {
+
+constexpr uint32_t kLineReceivedWaitMs = 1000;
+constexpr int64_t kTemperatureRefreshMs = 12000;
+constexpr uint8_t kBothImagers = 3, kSoftwareTrigger = 3;
+
+std::unique_ptr<platform::Event> manualEvent(bool set)
+{
+    return platform::Event::create(platform::EventReset::Manual, set);
+}
+
+// Waits for `event` or the stop; true when `event` ended the wait.
+bool waitOrStop(platform::Event& event, platform::Event& stop, uint32_t timeoutMs)
+{
+    platform::Event* both[] = {&event, &stop};
+    const platform::WaitOutcome o = platform::Event::waitForAny(both, timeoutMs);
+    return o.status == platform::WaitStatus::Signaled && o.index == 0;
+}
+
+void markFailed(uint32_t* frame)
+{
+    frame[0] = kFrameNotRead;
+    frame[kTrailerWord] = kFrameNotRead;
+}
+
+} // namespace
+
+bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, not used*/)
+{
+    if (m_Acquiring)
+        StopAcquisition();
+    if (m_Host)
+        m_Aqc.toggle = m_Host->CurrentVideo().HCBlackOrWhite != 0;
+    sleepMs(200);
+    Brisel_ResetProcessedImageFifos(m_Handle);
+    m_TriggerPolarityInverted = platform::Event::exists(u"QDEventInvertTriggerPolarity");
+    if (m_TriggerPolarityInverted)
+        std::printf("Inverse Trigger Polarity.\n");
+    Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, kind != 0 ? m_TriggerPulseWidth : 0);
+    sleepMs(50);
+    Brisel_SetTriggerSource(m_Handle, 0, 0);
+    if (const int r = Brisel_SetModeAcquisition(m_Handle, 2, 1); r != BRISEL_OK) {
+        std::printf("Brisel_SetModeAcquisition FAILED (%d)\n", r);
+        return false;
+    }
+    Brisel_SetSizeAcquisition(m_Handle, kBothImagers, 1, 1024);
+
+    m_ImageAProcessed = manualEvent(false);
+    m_ImageBProcessed = manualEvent(false);
+    m_TriggerSent = manualEvent(false);
+    m_StopAcquisition = manualEvent(false);
+    m_Thread1Terminated = manualEvent(true);
+    m_Thread2Terminated = manualEvent(true);
+    m_ECUMessageReceived = platform::Event::create(platform::EventReset::Automatic, false);
+    m_Running = true;
+    m_Thread1 = std::thread([this] { ThreadAttenteLigne(); });
+    m_Thread2 = std::thread([this] { ThreadTraitementLigne(); });
+    m_Acquiring = true;
+    return RequestAcquisition();
+}
+
+bool CQD_Ecu::RequestAcquisition()
+{
+    if (!m_Running) {
+        std::printf("QDBXS: RequestAcquisition while acquisition has been stopped!\n");
+        return true;
+    }
+    m_TriggerTime = nowMs();
+    if (const int r = Brisel_LaunchTrigger(m_Handle, kBothImagers, kSoftwareTrigger, kBothImagers); r != BRISEL_OK)
+        std::printf("Brisel_LaunchTrigger FAILED (%d)\n", r);
+    std::this_thread::yield();
+    m_TriggerSent->set();
+    return true;
+}
+
+void CQD_Ecu::LineReceived()
+{
+    if (m_ECUMessageReceived)
+        m_ECUMessageReceived->set();
+}
+
+void CQD_Ecu::StopAcquisition()
+{
+    if (!m_Acquiring)
+        return;
+    if (!m_StopAcquisition) { // no threads were started
+        m_Acquiring = false;
+        return;
+    }
+    std::printf("CQD_ECU::StopAcquisition...\n");
+    m_Running = false;
+    m_StopAcquisition->set();
+    // Every wait of both threads includes the stop; thread 1's device wait ends with the
+    // library's time-out, after which the cleared flag ends its poll.
+    if (m_Thread1.joinable())
+        m_Thread1.join();
+    if (m_Thread2.joinable())
+        m_Thread2.join();
+    Brisel_ResetProcessedImageFifos(m_Handle);
+    std::printf("CQD_ECU::StopAcquisition OK\n");
+    m_ImageAProcessed.reset();
+    m_ImageBProcessed.reset();
+    m_TriggerSent.reset();
+    m_StopAcquisition.reset();
+    m_Thread1Terminated.reset();
+    m_Thread2Terminated.reset();
+    m_ECUMessageReceived.reset();
+    Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, 0); // trigger output off
+    sleepMs(300);
+    Brisel_ResetProcessedImageFifos(m_Handle);
+    m_Acquiring = false;
+}
+
+bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)
+{
+    uint8_t level = 0;
+    while (m_Running) {
+        const int r = Brisel_GetProcessedImageFifoLevel(m_Handle, type, &level);
+        if (r != BRISEL_OK) {
+            std::printf("Brisel_GetProcessedImageFifoLevel FAILED (%d)\n", r);
+            level = 0;
+        }
+        if (level != 0)
+            break;
+    }
+    if (!m_Running)
+        return false;
+    const int r = Brisel_GetProcessedImage(m_Handle, type, reinterpret_cast<uint8_t*>(buffer));
+    if (r != BRISEL_OK) {
+        std::printf(type == 1 ? "Brisel_GetProcessedImage(A) FAILED (%d)\n" : "Brisel_GetProcessedImage(B) FAILED (%d)\n", r);
+        markFailed(buffer);
+    }
+    return true;
+}
+
+void CQD_Ecu::ThreadAttenteLigne()
+{
+    m_Thread1Terminated->reset();
+    waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
+    while (m_Running) {
+        if (const int r = Brisel_WaitEventImageProcessed(m_Handle); r != BRISEL_OK) {
+            std::printf("Brisel_WaitEventImageProcessed FAILED (%d)\n", r);
+            m_Running = false;
+            break;
+        }
+        if (readFrame(1, m_FrameA.data()))
+            m_ImageAProcessed->set();
+        if (readFrame(2, m_FrameB.data()))
+            m_ImageBProcessed->set();
+        m_TriggerSent->reset();
+        if (m_Running)
+            waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
+    }
+    m_TriggerSent->reset();
+    m_Thread1Terminated->set();
+    std::printf("Arret de ThreadAttenteLigne\n");
+}
+
+void CQD_Ecu::ThreadTraitementLigne()
+{
+    m_Thread2Terminated->reset();
+    sleepMs(100);
+    int64_t lastTemperature = -kTemperatureRefreshMs;
+    double temperature = 30.0;
+    while (m_Running) {
+        LaserLineProfile* record = AllocateLaserLineProfile(kTwoImagerWordCapacity, 0);
+        const bool aArrived = waitOrStop(*m_ImageAProcessed, *m_StopAcquisition, platform::kWaitInfinite);
+        m_ImageAProcessed->reset();
+        const bool aOk = aArrived && m_Running;
+        const bool bArrived = waitOrStop(*m_ImageBProcessed, *m_StopAcquisition, platform::kWaitInfinite);
+        m_ImageBProcessed->reset();
+        const bool bOk = bArrived && m_Running;
+        if (!record) {
+            std::printf("QDBXS: no memory for a line record\n");
+            continue;
+        }
+        DecodeSettings s = m_Host ? m_Host->LineSettings() : DecodeSettings{};
+        if (nowMs() - lastTemperature >= kTemperatureRefreshMs) {
+            temperature = GetTemperature(false);
+            lastTemperature = nowMs();
+        }
+        s.temperature = temperature;
+        s.triggerTimeMs = m_TriggerTime;
+        {
+            std::lock_guard lock(m_SettingsLock);
+            s.longestIntegrationUs = m_LongestIntegrationTime;
+        }
+        const bool both = BuildTwoImagerRecord(*record, aOk ? m_FrameA.data() : nullptr, bOk ? m_FrameB.data() : nullptr, s);
+        if (!m_Running) {
+            FreeLaserLineProfile(record);
+            break;
+        }
+        if (both)
+            applyExposure(*record);
+        if (m_Host)
+            m_Host->PostLine(record);
+        else
+            FreeLaserLineProfile(record);
+        waitOrStop(*m_ECUMessageReceived, *m_StopAcquisition, kLineReceivedWaitMs);
+    }
+    std::printf("Arret de ThreadTraitementLigne\n");
+    m_Thread2Terminated->set();
+}
+
+void CQD_Ecu::applyExposure(LaserLineProfile& record)
+{
+    if (!m_Host)
+        return;
+    const ExposureDecision d = AutoExposure(ImagerFields::aqcIntensity(record, 0), ImagerFields::aqcIntensity(record, 1),
+                                            m_Host->CurrentVideo(), m_Host->AqcTarget(), m_Aqc);
+    if (!d.send)
+        return;
+    SetIntegrationTimes(d.timeA, d.timeB);
+    std::lock_guard lock(m_SettingsLock);
+    if (d.storeIndexes) {
+        m_IntegrationIndexA = d.indexA;
+        m_IntegrationIndexB = d.indexB;
+    }
+}
+
+} // namespace bxs
