@@ -15,6 +15,22 @@ using platform::log;
 namespace core {
 namespace {
 
+// QD_LINE_POINTS_MAX promises hosts a buffer size: the most image points any producer's line can
+// carry: format 1 spends one word on a point at best between its code and its closing 0, the others
+// two words a point after their header (the code and one count, two for format 2).
+constexpr uint32_t mostPoints(line_format::Format f)
+{
+    if (f.code == 1)
+        return f.wordCapacity - 2;
+    return (f.wordCapacity - (f.code == 2 ? 3 : 2)) / 2;
+}
+static_assert(mostPoints(line_format::kFirstPellix) <= QD_LINE_POINTS_MAX);
+static_assert(mostPoints(line_format::kBrisel) <= QD_LINE_POINTS_MAX);
+static_assert(mostPoints(line_format::kCorvel) <= QD_LINE_POINTS_MAX);
+static_assert(mostPoints(line_format::kSimulator) <= QD_LINE_POINTS_MAX);
+static_assert(mostPoints(line_format::kPellixII) <= QD_LINE_POINTS_MAX);
+static_assert(mostPoints(line_format::kHarlenP3) <= QD_LINE_POINTS_MAX);
+
 // Owns a named mutex for one list operation, waited on for at most 100 ms.
 class Held {
 public:

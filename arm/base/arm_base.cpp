@@ -45,7 +45,7 @@ int32_t CQD_ArmBase::GetTriggeredPositionAndJointAngles(double* pose, uint8_t* b
 // The ball touched a reference sphere of `sphereDiameter` from every pose; the ball's own diameter is the
 // record's (its absolute value: a negative one only means it is found automatically).
 int32_t CQD_ArmBase::CalibrateOnReferenceSphere(int32_t poseCount, const double* poses, uint8_t* record,
-                                               double sphereDiameter)
+                                                double sphereDiameter)
 {
     double ball;
     std::memcpy(&ball, record + kProbeDiameterOffset, sizeof ball);

@@ -9,11 +9,11 @@
 namespace arm {
 
 struct PivotResult {
-    CQD_Point tip;         // the tip centre in the tool frame, mm
-    double quality = 0;    // mean distance of the tips from their common point in the last cycle, mm
-    double removed = 0;    // share of the poses left out, percent
+    CQD_Point tip; // the tip centre in the tool frame, mm
+    double quality = 0; // mean distance of the tips from their common point in the last cycle, mm
+    double removed = 0; // share of the poses left out, percent
     bool estimated = false; // a tip was computed (a sphere passes through the positions)
-    bool ok = false;        // and it is good
+    bool ok = false; // and it is good
 };
 
 // Pivot calibration (the tip rests in a socket while the arm turns about it): a sphere through the

@@ -61,6 +61,41 @@ CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder) : m_PluginFolder(s
     quendaarm::BindArmDriver(m_PluginFolder, m_Driver);
     m_CalibrationPath = QD_GetQuendaArmConfigCalibrationFile();
     m_ButtonCount = int32_t(QD_GetQuendaArmConfigNbButtons());
+    const std::u16string tracker = platform::joinPath(m_PluginFolder, u"Tracker");
+    m_TrackerAvailable = platform::fileExists(platform::joinPath(tracker, u"QuendaTrackmate.exe")) ||
+        platform::fileExists(platform::joinPath(tracker, u"QuendaTrackmate"));
+}
+
+bool CQDQuendaArmApp::loadTrackerData()
+{
+    if (!m_TrackerAvailable)
+        return true;
+    if (!ReadTrackerInfo(m_Tracker))
+        log("Failed to read Quenda Arm Tracker data.");
+    if (!m_Tracker.IsEnabled() || m_TrackerConfirmed)
+        return true;
+    const int answer = platform::messageBox(
+        nullptr,
+        u"Measurements are currently set to be in the Tracker's coordinate system.\nWould you like to continue "
+        u"measuring in that coordinate system?\nIf you press \"No\", measurements will switch to the coordinate "
+        u"system of the arm.",
+        u"QDQuendaArm", platform::MB_YESNOCANCEL | platform::MB_ICONWARNING | platform::MB_TOPMOST);
+    if (answer == platform::IDYES) {
+        m_TrackerConfirmed = true;
+        return true;
+    }
+    if (answer == platform::IDNO) {
+        m_Tracker.SetEnabled(false);
+        WriteTrackerInfo(m_Tracker);
+        return true;
+    }
+    return false;
+}
+
+void CQDQuendaArmApp::toTracker(double pose[16]) const
+{
+    if (m_TrackerAvailable && m_Tracker.IsEnabled())
+        ApplyTrackerTransform(m_Tracker, pose);
 }
 
 CQDQuendaArmApp::~CQDQuendaArmApp()
@@ -105,6 +140,11 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         box(u"Unable to connect to the arm.");
         return QD_ARM_NOT_CONNECTED;
     }
+    // A failure after the arm was opened closes it again: nothing stays open behind a refusal.
+    auto failed = [&](int32_t code) {
+        f.CloseArmConnection();
+        return code;
+    };
     int32_t loaded = 0;
     if (f.ReadArmParameters2)
         loaded = f.ReadArmParameters2(m_CalibrationPath.c_str());
@@ -115,7 +155,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     if (loaded != 0) {
         logf("ReadArmParameters failed, return value = %d\n", loaded);
         box(u"Unable to read arm parameters.\nPlease check the TAB calibration file.");
-        return QD_ARM_PARAMETERS_UNREADABLE;
+        return failed(QD_ARM_PARAMETERS_UNREADABLE);
     }
     if (f.EnableTracker)
         f.EnableTracker(0);
@@ -134,14 +174,14 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         if (r == kDriverWrongModel) {
             logf("ResetArm failed, return value = %d\n", r);
             box(u"Error: The selected TAB file does not match the detected arm model!");
-            return QD_ARM_FAILED;
+            return failed(QD_ARM_FAILED);
         }
         if (r == kDriverWrongSerial) {
             if (platform::messageBox(nullptr, u"Warning: wrong S/N! The selected TAB file is for another arm.",
                                      u"QDQuendaArm",
                                      platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
                 logf("ResetArm failed, return value = %d\n", r);
-                return QD_ARM_FAILED;
+                return failed(QD_ARM_FAILED);
             }
         } else if (startsWithNoCase(port, u"COM")) {
             logf("Serial Torvik arm used on port %s.\n", platform::toUtf8(port).c_str());
@@ -149,7 +189,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         } else {
             logf("ResetArm failed, return value = %d\n", r);
             box(u"Unable to connect to the arm.");
-            return QD_ARM_PARAMETERS_UNREADABLE;
+            return failed(QD_ARM_PARAMETERS_UNREADABLE);
         }
     }
     m_SerialNumber[sizeof m_SerialNumber - 1] = 0;
@@ -171,12 +211,14 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         if (!f.InitArm) {
             log("InitArm failed, return value = 0\n");
             box(u"Your QuendaArm driver is too old. Please update it.");
-            return QD_ARM_DRIVER_TOO_OLD;
+            return failed(QD_ARM_DRIVER_TOO_OLD);
         }
         f.InitArm();
     }
     if (f.EnableTrayIcon)
         f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
+    if (!loadTrackerData())
+        return failed(QD_ARM_FAILED);
     const int32_t axes = f.ReadArmMaxAxis ? f.ReadArmMaxAxis() : 0;
     if (axes != m_AxisCount) {
         m_AxisCount = axes;
@@ -264,6 +306,8 @@ int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
         if (r != 0 || !(flags & kFlagTrigger))
             break;
     }
+    if (!loadTrackerData())
+        return QD_ARM_FAILED;
     return QD_ARM_OK;
 }
 
@@ -364,8 +408,10 @@ int32_t CQDQuendaArmApp::current(double* pose, uint8_t* buttons, int32_t* angleC
         std::memcpy(buttons, m_Buttons, sizeof m_Buttons);
     if (flags & kFlagNoData)
         return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
-    if (pose)
+    if (pose) {
         std::memcpy(pose, read, sizeof read);
+        toTracker(pose);
+    }
     jointAngles(angleCount, angles, flag);
     return QD_ARM_OK;
 }
@@ -390,8 +436,10 @@ int32_t CQDQuendaArmApp::triggered(double* pose, uint8_t* buttons, int32_t* angl
     if (flags & kFlagNoData)
         return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
     if ((flags & kFlagTrigger) || m_Mode == TOUCH_PROBE) {
-        if (pose)
+        if (pose) {
             std::memcpy(pose, read, sizeof read);
+            toTracker(pose);
+        }
         jointAngles(angleCount, angles, flag);
         return QD_ARM_OK;
     }
@@ -542,7 +590,7 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     if (key == "Tracker") {
         if (byte())
             return false;
-        m_TrackerDisabled = true;
+        m_TrackerAvailable = false; // for as long as the plug-in stays loaded
         log("Disable Tracker Transform\n");
         return true;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "arm/base/arm_base.h"
+#include "arm/base/arm_to_tracker_transform.h"
 #include "arm/plugin/quenda_arm_driver.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     const std::u16string& calibrationPath() const { return m_CalibrationPath; }
     const std::string& armModel() const { return m_ArmModel; }
     int32_t buttonCount() const { return m_ButtonCount; }
+    bool trackerAvailable() const { return m_TrackerAvailable; }
+    const ArmToTrackerTransform& trackerTransform() const { return m_Tracker; }
 
 private:
     // One read by the function the settings call for; its result, the pose as the contract has it
@@ -66,6 +69,9 @@ private:
     int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     bool refreshCalibrationPath();
+    // Reads the tracker file and asks the tracker question; false when the user cancelled.
+    bool loadTrackerData();
+    void toTracker(double pose[16]) const;
     void probeBookkeeping();
 
     std::u16string m_PluginFolder;
@@ -75,7 +81,9 @@ private:
     int32_t m_Mode = 0;
     bool m_AlreadyConnectedIsError = false, m_Metrolog = false, m_FullMode = false;
     bool m_AllAxesReferenced = false;
-    bool m_TrackerDisabled = false;
+    bool m_TrackerAvailable = false; // the tracker program lies below the plug-in's folder
+    bool m_TrackerConfirmed = false;
+    ArmToTrackerTransform m_Tracker;
     std::string m_ArmModel;
     std::u16string m_CalibrationPath;
     int32_t m_AxisCount = 0;

@@ -1,4 +1,4 @@
-/* QuendaCore's named codes: the toolkit error codes (QD_GetLastErrorCode) and the client callback codes. */
+/* QuendaCore's named codes: error codes, client callback codes, machine types, scan method flags, modes and layouts. */
 #ifndef QUENDA_CODES_H
 #define QUENDA_CODES_H
 
@@ -74,7 +74,9 @@ enum QD_ErrorCode {
 /* Client callback codes (the first argument of QD_ClientCallbackFunction) and their data blocks,
    little-endian, owned by the toolkit and valid only during the call. */
 enum QD_CallbackCode {
-    QD_CB_POSITIONING_RESULTS = 10,  /* uint32 n, n index records, 1 status byte, double diameter deviation */
+    QD_CB_POSITIONING_RESULTS = 10,  /* uint32 n, n index records (176 bytes, 208 from the Ext window), 1 status
+                                        byte (0 done, 3 failed, 4 diameter off by more than 1 mm), double
+                                        measured minus nominal diameter (1000.0: none); n x record + 13 bytes */
     QD_CB_VIDEO_SETUP_NOTICE = 11,   /* none: relayed from the video set-up window */
     QD_CB_COMMAND_STARTS = 12,       /* uint32: the scan method flags in force */
     QD_CB_ACQUISITION_ENDS = 13,     /* none */
@@ -95,5 +97,51 @@ enum QD_CallbackCode {
     QD_CB_PROBE_WINDOW_CLOSES_2 = 65, /* uint32: the number of probes (-1 when no result) */
     QD_CB_ASYNCHRONOUS_ERROR = 255   /* uint32: the toolkit error code, or the plug-in's own error number */
 };
+
+/* Machine types of QD_InitQUENDA (any other value is refused with error 6). Accepted: 0, 1, 2, 9 to 15,
+   20, 21, 30, 40, 50 to 53, 60 to 66, 70, 74, 75, 90, 99, 100. */
+enum QD_MachineType {
+    QD_MACHINE_NO_POSITION = 0,     /* lines come out without a machine pose (identity) */
+    QD_MACHINE_COUNTERS_FIRST = 1,  /* 1 to 9: the pose comes from the scanner's encoder counters */
+    QD_MACHINE_COUNTERS_LAST = 9,   /*   (1 and 2 also need initialised counters before a scan) */
+    QD_MACHINE_ARM = 10,            /* 10 to 99: arms and other pose sources, asked by code 31 */
+    QD_MACHINE_ARM_LAST = 99,
+    QD_MACHINE_ARM_LIMITED_RATE = 74, /* what an arm type becomes at QD_BeginAcquisition when
+                                         the setting ToolTrayMaxRate is above 0 */
+    QD_MACHINE_OTHER = 100          /* a pose source asked by code 31 */
+};
+
+/* Scan method flags, the first argument of QD_InitAcquisition (several may be or-ed). */
+enum QD_ScanMethodFlag {
+    QD_METHOD_CONTINUOUS = 0,      /* the scanner runs at the frequency given */
+    QD_METHOD_REQUEST = 1,         /* the toolkit asks the scanner for every acquisition (frequency not checked) */
+    QD_METHOD_UNSUPPORTED = 2,     /* refused with error 15 */
+    QD_METHOD_MODE_5 = 4,          /* the scanner's acquisition mode 5 (bits 0 and 1 then not looked at) */
+    QD_METHOD_NO_POSITIONS = 8,    /* lines come out without poses (only such a scan can be locked) */
+    QD_METHOD_PER_IMAGER = 16,     /* two-imager lines come out imager by imager (second count) */
+    QD_METHOD_POSITIONING = 32     /* a positioning scan */
+};
+
+/* QD_BeginAcquisition's argument. */
+enum QD_AcquisitionStart {
+    QD_START_RESUME = 0, /* while QD_LockScan holds the scan, the scanner is not restarted */
+    QD_START = 1         /* start the scanner */
+};
+
+/* Sizes of the buffers the exports fill. */
+#define QD_VERSION_BUFFER_SIZE 20  /* QD_InitQUENDA's version text ("v20.2.0" and its terminator) */
+#define QD_LINE_POINTS_MAX 2048    /* most points of one line of any scanner the toolkit loads:
+                                      QD_GetXYZLaserLine's xyz needs 3 doubles a point, its colours
+                                      1 + 3 bytes a point */
+#define QD_NAME_SIZE 64            /* name buffers of QD_GetVideoSettings, QD_GetVideoSettingRecorded, QD_ReadCMM */
+
+/* A pose, a positioning matrix or any 4x4 transform: 16 doubles, column-major (element r + 4c is row r,
+   column c), rotation in elements 0-2, 4-6, 8-10, translation in millimetres in 12, 13, 14, and
+   element 15 = 1. A machine pose whose element 15 is not above 0 carries no position. */
+#define QD_MATRIX_ELEMENTS 16
+#define QD_MATRIX_TX 12
+#define QD_MATRIX_TY 13
+#define QD_MATRIX_TZ 14
+#define QD_MATRIX_W 15
 
 #endif

@@ -155,10 +155,14 @@ typedef void (*QD_ScanEventCallback)(int value, void* data, int32_t size);
 
 /* ---- Start-up, shut-down and host integration ---- */
 
-/* Starts the toolkit at low level: machine type (0, 1, 2, 9-15, 20, 21, 30, 40, 50-53, 60-66, 70, 74,
-   75, 90, 99, 100), calibration file name in the data folder's "Calibration" folder, version buffer of at
-   least 20 bytes (receives "v20.2.0"), client callback (required), client code (selects the private
-   registers), language code ("US", "fr", ... or null), instance. Errors 2, 4, 6, 9, 34, 41. */
+/* Starts the toolkit at low level: window (a live widget of the process's Qt application, one made by
+   QDHost_CreateWindow of quenda_host.h, or null; anything else is refused with error 41), machine type
+   (QD_MachineType: 0, 1, 2, 9-15, 20, 21, 30, 40, 50-53, 60-66, 70, 74, 75, 90, 99, 100), calibration
+   file name in the data folder's "Calibration" folder (null: the current one), version buffer of
+   QD_VERSION_BUFFER_SIZE bytes or more (receives "v20.2.0"; may be null), client callback (required),
+   client code (selects the private registers), language code ("US", "fr", ... or null), instance.
+   The callback runs on this thread, inside the exports and the message loop. A started toolkit is
+   shut down first. Errors 2, 4, 6, 9, 34, 41. */
 bool QD_InitQUENDA(void* window, int machineType, const char* calibrationFile, char* version,
                    QD_ClientCallbackFunction callback, int clientCode, const char* language, unsigned instance);
 /* Starts the toolkit on the current machine description and calibration of the settings; the
@@ -196,26 +200,37 @@ const uint16_t* QD_GetLastErrorStringU(unsigned char code);
 
 /* ---- Acquisition and laser-line output ---- */
 
-/* Acquisition: method flags, frequency, smallest step between lines, positioning matrix (16 doubles,
-   column-major), decimation 1 to 500. The extended form takes the 208-byte index record.
-   Errors 15, 16, 18, 24, 29, 48. */
+/* Acquisition: method flags (QD_ScanMethodFlag), frequency (lines per second, at least 2 unless
+   QD_METHOD_REQUEST; arm machine types take at most the setting ArmMaxFrequency, default 250),
+   smallest step between the poses of two output lines (mm), positioning matrix (16 doubles,
+   QD_MATRIX_*), decimation 1 to 500. The extended form takes the 208-byte index record.
+   Errors 15, 16, 18, 24, 29, 35, 48. */
 bool QD_InitAcquisition(unsigned char method, unsigned frequency, float step, const double* positioning,
                         int decimation);
 bool QD_InitAcquisitionExt(unsigned char method, unsigned frequency, float step, const void* indexRecord,
                            int decimation);
-/* Starts (mode 1) or resumes the scanner's acquisition; lines then arrive through callback code 30. */
+/* Starts the scanner's acquisition (QD_START; QD_START_RESUME leaves a scan held by QD_LockScan
+   stopped); lines then arrive through callback code 30 (code 31 first asks for each line's pose on
+   the machine types that need one). While a toolkit positioning or scan window is open, begin and end
+   resume and pause its command. Errors 24, 29, 45, 49, 50. */
 bool QD_BeginAcquisition(unsigned char mode);
+/* Stops the scanner's acquisition (true when none runs); lines already queued can still be taken. */
 bool QD_EndAcquisition(void);
 
 /* One line as millimetre points; the number of lines queued before it, or -1 (errors 7, 20, 22, 24).
-   xyz holds 3 doubles per point of the sensor's widest line, pose 16 doubles, positionData the
-   position data given with the pose, colours one byte per point plus a flag byte; each may be null. */
+   xyz: 3 doubles a point, room for QD_LINE_POINTS_MAX points (first count + second count are written);
+   pose: 16 doubles (QD_MATRIX_*), not written by a scan without positions; positionData: the byte given
+   with the pose; colours: 1 + 3 x QD_LINE_POINTS_MAX bytes (byte 0 = 1 when colours follow). Every
+   output may be null. A line the step filter drops returns a positive count with both counts 0. */
 int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose, unsigned char* positionData,
                        int* lineNumber, int* frameId, unsigned char* colours);
 /* The machine pose (16 doubles, column-major, element 15 = 1) of the oldest line waiting for one;
-   the caller's array is not kept. Errors 21, 23, 24. */
+   the caller's array is not kept. A null pose or one whose element 15 is not above 0 carries no
+   position: it is ignored (true, no error code: the line keeps waiting), logged at the first one of
+   an acquisition and counted in the log at its end. Errors 21, 23, 24. */
 bool QD_SetMachinePosition(const double* pose, const void* positionData);
-/* The oldest line waiting for a pose has none: it is dropped. */
+/* The oldest line waiting for a pose has none: it is dropped (the host's answer to code 31 when the
+   machine gave no pose for that trigger). */
 bool QD_SetNoMachinePositionAvailable(void);
 /* A centre (millimetres) added to every output point; checks nothing. */
 void QD_SetSphereCenter(double x, double y, double z);
@@ -376,13 +391,21 @@ bool QD_InitMachine(const QD_MachineData* machineData);
 bool QD_GetPresetAxis(double* axes);
 /* Name (64 bytes), kind and the 1200-byte counter configuration of a machine file; each may be null. */
 bool QD_ReadCMM(const char* machineFile, char* name, int* kind, void* counterAxisConfig);
-/* Indices of a head file: their number (-1 on failure), then the records, room for that number. */
+/* The number of indices of a head file (-1 and error 64 when it cannot be read). */
 int QD_GetNbCMMIndices(const char* headFile);
+/* The head file's indices into records (room for the number QD_GetNbCMMIndices gave; their reserved
+   bytes and quality values are not written) and its current index (0 for a head of one index; may be
+   null). Error 64 when the file cannot be read. */
 bool QD_ReadCMMIndices(CQDToolkitIndex* records, int* currentIndex, const char* headFile);
+/* Replaces the head file's indices by count records (the head's other settings stay); a current index
+   at or above count becomes 0. Error 65 when the file cannot be written. */
 bool QD_SaveCMMIndices(const CQDToolkitIndex* records, int count, int currentIndex, const char* headFile);
-/* The scanner's positioning on an arm (16 doubles), kept in the arm's machine file; a null matrix
-   saves the identity. */
+/* The scanner's positioning on an arm (16 doubles) kept in the arm's machine file, and its valid flag.
+   A positioning stored for another scanner (model or serial number) gives the identity and leaves
+   valid unchanged; an unreadable file gives the identity and error 64. */
 bool QD_ReadArmPositioning(double* matrix, unsigned char* valid, const char* machineFile);
+/* Stores the positioning (marked valid, for the loaded scanner); a null matrix stores the identity and
+   keeps the valid flag. Error 65 when the file cannot be written. */
 bool QD_SaveArmPositioning(const double* matrix, const char* machineFile);
 /* The tool path of the positioning cycle; a diameter of -1 takes the configured sphere. With null
    poses only the count is given; the poses array holds that count. */

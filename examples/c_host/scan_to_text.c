@@ -78,19 +78,18 @@ int main(int argc, char** argv)
     pumpMessages = bind(library, "QDHost_PumpMessages");
 
     void* window = createWindow();
-    char version[20];
-    /* Machine type 9: the toolkit makes each line's pose from the scanner's counters. */
-    if (!initQuenda(window, 9, argv[2], version, onToolkitEvent, 1, "US", 0))
+    char version[QD_VERSION_BUFFER_SIZE];
+    /* A counter machine: the toolkit makes each line's pose from the scanner's counters. */
+    if (!initQuenda(window, QD_MACHINE_COUNTERS_LAST, argv[2], version, onToolkitEvent, 1, "US", 0))
         return fail("QD_InitQUENDA");
     const double positioning[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (!initAcquisition(0, 200, 0.0f, positioning, 1))
+    if (!initAcquisition(QD_METHOD_CONTINUOUS, 200, 0.0f, positioning, 1))
         return fail("QD_InitAcquisition");
-    if (!beginAcquisition(1))
+    if (!beginAcquisition(QD_START))
         return fail("QD_BeginAcquisition");
 
-    enum { kMostPoints = 4096 };
-    static double xyz[3 * kMostPoints];
-    double pose[16];
+    static double xyz[3 * QD_LINE_POINTS_MAX];
+    double pose[QD_MATRIX_ELEMENTS];
     int lines = 0;
     for (int waited = 0; lines < wanted && waited < 30000; waited += 10) {
         pumpMessages(10);

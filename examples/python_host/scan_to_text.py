@@ -3,9 +3,15 @@
 import ctypes
 import sys
 
+# Named constants of quenda_codes.h.
 QD_CB_LINE_READY = 30
 QD_CB_ASYNCHRONOUS_ERROR = 255
-MOST_POINTS = 4096
+QD_MACHINE_COUNTERS_LAST = 9
+QD_METHOD_CONTINUOUS = 0
+QD_START = 1
+QD_VERSION_BUFFER_SIZE = 20
+QD_LINE_POINTS_MAX = 2048
+QD_MATRIX_ELEMENTS = 16
 
 CALLBACK = ctypes.CFUNCTYPE(None, ctypes.c_ubyte, ctypes.c_void_p, ctypes.c_int32)
 
@@ -59,18 +65,18 @@ def main():
         return 1
 
     window = core.QDHost_CreateWindow()
-    version = ctypes.create_string_buffer(20)
-    # Machine type 9: the toolkit makes each line's pose from the scanner's counters.
-    if not core.QD_InitQUENDA(window, 9, calibration.encode(), version, callback, 1, b"US", 0):
+    version = ctypes.create_string_buffer(QD_VERSION_BUFFER_SIZE)
+    # A counter machine: the toolkit makes each line's pose from the scanner's counters.
+    if not core.QD_InitQUENDA(window, QD_MACHINE_COUNTERS_LAST, calibration.encode(), version, callback, 1, b"US", 0):
         return fail("QD_InitQUENDA")
-    positioning = (ctypes.c_double * 16)(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)
-    if not core.QD_InitAcquisition(0, 200, 0.0, positioning, 1):
+    positioning = (ctypes.c_double * QD_MATRIX_ELEMENTS)(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)
+    if not core.QD_InitAcquisition(QD_METHOD_CONTINUOUS, 200, 0.0, positioning, 1):
         return fail("QD_InitAcquisition")
-    if not core.QD_BeginAcquisition(1):
+    if not core.QD_BeginAcquisition(QD_START):
         return fail("QD_BeginAcquisition")
 
-    xyz = (ctypes.c_double * (3 * MOST_POINTS))()
-    pose = (ctypes.c_double * 16)()
+    xyz = (ctypes.c_double * (3 * QD_LINE_POINTS_MAX))()
+    pose = (ctypes.c_double * QD_MATRIX_ELEMENTS)()
     first, second, number, frame = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
     position_data = ctypes.c_ubyte()
     lines = 0

@@ -36,6 +36,8 @@ public:
     virtual int WaitReadable(int milliseconds) = 0;
     virtual int WaitWritable(int milliseconds) = 0;
     virtual void CloseSocket() = 0;
+    // The system's descriptor of the socket, -1 without one (or for a socket in memory).
+    virtual int Descriptor() const { return -1; }
 };
 
 } // namespace pxs

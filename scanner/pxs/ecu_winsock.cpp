@@ -1,5 +1,6 @@
 // The control-unit link's socket window: connection with a time-out, notifications relayed to the frame window.
 #include "scanner/pxs/ecu_winsock.h"
+#include "scanner/pxs/termination.h"
 
 #include "scanner/pxs/ecu_codes.h"
 
@@ -55,6 +56,7 @@ bool CWinsock::Connect(const std::string& addressText, const std::string& portTe
     CloseSocket();
     stream_ = std::move(stream);
     notifier_ = std::make_unique<platform::SocketNotifier>(*stream_, window_->handle(), kSocketMessage);
+    PublishUnitSocket(stream_->fd());
     return true;
 }
 
@@ -82,6 +84,9 @@ int CWinsock::WaitWritable(int milliseconds) { return stream_ ? stream_->waitWri
 
 void CWinsock::CloseSocket()
 {
+    // Withdrawn before the descriptor's number can be taken by another file.
+    if (stream_)
+        WithdrawUnitSocket(stream_->fd());
     notifier_.reset();
     stream_.reset();
 }

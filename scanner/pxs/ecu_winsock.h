@@ -34,7 +34,7 @@ public:
     void CloseSocket() override;
 
     // The socket's descriptor, -1 without one (the short parameter of its notifications).
-    int Descriptor() const;
+    int Descriptor() const override;
 
 private:
     platform::WindowHandle parent_;

@@ -1,13 +1,12 @@
 /* A host written in plain C from quenda_core.h alone: start-up on the simulators, registers, calibrations, video settings, a scan of 100 lines. */
 #include "core/include/quenda_core.h"
-#include "testing/c_client/host_platform.h"
+#include "core/include/quenda_host.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #define LINES 100
-#define MOST_POINTS 1024
 
 static int failures;
 static unsigned notified;
@@ -24,9 +23,9 @@ static void onToolkitEvent(unsigned char code, void* data, int32_t size)
 {
     (void)data;
     (void)size;
-    if (code == 30)
+    if (code == QD_CB_LINE_READY)
         ++notified;
-    else if (code == 255)
+    else if (code == QD_CB_ASYNCHRONOUS_ERROR)
         fprintf(stderr, "asynchronous error reported\n");
 }
 
@@ -98,16 +97,16 @@ static void videoSettings(void)
 
 static unsigned scan(void)
 {
-    static double xyz[3 * MOST_POINTS];
+    static double xyz[3 * QD_LINE_POINTS_MAX];
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     unsigned lines = 0;
-    if (!QD_InitAcquisition(0, 100, 0.0f, identity, 1) || !QD_BeginAcquisition(1)) {
+    if (!QD_InitAcquisition(QD_METHOD_CONTINUOUS, 100, 0.0f, identity, 1) || !QD_BeginAcquisition(QD_START)) {
         fprintf(stderr, "acquisition refused: error %u\n", QD_GetLastErrorCode());
         ++failures;
         return 0;
     }
     for (int waited = 0; lines < LINES && waited < 30000; waited += 2) {
-        testHostPump(2);
+        QDHost_PumpMessages(2);
         while (notified > 0 && lines < LINES) {
             int first = 0, second = 0, number = 0, frame = 0;
             double pose[16];
@@ -118,8 +117,8 @@ static unsigned scan(void)
                 ++failures;
                 break;
             }
-            CHECK(first + second > 0 && first + second <= MOST_POINTS);
-            CHECK(pose[15] == 1.0);
+            CHECK(first + second > 0 && first + second <= QD_LINE_POINTS_MAX);
+            CHECK(pose[QD_MATRIX_W] == 1.0);
             ++lines;
         }
     }
@@ -133,9 +132,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s CALIBRATION\n", argv[0]);
         return 2;
     }
-    char version[20];
+    char version[QD_VERSION_BUFFER_SIZE];
     CHECK(QD_GetLastErrorCode() == 0);
-    if (!QD_InitQUENDA(testHostWindow(), 9, argv[1], version, onToolkitEvent, 4660, "US", 0)) {
+    /* The toolkit's own host window: this program has no window system of its own. */
+    void* const window = QDHost_CreateWindow();
+    if (!QD_InitQUENDA(window, 9, argv[1], version, onToolkitEvent, 4660, "US", 0)) {
         fprintf(stderr, "start-up failed: %s\n", QD_GetLastErrorString((unsigned char)QD_GetLastErrorCode()));
         return 1;
     }
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
     const unsigned lines = scan();
     CHECK(lines == LINES);
     QD_EndQUENDA(1);
-    testHostClose();
+    QDHost_DestroyWindow(window);
     /* The result in the test runner's words, so that the test machinery knows a pass from its own faults. */
     if (failures)
         printf("[  FAILED  ] %u lines scanned, %d checks failed\n", lines, failures);

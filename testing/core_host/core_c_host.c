@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", path, 1);
     setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
     writeCalibration("fictor.cal", 10);    /* Fictor SIM: its plug-in is beside this host */
-    writeCalibration("pellix.cal", 1);     /* family PXS: no plug-in here */
+    writeCalibration("ensenso.cal", 14);   /* family Ensenso: no plug-in is built for it */
 
     char self[600];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -135,7 +135,11 @@ int main(int argc, char** argv)
     expectInitError(1, "fictor.cal", NULL, window, 9, "Null callback function");
     expectInitError(1, "fictor.cal", callback, NULL, 41, "Internal error");
     expectInitError(1, "absent.cal", callback, window, 4, "Calibration file not found");
-    expectInitError(1, "pellix.cal", callback, window, 34, "Unable to load the sensor");
+    /* Plug-ins are found beside the library too: the case holds only while none of that family is built. */
+    char ensenso[700];
+    snprintf(ensenso, sizeof ensenso, "%s/../QDEnsenso.so", self);
+    if (access(ensenso, F_OK) != 0)
+        expectInitError(1, "ensenso.cal", callback, window, 34, "Unable to load the sensor");
     expectInitError(63, "fictor.cal", callback, window, 2, "Bad installation");
     CHECK(lastCode() == 0);
 

@@ -61,6 +61,7 @@ CoreLibrary::CoreLibrary(const std::string& path) : m_Handle(open(path, m_Error)
     bind(SetMachinePosition, "QD_SetMachinePosition");
     bind(SetNoMachinePositionAvailable, "QD_SetNoMachinePositionAvailable");
     bind(SetSphereCenter, "QD_SetSphereCenter");
+    bind(ReadRegister_string, "QD_ReadRegister_string");
     bind(SaveCWQ, "QD_SaveCWQ");
 }
 

@@ -31,6 +31,7 @@ public:
     decltype(&QD_SetMachinePosition) SetMachinePosition = nullptr;
     decltype(&QD_SetNoMachinePositionAvailable) SetNoMachinePositionAvailable = nullptr;
     decltype(&QD_SetSphereCenter) SetSphereCenter = nullptr;
+    decltype(&QD_ReadRegister_string) ReadRegister_string = nullptr;
     decltype(&QD_SaveCWQ) SaveCWQ = nullptr;
 
 private:

@@ -50,7 +50,8 @@ void usage(FILE* out)
                "  Scans N laser lines (default 500) at F lines per second (default 200) on the arm\n"
                "  simulator and the scanner simulator, through the toolkit's exported functions, with\n"
                "  settings and data in a private temporary folder (--keep leaves it in place, with the\n"
-               "  libraries' log in scan.log; --verbose shows that log as it is written).\n"
+               "  libraries' log in scan.log; --verbose shows that log as it is written). The toolkit caps\n"
+               "  an arm's rate at its setting ArmMaxFrequency (250 by default): the program says so.\n"
                "  The program drives the arm and answers the toolkit's position requests itself; with\n"
                "  --high-level the toolkit starts from the simulated arm's machine description\n"
                "  (QDHL_InitializeQuendaToolkit) and asks the arm for every line's pose on its own.\n"
@@ -175,6 +176,23 @@ void printPoint(const char* label, const simulated::ScannedLine& line, size_t k)
 {
     std::fprintf(g_out, "  %s line %d point %zu: %.6f %.6f %.6f mm\n", label, line.lineNumber, k, line.xyz[3 * k],
                 line.xyz[3 * k + 1], line.xyz[3 * k + 2]);
+}
+
+// An arm's rate is capped by the toolkit's setting ArmMaxFrequency (register 0): say so before the
+// scan rather than let the rate line look like a slow scan.
+void sayWhenTheFrequencyIsLowered(simulated::CoreLibrary& core, unsigned asked)
+{
+    constexpr int kArmMaxFrequencyRegister = 0;
+    char text[32] = "";
+    core.ReadRegister_string(kArmMaxFrequencyRegister, text, sizeof text, nullptr);
+    char* end = nullptr;
+    const double limit = std::strtod(text, &end);
+    if (end == text || !(limit >= 0) || asked <= limit)
+        return;
+    std::fprintf(g_out,
+                 "Frequency lowered from %u to %u lines/s: the toolkit caps an arm's rate at its setting "
+                 "ArmMaxFrequency (section Arms, now \"%s\")\n",
+                 asked, unsigned(limit), text);
 }
 
 // The lines as a chain of the client's stripe records, saved through the toolkit's export.
@@ -345,6 +363,7 @@ int run(const Arguments& arguments)
     simulated::ScanOptions options;
     options.calibration = setup.calibrationName();
     options.machineType = 10;
+    sayWhenTheFrequencyIsLowered(core, arguments.frequency);
     options.highLevel = arguments.highLevel;
     options.frequency = arguments.frequency;
     options.lines = arguments.lines;

@@ -52,6 +52,10 @@ protected:
         fs::create_directories(folder_);
         // The plug-in and the driver it loads read the same hives as the test.
         ::setenv("QUENDA_REGISTRY_DIR", folder_.c_str(), 1);
+        // Tests run side by side: each has its own data folder (the tracker file lives there).
+        if (const char* data = std::getenv("XDG_DATA_HOME"))
+            dataHome_ = data;
+        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         platform::setRegistryFolders(folder_.string(), folder_.string());
         ASSERT_TRUE(pty_.ok());
         torvik::ProfileWriteString(u"Serial port", u"COM1", platform::fromUtf8(pty_.slavePath()), torvik::kArmStore);
@@ -68,6 +72,7 @@ protected:
         if (plugin_)
             ::dlclose(plugin_);
         ::unsetenv("QUENDA_REGISTRY_DIR");
+        dataHome_.empty() ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
         fs::remove_all(folder_);
     }
     void load()
@@ -83,6 +88,7 @@ protected:
     }
 
     fs::path folder_;
+    std::string dataHome_;
     std::string tab_;
     armsim::ArmSim arm_;
     armsim::PtyServer pty_{arm_};

@@ -3,6 +3,8 @@
 
 #include "arm/include/arm_contract.h"
 #include "arm/include/arm_plugin_api.h"
+#include "arm/plugin/quenda_arm_app.h"
+#include "platform/message_box.h"
 #include "arm/plugin/quenda_arm_driver.h"
 #include "framework/config/arm_settings.h"
 #include "platform/archive.h"
@@ -129,6 +131,77 @@ TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
     write("SUBDIR=relative/folder\n");
     EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"") << "never relative to the host";
     fs::remove_all(folder);
+}
+
+} // namespace
+
+// In process, with the tracker program below the plug-in's folder: the question, then poses in tracker coordinates.
+namespace {
+
+class QuendaArmTracker : public QuendaArmPlugin {
+protected:
+    void SetUp() override
+    {
+        QuendaArmPlugin::SetUp();
+        pluginFolder_ = folder_ / "plugin";
+        fs::create_directories(pluginFolder_ / "Tracker");
+        std::ofstream(pluginFolder_ / "Tracker" / "QuendaTrackmate") << "";
+        std::ofstream(pluginFolder_ / "QDQuendaArm.ini")
+            << "[QUENDAARM.DLL]\nFILENAME=QuendaArm2.so\nBASEDIR=" << platform::nativePath(platform::executableFolder())
+            << "\n";
+        trackerFile_ = platform::nativePath(trackerInfoFilePath());
+        fs::create_directories(fs::path(trackerFile_).parent_path());
+        previous_ = platform::setMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        platform::setMessageBoxHandler(previous_);
+        fs::remove(trackerFile_);
+        QuendaArmPlugin::TearDown();
+    }
+    fs::path pluginFolder_;
+    std::string trackerFile_;
+    platform::MessageBoxHandler previous_;
+    std::vector<std::u16string> boxes;
+    int answer = platform::IDYES;
+};
+
+TEST_F(QuendaArmTracker, PosesComeInTrackerCoordinatesOnceConfirmed)
+{
+    ArmToTrackerTransform t;
+    t.enabled = true;
+    const double shift[3] = {1000, -250, 40};
+    t.transform[12] = shift[0], t.transform[13] = shift[1], t.transform[14] = shift[2];
+    ASSERT_TRUE(WriteTrackerInfo(t));
+
+    CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+    ASSERT_TRUE(app.ready());
+    ASSERT_TRUE(app.trackerAvailable());
+    answer = platform::IDCANCEL;
+    EXPECT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_FAILED) << "the tracker question cancelled";
+    answer = platform::IDYES;
+    ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    EXPECT_EQ(boxes.size(), 2u);
+    double arm[16], tracker[16];
+    uint8_t off = 0;
+    ASSERT_EQ(app.GetCurrentPosition(tracker, nullptr), arm::QD_ARM_OK);
+    ASSERT_TRUE(app.SetParameter("Tracker", &off));
+    ASSERT_EQ(app.GetCurrentPosition(arm, nullptr), arm::QD_ARM_OK);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(tracker[12 + i], arm[12 + i] + shift[i], 1e-9);
+    EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
+
+    // Answered No: the file is switched off for every later user.
+    CQDQuendaArmApp second(platform::fromNativePath(pluginFolder_.string()));
+    answer = platform::IDNO;
+    ASSERT_EQ(second.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    ArmToTrackerTransform back;
+    ASSERT_TRUE(ReadTrackerInfo(back));
+    EXPECT_FALSE(back.enabled);
+    EXPECT_EQ(second.EndArm(), arm::QD_ARM_OK);
 }
 
 } // namespace

@@ -33,6 +33,10 @@ TEST_F(HarlenRig, OpenWakesTheHeadAndTellsItTheDataPort)
     // The closed handle is no longer accepted.
     EXPECT_EQ(Harlen_SetOutput(h, 1), -4);
     EXPECT_EQ(Harlen_Close(h), -4);
+    uint32_t size = 7;
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -4);
+    EXPECT_EQ(size, 7u) << "nothing written for a closed handle";
+    EXPECT_EQ(Harlen_GetStatus(h), 0); // a state: 0 for a closed handle as for null
     h = nullptr;
     EXPECT_NE(open(), nullptr);
 }

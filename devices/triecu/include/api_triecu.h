@@ -45,6 +45,9 @@ typedef struct TrivEcuCoderRecord {
 
 TRIECU_API TrivEcuContext* QuendaTrivEcu_Open(const char* address, uint16_t commandPort, uint16_t dataPort,
                                               uint32_t sendTimeoutMs, uint32_t receiveTimeoutMs);
+/* Switches the board to mode 0 and frees the context: 0; TRIECU_BAD_ARGUMENT for null; TRIECU_FAILED for
+   a context that is not the open one (already closed, say) or when mode 0 is refused (the board then
+   stays open). */
 TRIECU_API int32_t QuendaTrivEcu_Close(TrivEcuContext* c);
 /* 1 when the command socket has no pending error, else 0 (also for a null or stale context): a state, not a result code. */
 TRIECU_API int32_t QuendaTrivEcu_GetStatus(TrivEcuContext* c);

@@ -97,6 +97,8 @@ TEST_F(TriEcuRig, OpenPowersTheBoardAndTellsItTheDataPort)
     EXPECT_EQ(QuendaTrivEcu_Close(c), 0);
     EXPECT_EQ(QuendaTrivEcu_Close(c), -1);
     EXPECT_EQ(QuendaTrivEcu_SetOutput(c, 1), -4);
+    EXPECT_EQ(QuendaTrivEcu_GetNbBufferedData(c), -4);
+    EXPECT_EQ(QuendaTrivEcu_GetStatus(c), 0); // a state: 0 for a closed context as for null
     c = nullptr;
 }
 

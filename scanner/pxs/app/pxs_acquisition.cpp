@@ -272,7 +272,9 @@ void CQDPXSApp::OnLineMessage(uintptr_t code, LaserLineProfile* record)
         pxs::DisposeEcuMessage(message);
         return;
     case pxs::code::kContinuousTouchProbe:
-        // The touch-probe callback comes with the machine control; the record is freed here.
+        // The callback BeginTouchProbe stored gets the probe event; the record is freed after it.
+        if (record && m_LineCallback)
+            m_LineCallback(record);
         pxs::DisposeEcuMessage(message);
         return;
     default:

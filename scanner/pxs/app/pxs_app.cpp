@@ -181,12 +181,8 @@ bool CQDPXSApp::InitEcu()
     if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
         return false;
     ApplyVideoParametersToCalibration();
-    if (!m_Ecu) {
-        m_Ecu = std::make_unique<pxs::CQD_Ecu>(*m_EcuFrame, SocketWindows(), LinkSettings());
-        m_Ecu->ConnectToUnit();
-        if (!m_Ecu->IsConnected())
-            m_Ecu.reset(); // the link showed its own connection error
-    }
+    if (!m_Ecu)
+        m_Ecu = NewLink();
     if (m_Ecu) {
         m_Ecu->GetSoftwareRelease();
         m_UnitRelease = m_Ecu->GetDriverSoftwareRelease();
@@ -197,7 +193,17 @@ bool CQDPXSApp::InitEcu()
             g_retryOnce = false;
             return InitEcu();
         }
-        // Installing the unit's software when it asks for it comes with the installation steps.
+        std::string program;
+        if (FindPecutProgram(&program) && m_Ecu->UpdateUnitSoftware(program) != 0) {
+            // The unit asks for the program offered.
+            RestoreUnitAutoexec();
+            if (InstallUnitSoftware()) {
+                m_Ecu->GetSoftwareRelease();
+                TraceLog(u"RELEASE ECU %d\n", int(m_Ecu->GetDriverSoftwareRelease()));
+            }
+        }
+    }
+    if (m_Ecu) {
         m_Ecu->GetSoftwareRelease();
         platform::pumpMessages();
         m_UnitRelease = m_Ecu->GetDriverSoftwareRelease();
@@ -320,17 +326,17 @@ bool CQDPXSApp::check_status()
                           u"Verify the state of the E.C.U then press OK to continue");
     TraceLog(u"Message %s\n", lost.c_str());
     ShowMessage(lost, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
-    while (!m_Ecu) {
-        m_Ecu = std::make_unique<pxs::CQD_Ecu>(*m_EcuFrame, SocketWindows(), LinkSettings());
-        m_Ecu->ConnectToUnit();
-        if (m_Ecu->IsConnected())
-            return true;
-        m_Ecu.reset();
-        if (ShowMessage(CQD_String(kCannotConnect), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) !=
-            platform::IDRETRY)
-            return false;
-    }
-    return true;
+    ReconnectAfter(0, true);
+    return m_Ecu != nullptr;
+}
+
+std::unique_ptr<pxs::CQD_Ecu> CQDPXSApp::NewLink()
+{
+    auto link = std::make_unique<pxs::CQD_Ecu>(*m_EcuFrame, SocketWindows(), LinkSettings());
+    link->ConnectToUnit();
+    if (!link->IsConnected())
+        link.reset(); // the link showed its own connection error
+    return link;
 }
 
 bool CQDPXSApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pxs {
 class CQD_Ecu;
@@ -71,6 +72,12 @@ public:
     bool StoreCalibration(void*) override { return true; }
     bool UpdateCalibration(void*) override { return true; }
     CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_INITIALISE(CounterAxisConfig* config) override;
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_CURRENT_READ(double* values) override;
+    bool COUNTER_DUMMY(const char* keyword, void*, int32_t* out) override;
+    bool BeginTouchProbe(void* callback) override;
+    bool EndTouchProbe() override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
     void GetVideoSettingsAQC(VideoParameters* parameters) override;
@@ -117,6 +124,23 @@ public:
     bool IsTriggeredAcquisitionRunning() const;
     bool IsVideoAcquisitionRunning() const;
 
+    // Installation of the unit's software (inside InitEcu when the unit asks for it).
+    bool FindPecutProgram(std::string* name);
+    bool IsAutoexecFromMeshara();
+    std::string GetFactoryPecutName();
+    void RestoreUnitAutoexec();
+    bool InstallUnitSoftware();
+
+    // The waits of the installation: the unit's file answers, its restarts.
+    struct InstallTimings {
+        uint32_t fetchWaitMs = 1000;
+        uint32_t afterStartupFilesMs = 4000;
+        uint32_t perFileMs = 1000;
+        uint32_t beforeCloseMs = 100;
+        uint32_t unitRestartMs = 18000;
+    };
+    void SetInstallTimings(const InstallTimings& timings) { m_InstallTimings = timings; }
+
     double GetEcuRelease() const { return m_UnitRelease; }
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
     uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
@@ -129,6 +153,8 @@ protected:
     virtual pxs::SocketWindowFactory SocketWindows();
     // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
     virtual int ShowMessage(const CQD_String& text, unsigned style);
+    // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
+    virtual std::string UnitSoftwareFolder() const;
 
 private:
     class Frame;
@@ -146,9 +172,15 @@ private:
     void PaceAfterProfile();
     void SetPriorityClass(uint32_t priorityClass);
     void CallErrorCallback(int32_t code);
+    std::unique_ptr<pxs::CQD_Ecu> NewLink();
+    bool WaitForTransfer();
+    std::string FetchUnitFirstLine(const std::string& remoteName);
+    // Closes the link, waits, and connects a new one (asking to retry when `askOnFailure`).
+    void ReconnectAfter(uint32_t waitMs, bool askOnFailure);
 
     std::unique_ptr<Frame> m_EcuFrame;
     std::unique_ptr<pxs::CQD_Ecu> m_Ecu;
+    InstallTimings m_InstallTimings;
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_ClientWindow = nullptr;

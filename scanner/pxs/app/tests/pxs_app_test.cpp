@@ -10,6 +10,7 @@
 #include "platform/qt/message_window.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
+#include "scanner/framework/include/counter_axis_config.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/include/scanner_messages.h"
 #include "scanner/pxs/ecu.h"
@@ -21,7 +22,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,9 @@ public:
     std::vector<std::u16string> boxes;
     int answer = platform::IDCANCEL;
     int reads = 0;
+    std::string unitFolder; // where the unit's software is carried; empty: none
+
+    std::string UnitSoftwareFolder() const override { return unitFolder; }
 
 protected:
     bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
@@ -79,7 +87,9 @@ protected:
         folder = std::filesystem::temp_directory_path() /
                  ("pxs-app-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(folder / "tmp");
+        // The unit's files fetched during a test land in the test's own folder.
+        ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
         platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
         ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Pxs.cal")));
         const CQD_String section = qd_config::sectionSensor();
@@ -258,6 +268,111 @@ TEST_F(PxsApp, MaximumAuthorizedFrequencyFollowsTheExposure)
     ASSERT_LE(integration, 14);
     EXPECT_EQ(app->MaximumAuthorizedFrequency(), int32_t(1000.0 / (exposure[integration] + 17)));
     EXPECT_EQ(app->GetFrequencyMax(), 60.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PxsApp, CountersGoThroughTheUnit)
+{
+    double values[6] = {};
+    CounterAxisConfig config{};
+    EXPECT_FALSE(app->COUNTER_CURRENT_READ(values)) << "no unit";
+    EXPECT_FALSE(app->COUNTER_PRESET(&config, values));
+    ASSERT_EQ(app->BeginSensor(), 1);
+
+    config.m_Enabled[1] = config.m_Enabled[4] = 1;
+    const double presets[6] = {1, 2.5, 3, 4, -5.25, 6};
+    sim.clearFrames();
+    ASSERT_TRUE(app->COUNTER_PRESET(&config, const_cast<double*>(presets)));
+    std::vector<std::pair<int, double>> sent; // axis, value of each preset frame
+    for (const auto& f : sim.frames())
+        if (f.size() >= 12 && f[1] == pxs::code::kCsynToMm && f[2] == 1) {
+            double v;
+            std::memcpy(&v, &f[4], sizeof v);
+            sent.emplace_back(f[3], v);
+        }
+    EXPECT_EQ(sent, (std::vector<std::pair<int, double>>{{2, 2.5}, {5, -5.25}})) << "only the enabled axes, 1-based";
+
+    ASSERT_TRUE(app->COUNTER_CURRENT_READ(values));
+    EXPECT_EQ(std::vector<double>(values, values + 6), (std::vector<double>{10, 20, 30, 40, 50, 60}));
+
+    int32_t done = -1;
+    EXPECT_FALSE(app->COUNTER_DUMMY("presetdone", nullptr, &done)) << "the keyword's case counts";
+    EXPECT_EQ(done, -1);
+    sim.update([](PxsUnitSim::State& s) { s.presetDone = false; });
+    ASSERT_TRUE(app->COUNTER_DUMMY("PresetDone", nullptr, &done));
+    EXPECT_EQ(done, 0);
+    sim.update([](PxsUnitSim::State& s) { s.presetDone = true; });
+    ASSERT_TRUE(app->COUNTER_DUMMY("PresetDone", nullptr, &done));
+    EXPECT_EQ(done, 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string bytesOf(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+TEST_F(PxsApp, TheProgramAndBitstreamAreInstalledWhenTheUnitAsks)
+{
+    const auto unit = folder / "QDPXS";
+    std::filesystem::create_directories(unit / "SUB");
+    std::ofstream(unit / "PECUT12.EXE") << "program";
+    std::ofstream(unit / "Pellix.bit") << "bitstream";
+    std::ofstream(unit / "EXTRA.TXT") << "not for the unit";
+    app->unitFolder = unit.string();
+    app->SetInstallTimings({200, 0, 0, 0, 0});
+    sim.update([](PxsUnitSim::State& s) {
+        s.files["C:\\AutoExec.bat"] = {};
+        const std::string marker = "rem --- Autoexec.bat genere par Meshara ---\r\nrest\r\n";
+        s.files["C:\\AutoExec.bat"].assign(marker.begin(), marker.end());
+        const std::string factory = "PECUT05\r\n";
+        s.files["C:\\CONFIG\\PECUT.TXT"].assign(factory.begin(), factory.end());
+    });
+    ASSERT_EQ(app->BeginSensor(), 1);
+    const auto files = sim.state().files;
+    ASSERT_TRUE(files.count("C:\\PECUT12.EXE"));
+    EXPECT_EQ(bytesOf(files.at("C:\\PECUT12.EXE")), "program");
+    ASSERT_TRUE(files.count("C:\\Pellix.bit"));
+    EXPECT_EQ(bytesOf(files.at("C:\\Pellix.bit")), "bitstream");
+    EXPECT_FALSE(files.count("C:\\EXTRA.TXT")) << "only the program and the bitstream go to the unit";
+    EXPECT_FALSE(files.count("C:\\SUB"));
+    EXPECT_EQ(bytesOf(files.at("C:\\EXEC.BAT")),
+              ":DEBUT\r\nC:\r\nCD\\\r\nPECUT12.EXE\r\nIF EXIST EXEC2.BAT CALL EXEC2.BAT\r\nGOTO DEBUT\r\n");
+    const std::string autoexec = bytesOf(files.at("C:\\AutoExec.bat"));
+    EXPECT_NE(autoexec.find("Copy C:\\PECUT05\\PECUT05.EXE C:\\\r\nCopy C:\\PECUT05\\PELLIX.BIT C:\\\r\ncall loop.bat\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytesOf(files.at("C:\\Loop.bat")).find("CD\\\r\nPECUT05\r\nC:\r\n"), std::string::npos);
+    EXPECT_GE(sim.connections(), 3) << "a new link after the start-up files and after the installation";
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp")) << "no copy of a unit file left";
+}
+
+TEST_F(PxsApp, AStartUpFileOfTheUnitsOwnIsLeftAndAnUnsafeFactoryNameIsNotWritten)
+{
+    const auto unit = folder / "QDPXS";
+    std::filesystem::create_directories(unit);
+    std::ofstream(unit / "PECUT12.EXE") << "program";
+    app->unitFolder = unit.string();
+    app->SetInstallTimings({200, 0, 0, 0, 0});
+    const std::string own = "rem --- Autoexec.bat genere par Meshara --- \r\n"; // a blank more: not the marker
+    sim.update([&](PxsUnitSim::State& s) { s.files["C:\\AutoExec.bat"].assign(own.begin(), own.end()); });
+    ASSERT_EQ(app->BeginSensor(), 1);
+    EXPECT_EQ(bytesOf(sim.state().files.at("C:\\AutoExec.bat")), own);
+    EXPECT_FALSE(sim.state().files.count("C:\\Loop.bat"));
+
+    app->EndSensor();
+    const std::string marker = "rem --- Autoexec.bat genere par Meshara ---\r\n";
+    const std::string factory = "PECUT05 & DEL *.*\r\n";
+    sim.update([&](PxsUnitSim::State& s) {
+        s.files["C:\\AutoExec.bat"].assign(marker.begin(), marker.end());
+        s.files["C:\\CONFIG\\PECUT.TXT"].assign(factory.begin(), factory.end());
+    });
+    ASSERT_EQ(app->BeginSensor(), 1);
+    const std::string loop = bytesOf(sim.state().files.at("C:\\Loop.bat"));
+    EXPECT_EQ(loop.find("DEL"), std::string::npos) << "the factory name never reaches a batch file";
+    EXPECT_NE(loop.find("PECUT01\r\nPECUT05\r\n"), std::string::npos);
 }
 
 } // namespace

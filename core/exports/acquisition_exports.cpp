@@ -1,4 +1,4 @@
-// The exported C functions of libQuendaCore: each forwards to the application object.
+// The exported start-up, error and acquisition functions of libQuendaCore: each forwards to the application object.
 #include "core/include/quenda_core.h"
 
 #include "core/error_texts.h"
