@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "platform/fd_io.h"
 #include "platform/log.h"
+#include "platform/path_watch.h"
 #include "platform/registry_hive.h"
 #include "platform/text.h"
 
@@ -141,11 +142,24 @@ void RegistryFile::refresh()
         return;
     }
     // No counter yet: the hive file is missing or was made without our writers (an installer).
+    if (path_.empty()) {
+        if (!loaded_)
+            load(0);
+        return;
+    }
+    // A hive found missing stays missing while nothing happens in its folder: no look at every read.
+    if (loaded_ && !stamp_.exists && absence_ && !absence_->changed())
+        return;
+    // From the second look on, armed before looking, so that a file made in between is noticed.
+    std::shared_ptr<PathAppearanceWatch> watch;
+    if (loaded_ && !stamp_.exists)
+        watch = PathAppearanceWatch::arm(path_);
     struct stat st {};
     Stamp stamp;
     if (::stat(path_.c_str(), &st) == 0)
         stamp = Stamp{true, st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim),
                       nanoseconds(st.st_ctim)};
+    absence_ = stamp.exists ? nullptr : std::move(watch);
     if (loaded_ && stamp == stamp_)
         return;
     stamp_ = stamp;
@@ -244,6 +258,7 @@ RegistryStatus RegistryFile::write(Change change)
         status = store(*next);
         uint64_t now = __atomic_add_fetch(counter_, 1, __ATOMIC_ACQ_REL);
         if (status == RegistryStatus::Ok) {
+            PathAppearanceWatch::announce(); // handles of this copy that found a hive missing look again
             hive_ = std::move(next);
             forgetKeys();
             cachedCounter_ = now;

@@ -11,7 +11,9 @@
 // through a temporary file and a rename, so a crash leaves the old or the new hive and writes of
 // other processes are never lost. The lock file also holds a change counter that writers bump:
 // a read re-parses the hive only when that counter moved, so reads of an unchanged hive cost no
-// system call. An edit of a hive file by hand is seen by the next process.
+// system call. An edit of a hive file by hand is seen by the next process. A missing hive file is
+// looked for again only when something changed in its folder (`PathAppearanceWatch`), so reads of
+// a missing hive cost no system call either.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 
 namespace platform {
 
+class PathAppearanceWatch;
 class RegistryHive;
 struct RegistryKey;
 
@@ -106,6 +109,7 @@ private:
         uint64_t device = 0, inode = 0, size = 0, mtime = 0, ctime = 0;
         bool operator==(const Stamp&) const = default;
     } stamp_;
+    std::shared_ptr<PathAppearanceWatch> absence_; // while the file is missing and its folder unchanged
     int lockFd_ = -1;
     int lockPid_ = 0; // the process that opened lockFd_
 };

@@ -56,7 +56,12 @@ bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
 
 } // namespace
 
-CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder) : m_PluginFolder(std::move(pluginFolder))
+CQDQuendaArmApp::CQDQuendaArmApp(std::u16string pluginFolder)
+    : m_PluginFolder(std::move(pluginFolder)), m_Mouse(m_Input, [] {
+          return uint32_t(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
+      })
 {
     quendaarm::BindArmDriver(m_PluginFolder, m_Driver);
     m_CalibrationPath = QD_GetQuendaArmConfigCalibrationFile();
@@ -102,6 +107,7 @@ CQDQuendaArmApp::~CQDQuendaArmApp()
 {
     if (m_Connected)
         EndArm();
+    stopBackground();
 }
 
 bool CQDQuendaArmApp::refreshCalibrationPath()
@@ -227,7 +233,72 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     m_CurrentProfile = f.GetCurrentProbeIndex ? f.GetCurrentProbeIndex() : 0;
     probeBookkeeping();
     m_Connected = true;
+    m_StopRequest = false;
+    startBackground();
     return QD_ARM_OK;
+}
+
+void CQDQuendaArmApp::startBackground()
+{
+    if (m_BackgroundAlive)
+        return;
+    if (m_Background.joinable())
+        m_Background.join();
+    m_BackgroundAlive = true;
+    m_Background = std::thread([this] { backgroundLoop(); });
+}
+
+void CQDQuendaArmApp::stopBackground()
+{
+    m_StopRequest = true;
+    if (m_Background.joinable() && m_Background.get_id() != std::this_thread::get_id())
+        m_Background.join();
+}
+
+void CQDQuendaArmApp::backgroundLoop()
+{
+    const int setting = int(QD_GetQuendaArmConfigMouseControl());
+    auto sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (setting == quendaarm::kMouseControlNothing && m_Mouse.forcedLevel() <= 0) {
+        m_BackgroundAlive = false;
+        return;
+    }
+    // A second of quiet first: a host that starts measuring at once never sees the thread poll.
+    for (int waited = 0; waited < 1000 && !m_StopRequest; waited += 10)
+        sleepMs(10);
+    if (m_StopRequest) {
+        m_BackgroundAlive = false;
+        return;
+    }
+    int period = 25;
+    int mode = IDLE;
+    {
+        std::lock_guard lock(m_DriverLock);
+        m_Mouse.deactivate();
+        m_Mouse.reset();
+        mode = GetAcquisitionMode();
+        const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+        if (f.IsWiFiSupported && f.IsWiFiUsed && f.IsWiFiSupported() && f.IsWiFiUsed())
+            period = 50;
+        if (mode == IDLE)
+            BeginAcquisition(INTERNAL);
+    }
+    if (mode == IDLE) {
+        while (!m_StopRequest) {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                std::lock_guard lock(m_DriverLock);
+                double pose[16];
+                uint8_t buttons[3];
+                if (GetCurrentPosition(pose, buttons) == QD_ARM_OK)
+                    m_Mouse.step(pose, buttons, setting);
+            }
+            while (!m_StopRequest && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(period))
+                sleepMs(1);
+        }
+        EndAcquisition();
+    }
+    m_BackgroundAlive = false;
 }
 
 void CQDQuendaArmApp::probeBookkeeping()
@@ -271,12 +342,73 @@ int32_t CQDQuendaArmApp::EndArm()
         log("Pas d'appel precedent a BeginArm, on ne fait rien\n");
         return QD_ARM_NOT_CONNECTED;
     }
+    stopBackground();
     if (m_Mode != IDLE)
         EndAcquisition();
     m_Driver.functions.CloseArmConnection();
     m_Connected = false;
     log("QuendaArm::EndArm DONE\n");
     return QD_ARM_OK;
+}
+
+bool CQDQuendaArmApp::switchProbeForMode(int32_t mode)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (f.IsAutoDetect && f.IsAutoDetect() > 0) {
+        logf("BeginAcq: Automatic hardware probe detection (#%d/#%d) is enabled => Software Auto-Switch is ignored\n",
+             f.GetCurrentProbeIndex ? f.GetCurrentProbeIndex() : -1, m_CurrentProfile);
+        return true;
+    }
+    if (!(f.SetProbeProfile && f.GetNbProbeProfiles && f.GetProbeInfo && f.GetCurrentProbeIndex))
+        return true;
+    if (mode != ASYNCHRONOUS && mode != SYNCHRONOUS) {
+        f.SetProbeProfile(m_CurrentProfile); // the user's probe comes back
+        return true;
+    }
+    // Scanning: a scanner profile, made when the arm has none.
+    m_CurrentProfile = f.GetCurrentProbeIndex();
+    const int32_t n = f.GetNbProbeProfiles();
+    for (int32_t i = 0; i <= n; ++i) {
+        int32_t type = 0;
+        double diameter = 0;
+        if (f.GetProbeInfo(i, &type, &diameter) != 0)
+            break;
+        if (type == 2) {
+            f.SetProbeProfile(i);
+            return true;
+        }
+    }
+    int32_t type = 0;
+    double diameter = 0;
+    uint8_t flag1 = 1, flag2 = 1;
+    if (f.GetProbeInfo2 ? f.GetProbeInfo2(m_CurrentProfile, &type, &diameter, &flag1, &flag2) < 0
+                        : f.GetProbeInfo(m_CurrentProfile, &type, &diameter) != 0)
+        return false;
+    if (f.GetProbeInfo(0, &type, &diameter) != 0 || !f.AddProfile || f.AddProfile("Scanner", 0.0, 2, flag1, flag2) != 0)
+        return false;
+    const int32_t added = f.GetNbProbeProfiles();
+    if (added == 0)
+        return false;
+    f.SetProbeProfile(added);
+    return true;
+}
+
+void CQDQuendaArmApp::restoreProbeAfter(int32_t mode)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    if (!(f.SetProbeProfile && f.GetCurrentProbeIndex))
+        return;
+    if (f.IsAutoDetect && f.IsAutoDetect() > 0) {
+        logf("EndAcq: Automatic hardware probe detection is enabled (#%d/#%d) => Software Auto-Switch is ignored\n",
+             f.GetCurrentProbeIndex(), m_CurrentProfile);
+        return;
+    }
+    if (mode == ASYNCHRONOUS || mode == SYNCHRONOUS) {
+        if (f.GetCurrentProbeIndex() != m_CurrentProfile)
+            f.SetProbeProfile(m_CurrentProfile);
+    } else {
+        m_CurrentProfile = f.GetCurrentProbeIndex();
+    }
 }
 
 int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
@@ -286,13 +418,21 @@ int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
         log("Arm is not connected!\n");
         return QD_ARM_NOT_CONNECTED;
     }
+    if (mode == INTERNAL) {
+        m_StopRequest = false; // the background thread itself
+    } else {
+        stopBackground();
+    }
     if (m_Mode != IDLE) {
         log("WARNING: BeginAcquisition without previous EndAcquisition!\n");
         EndAcquisition();
     }
+    m_StopRequest = false;
     if (mode < CURRENT_POS || mode > INTERNAL)
         return QD_ARM_FAILED;
     std::lock_guard lock(m_DriverLock);
+    if ((m_Customisation & 2) && !switchProbeForMode(mode))
+        return QD_ARM_FAILED;
     m_Mode = mode;
     std::memset(m_Buttons, 0, sizeof m_Buttons);
     // Stale triggers are read away.
@@ -317,6 +457,16 @@ int32_t CQDQuendaArmApp::EndAcquisition()
 {
     std::lock_guard lock(m_DriverLock);
     log("QuendaArm::EndAcquisition\n");
+    if (m_StopRequest || m_Mode == INTERNAL) {
+        m_StopRequest = true;
+        if (m_Mode == INTERNAL)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } else if (m_Connected) {
+        startBackground();
+    }
+    m_Mouse.clearForcedMark();
+    if (m_Customisation & 2)
+        restoreProbeAfter(m_Mode);
     m_Mode = IDLE;
     return QD_ARM_OK;
 }
@@ -413,6 +563,8 @@ int32_t CQDQuendaArmApp::current(double* pose, uint8_t* buttons, int32_t* angleC
         toTracker(pose);
     }
     jointAngles(angleCount, angles, flag);
+    if (m_HostMouseControl && pose && buttons)
+        m_Mouse.step(pose, buttons, int(QD_GetQuendaArmConfigMouseControl()));
     return QD_ARM_OK;
 }
 
@@ -568,6 +720,32 @@ bool CQDQuendaArmApp::GetParameter(const char* name, void* value)
         return f.GetTemperatures && f.GetTemperatures(value) == 0;
     if (key == "Voltages")
         return f.GetVoltages && f.GetVoltages(value) == 0;
+    if (key == "PowerSupply") {
+        if (!(f.IsBatteryDetected && f.GetBatteryInfo && f.IsBatteryUsed && f.GetPowerSupplyVoltage))
+            return false;
+        // Battery detected, battery in use, two bytes of padding, the driver's two battery fields, the voltage.
+        auto* info = static_cast<uint8_t*>(value);
+        std::memset(info, 0, 16);
+        info[0] = f.IsBatteryDetected() > 0 ? 1 : 0;
+        info[1] = f.IsBatteryUsed() > 0 ? 1 : 0;
+        if (f.GetBatteryInfo(info + 4, info + 8) < 0)
+            std::memset(info + 4, 0, 8);
+        f.GetPowerSupplyVoltage(info + 16);
+        return true;
+    }
+    if (key == "Wifi") {
+        if (!(f.IsWiFiSupported && f.IsWiFiUsed && f.GetWiFiId))
+            return false;
+        // Supported, in use, then (unaligned, at byte 2) the address of the plug-in's identifier text.
+        auto* info = static_cast<uint8_t*>(value);
+        info[0] = f.IsWiFiSupported() > 0 ? 1 : 0;
+        info[1] = f.IsWiFiUsed() > 0 ? 1 : 0;
+        std::fill(std::begin(m_WifiId), std::end(m_WifiId), u'\0');
+        f.GetWiFiId(m_WifiId);
+        const char16_t* id = m_WifiId;
+        std::memcpy(info + 2, &id, sizeof id);
+        return true;
+    }
     return false;
 }
 
@@ -612,12 +790,22 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     }
     std::lock_guard lock(m_DriverLock);
     if (key == "MouseControl") {
-        m_MouseControl = byte();
+        m_HostMouseControl = byte();
+        if (m_HostMouseControl && m_Mode == CURRENT_POS)
+            m_Mouse.reset();
         return true;
     }
     if (key == "ForceMouseControl") {
-        m_ForcedMouseControl = int32();
-        return m_ForcedMouseControl <= 2;
+        const int32_t level = int32();
+        m_Mouse.setForcedLevel(level);
+        if (level > 2)
+            return false;
+        m_Mouse.reset();
+        if (m_Connected && m_Mode == IDLE && !m_BackgroundAlive) {
+            m_StopRequest = false;
+            startBackground();
+        }
+        return true;
     }
     if (key == "CurrentProbeProfile" || key == "CurrentProbeIndex") {
         if (!f.SetProbeProfile)

@@ -3,10 +3,14 @@
 
 #include "arm/base/arm_base.h"
 #include "arm/base/arm_to_tracker_transform.h"
+#include "arm/plugin/mouse_control.h"
 #include "arm/plugin/quenda_arm_driver.h"
+#include "platform/x11/x11_input.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,7 @@ public:
     const std::string& armModel() const { return m_ArmModel; }
     int32_t buttonCount() const { return m_ButtonCount; }
     bool trackerAvailable() const { return m_TrackerAvailable; }
+    const quendaarm::MouseControl& mouseControl() const { return m_Mouse; }
     const ArmToTrackerTransform& trackerTransform() const { return m_Tracker; }
 
 private:
@@ -69,6 +74,14 @@ private:
     int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     bool refreshCalibrationPath();
+    // The software probe auto-switch (customisation bit 1): a scanner profile while scanning, the
+    // user's profile otherwise. False when no scanner profile could be set up.
+    bool switchProbeForMode(int32_t mode);
+    void restoreProbeAfter(int32_t mode);
+    // The background thread that polls the arm for mouse control while the host is idle.
+    void startBackground();
+    void stopBackground(); // sets the stop request and waits for the thread
+    void backgroundLoop();
     // Reads the tracker file and asks the tracker question; false when the user cancelled.
     bool loadTrackerData();
     void toTracker(double pose[16]) const;
@@ -91,9 +104,29 @@ private:
     double m_ProbeDiameter = -1.0;
     int32_t m_ButtonCount = 2;
     char m_SerialNumber[16] = {}, m_Firmware[16] = {};
+    char16_t m_WifiId[128] = {}; // the driver's Wi-Fi identifier, handed out by `Wifi`
     int32_t m_CurrentProfile = 0;
     int32_t m_Customisation = 0;
-    int32_t m_MouseControl = 0, m_ForcedMouseControl = 0;
+    // The system's input queue (the X display's; nothing happens without one).
+    class DisplayInput : public quendaarm::InputSink {
+        void moveBy(int dx, int dy) override { x11.moveBy(dx, dy); }
+        void click(Button b) override
+        {
+            x11.click(b == Button::Left        ? platform::X11Input::Button::Left
+                          : b == Button::Right ? platform::X11Input::Button::Right
+                                               : platform::X11Input::Button::Middle);
+        }
+        void type(Key k) override
+        {
+            x11.type(k == Key::Tab ? platform::X11Input::Key::Tab : platform::X11Input::Key::Enter);
+        }
+        platform::X11Input x11;
+    } m_Input;
+    quendaarm::MouseControl m_Mouse;
+    bool m_HostMouseControl = false;
+    std::atomic<bool> m_StopRequest{true};
+    std::atomic<bool> m_BackgroundAlive{false};
+    std::thread m_Background;
     uint8_t m_Buttons[3] = {};
     std::string m_CalibrationText; // the static buffer `Calibration` hands out
 };

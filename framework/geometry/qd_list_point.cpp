@@ -5,6 +5,22 @@
 #include "framework/geometry/qd_precision.h"
 
 #include <algorithm>
+#include <new>
+
+CQD_ListPoint::Block CQD_ListPoint::NewBlock(size_t n)
+{
+    auto* block = static_cast<CQD_CameraPoint*>(::operator new(n * sizeof(CQD_CameraPoint)));
+    for (size_t i = 0; i < n; ++i)
+        new (block + i) CQD_CameraPoint();
+    return Block(block, BlockDeleter{n});
+}
+
+void CQD_ListPoint::BlockDeleter::operator()(CQD_CameraPoint* block) const
+{
+    for (size_t i = 0; i < count; ++i)
+        block[i].CQD_CameraPoint::~CQD_CameraPoint();
+    ::operator delete(block);
+}
 
 CQD_ListPoint::CQD_ListPoint() = default;
 
@@ -14,7 +30,7 @@ CQD_ListPoint::CQD_ListPoint(size_t n, bool withBlock)
         m_points.SetGrowBy(n);
         return;
     }
-    m_block = std::make_unique<CQD_CameraPoint[]>(n);
+    m_block = NewBlock(n);
     m_points.SetSize(n);
     for (size_t i = 0; i < n; ++i)
         m_points.GetData()[i] = &m_block[i];
@@ -23,7 +39,7 @@ CQD_ListPoint::CQD_ListPoint(size_t n, bool withBlock)
 CQD_ListPoint::CQD_ListPoint(const CQD_ListPoint& other) : colors(other.colors)
 {
     const size_t n = other.GetSize();
-    m_block = std::make_unique<CQD_CameraPoint[]>(n);
+    m_block = NewBlock(n);
     m_points.SetSize(n);
     for (size_t i = 0; i < n; ++i) {
         const CQD_Point* source = other.m_points.GetData()[i];
@@ -39,7 +55,7 @@ CQD_ListPoint::CQD_ListPoint(const CQD_ListPoint& other) : colors(other.colors)
 CQD_ListPoint::CQD_ListPoint(const CQD_ListFloatPoint& floats)
 {
     const size_t n = floats.GetSize();
-    m_block = std::make_unique<CQD_CameraPoint[]>(n);
+    m_block = NewBlock(n);
     m_points.SetSize(n);
     for (size_t i = 0; i < n; ++i) {
         const CQD_FloatPoint& f = floats.GetData()[i];

@@ -48,8 +48,17 @@ public:
 private:
     void release();
 
+    // The block's points are made and destroyed as camera points by direct calls: delete[] would call
+    // each point's virtual destructor through its table, which costs more than reading the point.
+    struct BlockDeleter {
+        size_t count; // zero when value-initialised (an empty block)
+        void operator()(CQD_CameraPoint* block) const;
+    };
+    using Block = std::unique_ptr<CQD_CameraPoint[], BlockDeleter>;
+    static Block NewBlock(size_t n);
+
     QD_Array<CQD_Point*> m_points;
-    std::unique_ptr<CQD_CameraPoint[]> m_block;
+    Block m_block;
 };
 
 class CQD_ListFloatPoint : public QD_Array<CQD_FloatPoint> {

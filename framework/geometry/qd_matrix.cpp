@@ -188,18 +188,6 @@ CQD_Matrix& CQD_Matrix::operator*=(const CQD_Matrix& n)
     return *this;
 }
 
-void CQD_Matrix::TransformPoints(CQD_Point* points, size_t n) const
-{
-    for (size_t i = 0; i < n; ++i)
-        Apply(points[i]);
-}
-
-void CQD_Matrix::TransformFloatPoints(_S_fPoint* points, size_t n) const
-{
-    for (size_t i = 0; i < n; ++i)
-        TransformFloatPoint(points[i]);
-}
-
 void CQD_Matrix::Inverse(const CQD_Matrix& source)
 {
     const double* n = source.m;

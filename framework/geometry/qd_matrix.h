@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+class CQD_CameraPoint;
 class CQD_Plane;
 
 // Element r + 4c is row r, column c; the translation is elements 12, 13, 14.
@@ -70,8 +71,11 @@ public:
         p.y = float(m[1] * x + m[5] * y + m[9] * z + m[13]);
         p.z = float(m[2] * x + m[6] * y + m[10] * z + m[14]);
     }
-    // Whole buffers at once, for the scan path.
+    // Whole buffers at once, in place, for the scan path: the same bits as Apply and
+    // TransformFloatPoint point by point, with AVX2 where the processor has it. The camera-point
+    // form steps over camera points (a camera point array must not be passed as CQD_Point*).
     void TransformPoints(CQD_Point* points, size_t n) const;
+    void TransformPoints(CQD_CameraPoint* points, size_t n) const;
     void TransformFloatPoints(_S_fPoint* points, size_t n) const;
 
     // Adjugate of N's rotation, its determinant taken as 1; this bottom row is kept.

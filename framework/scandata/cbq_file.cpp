@@ -239,37 +239,41 @@ bool CQD_CBQFile::UpdateHeader(const CQD_Box& box, int32_t pointTotal, int32_t s
 bool CQD_CBQFile::WriteRun(const std::vector<CQD_Point*>& points, size_t first, size_t n, const CQD_Matrix& matrix,
                            bool withVectors, bool fromBlock)
 {
-    std::vector<uint8_t> buffer(130 + 13 * n);
+    // The block's head and payload in one buffer kept between runs: one write a block, no clearing.
+    const size_t length = 130 + 13 * n;
+    std::vector<uint8_t>& buffer = m_writeBuffer;
+    buffer.resize(blockHeaderSize + length);
     uint8_t* q = buffer.data();
+    q = store<uint16_t>(q, uint16_t(3));
+    q = store<uint32_t>(q, uint32_t(length));
     std::memcpy(q, matrix.m, 128);
     q = store<uint16_t>(q + 128, uint16_t(n));
     for (size_t i = first; i < first + n; ++i) {
         const CQD_Point* p = points[i];
-        q = store<float>(q, float(p->x));
-        q = store<float>(q, float(p->y));
-        q = store<float>(q, float(p->z));
-        *q++ = tagOf(p, fromBlock);
+        const float xyz[3] = {float(p->x), float(p->y), float(p->z)};
+        std::memcpy(q, xyz, 12);
+        q[12] = tagOf(p, fromBlock);
+        q += 13;
     }
-    bool ok = true;
-    if (WriteBlockHeader(3, uint32_t(buffer.size()))) {
-        ok = WriteBytes(buffer.data(), buffer.size());
-        if (ok)
-            ++m_blocksWritten;
+    if (!WriteBytes(buffer.data(), buffer.size()))
+        return false;
+    ++m_blocksWritten;
+    if (!withVectors)
+        return true;
+    const size_t vectorLength = 2 + 12 * n;
+    buffer.resize(blockHeaderSize + vectorLength);
+    q = buffer.data();
+    q = store<uint16_t>(q, uint16_t(53));
+    q = store<uint32_t>(q, uint32_t(vectorLength));
+    q = store<uint16_t>(q, uint16_t(n));
+    for (size_t i = first; i < first + n; ++i) {
+        const auto* shaded = dynamic_cast<const CQD_ShadedCameraPoint*>(points[i]);
+        const _S_fPoint v = shaded ? shaded->normal : _S_fPoint{};
+        q = store<float>(q, v.x);
+        q = store<float>(q, v.y);
+        q = store<float>(q, v.z);
     }
-    if (ok && withVectors) {
-        buffer.assign(2 + 12 * n, 0);
-        q = store<uint16_t>(buffer.data(), uint16_t(n));
-        for (size_t i = first; i < first + n; ++i) {
-            const auto* shaded = dynamic_cast<const CQD_ShadedCameraPoint*>(points[i]);
-            const _S_fPoint v = shaded ? shaded->normal : _S_fPoint{};
-            q = store<float>(q, v.x);
-            q = store<float>(q, v.y);
-            q = store<float>(q, v.z);
-        }
-        if (WriteBlockHeader(53, uint32_t(buffer.size())))
-            ok = WriteBytes(buffer.data(), buffer.size());
-    }
-    return ok;
+    return WriteBytes(buffer.data(), buffer.size());
 }
 
 bool CQD_CBQFile::WriteStripe(CQD_ListPoint& points, const CQD_Matrix& matrix, bool withVectors)
@@ -437,30 +441,38 @@ std::unique_ptr<CQD_ListPoint> CQD_CBQFile::ReadStripePoints(int32_t p, bool app
     CQD_CameraPoint* block = list->GetBlock();
     const CQD_Reference* reference = applyReference ? m_reference.get() : nullptr;
     const uint64_t base = uint64_t(p) + 130;
-    // Records past the end keep the previous point's values (zero for the first).
-    float x = 0, y = 0, z = 0;
-    uint8_t tag = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint64_t at = base + 13ull * i;
-        if (at + 13 <= m_fileSize) {
-            uint8_t record[13];
-            if (m_view)
-                std::memcpy(record, m_view + at, 13);
-            else if (!ReadAt(at, record, 13))
-                return nullptr;
-            x = load<float>(record);
-            y = load<float>(record + 4);
-            z = load<float>(record + 8);
-            tag = record[12];
-        }
-        CQD_CameraPoint& point = block[i];
-        point.x = x;
-        point.y = y;
-        point.z = z;
-        point.tag = tag;
-        if (reference)
-            reference->Apply(point);
+    // The records wholly inside the file, read in one go without a view.
+    const uint32_t whole = base + 13 > m_fileSize ? 0 : uint32_t(std::min<uint64_t>(n, (m_fileSize - base) / 13));
+    const uint8_t* records = m_view ? m_view + base : nullptr;
+    std::vector<uint8_t> copy;
+    if (!records && whole) {
+        copy.resize(13 * size_t(whole));
+        if (!ReadAt(base, copy.data(), copy.size()))
+            return nullptr;
+        records = copy.data();
     }
+    // Each coordinate straight from the record (a copy of the record first would stall on it).
+    for (uint32_t i = 0; i < whole; ++i) {
+        const uint8_t* record = records + 13 * size_t(i);
+        CQD_CameraPoint& point = block[i];
+        point.x = load<float>(record);
+        point.y = load<float>(record + 4);
+        point.z = load<float>(record + 8);
+        point.tag = record[12];
+    }
+    // Records past the end keep the previous point's values (zero for the first).
+    for (uint32_t i = whole; i < n; ++i) {
+        CQD_CameraPoint& point = block[i];
+        if (i == 0) {
+            point.x = point.y = point.z = 0;
+            point.tag = 0;
+        } else {
+            CQD_CameraPoint::Copy(point, block[i - 1]);
+        }
+    }
+    if (reference)
+        for (uint32_t i = 0; i < n; ++i)
+            reference->Apply(block[i]);
     m_cursor = uint32_t(std::min<uint64_t>(base + 13ull * n, m_fileSize));
     return list;
 }

@@ -93,6 +93,7 @@ private:
     bool m_backupMade = false;
     int32_t m_blocksWritten = 0;
     int64_t m_headerPayload = -1;
+    std::vector<uint8_t> m_writeBuffer; // a stripe block on its way to the file
 };
 
 class CQD_CBQStripe : public CQD_Stripe {

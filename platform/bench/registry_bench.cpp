@@ -1,6 +1,7 @@
 // Benchmark of hive reads: a query of an unchanged hive costs no system call and no parse.
 #include "platform/registry.h"
 #include "platform/registry_hive.h"
+#include "bench/scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,15 +11,13 @@
 
 namespace {
 
-std::string tempFolder()
-{
-    char pattern[] = "/tmp/quenda-bench-XXXXXX";
-    return ::mkdtemp(pattern) ? pattern : "/tmp";
-}
+// A private folder for each benchmark's hive, removed with it.
+using Folder = quenda_bench::ScratchFolder;
 
 void BM_QueryUnchangedHive(benchmark::State& state)
 {
-    const std::string folder = tempFolder();
+    const Folder scratch("quenda-registry-bench");
+    const std::string& folder = scratch.path();
     platform::RegistryFile hive(platform::RegistryRoot::CurrentUser, folder + "/user.reg");
     const uint8_t one = 1;
     // A realistic hive: a few sections of a few dozen values each.
@@ -40,13 +39,13 @@ void BM_QueryUnchangedHive(benchmark::State& state)
         benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations());
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_QueryUnchangedHive);
 
 void BM_QueryAbsentHiveFile(benchmark::State& state)
 {
-    const std::string folder = tempFolder();
+    const Folder scratch("quenda-registry-bench");
+    const std::string& folder = scratch.path();
     platform::RegistryFile hive(platform::RegistryRoot::LocalMachine, folder + "/machine.reg");
     for (auto _ : state) {
         uint8_t value = 0;
@@ -54,13 +53,13 @@ void BM_QueryAbsentHiveFile(benchmark::State& state)
         benchmark::DoNotOptimize(hive.queryValue(u"SOFTWARE\\Quenda Technologies\\v20.2.0\\Config", u"X", nullptr, &value, &size));
     }
     state.SetItemsProcessed(state.iterations());
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_QueryAbsentHiveFile);
 
 void BM_WriteValue(benchmark::State& state)
 {
-    const std::string folder = tempFolder();
+    const Folder scratch("quenda-registry-bench");
+    const std::string& folder = scratch.path();
     platform::RegistryFile hive(platform::RegistryRoot::CurrentUser, folder + "/user.reg");
     uint32_t n = 0;
     for (auto _ : state) {
@@ -69,7 +68,6 @@ void BM_WriteValue(benchmark::State& state)
                                                platform::kRegDword, &n, 4));
     }
     state.SetItemsProcessed(state.iterations());
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMicrosecond);
 

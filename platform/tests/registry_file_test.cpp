@@ -350,3 +350,54 @@ TEST_F(RegistryFileTest, RecentKeysStayRightAcrossWritesAndReloads)
         }
     }
 }
+
+// A missing hive is not looked for at every read; it is seen once it appears, by a writer of this
+// process at once, by any other (a process, an installer) as soon as its folder's change is heard.
+TEST_F(RegistryFileTest, MissingHiveIsSeenOnceItAppears)
+{
+    RegistryFile reader(RegistryRoot::LocalMachine, path_);
+    uint32_t value = 0;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(dword(reader, u"A", value)) << "missing, and from the second read on remembered so";
+    {
+        RegistryFile writer(RegistryRoot::LocalMachine, path_);
+        ASSERT_EQ(setDword(writer, u"A", 1), RegistryStatus::Ok);
+    }
+    ASSERT_TRUE(dword(reader, u"A", value)) << "a writer of this process is seen at once";
+    EXPECT_EQ(value, 1u);
+
+    // An installer's file, in a folder that does not exist yet.
+    const std::string installed = folder_ + "/etc/quenda/machine.reg";
+    RegistryFile machine(RegistryRoot::LocalMachine, installed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(dword(machine, u"B", value));
+    std::filesystem::create_directories(folder_ + "/etc/quenda");
+    {
+        std::ofstream out(installed + ".part", std::ios::binary);
+        out << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Test]\n\"B\"=dword:00000002\n";
+    }
+    std::filesystem::rename(installed + ".part", installed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!dword(machine, u"B", value) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(value, 2u);
+
+    // Another process's writer.
+    const std::string other = folder_ + "/other/machine.reg";
+    RegistryFile watched(RegistryRoot::LocalMachine, other);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(dword(watched, u"C", value));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RegistryFile writer(RegistryRoot::LocalMachine, other);
+        ::_exit(setDword(writer, u"C", 3) == RegistryStatus::Ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!dword(watched, u"C", value) && std::chrono::steady_clock::now() < later)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(value, 3u);
+}

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -106,6 +107,10 @@ TEST_F(QuendaArmPlugin, ParametersOfTheContract)
     EXPECT_FALSE(setParameter("FullMode", &on)) << "stored and in effect, answered false";
     int32_t forced = 3;
     EXPECT_FALSE(setParameter("ForceMouseControl", &forced));
+    // The Torvik driver has no battery or Wi-Fi queries of its own.
+    uint8_t record[32] = {};
+    EXPECT_FALSE(getParameter("PowerSupply", record));
+    EXPECT_FALSE(getParameter("Wifi", record));
 }
 
 // The settings file's folders: absolute only, bare file names only.
@@ -202,6 +207,68 @@ TEST_F(QuendaArmTracker, PosesComeInTrackerCoordinatesOnceConfirmed)
     ASSERT_TRUE(ReadTrackerInfo(back));
     EXPECT_FALSE(back.enabled);
     EXPECT_EQ(second.EndArm(), arm::QD_ARM_OK);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuendaArmTracker, BackgroundPollingWhileTheHostIsIdle)
+{
+    CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+    ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    const size_t before = arm_.serialBytes().size();
+    // After its second of quiet the thread polls the arm in its own mode, which hosts see as idle.
+    for (int i = 0; i < 300 && arm_.serialBytes().size() < before + 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(arm_.serialBytes().size(), before + 200);
+    EXPECT_EQ(app.GetAcquisitionMode(), arm::IDLE);
+    // A host acquisition stops it first.
+    ASSERT_EQ(app.BeginAcquisition(arm::CURRENT_POS), arm::QD_ARM_OK);
+    EXPECT_EQ(app.GetAcquisitionMode(), arm::CURRENT_POS);
+    double pose[16];
+    EXPECT_EQ(app.GetCurrentPosition(pose, nullptr), arm::QD_ARM_OK);
+    EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
+}
+
+} // namespace
+
+namespace {
+
+// A TAB whose first probe profile is a scanner's.
+class QuendaArmScannerProfile : public QuendaArmTracker {
+protected:
+    void adjust(torvik::ArmRecord& r) override
+    {
+        r.profileCount = 1;
+        torvik::ArmRecord scanner = r;
+        scanner.probeName = u"Scanner head";
+        scanner.scannerTriggerProbe = 1;
+        *torvik::GetProbeProfileRecord(0) = scanner;
+    }
+    void TearDown() override
+    {
+        *torvik::GetProbeProfileRecord(0) = torvik::ArmRecord{};
+        QuendaArmTracker::TearDown();
+    }
+};
+
+TEST_F(QuendaArmScannerProfile, ScanningSwitchesToTheScannerProfileAndBack)
+{
+    CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+    int32_t bits = 2; // the software probe auto-switch
+    ASSERT_TRUE(app.SetParameter("CustomizeQuenda", &bits));
+    ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    int32_t index = -1;
+    ASSERT_TRUE(app.GetParameter("CurrentProbeIndex", &index));
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(app.BeginAcquisition(arm::ASYNCHRONOUS), arm::QD_ARM_OK);
+    ASSERT_TRUE(app.GetParameter("CurrentProbeIndex", &index));
+    EXPECT_EQ(index, 1) << "the scanner's profile while scanning";
+    EXPECT_EQ(app.EndAcquisition(), arm::QD_ARM_OK);
+    ASSERT_TRUE(app.GetParameter("CurrentProbeIndex", &index));
+    EXPECT_EQ(index, 0) << "the user's probe again";
+    EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Reading a CAL5 file that carries a 1000 x 1000 float map, beside zlib's own inflate of the same stream.
+#include "bench/scratch_folder.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calfile_writer.h"
 #include "framework/calibration/calibration.h"
@@ -18,16 +19,15 @@
 namespace {
 
 struct Fixture {
+    // The file and the registry hives in a private folder, removed at the end.
+    quenda_bench::ScratchFolder scratch{"quenda-calfile-bench"};
     std::string path;
     std::vector<uint8_t> file;
     std::vector<uint8_t> stream;  // the float map's zlib stream as stored
 
     Fixture()
     {
-        const auto folder = std::filesystem::temp_directory_path() / ("quenda-calfile-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "registry");
-        platform::setRegistryFolders((folder / "registry").string(), (folder / "machine").string());
-        path = (folder / "map.cal").string();
+        path = scratch.file("map.cal");
         const uint8_t model[] = {'C', 'A', 'L', '5', 1, 0, 8, 0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 0};
         CQD_Calibration cal;
         ReadCalibrationFile(cal, u"", false, model, sizeof model);

@@ -1,4 +1,6 @@
-// Throughput of the line conversion on 2,048-point lines, one and two imagers, with and without cleaning and maps.
+// Throughput of the line conversion on lines of 256, 2,048 and 8,192 points, one and two imagers, with and
+// without cleaning and maps.
+#include "bench/scratch_folder.h"
 #include "framework/calibration/calibration.h"
 #include "framework/calibration/calibration_random.h"
 #include "framework/calibration/model_ini.h"
@@ -17,23 +19,40 @@
 
 namespace {
 
+using calibration_test::GridShape;
 using calibration_test::MakeGridCalibration;
 using calibration_test::MakeTwoImagerGrid;
 
-constexpr int kPoints = 2048;
+// The settings the conversion reads stay in a private folder, removed at the end.
+const quenda_bench::ScratchFolder& Scratch()
+{
+    static const quenda_bench::ScratchFolder folder("quenda-convert-bench");
+    return folder;
+}
+
+// An imager with at least as many image lines as the line has points, so that every point lies in the
+// calibrated image (one point per image line: a 2,048-line image holds at most 2,048 points an imager).
+GridShape ImageFor(int64_t points)
+{
+    GridShape g;
+    g.lines = std::max<int>(g.lines, int(points));
+    return g;
+}
 
 // The line as the scanner sends it: one sub-pixel column (in 1/32 pixel) per image line.
-std::vector<_S_point_lc> MakeLine(double shift)
+std::vector<_S_point_lc> MakeLine(int64_t points, double shift)
 {
-    std::vector<_S_point_lc> line(kPoints);
-    for (int k = 0; k < kPoints; ++k)
+    std::vector<_S_point_lc> line(static_cast<size_t>(points));
+    for (int k = 0; k < int(points); ++k)
         line[k] = {float(k), float(std::round((640 + 200 * std::sin(k / 300.0) + shift) * 32) / 32)};
     return line;
 }
 
 // Set-up 1: what a calibration read from its file carries, the model's filters and field limits, a float
 // map and a pivot; set-up 2: the map and pivot alone; 0: neither.
-void CleanAndCorrect(CQD_Calibration& c, int64_t setUp)
+// The map spans the field of a 2,048-line image (U from -60 to 70 mm); a taller image's field reaches
+// further along U, and the map is stretched to cover it, so that no point falls off it.
+void CleanAndCorrect(CQD_Calibration& c, int64_t setUp, int64_t points)
 {
     class NoFile : public ModelIniReader {
         CQD_String ReadText(const char16_t*, const char16_t*) const override { return {}; }
@@ -45,6 +64,8 @@ void CleanAndCorrect(CQD_Calibration& c, int64_t setUp)
         c.ComputeLaserPlaneCorners();
     }
     calibration_test::AddFloatMap(c);
+    if (points > 2048)
+        c.m_MapUScale /= 3.0 * double(points) / 2048;
 }
 
 // Points per second, their share of the goal of 40 million points per second on one core, and their share
@@ -85,28 +106,29 @@ private:
     std::vector<double> times_;
 };
 
-std::unique_ptr<CQD_Calibration> TwoImagerCalibration(int64_t setUp)
+std::unique_ptr<CQD_Calibration> TwoImagerCalibration(int64_t setUp, int64_t points)
 {
-    auto c = MakeTwoImagerGrid();
-    CleanAndCorrect(*c, setUp);
+    auto c = MakeTwoImagerGrid(ImageFor(points));
+    CleanAndCorrect(*c, setUp, points);
     CalSrand(1);
     return c;
 }
 
 // The two imagers' lists: imager 2 sees the line a little apart, and sends it in the opposite order.
-std::vector<_S_point_lc> ImagerTwoLine()
+std::vector<_S_point_lc> ImagerTwoLine(int64_t points)
 {
-    auto b = MakeLine(0.4);
+    auto b = MakeLine(points, 0.4);
     std::reverse(b.begin(), b.end());
     return b;
 }
 
 void OneImager(benchmark::State& state)
 {
+    Scratch();
     QD_SetConfigPositioningRunning(false);
-    auto c = MakeGridCalibration(1);
-    CleanAndCorrect(*c, state.range(0));
-    const auto line = MakeLine(0);
+    auto c = MakeGridCalibration(1, ImageFor(state.range(1)));
+    CleanAndCorrect(*c, state.range(0), state.range(1));
+    const auto line = MakeLine(state.range(1), 0);
     CQD_ConvertedLine out;
     LineTimes times;
     for (auto _ : state) {
@@ -121,10 +143,11 @@ void OneImager(benchmark::State& state)
 
 void TwoImagers(benchmark::State& state)
 {
+    Scratch();
     QD_SetConfigPositioningRunning(false);
-    auto c = TwoImagerCalibration(state.range(0));
-    const auto a = MakeLine(0);
-    const auto b = ImagerTwoLine();
+    auto c = TwoImagerCalibration(state.range(0), state.range(1));
+    const auto a = MakeLine(state.range(1), 0);
+    const auto b = ImagerTwoLine(state.range(1));
     CQD_ConvertedLine out;
     LineTimes times;
     for (auto _ : state) {
@@ -140,10 +163,11 @@ void TwoImagers(benchmark::State& state)
 // The kernel-list form: lists in, a new point list (one block) out per line.
 void OneImagerLists(benchmark::State& state)
 {
+    Scratch();
     QD_SetConfigPositioningRunning(false);
-    auto c = MakeGridCalibration(1);
-    CleanAndCorrect(*c, state.range(0));
-    const auto points = MakeLine(0);
+    auto c = MakeGridCalibration(1, ImageFor(state.range(1)));
+    CleanAndCorrect(*c, state.range(0), state.range(1));
+    const auto points = MakeLine(state.range(1), 0);
     CQD_ListLC line(int(points.size()), points.data());
     size_t out = 0;
     for (auto _ : state) {
@@ -156,10 +180,11 @@ void OneImagerLists(benchmark::State& state)
 
 void TwoImagersLists(benchmark::State& state)
 {
+    Scratch();
     QD_SetConfigPositioningRunning(false);
-    auto c = TwoImagerCalibration(state.range(0));
-    const auto a = MakeLine(0);
-    const auto b = ImagerTwoLine();
+    auto c = TwoImagerCalibration(state.range(0), state.range(1));
+    const auto a = MakeLine(state.range(1), 0);
+    const auto b = ImagerTwoLine(state.range(1));
     CQD_ListLC listA(int(a.size()), a.data()), listB(int(b.size()), b.data());
     size_t out = 0;
     for (auto _ : state) {
@@ -172,8 +197,9 @@ void TwoImagersLists(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: plain; 1: the model's filters, field limits, float correction map and pivot; 2: map and pivot.
-BENCHMARK(OneImager)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(TwoImagers)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(OneImagerLists)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(TwoImagersLists)->Arg(0)->Arg(1)->Arg(2);
+// First argument 0: plain; 1: the model's filters, field limits, float correction map and pivot; 2: map and
+// pivot. Second: the points of each imager's line.
+BENCHMARK(OneImager)->ArgsProduct({{0, 1, 2}, {256, 2048, 8192}});
+BENCHMARK(TwoImagers)->ArgsProduct({{0, 1, 2}, {256, 2048, 8192}});
+BENCHMARK(OneImagerLists)->ArgsProduct({{0, 1, 2}, {2048}});
+BENCHMARK(TwoImagersLists)->ArgsProduct({{0, 1, 2}, {2048}});

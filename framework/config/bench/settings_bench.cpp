@@ -1,25 +1,19 @@
 // Benchmark of typed setting reads: the getter called for every converted laser line.
 #include "framework/config/config_settings.h"
 #include "platform/registry.h"
+#include "bench/scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-struct Hives {
-    Hives()
-    {
-        char pattern[] = "/tmp/quenda-bench-XXXXXX";
-        folder = ::mkdtemp(pattern) ? pattern : "/tmp/quenda-bench";
-        platform::setRegistryFolders(folder + "/user", folder + "/machine");
-    }
-    ~Hives() { std::filesystem::remove_all(folder); }
-    std::string folder;
-};
+// Both hives in a private folder, neither file there until a value is written.
+using Hives = quenda_bench::ScratchFolder;
 
 // The value is in the user's hive, as the core keeps it while acquiring.
 void BM_GetPositioningRunning(benchmark::State& state)
@@ -32,14 +26,30 @@ void BM_GetPositioningRunning(benchmark::State& state)
 }
 BENCHMARK(BM_GetPositioningRunning);
 
-// Absent from both hives: the user hive, then the machine hive (no file), then the default.
+// Reads per second of `read`, timed apart from the benchmark's own loop: the peer of a figure.
+template <class Read>
+double readsPerSecond(Read read)
+{
+    constexpr int kReads = 200000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kReads; ++i)
+        benchmark::DoNotOptimize(read());
+    return kReads / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Absent from both hives: the user hive, then the machine hive (no file), then the default. The goal
+// is a million reads per second; a present value (the peer, timed in the same run) is the limit.
 void BM_GetDefaultedSetting(benchmark::State& state)
 {
     Hives hives;
     QD_SetConfigPositioningRunning(true);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(QD_GetConfigSpy());
+    const double rate = double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(state.iterations());
+    state.counters["of_1M_goal"] = rate / 1e6;
+    state.counters["of_present_value"] = rate / readsPerSecond([] { return QD_GetConfigPositioningRunning(); });
 }
 BENCHMARK(BM_GetDefaultedSetting);
 

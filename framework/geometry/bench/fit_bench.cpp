@@ -1,8 +1,13 @@
-// Sphere and plane fits over large point sets, in points per second.
+// Sphere and plane fits over large point sets, in points per second; the sphere fit beside an Eigen
+// algebraic + Gauss-Newton fit compiled as its users would (fit_eigen_peer.cpp), timed in the same run.
+#include "framework/geometry/bench/fit_eigen_peer.h"
 #include "framework/geometry/qd_plane.h"
 #include "framework/geometry/qd_sphere.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -70,19 +75,42 @@ Cloud planeCloud(size_t n)
     return c;
 }
 
+template <class Work>
+double seconds(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Ours and the peer in turn on the same points; of_eigen >= 1: no slower than the peer (the goal).
 void BM_SphereRegression(benchmark::State& state)
 {
     const Cloud cloud = sphereCloud(size_t(state.range(0)));
-    double sigma = 0;
+    std::vector<double> xyz;
+    for (const CQD_Point& p : cloud.points)
+        xyz.insert(xyz.end(), {p.x, p.y, p.z});
+    double sigma = 0, centre[3] = {}, radius = 0;
+    std::vector<double> ours, peer;
+    CQD_Sphere s;
     {
         QuietStdout quiet;
         for (auto _ : state) {
-            CQD_Sphere s;
-            benchmark::DoNotOptimize(s.Regression(cloud.pointers, &sigma));
-            benchmark::DoNotOptimize(s.radius);
+            ours.push_back(seconds([&] { benchmark::DoNotOptimize(s.Regression(cloud.pointers, &sigma)); }));
+            peer.push_back(seconds([&] { benchmark::DoNotOptimize(eigen_peer::fitSphere(xyz.data(), cloud.points.size(), centre, &radius)); }));
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    state.counters["ours_us"] = median(ours) * 1e6;
+    state.counters["eigen_us"] = median(peer) * 1e6;
+    state.counters["of_eigen"] = median(peer) / median(ours);
+    state.counters["radius_gap_um"] = std::fabs(s.radius - radius) * 1e3; // both fit the same sphere
 }
 
 void BM_PlaneRegression(benchmark::State& state)

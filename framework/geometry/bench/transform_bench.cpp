@@ -1,9 +1,14 @@
-// Applying a rigid transform to 10^6 points: the kernel's forms beside the same work in Eigen.
+// Rigid transforms of 10^6 points: the kernel's forms, each timed beside Eigen compiled as its users
+// compile it (-O3 -march=native, in transform_eigen_peer.cpp) in the same iteration; the goal is to be
+// no slower (of_eigen >= 1) where the processor has AVX2.
+#include "framework/geometry/bench/transform_eigen_peer.h"
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_matrix.h"
 
-#include <Eigen/Geometry>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -18,181 +23,164 @@ CQD_Matrix pose()
     return m;
 }
 
-Eigen::Isometry3d eigenPose()
+CQD_Matrix back()
 {
-    const CQD_Matrix m = pose();
-    Eigen::Isometry3d t = Eigen::Isometry3d::Identity();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            t.matrix()(r, c) = m.m[r + 4 * c];
-    return t;
+    CQD_Matrix r;
+    r.RigidInverse(pose());
+    return r;
 }
 
-template <class F> std::vector<F> randomTriples(F (*make)(double, double, double))
+std::vector<double> randomTriples()
 {
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> d(-500, 500);
-    std::vector<F> v;
-    v.reserve(kPoints);
-    for (size_t i = 0; i < kPoints; ++i)
-        v.push_back(make(d(rng), d(rng), d(rng)));
+    std::vector<double> v(3 * kPoints);
+    for (double& x : v)
+        x = d(rng);
     return v;
 }
 
-void BM_Double_CQD_Matrix(benchmark::State& state)
+template <class Work>
+double seconds(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Ours and Eigen's time, iteration by iteration; the counters give their medians and the ratio.
+class Pairs {
+public:
+    void Add(double ours, double eigen)
+    {
+        ours_.push_back(ours);
+        eigen_.push_back(eigen);
+    }
+    void Report(benchmark::State& state, size_t pointsPerIteration)
+    {
+        const double ours = median(ours_), eigen = median(eigen_);
+        state.counters["points/s"] = double(pointsPerIteration) / ours;
+        state.counters["ours_ms"] = ours * 1e3;
+        state.counters["eigen_ms"] = eigen * 1e3;
+        state.counters["of_eigen"] = eigen / ours;
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pointsPerIteration));
+    }
+
+private:
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    std::vector<double> ours_, eigen_;
+};
+
+template <class P>
+std::vector<P> ourPoints(const std::vector<double>& xyz)
+{
+    std::vector<P> points(kPoints);
+    for (size_t i = 0; i < kPoints; ++i) {
+        points[i].x = xyz[3 * i];
+        points[i].y = xyz[3 * i + 1];
+        points[i].z = xyz[3 * i + 2];
+    }
+    return points;
+}
+
+// In place, there and back: our point buffer (`TransformPoints`) against Eigen's std::vector<Vector3d>.
+void BM_InPlaceBuffer(benchmark::State& state)
+{
+    const CQD_Matrix there = pose(), home = back();
+    std::vector<double> eigen = randomTriples();
+    std::vector<CQD_Point> ours = ourPoints<CQD_Point>(eigen);
+    Pairs pairs;
+    for (auto _ : state) {
+        const double t = seconds([&] {
+            there.TransformPoints(ours.data(), ours.size());
+            home.TransformPoints(ours.data(), ours.size());
+        });
+        pairs.Add(t, seconds([&] {
+            eigen_peer::transformVectors(there.m, eigen.data(), kPoints);
+            eigen_peer::transformVectors(home.m, eigen.data(), kPoints);
+        }));
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::DoNotOptimize(eigen.data());
+    }
+    pairs.Report(state, 2 * kPoints);
+}
+
+// In place, there and back, on the same camera points (the scan path's): `TransformPoints` over the block
+// against Eigen maps of their coordinates.
+void BM_InPlaceCameraPoints(benchmark::State& state)
+{
+    const CQD_Matrix there = pose(), home = back();
+    const std::vector<double> xyz = randomTriples();
+    std::vector<CQD_CameraPoint> ours = ourPoints<CQD_CameraPoint>(xyz), eigen = ours;
+    Pairs pairs;
+    for (auto _ : state) {
+        const double t = seconds([&] {
+            there.TransformPoints(ours.data(), ours.size());
+            home.TransformPoints(ours.data(), ours.size());
+        });
+        pairs.Add(t, seconds([&] {
+            eigen_peer::transformStrided(there.m, &eigen[0].x, sizeof(CQD_CameraPoint), kPoints);
+            eigen_peer::transformStrided(home.m, &eigen[0].x, sizeof(CQD_CameraPoint), kPoints);
+        }));
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::DoNotOptimize(eigen.data());
+    }
+    pairs.Report(state, 2 * kPoints);
+}
+
+// Out of place: `out[i] = m * in[i]` over our points against a Matrix3Xd product with the translation added.
+void BM_OutOfPlace(benchmark::State& state)
 {
     const CQD_Matrix m = pose();
-    const auto in = randomTriples<CQD_Point>([](double x, double y, double z) { return CQD_Point(x, y, z); });
+    const std::vector<double> eigenIn = randomTriples();
+    std::vector<double> eigenOut(eigenIn.size());
+    const std::vector<CQD_Point> in = ourPoints<CQD_Point>(eigenIn);
     std::vector<CQD_Point> out(kPoints);
+    Pairs pairs;
     for (auto _ : state) {
-        for (size_t i = 0; i < kPoints; ++i)
-            out[i] = m * in[i];
+        const double t = seconds([&] {
+            for (size_t i = 0; i < kPoints; ++i)
+                out[i] = m * in[i];
+        });
+        pairs.Add(t, seconds([&] { eigen_peer::transformMatrix3Xd(m.m, eigenIn.data(), eigenOut.data(), kPoints); }));
         benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(eigenOut.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+    pairs.Report(state, kPoints);
 }
 
-void BM_Double_Eigen(benchmark::State& state)
+// Float points in place, there and back, computed in double: `TransformFloatPoints` against Eigen's casts.
+void BM_InPlaceFloats(benchmark::State& state)
 {
-    const Eigen::Isometry3d t = eigenPose();
-    const auto in = randomTriples<Eigen::Vector3d>([](double x, double y, double z) { return Eigen::Vector3d(x, y, z); });
-    std::vector<Eigen::Vector3d> out(kPoints);
-    for (auto _ : state) {
-        for (size_t i = 0; i < kPoints; ++i)
-            out[i] = t * in[i];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
-}
-
-void BM_Double_Eigen_Matrix3Xd(benchmark::State& state)
-{
-    const Eigen::Isometry3d t = eigenPose();
-    const auto v = randomTriples<Eigen::Vector3d>([](double x, double y, double z) { return Eigen::Vector3d(x, y, z); });
-    Eigen::Matrix3Xd in(3, kPoints), out(3, kPoints);
+    const CQD_Matrix there = pose(), home = back();
+    const std::vector<double> xyz = randomTriples();
+    std::vector<_S_fPoint> ours(kPoints);
     for (size_t i = 0; i < kPoints; ++i)
-        in.col(Eigen::Index(i)) = v[i];
+        ours[i] = {float(xyz[3 * i]), float(xyz[3 * i + 1]), float(xyz[3 * i + 2])};
+    std::vector<_S_fPoint> eigen = ours;
+    Pairs pairs;
     for (auto _ : state) {
-        out.noalias() = t.linear() * in;
-        out.colwise() += t.translation();
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+        const double t = seconds([&] {
+            there.TransformFloatPoints(ours.data(), ours.size());
+            home.TransformFloatPoints(ours.data(), ours.size());
+        });
+        pairs.Add(t, seconds([&] {
+            eigen_peer::transformFloats(there.m, &eigen[0].x, kPoints);
+            eigen_peer::transformFloats(home.m, &eigen[0].x, kPoints);
+        }));
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::DoNotOptimize(eigen.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
-}
-
-void BM_Float_CQD_Matrix(benchmark::State& state)
-{
-    const CQD_Matrix m = pose();
-    const auto in = randomTriples<_S_fPoint>([](double x, double y, double z) { return _S_fPoint{float(x), float(y), float(z)}; });
-    std::vector<_S_fPoint> out(kPoints);
-    for (auto _ : state) {
-        for (size_t i = 0; i < kPoints; ++i) {
-            _S_fPoint p = in[i];
-            m.TransformFloatPoint(p);
-            out[i] = p;
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
-}
-
-// The same arithmetic: widened to double, transformed, narrowed.
-void BM_Float_Eigen(benchmark::State& state)
-{
-    const Eigen::Isometry3d t = eigenPose();
-    const auto in = randomTriples<Eigen::Vector3f>([](double x, double y, double z) { return Eigen::Vector3f(float(x), float(y), float(z)); });
-    std::vector<Eigen::Vector3f> out(kPoints);
-    for (auto _ : state) {
-        for (size_t i = 0; i < kPoints; ++i)
-            out[i] = (t * in[i].cast<double>()).cast<float>();
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
-}
-
-void BM_Float_CQD_Matrix_Buffer(benchmark::State& state)
-{
-    const CQD_Matrix m = pose();
-    auto pts = randomTriples<_S_fPoint>([](double x, double y, double z) { return _S_fPoint{float(x), float(y), float(z)}; });
-    const CQD_Matrix back = [&] { CQD_Matrix r; r.RigidInverse(m); return r; }();
-    for (auto _ : state) {
-        m.TransformFloatPoints(pts.data(), pts.size());
-        back.TransformFloatPoints(pts.data(), pts.size());
-        benchmark::DoNotOptimize(pts.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints * 2);
-}
-
-// In place, as the scan path moves each converted camera point.
-void BM_QD_TransformPoint(benchmark::State& state)
-{
-    const CQD_Matrix m = pose();
-    CQD_Matrix back;
-    back.RigidInverse(m);
-    auto pts = randomTriples<CQD_CameraPoint>([](double x, double y, double z) { return CQD_CameraPoint(x, y, z); });
-    for (auto _ : state) {
-        for (CQD_CameraPoint& p : pts)
-            QD_TransformPoint(p, m);
-        for (CQD_CameraPoint& p : pts)
-            QD_TransformPoint(p, back);
-        benchmark::DoNotOptimize(pts.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints * 2);
-}
-
-// The same camera points, moved through Eigen views of their coordinates.
-void BM_InPlace_Eigen_CameraPoints(benchmark::State& state)
-{
-    const Eigen::Isometry3d t = eigenPose();
-    const Eigen::Isometry3d back = t.inverse();
-    auto pts = randomTriples<CQD_CameraPoint>([](double x, double y, double z) { return CQD_CameraPoint(x, y, z); });
-    for (auto _ : state) {
-        for (CQD_CameraPoint& p : pts) {
-            Eigen::Map<Eigen::Vector3d> v(&p.x);
-            v = t * v;
-        }
-        for (CQD_CameraPoint& p : pts) {
-            Eigen::Map<Eigen::Vector3d> v(&p.x);
-            v = back * v;
-        }
-        benchmark::DoNotOptimize(pts.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints * 2);
-}
-
-// Packed 24-byte points: less memory to stream than a camera point holds.
-void BM_InPlace_Eigen_Packed(benchmark::State& state)
-{
-    const Eigen::Isometry3d t = eigenPose();
-    const Eigen::Isometry3d back = t.inverse();
-    auto pts = randomTriples<Eigen::Vector3d>([](double x, double y, double z) { return Eigen::Vector3d(x, y, z); });
-    for (auto _ : state) {
-        for (Eigen::Vector3d& p : pts)
-            p = t * p;
-        for (Eigen::Vector3d& p : pts)
-            p = back * p;
-        benchmark::DoNotOptimize(pts.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints * 2);
+    pairs.Report(state, 2 * kPoints);
 }
 
 } // namespace
 
-BENCHMARK(BM_Double_CQD_Matrix)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Double_Eigen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Double_Eigen_Matrix3Xd)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Float_CQD_Matrix)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Float_CQD_Matrix_Buffer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Float_Eigen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QD_TransformPoint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InPlace_Eigen_CameraPoints)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InPlace_Eigen_Packed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InPlaceBuffer)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_InPlaceCameraPoints)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_OutOfPlace)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_InPlaceFloats)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 namespace {
 
 void expectElements(const CQD_Matrix& m, std::initializer_list<double> values, double tol = 1e-12)
@@ -204,6 +208,45 @@ TEST(Matrix, FloatCameraAndBufferTransforms)
     EXPECT_TRUE(b == a);
     EXPECT_EQ(b.tag, 9);
     EXPECT_EQ(CQD_CameraPoint().tag, 1);
+}
+
+// The buffer forms (AVX2 where the processor has it) give the bits of the point-by-point forms,
+// touch nothing but the coordinates, and step over camera points by their own size.
+TEST(Matrix, BufferTransformsGiveThePointByPointBits)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> angle(-180, 180), place(-2000, 2000);
+    for (int round = 0; round < 20; ++round) {
+        CQD_Matrix m;
+        m.EulerToMatrix(place(rng), place(rng), place(rng), angle(rng), angle(rng), angle(rng));
+        std::vector<CQD_Point> points;
+        std::vector<CQD_CameraPoint> cameras;
+        std::vector<_S_fPoint> floats;
+        for (int i = 0; i < 37; ++i) {
+            const double x = place(rng) * (i % 5 ? 1 : 1e-9), y = place(rng), z = i == 7 ? 0.0 : place(rng);
+            points.emplace_back(x, y, z);
+            cameras.emplace_back(x, y, z, uint8_t(i));
+            floats.push_back({float(x), float(y), float(z)});
+        }
+        auto expectedPoints = points;
+        auto expectedCameras = cameras;
+        auto expectedFloats = floats;
+        for (auto& p : expectedPoints)
+            m.Apply(p);
+        for (auto& p : expectedCameras)
+            m.Apply(p);
+        for (auto& p : expectedFloats)
+            m.TransformFloatPoint(p);
+        m.TransformPoints(points.data(), points.size());
+        m.TransformPoints(cameras.data(), cameras.size());
+        m.TransformFloatPoints(floats.data(), floats.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&points[i].x, &expectedPoints[i].x, 3 * sizeof(double)), 0) << round << " " << i;
+            EXPECT_EQ(std::memcmp(&cameras[i].x, &expectedCameras[i].x, 3 * sizeof(double)), 0) << round << " " << i;
+            EXPECT_EQ(cameras[i].tag, uint8_t(i));
+            EXPECT_EQ(std::memcmp(&floats[i], &expectedFloats[i], sizeof(_S_fPoint)), 0) << round << " " << i;
+        }
+    }
 }
 
 TEST(Matrix, DisplayFormats)

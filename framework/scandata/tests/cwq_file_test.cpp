@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 using scantest::Bytes;
 
@@ -424,4 +426,27 @@ TEST_F(CwqFileTest, ArchiveLoadOpensForReadingOnly)
     EXPECT_EQ(copy.GetLinkedFileName(), folder.file("other.cwq"));
     ASSERT_NE(copy.GetStripeList(), nullptr);
     EXPECT_EQ(copy.GetStripeList()->GetSize(), 1u);
+}
+
+// A stripe that cannot be written whole is a failure, its block head as much as its records.
+TEST_F(CwqFileTest, StripeThatCannotBeWrittenIsAFailure)
+{
+    CQD_CBQFile file(folder.file("full.cwq"), nullptr);
+    ASSERT_TRUE(file.Open(platform::File::modeCreate));
+    ASSERT_TRUE(file.WriteHeaderBlock());
+    CQD_ListPoint points(3, true);
+    // The file may grow by 3 bytes more: not even a block head fits.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20 + 6 + 36 + 3;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool plain = file.WriteStripe(points, translation(0, 0, 1), false);
+    const bool withVectors = file.WriteStripe(points, translation(0, 0, 1), true);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_FALSE(plain);
+    EXPECT_FALSE(withVectors);
+    EXPECT_EQ(file.GetStripeBlocksWritten(), 0);
 }
