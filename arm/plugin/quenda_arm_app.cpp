@@ -1,6 +1,8 @@
 // CQDQuendaArmApp: the connection sequence, the acquisition modes, the reads and the parameters over the arm driver.
 #include "arm/plugin/quenda_arm_app.h"
 
+#include "arm/plugin/dialog_arm_properties.h"
+
 #include "arm/include/arm_contract.h"
 #include "framework/config/arm_settings.h"
 #include "framework/config/config_settings.h"
@@ -14,6 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include <QApplication>
+#include <QProcess>
+#include <QThread>
 
 using namespace arm;
 
@@ -46,6 +52,12 @@ void toPose(const double d[16], double pose[16])
 {
     const double p[16] = {d[0], d[4], d[8], 0, d[1], d[5], d[9], 0, d[2], d[6], d[10], 0, d[3], d[7], d[11], 1.0};
     std::memcpy(pose, p, sizeof p);
+}
+
+bool onGuiThread()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
@@ -134,7 +146,11 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         log("Arm already connected\n");
         return m_AlreadyConnectedIsError ? QD_ARM_FAILED : QD_ARM_OK;
     }
-    if (!refreshCalibrationPath()) {
+    // The overlays live on the application's thread; a host without one has none.
+    if (onGuiThread())
+        m_Overlay = std::make_unique<quendaarm::MouseOverlay>([this] { return m_Mouse.overlay(); });
+    if (!refreshCalibrationPath() && !(runProperties(nullptr, false) && refreshCalibrationPath())) {
+        m_Overlay.reset();
         log("Properties window has been cancelled by user\n");
         return QD_ARM_FAILED;
     }
@@ -142,6 +158,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         f.ForceMemorizeReset(1);
     const std::u16string port = std::u16string(QD_GetQuendaArmConfigPort()).substr(0, 4);
     if (const int32_t r = f.OpenArmConnection(platform::toUtf8(port).c_str()); r != 0) {
+        m_Overlay.reset();
         logf("OpenArmConnection failed, return value = %d\n", r);
         box(u"Unable to connect to the arm.");
         return QD_ARM_NOT_CONNECTED;
@@ -149,6 +166,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     // A failure after the arm was opened closes it again: nothing stays open behind a refusal.
     auto failed = [&](int32_t code) {
         f.CloseArmConnection();
+        m_Overlay.reset();
         return code;
     };
     int32_t loaded = 0;
@@ -347,6 +365,10 @@ int32_t CQDQuendaArmApp::EndArm()
         EndAcquisition();
     m_Driver.functions.CloseArmConnection();
     m_Connected = false;
+    if (QCoreApplication::instance())
+        m_Overlay.reset();
+    else
+        (void)m_Overlay.release(); // the application is gone, and with it what its windows need
     log("QuendaArm::EndArm DONE\n");
     return QD_ARM_OK;
 }
@@ -825,9 +847,57 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
     return false;
 }
 
-void CQDQuendaArmApp::PropertiesWindow(void*)
+bool CQDQuendaArmApp::runProperties(void* parent, bool showTracker)
 {
-    log("QuendaArm: the properties window is not available in this build\n");
+    if (!onGuiThread()) {
+        log("QuendaArm: no properties window without the application's thread\n");
+        return false;
+    }
+    refreshCalibrationPath();
+    CQD_DialogArmProperties dialog(static_cast<QWidget*>(parent), showTracker && m_TrackerAvailable,
+                                   [this](const QString& path) { startTrackerProgram(path.toStdU16String()); });
+    dialog.m_CalibrationPath = QString::fromStdU16String(m_CalibrationPath);
+    dialog.m_ThreeButtons = m_ButtonCount == 3;
+    dialog.m_LongPress = int(QD_GetQuendaArmConfigMouseControl());
+    dialog.m_Port = QString::fromStdU16String(QD_GetQuendaArmConfigPort());
+    dialog.initialise();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_CalibrationPath = dialog.m_CalibrationPath.toStdU16String();
+    m_ButtonCount = dialog.m_ThreeButtons ? 3 : 2;
+    QD_SetQuendaArmConfigNbButtons(uint32_t(m_ButtonCount));
+    QD_SetQuendaArmConfigMouseControl(uint32_t(dialog.m_LongPress));
+    QD_SetQuendaArmConfigPort(CQD_String(dialog.m_Port.toStdU16String()));
+    QD_SetQuendaArmConfigCalibrationFile(CQD_String(m_CalibrationPath));
+    return true;
+}
+
+void CQDQuendaArmApp::PropertiesWindow(void* parentWindow)
+{
+    if (runProperties(parentWindow, true) && IsConnected()) {
+        EndArm(); // the new settings take effect
+        BeginArm();
+    }
+}
+
+void CQDQuendaArmApp::startTrackerProgram(const std::u16string& calibrationPath)
+{
+    const bool wasConnected = IsConnected() != 0;
+    if (wasConnected)
+        EndArm();
+    const QString folder = QString::fromStdU16String(platform::joinPath(m_PluginFolder, u"Tracker")) + "/";
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    QStringList arguments;
+    if (!calibrationPath.empty())
+        arguments << QString::fromStdU16String(calibrationPath);
+    program.start(folder + "QuendaTrackmate", arguments);
+    if (!program.waitForStarted())
+        box((folder + "QuendaTrackmate.exe not found!").toStdU16String());
+    else
+        program.waitForFinished(-1); // the dialog waits for the tracker program
+    if (wasConnected)
+        BeginArm();
 }
 
 int32_t CQDQuendaArmApp::ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/named_event.h"
+#include "scanner/framework/profile_filter.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -41,11 +42,21 @@ CQD_Ecu::CQD_Ecu(BriselHost* host)
       messageBox([](const char* text) {
           platform::messageBox(nullptr, text, "Message", platform::MB_OK | platform::MB_TOPMOST);
       }),
-      m_Host(host)
+      m_Host(host), m_Filter(std::make_unique<CQD_ProfileFilter>())
 {
 }
 
 CQD_Ecu::~CQD_Ecu() { StopAcquisition(); }
+
+int CQD_Ecu::shortRetry(const std::function<int()>& call)
+{
+    int r = call();
+    for (int pause = 100; r != BRISEL_OK && pause <= 1000; pause += 100) {
+        sleepMs(pause);
+        r = call();
+    }
+    return r;
+}
 
 void CQD_Ecu::Connect(uint32_t instance)
 {
@@ -143,7 +154,9 @@ bool CQD_Ecu::SetPowerState(bool on)
     if (m_SensorPowered && on) {
         m_DummyTemperatureRead = true;
         sleepMs(kPowerSwitchGapMs);
+        SetLaserPermanent(m_LaserPermanentIndex != 0);
     }
+    m_LutLoaded = false; // a switched head has lost its LUT
     return m_SensorPowered == on;
 }
 
@@ -305,11 +318,7 @@ int CQD_Ecu::SetLaserPower(uint8_t value, bool isIndex)
             --index;
     }
     if (m_Handle != BRISEL_HANDLE_CLOSED && m_SensorPowered) {
-        int r = Brisel_SetPowerLaser(m_Handle, 3, reg);
-        for (int pause = 100; r != BRISEL_OK && pause <= 1000; pause += 100) {
-            sleepMs(pause);
-            r = Brisel_SetPowerLaser(m_Handle, 3, reg);
-        }
+        const int r = shortRetry([&] { return Brisel_SetPowerLaser(m_Handle, 3, reg); });
         if (r != BRISEL_OK) {
             failed("Brisel_SetPowerLaser", r);
             return -1;

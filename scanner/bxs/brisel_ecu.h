@@ -11,11 +11,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace platform {
 class Event;
 }
+struct VideoParameters;
+class CQD_ProfileFilter;
 
 namespace bxs {
 
@@ -78,6 +81,20 @@ public:
     // The handler of message 37900 calls this first: the processing thread may prepare the next record.
     void LineReceived();
 
+    // Video settings (brisel_ecu_settings.cpp). Selectors 0..4 and 27 the acquisition set, 5 and 27
+    // the hardware filter, 6 and 27 the software filter: 0, 3 (busy, or no powered head: the members
+    // are stored all the same) or the library's code.
+    int SetTuning(const VideoParameters& video, int selector);
+    bool SetIntegrationTimeIndex(uint8_t index, uint8_t which);
+    bool ApplyIntegrationTimeIndexes(uint8_t indexA, uint8_t indexB);
+    // The threshold, or -1; sends the LUT ("Lut.txt" beside the host executable, else the
+    // identity) first when it has not been sent since the last power switch.
+    int SetThresholds(uint8_t threshold, uint8_t which);
+    void SetHardwareFilter(int filter);
+    void SetSoftwareFilter(double strength);
+    void SetLaserPermanent(bool on);
+    bool ConnectedAndPowered();
+
     // Members (the model's names).
     BriselHandle m_Handle = BRISEL_HANDLE_CLOSED;
     bool m_Acquiring = false;
@@ -100,11 +117,22 @@ public:
     uint8_t m_IntegrationIndexA = 8, m_IntegrationIndexB = 8;
     bool m_TriggerPolarityInverted = false;
     ExposureState m_Aqc; // the processing thread's, reset by its first record with the AQC off
+    uint8_t m_ThresholdA = 0, m_ThresholdB = 0;
+    uint8_t m_HardwareFilter = 0;
+    double m_SoftwareFilter = 1.0;
+    bool m_LutLoaded = false;
+    std::array<uint8_t, 256> m_Lut{};
+    bool m_LaserPermanent = false, m_SavedLaserPermanent = false;
+    std::string m_UserDefinedFilter; // "HardwareFilterUserDefined" of the sensor's settings
+    std::function<void(uint8_t hardwareFilter, double softwareFilter)> storeVideoFilters; // into the current record
 
 private:
     void ThreadAttenteLigne();
     void ThreadTraitementLigne();
     bool readFrame(uint8_t type, uint32_t* buffer);
+    // The call again while it answers BUSY (3) or TIMEOUT (7), `tries` in all, `pauseMs` apart.
+    int busyRetry(const char* step, int tries, int pauseMs, const std::function<int()>& call);
+    int shortRetry(const std::function<int()>& call);
     void applyExposure(LaserLineProfile& record);
 
     int64_t m_LastPowerSwitch = -1;
@@ -117,6 +145,7 @@ private:
     std::unique_ptr<platform::Event> m_ImageAProcessed, m_ImageBProcessed, m_TriggerSent, m_StopAcquisition,
         m_Thread1Terminated, m_Thread2Terminated, m_ECUMessageReceived;
     std::thread m_Thread1, m_Thread2;
+    std::unique_ptr<CQD_ProfileFilter> m_Filter;
 };
 
 } // namespace bxs

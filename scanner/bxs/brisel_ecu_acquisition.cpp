@@ -40,6 +40,8 @@ bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, no
 {
     if (m_Acquiring)
         StopAcquisition();
+    m_SavedLaserPermanent = m_LaserPermanent;
+    SetLaserPermanent(false); // a pulsed laser while acquiring
     if (m_Host)
         m_Aqc.toggle = m_Host->CurrentVideo().HCBlackOrWhite != 0;
     sleepMs(200);
@@ -120,6 +122,7 @@ void CQD_Ecu::StopAcquisition()
     sleepMs(300);
     Brisel_ResetProcessedImageFifos(m_Handle);
     m_Acquiring = false;
+    SetLaserPermanent(m_SavedLaserPermanent);
 }
 
 bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)
@@ -149,6 +152,9 @@ void CQD_Ecu::ThreadAttenteLigne()
     m_Thread1Terminated->reset();
     waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
     while (m_Running) {
+        // Consumed as soon as it woke the thread: the next trigger, which the handler may fire as
+        // soon as this line's record is posted, is never cleared unseen.
+        m_TriggerSent->reset();
         if (const int r = Brisel_WaitEventImageProcessed(m_Handle); r != BRISEL_OK) {
             std::printf("Brisel_WaitEventImageProcessed FAILED (%d)\n", r);
             m_Running = false;
@@ -158,7 +164,6 @@ void CQD_Ecu::ThreadAttenteLigne()
             m_ImageAProcessed->set();
         if (readFrame(2, m_FrameB.data()))
             m_ImageBProcessed->set();
-        m_TriggerSent->reset();
         if (m_Running)
             waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
     }
@@ -191,6 +196,7 @@ void CQD_Ecu::ThreadTraitementLigne()
             lastTemperature = nowMs();
         }
         s.temperature = temperature;
+        s.filter = m_Filter.get();
         s.triggerTimeMs = m_TriggerTime;
         {
             std::lock_guard lock(m_SettingsLock);

@@ -130,6 +130,9 @@ public:
     virtual bool StopContinuousAcquisition(bool, bool) { return false; }
     // The production dialog, modal over `parent`.
     virtual void RunProductionDialog(QWidget* parent);
+    // A plug-in's own HDR exposure dialog, which the video set-up offers with its "HDR" button; none by default.
+    virtual bool HasHdrDialog() { return false; }
+    virtual void ShowHdrDialog(QWidget*) {}
     // The model offers automatic exposure.
     bool SupportsAutoSettings() const { return m_Calibration.m_VideoDefaults.AutomaticVideoSetupAvailable; }
     // Stores one field of the current record (27: the whole record) with the base's store, which

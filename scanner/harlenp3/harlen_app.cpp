@@ -20,6 +20,10 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/windows/dialog_video_setup.h"
+#include "scanner/harlenp3/hdr_dialog.h"
+#include "scanner/harlenp3/harlen_windows.h"
+#include "scanner/harlenp3/hdr_head.h"
 #include "scanner/harlenp3/harlen_ecu.h"
 #include "scanner/harlenp3/harlen_tables.h"
 
@@ -61,12 +65,13 @@ CQDHarlenApp::CQDHarlenApp()
     TraceLog(u"<HarlenP3 INFO> build virtual sensor QDHarlenP3...\n");
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakeVideoSetupDialogFactory(*this, CameraViewStyle{}))));
     m_MaxIntegrationIndex = harlen_p3::kIntegrationCount - 1;
 }
 
 CQDHarlenApp::~CQDHarlenApp()
 {
+    delete m_HdrDialog.data();
     // The image thread posts to the frame: the device goes before the frame.
     CloseEcu();
     Uninstall(true);
@@ -181,6 +186,7 @@ bool CQDHarlenApp::ConnectSensor()
     if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
         return false;
     ApplyVideoParametersToCalibration();
+    ForgetDeviceWindows();
     if (m_Ecu) {
         m_Ecu->Disconnect(true);
         m_Ecu.reset();
@@ -260,6 +266,7 @@ bool CQDHarlenApp::CloseEcu()
     if (!m_Ecu)
         return false;
     TraceLog(u"HarlenP3::CloseEcu\n");
+    ForgetDeviceWindows();
     if (m_Ecu->GetStatus(true))
         m_Ecu->Disconnect(true);
     m_Ecu.reset();
@@ -277,8 +284,10 @@ bool CQDHarlenApp::CheckConnection()
         TraceLog(u"m_pEcu = NULL !\n");
     m_ContinuousActive = m_VideoActive = m_OneShotActive = false;
     TraceLog(u"fermeture ECU\n");
-    if (!CloseEcu())
+    if (!CloseEcu()) {
+        ForgetDeviceWindows();
         m_Ecu.reset();
+    }
     const std::u16string lost = u"No response from the Scanner\nThe current process has been closed.\n\nVerify the "
                                 u"state of the scanner then press OK to continue";
     TraceLog(u"Message %s\n", lost.c_str());
@@ -585,8 +594,10 @@ bool CQDHarlenApp::SetSensorState(bool on)
     }
     const bool wasOff = m_SwitchedOffByUser;
     if (wasOff) {
-        if (m_Ecu && m_Ecu->GetStatus(true))
+        if (m_Ecu && m_Ecu->GetStatus(true)) {
+            ForgetDeviceWindows();
             m_Ecu->Disconnect(false);
+        }
         m_SwitchedOffByUser = false;
     }
     bool powered = false;

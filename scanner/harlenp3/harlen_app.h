@@ -6,8 +6,12 @@
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/harlenp3/harlen_host.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
+
+class CHDRDlg;
 
 namespace platform {
 class MessageWindow;
@@ -15,6 +19,8 @@ class MessageWindow;
 
 namespace harlen_p3 {
 class CQD_Ecu;
+class HarlenWindowDevice;
+class HdrHead;
 
 // The record GetSensorParameters fills (136 bytes; the core reads the first 120).
 struct SensorParametersRecord {
@@ -103,8 +109,16 @@ public:
     bool StartContinuousMode(int32_t frequency, int32_t decimation);
     bool RequestContinuousModeCSYN(int32_t frequencyDivider, int32_t decimation, bool video);
     bool RequestModeRenvoiPositionsMachine();
-    bool StopContinuousAcquisition(bool setting, bool autoRestart);
+    bool StopContinuousAcquisition(bool setting, bool autoRestart) override;
     void RestartVideoAcquisition();
+
+    // The framework's windows (harlen_app_windows.cpp).
+    ScannerDevice* Device() override;
+    bool AcquisitionRunning() override { return m_VideoActive || m_OneShotActive || m_ContinuousActive; }
+    void StartVideoAcquisition() override;
+    bool HasHdrDialog() override;
+    void ShowHdrDialog(QWidget* parent) override;
+    CHDRDlg* HdrDialog() const;
 
     // Connection.
     bool ConnectSensor();
@@ -149,8 +163,13 @@ private:
     void StartTemperatureTimer();
     void KillTemperatureTimer();
     void ReportDeviceFailure();
+    // Before the device object goes: the windows' objects over it.
+    void ForgetDeviceWindows();
 
     std::unique_ptr<harlen_p3::CQD_Ecu> m_Ecu;
+    std::unique_ptr<harlen_p3::HarlenWindowDevice> m_WindowDevice; // over m_Ecu, deleted before it
+    std::unique_ptr<harlen_p3::HdrHead> m_HdrHead;                 // over m_Ecu's head, deleted before it
+    QPointer<CHDRDlg> m_HdrDialog; // owned by the video set-up window that showed it
     TrackerSharedState m_Tracker;
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
     uint32_t m_SavedPriorityClass = 0;

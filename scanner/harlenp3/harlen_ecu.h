@@ -30,6 +30,7 @@ class MessageWindow;
 namespace harlen_p3 {
 
 class HarlenHost;
+class HdrHead;
 
 // Trigger modes of a start: untriggered video, external trigger, internal trigger.
 enum TriggerMode : int { kTriggerVideo = 0, kTriggerExternal = 1, kTriggerInternal = 2 };
@@ -78,7 +79,10 @@ public:
     bool IsPresetDone();
     bool GetInput(uint8_t& input);
     bool SetOutput(uint8_t output);
-    void GrabImageToBitmap(const std::u16string& file);
+    // The production grab: one raw frame of the whole imager as "VIDEO.BMP" (or `file`); false when none came.
+    bool GrabImageToBitmap(const std::u16string& file);
+    // The head's HDR registers for the HDR dialog, valid while the head stays open (null without head).
+    std::unique_ptr<HdrHead> MakeHdrHead();
     uint8_t GetIntegrationTimeIndex() const { return m_IntegrationIndex; }
     uint8_t GetLaserPowerIndex() const { return m_LaserPowerIndex; }
     uint8_t GetThreshold() const { return m_Threshold; }

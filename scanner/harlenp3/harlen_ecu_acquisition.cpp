@@ -493,10 +493,10 @@ void CQD_Ecu::PositionTimerProc()
     m_Host.PostLine(line);
 }
 
-void CQD_Ecu::GrabImageToBitmap(const std::u16string& file)
+bool CQD_Ecu::GrabImageToBitmap(const std::u16string& file)
 {
     if (!m_Sensor)
-        return;
+        return false;
     std::lock_guard lock(m_DeviceLock);
     int32_t r = Harlen_SetAcquisitionMode(m_Sensor, 3, 0);
     if (r != 0) {
@@ -530,9 +530,9 @@ void CQD_Ecu::GrabImageToBitmap(const std::u16string& file)
         break;
     }
     if (frame.empty())
-        return;
+        return false;
     frame.resize(std::max(frame.size(), kPixelOffset + size_t(kSensorColumns) * kSensorRows), 0);
-    SaveGrayBitmap(frame.data() + kPixelOffset, file, kSensorColumns, kSensorRows);
+    return SaveGrayBitmap(frame.data() + kPixelOffset, file, kSensorColumns, kSensorRows);
 }
 
 } // namespace harlen_p3

@@ -9,6 +9,7 @@
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/tab_file.h"
+#include "torvik/link/tests/driver_support.h"
 #include "torvik/link/torvik_settings.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -24,21 +24,14 @@ namespace quendaarm::test {
 
 namespace fs = std::filesystem;
 
+// armsim's arm on the serial port: the packet arm's TAB with serial counts.
 inline torvik::ArmRecord serialArm()
 {
-    std::mt19937 rng(51);
-    std::uniform_real_distribution<float> angle(-90, 90), length(-300, 300);
-    torvik::ArmRecord r;
-    r.setTag("t44");
-    r.name = u"4711";
-    r.axisCount = 6;
-    r.modelType = 1;
-    for (size_t i = 0; i < 42; ++i)
-        r.kinematics[i] = i % 6 < 3 ? angle(rng) : length(rng);
-    r.encoderLines = {9000, 9000, 9000, 9000, 9000, 9000, 0, 0};
+    torvik::ArmRecord r = torvik::test::packetArmTab(51);
+    r.connection = 0;
     r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
     r.serialSpeed = 2;
-    r.useArmTemperatures = 0;
+    r.markResetMemory = 0;
     return r;
 }
 

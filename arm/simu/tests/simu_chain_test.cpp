@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arm/include/arm_contract.h"
+#include "testing/arm_chain/arm_chain.h"
 #include "core/arm_manager.h"
 #include "core/arm_names.h"
 #include "core/laser_queues.h"
@@ -14,45 +15,6 @@
 #include "platform/named_mutex.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
-namespace {
-
-// The host side the queues talk to: a client that answers every pose request (code 31) with the
-// simulated arm's triggered pose, as the toolkit's own high-level callback does.
-class ArmHost : public core::ScanHost {
-public:
-    explicit ArmHost(core::ArmFunctions& arm) : m_Arm(arm) {}
-    void sendClient(uint8_t code, const void*, int32_t) override
-    {
-        codes.push_back(code);
-        if (code != 31)
-            return;
-        double pose[16];
-        ASSERT_EQ(m_Arm.GetTriggeredPosition(pose, nullptr), arm::QD_ARM_OK);
-        poses.emplace_back(pose, pose + 16);
-        ASSERT_TRUE(queues->setMachinePosition(pose, nullptr));
-    }
-    bool hasClient() const override { return true; }
-    void setPluginBusy(bool) override {}
-    void requestAcquisition() override {}
-    bool poseFromAxes(const double[6], CQD_Matrix&) override { return false; }
-    void pumpMessages() override {}
-
-    core::LaserQueues* queues = nullptr;
-    std::vector<uint8_t> codes;
-    std::vector<std::vector<double>> poses;
-
-private:
-    core::ArmFunctions& m_Arm;
-};
-
-void apply(const std::vector<double>& m, const double p[3], double q[3])
-{
-    for (int i = 0; i < 3; ++i)
-        q[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
-}
-
-} // namespace
-
 TEST(SimuChain, EveryLineComesOutUnderItsSimulatedPoseAndNoneIsLost)
 {
     core::takeLastError();
@@ -61,62 +23,18 @@ TEST(SimuChain, EveryLineComesOutUnderItsSimulatedPoseAndNoneIsLost)
     ASSERT_EQ(arm.functions.BeginArm(), arm::QD_ARM_OK);
     ASSERT_EQ(arm.functions.BeginAcquisition(arm::SYNCHRONOUS), arm::QD_ARM_OK);
 
-    auto calibration = calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
-    auto video = platform::Mutex::create(u"SimuChainVideoMutex", false);
-    auto position = platform::Mutex::create(u"SimuChainPositionMutex", false);
-    ArmHost host(arm.functions);
-    core::LaserQueues queues(host, *video, *position);
-    host.queues = &queues;
-    core::XYZOutput output;
-    queues.machineType = output.machineType = 10; // arm
-    output.firstLine = true;
-    // The simulated arm creeps in real time; the step filter would thin the lines out.
-    output.step = 0.0;
+    arm_chain::Chain chain(arm.functions, u"SimuChain");
 
     constexpr int kLines = 40;
-    for (int n = 0; n < kLines; ++n) {
-        // Format 3: (line, column x 32) pairs; the line moves so that every stripe differs.
-        std::vector<uint16_t> words = {3, 4, static_cast<uint16_t>(100 + n), 640 * 32,
-                                       static_cast<uint16_t>(400 + 2 * n), 200 * 32 + 16};
-        LaserLineProfile record{};
-        record.words = words.data();
-        record.wordCount = static_cast<uint32_t>(words.size());
-        record.triggerId = 1000 + n;
-        record.temperature = 25.0;
-        queues.callbackSensor(&record);
-
-        std::vector<double> xyz(3 * 4096, 0.0);
-        double pose[16];
-        int32_t n1 = 0, n2 = 0, number = 0, frame = 0;
-        uint8_t data = 0;
-        core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame, nullptr};
-        ASSERT_EQ(output.getXYZLaserLine(queues, calibration.get(), buffers), 1) << "line " << n;
-        ASSERT_EQ(host.poses.size(), static_cast<size_t>(n + 1));
-        const std::vector<double>& simulated = host.poses.back();
-        EXPECT_EQ(frame, 1000 + n);
-        EXPECT_EQ(number, n + 1);
-        ASSERT_EQ(n1, 2) << "line " << n;
-        for (int k = 0; k < 16; ++k)
-            EXPECT_EQ(pose[k], simulated[k]) << "line " << n << " element " << k;
-        const float lines[2] = {static_cast<float>(100 + n), static_cast<float>(400 + 2 * n)};
-        const float columns[2] = {640.0f, 200.5f};
-        for (int k = 0; k < 2; ++k) {
-            const CQD_CameraPoint s = calibration->PixelToXYZ(lines[k], columns[k], 1, 25.0);
-            const double p[3] = {s.x, s.y, s.z};
-            double q[3];
-            apply(simulated, p, q);
-            EXPECT_NEAR(xyz[3 * k], q[0], 1e-9) << "line " << n << " point " << k;
-            EXPECT_NEAR(xyz[3 * k + 1], q[1], 1e-9) << "line " << n << " point " << k;
-            EXPECT_NEAR(xyz[3 * k + 2], q[2], 1e-9) << "line " << n << " point " << k;
-        }
-    }
-    EXPECT_EQ(queues.queuedLines(), 0);
-    EXPECT_EQ(queues.queuedPoses(), 0u);
-    EXPECT_EQ(queues.discardedLines(), 0u);
+    for (int n = 0; n < kLines; ++n)
+        ASSERT_NO_FATAL_FAILURE(chain.passLine(n));
+    EXPECT_EQ(chain.queues.queuedLines(), 0);
+    EXPECT_EQ(chain.queues.queuedPoses(), 0u);
+    EXPECT_EQ(chain.queues.discardedLines(), 0u);
     EXPECT_EQ(core::takeLastError(), 0u);
     // The simulated arm moved: the poses differ line to line along its curve (X = Z for triggered ones).
-    EXPECT_LT(host.poses.front()[14], host.poses.back()[14]);
-    for (const auto& p : host.poses)
+    EXPECT_LT(chain.host.poses.front()[14], chain.host.poses.back()[14]);
+    for (const auto& p : chain.host.poses)
         EXPECT_EQ(p[12], p[14]);
     EXPECT_EQ(arm.functions.EndAcquisition(), arm::QD_ARM_OK);
 }

@@ -152,7 +152,7 @@ TEST_F(BriselAcquisition, StopReturnsWhileTheProcessingThreadWaitsForTheHandler)
 
 TEST_F(BriselAcquisition, ARefusedModeStartsNothing)
 {
-    unit.headStatuses = {3}; // the acquisition-mode write answered BUSY
+    unit.headStatuses = {0, 0, 3}; // the laser power and mode, then the acquisition-mode write answered BUSY
     EXPECT_FALSE(ecu.StartAcquisition(2, 1));
     EXPECT_FALSE(ecu.m_Acquiring);
     EXPECT_EQ(triggers, 0);

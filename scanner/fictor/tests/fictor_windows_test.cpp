@@ -7,6 +7,8 @@
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
+#include "framework/config/setting_access.h"
+#include "framework/geometry/qd_box.h"
 #include "framework/scandata/rwq_file.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_window.h"
@@ -23,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -296,6 +300,19 @@ TEST_F(FictorWindows, AutomaticSettingsKeysCloseAndTheLiveLine)
         platform::pumpMessagesFor(10);
     EXPECT_TRUE(d->CameraView()->HasPoints());
     EXPECT_TRUE(d->WatchdogRunning());
+    // The status line: the line rate and the laser width of the lines of the last half second.
+    QLabel* status = Get<QLabel>(d, CQD_DialogVideoSetup::idStatus);
+    const QRegularExpression form(QStringLiteral("^\\(\\d+\\.\\d Hz\\) Laser width: \\d+\\.\\d / \\d+$"));
+    clock.restart();
+    while (!form.match(status->text()).hasMatch() && clock.elapsed() < 10000)
+        platform::pumpMessagesFor(10);
+    EXPECT_TRUE(form.match(status->text()).hasMatch()) << status->text().toStdString();
+    // Once no acquisition runs, the watchdog clears the view and says so.
+    app->StopContinuousAcquisition(true, true);
+    d->OnWatchdog();
+    EXPECT_FALSE(d->WatchdogRunning());
+    EXPECT_FALSE(d->CameraView()->HasPoints());
+    EXPECT_EQ(status->text(), QStringLiteral("No laser trace found. Adjust the video parameters"));
 
     QLineEdit* threshold = Get<QLineEdit>(d, CQD_DialogVideoSetup::idThresholdEdit);
     const QString before = threshold->text();
@@ -313,18 +330,51 @@ TEST_F(FictorWindows, AutomaticSettingsKeysCloseAndTheLiveLine)
     EXPECT_FALSE(app->AcquisitionRunning()) << "closing stops the video";
 }
 
+TEST_F(FictorWindows, ProductionShowsItsStatisticsAndTheWholeImager)
+{
+    ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", true));
+    CQD_DialogVideoSetup* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->StatusFormat(),
+              QStringLiteral("(%.1f Hz) Filt: None; Width: %5.1f; BadPts: %4u; Surf: %.1f; AvgCol: %.1f"));
+    for (int id :
+         {int(CQD_DialogVideoSetup::idAqcBar), CQD_DialogVideoSetup::kAqcBar[0], CQD_DialogVideoSetup::kAqcCheck[4]})
+        EXPECT_FALSE(d->Control(id)->isEnabled()) << id;
+    EXPECT_TRUE(d->CameraView()->Production());
+    // The simulator's imager, 15 before and 20 after its window.
+    const CQD_Point c = d->CameraView()->GetViewBox()->GetCentre();
+    EXPECT_DOUBLE_EQ(c.x, (1 - 15 + 480 + 20) / 2.0);
+    EXPECT_DOUBLE_EQ(c.y, (1 - 15 + 752 + 20) / 2.0);
+}
+
 TEST_F(FictorWindows, CompactAndFullLayouts)
 {
     void* window = nullptr;
-    ASSERT_TRUE(app->VideoSetup(1, 1, &window, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(app->VideoSetup(1, 1, &window, nullptr, nullptr, OnMoved));
     auto* d = dynamic_cast<CQD_DialogVideoSetup*>(static_cast<QWidget*>(window));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->size(), d->CompactSize()) << "layout byte 1: compact";
     EXPECT_FALSE(d->Control(CQD_DialogVideoSetup::idCameraGroup)->isVisible());
-    d->SizeFor(2);
-    EXPECT_EQ(d->size(), d->FullSize(false));
+    d->setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(d->size(), d->FullSize(false)) << "maximise: the full layout";
+    EXPECT_TRUE(d->Control(CQD_DialogVideoSetup::idCameraGroup)->isVisible());
+    EXPECT_FALSE(d->isMaximized());
     Get<QCheckBox>(d, CQD_DialogVideoSetup::idAdvanced)->click();
     EXPECT_EQ(d->height(), d->FullSize(true).height());
+    d->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(d->size(), d->CompactSize()) << "minimise: the compact layout";
+    // The sensor switched off and on: the manual controls follow.
+    d->SizeFor(2);
+    ASSERT_TRUE(app->SetSensorState(false));
+    EXPECT_FALSE(d->Control(1016)->isEnabled());
+    EXPECT_FALSE(d->Control(CQD_DialogVideoSetup::idThresholdEdit)->isEnabled());
+    ASSERT_TRUE(app->SetSensorState(true));
+    EXPECT_TRUE(d->Control(1016)->isEnabled());
+    // A moved window tells the host where it went.
+    const int moves = g_moved;
+    d->move(d->pos() + QPoint(7, 5));
+    d->NotifyWindowMoved();
+    EXPECT_GT(g_moved, moves);
 }
 
 TEST_F(FictorWindows, PropertiesShowModelAndSerial)

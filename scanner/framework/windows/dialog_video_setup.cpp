@@ -117,8 +117,8 @@ void CQD_DialogVideoSetup::BuildControls()
     QLabel* threshold = Make<QLabel>(this, idThresholdLabel, QRect(8, 298, 70, 24));
     threshold->setText(QStringLiteral("Threshold:"));
     // The range a preset reads back (2..255): a threshold of 0 or 1 would come back as the default.
-    QSlider* bar = Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold,
-                            kMaxThreshold, 10);
+    QSlider* bar =
+        Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold, kMaxThreshold, 10);
     connect(bar, &QSlider::actionTriggered, this, [this](int) { OnThresholdScroll(); });
     QLineEdit* edit = Make<QLineEdit>(this, idThresholdEdit, QRect(236, 298, 48, 24));
     edit->setText(m_ThresholdText);
@@ -162,6 +162,7 @@ void CQD_DialogVideoSetup::BuildControls()
     QPushButton* hdr = Make<QPushButton>(this, idHdr, QRect(560, 298, 60, 24));
     hdr->setText(QStringLiteral("HDR"));
     hdr->hide();
+    connect(hdr, &QPushButton::clicked, this, [this] { m_Application.ShowHdrDialog(this); });
 
     QGroupBox* aqc = Group(this, idAqcGroup, "AQC", QRect(8, 328, 652, 56));
     QLabel* quality = Make<QLabel>(aqc, idQuality, QRect(8, 22, 50, 24));
@@ -235,7 +236,8 @@ bool CQD_DialogVideoSetup::OnInitDialog()
                           .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
     setWindowTitle(m_CaptionFormat);
     static_cast<QLabel*>(Control(idStatus))->clear();
-    Control(idHdr)->hide();
+    // Shown for the plug-ins that have one.
+    Control(idHdr)->setVisible(m_Application.HasHdrDialog());
     m_CompactSize = QSize(m_Camera->geometry().right() + 1 + kMargin, m_Camera->geometry().bottom() + 1 + kMargin);
     m_CameraCorner = m_Camera->pos();
     return true;
@@ -415,6 +417,21 @@ void CQD_DialogVideoSetup::NotifyWindowMoved()
     lastCorner = r.topLeft();
     const int32_t rect[4] = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     moved(rect);
+}
+
+void CQD_DialogVideoSetup::changeEvent(QEvent* event)
+{
+    CQD_VideoSetupDialogBase::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Minimise and maximise are the compact and the full layouts, not window states.
+    if (windowState() & Qt::WindowMinimized) {
+        setWindowState(Qt::WindowNoState);
+        SizeFor(1);
+    } else if (windowState() & Qt::WindowMaximized) {
+        setWindowState(Qt::WindowNoState);
+        SizeFor(2);
+    }
 }
 
 void CQD_DialogVideoSetup::moveEvent(QMoveEvent* event)

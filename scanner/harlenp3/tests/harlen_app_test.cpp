@@ -1,10 +1,12 @@
 // The application object on the simulated devices: connection, modes 0 to 5 with their device traces, pacing, counters.
 #include "scanner/harlenp3/harlen_app.h"
+#include "scanner/harlenp3/hdr_dialog.h"
 #include "scanner/harlenp3/tests/harlen_rig.h"
 
 #include "platform/qt/message_window.h"
 #include "scanner/framework/include/counter_axis_config.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <atomic>
@@ -195,4 +197,26 @@ TEST_F(HarlenApp, CsynSubscribersRunTheMachinePositionMode)
     EXPECT_TRUE(app->Ecu()->PositionTimerActive()) << "two subscriptions need two unsubscriptions";
     app->UnSubscribeFromAcquisitionCSYN(OnCsyn);
     EXPECT_FALSE(app->Ecu()->PositionTimerActive());
+}
+
+TEST_F(HarlenApp, TheVideoSetupOffersTheHdrDialogAndRunsItsVideoAcquisition)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    void* dialogWindow = nullptr;
+    ASSERT_TRUE(app->VideoSetup(1, 0, &dialogWindow, nullptr, nullptr, nullptr));
+    auto* dialog = static_cast<QWidget*>(dialogWindow);
+    ASSERT_NE(dialog, nullptr);
+    auto* hdr = qobject_cast<QPushButton*>(dialog->findChild<QWidget*>(QStringLiteral("11048")));
+    ASSERT_NE(hdr, nullptr);
+    EXPECT_TRUE(hdr->isVisible());
+    hdr->click();
+    ASSERT_NE(app->HdrDialog(), nullptr);
+    EXPECT_TRUE(app->HdrDialog()->isVisible());
+    EXPECT_TRUE(PumpUntil([this] { return app->IsVideoActive(); }, 3000)) << "the window's own acquisition";
+    EXPECT_TRUE(app->CloseVideoSetup());
+    platform::pumpMessagesFor(20);
+    EXPECT_FALSE(app->IsVideoSetupVisible());
+    app->EndAcquisition(nullptr);
+    EXPECT_TRUE(app->EndSensor());
+    EXPECT_FALSE(app->HasHdrDialog());
 }

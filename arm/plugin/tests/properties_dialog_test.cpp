@@ -1,0 +1,61 @@
+// The arm plug-in's properties dialog: its initialisation, what OK takes, and the settings it stores.
+#include "arm/plugin/dialog_arm_properties.h"
+#include "arm/plugin/quenda_arm_app.h"
+#include "framework/config/arm_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+TEST(ArmProperties, InitialisationAndWhatOkTakes)
+{
+    CQD_DialogArmProperties dialog(nullptr, false);
+    dialog.m_Port = "com9"; // not in the list
+    dialog.m_LongPress = 2;
+    dialog.m_ThreeButtons = true;
+    dialog.initialise();
+    EXPECT_EQ(dialog.portList()->currentText(), "USB");
+    EXPECT_EQ(dialog.longPressList()->currentIndex(), 2);
+    EXPECT_TRUE(dialog.threeButtonsBox()->isChecked());
+    EXPECT_FALSE(dialog.okButton()->isEnabled()) << "no calibration file yet";
+    EXPECT_TRUE(dialog.trackerButton()->isHidden());
+    dialog.m_Port = "com3";
+    dialog.initialise();
+    EXPECT_EQ(dialog.portList()->currentText(), "COM3") << "compared without regard to case";
+    dialog.choose("/data/arm 4711.tab");
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    dialog.longPressList()->setCurrentIndex(0);
+    dialog.threeButtonsBox()->setChecked(false);
+    dialog.accept();
+    EXPECT_EQ(dialog.m_CalibrationPath, "/data/arm 4711.tab");
+    EXPECT_EQ(dialog.m_Port, "COM3");
+    EXPECT_EQ(dialog.m_LongPress, 0);
+    EXPECT_FALSE(dialog.m_ThreeButtons);
+}
+
+TEST(ArmProperties, ConfirmedDialogStoresTheSettings)
+{
+    QD_SetQuendaArmConfigCalibrationFile(CQD_String(u"/data/arm.tab"));
+    QD_SetQuendaArmConfigPort(CQD_String(u"USB"));
+    CQDQuendaArmApp app(u"/nonexistent/plugin/folder"); // no driver: the dialog needs none
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CQD_DialogArmProperties*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->calibrationEdit()->text(), "/data/arm.tab");
+        dialog->portList()->setCurrentText("COM2");
+        dialog->threeButtonsBox()->setChecked(true);
+        dialog->accept();
+    });
+    app.PropertiesWindow(nullptr);
+    EXPECT_EQ(QD_GetQuendaArmConfigPort(), u"COM2");
+    EXPECT_EQ(QD_GetQuendaArmConfigNbButtons(), 3u);
+}
+
+} // namespace
