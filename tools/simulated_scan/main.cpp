@@ -325,7 +325,7 @@ int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
         std::fprintf(g_out, "Failure: %s\n", scan.failure.c_str());
     const bool passed = scan.failure.empty() && scan.lines.size() >= options.lines && misnumbered == 0 &&
                         wrongPose == 0 && unevenPoints == 0;
-    std::fprintf(g_out, "%s\n", passed ? "OK: every Corvel line came out once, under its pose."
+    std::fprintf(g_out, "%s\n", passed ? "OK: every line came out once, under its pose (Corvel head)."
                                        : "FAILED: the Corvel scan lost, misplaced or cut lines.");
     if (!passed)
         setup.keep(true);

@@ -4,6 +4,8 @@
 #include "devices/corvel/frame_assembly.h"
 #include "testing/corvel_sim/corvel_frames.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace corveltest;
@@ -190,13 +192,21 @@ TEST_F(CorvelFrames, AFrameThatNeverComesIsSignalledByTheReceiveTimeOut)
 TEST_F(CorvelFrames, TheWaitLeavesOtherCommandsFree)
 {
     ASSERT_EQ(Corvel_SetModeAcquisition(h, 2), CORVEL_OK);
-    sim.setProcessedFrame(corvelsim::lineFrame(480));
-    // The waiter starts first; the launch that makes the head send its frame comes from another
-    // thread while the wait runs, which it could not if the wait held the library's lock.
-    int32_t waited = 1;
-    std::thread waiter([&] { waited = Corvel_WaitForImageReady(h, nullptr, nullptr); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(Corvel_LaunchAcquisition(h), CORVEL_OK);
-    waiter.join();
-    EXPECT_EQ(waited, CORVEL_OK);
+    sim.setStreamOnLaunch(false);
+    // A wait for a frame that does not come runs 500 ms; another thread's command must go through
+    // meanwhile, which it could not if the wait held the library's lock. A try whose command came
+    // only after the wait (a stalled machine) proves nothing and is made again.
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        std::atomic<bool> waiting{true};
+        std::thread waiter([&] {
+            Corvel_WaitForImageReady(h, nullptr, nullptr);
+            waiting = false;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool answered = Corvel_GetStatus(h) == CORVEL_OK;
+        shown = answered && waiting;
+        waiter.join();
+    }
+    EXPECT_TRUE(shown);
 }
