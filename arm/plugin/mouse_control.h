@@ -5,6 +5,7 @@
 // window layer may show (none is built here). Used under the plug-in's driver lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -76,7 +77,7 @@ private:
     bool pressedNow_ = false, pressedBefore_ = false;
     uint32_t pressTime_ = 0;
     uint8_t previous_[3] = {};
-    int overlay_ = kOverlayHidden;
+    std::atomic<int> overlay_{kOverlayHidden}; // read by the overlay windows' thread
     int forced_ = -1;
 };
 

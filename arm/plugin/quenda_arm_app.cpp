@@ -54,6 +54,12 @@ void toPose(const double d[16], double pose[16])
     std::memcpy(pose, p, sizeof p);
 }
 
+bool onGuiThread()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 bool startsWithNoCase(const std::u16string& text, std::u16string_view prefix)
 {
     return text.size() >= prefix.size() &&
@@ -140,7 +146,11 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         log("Arm already connected\n");
         return m_AlreadyConnectedIsError ? QD_ARM_FAILED : QD_ARM_OK;
     }
+    // The overlays live on the application's thread; a host without one has none.
+    if (onGuiThread())
+        m_Overlay = std::make_unique<quendaarm::MouseOverlay>([this] { return m_Mouse.overlay(); });
     if (!refreshCalibrationPath() && !(runProperties(nullptr, false) && refreshCalibrationPath())) {
+        m_Overlay.reset();
         log("Properties window has been cancelled by user\n");
         return QD_ARM_FAILED;
     }
@@ -148,6 +158,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         f.ForceMemorizeReset(1);
     const std::u16string port = std::u16string(QD_GetQuendaArmConfigPort()).substr(0, 4);
     if (const int32_t r = f.OpenArmConnection(platform::toUtf8(port).c_str()); r != 0) {
+        m_Overlay.reset();
         logf("OpenArmConnection failed, return value = %d\n", r);
         box(u"Unable to connect to the arm.");
         return QD_ARM_NOT_CONNECTED;
@@ -155,6 +166,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     // A failure after the arm was opened closes it again: nothing stays open behind a refusal.
     auto failed = [&](int32_t code) {
         f.CloseArmConnection();
+        m_Overlay.reset();
         return code;
     };
     int32_t loaded = 0;
@@ -353,6 +365,10 @@ int32_t CQDQuendaArmApp::EndArm()
         EndAcquisition();
     m_Driver.functions.CloseArmConnection();
     m_Connected = false;
+    if (QCoreApplication::instance())
+        m_Overlay.reset();
+    else
+        (void)m_Overlay.release(); // the application is gone, and with it what its windows need
     log("QuendaArm::EndArm DONE\n");
     return QD_ARM_OK;
 }
@@ -830,16 +846,6 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
         return f.OpenRepAcquisition && f.OpenRepAcquisition(int32()) == 0;
     return false;
 }
-
-namespace {
-
-bool onGuiThread()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-} // namespace
 
 bool CQDQuendaArmApp::runProperties(void* parent, bool showTracker)
 {

@@ -4,11 +4,13 @@
 #include "arm/base/arm_base.h"
 #include "arm/base/arm_to_tracker_transform.h"
 #include "arm/plugin/mouse_control.h"
+#include "arm/plugin/mouse_overlay.h"
 #include "arm/plugin/quenda_arm_driver.h"
 #include "platform/x11/x11_input.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -126,6 +128,7 @@ private:
         platform::X11Input x11;
     } m_Input;
     quendaarm::MouseControl m_Mouse;
+    std::unique_ptr<quendaarm::MouseOverlay> m_Overlay; // from the connection attempt to EndArm
     bool m_HostMouseControl = false;
     std::atomic<bool> m_StopRequest{true};
     std::atomic<bool> m_BackgroundAlive{false};

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class CQD_CameraPoint;
@@ -24,6 +26,10 @@ public:
     explicit CQD_ListPoint(const CQD_ListFloatPoint& floats);
     CQD_ListPoint& operator=(const CQD_ListPoint& other);
     virtual ~CQD_ListPoint();
+    // A list over a new block of n camera points, point i made by make(i) (a CQD_CameraPoint), each
+    // point written once: for readers that have every value at hand.
+    template <class Make>
+    static std::unique_ptr<CQD_ListPoint> MadeBy(size_t n, Make make);
 
     size_t GetSize() const { return m_points.GetSize(); }
     CQD_Point* GetAt(size_t i) const { return m_points.GetAt(i); }
@@ -60,6 +66,28 @@ private:
     QD_Array<CQD_Point*> m_points;
     Block m_block;
 };
+
+template <class Make>
+std::unique_ptr<CQD_ListPoint> CQD_ListPoint::MadeBy(size_t n, Make make)
+{
+    using Point = decltype(make(size_t(0)));
+    static_assert(std::is_same_v<Point, CQD_CameraPoint>, "a block holds camera points");
+    auto* block = static_cast<Point*>(::operator new(n * sizeof(Point)));
+    size_t made = 0;
+    try {
+        for (; made < n; ++made)
+            new (block + made) Point(make(made));
+    } catch (...) {
+        Block(block, BlockDeleter{made});
+        throw;
+    }
+    auto list = std::make_unique<CQD_ListPoint>();
+    list->m_block = Block(block, BlockDeleter{n});
+    list->m_points.SetSize(n);
+    for (size_t i = 0; i < n; ++i)
+        list->m_points.GetData()[i] = block + i;
+    return list;
+}
 
 class CQD_ListFloatPoint : public QD_Array<CQD_FloatPoint> {
 public:

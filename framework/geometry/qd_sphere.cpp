@@ -6,15 +6,81 @@
 #include "framework/geometry/qd_matrix.h"
 #include "framework/geometry/qd_precision.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
 constexpr int kMaxPasses = 11;
 constexpr double kConvergence = 1e-5;
+
+// The Gauss-Newton normal equations of one pass, summed point by point in order.
+struct NormalSums {
+    double n00 = 0, n01 = 0, n02 = 0, n03 = 0, n11 = 0, n12 = 0, n13 = 0, n22 = 0, n23 = 0;
+    double g0 = 0, g1 = 0, g2 = 0, g3 = 0;
+    void Add(double ux, double uy, double uz, double res)
+    {
+        n00 += ux * ux, n01 += ux * uy, n02 += ux * uz, n03 += ux;
+        n11 += uy * uy, n12 += uy * uz, n13 += uy;
+        n22 += uz * uz, n23 += uz;
+        g0 += ux * res, g1 += uy * res, g2 += uz * res, g3 += res;
+    }
+};
+
+void Accumulate(const double* xs, const double* ys, const double* zs, size_t from, size_t to, double ox, double oy,
+                double oz, double r, NormalSums& sums)
+{
+    for (size_t i = from; i < to; ++i) {
+        const double dx = xs[i] - ox, dy = ys[i] - oy, dz = zs[i] - oz;
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double res = d - r, k = 1 / d;
+        sums.Add(dx * k, dy * k, dz * k, res);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool UseAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// Four points at a time for the square roots, divisions and products, each lane the same IEEE
+// operations as the scalar form (no fused multiply-add in this target); the sums still taken point
+// by point in order, so the bits are those of Accumulate.
+__attribute__((target("avx2"))) void AccumulateAvx2(const double* xs, const double* ys, const double* zs, size_t n,
+                                                   double ox, double oy, double oz, double r, NormalSums& sums)
+{
+    const __m256d vx = _mm256_set1_pd(ox), vy = _mm256_set1_pd(oy), vz = _mm256_set1_pd(oz);
+    const __m256d vr = _mm256_set1_pd(r), one = _mm256_set1_pd(1.0);
+    size_t i = 0;
+    alignas(32) double u[4][4]; // ux, uy, uz, res of four points
+    for (; i + 4 <= n; i += 4) {
+        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + i), vx);
+        const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + i), vy);
+        const __m256d dz = _mm256_sub_pd(_mm256_loadu_pd(zs + i), vz);
+        const __m256d d = _mm256_sqrt_pd(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
+        const __m256d k = _mm256_div_pd(one, d);
+        _mm256_store_pd(u[0], _mm256_mul_pd(dx, k));
+        _mm256_store_pd(u[1], _mm256_mul_pd(dy, k));
+        _mm256_store_pd(u[2], _mm256_mul_pd(dz, k));
+        _mm256_store_pd(u[3], _mm256_sub_pd(d, vr));
+        for (int lane = 0; lane < 4; ++lane)
+            sums.Add(u[0][lane], u[1][lane], u[2][lane], u[3][lane]);
+    }
+    Accumulate(xs, ys, zs, i, n, ox, oy, oz, r, sums);
+}
+#else
+bool UseAvx2() { return false; }
+void AccumulateAvx2(const double*, const double*, const double*, size_t, double, double, double, double, NormalSums&) {}
+#endif
 
 // N delta = g for a symmetric 4x4 N by the adjugate over the determinant.
 void solve4(const double n[4][4], const double g[4], double delta[4])
@@ -159,18 +225,14 @@ bool CQD_Sphere::Regression(CQD_PointSpan points, double* sigma)
     bool converged = false;
     double previous[4] = {};
     for (int pass = 1; pass <= kMaxPasses; ++pass) {
-        double n00 = 0, n01 = 0, n02 = 0, n03 = 0, n11 = 0, n12 = 0, n13 = 0, n22 = 0, n23 = 0;
-        double g0 = 0, g1 = 0, g2 = 0, g3 = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const double dx = xs[i] - ox, dy = ys[i] - oy, dz = zs[i] - oz;
-            const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            const double res = d - r, k = 1 / d;
-            const double ux = dx * k, uy = dy * k, uz = dz * k;
-            n00 += ux * ux, n01 += ux * uy, n02 += ux * uz, n03 += ux;
-            n11 += uy * uy, n12 += uy * uz, n13 += uy;
-            n22 += uz * uz, n23 += uz;
-            g0 += ux * res, g1 += uy * res, g2 += uz * res, g3 += res;
-        }
+        NormalSums sums;
+        if (UseAvx2())
+            AccumulateAvx2(xs.data(), ys.data(), zs.data(), n, ox, oy, oz, r, sums);
+        else
+            Accumulate(xs.data(), ys.data(), zs.data(), 0, n, ox, oy, oz, r, sums);
+        const double n00 = sums.n00, n01 = sums.n01, n02 = sums.n02, n03 = sums.n03, n11 = sums.n11,
+                     n12 = sums.n12, n13 = sums.n13, n22 = sums.n22, n23 = sums.n23;
+        const double g0 = sums.g0, g1 = sums.g1, g2 = sums.g2, g3 = sums.g3;
         const double nm[4][4] = {{n00, n01, n02, n03}, {n01, n11, n12, n13}, {n02, n12, n22, n23},
                                  {n03, n13, n23, double(n)}};
         const double gv[4] = {g0, g1, g2, g3};

@@ -437,8 +437,6 @@ std::unique_ptr<CQD_ListPoint> CQD_CBQFile::ReadStripePoints(int32_t p, bool app
     uint16_t n;
     if (!ReadCount(p, n))
         return nullptr;
-    auto list = std::make_unique<CQD_ListPoint>(n, true);
-    CQD_CameraPoint* block = list->GetBlock();
     const CQD_Reference* reference = applyReference ? m_reference.get() : nullptr;
     const uint64_t base = uint64_t(p) + 130;
     // The records wholly inside the file, read in one go without a view.
@@ -451,28 +449,19 @@ std::unique_ptr<CQD_ListPoint> CQD_CBQFile::ReadStripePoints(int32_t p, bool app
             return nullptr;
         records = copy.data();
     }
-    // Each coordinate straight from the record (a copy of the record first would stall on it).
-    for (uint32_t i = 0; i < whole; ++i) {
-        const uint8_t* record = records + 13 * size_t(i);
-        CQD_CameraPoint& point = block[i];
-        point.x = load<float>(record);
-        point.y = load<float>(record + 4);
-        point.z = load<float>(record + 8);
-        point.tag = record[12];
-    }
-    // Records past the end keep the previous point's values (zero for the first).
-    for (uint32_t i = whole; i < n; ++i) {
-        CQD_CameraPoint& point = block[i];
-        if (i == 0) {
-            point.x = point.y = point.z = 0;
-            point.tag = 0;
-        } else {
-            CQD_CameraPoint::Copy(point, block[i - 1]);
-        }
-    }
+    // Each point made once from its record, the coordinates read straight from it (a copy of the record
+    // first would stall on it). Records past the end keep the previous point's values (zero for the
+    // first): those of the last whole record.
+    const uint8_t* last = whole ? records + 13 * size_t(whole - 1) : nullptr;
+    auto list = CQD_ListPoint::MadeBy(n, [&](size_t i) {
+        const uint8_t* record = i < whole ? records + 13 * i : last;
+        if (!record)
+            return CQD_CameraPoint(0, 0, 0, 0);
+        return CQD_CameraPoint(load<float>(record), load<float>(record + 4), load<float>(record + 8), record[12]);
+    });
     if (reference)
         for (uint32_t i = 0; i < n; ++i)
-            reference->Apply(block[i]);
+            reference->Apply(list->GetBlock()[i]);
     m_cursor = uint32_t(std::min<uint64_t>(base + 13ull * n, m_fileSize));
     return list;
 }

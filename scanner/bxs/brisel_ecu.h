@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 class Event;
@@ -94,6 +95,12 @@ public:
     void SetSoftwareFilter(double strength);
     void SetLaserPermanent(bool on);
     bool ConnectedAndPowered();
+
+    // The raw image of imager 1 or 2 (1,280 x 1,024 bytes, rows top-down) in four strips of 320
+    // columns; each strip polled every 100 ms after 700 ms, at most kRawImagePolls times. False when a
+    // strip never came.
+    bool GrabImage(uint8_t imager, std::vector<uint8_t>& image);
+    static constexpr int kRawImagePolls = 50;
 
     // Members (the model's names).
     BriselHandle m_Handle = BRISEL_HANDLE_CLOSED;

@@ -6,6 +6,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bxs {
@@ -123,6 +124,35 @@ void CQD_Ecu::StopAcquisition()
     Brisel_ResetProcessedImageFifos(m_Handle);
     m_Acquiring = false;
     SetLaserPermanent(m_SavedLaserPermanent);
+}
+
+bool CQD_Ecu::GrabImage(uint8_t imager, std::vector<uint8_t>& image)
+{
+    constexpr int kWidth = 1280, kHeight = 1024, kStrip = 320;
+    if (imager != 1 && imager != 2)
+        return false;
+    image.assign(size_t(kWidth) * kHeight, 0);
+    std::vector<uint8_t> strip(size_t(kStrip) * kHeight);
+    Brisel_SetTriggerSource(m_Handle, 0, 0);
+    Brisel_SetSizeAcquisition(m_Handle, kBothImagers, 1, kHeight);
+    for (int s = 0; s < kWidth / kStrip; ++s) {
+        Brisel_SetRawImageFirstColumn(m_Handle, kBothImagers, uint16_t(s * kStrip + 1));
+        Brisel_LaunchTrigger(m_Handle, imager, kSoftwareTrigger, kBothImagers);
+        sleepMs(700);
+        // The unit may never finish a strip: the poll is bounded.
+        int r = BRISEL_OK;
+        for (int poll = 1; (r = Brisel_GetRawImage(m_Handle, imager, strip.data(), uint32_t(strip.size()))) != BRISEL_OK; ++poll) {
+            if (poll >= kRawImagePolls) {
+                std::printf("Brisel_GetRawImage FAILED (%d)\n", r);
+                return false;
+            }
+            sleepMs(100);
+        }
+        Brisel_ResetProcessedImageFifos(m_Handle);
+        for (int row = 0; row < kHeight; ++row)
+            std::copy_n(strip.begin() + row * kStrip, kStrip, image.begin() + row * kWidth + s * kStrip);
+    }
+    return true;
 }
 
 bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)

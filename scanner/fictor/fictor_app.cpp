@@ -57,7 +57,7 @@ CQDFictorApp::CQDFictorApp()
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakeVideoSetupDialogFactory(*this, FictorCameraStyle()))));
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakeFictorVideoSetupDialogFactory(*this))));
 }
 
 CQDFictorApp::~CQDFictorApp()

@@ -3,6 +3,7 @@
 
 #include "framework/config/config_settings.h"
 #include "scanner/fictor/ecu.h"
+#include "scanner/framework/include/video_parameters_record.h"
 
 #include <QLabel>
 #include <QGroupBox>
@@ -77,6 +78,23 @@ const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language)
     if (l == QStringLiteral("RU"))
         return russian;
     return english;
+}
+
+void CFictorVideoSetupDialog::UpdateAqcState()
+{
+    CQD_DialogVideoSetup::UpdateAqcState();
+    Control(idContrasted)->setEnabled(false);
+    const VideoParameters& record = Record();
+    if (!record.AutoSettings)
+        if (ScannerDevice* device = Dev())
+            device->SetIntegrationTimeIndex(record.IntegrationTime);
+}
+
+CQD_CmdVideoSetup::DialogFactory MakeFictorVideoSetupDialogFactory(CQD_ScannerBase& application)
+{
+    return [&application](CQD_CmdVideoSetup& command, QWidget* parent) -> CQD_VideoSetupDialogBase* {
+        return new CFictorVideoSetupDialog(application, command, parent, FictorCameraStyle());
+    };
 }
 
 CameraViewStyle FictorCameraStyle()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ui/dialog.h"
+#include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/scanner_device.h"
 
@@ -37,6 +38,16 @@ struct FictorPropertiesTexts {
     const char* serial;
 };
 const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language);
+
+// The simulator's video set-up: the framework's, with "Contrasted" always disabled (the simulated
+// exposure has no high-contrast mode) and, with "Automatic" unchecked, the index the automatic exposure
+// reached set on the device again.
+class CFictorVideoSetupDialog : public CQD_DialogVideoSetup {
+public:
+    using CQD_DialogVideoSetup::CQD_DialogVideoSetup;
+    void UpdateAqcState() override;
+};
+CQD_CmdVideoSetup::DialogFactory MakeFictorVideoSetupDialogFactory(CQD_ScannerBase& application);
 
 // The simulated imager: 752 columns by 480 rows, red points of size 1, its own zoom.
 CameraViewStyle FictorCameraStyle();

@@ -100,7 +100,7 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options, const Li
             ++check.misnumbered;
         double t = 0;
         // Each trigger latches a pose of its own: time runs on from line to line.
-        if (arm && !(onTheArmsCurve(line.pose, t) && t > previousT))
+        if (arm && options.armIsSimulator && !(onTheArmsCurve(line.pose, t) && t > previousT))
             ++check.offTheArmsCurve;
         previousT = t;
         if (hostGavePoses) {

@@ -31,6 +31,9 @@ struct ScanOptions {
     unsigned noPositionEvery = 0;
     unsigned char method = 0;  // scan method flags of QD_InitAcquisition
     unsigned frequency = 200;  // lines per second asked for
+    // The arm is the arm simulator, whose poses follow its known curve (false: another arm, whose
+    // poses are only checked against those the host gave).
+    bool armIsSimulator = true;
     Pose positioning = identityPose();
     std::array<double, 3> sphereCentre{0, 0, 0};
     size_t lines = 100;       // stop once this many lines came out

@@ -4,6 +4,13 @@
 #include "testing/simulated_setup/scan_check.h"
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
+#include "framework/config/arm_settings.h"
+#include "platform/archive.h"
+#include "platform/text.h"
+#include "testing/armsim/armsim_servers.h"
+#include "torvik/link/tab_file.h"
+#include "torvik/link/tests/driver_support.h"
+#include "torvik/link/torvik_settings.h"
 
 #include <QApplication>
 
@@ -30,12 +37,14 @@ struct Arguments {
     bool highLevel = false;
     bool prepareOnly = false;
     bool harlen = false; // the Harlen/P3 plug-in on the simulated head and board
+    bool quendaArm = false; // QDQuendaArm over the Torvik driver and the simulated Torvik arm
     std::string save; // a CWQ file for the lines, when asked
 };
 
 void usage(FILE* out)
 {
-    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level | --harlen] [--save FILE.cwq]\n"
+    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level | --harlen | --quenda-arm]\n"
+               "                             [--save FILE.cwq]\n"
                "                             [--keep] [--verbose]\n"
                "       quenda-simulated-scan --prepare\n"
                "  --prepare writes the simulators' settings and calibration (\"Fictor-sim.cal\") into a new\n"
@@ -52,6 +61,9 @@ void usage(FILE* out)
                "  --harlen scans with the Harlen/P3 plug-in QDHarlenP3.so in place of the scanner simulator: its\n"
                "  device libraries API_HarlenP3 and API_TriECU talk to a simulated head and encoder board run in\n"
                "  this program on loopback (calibration \"Harlen-sim.cal\").\n"
+               "  --quenda-arm takes the poses from the arm plug-in QuendaArm/QDQuendaArm.so, which reads them\n"
+               "  through the Torvik driver QuendaArm2.so from a simulated Torvik arm on a pseudo-terminal\n"
+               "  (its TAB file in the settings folder; the arm's scanner trigger held on).\n"
                "  --save writes the lines as they came out (machine millimetres, each under its arm pose)\n"
                "  into a CWQ scan file through QD_SaveCWQ, replacing a CWQ file of that name.\n"
                "  Exits 0 only when every line came out once, under its pose, with every point where\n"
@@ -91,6 +103,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.save = argv[++i];
         } else if (option == "--high-level") {
             arguments.highLevel = true;
+        } else if (option == "--quenda-arm") {
+            arguments.quendaArm = true;
         } else if (option == "--harlen") {
             arguments.harlen = true;
         } else if (option == "--keep") {
@@ -232,6 +246,44 @@ int prepare()
     return 0;
 }
 
+// The simulated Torvik arm for --quenda-arm: armsim's serial arm on a pseudo-terminal, a TAB file for it
+// (the scanner trigger wired to button 1, held down), and the settings that lead QDQuendaArm and the
+// Torvik driver to them.
+class SimulatedTorvikArm {
+public:
+    explicit SimulatedTorvikArm(const std::string& root)
+    {
+        if (!m_Pty.ok())
+            return;
+        torvik::ArmRecord r = torvik::test::packetArmTab(71);
+        r.connection = 0;
+        r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
+        r.serialSpeed = 2;
+        r.scannerTriggerEcu = 1;
+        const std::string tab = root + "/quenda-arm.tab";
+        {
+            platform::FileStream file(tab, true);
+            platform::Archive archive(platform::Archive::Mode::Store, file);
+            if (torvik::WriteTabFile(archive, r) != torvik::kTabOk)
+                return;
+        }
+        m_Arm.update([](armsim::ArmState& s) {
+            s.axes = {12000, 3400, 560, 7800, 900, 2500};
+            s.buttons = 0xFE;
+        });
+        m_Ready = torvik::ProfileWriteString(u"Serial port", u"COM1", platform::fromUtf8(m_Pty.slavePath()),
+                                             torvik::kArmStore) &&
+                  QD_SetQuendaArmConfigPort(CQD_String(u"COM1")) &&
+                  QD_SetQuendaArmConfigCalibrationFile(CQD_String(platform::fromUtf8(tab)));
+    }
+    bool ready() const { return m_Ready; }
+
+private:
+    armsim::ArmSim m_Arm;
+    armsim::PtyServer m_Pty{m_Arm};
+    bool m_Ready = false;
+};
+
 int run(const Arguments& arguments)
 {
     if (arguments.prepareOnly)
@@ -252,13 +304,23 @@ int run(const Arguments& arguments)
     }
     const std::string folder = simulated::programFolder();
     const char* scanner = arguments.harlen ? "/QDHarlenP3.so" : "/QDFictor.so";
-    for (const char* file : {"/libQuendaCore.so", scanner, "/Simu/QDSimu.so"})
+    const char* armPlugin = arguments.quendaArm ? "/QuendaArm/QDQuendaArm.so" : "/Simu/QDSimu.so";
+    std::unique_ptr<SimulatedTorvikArm> torvikArm;
+    if (arguments.quendaArm) {
+        torvikArm = std::make_unique<SimulatedTorvikArm>(setup.root());
+        if (!torvikArm->ready()) {
+            std::fprintf(g_err, "quenda-simulated-scan: the simulated Torvik arm could not be set up in %s\n",
+                         setup.root().c_str());
+            return 2;
+        }
+    }
+    for (const char* file : {"/libQuendaCore.so", scanner, armPlugin})
         if (::access((folder + file).c_str(), R_OK) != 0) {
             std::fprintf(g_err, "quenda-simulated-scan: the plug-in folder %s lacks %s\n", folder.c_str(), file + 1);
             return 2;
         }
     simulated::CoreLibrary core(folder + "/libQuendaCore.so");
-    simulated::SimulatedArmLibrary arm(folder + "/Simu/QDSimu.so");
+    simulated::SimulatedArmLibrary arm(folder + armPlugin);
     if (!core.ok() || !arm.ok()) {
         std::fprintf(g_err, "%s\n", (core.ok() ? arm.error() : core.error()).c_str());
         return 2;
@@ -273,16 +335,19 @@ int run(const Arguments& arguments)
     options.machineType = 10;
     sayWhenTheFrequencyIsLowered(core, arguments.frequency);
     options.highLevel = arguments.highLevel;
+    options.armIsSimulator = !arguments.quendaArm;
     options.frequency = arguments.frequency;
     options.lines = arguments.lines;
     // Four times the nominal time, and ten seconds for start-up.
     options.timeoutMs = uint32_t(std::min<size_t>(3600000, 10000 + arguments.lines * 4000 / arguments.frequency));
     std::fprintf(g_out, "Scanning %zu lines at %u lines/s: %s,\n"
-                "arm simulator Simu/QDSimu.so (%s), toolkit libQuendaCore.so; settings and data in %s%s\n",
+                "arm %s (%s), toolkit libQuendaCore.so; settings and data in %s%s\n",
                 options.lines, options.frequency,
                 arguments.harlen ? "Harlen/P3 plug-in QDHarlenP3.so on the simulated head and board (calibration "
                                    "\"Harlen Wide HW210\")"
                                  : "scanner simulator QDFictor.so (calibration \"Fictor SIM\")",
+                arguments.quendaArm ? "plug-in QuendaArm/QDQuendaArm.so on the Torvik driver and a simulated Torvik arm"
+                                    : "simulator Simu/QDSimu.so",
                 arguments.highLevel ? "loaded and asked for the poses by the toolkit" : "driven by this program",
                 setup.root().c_str(), arguments.keep ? "" : " (removed at the end)");
     std::fflush(g_out);

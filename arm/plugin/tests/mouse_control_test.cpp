@@ -135,3 +135,35 @@ TEST(MouseControl, ForcedLevels)
 }
 
 } // namespace
+
+#include "arm/plugin/mouse_overlay.h"
+
+#include <QWidget>
+
+namespace {
+
+TEST(MouseOverlay, ShowsTheSelectedPictureAndHidesThemAll)
+{
+    int selection = quendaarm::kOverlayHidden;
+    quendaarm::MouseOverlay overlay([&] { return selection; });
+    overlay.look();
+    for (int s = 1; s <= 4; ++s)
+        EXPECT_FALSE(overlay.window(s)->isVisible());
+    selection = quendaarm::kOverlayMouseEnabled;
+    overlay.look();
+    EXPECT_TRUE(overlay.window(1)->isVisible());
+    EXPECT_EQ(overlay.window(1)->size(), QSize(256, 256));
+    selection = quendaarm::kOverlayKeysDisabled;
+    overlay.look();
+    EXPECT_TRUE(overlay.window(4)->isVisible());
+    EXPECT_FALSE(overlay.window(1)->isVisible());
+    selection = 9; // ignored
+    overlay.look();
+    EXPECT_EQ(overlay.shown(), quendaarm::kOverlayKeysDisabled);
+    selection = quendaarm::kOverlayHidden;
+    overlay.look();
+    EXPECT_FALSE(overlay.window(4)->isVisible());
+    EXPECT_EQ(overlay.shown(), quendaarm::kOverlayHidden);
+}
+
+} // namespace

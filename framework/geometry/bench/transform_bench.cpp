@@ -1,4 +1,4 @@
-// Rigid transforms of 10^6 points: the kernel's forms, each timed beside Eigen compiled as its users
+// Rigid transforms of 10^4 points (in the caches) and 10^6 points (streamed from memory): the kernel's forms, each timed beside Eigen compiled as its users
 // compile it (-O3 -march=native, in transform_eigen_peer.cpp) in the same iteration; the goal is to be
 // no slower (of_eigen >= 1) where the processor has AVX2.
 #include "framework/geometry/bench/transform_eigen_peer.h"
@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr size_t kPoints = 1000000;
+// The points of the running benchmark (its argument).
+size_t kPoints = 0;
 
 CQD_Matrix pose()
 {
@@ -90,6 +91,7 @@ std::vector<P> ourPoints(const std::vector<double>& xyz)
 // In place, there and back: our point buffer (`TransformPoints`) against Eigen's std::vector<Vector3d>.
 void BM_InPlaceBuffer(benchmark::State& state)
 {
+    kPoints = size_t(state.range(0));
     const CQD_Matrix there = pose(), home = back();
     std::vector<double> eigen = randomTriples();
     std::vector<CQD_Point> ours = ourPoints<CQD_Point>(eigen);
@@ -113,6 +115,7 @@ void BM_InPlaceBuffer(benchmark::State& state)
 // against Eigen maps of their coordinates.
 void BM_InPlaceCameraPoints(benchmark::State& state)
 {
+    kPoints = size_t(state.range(0));
     const CQD_Matrix there = pose(), home = back();
     const std::vector<double> xyz = randomTriples();
     std::vector<CQD_CameraPoint> ours = ourPoints<CQD_CameraPoint>(xyz), eigen = ours;
@@ -135,6 +138,7 @@ void BM_InPlaceCameraPoints(benchmark::State& state)
 // Out of place: `out[i] = m * in[i]` over our points against a Matrix3Xd product with the translation added.
 void BM_OutOfPlace(benchmark::State& state)
 {
+    kPoints = size_t(state.range(0));
     const CQD_Matrix m = pose();
     const std::vector<double> eigenIn = randomTriples();
     std::vector<double> eigenOut(eigenIn.size());
@@ -156,6 +160,7 @@ void BM_OutOfPlace(benchmark::State& state)
 // Float points in place, there and back, computed in double: `TransformFloatPoints` against Eigen's casts.
 void BM_InPlaceFloats(benchmark::State& state)
 {
+    kPoints = size_t(state.range(0));
     const CQD_Matrix there = pose(), home = back();
     const std::vector<double> xyz = randomTriples();
     std::vector<_S_fPoint> ours(kPoints);
@@ -180,7 +185,7 @@ void BM_InPlaceFloats(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InPlaceBuffer)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
-BENCHMARK(BM_InPlaceCameraPoints)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
-BENCHMARK(BM_OutOfPlace)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
-BENCHMARK(BM_InPlaceFloats)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_InPlaceBuffer)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_InPlaceCameraPoints)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_OutOfPlace)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(31)->UseRealTime();
+BENCHMARK(BM_InPlaceFloats)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->Iterations(31)->UseRealTime();

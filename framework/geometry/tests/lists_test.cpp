@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +92,28 @@ TEST(ListPoint, OwnershipOfBlockAndOfSeparatePoints)
     EXPECT_THROW(block.GetAt(4), std::invalid_argument);
     CQD_ListPoint grown(64, false);
     EXPECT_EQ(grown.GetSize(), 0u);
+}
+
+// A block made point by point holds what the maker gave, in a block like any other; a maker that
+// throws leaves nothing behind (the sanitizer run would see a leak).
+TEST(ListPoint, BlockMadeByAMaker)
+{
+    auto list = CQD_ListPoint::MadeBy(5, [](size_t i) { return CQD_CameraPoint(double(i), 2.0 * double(i), -1, uint8_t(i + 7)); });
+    ASSERT_EQ(list->GetSize(), 5u);
+    ASSERT_TRUE(list->HasBlock());
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(list->GetAt(i), &list->GetBlock()[i]);
+        EXPECT_EQ(list->GetBlock()[i].y, 2.0 * double(i));
+        EXPECT_EQ(list->GetBlock()[i].tag, uint8_t(i + 7));
+    }
+    EXPECT_EQ(CQD_ListPoint::MadeBy(0, [](size_t) { return CQD_CameraPoint(); })->GetSize(), 0u);
+    EXPECT_THROW(CQD_ListPoint::MadeBy(4,
+                                       [](size_t i) {
+                                           if (i == 2)
+                                               throw std::runtime_error("no point");
+                                           return CQD_CameraPoint();
+                                       }),
+                 std::runtime_error);
 }
 
 TEST(ListPoint, CopiesAndFloatFormsCarryTags)

@@ -179,3 +179,54 @@ TEST_F(BriselAcquisition, TheAqcOfEachRecordSetsTheIntegrationTimes)
 }
 
 } // namespace
+
+namespace {
+
+class BriselRawGrab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        brisel::installDevice(unit.device());
+        brisel::setSleeper([](int) {});
+        ecu.sleepMs = [this](int ms) { slept.push_back(ms); };
+        ecu.Connect(0);
+        ASSERT_NE(ecu.m_Handle, BRISEL_HANDLE_CLOSED);
+    }
+    void TearDown() override { brisel::installDevice(nullptr); }
+
+    briselsim::BriselUnit unit;
+    bxs::CQD_Ecu ecu;
+    std::vector<int> slept;
+};
+
+TEST_F(BriselRawGrab, FourStripsMakeTheImage)
+{
+    // Each trigger makes a strip starting at the first column register: pixel = (column + row) & 0xFF.
+    unit.onTrigger = [](briselsim::BriselUnit& u, uint8_t, uint8_t a, uint8_t) {
+        const int first = (u.head[1][76] << 8 | u.head[1][74]) - 1;
+        briselsim::Bytes strip(320 * 1024);
+        for (int row = 0; row < 1024; ++row)
+            for (int c = 0; c < 320; ++c)
+                strip[size_t(row * 320 + c)] = uint8_t(first + c + row);
+        u.raw[a - 1] = strip;
+        u.ecu[4] = uint16_t(1u << a);
+    };
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(ecu.GrabImage(2, image));
+    ASSERT_EQ(image.size(), 1280u * 1024u);
+    for (int row : {0, 511, 1023})
+        for (int column : {0, 319, 320, 959, 1279})
+            EXPECT_EQ(image[size_t(row * 1280 + column)], uint8_t(column + row)) << row << "," << column;
+    EXPECT_EQ(slept, std::vector<int>(4, 700));
+}
+
+TEST_F(BriselRawGrab, AStripThatNeverComesEndsTheGrab)
+{
+    unit.ecu[4] = 0; // never ready
+    std::vector<uint8_t> image;
+    EXPECT_FALSE(ecu.GrabImage(1, image));
+    EXPECT_EQ(slept.size(), 1u + bxs::CQD_Ecu::kRawImagePolls - 1);
+    EXPECT_FALSE(ecu.GrabImage(3, image));
+}
+
+} // namespace

@@ -282,8 +282,16 @@ TEST_F(FictorWindows, AutomaticSettingsKeysCloseAndTheLiveLine)
     EXPECT_TRUE(automatic->isVisible());
     automatic->click();
     EXPECT_EQ(Record().AutoSettings, 1);
-    EXPECT_TRUE(contrasted->isEnabled());
+    EXPECT_FALSE(contrasted->isEnabled()) << "the simulator has no high-contrast exposure";
     EXPECT_FALSE(d->Control(1016)->isEnabled()) << "manual controls off under automatic settings";
+    // What the automatic exposure reached stays when it is switched off, on the device too.
+    app->Ecu()->SetIntegrationTimeIndex(11);
+    automatic->click();
+    EXPECT_EQ(Record().IntegrationTime, 11);
+    EXPECT_EQ(Get<QSlider>(d, CQD_DialogVideoSetup::idIntegrationBar)->value(), 11);
+    EXPECT_EQ(app->Ecu()->GetIntegrationTimeIndex(), 11);
+    automatic->click();
+    contrasted->setEnabled(true);
     contrasted->click();
     EXPECT_EQ(Record().HighContrast, 1);
     automatic->click();

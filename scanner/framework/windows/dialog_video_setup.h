@@ -92,7 +92,9 @@ public:
     void OnDeletePreset();
     QString PresetText() const { return m_PresetText; }
 
-    void UpdateAqcState();
+    // "Automatic" taken into the record, "Contrasted" and the manual controls following it; a
+    // plug-in line's dialog may add to it.
+    virtual void UpdateAqcState();
     void OnAdvancedSettings();
     void NotifyWindowMoved();
     // The size logic of the system commands: 1 compact, 2 full, other: restored.
@@ -108,6 +110,10 @@ public:
     void OnWatchdog();
 
 protected:
+    // The plug-in's current record, and its device object, asked at each use: it goes when the
+    // sensor is closed.
+    const VideoParameters& Record() const;
+    ScannerDevice* Dev() const;
     bool OnInitDialog() override;
     void OnCancel() override;
     void showEvent(QShowEvent* event) override;
@@ -140,10 +146,7 @@ private:
     // A copy of the current record with one field changed, stored by its index.
     template <class Change>
     void StoreField(int index, Change change);
-    const VideoParameters& Record() const;
 
-    // The plug-in's device object, asked at each use: it goes when the sensor is closed.
-    ScannerDevice* Dev() const;
     QAbstractSlider* Slider(int id) const;
     QCheckBox* Check(int id) const;
     QLineEdit* Edit(int id) const;
