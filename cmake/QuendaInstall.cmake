@@ -18,6 +18,21 @@ if(TARGET QDSimu)
   set_target_properties(QDSimu PROPERTIES INSTALL_RPATH "${_origin}")
   install(TARGETS QDSimu LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quenda/Simu)
 endif()
+# The arm plug-in for Quenda arms beside the simulator's, and the Torvik drivers it loads from the
+# plug-in folder, which its settings file names (absolute, as the plug-in requires).
+if(TARGET QDQuendaArm)
+  # Their run path is set at the link already: they depend on system libraries only (the driver is
+  # loaded by its path), so the build has none for the installation to rewrite.
+  set_target_properties(QuendaArm2 QuendaArm QDQuendaArm PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+  foreach(_driver QuendaArm2 QuendaArm)
+    install(TARGETS ${_driver} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quenda COMPONENT torvik)
+  endforeach()
+  install(TARGETS QDQuendaArm LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quenda/QuendaArm COMPONENT torvik)
+  install(CODE "set(_folder \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/quenda\")
+    file(WRITE \"\$ENV{DESTDIR}\${_folder}/QuendaArm/QDQuendaArm.ini\"
+      \"[QUENDAARM.DLL]\\nFILENAME=QuendaArm2.so\\nSPAREFILENAME=QuendaArmADK.so\\nBASEDIR=\${_folder}\\nSUBDIR=\\n\")"
+    COMPONENT torvik)
+endif()
 install(FILES core/include/quenda_core.h core/include/quenda_codes.h core/include/quenda_host.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenda)
 

@@ -10,6 +10,7 @@
 #include "core/generic_axis_correction.h"
 #include "core/generic_sensor.h"
 #include "core/toolkit_error.h"
+#include "core/cmd_positioning.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/arm_settings.h"
 #include "framework/config/config_settings.h"
@@ -172,6 +173,11 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
     m_Queues->resetCounters(pacing);
     if (counterMachine(m_MachineType))
         PresetCountersAtBegin();
+    // An open positioning window runs its own acquisition: the client resumes it.
+    if (IsPositioningWindowOpened()) {
+        m_CmdPositioning->PlayByClient();
+        return true;
+    }
     if (!m_ScanInitialised) {
         log("QD_ERR_SCAN_NOT_INITIALIZED\n");
         core::setLastError(QD_ERR_SCAN_NOT_INITIALIZED);
@@ -214,11 +220,7 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
     }
     if (m_Method & core::kMethodPositioning)
         QD_SetConfigPositioningRunning(true);
-    // The queues and the output read the settings in force for this acquisition.
-    m_Queues->machineType = m_Output.machineType = m_MachineType;
-    m_Queues->method = m_Output.method = m_Method;
-    m_Queues->positioningOneShot = QD_GetConfigPositioningOneShot();
-    m_Output.sphereCentre = m_SphereCentre;
+    ApplyAcquisitionSettings();
     // Without the toolkit's windows, the high-level arm is switched here, as they would switch it.
     const core::ArmFunctions* arm = HighLevelArm();
     if (arm && !m_ArmScan.begin(*arm, m_Method, m_Frequency)) {
@@ -239,12 +241,33 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
     return true;
 }
 
+void CQDToolkitApp::ApplyAcquisitionSettings()
+{
+    // The queues and the output read the settings in force for this acquisition.
+    m_Queues->machineType = m_Output.machineType = m_MachineType;
+    m_Queues->method = m_Output.method = m_Method;
+    m_Queues->positioningOneShot = QD_GetConfigPositioningOneShot();
+    m_Output.sphereCentre = m_SphereCentre;
+}
+
+void CQDToolkitApp::SetAcquisitionRunning(bool running)
+{
+    m_AcquisitionRunning = running;
+    if (m_Queues)
+        m_Queues->acquisitionRunning = running;
+}
+
 bool CQDToolkitApp::EndAcquisition()
 {
     if (m_Method & core::kMethodPositioning)
         QD_SetConfigPositioningRunning(false);
     m_ScanDump.close();
     m_Output.dump = nullptr;
+    if (IsPositioningWindowOpened()) {
+        SetAcquisitionRunning(false);
+        m_CmdPositioning->PauseByClient();
+        return true;
+    }
     if (!m_AcquisitionRunning || !m_Sensor)
         return true;
     const core::ScannerFunctions& f = m_Sensor->functions;

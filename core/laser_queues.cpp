@@ -232,7 +232,8 @@ bool LaserQueues::setMachinePosition(const double pose[16], const uint8_t* data)
         }
     }
     if (valid) {
-        notifyXYZLaserLine();
+        if (!m_Host.handOverPose())
+            notifyXYZLaserLine();
         catchUpTest();
     } else {
         m_CatchUp = false;

@@ -26,6 +26,9 @@ public:
     // The machine pose of a counter machine from a record's six axis values.
     virtual bool poseFromAxes(const double axes[6], CQD_Matrix& pose) = 0;
     virtual void pumpMessages() = 0;
+    // A valid pose was queued: an open positioning window pairs it with a line itself (true); false
+    // leaves it to the client's notification.
+    virtual bool handOverPose() { return false; }
 };
 
 // Scan method flag bits.
@@ -58,6 +61,9 @@ public:
 
     // The plug-in's per-line callback (record or none).
     void callbackSensor(LaserLineProfile* record);
+    // Queues one line (or an empty one for none) under its toolkit line number: the toolkit windows'
+    // line callbacks queue their lines so. False when it could not be queued (error 8 or 20).
+    bool queueLine(const LaserLineProfile* record, uint32_t lineNumber) { return setLaserLine(record, lineNumber); }
     // The plug-in's error callback.
     void onPluginError(int32_t code);
 

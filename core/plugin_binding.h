@@ -31,14 +31,15 @@ constexpr SlotEntry<Table> makeSlot(const char* name)
             [](const Table& table) { return table.*Member != nullptr; }};
 }
 
-// Binds every slot of `slots` in order. Each name the library lacks is passed to
-// `onMissing` (which may log it); the result is the number of names missing.
+// Binds every slot of `entries` in order (`slots` would be Qt's keyword macro where Qt comes first).
+// Each name the library lacks is passed to `onMissing` (which may log it); the result is the number of
+// names missing.
 template <class Table>
-int bindSlots(Table& table, std::span<const SlotEntry<Table>> slots, const ExportResolver& resolve,
+int bindSlots(Table& table, std::span<const SlotEntry<Table>> entries, const ExportResolver& resolve,
               const std::function<void(const char*)>& onMissing = {})
 {
     int missing = 0;
-    for (const SlotEntry<Table>& slot : slots) {
+    for (const SlotEntry<Table>& slot : entries) {
         void* address = resolve(slot.name);
         slot.assign(table, address);
         if (!address) {

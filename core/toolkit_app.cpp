@@ -19,6 +19,7 @@
 // After the plug-in binders: Qt names a macro "slots".
 #include "core/cmd_arm_touch_probe.h"
 #include "core/ui_language.h"
+#include "core/cmd_positioning.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/display_settings.h"
@@ -237,7 +238,7 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
         }
     }
 
-    m_CmdPositioning = std::make_unique<core::PositioningCommand>();
+    m_CmdPositioning = std::make_unique<CQD_CmdPositioning>();
     m_CmdScan = std::make_unique<core::ScanCommand>();
     m_CmdArmTouchProbe = std::make_unique<CQD_CmdArmTouchProbe>(m_HostFolder + u"/");
     core::showSplash();

@@ -23,6 +23,7 @@ class CQD_AxisMachine;
 class CQD_Calibration;
 class CQD_CmdArmTouchProbe;
 class CQD_CmdManager;
+class CQD_CmdPositioning;
 class CQD_CmdSetup;
 class CQD_GenericSensor;
 class CQD_TouchProbes;
@@ -35,7 +36,6 @@ class Mutex;
 namespace core {
 struct ArmFunctions;
 struct ScannerFunctions;
-struct PositioningCommand;
 struct ScanCommand;
 }
 
@@ -150,8 +150,8 @@ public:
     // Frees a stripe chain the toolkit handed out (each stripe's two arrays, then the stripe).
     static void ClearScan(QD_ScanStripe** head);
 
-    // Window functions and high-level tasks. Until the toolkit windows exist, the positioning and scan
-    // windows never open: their functions make every check, then fail with error 41.
+    // Window functions and high-level tasks. The scan window is not built yet: it never opens, its
+    // functions make every check, then fail with error 41.
     struct PositioningOptions {
         uint8_t visible = 0;
         uint32_t frequency = 0;
@@ -160,6 +160,8 @@ public:
         uint8_t displayOnOffButtons = 0;
         uint8_t automatic = 0;
         uint8_t supportDirection = 255; // 0 to 6 is stored as the setting; 255 keeps it
+        void** window = nullptr;        // receives the window's handle (may be null)
+        uint8_t* playEnabled = nullptr; // receives whether Scan can be pressed (may be null)
     };
     bool OpenPositioningWindow(void* host, uint8_t method, const QD_PublicIndex* records, uint8_t count,
                                const PositioningOptions& options);
@@ -201,6 +203,26 @@ public:
     CQD_TouchProbes* TouchProbes() const { return m_TouchProbes.get(); }
     CQD_CmdArmTouchProbe* ArmTouchProbeCommand() const { return m_CmdArmTouchProbe.get(); }
 
+    // What the toolkit's own windows and commands use of the application.
+    CQD_CmdSetup& SetupCommand() { return *m_CmdSetup; }
+    CQD_CmdPositioning* PositioningCommand() const { return m_CmdPositioning.get(); }
+    bool IsPositioningWindowOpened() const;
+    bool ClosePositioningWindow();
+    void StopScan();
+    void* ParentWindow() const { return m_ParentWindow; }
+    uint8_t ScanMethod() const { return m_Method; }
+    void SetAcquisitionRunning(bool running);
+    bool HasClientCallback() const { return m_ClientCallback != nullptr; }
+    // A counter machine's pose from a record's six axis values.
+    bool PoseFromAxes(const double axes[6], CQD_Matrix& pose) { return poseFromAxes(axes, pose); }
+    // The next line passes the step filter of the XYZ output.
+    void MarkFirstLine() { m_Output.firstLine = true; }
+    // The queues and the XYZ output take the settings in force for an acquisition.
+    void ApplyAcquisitionSettings();
+    void PresetCountersAtBegin();
+    // The arm of the high-level path, when it is loaded and ready; none at low level.
+    const core::ArmFunctions* HighLevelArm() const;
+
     // Named queries of the toolkit itself: "ToolkitVersion" (a text of at most 20 bytes).
     bool GetParameter(const char* key, void* value);
     bool MachineReadFromFile() const { return m_MachineReadFromFile; }
@@ -233,8 +255,6 @@ private:
     static void OnPluginError(int32_t code);
     // The high-level path's own client callback: it drives the arm and answers the lines' position requests.
     static void OnToolkitEvent(uint8_t code, void* data, int32_t size);
-    // The arm of the high-level path, when it is loaded and ready; none at low level.
-    const core::ArmFunctions* HighLevelArm() const;
     void writeCalibrationIfDue();
     // Positions reach the probe window while it is open or a calibration runs; otherwise the log line.
     bool ProbePositionsAccepted() const;
@@ -247,7 +267,6 @@ private:
     static void VideoSetupRelay11();
     static void VideoSetupRelay15(int32_t value);
     static void VideoSetupRelay17(const void* block);
-    void PresetCountersAtBegin();
     void OpenScanDump();
 
     // What the queues ask of the toolkit.
@@ -257,6 +276,7 @@ private:
     void requestAcquisition() override;
     bool poseFromAxes(const double axes[6], CQD_Matrix& pose) override;
     void pumpMessages() override;
+    bool handOverPose() override;
 
     std::unique_ptr<CQD_CmdManager> m_CmdManager;
     std::unique_ptr<CQD_CmdSetup> m_CmdSetup;
@@ -280,7 +300,7 @@ private:
     std::unique_ptr<CQD_GenericSensor> m_Sensor;
     std::unique_ptr<CArmManager> m_Arm;
     core::ArmScanMode m_ArmScan; // the arm's mode around a scan the host runs itself
-    std::unique_ptr<core::PositioningCommand> m_CmdPositioning;
+    std::unique_ptr<CQD_CmdPositioning> m_CmdPositioning;
     std::unique_ptr<core::ScanCommand> m_CmdScan;
     std::unique_ptr<CQD_CmdArmTouchProbe> m_CmdArmTouchProbe;
     // The probe list the host hands over with the probe-calibration window; it outlives the window.

@@ -86,6 +86,12 @@ public:
     void SetIndices(const CQDToolkitIndex* records, int32_t n);
     void RemoveAll();
     int32_t Current() const { return m_Current; }
+    // Makes record i current; another i changes nothing.
+    void SetCurrent(int32_t i)
+    {
+        if (i >= 0 && i < GetNbIndices())
+            m_Current = i;
+    }
 
 private:
     std::vector<CQDToolkitIndex> m_Records;

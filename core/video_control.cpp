@@ -5,11 +5,11 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/data_folder_files.h"
 #include "core/generic_sensor.h"
 #include "core/toolkit_error.h"
 #include "framework/calibration/calibration.h"
@@ -109,16 +109,6 @@ uint8_t modelNumber(const std::string& name)
 }
 
 std::u16string profileFile() { return platform::joinPath(QD_GetHardwarePath(2), u"VideoSettings.ini"); }
-
-// "*.CAL*" as the platform's file search matches it: without regard to case.
-bool isCalibrationName(const std::u16string& name)
-{
-    std::u16string upper = name;
-    for (char16_t& c : upper)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 0x20);
-    return upper.find(u".CAL") != std::u16string::npos;
-}
 
 // One profile of the profile file read or written by the plug-in; `failure` is the error when it refuses.
 template <typename Slot, typename Record>
@@ -517,17 +507,7 @@ bool CQDToolkitApp::GetCalibrationFileList(QD_CalibrationFileList* list)
     list->current = -1;
     const CQD_String current = QD_GetConfigCurrentSensor();
 
-    std::vector<std::u16string> names;
-    std::error_code error;
-    const std::filesystem::path folder(platform::toUtf8(platform::joinPath(QD_GetHardwarePath(1), u"Calibration")));
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::u16string name = platform::fromUtf8(entry.path().filename().string());
-        if (entry.is_regular_file(error) && isCalibrationName(name))
-            names.push_back(name);
-    }
-    // The platform's search lists a folder in name order.
-    std::sort(names.begin(), names.end());
-    for (const std::u16string& name : names) {
+    for (const std::u16string& name : core::calibrationFileNames()) {
         const std::string narrow = platform::toCodePage(name);
         if (list->used + narrow.size() + 1 >= sizeof list->text) {
             core::setLastError(QD_ERR_FILE_LIST_TOO_LONG);

@@ -8,10 +8,14 @@
 #include "core/generic_sensor.h"
 #include "core/index_machine_head.h"
 #include "core/toolkit_commands.h"
+#include "core/cmd_positioning.h"
+#include "core/dialog_options.h"
 #include "core/toolkit_error.h"
 #include "framework/config/config_settings.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+
+#include <QApplication>
 
 using platform::log;
 
@@ -84,7 +88,8 @@ bool CQDToolkitApp::OpenPositioning(void*, uint8_t method, const CQDToolkitIndex
         static_cast<unsigned>(options.displayOnOffButtons));
     const bool arm = isArm(m_MachineType);
     const bool allowAddDelete = options.allowAddDelete && !arm;
-    if (((!records || count == 0) && !allowAddDelete) || count > kMaxIndices) {
+    // Null records with a count are refused even where adding is allowed: they would be read.
+    if (((!records || count == 0) && !allowAddDelete) || (!records && count > 0) || count > kMaxIndices) {
         log("Erreur : NbIndex=%u   Index=%p\n", static_cast<unsigned>(count), static_cast<const void*>(records));
         core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
@@ -113,8 +118,22 @@ bool CQDToolkitApp::OpenPositioning(void*, uint8_t method, const CQDToolkitIndex
     m_Indices.SetIndices(records, records ? count : 0);
     if (options.supportDirection <= kLastSupportDirection)
         QD_SetConfigSupportDirection(options.supportDirection);
-    (void)extendedMode; // the positioning command's option, once the command exists
-    return windowNotAvailable();
+    CQD_CmdPositioning& command = *m_CmdPositioning;
+    command.visible = options.visible != 0;
+    command.sphereDiameter = options.sphereDiameter;
+    command.allowAddDeleteIndex = allowAddDelete;
+    command.showOnOffButtons = options.displayOnOffButtons && !arm;
+    command.extendedIndexRecords = extendedMode;
+    command.automatic = options.automatic != 0;
+    // Without a widget application there is no window to open.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || command.Run(nullptr) != 1 ||
+        !command.IsWindowOpen())
+        return windowNotAvailable();
+    if (options.window)
+        *options.window = command.GetWindow();
+    if (options.playEnabled)
+        *options.playEnabled = command.IsPlayEnabled() ? 1 : 0;
+    return true;
 }
 
 bool CQDToolkitApp::OpenPositioningWindowExt(void* host, uint8_t method, const CQDToolkitIndex* records,
@@ -125,9 +144,44 @@ bool CQDToolkitApp::OpenPositioningWindowExt(void* host, uint8_t method, const C
 
 bool CQDToolkitApp::StartScannerAcquisitionInPositioning()
 {
-    // No positioning window is open without the toolkit windows.
-    core::setLastError(QD_ERR_NO_POSITIONING_WINDOW);
-    return false;
+    if (!IsPositioningWindowOpened()) {
+        core::setLastError(QD_ERR_NO_POSITIONING_WINDOW);
+        return false;
+    }
+    ApplyAcquisitionSettings();
+    const bool started = m_CmdPositioning->StartScannerAcquisition();
+    SetAcquisitionRunning(started);
+    return started;
+}
+
+bool CQDToolkitApp::IsPositioningWindowOpened() const
+{
+    return m_CmdPositioning && (m_CmdPositioning->IsWindowOpen() || m_CmdPositioning->automatic);
+}
+
+bool CQDToolkitApp::ClosePositioningWindow()
+{
+    if (!IsPositioningWindowOpened())
+        return true;
+    if (!m_CmdPositioning->ClosePositioningWindow()) {
+        core::setLastError(QD_ERR_INTERNAL_ERROR);
+        return false;
+    }
+    return true;
+}
+
+void CQDToolkitApp::StopScan()
+{
+    if (IsPositioningWindowOpened())
+        m_CmdPositioning->StopByClient();
+}
+
+bool CQDToolkitApp::handOverPose()
+{
+    if (!IsPositioningWindowOpened())
+        return false;
+    m_CmdPositioning->OnMachinePosition();
+    return true;
 }
 
 bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option)
@@ -148,6 +202,10 @@ bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t co
     }
     if (m_AcquisitionRunning) {
         core::setLastError(QD_ERR_SCAN_IN_PROGRESS);
+        return false;
+    }
+    if (IsPositioningWindowOpened()) {
+        core::setLastError(QD_ERR_POSITIONING_WINDOW_OPENED);
         return false;
     }
     if (!ConnectSensor(true))
@@ -266,7 +324,7 @@ bool CQDToolkitApp::UnlockVideoSetting()
     return true;
 }
 
-bool CQDToolkitApp::OpenDrawingParametersWindow() { return windowNotAvailable(); }
+bool CQDToolkitApp::OpenDrawingParametersWindow() { return RunDrawingParametersDialog(nullptr); }
 
 bool CQDToolkitApp::OpenScannerPropertiesWindow(void* argument)
 {
@@ -320,14 +378,27 @@ std::vector<CQDToolkitIndex> CQDToolkitApp::HighLevelIndices()
     return records;
 }
 
-void CQDToolkitApp::OptionsTask(int)
+void CQDToolkitApp::OptionsTask(int reinitialise)
 {
     if (!m_Initialised) {
         core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
         return;
     }
-    windowNotAvailable(); // the options dialog comes with the toolkit windows
-    reportToUser();
+    const std::u16string calibration = QD_GetConfigCurrentSensor();
+    const std::u16string machine = QD_GetConfigCurrentMachine();
+    if (!RunOptionsDialog()) {
+        reportToUser();
+        return;
+    }
+    if (!reinitialise || (calibration == QD_GetConfigCurrentSensor() && machine == QD_GetConfigCurrentMachine()))
+        return;
+    // What the first initialisation was given; the shut-down forgets it.
+    void* const parent = m_ParentWindow;
+    void* const client = m_ClientWindow;
+    const int32_t clientCode = m_ClientCode;
+    EndQUENDA(0);
+    if (!InitializeQuendaToolkit(parent, clientCode, client))
+        reportToUser();
 }
 
 void CQDToolkitApp::PositioningTask()

@@ -11,11 +11,11 @@ namespace {
 
 CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
 
-// Both record forms take the same thirteen arguments; the window and Play outputs stay unwritten
-// while no positioning window can open.
+// Both record forms take the same thirteen arguments.
 template <typename Record>
 bool openPositioning(void* host, unsigned char scanMethod, const Record* indices, unsigned char count,
-                     unsigned char visible, void**, unsigned char*, unsigned frequency, double sphereDiameter,
+                     unsigned char visible, void** window, unsigned char* playEnabled, unsigned frequency,
+                     double sphereDiameter,
                      unsigned char allowAddDelete, unsigned char displayOnOffButtons, unsigned char automatic,
                      unsigned char supportDirection)
 {
@@ -27,6 +27,8 @@ bool openPositioning(void* host, unsigned char scanMethod, const Record* indices
     options.displayOnOffButtons = displayOnOffButtons;
     options.automatic = automatic;
     options.supportDirection = supportDirection;
+    options.window = window;
+    options.playEnabled = playEnabled;
     if constexpr (std::is_same_v<Record, CQDToolkitIndex>)
         return app().OpenPositioningWindowExt(host, scanMethod, indices, count, options);
     else
@@ -100,13 +102,13 @@ QD_EXPORT bool QD_OpenPositioningWindowExt(void* host, unsigned char scanMethod,
 QD_EXPORT bool QD_ClosePositioningWindow(void)
 {
     return core::guardExport(false, [&]() -> bool {
-        return true;
+        return app().ClosePositioningWindow();
     });
 }
 QD_EXPORT bool QD_IsPositioningWindowOpened(void)
 {
     return core::guardExport(false, [&]() -> bool {
-        return false;
+        return app().IsPositioningWindowOpened();
     });
 }
 QD_EXPORT bool QD_StartScannerAcquisitionInPositioning(void)
@@ -118,7 +120,7 @@ QD_EXPORT bool QD_StartScannerAcquisitionInPositioning(void)
 QD_EXPORT void QD_StopScan(void)
 {
     core::guardExportVoid([&] {
-        
+        app().StopScan();
     });
 }
 

@@ -177,9 +177,11 @@ int QD_PreTranslateMessage(void* message);
 
 /* ---- High-level tasks (the toolkit's own windows) ----
    Each needs a started toolkit (else error 24 and nothing happens). Failures are shown in a message box
-   and leave the error code cleared. Until the toolkit windows exist, the tasks that need a window report
-   error 41 in that box. */
-/* The options dialog; with reinitialise non-zero a changed calibration or machine restarts the toolkit. */
+   and leave the error code cleared. A window that cannot be shown (no widget application, or an
+   unattended process for the modal dialogs) reports error 41 in that box; the scan window is not built
+   yet and always does. */
+/* The options dialog (calibration and machine selection, drawing parameters), modal; with reinitialise
+   non-zero a changed calibration or machine restarts the toolkit with the first start-up's arguments. */
 void QDHL_Options(int reinitialise);
 /* The positioning window on the current head's indices (or the arm). */
 void QDHL_Positioning(void);
@@ -336,10 +338,18 @@ void QD_WriteRegister_int(int index, int value);
 void QD_WriteRegister_string(int index, const char* text, const QD_HostWindowPlacement* placement);
 
 /* ---- Windows of the toolkit and of the scanner plug-in ----
-   Until the toolkit windows are built, the positioning and scan windows are never open: their opening
-   functions make every check and then fail with error 41; the video set-up window functions drive the
-   plug-in's own window. */
-/* Up to 60 index records (176 bytes each; 208 for Ext). Errors 15, 16, 24, 28, 29, 35, 37, 38, 41. */
+   The windows belong to the toolkit and run on the host's thread, inside its message loop (pump it while
+   one is open). The scan window is not built yet: its opening functions make every check and then fail
+   with error 41. The video set-up window functions drive the plug-in's own window. */
+/* Opens the modeless positioning window (shown when visible) on up to 60 index records (176 bytes each;
+   208 for Ext), which replace the toolkit's; indices may be null with count 0 only when adding is allowed
+   on a machine that is not an arm. window (may be null) receives its handle, playEnabled (may be null)
+   whether Scan can be pressed. sphereDiameter > 0 fixes the diameter (else the setting SphereDiameter);
+   supportDirection 0-6 is stored, 255 keeps the setting; automatic computes, saves and closes after Stop.
+   While it is open: QD_BeginAcquisition and QD_EndAcquisition press Scan and Pause, QD_StopScan presses
+   Stop; code 12 announces each start (call QD_StartScannerAcquisitionInPositioning then), code 31 asks
+   for each line's pose on machines outside types 1 to 9, and the window takes the lines itself (no
+   code 30); code 10 carries the result when it closes. Errors 15, 16, 24, 28, 29, 35, 37, 38, 41. */
 bool QD_OpenPositioningWindow(void* host, unsigned char scanMethod, const QD_PublicIndex* indices,
                               unsigned char count, unsigned char visible, void** window, unsigned char* playEnabled,
                               unsigned frequency, double sphereDiameter, unsigned char allowAddDelete,
@@ -350,11 +360,12 @@ bool QD_OpenPositioningWindowExt(void* host, unsigned char scanMethod, const CQD
                                  unsigned char* playEnabled, unsigned frequency, double sphereDiameter,
                                  unsigned char allowAddDelete, unsigned char displayOnOffButtons,
                                  unsigned char automatic, unsigned char supportDirection);
-/* True when no positioning window is open. */
+/* Stops and closes the positioning window without asking (code 10 follows); true also when none is open. */
 bool QD_ClosePositioningWindow(void);
 bool QD_IsPositioningWindowOpened(void);
-/* Error 62 without an open positioning window. */
+/* Starts the scanner for the open positioning window (after code 12); error 62 without one. */
 bool QD_StartScannerAcquisitionInPositioning(void);
+/* Presses Stop in the open positioning window (the sphere files are written); nothing without one. */
 void QD_StopScan(void);
 /* Errors 24, 28, 29, 35, 37, 38, 39, 41, 45. */
 bool QD_OpenScanWindow(const QD_PublicIndex* indices, unsigned char count, unsigned char option, void** window);
@@ -377,7 +388,8 @@ bool QD_CloseVideoSettingWindow(void);
 bool QD_IsVideoSettingWindowOpened(void);
 bool QD_LockVideoSetting(void);
 bool QD_UnlockVideoSetting(void);
-/* The display-parameters dialog; error 41 until the toolkit windows exist. */
+/* The display-parameters dialog (moving filter and background colour), modal; its values are stored.
+   Error 41 when no modal window can be shown (no widget application, or an unattended process). */
 bool QD_OpenDrawingParametersWindow(void);
 /* The plug-in's properties dialog, argument passed through. Connects; error 25 without the capability. */
 bool QD_OpenScannerPropertiesWindow(void* argument);

@@ -24,15 +24,13 @@ protected:
     void SetUp() override
     {
         ToolkitStartUp::SetUp();
-        setCalibration = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_SetCalibration"));
-        postLine = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_PostLine"));
-        ASSERT_TRUE(setCalibration && postLine);
-        setCalibration(calibration.get());
+        ASSERT_TRUE(recorder.ok());
+        recorder.setCalibration(calibration.get());
     }
     void TearDown() override
     {
         ToolkitStartUp::TearDown();
-        setCalibration(nullptr);
+        recorder.setCalibration(nullptr);
     }
     fs::path production() const { return fs::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Production"; }
     // One line of two points and its pose; false when it did not come out.
@@ -43,7 +41,7 @@ protected:
         record.words = words;
         record.wordCount = 6;
         record.temperature = 22.0;
-        postLine(&record);
+        recorder.postLine(&record);
         const double P[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
         app().SetMachinePosition(P, nullptr);
         int32_t n1 = 0, n2 = 0, number = 0, frame = 0;
@@ -54,9 +52,7 @@ protected:
 
     std::unique_ptr<CQD_Calibration> calibration =
         calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
-    core_test::HeldLibrary plugin{core_test::binFolder() + "/QDCoreRecorder.so"};
-    void (*setCalibration)(void*) = nullptr;
-    void (*postLine)(void*) = nullptr;
+    core_test::RecorderHooks recorder;
 };
 
 // Whether the process holds the file open.
@@ -149,7 +145,7 @@ TEST_F(Acquisition, PresetCountersShowNoDialogAtTheStart)
     ASSERT_TRUE(app().InitAcquisition(0, 100, 0.0f, nullptr, 1));
     ASSERT_TRUE(app().BeginAcquisition(0));
     EXPECT_EQ(shown, 0);
-    EXPECT_NE(plugin.callLog("TestPlugin_CallLog").find("BeginAcquisition(0)"), std::string::npos);
+    EXPECT_NE(recorder.plugin.callLog("TestPlugin_CallLog").find("BeginAcquisition(0)"), std::string::npos);
     EXPECT_TRUE(app().EndAcquisition());
     core::setPresetDialogRunner(previous);
 }
@@ -169,10 +165,10 @@ TEST_F(Acquisition, TheMethodAndTheMachineChooseThePluginsMode)
     for (const Row& row : rows) {
         ASSERT_TRUE(init("rec.cal", row.machineType));
         ASSERT_TRUE(app().InitAcquisition(row.method, 100, 0.0f, nullptr, 1));
-        auto clear = reinterpret_cast<void (*)()>(plugin.symbol("TestPlugin_ClearLog"));
+        auto clear = reinterpret_cast<void (*)()>(recorder.plugin.symbol("TestPlugin_ClearLog"));
         clear();
         ASSERT_TRUE(app().BeginAcquisition(0));
-        EXPECT_NE(plugin.callLog("TestPlugin_CallLog").find(std::string("BeginAcquisition(") + row.mode + ")"),
+        EXPECT_NE(recorder.plugin.callLog("TestPlugin_CallLog").find(std::string("BeginAcquisition(") + row.mode + ")"),
                   std::string::npos)
             << row.machineType << " " << int(row.method);
         EXPECT_TRUE(app().EndAcquisition());
@@ -228,7 +224,7 @@ TEST_F(Acquisition, CountersNotPresetAreAskedForAndPresetAtTheStart)
         EXPECT_EQ(shown.values[k], 10.0 * (k + 1)) << k; // the recording counters read 10, 20, ... 60
     }
     EXPECT_FALSE(shown.axisCompensation);
-    auto lastPreset = reinterpret_cast<int32_t (*)(double*)>(plugin.symbol("TestPlugin_LastPreset"));
+    auto lastPreset = reinterpret_cast<int32_t (*)(double*)>(recorder.plugin.symbol("TestPlugin_LastPreset"));
     ASSERT_TRUE(lastPreset);
     double preset[6];
     ASSERT_EQ(lastPreset(preset), 1);

@@ -49,4 +49,13 @@ private:
     void* m_Handle;
 };
 
+// The recording plug-in (QDCoreRecorder.so) held by the test, with its two hooks: the calibration it
+// hands the toolkit, and a line posted as its frame window would.
+struct RecorderHooks {
+    HeldLibrary plugin{binFolder() + "/QDCoreRecorder.so"};
+    void (*setCalibration)(void*) = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_SetCalibration"));
+    void (*postLine)(void*) = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_PostLine"));
+    bool ok() const { return setCalibration && postLine; }
+};
+
 } // namespace core_test

@@ -32,26 +32,20 @@ bool openPositioning(const QD_PublicIndex* records, unsigned char count, unsigne
                                     supportDirection);
 }
 
-TEST_F(ToolkitStartUp, PositioningWindowMakesItsChecksThenCannotOpen)
+// The refusals only: a window that opens is tested among the Qt tests (positioning_window_test.cpp).
+TEST_F(ToolkitStartUp, PositioningWindowRefusesBeforeOpening)
 {
     ASSERT_TRUE(init("rec.cal", 9));
     const auto records = indices(61);
     EXPECT_FALSE(openPositioning(records.data(), 61));
     EXPECT_EQ(core::takeLastError(), 37u);
-    EXPECT_FALSE(openPositioning(records.data(), 60)); // passes the count, then no window
-    EXPECT_EQ(core::takeLastError(), 41u);
-    EXPECT_EQ(app().Indices().GetNbIndices(), 60);
     EXPECT_FALSE(openPositioning(records.data(), 1, 2));
     EXPECT_EQ(core::takeLastError(), 15u);
     EXPECT_FALSE(openPositioning(records.data(), 1, 4));
     EXPECT_EQ(core::takeLastError(), 15u);
-    // No records but adding allowed: a machine that is not an arm proceeds.
-    EXPECT_FALSE(openPositioning(nullptr, 0, 1, 1));
-    EXPECT_EQ(core::takeLastError(), 41u);
-    EXPECT_FALSE(openPositioning(records.data(), 1, 1, 0, 3));
-    EXPECT_EQ(QD_GetConfigSupportDirection(), 3);
-    EXPECT_FALSE(openPositioning(records.data(), 1, 1, 0, 255));
-    EXPECT_EQ(QD_GetConfigSupportDirection(), 3);
+    // A count without records is refused even where adding is allowed, never read from the null pointer.
+    EXPECT_FALSE(openPositioning(nullptr, 3, 1, 1));
+    EXPECT_EQ(core::takeLastError(), 37u);
 
     EXPECT_TRUE(QD_ClosePositioningWindow());
     EXPECT_FALSE(QD_IsPositioningWindowOpened());
@@ -61,7 +55,7 @@ TEST_F(ToolkitStartUp, PositioningWindowMakesItsChecksThenCannotOpen)
     EXPECT_EQ(core::takeLastError(), 37u);
     EXPECT_FALSE(QD_OpenScanWindow(records.data(), 1, 0, nullptr));
     EXPECT_EQ(core::takeLastError(), 41u);
-    EXPECT_FALSE(QD_OpenDrawingParametersWindow());
+    EXPECT_FALSE(QD_OpenDrawingParametersWindow()); // unattended: no modal window
     EXPECT_EQ(core::takeLastError(), 41u);
 }
 

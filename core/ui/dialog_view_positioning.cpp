@@ -130,6 +130,22 @@ void CQD_DialogViewPositioning::AddStripe(const CQD_ListPoint* sensorPoints, con
     Present();
 }
 
+void CQD_DialogViewPositioning::AddLoadedStripe(int list, std::unique_ptr<CQD_ListPoint> points,
+                                                const CQD_Matrix& matrix)
+{
+    if (!points || list < 0 || list > 1)
+        return;
+    auto item = std::make_unique<CQD_StripeXYZGI>();
+    item->SetMatrix(matrix);
+    if (list == 0)
+        item->SetColor(120.0f / 255.0f, 140.0f / 255.0f, 160.0f / 255.0f);
+    else
+        item->SetColor(0.1f, 0.1f, 0.1f);
+    item->SetPoints(std::move(points));
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_lists[list].push_back(std::move(item));
+}
+
 void CQD_DialogViewPositioning::ClearList(int list)
 {
     {

@@ -39,6 +39,8 @@ public:
     // again in red and the new one in white over the image built so far, without a full redraw.
     void AddStripe(const CQD_ListPoint* sensorPoints, const double pose[16], int camera, const CQD_Matrix& mounting,
                    bool paintNow, bool distanceFilter, double sphereDiameter);
+    // A stripe read back from a file: points already in the machine frame, `matrix` its pose.
+    void AddLoadedStripe(int list, std::unique_ptr<CQD_ListPoint> points, const CQD_Matrix& matrix);
     void ClearList(int list);
     void ClearAll();
     // Throws std::invalid_argument for a position outside the list.

@@ -1,4 +1,4 @@
-/* A host written in plain C from quenda_core.h alone: start-up on the simulators, registers, calibrations, video settings, a scan of 100 lines. */
+/* A host written in plain C from quenda_core.h alone: start-up on the simulators, registers, calibrations, video settings, a scan of 100 lines, the positioning window and the scan lock. */
 #include "core/include/quenda_core.h"
 #include "core/include/quenda_host.h"
 
@@ -10,6 +10,7 @@
 
 static int failures;
 static unsigned notified;
+static int resultSize = -1; /* the size of the last code 10 */
 
 #define CHECK(cond)                                                                  \
     do {                                                                             \
@@ -25,6 +26,8 @@ static void onToolkitEvent(unsigned char code, void* data, int32_t size)
     (void)size;
     if (code == QD_CB_LINE_READY)
         ++notified;
+    else if (code == QD_CB_POSITIONING_RESULTS)
+        resultSize = size;
     else if (code == QD_CB_ASYNCHRONOUS_ERROR)
         fprintf(stderr, "asynchronous error reported\n");
 }
@@ -126,6 +129,35 @@ static unsigned scan(void)
     return lines;
 }
 
+/* The toolkit's windows as a C host drives them: the positioning window opened hidden, asked and closed
+   (its result comes as code 10), and the scan lock of a scan without positions taken once only. */
+static void windows(void)
+{
+    QD_PublicIndex index;
+    memset(&index, 0, sizeof index);
+    strcpy(index.name, "Index");
+    index.positioning[0] = index.positioning[5] = index.positioning[10] = index.positioning[15] = 1;
+    void* window = NULL;
+    unsigned char play = 0;
+    CHECK(QD_OpenPositioningWindow(NULL, QD_METHOD_REQUEST, &index, 1, 0, &window, &play, 15, 25.0, 0, 0, 0, 255));
+    CHECK(window != NULL);
+    CHECK(play == 1);
+    CHECK(QD_IsPositioningWindowOpened());
+    QDHost_PumpMessages(10);
+    CHECK(QD_ClosePositioningWindow());
+    CHECK(!QD_IsPositioningWindowOpened());
+    CHECK(resultSize == 4 + 176 + 9);
+
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    CHECK(QD_InitAcquisition(QD_METHOD_NO_POSITIONS, 100, 0.0f, identity, 1));
+    CHECK(QD_BeginAcquisition(QD_START));
+    CHECK(QD_LockScan());
+    CHECK(!QD_LockScan());
+    CHECK(QD_GetLastErrorCode() == QD_ERR_SCAN_LOCK_REFUSED);
+    CHECK(QD_UnlockScan());
+    CHECK(QD_EndAcquisition());
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -146,6 +178,7 @@ int main(int argc, char** argv)
     videoSettings();
     const unsigned lines = scan();
     CHECK(lines == LINES);
+    windows();
     QD_EndQUENDA(1);
     QDHost_DestroyWindow(window);
     /* The result in the test runner's words, so that the test machinery knows a pass from its own faults. */

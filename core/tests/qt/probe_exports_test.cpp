@@ -209,6 +209,36 @@ TEST_F(ProbeExports, ASuccessfulEndByPivotingStoresTheTip)
     EXPECT_NEAR(record.z, kTip[2], 1e-4);
 }
 
+TEST_F(ProbeExports, AShownWindowTakesPositionsOnlyWhileAMethodRuns)
+{
+    const QD_ProbeRecord record = Record("Shown", kBall);
+    void* handle = nullptr;
+    ASSERT_TRUE(QD_ProbeOpenCalibrationWindow(&record, 1, 1, kReference, 0, &handle));
+    ASSERT_TRUE(window());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(handle, static_cast<void*>(static_cast<QWidget*>(window())));
+    std::mt19937 rng(4);
+    // Open but idle: the position is accepted and not recorded.
+    EXPECT_TRUE(QD_ProbeAddPosition(Touch(0, rng).data(), 0));
+    EXPECT_TRUE(app().ArmTouchProbeCommand()->ProbePositions.empty());
+    EXPECT_TRUE(QD_ProbeDelLastPosition(0)) << "the window is open";
+    EXPECT_EQ(window()->PointCount(), 0);
+    ASSERT_TRUE(QD_ProbeCalibrationBegin(1));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(QD_ProbeAddPosition(Touch(k, rng).data(), 1));
+    EXPECT_EQ(app().ArmTouchProbeCommand()->ProbePositions.size(), 3u);
+    // The window is deleted from the event loop, which this test does not run before reading it.
+    CQD_DialogArmTouchProbeCalibration* shown = window();
+    EXPECT_FALSE(QD_ProbeCalibrationEnd());
+    EXPECT_EQ(core::takeLastError(), 60u);
+    EXPECT_EQ(window(), nullptr) << "the failed calculation cancelled the window";
+    EXPECT_NE(shown->MessageText().find(u"Data not conform or more data needed"), std::u16string::npos)
+        << "a shown window says why";
+    QD_ProbeRecord back;
+    ASSERT_TRUE(QD_ProbeGetCalibration(0, &back));
+    EXPECT_EQ(back.x, 0.0);
+}
+
 TEST_F(ProbeExports, RecordsHandedOverAndReadBack)
 {
     const QD_ProbeRecord records[3] = {Record("Stylus", 2.0), Record("STYLUS", 3.0), Record("Auto", -2.5)};

@@ -1,0 +1,319 @@
+// A positioning through the exports on the recording plug-in: window, codes 12, 13, 14, 31 and 10, stripes shown, sphere files.
+#include "core/include/quenda_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "core/tests/plugin_test_support.h"
+#include "core/tests/toolkit_test_support.h"
+#include "core/ui/dialog_view_positioning.h"
+#include "core/cmd_positioning.h"
+#include "core/dialog_positioning.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/geometry/qd_list_stripe.h"
+#include "framework/scandata/cbq_file.h"
+#include "platform/message_box.h"
+#include "scanner/framework/include/laser_line_profile.h"
+
+namespace {
+
+using core_test::testWindow;
+
+struct Event {
+    uint8_t code;
+    std::vector<uint8_t> data;
+};
+std::vector<Event> g_events;
+// Answers each position request at once with this pose (moved along x by the line counter).
+bool g_answerRequests = true;
+double g_step = 1.0;
+
+void clientCallback(uint8_t code, void* data, int32_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    g_events.push_back({code, bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>{}});
+    if (code == QD_CB_POSITION_REQUEST && g_answerRequests) {
+        uint32_t request[2];
+        std::memcpy(request, data, sizeof request);
+        const double pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, g_step * request[1], 0, 0, 1};
+        CQDToolkitApp::instance().SetMachinePosition(pose, nullptr);
+    }
+}
+
+size_t count(uint8_t code)
+{
+    size_t n = 0;
+    for (const Event& e : g_events)
+        n += e.code == code;
+    return n;
+}
+
+const Event* last(uint8_t code)
+{
+    for (auto it = g_events.rbegin(); it != g_events.rend(); ++it)
+        if (it->code == code)
+            return &*it;
+    return nullptr;
+}
+
+void pump()
+{
+    for (int k = 0; k < 5; ++k)
+        QApplication::processEvents();
+}
+
+std::vector<QD_PublicIndex> indices(size_t n)
+{
+    std::vector<QD_PublicIndex> records(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::memset(&records[i], 0, sizeof records[i]);
+        std::snprintf(records[i].name, sizeof records[i].name, "I%zu", i);
+        records[i].positioning[0] = records[i].positioning[5] = records[i].positioning[10] = records[i].positioning[15] = 1;
+    }
+    return records;
+}
+
+class Positioning : public core_test::ToolkitStartUp {
+protected:
+    void SetUp() override
+    {
+        ToolkitStartUp::SetUp();
+        g_events.clear();
+        g_answerRequests = true;
+        g_step = 1.0;
+        ASSERT_TRUE(recorder.ok());
+        recorder.setCalibration(calibration.get());
+    }
+    void TearDown() override
+    {
+        ToolkitStartUp::TearDown();
+        recorder.setCalibration(nullptr);
+    }
+    bool start(int machineType)
+    {
+        char version[20];
+        return app().InitQUENDA(testWindow(), machineType, "rec.cal", version, clientCallback, 3, "US", 0);
+    }
+    bool open(size_t n, bool extended = false, uint8_t automatic = 0)
+    {
+        const std::vector<QD_PublicIndex> records = indices(n);
+        void* window = nullptr;
+        unsigned char play = 0;
+        bool opened;
+        if (extended) {
+            std::vector<CQDToolkitIndex> full(n);
+            for (size_t i = 0; i < n; ++i) {
+                std::memset(&full[i], 0, sizeof full[i]);
+                std::memcpy(&full[i], &records[i], sizeof records[i]);
+            }
+            opened = QD_OpenPositioningWindowExt(testWindow(), 0, full.data(), uint8_t(n), 0, &window, &play, 100, 25.0,
+                                                 0, 0, automatic, 255);
+        } else {
+            opened = QD_OpenPositioningWindow(testWindow(), 0, records.data(), uint8_t(n), 0, &window, &play, 100, 25.0,
+                                              0, 0, automatic, 255);
+        }
+        if (opened) {
+            EXPECT_NE(window, nullptr);
+            EXPECT_EQ(play, 1);
+        }
+        return opened;
+    }
+    // One line of two image points, as the scanner's frame window hands it over.
+    void line()
+    {
+        uint16_t words[] = {3, 4, 300, 500 * 32, 310, 520 * 32};
+        LaserLineProfile record{};
+        record.words = words;
+        record.wordCount = 6;
+        record.temperature = 22.0;
+        record.triggerId = 5;
+        recorder.postLine(&record);
+    }
+    CQD_DialogPositioning* window() const
+    {
+        CQD_CmdPositioning* command = CQD_CmdPositioning::Current();
+        return command ? command->Window() : nullptr;
+    }
+    // Scan pressed by the client (the begin of an acquisition hands over to the open window), then the scanner started.
+    void scan()
+    {
+        ASSERT_TRUE(app().BeginAcquisition(1));
+        pump();
+        ASSERT_EQ(count(QD_CB_COMMAND_STARTS), 1u);
+        ASSERT_TRUE(QD_StartScannerAcquisitionInPositioning());
+    }
+
+    std::unique_ptr<CQD_Calibration> calibration =
+        calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279});
+    core_test::RecorderHooks recorder;
+};
+
+TEST_F(Positioning, RunsThroughTheExportsAndReportsCode10)
+{
+    ASSERT_TRUE(start(10));
+    ASSERT_TRUE(open(3));
+    EXPECT_TRUE(QD_IsPositioningWindowOpened());
+    scan();
+    uint32_t method = 99;
+    std::memcpy(&method, last(QD_CB_COMMAND_STARTS)->data.data(), 4);
+    EXPECT_EQ(method, 0u);
+    EXPECT_NE(recorder.plugin.callLog("TestPlugin_CallLog").find("BeginAcquisition(1)"), std::string::npos);
+
+    // Lines 1 and 2 a millimetre apart are shown; line 3 at the same pose as line 2 is not.
+    line();
+    line();
+    g_step = 2.0 / 3.0;
+    line();
+    ASSERT_EQ(count(QD_CB_POSITION_REQUEST), 3u);
+    uint32_t request[2];
+    std::memcpy(request, last(QD_CB_POSITION_REQUEST)->data.data(), 8);
+    EXPECT_EQ(request[0], 5u);
+    EXPECT_EQ(request[1], 3u);
+    CQD_DialogViewPositioning* view = window()->View();
+    EXPECT_EQ(view->GetCount(0), 2u);
+    EXPECT_EQ(count(QD_CB_LINE_READY), 0u) << "the window takes the lines, the client is not told";
+
+    // Stop writes the sphere files of the current index; they read back as scan files.
+    QD_StopScan();
+    pump();
+    EXPECT_EQ(count(QD_CB_ACQUISITION_ENDS), 1u);
+    EXPECT_EQ(count(QD_CB_DIGITIZATION_ENDS), 1u);
+    for (int list : {0, 1}) {
+        CQD_CBQFile file(CQD_String(CQD_DialogPositioning::SphereFile(list, "I0").toStdU16String()), nullptr);
+        ASSERT_TRUE(file.Open(0)) << list;
+        ASSERT_NE(file.GetStripeList(), nullptr);
+        EXPECT_EQ(file.GetStripeList()->GetSize(), 2u);
+        EXPECT_EQ(file.GetName2(), u"Positioning Sphere");
+    }
+
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    EXPECT_FALSE(QD_IsPositioningWindowOpened());
+    const Event* result = last(QD_CB_POSITIONING_RESULTS);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->data.size(), 4u + 3 * 176 + 9); // 541
+    uint32_t n = 0;
+    std::memcpy(&n, result->data.data(), 4);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(result->data.data() + 4 + 176)), "I1");
+    EXPECT_EQ(result->data[4 + 3 * 176], 1) << "closed without a saved result";
+    double deviation = 0;
+    std::memcpy(&deviation, result->data.data() + 5 + 3 * 176, 8);
+    EXPECT_EQ(deviation, 1000.0);
+}
+
+// What the opening keeps: at most 60 indexes, a window without records where adding is allowed (not on
+// an arm), the support direction stored unless 255.
+TEST_F(Positioning, OpensWithItsOptions)
+{
+    ASSERT_TRUE(start(9));
+    const std::vector<QD_PublicIndex> records = indices(60);
+    auto openPlain = [&](const QD_PublicIndex* r, uint8_t n, uint8_t allowAddDelete, uint8_t direction) {
+        return QD_OpenPositioningWindow(testWindow(), 1, r, n, 0, nullptr, nullptr, 15, 0, allowAddDelete, 0, 0,
+                                        direction);
+    };
+    EXPECT_TRUE(openPlain(records.data(), 60, 0, 255));
+    EXPECT_EQ(app().Indices().GetNbIndices(), 60);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    EXPECT_TRUE(openPlain(nullptr, 0, 1, 255));
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    EXPECT_TRUE(openPlain(records.data(), 1, 0, 3));
+    EXPECT_EQ(QD_GetConfigSupportDirection(), 3);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    EXPECT_TRUE(openPlain(records.data(), 1, 0, 255));
+    EXPECT_EQ(QD_GetConfigSupportDirection(), 3);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+}
+
+TEST_F(Positioning, ExtendedRecordsMakeTheLongerResult)
+{
+    ASSERT_TRUE(start(10));
+    ASSERT_TRUE(open(3, true));
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    const Event* result = last(QD_CB_POSITIONING_RESULTS);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->data.size(), 4u + 3 * 208 + 9); // 637
+}
+
+// The positioning statuses of code 10 as the window leaves them.
+TEST_F(Positioning, StatusAfterComputeAndClose)
+{
+    struct Case {
+        const char* diameter;
+        uint8_t status;
+    };
+    const Case cases[] = {
+        {"0", 2}, // no usable diameter: Compute stops
+        {"-3", 2},
+        {"abc", 3}, // read as 25: the identification runs, and fails without a scan
+    };
+    ASSERT_TRUE(start(10));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open(1));
+        CQD_DialogPositioning* w = window();
+        ASSERT_NE(w, nullptr);
+        w->findChild<QLineEdit*>(QString::number(CQD_DialogPositioning::controlDiameter))->setEnabled(true);
+        w->findChild<QLineEdit*>(QString::number(CQD_DialogPositioning::controlDiameter))->setText(c.diameter);
+        w->Compute();
+        EXPECT_EQ(CQD_CmdPositioning::Current()->positioningStatus, c.status) << c.diameter;
+        if (c.status == 2) {
+            EXPECT_NE(w->Messages().indexOf("Warning: incorrect diameter"), -1);
+            EXPECT_NE(w->Messages().indexOf(QString(c.diameter) + " is not a valid number"), -1);
+        }
+        EXPECT_TRUE(QD_ClosePositioningWindow());
+    }
+}
+
+TEST_F(Positioning, AutomaticModeComputesAndClosesWithoutQuestions)
+{
+    std::vector<std::string> boxes;
+    auto previous = platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& request) {
+        boxes.push_back(platform::toUtf8(request.text));
+        return platform::IDNO;
+    });
+    ASSERT_TRUE(start(10));
+    ASSERT_TRUE(open(1, false, 1));
+    scan();
+    line();
+    line();
+    QD_StopScan();
+    pump();
+    platform::setMessageBoxHandler(std::move(previous));
+    EXPECT_FALSE(QD_IsPositioningWindowOpened()) << "closed by itself";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const Event* result = last(QD_CB_POSITIONING_RESULTS);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->data[4 + 176], 3) << "two lines identify no sphere: failed, nothing saved";
+}
+
+TEST_F(Positioning, CounterMachinesAskTheClientForNoPosition)
+{
+    ASSERT_TRUE(start(9));
+    ASSERT_TRUE(open(1));
+    scan();
+    line();
+    line();
+    EXPECT_EQ(count(QD_CB_POSITION_REQUEST), 0u);
+    EXPECT_EQ(CQD_CmdPositioning::Current()->LineCounter(), 2u);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+}
+
+TEST_F(Positioning, ASecondWindowOrAScanWindowIsRefusedWhileOneIsOpen)
+{
+    ASSERT_TRUE(start(10));
+    ASSERT_TRUE(open(1));
+    const std::vector<QD_PublicIndex> records = indices(1);
+    EXPECT_FALSE(QD_OpenScanWindow(records.data(), 1, 0, nullptr));
+    EXPECT_EQ(core::takeLastError(), 39u);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    EXPECT_TRUE(QD_ClosePositioningWindow()) << "none open: true";
+}
+
+} // namespace
