@@ -12,6 +12,7 @@
 #include "scanner/framework/windows/prod_dialog.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QEvent>
 #include <QThread>
 #include <QWidget>
@@ -65,6 +66,57 @@ void CQD_ScannerBase::RunProductionDialog(QWidget* parent)
 }
 
 void* CQD_ScannerBase::CN_POSITION_COURANTE() { return g_zeroPosition; }
+
+bool CQD_ScannerBase::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
+{
+    m_ErrorCallback = callback;
+    m_ErrorContext1 = context1;
+    m_ErrorContext2 = context2;
+    m_DigitizationBegun = true;
+    return true;
+}
+
+bool CQD_ScannerBase::EndDigitization()
+{
+    m_ErrorCallback = nullptr;
+    m_ErrorContext1 = m_ErrorContext2 = nullptr;
+    m_DigitizationBegun = false;
+    return true;
+}
+
+bool CQD_ScannerBase::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow,
+                                 scanner_api::VideoSetupCallback1 callback1, scanner_api::VideoSetupCallback2 callback2,
+                                 scanner_api::VideoSetupCallback3 callback3)
+{
+    return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
+}
+
+bool CQD_ScannerBase::EnableVideoSetup(bool enable)
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->setEnabled(enable);
+    return true;
+}
+
+bool CQD_ScannerBase::IsVideoSetupVisible()
+{
+    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() &&
+           m_VideoSetupCommand->DialogWindow()->isVisible();
+}
+
+void CQD_ScannerBase::GetVideoSettingsAQC(VideoParameters* parameters)
+{
+    if (parameters)
+        *parameters = m_VideoParameters;
+}
+
+bool CQD_ScannerBase::HasVideoPreset(const CQD_String& name) const
+{
+    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
+        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 bool CQD_ScannerBase::COUNTER_INITIALISE(CounterAxisConfig* config)
 {

@@ -44,19 +44,22 @@ public:
     virtual bool EndSensor() = 0;
     virtual bool IsConnected() = 0;
     virtual double GetWidthStripe() = 0;
-    virtual bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) = 0;
-    virtual bool EndDigitization() = 0;
+    // Keeps the error callback and its two contexts until EndDigitization.
+    virtual bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2);
+    virtual bool EndDigitization();
     virtual bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) = 0;
     virtual bool EndAcquisition(void*) = 0;
     virtual int32_t MaximumAuthorizedFrequency() = 0;
     virtual double GetFrequencyMax() = 0;
     virtual void SetBusy(bool) {}
     virtual bool IsBusy() { return false; }
+    // The standard video set-up run (RunVideoSetup).
     virtual bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                            scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) = 0;
+                            scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3);
     virtual bool CloseVideoSetup() = 0;
-    virtual bool EnableVideoSetup(bool enable) = 0;
-    virtual bool IsVideoSetupVisible() = 0;
+    // The video set-up command's window: enabled or not, shown or not.
+    virtual bool EnableVideoSetup(bool enable);
+    virtual bool IsVideoSetupVisible();
     virtual bool LockVideoSetup() = 0;
     virtual bool UnlockVideoSetup() = 0;
     virtual int32_t NumberOfVideoSetting() = 0;
@@ -89,7 +92,8 @@ public:
     virtual bool EndTouchProbe() { return true; }
     virtual bool GetSensorParameters(void*) { return true; }
     virtual void SetHardwareFilter(int32_t) {}
-    virtual void GetVideoSettingsAQC(VideoParameters*) {}
+    // The current record.
+    virtual void GetVideoSettingsAQC(VideoParameters* parameters);
     virtual void SetVideoSettingsAQC(const VideoParameters*) {}
     virtual bool RequestAcquisition() { return true; }
     virtual bool SetExternalTriggerDuration(uint16_t) { return true; }
@@ -192,6 +196,8 @@ protected:
     // The standard video set-up run: show flag, layout and callbacks kept, the command run, its window out.
     bool RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                        scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3);
+    // Whether "VideoSettings.ini" holds a preset of that name (compared without case).
+    bool HasVideoPreset(const CQD_String& name) const;
     // The presets of "VideoSettings.ini"; none without a video set-up command.
     int32_t CountVideoPresets();
     bool FillVideoPresetTitles(char** titles);
@@ -212,6 +218,9 @@ protected:
     CQD_CmdVideoSetup* m_VideoSetupCommand = nullptr; // observed; owned by the command manager
     scanner_api::LineCallback m_LineCallback = nullptr;
     scanner_api::ErrorCallback m_ErrorCallback = nullptr;
+    void* m_ErrorContext1 = nullptr;
+    void* m_ErrorContext2 = nullptr;
+    bool m_DigitizationBegun = false;
     scanner_api::VideoSetupCallback1 m_VideoCallback1 = nullptr;
     scanner_api::VideoSetupCallback2 m_VideoCallback2 = nullptr;
     scanner_api::VideoSetupCallback3 m_VideoCallback3 = nullptr;

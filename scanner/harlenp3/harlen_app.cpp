@@ -27,7 +27,6 @@
 #include "scanner/harlenp3/harlen_ecu.h"
 #include "scanner/harlenp3/harlen_tables.h"
 
-#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -235,7 +234,7 @@ void CQDHarlenApp::ApplyLastVideoSetup()
         QD_SetSensorConfigLastVideoSetup(preset);
     }
     VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoPreset(preset)) {
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
         GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
     } else {
         if (preset != u"<Default>")
@@ -244,14 +243,6 @@ void CQDHarlenApp::ApplyLastVideoSetup()
     }
     StoreVideoParameters(parameters);
     m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
-}
-
-bool CQDHarlenApp::HasVideoPreset(const CQD_String& name) const
-{
-    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
-        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 void CQDHarlenApp::SendDeadPixels()

@@ -288,14 +288,14 @@ void PxsUnitSim::handle(const Frame& f)
     case 80: case 81: m.push_back(1); break;
     case 109: case 110: case 111: m.push_back(1); break;
     case 113:
-        m.push_back(1);
-        m.push_back(0);
+        m.push_back(s.driverDetected ? 1 : 0);
+        m.push_back(s.driverFlag ? 1 : 0);
         m.push_back(static_cast<uint8_t>(s.driverName.size()));
         m.insert(m.end(), s.driverName.begin(), s.driverName.end());
         m.push_back(0);
         break;
     case 114:
-        m.push_back(1);
+        m.push_back(s.driverInstalled ? 1 : 0);
         m.push_back(static_cast<uint8_t>(s.driverName.size()));
         m.insert(m.end(), s.driverName.begin(), s.driverName.end());
         break;

@@ -60,6 +60,9 @@ public:
         uint8_t zoran[26] = {};
         uint8_t lut[256] = {};
         std::string driverName = "DRIVER";
+        bool driverInstalled = true;   // what identification answers
+        bool driverDetected = true;    // what detection answers
+        bool driverFlag = false;
         double axisPositions[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         double counters[6] = {10, 20, 30, 40, 50, 60};
         bool presetDone = true;

@@ -1,5 +1,6 @@
 // CQDPXSApp: start-up, the control unit's service, its video settings, sensor state and parameters.
 #include "scanner/pxs/app/pxs_app.h"
+#include "scanner/pxs/app/cmd_driver.h"
 
 #include "core/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
@@ -93,6 +94,7 @@ CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
         std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+    CommandManager().AddCommand(std::make_unique<CQD_CmdDriver>(*this));
 }
 
 CQDPXSApp::~CQDPXSApp()
@@ -284,14 +286,6 @@ void CQDPXSApp::ApplyLastVideoSetup()
     SendAllVideoParameters();
 }
 
-bool CQDPXSApp::HasVideoPreset(const CQD_String& name) const
-{
-    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
-        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void CQDPXSApp::StoreVideoParameters(const VideoParameters& parameters)
 {
     CQD_ScannerBase::SetVideoSettingsParameters(kVideoParameterWholeRecord, &parameters);
@@ -339,23 +333,6 @@ std::unique_ptr<pxs::CQD_Ecu> CQDPXSApp::NewLink()
     return link;
 }
 
-bool CQDPXSApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
-{
-    m_ErrorCallback = callback;
-    m_ErrorContext1 = context1;
-    m_ErrorContext2 = context2;
-    m_DigitizationBegun = true;
-    return true;
-}
-
-bool CQDPXSApp::EndDigitization()
-{
-    m_ErrorCallback = nullptr;
-    m_ErrorContext1 = m_ErrorContext2 = nullptr;
-    m_DigitizationBegun = false;
-    return true;
-}
-
 int32_t CQDPXSApp::MaximumAuthorizedFrequency()
 {
     if (!m_Ecu)
@@ -365,12 +342,6 @@ int32_t CQDPXSApp::MaximumAuthorizedFrequency()
     return int32_t(1000.0 / (kExposureMs[index] + 17.0));
 }
 
-bool CQDPXSApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                           scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
-{
-    return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
-}
-
 bool CQDPXSApp::CloseVideoSetup()
 {
     if (!m_VideoSetupCommand || !m_VideoSetupCommand->DialogWindow())
@@ -378,19 +349,6 @@ bool CQDPXSApp::CloseVideoSetup()
     m_VideoSetupCommand->DialogWindow()->close();
     platform::pumpMessages();
     return true;
-}
-
-bool CQDPXSApp::EnableVideoSetup(bool enable)
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->setEnabled(enable);
-    return true;
-}
-
-bool CQDPXSApp::IsVideoSetupVisible()
-{
-    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() &&
-           m_VideoSetupCommand->DialogWindow()->isVisible();
 }
 
 int32_t CQDPXSApp::SetVideoSetting(const char* name)
@@ -495,12 +453,6 @@ void CQDPXSApp::SetHardwareFilter(int32_t n)
 {
     if (m_Ecu)
         m_Ecu->SetHardwareFilter(uint8_t(n));
-}
-
-void CQDPXSApp::GetVideoSettingsAQC(VideoParameters* parameters)
-{
-    if (parameters)
-        *parameters = CurrentVideoParameters();
 }
 
 void CQDPXSApp::SetVideoSettingsAQC(const VideoParameters* parameters)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class CQD_CmdDriver;
+
 namespace pxs {
 class CQD_Ecu;
 struct EcuSettings;
@@ -47,17 +49,11 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 60.0; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
     bool CloseVideoSetup() override;
-    bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
     bool LockVideoSetup() override { return true; }
     bool UnlockVideoSetup() override { return true; }
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
@@ -72,6 +68,14 @@ public:
     bool StoreCalibration(void*) override { return true; }
     bool UpdateCalibration(void*) override { return true; }
     CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    // Machine control through the "ScannerDriver" command; `record` is a CNMachineRecord.
+    bool CN_INITIALISE(void* record, void* callback) override;
+    bool CN_MODE(int32_t mode) override;
+    bool CN_VITESSE(int32_t axis, double speed) override;
+    bool CN_DEPLACEMENT(void* target, int32_t execute) override;
+    bool CN_POSITION() override;
+    void* CN_POSITION_COURANTE() override;
+    bool CN_REFERENCE(uint8_t) override;
     bool COUNTER_INITIALISE(CounterAxisConfig* config) override;
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
@@ -80,7 +84,6 @@ public:
     bool EndTouchProbe() override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t duration) override;
@@ -138,8 +141,15 @@ public:
         uint32_t perFileMs = 1000;
         uint32_t beforeCloseMs = 100;
         uint32_t unitRestartMs = 18000;
+        uint32_t driverRestartMs = 5000; // the unit's loop restarting around a driver installation
     };
     void SetInstallTimings(const InstallTimings& timings) { m_InstallTimings = timings; }
+    const InstallTimings& Timings() const { return m_InstallTimings; }
+    // Lets the thread's messages run until the link's file exchange ended (bounded).
+    bool WaitForFileTransfer();
+
+    // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
+    virtual int ShowMessage(const CQD_String& text, unsigned style);
 
     double GetEcuRelease() const { return m_UnitRelease; }
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
@@ -151,8 +161,6 @@ protected:
     virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
     // The link's socket windows; tests may give in-memory ones.
     virtual pxs::SocketWindowFactory SocketWindows();
-    // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
-    virtual int ShowMessage(const CQD_String& text, unsigned style);
     // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
     virtual std::string UnitSoftwareFolder() const;
 
@@ -164,16 +172,15 @@ private:
     void SendIdleSettings();
     void SendAllVideoParameters();
     void ApplyLastVideoSetup();
-    bool HasVideoPreset(const CQD_String& name) const;
     void StoreVideoParameters(const VideoParameters& parameters);
     void StopRunningMode();
     void ClearModeFlags();
+    CQD_CmdDriver* DriverCommand();
     void OnProfile(uintptr_t code, LaserLineProfile* record);
     void PaceAfterProfile();
     void SetPriorityClass(uint32_t priorityClass);
     void CallErrorCallback(int32_t code);
     std::unique_ptr<pxs::CQD_Ecu> NewLink();
-    bool WaitForTransfer();
     std::string FetchUnitFirstLine(const std::string& remoteName);
     // Closes the link, waits, and connects a new one (asking to retry when `askOnFailure`).
     void ReconnectAfter(uint32_t waitMs, bool askOnFailure);
@@ -184,8 +191,6 @@ private:
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_ClientWindow = nullptr;
-    void* m_ErrorContext1 = nullptr;
-    void* m_ErrorContext2 = nullptr;
     void (*m_NewFrequenciesCallback)() = nullptr;
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
@@ -199,7 +204,6 @@ private:
     bool m_VideoAcquisitionRunning = false;
     bool m_AcquisitionRunning = false;
     bool m_TriggeredAcquisitionRunning = false;
-    bool m_DigitizationBegun = false;
     bool m_SensorSwitchedOff = false;
     bool m_CalibrationCheckDone = false;
     bool m_ScanRequested = false;

@@ -1,5 +1,7 @@
-// CQDPXSApp counters and touch probe: the unit's encoder counters and its probe mode, over the link.
+// CQDPXSApp machine control, counters and touch probe: the unit's machine driver (through the
+// ScannerDriver command), its encoder counters and its probe mode.
 #include "scanner/pxs/app/pxs_app.h"
+#include "scanner/pxs/app/cmd_driver.h"
 
 #include "core/ui/trace_log.h"
 #include "scanner/framework/include/counter_axis_config.h"
@@ -10,6 +12,57 @@
 namespace {
 constexpr int kCounterAxes = 6;
 } // namespace
+
+CQD_CmdDriver* CQDPXSApp::DriverCommand()
+{
+    return dynamic_cast<CQD_CmdDriver*>(CommandManager().FindCommand(CQD_String(u"ScannerDriver")));
+}
+
+bool CQDPXSApp::CN_INITIALISE(void* record, void* callback)
+{
+    if (!DriverCommand() || !record)
+        return false;
+    CommandManager().RunCommand(CQD_String(u"ScannerDriver"));
+    CQD_CmdDriver* command = DriverCommand();
+    return command && command->Initialise(*static_cast<const CNMachineRecord*>(record),
+                                          reinterpret_cast<CNPresetCallback>(callback));
+}
+
+bool CQDPXSApp::CN_MODE(int32_t mode)
+{
+    CQD_CmdDriver* command = DriverCommand();
+    return command && command->SetMotorMode(mode);
+}
+
+bool CQDPXSApp::CN_VITESSE(int32_t axis, double speed)
+{
+    CQD_CmdDriver* command = DriverCommand();
+    return command && command->SetSpeed(axis, speed);
+}
+
+bool CQDPXSApp::CN_DEPLACEMENT(void* target, int32_t execute)
+{
+    CQD_CmdDriver* command = DriverCommand();
+    return command && command->Move(static_cast<const double*>(target), execute != 0);
+}
+
+bool CQDPXSApp::CN_POSITION()
+{
+    CQD_CmdDriver* command = DriverCommand();
+    return command && command->Position();
+}
+
+void* CQDPXSApp::CN_POSITION_COURANTE()
+{
+    CQD_CmdDriver* command = DriverCommand();
+    return command ? command->GetCurrentPosition() : nullptr;
+}
+
+bool CQDPXSApp::CN_REFERENCE(uint8_t)
+{
+    CQD_CmdDriver* command = DriverCommand();
+    return command && command->Reference();
+}
 
 bool CQDPXSApp::COUNTER_INITIALISE(CounterAxisConfig* config)
 {

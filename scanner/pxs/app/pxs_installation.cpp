@@ -57,7 +57,7 @@ bool CQDPXSApp::FindPecutProgram(std::string* name)
     return true;
 }
 
-bool CQDPXSApp::WaitForTransfer()
+bool CQDPXSApp::WaitForFileTransfer()
 {
     return platform::pumpMessagesUntil([this] { return !m_Ecu || m_Ecu->TransferIdle(); }, kTransferWaitMs);
 }
@@ -126,12 +126,12 @@ void CQDPXSApp::RestoreUnitAutoexec()
     TraceLog(u"Nom du Pecut installé en fab sur l'ECU : --%hs--\n", factory.c_str());
     const std::string autoexec = pxs::UnitAutoexecText(factory);
     m_Ecu->SendFileData(reinterpret_cast<const uint8_t*>(autoexec.data()), autoexec.size(), "C:\\AutoExec.bat");
-    WaitForTransfer();
+    WaitForFileTransfer();
     if (!m_Ecu)
         return;
     const std::string loop = pxs::UnitLoopText(factory);
     m_Ecu->SendFileData(reinterpret_cast<const uint8_t*>(loop.data()), loop.size(), "C:\\Loop.bat");
-    WaitForTransfer();
+    WaitForFileTransfer();
     ReconnectAfter(m_InstallTimings.afterStartupFilesMs, false);
     if (m_Ecu) {
         m_Ecu->GetSoftwareRelease();
@@ -166,7 +166,7 @@ bool CQDPXSApp::InstallUnitSoftware()
             continue;
         }
         const std::string remote = "C:\\" + name;
-        const bool sent = m_Ecu->SendFile(local, remote) && WaitForTransfer();
+        const bool sent = m_Ecu->SendFile(local, remote) && WaitForFileTransfer();
         TraceLog(u"InstallUnitSoftware: %hs -> %hs, %llu bytes, CRC-32 %08X%ls\n", local.c_str(), remote.c_str(),
                  static_cast<unsigned long long>(size), crc, sent ? u"" : u" (not sent)");
         platform::sleepMs(m_InstallTimings.perFileMs);
@@ -175,7 +175,7 @@ bool CQDPXSApp::InstallUnitSoftware()
     }
     const std::string exec = pxs::UnitExecText(program);
     m_Ecu->SendFileData(reinterpret_cast<const uint8_t*>(exec.data()), exec.size(), "C:\\EXEC.BAT");
-    WaitForTransfer();
+    WaitForFileTransfer();
     platform::sleepMs(m_InstallTimings.beforeCloseMs);
     // The unit's loop restarts with the new program before it answers again.
     ReconnectAfter(m_InstallTimings.unitRestartMs, true);

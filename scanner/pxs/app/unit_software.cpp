@@ -45,6 +45,14 @@ bool IsPlainDosName(const std::string& name, bool withExtension)
     return plainPart(name.substr(0, dot), 8) && plainPart(name.substr(dot + 1), 3);
 }
 
+bool IsPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](unsigned char c) { return c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F; });
+}
+
 std::vector<std::string> FindPecutPrograms(const std::string& folder)
 {
     std::vector<std::string> found;

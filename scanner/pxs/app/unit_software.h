@@ -17,6 +17,9 @@ inline constexpr const char* kForeignAutoexecMarker = "rem --- Autoexec.bat gene
 // extension of up to three): nothing in it can leave its folder or add a command to a batch file.
 bool IsPlainDosName(const std::string& name, bool withExtension);
 
+// One folder name on the PC: not empty, no separator, not "." or "..", no control character.
+bool IsPlainFolderName(const std::string& name);
+
 // The PECUT programs of a folder (case ignored), in name order; the last is the one offered.
 std::vector<std::string> FindPecutPrograms(const std::string& folder);
 

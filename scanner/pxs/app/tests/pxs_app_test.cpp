@@ -5,6 +5,9 @@
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/setting_access.h"
+#include "framework/config/hardware_path.h"
+#include "platform/text.h"
+#include "scanner/pxs/include/pxs_machine_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_window.h"
@@ -373,6 +376,132 @@ TEST_F(PxsApp, AStartUpFileOfTheUnitsOwnIsLeftAndAnUnsafeFactoryNameIsNotWritten
     const std::string loop = bytesOf(sim.state().files.at("C:\\Loop.bat"));
     EXPECT_EQ(loop.find("DEL"), std::string::npos) << "the factory name never reaches a batch file";
     EXPECT_NE(loop.find("PECUT01\r\nPECUT05\r\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<double> g_currentSeen;
+void PresetFromHost(const double* current, double* preset)
+{
+    g_currentSeen.assign(current, current + 8);
+    for (int i = 0; i < 8; ++i)
+        preset[i] = 100.0 + i;
+}
+
+class PxsMachine : public PxsApp {
+protected:
+    void SetUp() override
+    {
+        PxsApp::SetUp();
+        app->SetInstallTimings({200, 0, 0, 0, 0, 0});
+        driverFolder = std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(0))) / "MACH1";
+        std::filesystem::create_directories(driverFolder);
+        std::ofstream(driverFolder / "DRV.EXE") << "driver";
+        std::ofstream(driverFolder / "A.PAR") << "a";
+        std::ofstream(driverFolder / "B.PAR") << "b";
+        std::strcpy(record.driverFolder, "MACH1");
+        record.axisEnabled[0] = record.axisEnabled[1] = 1;
+        record.axisKind[0] = 1;
+        record.axisSpeed[0] = 12.5;
+        record.axisSpeed[1] = 99; // kind 0: no start speed
+        g_currentSeen.clear();
+        ASSERT_EQ(app->BeginSensor(), 1);
+    }
+    void TearDown() override
+    {
+        PxsApp::TearDown();
+        std::filesystem::remove_all(driverFolder);
+    }
+    // Frames of a code since the last clearFrames, as their parameter bytes.
+    std::vector<testing_sim::Frame> framesOf(uint8_t code)
+    {
+        std::vector<testing_sim::Frame> out;
+        for (const auto& f : sim.frames())
+            if (f.size() > 1 && f[1] == code)
+                out.push_back(f);
+        return out;
+    }
+
+    std::filesystem::path driverFolder;
+    CNMachineRecord record{};
+};
+
+TEST_F(PxsMachine, AReinstalledDriverGoesToTheUnitBetweenTwoRestarts)
+{
+    app->answer = platform::IDYES;
+    const int before = sim.connections();
+    sim.clearFrames();
+    ASSERT_TRUE(app->CN_INITIALISE(&record, reinterpret_cast<void*>(&PresetFromHost)));
+    ASSERT_EQ(app->boxes.size(), 1u);
+    EXPECT_EQ(app->boxes[0], u"Driver DRIVER is already installed.\nDo you want to re-install it?");
+    const auto files = sim.state().files;
+    EXPECT_EQ(bytesOf(files.at("C:\\DRV.EXE")), "driver");
+    EXPECT_EQ(bytesOf(files.at("C:\\A.PAR")), "a");
+    EXPECT_EQ(bytesOf(files.at("C:\\B.PAR")), "b");
+    EXPECT_EQ(bytesOf(files.at("C:\\EXEC2.BAT")), "C:\\DRV.EXE\r\n") << "rewritten with the program alone";
+    EXPECT_EQ(sim.connections(), before + 2) << "the link replaced twice";
+    EXPECT_EQ(g_currentSeen, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8})) << "the host presets the machine";
+    const auto speeds = framesOf(pxs::code::kDriverMotorSpeed);
+    ASSERT_EQ(speeds.size(), 1u) << "only the enabled axis of kind 1";
+    EXPECT_EQ(speeds[0][2], 1);
+    double speed;
+    std::memcpy(&speed, &speeds[0][3], sizeof speed);
+    EXPECT_EQ(speed, 12.5);
+    const auto presets = framesOf(pxs::code::kDriverPresetPositions);
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0][2], 1);
+    double first;
+    std::memcpy(&first, &presets[0][3], sizeof first);
+    EXPECT_EQ(first, 100.0);
+    EXPECT_EQ(framesOf(pxs::code::kDriverInitParams).size(), 2u) << "in the installation and once more after it";
+}
+
+TEST_F(PxsMachine, AnInstalledDriverKeptCopiesNothingAndAsksTheHostNothing)
+{
+    app->answer = platform::IDNO;
+    ASSERT_TRUE(app->CN_INITIALISE(&record, reinterpret_cast<void*>(&PresetFromHost)));
+    EXPECT_FALSE(sim.state().files.count("C:\\DRV.EXE"));
+    EXPECT_TRUE(g_currentSeen.empty());
+    EXPECT_TRUE(framesOf(pxs::code::kDriverPresetPositions).empty()) << "no preset without the driver's flag";
+}
+
+TEST_F(PxsMachine, ADriverFolderThatLeavesTheDataFolderIsRefused)
+{
+    sim.update([](PxsUnitSim::State& s) { s.driverInstalled = false; });
+    for (const char* folder : {"", "..", "../MACH1", "a\\b"}) {
+        SCOPED_TRACE(folder);
+        std::strcpy(record.driverFolder, folder);
+        app->boxes.clear();
+        EXPECT_FALSE(app->CN_INITIALISE(&record, nullptr));
+        EXPECT_EQ(app->boxes.size(), 1u);
+        EXPECT_FALSE(sim.state().files.count("C:\\DRV.EXE"));
+    }
+}
+
+TEST_F(PxsMachine, MachineControlSlots)
+{
+    EXPECT_TRUE(app->CN_MODE(0)) << "no link taken yet: nothing to do";
+    app->answer = platform::IDNO;
+    ASSERT_TRUE(app->CN_INITIALISE(&record, nullptr));
+    sim.clearFrames();
+    EXPECT_TRUE(app->CN_VITESSE(3, 4.0));
+    EXPECT_TRUE(app->CN_VITESSE(3, 4.0));
+    EXPECT_EQ(framesOf(pxs::code::kDriverMotorSpeed).size(), 1u) << "the same speed again is not sent";
+    EXPECT_FALSE(app->CN_VITESSE(8, 1.0)) << "the unit keeps eight axes";
+    const double target[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_TRUE(app->CN_DEPLACEMENT(const_cast<double*>(target), 0));
+    EXPECT_TRUE(framesOf(pxs::code::kDriverExecuteMove).empty());
+    EXPECT_TRUE(app->CN_DEPLACEMENT(const_cast<double*>(target), 1));
+    EXPECT_EQ(framesOf(pxs::code::kDriverExecuteMove).size(), 1u);
+    auto* first = static_cast<double*>(app->CN_POSITION_COURANTE());
+    sim.update([](PxsUnitSim::State& s) { s.axisPositions[0] = 42; });
+    auto* second = static_cast<double*>(app->CN_POSITION_COURANTE());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second[0], 42.0);
+    EXPECT_TRUE(app->CN_REFERENCE(7));
+    EXPECT_EQ(framesOf(pxs::code::kDriverMotorReference).size(), 1u);
 }
 
 } // namespace
