@@ -88,10 +88,7 @@ bool CQDHarlenApp::Install(void* hostWindow)
     // what it posts.
     m_Running = true;
     m_TimerWindow = std::make_unique<platform::MessageWindow>([](const platform::WindowMessage&) { return 0; });
-    CQD_String configured;
-    ReadRegistryString(GetRegistryVersionKey(), CQD_String(u"Config"), CQD_String(u"TrackerSharedStateLibrary"),
-                       CQD_String(), configured, true);
-    const auto loaded = m_Tracker.Load(platform::moduleFolder(), configured);
+    const auto loaded = m_Tracker.LoadForPlugin();
     if (loaded == TrackerSharedState::LoadResult::Invalid) {
         DoMessageBox(u"QDNDIShared.dll is not valid!", platform::MB_OK | platform::MB_ICONERROR);
         Uninstall(false);
