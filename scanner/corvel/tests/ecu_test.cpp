@@ -14,9 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -207,4 +212,28 @@ TEST_F(CorvelEcu, SettingsGoToTheHead)
     EXPECT_TRUE(ecu->GetFirmwareVersion(version));
     EXPECT_EQ(version, 2 << 8 | 3);
     EXPECT_NEAR(ecu->GetTemperature(true), 30.0, 1e-9);
+}
+
+TEST_F(CorvelEcu, TheRawGrabFillsTheCameraImageStripByStripAndGivesUpOnABadStrip)
+{
+    auto ecu = connected();
+    ASSERT_TRUE(ecu->IsConnected(true));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("corvel-grab-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ASSERT_TRUE(ecu->GrabImageToBitmap());
+    std::ifstream in("VIDEO.BMP", std::ios::binary);
+    const std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bmp.size(), 752u * 480 + 1078);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    // The head's pixel (row j, column c) is (j + c) & 0xFF; the file holds the rows bottom-up.
+    for (auto [row, column] : std::vector<std::pair<int, int>>{{0, 0}, {0, 751}, {479, 16}, {200, 720}, {37, 48}})
+        EXPECT_EQ(bmp[1078 + size_t(479 - row) * 752 + size_t(column)], uint8_t(row + column)) << row << "," << column;
+    // A head whose strips always end early: each strip is tried a few times, then the grab gives up.
+    sim.setRawStripBytes(600);
+    EXPECT_FALSE(ecu->GrabImageToBitmap());
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
