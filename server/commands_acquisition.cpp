@@ -107,8 +107,10 @@ void openScan(CommandContext& context, PayloadReader& request, Function* functio
     }
     if (!context.require(function))
         return;
+    // No records is a valid request: nothing to copy (an empty vector has no storage to copy into).
     std::vector<Record> copy(count);
-    std::memcpy(copy.data(), records, recordSize * count);
+    if (count > 0)
+        std::memcpy(copy.data(), records, recordSize * count);
     context.sendStandard(function(copy.data(), count, true, nullptr));
 }
 

@@ -348,6 +348,7 @@ bool WriteTrackerInfo(const ArmToTrackerTransform& r)
     if (!f)
         return false;
     bool ok = true;
+    auto text = [&](const char* t) { ok = std::fputs(t, f) >= 0 && ok; };
     auto line = [&](const char* format, auto... args) { ok = std::fprintf(f, format, args...) >= 0 && ok; };
     auto points = [&](const std::array<uint8_t, 4>& valid, const std::array<Point, 4>& p) {
         int n = 0;
@@ -358,15 +359,15 @@ bool WriteTrackerInfo(const ArmToTrackerTransform& r)
             if (valid[i])
                 line("%.9f %.9f %.9f\r\n", p[i].x, p[i].y, p[i].z);
     };
-    line("# QuendaArm+Tracker Transform enable (0 = No; 1 = Yes):\r\n");
+    text("# QuendaArm+Tracker Transform enable (0 = No; 1 = Yes):\r\n");
     line("%d\r\n", r.enabled ? 1 : 0);
-    line("# Arm points:\r\n");
+    text("# Arm points:\r\n");
     points(r.armValid, r.armPoints);
-    line("# Tracker model (0 = API Radian; 1 = API OmniTrac2):\r\n");
+    text("# Tracker model (0 = API Radian; 1 = API OmniTrac2):\r\n");
     line("%d\r\n", r.trackerModel);
-    line("# Tracker points:\r\n");
+    text("# Tracker points:\r\n");
     points(r.trackerValid, r.trackerPoints);
-    line("# Transform:\r\n");
+    text("# Transform:\r\n");
     for (int row = 0; row < 4; ++row)
         line("%.16f %.16f %.16f %.16f\r\n", r.transform[row], r.transform[row + 4], r.transform[row + 8],
              r.transform[row + 12]);

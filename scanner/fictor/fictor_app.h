@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
-#include "scanner/fictor/sensor_parameters.h"
+#include "scanner/framework/include/sensor_parameters.h"
 #include "scanner/framework/scanner_base.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The optical-tracker shared-state library: loaded from the plug-in's folder or one configured path, six entries bound.
 #include "scanner/framework/tracker_shared_state.h"
 
+#include "framework/config/registry_store.h"
 #include "platform/dynamic_library.h"
 #include "platform/paths.h"
 
@@ -35,6 +36,14 @@ TrackerSharedState::LoadResult TrackerSharedState::Load(const std::u16string& pl
     }
     m_Path = file;
     return LoadResult::Loaded;
+}
+
+TrackerSharedState::LoadResult TrackerSharedState::LoadForPlugin()
+{
+    CQD_String configured;
+    ReadRegistryString(GetRegistryVersionKey(), CQD_String(u"Config"), CQD_String(u"TrackerSharedStateLibrary"),
+                       CQD_String(), configured, true);
+    return Load(platform::moduleFolder(), configured);
 }
 
 bool TrackerSharedState::Bind()

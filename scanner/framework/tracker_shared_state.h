@@ -26,6 +26,9 @@ public:
     // folders, which anyone may be able to write to. A library without all six entries is unloaded and
     // answered Invalid (the caller shows "QDNDIShared.dll is not valid!"); none found is NotFound.
     LoadResult Load(const std::u16string& pluginFolder, const std::u16string& configuredPath);
+    // Load() from the folder of the plug-in this code is built into, or from the absolute path of
+    // the registry text TrackerSharedStateLibrary (section Config).
+    LoadResult LoadForPlugin();
     void Unload();
     bool IsLoaded() const { return m_Library != nullptr; }
     // The file that was loaded, or empty.

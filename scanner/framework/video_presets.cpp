@@ -102,3 +102,11 @@ bool ReadVideoSettingTitles(const std::u16string& path, char** titles)
     }
     return true;
 }
+
+bool HasVideoSetting(const std::u16string& path, const std::u16string& name)
+{
+    for (const std::u16string& section : ReadSectionNames(path))
+        if (platform::equalNoCase(section, name))
+            return true;
+    return false;
+}

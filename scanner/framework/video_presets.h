@@ -12,6 +12,8 @@ bool IsValidPresetName(const std::u16string& name);
 std::vector<std::u16string> ReadSectionNames(const std::u16string& path);
 // The same from the file's bytes.
 std::vector<std::u16string> SectionNamesOfText(const std::string& bytes);
+// Whether the file holds a section of that name, compared without case as the profile functions do.
+bool HasVideoSetting(const std::u16string& path, const std::u16string& name);
 // The number of presets; 0 when the file is missing.
 int CountVideoSettings(const std::u16string& path);
 // Each name, in the 8-bit code page, into the caller's next 64-byte buffer (cut to fit). The

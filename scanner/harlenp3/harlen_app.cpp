@@ -20,7 +20,9 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
+#include "scanner/framework/windows/small_dialogs.h"
 #include "scanner/harlenp3/hdr_dialog.h"
 #include "scanner/harlenp3/harlen_windows.h"
 #include "scanner/harlenp3/hdr_head.h"
@@ -86,10 +88,7 @@ bool CQDHarlenApp::Install(void* hostWindow)
     // what it posts.
     m_Running = true;
     m_TimerWindow = std::make_unique<platform::MessageWindow>([](const platform::WindowMessage&) { return 0; });
-    CQD_String configured;
-    ReadRegistryString(GetRegistryVersionKey(), CQD_String(u"Config"), CQD_String(u"TrackerSharedStateLibrary"),
-                       CQD_String(), configured, true);
-    const auto loaded = m_Tracker.Load(platform::moduleFolder(), configured);
+    const auto loaded = m_Tracker.LoadForPlugin();
     if (loaded == TrackerSharedState::LoadResult::Invalid) {
         DoMessageBox(u"QDNDIShared.dll is not valid!", platform::MB_OK | platform::MB_ICONERROR);
         Uninstall(false);
@@ -235,7 +234,7 @@ void CQDHarlenApp::ApplyLastVideoSetup()
         QD_SetSensorConfigLastVideoSetup(preset);
     }
     VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoPreset(preset)) {
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
         GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
     } else {
         if (preset != u"<Default>")
@@ -244,14 +243,6 @@ void CQDHarlenApp::ApplyLastVideoSetup()
     }
     StoreVideoParameters(parameters);
     m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
-}
-
-bool CQDHarlenApp::HasVideoPreset(const CQD_String& name) const
-{
-    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
-        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 void CQDHarlenApp::SendDeadPixels()
@@ -665,12 +656,30 @@ void CQDHarlenApp::SetLaserPermanent(uint8_t on)
         m_Ecu->SetLaserPermanent(on != 0);
 }
 
-void CQDHarlenApp::PropertiesWindow(void*)
+void CQDHarlenApp::PropertiesWindow(void* parent)
 {
-    // The properties dialog comes with the framework's windows; the sensor is connected all the same,
-    // and the LED follows its setting.
     if (!IsConnected() && BeginSensor() != 1)
         return;
+    const QString notAvailable = QString::fromStdU16String(ScannerString(kStringNotAvailable));
+    const QString date = QString::fromStdU16String(FormatCalibrationDate(SecondCalibrationDate(Calibration())));
+    uint16_t v[4] = {};
+    const bool versions = m_Ecu->GetVersions(&v[0], &v[1], &v[2], &v[3]);
+    const auto version = [&](uint16_t word) {
+        return versions ? QString::asprintf("%u.%u", unsigned(word >> 8), unsigned(word & 0xFF)) : notAvailable;
+    };
+    double imager = 0;
+    const double core = m_Ecu->GetTemperatures(true, &imager);
+    const QString temperature =
+        core == -1000 ? notAvailable : QString::asprintf("%.1f\u00b0C / %.1f\u00b0C", core, imager);
+    CQD_DialogScannerProperties dialog(*this, static_cast<QWidget*>(parent));
+    dialog.SetProperties(QString::fromStdU16String(Calibration().m_TypeCapteur),
+                         QString::fromStdU16String(Calibration().m_SerialNumber), date, version(v[1]), version(v[0]),
+                         version(v[3]), version(v[2]), QD_GetSensorConfigContinuousModeAvailable(),
+                         QD_GetSensorConfigBlueLed(), temperature);
+    if (dialog.DoModal() == 1) {
+        QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
+        QD_SetSensorConfigBlueLed(dialog.Led());
+    }
     SetBlueLED(QD_GetSensorConfigBlueLed() ? 1 : 0);
 }
 

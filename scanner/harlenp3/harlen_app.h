@@ -157,7 +157,6 @@ private:
     void StopRunningMode();
     void SetPriorityClass(uint32_t priorityClass);
     void ApplyLastVideoSetup();
-    bool HasVideoPreset(const CQD_String& name) const;
     void StoreVideoParameters(const VideoParameters& parameters);
     void SendDeadPixels();
     void StartTemperatureTimer();

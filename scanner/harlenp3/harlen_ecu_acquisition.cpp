@@ -9,7 +9,7 @@
 #include "platform/qt/message_window.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/tracker_shared_state.h"
-#include "scanner/harlenp3/gray_bitmap.h"
+#include "scanner/framework/gray_bitmap.h"
 #include "scanner/harlenp3/harlen_host.h"
 
 #include <algorithm>

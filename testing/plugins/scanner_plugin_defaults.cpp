@@ -89,5 +89,10 @@ EXPORT void SetLaserPermanent(uint8_t) {}
 EXPORT void PropertiesWindow(void*) {}
 #endif
 EXPORT int32_t GetTimeStamp() { return 0; }
+namespace {
+bool g_busyAnswer = false;
+} // namespace
 EXPORT void SetBusy(bool) {}
-EXPORT bool IsBusy() { return false; }
+EXPORT bool IsBusy() { return g_busyAnswer; }
+// Not part of the interface: what IsBusy answers from now on (false at load).
+EXPORT void TestPlugin_SetBusyAnswer(bool busy) { g_busyAnswer = busy; }

@@ -88,13 +88,24 @@ SimulatedSetup::~SimulatedSetup()
 
 bool SimulatedSetup::writeSensorCalibration(const std::string& fileName)
 {
-    // The simulator's own model file: lines go out as generated (no software filter).
+    return writeCalibration(fileName, u"Fictor SIM", 10, "Fictor.ini");
+}
+
+bool SimulatedSetup::writeCorvelCalibration(const std::string& fileName)
+{
+    return writeCalibration(fileName, u"Corvel CV120", 6, "CV120.ini");
+}
+
+bool SimulatedSetup::writeCalibration(const std::string& fileName, const char16_t* model, int32_t modelNumber,
+                                      const char* modelFile)
+{
+    // The model's own file: lines go out as generated (no software filter).
     const std::u16string filter = u"1.0";
     if (!platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter,
-                                      (std::filesystem::path(dataFolder(0)) / "Fictor.ini").string()))
+                                      (std::filesystem::path(dataFolder(0)) / modelFile).string()))
         return false;
-    auto made = calibration_test::MakeSingleCell(simulatorMap(), {0, 760, 0, 479});
-    made->m_ModelNumber = 10;
+    auto made = calibration_test::MakeSingleCell(simulatorMap(), {0, 760, 0, 479}, model);
+    made->m_ModelNumber = modelNumber;
     const CQD_String name(platform::fromUtf8(fileName));
     if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
         return false;

@@ -34,6 +34,9 @@ public:
     // Writes the simulator's calibration (model 10) as a CAL file, reads it back and makes it
     // current; the simulator's model file switches its line filter off, so lines stay as generated.
     bool writeSensorCalibration(const std::string& fileName = "Fictor-sim.cal");
+    // The same map as a Corvel CV120's calibration (model 6, family "Corvel"), made current; its model
+    // file likewise switches the line filter off.
+    bool writeCorvelCalibration(const std::string& fileName = "Corvel-sim.cal");
     // The same for the Harlen/P3 plug-in: its calibration made current, its model file's software filter
     // off, the head's and board's addresses (loopback) in its settings, and the arm's highest line rate
     // raised to the head's (500 lines/s).
@@ -47,6 +50,8 @@ public:
     void keep(bool keepFolder) { m_Keep = keepFolder; }
 
 private:
+    bool writeCalibration(const std::string& fileName, const char16_t* model, int32_t modelNumber, const char* modelFile);
+
     std::filesystem::path m_Root;
     std::string m_CalibrationName;
     bool m_Keep = false;

@@ -7,7 +7,9 @@
 #include "framework/config/arm_settings.h"
 #include "platform/archive.h"
 #include "platform/text.h"
+#include "platform/udp_socket.h"
 #include "testing/armsim/armsim_servers.h"
+#include "testing/corvel_sim/corvel_sim.h"
 #include "torvik/link/tab_file.h"
 #include "torvik/link/tests/driver_support.h"
 #include "torvik/link/torvik_settings.h"
@@ -39,6 +41,7 @@ struct Arguments {
     bool harlen = false; // the Harlen/P3 plug-in on the simulated head and board
     bool quendaArm = false; // QDQuendaArm over the Torvik driver and the simulated Torvik arm
     std::string save; // a CWQ file for the lines, when asked
+    bool corvel = false;
 };
 
 void usage(FILE* out)
@@ -46,7 +49,10 @@ void usage(FILE* out)
     std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level | --harlen | --quenda-arm]\n"
                "                             [--save FILE.cwq]\n"
                "                             [--keep] [--verbose]\n"
+               "       quenda-simulated-scan --corvel [--lines N] [--frequency F] [--keep] [--verbose]\n"
                "       quenda-simulated-scan --prepare\n"
+               "  --corvel scans through the Corvel plug-in QDCorvel.so and API_Corvel on a simulated Corvel\n"
+               "  head on loopback (calibration \"Corvel-sim.cal\", a CV120's) in place of the scanner simulator.\n"
                "  --prepare writes the simulators' settings and calibration (\"Fictor-sim.cal\") into a new\n"
                "  folder, keeps it and prints the environment a host of its own needs (shell lines), so\n"
                "  that the examples scan on the same set-up.\n"
@@ -111,6 +117,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.keep = true;
         } else if (option == "--verbose") {
             arguments.verbose = true;
+        } else if (option == "--corvel") {
+            arguments.corvel = true;
         } else if (option == "--prepare") {
             arguments.prepareOnly = true;
         } else {
@@ -246,6 +254,88 @@ int prepare()
     return 0;
 }
 
+uint16_t freePort()
+{
+    auto socket = platform::UdpSocket::open();
+    socket->bind({platform::kAnyAddress, 0});
+    return socket->localPort();
+}
+
+// The Corvel chain: the simulated head streams a laser line across its window at every launch;
+// every line must come out once, under the pose given for it, with as many points as the others.
+int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
+{
+    if (!setup.writeCorvelCalibration()) {
+        std::fprintf(g_err, "cannot write the Corvel calibration in %s\n", setup.root().c_str());
+        return 2;
+    }
+    const std::string folder = simulated::programFolder();
+    for (const char* file : {"/libQuendaCore.so", "/QDCorvel.so", "/libAPI_Corvel.so", "/Simu/QDSimu.so"})
+        if (::access((folder + file).c_str(), R_OK) != 0) {
+            std::fprintf(g_err, "quenda-simulated-scan: the plug-in folder %s lacks %s\n", folder.c_str(), file + 1);
+            return 2;
+        }
+    corvelsim::CorvelSim head;
+    head.setLaserLine(true);
+    const uint16_t strip = freePort(), frame = freePort();
+    head.setDataPorts(strip, frame);
+    ::setenv("QUENDA_CORVEL_ADDRESS", "127.0.0.1", 1);
+    ::setenv("QUENDA_CORVEL_DEVICE_PORT", std::to_string(head.commandPort()).c_str(), 1);
+    ::setenv("QUENDA_CORVEL_STRIP_PORT", std::to_string(strip).c_str(), 1);
+    ::setenv("QUENDA_CORVEL_FRAME_PORT", std::to_string(frame).c_str(), 1);
+    ::setenv("QUENDA_CORVEL_LOCAL_PORT", "0", 1);
+    simulated::CoreLibrary core(folder + "/libQuendaCore.so");
+    simulated::SimulatedArmLibrary arm(folder + "/Simu/QDSimu.so");
+    if (!core.ok() || !arm.ok()) {
+        std::fprintf(g_err, "%s\n", (core.ok() ? arm.error() : core.error()).c_str());
+        return 2;
+    }
+    simulated::ScanOptions options;
+    options.calibration = "Corvel-sim.cal";
+    options.machineType = 10;
+    options.frequency = arguments.frequency;
+    options.lines = arguments.lines;
+    // Four times the nominal time, and fifteen seconds for the connection's test frames.
+    options.timeoutMs = uint32_t(std::min<size_t>(3600000, 15000 + arguments.lines * 4000 / arguments.frequency));
+    std::fprintf(g_out, "Scanning %zu lines at %u lines/s: Corvel plug-in QDCorvel.so on a simulated head (UDP port %u),\n"
+                "arm simulator Simu/QDSimu.so, toolkit libQuendaCore.so; settings and data in %s%s\n",
+                options.lines, options.frequency, unsigned(head.commandPort()), setup.root().c_str(),
+                arguments.keep ? "" : " (removed at the end)");
+    std::fflush(g_out);
+    const simulated::ScanResult scan = simulated::runScan(core, &arm, options);
+    size_t misnumbered = 0, wrongPose = 0, unevenPoints = 0, points = 0;
+    for (size_t i = 0; i < scan.lines.size(); ++i) {
+        const simulated::ScannedLine& line = scan.lines[i];
+        if (i > 0 && line.lineNumber != scan.lines[i - 1].lineNumber + 1)
+            ++misnumbered;
+        const auto given = scan.posesGiven.find(line.lineNumber);
+        if (given == scan.posesGiven.end() || given->second != line.pose)
+            ++wrongPose;
+        if (line.xyz.empty() || line.xyz.size() != scan.lines.front().xyz.size())
+            ++unevenPoints;
+        points += line.xyz.size() / 3;
+    }
+    std::fprintf(g_out, "Lines out: %zu (position requests %zu), points: %zu, head launches: %u\n", scan.lines.size(),
+                scan.positionRequests, points, unsigned(head.state().launches));
+    std::fprintf(g_out, "Rate: %.1f lines/s over %.2f s\n", scan.seconds > 0 ? scan.lines.size() / scan.seconds : 0.0,
+                scan.seconds);
+    std::fprintf(g_out, "Loss: %zu misnumbered, %zu under another pose, %zu with another point count\n", misnumbered,
+                wrongPose, unevenPoints);
+    if (!scan.failure.empty())
+        std::fprintf(g_out, "Failure: %s\n", scan.failure.c_str());
+    const bool passed = scan.failure.empty() && scan.lines.size() >= options.lines && misnumbered == 0 &&
+                        wrongPose == 0 && unevenPoints == 0;
+    std::fprintf(g_out, "%s\n", passed ? "OK: every line came out once, under its pose (Corvel head)."
+                                       : "FAILED: the Corvel scan lost, misplaced or cut lines.");
+    if (!passed)
+        setup.keep(true);
+    if (arguments.keep || !passed)
+        std::fprintf(g_out, "Kept %s%s\n", setup.root().c_str(), arguments.verbose ? "" : " (libraries' log: scan.log)");
+    std::fflush(g_out);
+    std::fflush(g_err);
+    return passed ? 0 : 1;
+}
+
 // The simulated Torvik arm for --quenda-arm: armsim's serial arm on a pseudo-terminal, a TAB file for it
 // (the scanner trigger wired to button 1, held down), and the settings that lead QDQuendaArm and the
 // Torvik driver to them.
@@ -296,6 +386,8 @@ int run(const Arguments& arguments)
     static char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     keepTerminalForTheSummary(setup, arguments.verbose);
+    if (arguments.corvel)
+        return scanCorvel(arguments, setup);
 
     const bool written = arguments.harlen ? setup.writeHarlenCalibration() : setup.writeSensorCalibration();
     if (!written || (arguments.highLevel && !setup.writeArmMachine())) {

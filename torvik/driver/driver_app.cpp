@@ -50,7 +50,10 @@ const std::vector<uint8_t>& alarmWave()
             w.push_back(uint8_t(v));
             w.push_back(uint8_t(v >> 8));
         };
-        auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+        auto tag = [&](const char* t) {
+            for (int i = 0; i < 4; ++i)
+                w.push_back(uint8_t(t[i]));
+        };
         tag("RIFF");
         u32(36 + samples * 2);
         tag("WAVE");

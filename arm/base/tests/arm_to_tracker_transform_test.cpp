@@ -6,6 +6,7 @@
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -106,12 +107,18 @@ class TrackerFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Tests run side by side: each has a data folder of its own (read once per process).
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("tracker-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder_);
+        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
         path_ = platform::nativePath(trackerInfoFilePath());
         std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
         std::filesystem::remove(path_);
     }
-    void TearDown() override { std::filesystem::remove(path_); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
     void write(const std::string& text) { std::ofstream(path_) << text; }
+    std::filesystem::path folder_;
     std::string path_;
 };
 

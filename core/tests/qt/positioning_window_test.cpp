@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "core/laser_queues.h"
 #include "core/tests/plugin_test_support.h"
 #include "core/tests/toolkit_test_support.h"
 #include "core/ui/dialog_view_positioning.h"
@@ -291,6 +292,31 @@ TEST_F(Positioning, AutomaticModeComputesAndClosesWithoutQuestions)
     const Event* result = last(QD_CB_POSITIONING_RESULTS);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->data[4 + 176], 3) << "two lines identify no sphere: failed, nothing saved";
+}
+
+// A line the scanner delivers while it reports itself busy pauses the positioning: it is neither queued
+// nor shown, and lines after the pause are not taken.
+TEST_F(Positioning, ALineWhileTheScannerIsBusyPausesAndIsNotQueued)
+{
+    auto setBusy = reinterpret_cast<void (*)(bool)>(recorder.plugin.symbol("TestPlugin_SetBusyAnswer"));
+    ASSERT_NE(setBusy, nullptr);
+    ASSERT_TRUE(start(10));
+    ASSERT_TRUE(open(1));
+    scan();
+    line();
+    ASSERT_EQ(window()->View()->GetCount(0), 1u);
+    setBusy(true);
+    line();
+    setBusy(false);
+    pump(); // the pause the busy line posted
+    EXPECT_EQ(count(QD_CB_ACQUISITION_ENDS), 1u) << "paused";
+    EXPECT_EQ(window()->View()->GetCount(0), 1u);
+    EXPECT_EQ(app().Queues()->queuedLines(), 0) << "the busy line is not queued";
+    const size_t requests = count(QD_CB_POSITION_REQUEST);
+    line();
+    EXPECT_EQ(count(QD_CB_POSITION_REQUEST), requests) << "paused: the line is not taken";
+    EXPECT_EQ(window()->View()->GetCount(0), 1u);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
 }
 
 TEST_F(Positioning, CounterMachinesAskTheClientForNoPosition)

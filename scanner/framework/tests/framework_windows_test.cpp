@@ -59,11 +59,6 @@ public:
     uint8_t GetLaserPowerIndex() const override { return laser; }
     uint8_t GetThreshold() const override { return threshold; }
     void EnableHardwareFilter(bool on) override { filterOn = on; }
-    bool GetDeadPixels(std::vector<int32_t>& columns, std::vector<int32_t>& rows) const override
-    {
-        columns = deadColumns, rows = deadRows;
-        return true;
-    }
     void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows) override
     {
         ++deadPixelCalls;
@@ -72,8 +67,8 @@ public:
     }
     bool GrabImageToBitmap(const std::u16string& path) override
     {
-        // The grabs happen with full laser power, threshold 100 and the correction off.
-        grabsAtFullPower += laser == 6 && threshold == 100 && !filterOn && deadColumns.empty();
+        // The grabs happen with full laser power, threshold 100, the filter off and the sensor's list kept.
+        grabsAtFullPower += laser == 6 && threshold == 100 && !filterOn && deadColumns == std::vector<int32_t>{7};
         std::vector<uint8_t> bytes(deadpixels::kPixelOffset + size_t(kWidth) * kHeight, 0);
         const auto light = [&](int x, int y) {
             bytes[deadpixels::kPixelOffset + size_t(kHeight - 1 - y) * kWidth + x] = 77;
@@ -171,10 +166,11 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
     EXPECT_EQ(app.imager.deadRows, (std::vector<int32_t>{20, 1000}));
     EXPECT_TRUE(detect->isEnabled());
 
-    // Again: the folder exists and is replaced; "No" to the conclusions gives the sensor its list back.
+    // Again: the folder exists and is replaced; "No" to the conclusions leaves the sensor's list alone.
     answer.setAnswer(platform::IDNO);
     app.imager.deadColumns = {7};
     app.imager.deadRows = {8};
+    const int calls = app.imager.deadPixelCalls;
     std::ofstream(test / "old.txt") << "old";
     {
         platform::ScopedMessageBoxAnswer yesToDelete(platform::IDYES);
@@ -189,6 +185,8 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
         EXPECT_EQ(asked, 2);
     }
     EXPECT_FALSE(fs::exists(test / "old.txt"));
+    EXPECT_EQ(app.imager.deadPixelCalls, calls);
+    EXPECT_EQ(app.imager.grabsAtFullPower, 20);
     EXPECT_EQ(app.imager.deadColumns, (std::vector<int32_t>{7}));
     EXPECT_EQ(app.imager.deadRows, (std::vector<int32_t>{8}));
     dialog.close();

@@ -223,6 +223,9 @@ TEST_F(VideoIniTest, SectionNamesOnceEachInFileOrder)
     EXPECT_EQ(names[0], u"First");
     EXPECT_EQ(names[1], u"second");
     EXPECT_EQ(names[2], u"Third");
+    EXPECT_TRUE(HasVideoSetting(path_, u"THIRD")) << "without case";
+    EXPECT_FALSE(HasVideoSetting(path_, u"Fourth"));
+    EXPECT_FALSE(HasVideoSetting(path_ + u"x", u"First")) << "no file";
 }
 
 } // namespace

@@ -115,13 +115,9 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     std::filesystem::create_directories(Native(m_TestFolder), error);
 
     ScannerDevice& device = *m_Device;
-    // The grabs need the correction off; the list the sensor had comes back unless the operator
-    // agrees with the new one. A device that cannot report its list keeps it through the grabs.
-    std::vector<int32_t> savedColumns, savedRows;
-    const bool listSaved = device.GetDeadPixels(savedColumns, savedRows);
+    // The grabs are raw images: the sensor's dead-pixel list stays as it is until the operator agrees
+    // with the new one.
     device.EnableHardwareFilter(false);
-    if (listSaved)
-        device.SetDeadPixels(0, nullptr, nullptr);
     const uint8_t laser = device.GetLaserPowerIndex(), integration = device.GetIntegrationTimeIndex();
     const uint8_t threshold = device.GetThreshold();
     device.SetLaserPower(6);
@@ -169,8 +165,6 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
         for (const DeadPixel& p : dead)
             columns.push_back(p.column), rows.push_back(p.row);
         device.SetDeadPixels(int(dead.size()), columns.data(), rows.data());
-    } else if (listSaved) {
-        device.SetDeadPixels(int(savedColumns.size()), savedColumns.data(), savedRows.data());
     }
     return true;
 }

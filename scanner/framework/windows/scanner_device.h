@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct VideoParameters;
 
@@ -30,16 +29,10 @@ public:
     virtual uint8_t GetLaserPowerIndex() const { return 0; }
     virtual uint8_t GetThreshold() const { return 0; }
     virtual void EnableHardwareFilter(bool) { }
-    // The sensor's dead-pixel list: `count` columns and rows (null arrays with 0: the list cleared).
+    // Replaces the sensor's dead-pixel list by `count` columns and rows (null arrays with 0: none).
     virtual void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows)
     {
         (void)count, (void)columns, (void)rows;
-    }
-    // The sensor's dead-pixel list as it stands; false when the device cannot report it.
-    virtual bool GetDeadPixels(std::vector<int32_t>& columns, std::vector<int32_t>& rows) const
-    {
-        (void)columns, (void)rows;
-        return false;
     }
     // One raw 8-bit image of the whole imager written as a BMP file at `path` (replaced whole);
     // false when no image came.

@@ -1,12 +1,17 @@
 // The application object on the simulated devices: connection, modes 0 to 5 with their device traces, pacing, counters.
 #include "scanner/harlenp3/harlen_app.h"
 #include "scanner/harlenp3/hdr_dialog.h"
+#include "scanner/framework/windows/small_dialogs.h"
 #include "scanner/harlenp3/tests/harlen_rig.h"
 
 #include "platform/qt/message_window.h"
 #include "scanner/framework/include/counter_axis_config.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -219,4 +224,27 @@ TEST_F(HarlenApp, TheVideoSetupOffersTheHdrDialogAndRunsItsVideoAcquisition)
     app->EndAcquisition(nullptr);
     EXPECT_TRUE(app->EndSensor());
     EXPECT_FALSE(app->HasHdrDialog());
+}
+
+TEST_F(HarlenApp, PropertiesShowTheHeadsVersionsAndStoreTheChecks)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    ASSERT_TRUE(QD_SetSensorConfigBlueLed(false));
+    QString model, firmware, temperature;
+    // The modal dialog answers itself: read its texts, tick the LED box, OK.
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<CQD_Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        model = static_cast<QLineEdit*>(dialog->Control(CQD_DialogScannerProperties::idModel))->text();
+        firmware = static_cast<QLineEdit*>(dialog->Control(CQD_DialogScannerProperties::idFirmware))->text();
+        temperature = static_cast<QLineEdit*>(dialog->Control(CQD_DialogScannerProperties::idTemperature))->text();
+        static_cast<QCheckBox*>(dialog->Control(CQD_DialogScannerProperties::idLed))->setChecked(true);
+        static_cast<QPushButton*>(dialog->Control(CQD_DialogScannerProperties::idOK))->click();
+    });
+    app->PropertiesWindow(&window);
+    EXPECT_EQ(model, QStringLiteral("Harlen Wide HW210"));
+    // The library's second version output (the head's register 0, 0x0102) is the firmware.
+    EXPECT_EQ(firmware, QStringLiteral("1.2"));
+    EXPECT_EQ(temperature, QStringLiteral("30.0\u00b0C / 25.0\u00b0C"));
+    EXPECT_TRUE(QD_GetSensorConfigBlueLed()) << "stored after OK";
 }

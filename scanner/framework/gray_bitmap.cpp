@@ -1,10 +1,8 @@
 // The grey BMP writer: 14-byte file header, 40-byte information header, 256 grey entries, bottom-up rows.
-#include "scanner/harlenp3/gray_bitmap.h"
+#include "scanner/framework/gray_bitmap.h"
 
 #include "platform/atomic_file.h"
 #include "platform/text.h"
-
-namespace harlen_p3 {
 
 namespace {
 void Put32(std::string& b, uint32_t v)
@@ -52,4 +50,3 @@ bool SaveGrayBitmap(const uint8_t* pixels, const std::u16string& file, int width
     return platform::replaceFile(platform::toUtf8(file), b);
 }
 
-} // namespace harlen_p3

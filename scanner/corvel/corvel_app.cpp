@@ -1,0 +1,554 @@
+// CQDCorvelApp: start-up, the sensor and its connection, settings, counters and sensor state of the Corvel plug-in.
+#include "scanner/corvel/corvel_app.h"
+
+#include "core/ui/trace_log.h"
+#include "framework/calibration/calfile_reader.h"
+#include "framework/calibration/calibration.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "framework/config/registry_store.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/qt/message_window.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "scanner/framework/calibration_date.h"
+#include "scanner/framework/capabilities.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/video_presets.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const kSupported[] = {
+    "SynchronousAcquisition", "CSYNAcquisition", "HasDriver", "GetSensorParameters", "SwitchOffSensor",
+    "Decimation", "HardwareFilter", "SetExternalTriggerDuration", "SetAcquisitionDelay", "SetNewFrequencies",
+    "LaserPermanent", "SensorState", "ShowScanningDistance", "PropertiesWindow", "VideoSettingsAQC",
+};
+
+bool isCorvelModel(int32_t type) { return type == 6 || type == 9 || type == 12 || type == 13; }
+
+// The remembered laser index of the process (255: none yet).
+uint8_t g_LaserIndex = 255;
+bool g_RecalibrationWarned = false;
+
+corvel_plugin::DeviceAddress deviceAddress()
+{
+    corvel_plugin::DeviceAddress a;
+    a.host = platform::toUtf8(corvel_plugin::ReadFamilyText(u"DeviceAddress", platform::fromUtf8(a.host)));
+    return a;
+}
+
+} // namespace
+
+CQDCorvelApp::CQDCorvelApp()
+{
+    m_BasePriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
+    OpenTraceLog((QD_GetHardwarePath(2) + u"/Corvel.log").c_str(), false, true, u"", 5000);
+    const platform::LocalTime t = platform::localTime();
+    TraceLog(u"\n\n\n--------------------------\n");
+    TraceLog(u"Scanner %s running...\n", u"Corvel");
+    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
+    TraceLog(u"--------------------------\n");
+    OnLanguageChange();
+    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
+        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+}
+
+CQDCorvelApp::~CQDCorvelApp()
+{
+    // The workers post to the frame: they end before it goes.
+    CloseEcu();
+    DestroyFrame();
+}
+
+bool CQDCorvelApp::Install(void* hostWindow)
+{
+    if (!CreateFrame(hostWindow))
+        return false;
+    if (m_Tracker.LoadForPlugin() == TrackerSharedState::LoadResult::Invalid) {
+        DoMessageBox(u"QDNDIShared.dll is not valid!", platform::MB_OK | platform::MB_ICONERROR);
+        Uninstall(false);
+        return false;
+    }
+    return true;
+}
+
+bool CQDCorvelApp::Uninstall(bool)
+{
+    if (m_pEcu)
+        m_pEcu->StopAcquisition(true);
+    DestroyFrame();
+    m_Tracker.Unload();
+    return true;
+}
+
+int32_t CQDCorvelApp::DoMessageBox(const std::u16string& text, uint32_t type)
+{
+    TraceLog(u"CQDCorvelApp::DoMessageBox(%s)\n", text.c_str());
+    if (!MessageBoxesEnabled())
+        return 0;
+    const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
+    return platform::messageBox(owner, text, m_Caption, type);
+}
+
+bool CQDCorvelApp::IsSupported(const char* capability)
+{
+    if (!capability)
+        return false;
+    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
+        return QD_GetSensorConfigContinuousModeAvailable();
+    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
+}
+
+void CQDCorvelApp::OnLanguageChange() { m_Caption = u"Corvel"; }
+
+bool CQDCorvelApp::MessageBoxesEnabled() { return HostIsScanningApplication() && !QD_GetConfigTolvane(); }
+
+bool CQDCorvelApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
+{
+    return ReadCalibrationFile(calibration, name, false);
+}
+
+int32_t CQDCorvelApp::BeginSensor()
+{
+    TraceLog(u"CQDCorvelApp::BeginSensor()\n");
+    const CQD_String current = QD_GetConfigCurrentSensor();
+    CQD_Calibration probe;
+    if (current.empty() || !ReadSensorCalibration(probe, current) || !isCorvelModel(probe.m_ModelNumber))
+        return 0;
+    if (!g_RecalibrationWarned) {
+        g_RecalibrationWarned = true;
+        const CalibrationDate date{probe.m_CalibratedDay, probe.m_CalibratedMonth, probe.m_CalibratedYear};
+        if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
+            TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+    }
+    return ConnectSensor() ? 1 : 0;
+}
+
+bool CQDCorvelApp::ConnectSensor()
+{
+    if (m_pEcu && m_pEcu->IsConnected(true))
+        return true;
+    CQD_String name;
+    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name)) {
+        m_pEcu.reset();
+        return false;
+    }
+    ApplyVideoParametersToCalibration();
+    m_pEcu.reset();
+    m_pEcu = std::make_unique<CQD_Ecu>(*this, Calibration(), CurrentVideoParameters(), deviceAddress());
+    m_pEcu->Connect(3);
+    if (!m_pEcu->IsConnected(true)) {
+        m_pEcu.reset();
+        return false;
+    }
+    m_pEcu->GetFirmwareVersion(m_FirmwareVersion);
+    if (!m_pEcu->GetSensorPowerState())
+        SetSensorState(!m_SwitchedOffByUser);
+    if (g_LaserIndex == 255) {
+        g_LaserIndex = Calibration().m_VideoDefaults.DefaultLaserPower;
+        m_pEcu->SetLaserPower(g_LaserIndex);
+    } else {
+        g_LaserIndex = m_pEcu->GetLaserPowerIndex();
+    }
+    m_pEcu->SetThresholds(Calibration().m_VideoDefaults.DefaultLUTThreshold);
+    ApplyVideoPreset();
+    SensorParameters parameters;
+    GetSensorParameters(&parameters);
+    const bool idleSettings = !m_SwitchedOffByUser && m_pEcu->GetSensorPowerState();
+    if (idleSettings) {
+        const int32_t idle = QD_GetConfigIdleLaserPower();
+        m_pEcu->SetLaserPermanentIndex(uint8_t(idle));
+        m_pEcu->SetLaserPermanent(idle != 0);
+        m_pEcu->SetLED(QD_GetSensorConfigBlueLed());
+        m_pEcu->SetExternalTriggerDuration(m_TriggerDuration);
+    }
+    m_pEcu->SetAcquisitionDelay(m_AcquisitionDelay);
+    if (idleSettings)
+        WriteDeadPixels();
+    return true;
+}
+
+void CQDCorvelApp::WriteDeadPixels()
+{
+    const Imageur& imager = Calibration().m_Imageur1;
+    m_pEcu->WriteDeadPixels(imager.NbDeadPixels, imager.DeadPixelFirst, imager.DeadPixelSecond);
+}
+
+void CQDCorvelApp::ApplyVideoPreset()
+{
+    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
+    if (preset == u"<Custom>") {
+        preset = CQD_String(u"<Default>");
+        QD_SetSensorConfigLastVideoSetup(preset);
+    }
+    VideoParameters parameters{};
+    if (preset == u"<Default>") {
+        SetDefaultVideoParameterSettings(&parameters);
+    } else {
+        m_pEcu->ReadBackVideoSettings();
+        if (HasVideoPreset(preset)) {
+            GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
+        } else {
+            SetDefaultVideoParameterSettings(&parameters);
+            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
+        }
+    }
+    StoreVideoParameters(parameters);
+    m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
+}
+
+bool CQDCorvelApp::HasVideoPreset(const CQD_String& name) const
+{
+    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
+        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void CQDCorvelApp::StoreVideoParameters(const VideoParameters& parameters)
+{
+    CQD_ScannerBase::SetVideoSettingsParameters(kVideoParameterWholeRecord, &parameters);
+}
+
+bool CQDCorvelApp::CloseEcu()
+{
+    if (!m_pEcu)
+        return false;
+    TraceLog(u"CQDCorvelApp::CloseEcu\n");
+    if (m_pEcu->Handle())
+        m_pEcu->Disconnect();
+    m_pEcu.reset();
+    return true;
+}
+
+bool CQDCorvelApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(true); }
+
+double CQDCorvelApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
+
+bool CQDCorvelApp::BeginDigitization(scanner_api::ErrorCallback callback, void*, void*)
+{
+    m_ErrorCallback = callback;
+    m_DigitizationBegun = true;
+    return true;
+}
+
+bool CQDCorvelApp::EndDigitization()
+{
+    m_ErrorCallback = nullptr;
+    m_DigitizationBegun = false;
+    return true;
+}
+
+int32_t CQDCorvelApp::MaximumAuthorizedFrequency()
+{
+    return m_pEcu ? corvel_plugin::MaximumAuthorizedFrequencyOfIndex(m_pEcu->GetIntegrationTimeIndex()) : 0;
+}
+
+bool CQDCorvelApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                              scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
+{
+    return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
+}
+
+bool CQDCorvelApp::CloseVideoSetup()
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->close();
+    return true;
+}
+
+bool CQDCorvelApp::EnableVideoSetup(bool enable)
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->setEnabled(enable);
+    return true;
+}
+
+bool CQDCorvelApp::IsVideoSetupVisible()
+{
+    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() && m_VideoSetupCommand->DialogWindow()->isVisible();
+}
+
+bool CQDCorvelApp::LockVideoSetup()
+{
+    m_VideoSetupLocked = true;
+    return true;
+}
+
+bool CQDCorvelApp::UnlockVideoSetup()
+{
+    m_VideoSetupLocked = false;
+    if (m_RequestAfterUnlock && !SensorScanning()) {
+        m_RequestAfterUnlock = false;
+        RequestAcquisition();
+    }
+    m_RequestAfterUnlock = false;
+    return true;
+}
+
+int32_t CQDCorvelApp::SetVideoSetting(const char* name)
+{
+    if (!name)
+        return 1;
+    const CQD_String preset(platform::fromEightBit(name));
+    QD_SetSensorConfigLastVideoSetup(preset);
+    if (preset == u"<Custom>")
+        return 0;
+    VideoParameters parameters{};
+    if (preset != u"<Default>" && HasVideoPreset(preset))
+        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
+    else
+        SetDefaultVideoParameterSettings(&parameters);
+    StoreVideoParameters(parameters);
+    if (m_pEcu)
+        m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
+    Calibration().ComputeFieldLimits();
+    return 0;
+}
+
+int32_t CQDCorvelApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
+{
+    if (!m_pEcu)
+        return 0;
+    VideoParameters p = CurrentVideoParameters();
+    p.LUTThreshold = uint8_t(threshold);
+    p.LaserPower = uint8_t(laserPower);
+    p.IntegrationTime = uint8_t(2 * integration);
+    StoreVideoParameters(p);
+    m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+    return 0;
+}
+
+int32_t CQDCorvelApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration)
+{
+    if (!m_pEcu)
+        return 0;
+    m_pEcu->ReadBackVideoSettings();
+    if (threshold)
+        *threshold = m_pEcu->GetThreshold();
+    if (laserPower)
+        *laserPower = m_pEcu->GetLaserPowerIndex();
+    if (integration)
+        *integration = m_pEcu->GetIntegrationTimeIndex() / 2;
+    return 1;
+}
+
+void CQDCorvelApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t, uint8_t, uint8_t laserPower)
+{
+    if (!m_pEcu)
+        return;
+    VideoParameters p = CurrentVideoParameters();
+    p.IntegrationTime = integration;
+    p.LUTThreshold = threshold;
+    p.LaserPower = laserPower;
+    StoreVideoParameters(p);
+    m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+}
+
+void CQDCorvelApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
+                                     uint8_t* threshold2, uint8_t* laserPower)
+{
+    if (!m_pEcu)
+        return;
+    m_pEcu->ReadBackVideoSettings();
+    const uint8_t index = m_pEcu->GetIntegrationTimeIndex();
+    for (uint8_t* out : {integration, integration2})
+        if (out)
+            *out = index;
+    for (uint8_t* out : {threshold, threshold2})
+        if (out)
+            *out = m_pEcu->GetThreshold();
+    if (laserPower)
+        *laserPower = m_pEcu->GetLaserPowerIndex();
+}
+
+// The Corvel has no encoder board: the counter slots refuse rather than pretend.
+bool CQDCorvelApp::COUNTER_PRESET(CounterAxisConfig*, double*)
+{
+    return m_pEcu && m_pEcu->SetCoders(nullptr);
+}
+
+bool CQDCorvelApp::COUNTER_CURRENT_READ(double*) { return m_pEcu && m_pEcu->GetCoders(nullptr); }
+
+bool CQDCorvelApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
+{
+    if (query && std::strcmp(query, "PresetDone") == 0) {
+        if (out)
+            *out = m_pEcu && m_pEcu->IsCodersInitializationDone() ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+bool CQDCorvelApp::GetSensorParameters(void* out)
+{
+    const CQD_String current = QD_GetConfigCurrentSensor();
+    if (!current.empty() && current == m_CachedSensor) {
+        if (out)
+            std::memcpy(out, &m_CachedParameters, sizeof m_CachedParameters);
+        return true;
+    }
+    CQD_Calibration calibration;
+    m_CachedSensor.clear();
+    if (current.empty() || !ReadSensorCalibration(calibration, current))
+        return false;
+    if (!isCorvelModel(calibration.m_ModelNumber)) {
+        TraceLog(u"CQDCorvelApp::GetSensorParameters : mauvais type de capteur lu (%s)\n", calibration.m_TypeCapteur.c_str());
+        return false;
+    }
+    SensorParameters p{};
+    const std::string name = platform::toUtf8(calibration.m_TypeCapteur);
+    std::memcpy(p.modelName, name.data(), std::min<size_t>(name.size(), 99));
+    p.present = 1;
+    p.usedColumnMin = calibration.GetUsedColumnMin(1);
+    p.usedColumnMax = calibration.GetUsedColumnMax(1);
+    p.usedLineMin = calibration.GetUsedLineMin(1);
+    p.usedLineMax = calibration.GetUsedLineMax(1);
+    m_CachedParameters = p;
+    m_CachedSensor = current;
+    if (out)
+        std::memcpy(out, &m_CachedParameters, sizeof m_CachedParameters);
+    return true;
+}
+
+void CQDCorvelApp::SetHardwareFilter(int32_t n)
+{
+    if (!m_pEcu)
+        return;
+    const bool visible = IsVideoSetupVisible();
+    if (visible)
+        LockVideoSetup();
+    m_pEcu->SetHardwareFilter(n);
+    if (visible)
+        UnlockVideoSetup();
+}
+
+void CQDCorvelApp::GetVideoSettingsAQC(VideoParameters* parameters)
+{
+    if (parameters)
+        *parameters = CurrentVideoParameters();
+}
+
+bool CQDCorvelApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
+
+bool CQDCorvelApp::SetExternalTriggerDuration(uint16_t microseconds)
+{
+    m_TriggerDuration = microseconds;
+    return m_pEcu && m_pEcu->Handle() ? m_pEcu->SetExternalTriggerDuration(microseconds) : true;
+}
+
+bool CQDCorvelApp::SetAcquisitionDelay(uint16_t value)
+{
+    m_AcquisitionDelay = value;
+    return m_pEcu && m_pEcu->Handle() ? m_pEcu->SetAcquisitionDelay(value) : true;
+}
+
+void CQDCorvelApp::SetSensorStateWhenClose(bool close)
+{
+    if (m_pEcu)
+        m_pEcu->SetSensorStateWhenClose(!close);
+}
+
+bool CQDCorvelApp::SetSensorState(bool on)
+{
+    const bool visible = IsVideoSetupVisible();
+    if (!on) {
+        if (visible) {
+            StopRunning();
+            if (m_VideoSetupCommand)
+                m_VideoSetupCommand->EnableDialogControls(false);
+        }
+        m_SwitchedOffByUser = true;
+        if (!(m_pEcu && m_pEcu->Handle()) && !ConnectSensor())
+            return false;
+        const bool result = m_pEcu->SetPowerState(false);
+        m_pEcu->SetLaserPermanent(false);
+        m_pEcu->SetLED(false);
+        return result;
+    }
+    const bool wasOff = m_SwitchedOffByUser;
+    if (m_SwitchedOffByUser) {
+        if (m_pEcu && m_pEcu->IsConnected(true))
+            m_pEcu->Disconnect();
+        m_SwitchedOffByUser = false;
+    }
+    bool result = false;
+    if (m_pEcu && m_pEcu->IsConnected(true)) {
+        result = m_pEcu->SetPowerState(true);
+        m_pEcu->SetLaserPermanentIndex(m_pEcu->GetLaserPermanentIndex());
+        m_pEcu->SetLaserPermanent(false);
+        m_pEcu->SetThresholds(m_pEcu->GetThreshold());
+        VideoParameters p = CurrentVideoParameters();
+        p.LaserPower = m_pEcu->GetLaserPowerIndex();
+        p.IntegrationTime = m_pEcu->GetIntegrationTimeIndex();
+        p.LUTThreshold = m_pEcu->GetThreshold();
+        StoreVideoParameters(p);
+        m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+    } else {
+        if (!ConnectSensor()) {
+            m_SwitchedOffByUser = wasOff;
+            return false;
+        }
+        result = m_pEcu->SetPowerState(true);
+    }
+    if (visible) {
+        StartAcquisition(0, 1, true);
+        if (m_VideoSetupCommand)
+            m_VideoSetupCommand->EnableDialogControls(true);
+    }
+    WriteDeadPixels();
+    return result;
+}
+
+uint16_t CQDCorvelApp::GetSensorState() { return m_pEcu && m_pEcu->GetSensorPowerState() ? 1 : 0; }
+
+void CQDCorvelApp::SetBlueLED(uint8_t on)
+{
+    if (m_pEcu)
+        m_pEcu->SetLED(on != 0);
+}
+
+void CQDCorvelApp::SetLaserPermanent(uint8_t on)
+{
+    if (m_pEcu)
+        m_pEcu->SetLaserPermanent(on != 0);
+}
+
+void CQDCorvelApp::PropertiesWindow(void*)
+{
+    // The properties dialog comes with the plug-in's windows; the sensor is connected all the same.
+    if (!IsConnected())
+        BeginSensor();
+}
+
+bool CQDCorvelApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)
+{
+    if (!m_pEcu || !parameters)
+        return false;
+    if (!CQD_ScannerBase::SetVideoSettingsParameters(index, parameters))
+        return true;
+    m_pEcu->SetTuning(CurrentVideoParameters(), index);
+    return true;
+}
+
+bool CQDCorvelApp::PostRecord(LaserLineProfile* record)
+{
+    if (!record) {
+        if (!m_Running.load() || FrameHandle() == 0)
+            return false;
+        PostFailedFrame();
+        return true;
+    }
+    return PostLine(record);
+}
+
+void CQDCorvelApp::PumpMessages() { platform::pumpMessages(); }

@@ -1,0 +1,127 @@
+// CQDCorvelApp: the application object of the QDCorvel plug-in, one slot per export, over its device layer.
+#pragma once
+
+#include "framework/geometry/qd_string.h"
+#include "scanner/corvel/ecu.h"
+#include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/scanner_base.h"
+#include "scanner/framework/tracker_shared_state.h"
+
+#include <cstdint>
+#include <memory>
+
+class CQDCorvelApp : public CQD_ScannerBase, public corvel_plugin::EcuHost {
+public:
+    CQDCorvelApp();
+    ~CQDCorvelApp() override;
+
+    bool Install(void* hostWindow) override;
+    bool Uninstall(bool unload) override;
+    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
+    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
+    bool IsSupported(const char* capability) override;
+    void OnLanguageChange() override;
+    int32_t BeginSensor() override;
+    bool EndSensor() override { return CloseEcu(); }
+    bool IsConnected() override;
+    double GetWidthStripe() override;
+    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
+    bool EndDigitization() override;
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
+    bool EndAcquisition(void*) override;
+    int32_t MaximumAuthorizedFrequency() override;
+    double GetFrequencyMax() override { return 0.0; }
+    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
+                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
+    bool CloseVideoSetup() override;
+    bool EnableVideoSetup(bool enable) override;
+    bool IsVideoSetupVisible() override;
+    bool LockVideoSetup() override;
+    bool UnlockVideoSetup() override;
+    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
+    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                           uint8_t laserPower) override;
+    void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                           uint8_t* laserPower) override;
+    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
+    bool StoreCalibration(void*) override { return true; }
+    bool UpdateCalibration(void*) override { return true; }
+    CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_READ(void*) override { return true; }
+    bool COUNTER_CURRENT_READ(double* values) override;
+    bool COUNTER_RESET() override { return true; }
+    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
+    bool GetSensorParameters(void* parameters) override;
+    void SetHardwareFilter(int32_t n) override;
+    void GetVideoSettingsAQC(VideoParameters* parameters) override;
+    bool RequestAcquisition() override;
+    bool SetExternalTriggerDuration(uint16_t microseconds) override;
+    bool SetAcquisitionDelay(uint16_t value) override;
+    void SetSensorStateWhenClose(bool close) override;
+    bool SetSensorState(bool on) override;
+    bool SensorScanning() override { return m_PluginAcquisition || m_TriggeredAcquisition; }
+    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
+    bool SetOutput(uint8_t) override { return false; }
+    bool GetInput(uint8_t*) override { return false; }
+    uint16_t GetSensorState() override;
+    void SetBlueLED(uint8_t on) override;
+    void SetLaserPermanent(uint8_t on) override;
+    void PropertiesWindow(void* parent) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+
+    void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record) override;
+
+    // The device layer's host.
+    bool PostRecord(LaserLineProfile* record) override;
+    void PumpMessages() override;
+    void StoreVideoParameters(const VideoParameters& parameters) override;
+    void SetDecimation(int32_t decimation) override { m_Decimation = decimation; }
+    bool MessageBoxesEnabled() override;
+    const TrackerSharedState* Tracker() const override { return m_Tracker.IsLoaded() ? &m_Tracker : nullptr; }
+    // Logs the text; shows it (owned by the client window) unless message boxes are off. 0 when not shown.
+    int32_t DoMessageBox(const std::u16string& text, uint32_t type);
+
+    bool ConnectSensor();
+    bool CloseEcu();
+    bool StartAcquisition(int triggerMode, int32_t decimation, bool camera);
+    CQD_Ecu* Ecu() const { return m_pEcu.get(); }
+    uint32_t BasePriorityClass() const { return m_BasePriorityClass; }
+    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint16_t FirmwareVersion() const { return m_FirmwareVersion; }
+
+protected:
+    // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+
+private:
+    void StopRunning();
+    void WriteDeadPixels();
+    void ApplyVideoPreset();
+    bool HasVideoPreset(const CQD_String& name) const;
+    void PaceNextLine();
+    void SetPriorityClass(uint32_t priorityClass);
+
+    std::unique_ptr<CQD_Ecu> m_pEcu;
+    uint32_t m_BasePriorityClass = 0;
+    uint32_t m_CurrentPriorityClass = 0;
+    int32_t m_Decimation = 1;
+    int32_t m_Frequency = 0;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint16_t m_FirmwareVersion = 0;
+    bool m_SwitchedOffByUser = false;
+    bool m_CameraAcquisition = false;
+    bool m_PluginAcquisition = false;
+    bool m_TriggeredAcquisition = false;
+    bool m_DigitizationBegun = false;
+    bool m_RequestAfterUnlock = false;
+    void* m_ClientWindow = nullptr; // the host's window; observed
+    CQD_String m_Caption;
+    TrackerSharedState m_Tracker;
+    CQD_String m_CachedSensor;
+    SensorParameters m_CachedParameters{};
+};

@@ -1,0 +1,157 @@
+// CQDCorvelApp acquisition: the modes of BeginAcquisition, the line handler, pacing and the priority class.
+#include "scanner/corvel/corvel_app.h"
+
+#include "core/ui/trace_log.h"
+#include "platform/clock.h"
+#include "platform/qt/message_window.h"
+#include "platform/thread.h"
+#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
+
+void CQDCorvelApp::SetPriorityClass(uint32_t priorityClass)
+{
+    m_CurrentPriorityClass = priorityClass;
+    platform::setProcessPriorityClass(priorityClass);
+}
+
+void CQDCorvelApp::StopRunning()
+{
+    if (m_pEcu && (m_CameraAcquisition || m_PluginAcquisition || m_TriggeredAcquisition || m_pEcu->IsAcquiring()))
+        m_pEcu->StopAcquisition(false);
+    m_CameraAcquisition = m_PluginAcquisition = m_TriggeredAcquisition = false;
+}
+
+bool CQDCorvelApp::StartAcquisition(int triggerMode, int32_t decimation, bool camera)
+{
+    if (!m_pEcu || !m_pEcu->IsConnected(true)) {
+        // The device check: one reconnection before giving up.
+        CloseEcu();
+        if (!ConnectSensor())
+            return false;
+    }
+    if (m_CameraAcquisition) {
+        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
+        m_pEcu->StopAcquisition(false);
+    }
+    m_PluginAcquisition = true;
+    m_CameraAcquisition = camera;
+    m_pEcu->SetPacing(false);
+    return m_pEcu->StartAcquisition(triggerMode, decimation);
+}
+
+bool CQDCorvelApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+{
+    TraceLog(u"******************************************\n");
+    TraceLog(u"***** CQDCorvelApp::BeginAcquisition *****\n");
+    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, filter, decimation);
+    m_Decimation = decimation;
+    m_Frequency = filter;
+    m_LineCallback = nullptr;
+    if (!m_pEcu && mode <= 5)
+        return false;
+    bool result = true;
+    if (mode <= 5)
+        StopRunning();
+    switch (mode) {
+    case 0:
+        TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", filter, decimation, 0);
+        // The host paces this mode; it still needs a frame rate.
+        m_Running = true;
+        result = m_pEcu->StartCSYNAcquisition(filter, decimation);
+        m_PluginAcquisition = result;
+        break;
+    case 1:
+    case 2:
+        // The pacing waits 1000 / frequency: no frequency, no line rate.
+        if (filter <= 0) {
+            TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
+            result = false;
+            break;
+        }
+        m_BasePriorityClass = platform::processPriorityClass();
+        SetPriorityClass(platform::PriorityClass::High);
+        m_Running = true;
+        m_pEcu->SetPacing(true);
+        result = m_pEcu->StartTriggeredAcquisition(filter, decimation);
+        m_pEcu->SetPacing(result);
+        m_TriggeredAcquisition = result;
+        break;
+    case 3:
+    case 4:
+        m_Running = true;
+        result = StartAcquisition(mode == 3 ? 2 : 1, decimation, false);
+        break;
+    case 5:
+        result = m_pEcu->StartMachinePositionMode();
+        break;
+    default:
+        break;
+    }
+    if (result)
+        m_LineCallback = callback;
+    else
+        m_Running = false;
+    TraceLog(u"******************************************\n");
+    return result;
+}
+
+bool CQDCorvelApp::EndAcquisition(void*)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"CQDCorvelApp::EndAcquisition\n");
+    m_LineCallback = nullptr;
+    StopRunning();
+    m_Running = false;
+    TraceLog(u"-------------------------\n");
+    SetPriorityClass(m_BasePriorityClass);
+    return true;
+}
+
+void CQDCorvelApp::OnLineMessage(uintptr_t, LaserLineProfile* record)
+{
+    if (!m_pEcu) {
+        FreeLaserLineProfile(record);
+        return;
+    }
+    m_pEcu->LineHandled();
+    if (m_VideoSetupLocked) {
+        FreeLaserLineProfile(record);
+        if (!SensorScanning())
+            m_RequestAfterUnlock = true;
+        return;
+    }
+    CommandManager().OnScannerVideoSetup(record, 0);
+    if (record) {
+        ConvertEncoderCounts(CounterConfig(), *record);
+        if (m_LineCallback)
+            m_LineCallback(record);
+    } else if (m_LineCallback) {
+        m_LineCallback(nullptr);
+    }
+    FreeLaserLineProfile(record);
+    if (m_pEcu && m_pEcu->PacingOn())
+        PaceNextLine();
+}
+
+void CQDCorvelApp::PaceNextLine()
+{
+    const int32_t frequency = m_pEcu->Frequency();
+    if (frequency > 0) {
+        const int32_t wait = int32_t(1000 / frequency) - int32_t(platform::tickCount() - m_pEcu->RequestTime());
+        if (wait > 0) {
+            platform::sleepMs(uint32_t(wait));
+            // Waiting means the host keeps up: the process may go back to the high class it began
+            // with, never through the idle class.
+            if (wait > 10 && m_CurrentPriorityClass != platform::PriorityClass::High &&
+                m_BasePriorityClass != platform::PriorityClass::High)
+                SetPriorityClass(platform::PriorityClass::High);
+        } else {
+            // A late line: the process returns to the class it had before the acquisition.
+            if (m_CurrentPriorityClass != m_BasePriorityClass)
+                SetPriorityClass(m_BasePriorityClass);
+            platform::sleepMs(0);
+        }
+    }
+    if (m_pEcu->IsAcquiring())
+        m_pEcu->RequestAcquisition();
+}
