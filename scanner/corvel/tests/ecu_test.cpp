@@ -4,6 +4,7 @@
 #include "devices/corvel/include/api_corvel.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
+#include "platform/message_box.h"
 #include "platform/udp_socket.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
@@ -53,7 +54,7 @@ public:
     void PumpMessages() override {}
     void StoreVideoParameters(const VideoParameters& p) override { stored = p; }
     void SetDecimation(int32_t d) override { decimation = d; }
-    bool MessageBoxesEnabled() override { return false; }
+    bool MessageBoxesEnabled() override { return boxes; }
 
     std::vector<Line> taken()
     {
@@ -66,6 +67,7 @@ public:
     int failed = 0;
     VideoParameters stored{};
     int32_t decimation = 0;
+    bool boxes = false;
 };
 
 class CorvelEcu : public ::testing::Test {
@@ -236,4 +238,16 @@ TEST_F(CorvelEcu, TheRawGrabFillsTheCameraImageStripByStripAndGivesUpOnABadStrip
     EXPECT_FALSE(ecu->GrabImageToBitmap());
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(CorvelEcu, AHeadFailingItsTestFramesIsReconnectedThreeTimesThenReported)
+{
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
+    host.boxes = true;
+    sim.setReplyFault(corvelsim::ReplyFault::WrongEcho, 0x12, -1); // every launch refused
+    auto ecu = connected();
+    EXPECT_FALSE(ecu->IsConnected(false));
+    EXPECT_EQ(sim.state().initialisations, 3u);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.lastText(), u"Communication problem with Corvel!");
 }
