@@ -213,10 +213,15 @@ TEST_F(SimulatedChain, HighLevelStartUpOnTheSimulatedArmMachineBeginsTheArmAndSh
 {
     ASSERT_TRUE(setup->writeArmMachine());
     // The arm test's host keeps its own mapping of the plug-in when it ran in this process.
-    const bool heldByTheHost = simuLoaded();
+    bool heldByTheHost = simuLoaded();
     QWidget window;
     testing::internal::CaptureStdout();
     const bool started = core->InitializeQuendaToolkit(&window, 5, nullptr);
+    // Unmapped after this start-up, the plug-in's thread-local state now and then crashes the leak
+    // checker's tracer at exit: it stays mapped, so the shut-down is shown by its ending the arm.
+    const std::string simu = simulated::programFolder() + "/Simu/QDSimu.so";
+    if (::dlopen(simu.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        heldByTheHost = true;
     const std::string startLog = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started) << core->GetLastErrorCode() << "\n" << startLog;
     EXPECT_NE(startLog.find("QDSimu::BeginArm\n"), std::string::npos) << startLog;
