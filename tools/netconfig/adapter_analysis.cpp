@@ -23,8 +23,11 @@ std::string formatted(const char* form, const std::string& value)
 
 class Report {
 public:
-    explicit Report(AdapterAnalysis& analysis) : analysis_(analysis) {}
-    void plain(std::string text, bool bold = false) { analysis_.lines.push_back({std::move(text), bold, kBlack, false}); }
+    explicit Report(AdapterAnalysis& analysis) : analysis_(analysis) { }
+    void plain(std::string text, bool bold = false)
+    {
+        analysis_.lines.push_back({std::move(text), bold, kBlack, false});
+    }
     void checked(std::string text, bool matches)
     {
         if (matches)
@@ -123,7 +126,7 @@ bool isOnDeviceSubnet(const std::string& address, const ToolProfile& profile)
 {
     const size_t dot = address.rfind('.');
     return dot != std::string::npos && address.compare(0, dot, profile.deviceSubnet) == 0 &&
-           dot == profile.deviceSubnet.size();
+        dot == profile.deviceSubnet.size();
 }
 
 bool isHostOnDeviceSubnet(const std::string& address, const ToolProfile& profile)
@@ -138,7 +141,10 @@ std::string backupFilePath(const std::string& programFolder, const std::string& 
         switch (c) {
         case '<': name += '['; break;
         case '>': name += ']'; break;
-        case '\\': case '/': case ':': case '|': name += '-'; break;
+        case '\\':
+        case '/':
+        case ':':
+        case '|': name += '-'; break;
         case '*': name += '.'; break;
         case '?': name += '!'; break;
         // Neither may stand in a file name of the original platform either.

@@ -12,15 +12,15 @@ class SettingsTree;
 struct ToolProfile;
 
 constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kWrongRed = 0xff0000;    // a line that differs
-constexpr uint32_t kVerdictRed = 0xc00000;  // the "not configured correctly" verdict
+constexpr uint32_t kWrongRed = 0xff0000; // a line that differs
+constexpr uint32_t kVerdictRed = 0xc00000; // the "not configured correctly" verdict
 constexpr uint32_t kVerdictGreen = 0x00c000;
 
 struct ReportLine {
     std::string text;
     bool bold = false;
     uint32_t colour = kBlack; // 0xRRGGBB
-    bool differs = false;     // marks the adapter wrong
+    bool differs = false; // marks the adapter wrong
 };
 
 struct AdapterAnalysis {

@@ -25,7 +25,7 @@ std::string adapterClassKeyPath(unsigned number)
 std::string connectionKeyPath(const std::string& netCfgInstanceId)
 {
     return std::string("SYSTEM\\CurrentControlSet\\Control\\Network\\") + kNetClassGuid + "\\" + netCfgInstanceId +
-           "\\Connection";
+        "\\Connection";
 }
 
 std::string deviceInterfaceKeyPath(const std::string& pnpInstanceId, const std::string& netCfgInstanceId)
@@ -35,7 +35,7 @@ std::string deviceInterfaceKeyPath(const std::string& pnpInstanceId, const std::
         link += c == '\\' ? '#' : c;
     link += std::string("#") + kInterfaceGuid;
     return std::string("SYSTEM\\CurrentControlSet\\Control\\DeviceClasses\\") + kInterfaceGuid + "\\" + link + "\\#" +
-           netCfgInstanceId + "\\Control";
+        netCfgInstanceId + "\\Control";
 }
 
 std::string tcpipKeyPath(const std::string& netCfgInstanceId)
@@ -69,7 +69,7 @@ std::vector<AdapterEntry> listAdapters(SettingsTree& tree)
         char digits[16];
         std::snprintf(digits, sizeof digits, "%04u", number);
         entry.text = std::string(digits) + " - " + key->readString("DriverDesc").value_or("") + " (" +
-                     (entry.connectionName.empty() ? std::string("<NoName>") : entry.connectionName) + ")";
+            (entry.connectionName.empty() ? std::string("<NoName>") : entry.connectionName) + ")";
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -18,7 +18,7 @@ inline constexpr char kFirewallKeyPath[] =
 
 struct AdapterEntry {
     unsigned number = 0;
-    std::string text;           // "%04u - %s (%s)": number, driver description, connection name or "<NoName>"
+    std::string text; // "%04u - %s (%s)": number, driver description, connection name or "<NoName>"
     std::string connectionName; // empty when there is none
     std::string netCfgInstanceId;
 };

@@ -24,23 +24,23 @@ public:
 struct ApplyRequest {
     const ToolProfile& profile;
     const std::vector<AdapterEntry>& adapters; // the list as shown
-    size_t selected;                           // index into `adapters`
-    std::string backupPath;                    // empty: no backup
-    std::string programFolder;                 // for the analysis that follows
+    size_t selected; // index into `adapters`
+    std::string backupPath; // empty: no backup
+    std::string programFolder; // for the analysis that follows
 };
 
 enum class ApplyStatus {
     KeyNotOpened, // the class key did not open for writing: nothing was changed
-    Applied,      // the adapter is now configured correctly
-    Failed,       // still wrong after the changes
+    Applied, // the adapter is now configured correctly
+    Failed, // still wrong after the changes
 };
 
 struct ApplyOutcome {
     ApplyStatus status = ApplyStatus::KeyNotOpened;
-    std::string backupText;    // the bytes meant for the backup file
+    std::string backupText; // the bytes meant for the backup file
     bool backupWritten = false;
     std::vector<std::string> messages; // to show in this order
-    AdapterAnalysis analysis;          // the report after the changes
+    AdapterAnalysis analysis; // the report after the changes
 };
 
 // Changes the driver properties, the static address and other adapters' conflicting addresses; the
@@ -54,7 +54,8 @@ inline constexpr char kKeyNotOpenedText[] =
     "ERROR: Could not open Registry Key!\nPlease run the program as Administrator.";
 inline constexpr char kBackupNotWrittenText[] = "ERROR: Could not write the backup REG file!";
 inline constexpr char kAppliedText[] = "SETTINGS APPLIED SUCCESSFULLY.";
-inline constexpr char kRestartText[] = "\n\nPlease restart your computer to ensure that all parameters are taken into account.";
+inline constexpr char kRestartText[] =
+    "\n\nPlease restart your computer to ensure that all parameters are taken into account.";
 inline constexpr char kRestoreText[] =
     "\n\nIf you need to restore the previous settings, double-click\non the backup file that has just been written "
     "then reboot.";

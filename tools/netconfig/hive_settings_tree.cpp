@@ -7,10 +7,7 @@
 namespace netconfig {
 namespace {
 
-std::u16string wide(const std::string& text)
-{
-    return platform::fromCodePage(text);
-}
+std::u16string wide(const std::string& text) { return platform::fromCodePage(text); }
 
 // The UTF-16 code units of a value's data, up to an odd trailing byte.
 std::u16string unitsOf(const std::vector<uint8_t>& data)
@@ -54,7 +51,7 @@ public:
         if (!v || v->type != platform::kRegDword || v->data.size() != 4)
             return std::nullopt;
         return uint32_t(v->data[0]) | uint32_t(v->data[1]) << 8 | uint32_t(v->data[2]) << 16 |
-               uint32_t(v->data[3]) << 24;
+            uint32_t(v->data[3]) << 24;
     }
     std::optional<std::vector<std::string>> readMultiString(const std::string& name) const override
     {

@@ -14,7 +14,7 @@ class HiveSettingsTree : public SettingsTree {
 public:
     // The caller shall guarantee that the hive remains valid as long as the tree and its keys exist.
     // `writable` false: every key opens for reading only.
-    HiveSettingsTree(platform::RegistryHive& hive, bool writable) : hive_(hive), writable_(writable) {}
+    HiveSettingsTree(platform::RegistryHive& hive, bool writable) : hive_(hive), writable_(writable) { }
 
     std::unique_ptr<SettingsKey> open(const std::string& path, KeyAccess access) override;
 

@@ -42,8 +42,8 @@ std::optional<ArgumentVector> neighbourCommand(const std::string& connectionName
 {
     if (!isUsableConnectionName(connectionName) || !isDottedIPv4(deviceAddress))
         return std::nullopt;
-    return ArgumentVector{"netsh", "interface", "ipv4", "set", "neighbors", connectionName, deviceAddress,
-                          kNeighbourHardwareAddress};
+    return ArgumentVector{"netsh",     "interface",    "ipv4",        "set",
+                          "neighbors", connectionName, deviceAddress, kNeighbourHardwareAddress};
 }
 
 std::optional<ArgumentVector> deleteAddressCommand(const std::string& connectionName, const std::string& address)
@@ -57,7 +57,8 @@ std::optional<ArgumentVector> setStaticAddressCommand(const std::string& connect
 {
     if (!isUsableConnectionName(connectionName) || !isDottedIPv4(pcAddress))
         return std::nullopt;
-    return ArgumentVector{"netsh", "interface", "ip", "set", "address", connectionName, "static", pcAddress, kSubnetMask};
+    return ArgumentVector{"netsh",        "interface", "ip",      "set",      "address",
+                          connectionName, "static",    pcAddress, kSubnetMask};
 }
 
 } // namespace netconfig

@@ -16,7 +16,7 @@ std::string lowered(std::string text)
 class RecordedKey : public SettingsKey {
 public:
     // The caller shall guarantee that the key remains valid as long as this handle exists.
-    RecordedKey(RecordedSettingsTree::Key& key, bool writable) : key_(key), writable_(writable) {}
+    RecordedKey(RecordedSettingsTree::Key& key, bool writable) : key_(key), writable_(writable) { }
 
     std::optional<std::string> readString(const std::string& name) const override
     {
@@ -66,10 +66,7 @@ private:
 
 } // namespace
 
-RecordedSettingsTree::Key& RecordedSettingsTree::key(const std::string& path)
-{
-    return keys_[lowered(path)];
-}
+RecordedSettingsTree::Key& RecordedSettingsTree::key(const std::string& path) { return keys_[lowered(path)]; }
 
 const RecordedSettingsTree::Key* RecordedSettingsTree::find(const std::string& path) const
 {
@@ -92,7 +89,8 @@ void RecordedSettingsTree::setDword(const std::string& path, const std::string& 
     key(path).values[name] = v;
 }
 
-void RecordedSettingsTree::setMultiString(const std::string& path, const std::string& name, std::vector<std::string> value)
+void RecordedSettingsTree::setMultiString(const std::string& path, const std::string& name,
+                                          std::vector<std::string> value)
 {
     Value v;
     v.type = Value::Type::MultiString;

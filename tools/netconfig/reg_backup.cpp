@@ -89,10 +89,7 @@ void RegBackup::stringValue(const std::string& name, const std::string& oldValue
         text_ += quoted(name) + "=" + quoted(oldValue) + "\n";
 }
 
-void RegBackup::absentValue(const std::string& name)
-{
-    text_ += quoted(name) + "=-\n";
-}
+void RegBackup::absentValue(const std::string& name) { text_ += quoted(name) + "=-\n"; }
 
 void RegBackup::dwordValue(const std::string& name, uint32_t value)
 {

@@ -10,7 +10,10 @@
 
 namespace netconfig {
 
-enum class KeyAccess { Read, Full };
+enum class KeyAccess {
+    Read,
+    Full
+};
 
 // One open key. Values are 8-bit texts as the configurators read them; an absent value is nullopt.
 class SettingsKey {
@@ -37,7 +40,11 @@ public:
 class RecordedSettingsTree : public SettingsTree {
 public:
     struct Value {
-        enum class Type { String, Dword, MultiString } type = Type::String;
+        enum class Type {
+            String,
+            Dword,
+            MultiString
+        } type = Type::String;
         std::string text;
         uint32_t dword = 0;
         std::vector<std::string> strings;

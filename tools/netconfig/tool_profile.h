@@ -11,16 +11,16 @@ struct DriverProperty {
     const char* expected;
     const char* label;
     const char* absentText; // shown when the value is absent
-    bool absentMatches;     // an absent value counts as right
+    bool absentMatches; // an absent value counts as right
 };
 
 constexpr int kDriverPropertyCount = 6;
 
 struct ToolProfile {
     std::string caption;
-    std::string deviceSubnet;  // first three octets, "a.b.c"
+    std::string deviceSubnet; // first three octets, "a.b.c"
     std::string deviceAddress; // the device's address on that subnet
-    std::string pcAddress;     // the address the PC takes there
+    std::string pcAddress; // the address the PC takes there
     DriverProperty properties[kDriverPropertyCount]; // *SpeedDuplex, VlanID, ITR, the three offloads
     bool addsNeighbourEntry;
     const char* selectionPrompt; // printf form with one %d

@@ -84,7 +84,7 @@ bool ask(const std::string& question, bool yes)
 
 class TerminalPrompter : public ConflictPrompter {
 public:
-    explicit TerminalPrompter(bool yes) : yes_(yes) {}
+    explicit TerminalPrompter(bool yes) : yes_(yes) { }
     bool confirmConflict(const std::string& message) override { return ask(message, yes_); }
 
 private:
@@ -211,8 +211,9 @@ int run(const Options& options)
         return kExitWrong;
 
     TerminalPrompter prompter(options.yes);
-    const auto outcome = applyRecommended(
-        tree, runner, prompter, ApplyRequest{tool, adapters, selected, options.backup.value_or(analysis.backupPath), folder});
+    const auto outcome =
+        applyRecommended(tree, runner, prompter,
+                         ApplyRequest{tool, adapters, selected, options.backup.value_or(analysis.backupPath), folder});
     if (outcome.status != ApplyStatus::KeyNotOpened) {
         printReport(outcome.analysis, runner);
         if (!platform::replaceFile(options.settings, hive.format()))

@@ -39,7 +39,8 @@ TEST(NetconfigHive, ReadsTheRecordingAndWritesTypedValues)
     EXPECT_TRUE(tcpip->setString("Note", "caf\xe9"));
     EXPECT_EQ(tcpip->readString("Note"), "caf\xe9");
     const auto* stored = hive.findValue(u"SYSTEM\\CurrentControlSet\\services\\Tcpip\\Parameters\\Interfaces\\"
-                                        u"{5B0C7E2A-0001}", u"Note");
+                                        u"{5B0C7E2A-0001}",
+                                        u"Note");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->data, (std::vector<uint8_t>{'c', 0, 'a', 0, 'f', 0, 0xe9, 0, 0, 0}));
 

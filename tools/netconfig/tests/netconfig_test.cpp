@@ -28,7 +28,7 @@ const std::string kTcpip = "SYSTEM\\CurrentControlSet\\services\\Tcpip\\Paramete
 // Records each argument vector; `set address` also takes effect in the tree, as netsh would.
 class RecordingRunner : public CommandRunner {
 public:
-    explicit RecordingRunner(RecordedSettingsTree& tree) : tree_(tree) {}
+    explicit RecordingRunner(RecordedSettingsTree& tree) : tree_(tree) { }
     int run(const Argv& argv) override
     {
         calls.push_back(argv);
@@ -99,18 +99,17 @@ TEST(NetconfigList, PhysicalEthernetOrLinkedAdaptersInNumberOrder)
 {
     RecordedSettingsTree tree;
     addAdapter(tree, nullptr, 0, "Intel(R) Ethernet", 6, 132, "{A0}", "Ethernet");
-    addAdapter(tree, nullptr, 1, "Virtual adapter", 6, 1, "{A1}", "vEthernet");       // not physical
-    addAdapter(tree, nullptr, 2, "Wireless", 71, 132, "{A2}", "Wi-Fi");                // linked below
+    addAdapter(tree, nullptr, 1, "Virtual adapter", 6, 1, "{A1}", "vEthernet"); // not physical
+    addAdapter(tree, nullptr, 2, "Wireless", 71, 132, "{A2}", "Wi-Fi"); // linked below
     tree.setDword(deviceInterfaceKeyPath("PCI\\VEN_8086&DEV_{A2}", "{A2}"), "Linked", 1);
-    addAdapter(tree, nullptr, 3, "Unlinked wireless", 71, 132, "{A3}", "Wi-Fi 2");     // Linked absent
-    addAdapter(tree, nullptr, 5, "Odd flags", 6, 133, "{A5}", "Ethernet 5");           // not exactly 132
+    addAdapter(tree, nullptr, 3, "Unlinked wireless", 71, 132, "{A3}", "Wi-Fi 2"); // Linked absent
+    addAdapter(tree, nullptr, 5, "Odd flags", 6, 133, "{A5}", "Ethernet 5"); // not exactly 132
     addAdapter(tree, nullptr, 7, "No instance", 6, 132, "", "");
     addAdapter(tree, nullptr, 9999, "Last one", 6, 132, "{Z}", "");
 
-    EXPECT_EQ(texts(listAdapters(tree)), (std::vector<std::string>{"0000 - Intel(R) Ethernet (Ethernet)",
-                                                                   "0002 - Wireless (Wi-Fi)",
-                                                                   "0007 - No instance (<NoName>)",
-                                                                   "9999 - Last one (<NoName>)"}));
+    EXPECT_EQ(texts(listAdapters(tree)),
+              (std::vector<std::string>{"0000 - Intel(R) Ethernet (Ethernet)", "0002 - Wireless (Wi-Fi)",
+                                        "0007 - No instance (<NoName>)", "9999 - Last one (<NoName>)"}));
     EXPECT_EQ(deviceInterfaceKeyPath("PCI\\VEN_1\\3&2", "{G}"),
               "SYSTEM\\CurrentControlSet\\Control\\DeviceClasses\\{ad498944-762f-11d0-8dcb-00c04fc3358c}\\"
               "##?#PCI#VEN_1#3&2#{ad498944-762f-11d0-8dcb-00c04fc3358c}\\#{G}\\Control");
@@ -133,14 +132,20 @@ TEST(NetconfigAnalysis, EachLineMarkedByItsRule)
         {"right as made", [](auto&) {}, 4, "IP address (192.168.100.*): 192.168.100.1\r\n", false},
         {"device's own address", [&](auto& t) { t.setMultiString(tcpip, "IPAddress", {"192.168.100.10"}); }, 4,
          "IP address (192.168.100.*): 192.168.100.10\r\n", true},
-        {"two addresses", [&](auto& t) { t.setMultiString(tcpip, "IPAddress", {"192.168.100.1", "192.168.100.2"}); },
+        {"two addresses",
+         [&](auto& t) {
+             t.setMultiString(tcpip, "IPAddress", {"192.168.100.1", "192.168.100.2"});
+         },
          4, "IP address (192.168.100.*): 192.168.100.1+192.168.100.2\r\n", true},
         {"no address", [&](auto& t) { t.setMultiString(tcpip, "IPAddress", {}); }, 4,
          "IP address (192.168.100.*): <Undefined>\r\n", true},
         {"other subnet", [&](auto& t) { t.setMultiString(tcpip, "IPAddress", {"192.168.1.1"}); }, 4,
          "IP address (192.168.100.*): 192.168.1.1\r\n", true},
         {"DHCP on", [&](auto& t) { t.setDword(tcpip, "EnableDHCP", 1); }, 3, "EnableDHCP (0): 1\r\n", true},
-        {"two masks", [&](auto& t) { t.setMultiString(tcpip, "SubnetMask", {"255.255.255.0", "255.255.255.0"}); },
+        {"two masks",
+         [&](auto& t) {
+             t.setMultiString(tcpip, "SubnetMask", {"255.255.255.0", "255.255.255.0"});
+         },
          5, "SubNet Mask (255.255.255.0): 255.255.255.0+255.255.255.0\r\n", true},
         {"speed absent", [&](auto& t) { t.key(adapter).values.erase("*SpeedDuplex"); }, 6,
          "Speed/Duplex (0 <=> Auto): <Default(Auto)>\r\n", true},
@@ -178,8 +183,9 @@ TEST(NetconfigAnalysis, EachLineMarkedByItsRule)
         if (c.differs)
             EXPECT_TRUE(runner.calls.empty());
         else
-            EXPECT_EQ(runner.calls, (std::vector<Argv>{{"netsh", "interface", "ipv4", "set", "neighbors",
-                                                        "Scanner LAN", "192.168.100.10", "02-04-00-00-00-00"}}));
+            EXPECT_EQ(runner.calls,
+                      (std::vector<Argv>{{"netsh", "interface", "ipv4", "set", "neighbors", "Scanner LAN",
+                                          "192.168.100.10", "02-04-00-00-00-00"}}));
     }
 }
 
@@ -257,35 +263,39 @@ struct ApplyRig {
 
     ApplyOutcome apply(const std::string& backupPath)
     {
-        return applyRecommended(tree, runner, answers, ApplyRequest{harlenP3Profile(), adapters, 1, backupPath, folder});
+        return applyRecommended(tree, runner, answers,
+                                ApplyRequest{harlenP3Profile(), adapters, 1, backupPath, folder});
     }
 };
 
 TEST(NetconfigApply, RecordsTheArgumentVectorsAndTheBackupBytes)
 {
     ApplyRig rig;
-    ASSERT_EQ(texts(rig.adapters), (std::vector<std::string>{"0000 - Office NIC (Office)", "0003 - Intel(R) I210 (Scanner LAN)"}));
+    ASSERT_EQ(texts(rig.adapters),
+              (std::vector<std::string>{"0000 - Office NIC (Office)", "0003 - Intel(R) I210 (Scanner LAN)"}));
     const std::string backupPath = backupFilePath(rig.folder, rig.adapters[1].text);
     const auto outcome = rig.apply(backupPath);
 
     EXPECT_EQ(outcome.status, ApplyStatus::Applied);
-    EXPECT_EQ(rig.answers.asked, (std::vector<std::string>{
-                                     "Warning! Another network interface (\"0000 - Office NIC (Office)\") was configured "
-                                     "with a similar IP address (192.168.100.7).\nThe other interface will be reset to "
-                                     "default to avoid conflicts."}));
+    EXPECT_EQ(
+        rig.answers.asked,
+        (std::vector<std::string>{"Warning! Another network interface (\"0000 - Office NIC (Office)\") was configured "
+                                  "with a similar IP address (192.168.100.7).\nThe other interface will be reset to "
+                                  "default to avoid conflicts."}));
     // No firewall command at all; the neighbour entry follows the re-analysis.
-    EXPECT_EQ(rig.runner.calls,
-              (std::vector<Argv>{{"netsh", "interface", "ip", "delete", "address", "Office", "192.168.100.7"},
-                                 {"netsh", "interface", "ip", "set", "address", "Scanner LAN", "static", "192.168.100.1",
-                                  "255.255.255.0"},
-                                 {"netsh", "interface", "ipv4", "set", "neighbors", "Scanner LAN", "192.168.100.10",
-                                  "02-04-00-00-00-00"}}));
+    EXPECT_EQ(
+        rig.runner.calls,
+        (std::vector<Argv>{
+            {"netsh", "interface", "ip", "delete", "address", "Office", "192.168.100.7"},
+            {"netsh", "interface", "ip", "set", "address", "Scanner LAN", "static", "192.168.100.1", "255.255.255.0"},
+            {"netsh", "interface", "ipv4", "set", "neighbors", "Scanner LAN", "192.168.100.10", "02-04-00-00-00-00"}}));
     EXPECT_EQ(rig.tree.find(kFirewallKeyPath)->values.at("EnableFirewall").dword, 1u);
 
     // "10.0.0.5","10.0.0.6" and "255.0.0.0","255.255.0.0" in UTF-16, each with its terminator, then the list's.
-    const std::string expected =
-        "Windows Registry Editor Version 5.00\n\n"
-        "[HKEY_LOCAL_MACHINE\\" + kClass + "0003]\n"
+    const std::string expected = "Windows Registry Editor Version 5.00\n\n"
+                                 "[HKEY_LOCAL_MACHINE\\" +
+        kClass +
+        "0003]\n"
         "\"*SpeedDuplex\"=\"1\"\n"
         "\"VlanID\"=-\n"
         "\"ITR\"=hex(1):61,00,22,00,62,00,5c,00,63,00,0d,00,0a,00,5b,00,48,00,4b,00,45,00,59,00,5f,00,4c,00,4f,00,"
@@ -294,7 +304,9 @@ TEST(NetconfigApply, RecordsTheArgumentVectorsAndTheBackupBytes)
         "\"*TCPUDPChecksumOffloadIPv4\"=-\n"
         "\"*UDPChecksumOffloadIPv4\"=-\n"
         "\"*TCPChecksumOffloadIPv4\"=-\n"
-        "\n[HKEY_LOCAL_MACHINE\\" + kTcpip + "{SCN}]\n"
+        "\n[HKEY_LOCAL_MACHINE\\" +
+        kTcpip +
+        "{SCN}]\n"
         "\"EnableDHCP\"=dword:00000001\n"
         "\"IPAddress\"=hex(7):31,00,30,00,2e,00,30,00,2e,00,30,00,2e,00,35,00,00,00,"
         "31,00,30,00,2e,00,30,00,2e,00,30,00,2e,00,36,00,00,00,00,00\n"
@@ -304,8 +316,8 @@ TEST(NetconfigApply, RecordsTheArgumentVectorsAndTheBackupBytes)
     EXPECT_TRUE(outcome.backupWritten);
     EXPECT_EQ(readFile(backupPath), expected);
     ASSERT_EQ(outcome.messages.size(), 1u);
-    EXPECT_EQ(outcome.messages[0], std::string(kAppliedText) + kRestartText + harlenP3Profile().troubleshooting +
-                                       kRestoreText);
+    EXPECT_EQ(outcome.messages[0],
+              std::string(kAppliedText) + kRestartText + harlenP3Profile().troubleshooting + kRestoreText);
     EXPECT_EQ(rig.tree.find(adapterClassKeyPath(3))->values.at("ITR").text, "3600");
     EXPECT_EQ(rig.tree.find(tcpipKeyPath("{SCN}"))->values.at("EnableDHCP").dword, 0u);
 }
