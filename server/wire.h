@@ -42,7 +42,11 @@ public:
     }
     void copy(size_t offset, void* out, size_t count)
     {
-        if (const uint8_t* from = bytes(offset, count))
+        const uint8_t* from = bytes(offset, count);
+        // Nothing to copy: an empty destination may have no storage at all.
+        if (count == 0)
+            return;
+        if (from)
             std::memcpy(out, from, count);
         else
             std::memset(out, 0, count);
