@@ -59,6 +59,15 @@ fake 1 'could not connect to display :117' '[ RUN      ] A.B\n[  FAILED  ] A.B\n
 expect "a test failed" 134 1
 fake 1 'Shadow memory range interleaves with an existing memory mapping' '[ RUN      ] A.B\n'
 expect "shadow message once tests ran" 134 1
+# The leak checker's tracer crashing at exit after the tests passed: retried; when it crashes in
+# every attempt, the tests still passed each time and the run counts as passed.
+tracer='Tracer caught signal 11: addr=0xd20 pc=0x7f sp=0x7f\n==1==LeakSanitizer has encountered a fatal error.'
+fake 1 "$tracer" '[  PASSED  ] 1 test.\n'
+expect "tracer once" 0 2
+fake 3 "$tracer" '[  PASSED  ] 1 test.\n'
+expect "tracer every time" 0 3
+fake 1 "$tracer" '[ RUN      ] A.B\n'
+expect "tracer before any pass" 134 1
 
 # Every test command of the build runs through the tool (only this test runs bash itself).
 while IFS= read -r line; do
