@@ -195,7 +195,7 @@ void CQDCorvelApp::ApplyVideoPreset()
         SetDefaultVideoParameterSettings(&parameters);
     } else {
         m_pEcu->ReadBackVideoSettings();
-        if (HasVideoPreset(preset)) {
+        if (HasVideoSetting(VideoSettingsPath(), preset)) {
             GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
         } else {
             SetDefaultVideoParameterSettings(&parameters);
@@ -204,14 +204,6 @@ void CQDCorvelApp::ApplyVideoPreset()
     }
     StoreVideoParameters(parameters);
     m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
-}
-
-bool CQDCorvelApp::HasVideoPreset(const CQD_String& name) const
-{
-    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
-        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 void CQDCorvelApp::StoreVideoParameters(const VideoParameters& parameters)
@@ -304,7 +296,7 @@ int32_t CQDCorvelApp::SetVideoSetting(const char* name)
     if (preset == u"<Custom>")
         return 0;
     VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoPreset(preset))
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
         GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
     else
         SetDefaultVideoParameterSettings(&parameters);

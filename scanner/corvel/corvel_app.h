@@ -101,7 +101,6 @@ private:
     void StopRunning();
     void WriteDeadPixels();
     void ApplyVideoPreset();
-    bool HasVideoPreset(const CQD_String& name) const;
     void PaceNextLine();
     void SetPriorityClass(uint32_t priorityClass);
 

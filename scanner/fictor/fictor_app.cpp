@@ -172,7 +172,7 @@ void CQDFictorApp::ApplyVideoPreset()
     m_Ecu->ReadBackVideoSettings();
     bool isSection = false;
     if (preset != u"<Default>") {
-        isSection = HasVideoPreset(preset);
+        isSection = HasVideoSetting(VideoSettingsPath(), preset);
         if (!isSection)
             QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
     }
@@ -276,7 +276,7 @@ int32_t CQDFictorApp::SetVideoSetting(const char* name)
     const bool named = preset != u"<Custom>" && preset != u"<Default>";
     // A name the file does not hold changes nothing (applying the defaults in its place would not
     // be what was asked for).
-    if (named && !HasVideoPreset(preset))
+    if (named && !HasVideoSetting(VideoSettingsPath(), preset))
         return 1;
     QD_SetSensorConfigLastVideoSetup(preset);
     if (preset == u"<Custom>")
@@ -293,14 +293,6 @@ int32_t CQDFictorApp::SetVideoSetting(const char* name)
     if (result != 0 && m_ErrorCallback)
         m_ErrorCallback(10000);
     return result;
-}
-
-bool CQDFictorApp::HasVideoPreset(const CQD_String& name) const
-{
-    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
-        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 int32_t CQDFictorApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)

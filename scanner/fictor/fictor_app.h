@@ -109,8 +109,6 @@ private:
     void PaceNextLine();
     void SetPriorityClass(uint32_t priorityClass);
     void ApplyVideoPreset();
-    // Whether "VideoSettings.ini" holds a section of that name (compared without case).
-    bool HasVideoPreset(const CQD_String& name) const;
     void StoreVideoParameters(const VideoParameters& parameters);
 
     std::unique_ptr<CQD_Ecu> m_Ecu;

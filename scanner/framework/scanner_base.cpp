@@ -12,7 +12,6 @@
 #include "scanner/framework/windows/prod_dialog.h"
 
 #include <QCoreApplication>
-#include <QString>
 #include <QEvent>
 #include <QThread>
 #include <QWidget>
@@ -108,14 +107,6 @@ void CQD_ScannerBase::GetVideoSettingsAQC(VideoParameters* parameters)
 {
     if (parameters)
         *parameters = m_VideoParameters;
-}
-
-bool CQD_ScannerBase::HasVideoPreset(const CQD_String& name) const
-{
-    for (const std::u16string& section : ReadSectionNames(VideoSettingsPath()))
-        if (QString::fromStdU16String(section).compare(QString::fromStdU16String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 bool CQD_ScannerBase::COUNTER_INITIALISE(CounterAxisConfig* config)

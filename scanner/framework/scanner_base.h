@@ -196,8 +196,6 @@ protected:
     // The standard video set-up run: show flag, layout and callbacks kept, the command run, its window out.
     bool RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                        scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3);
-    // Whether "VideoSettings.ini" holds a preset of that name (compared without case).
-    bool HasVideoPreset(const CQD_String& name) const;
     // The presets of "VideoSettings.ini"; none without a video set-up command.
     int32_t CountVideoPresets();
     bool FillVideoPresetTitles(char** titles);

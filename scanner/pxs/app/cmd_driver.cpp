@@ -14,10 +14,7 @@
 #include "platform/text.h"
 #include "scanner/pxs/ecu.h"
 
-#include <QString>
-
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -25,31 +22,11 @@ namespace {
 
 constexpr int kProgressMaximum = 14;
 
-// The files of a folder whose extension is `extension` (case ignored), in name order.
-std::vector<std::string> filesWithExtension(const std::filesystem::path& folder, const char* extension)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (!entry.is_regular_file(error))
-            continue;
-        const std::string name = entry.path().filename().string();
-        const std::string upper = QString::fromStdString(name).toUpper().toStdString();
-        const std::string ext = std::string(".") + extension;
-        if (upper.size() > ext.size() && upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0)
-            found.push_back(name);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 // The record's driver folder, read within its field.
 std::string driverFolderOf(const CNMachineRecord& record)
 {
     return std::string(record.driverFolder, strnlen(record.driverFolder, sizeof record.driverFolder));
 }
-
-CQD_String wide(const std::string& text) { return CQD_String(platform::fromEightBit(text)); }
 
 } // namespace
 
@@ -151,7 +128,7 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
                         platform::MB_OK | platform::MB_ICONWARNING);
         const std::string level0 = platform::toUtf8(QD_GetHardwarePath(0));
         const std::filesystem::path folder = std::filesystem::path(level0) / folderName;
-        const std::vector<std::string> programs = filesWithExtension(folder, "EXE");
+        const std::vector<std::string> programs = pxs::FilesOfFolder(folder.string(), "", ".exe");
         if (programs.empty())
             return Fail(CQD_String(platform::formatWide(u"Unable to find the driver in directory :\n%hs\\%hs\n",
                                                         level0.c_str(), folderName.c_str())),
@@ -184,7 +161,7 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
         platform::sleepMs(m_Application.Timings().perFileMs);
         SetProgress(++b);
 
-        const std::vector<std::string> parameters = filesWithExtension(folder, "PAR");
+        const std::vector<std::string> parameters = pxs::FilesOfFolder(folder.string(), "", ".par");
         if (parameters.empty())
             return Fail(CQD_String(platform::formatWide(
                             u"Unable to find the file parameters for the driver in directory :\n%hs\\%hs\n",

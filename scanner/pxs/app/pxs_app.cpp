@@ -275,7 +275,7 @@ void CQDPXSApp::ApplyLastVideoSetup()
         QD_SetSensorConfigLastVideoSetup(preset);
     }
     VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoPreset(preset)) {
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
         GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
     } else {
         if (preset != u"<Default>")
@@ -361,7 +361,7 @@ int32_t CQDPXSApp::SetVideoSetting(const char* name)
     if (IsVideoSetupVisible() || preset == u"<Custom>")
         return current; // the open dialog applies the preset itself
     VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoPreset(preset))
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
         GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
     else
         SetDefaultVideoParameterSettings(&parameters);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -150,13 +151,9 @@ bool CQDPXSApp::InstallUnitSoftware()
     std::vector<std::string> files;
     if (!program.empty())
         files.push_back(program);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && platform::toUtf8(QString::fromStdString(name).toUpper().toStdU16String()) ==
-                                                pxs::kBitstreamName)
+    for (const std::string& name : pxs::FilesOfFolder(folder.string(), pxs::kBitstreamName, ""))
+        if (name.size() == std::strlen(pxs::kBitstreamName))
             files.push_back(name);
-    }
     for (const std::string& name : files) {
         const std::string local = (folder / name).string();
         uint32_t crc = 0;

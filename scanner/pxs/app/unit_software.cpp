@@ -53,8 +53,9 @@ bool IsPlainFolderName(const std::string& name)
                         [](unsigned char c) { return c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F; });
 }
 
-std::vector<std::string> FindPecutPrograms(const std::string& folder)
+std::vector<std::string> FilesOfFolder(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
+    const std::string head = lower(prefix), tail = lower(suffix);
     std::vector<std::string> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -62,7 +63,8 @@ std::vector<std::string> FindPecutPrograms(const std::string& folder)
             continue;
         const std::string name = entry.path().filename().string();
         const std::string l = lower(name);
-        if (l.rfind("pecut", 0) == 0 && l.size() > 4 && l.compare(l.size() - 4, 4, ".exe") == 0)
+        if (l.size() >= head.size() + tail.size() && l.compare(0, head.size(), head) == 0 &&
+            l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
             found.push_back(name);
     }
     std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });

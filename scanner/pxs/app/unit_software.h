@@ -20,8 +20,15 @@ bool IsPlainDosName(const std::string& name, bool withExtension);
 // One folder name on the PC: not empty, no separator, not "." or "..", no control character.
 bool IsPlainFolderName(const std::string& name);
 
-// The PECUT programs of a folder (case ignored), in name order; the last is the one offered.
-std::vector<std::string> FindPecutPrograms(const std::string& folder);
+// The files of a folder whose names begin with `prefix` and end with `suffix`, case ignored, in
+// name order (case ignored); folders are not listed.
+std::vector<std::string> FilesOfFolder(const std::string& folder, const std::string& prefix, const std::string& suffix);
+
+// The PECUT programs of a folder, in name order; the last is the one offered.
+inline std::vector<std::string> FindPecutPrograms(const std::string& folder)
+{
+    return FilesOfFolder(folder, "pecut", ".exe");
+}
 
 // The unit's normal "C:\AutoExec.bat" and "C:\Loop.bat" for the factory program `factoryName`
 // (empty: both programs the unit may hold), and "C:\EXEC.BAT" running `program`; CR LF line ends.
