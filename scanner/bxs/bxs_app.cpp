@@ -252,7 +252,7 @@ int32_t CQDBXSApp::MaximumAuthorizedFrequency()
 {
     const uint8_t a = m_pEcu ? m_pEcu->m_IntegrationIndexA : 8;
     const uint8_t b = m_pEcu ? m_pEcu->m_IntegrationIndexB : 8;
-    const double longerMs = std::max(bxs::kIntegrationTimes[std::min<size_t>(a, 14)], bxs::kIntegrationTimes[std::min<size_t>(b, 14)]) / 1000.0;
+    const double longerMs = std::max(usbhead::IntegrationTimeOf(a), usbhead::IntegrationTimeOf(b)) / 1000.0;
     return int32_t(1000.0 / (longerMs + 2.02));
 }
 
