@@ -26,6 +26,8 @@ uint16_t tableTime(uint8_t index)
     return uint16_t(kIntegrationTimes[std::min<size_t>(index, kIntegrationTimes.size() - 1)]);
 }
 
+void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+
 } // namespace
 
 bool CQD_Ecu::ConnectedAndPowered() { return IsConnected() && GetSensorPowerState(); }
@@ -182,6 +184,50 @@ void CQD_Ecu::SetHardwareFilter(int filter)
     m_HardwareFilter = uint8_t(filter);
     if (storeVideoFilters)
         storeVideoFilters(m_HardwareFilter, m_SoftwareFilter);
+}
+
+bool CQD_Ecu::EnableHardwareFilter(bool enable)
+{
+    if (!enable)
+        SetHardwareFilter(0);
+    return true;
+}
+
+bool CQD_Ecu::ReadBackVideoSettings()
+{
+    bool ok = true;
+    uint8_t first = 0, second = 0;
+    if (const int r = Brisel_GetLutThresholds(m_Handle, 1, &first, &second); r == BRISEL_OK)
+        m_ThresholdA = first;
+    else
+        ok = false, failed("Brisel_GetLutThresholds", r);
+    if (const int r = Brisel_GetLutThresholds(m_Handle, 2, &first, &second); r == BRISEL_OK)
+        m_ThresholdB = first;
+    else
+        ok = false, failed("Brisel_GetLutThresholds", r);
+    uint16_t time = 0;
+    std::lock_guard lock(m_SettingsLock);
+    if (const int r = Brisel_GetIntegrationValues(m_Handle, 1, &time); r == BRISEL_OK)
+        m_IntegrationIndexA = FindIntegrationTimeIndex(time);
+    else
+        ok = false, failed("Brisel_GetIntegrationValues", r);
+    if (const int r = Brisel_GetIntegrationValues(m_Handle, 2, &time); r == BRISEL_OK)
+        m_IntegrationIndexB = FindIntegrationTimeIndex(time);
+    else
+        ok = false, failed("Brisel_GetIntegrationValues", r);
+    return ok;
+}
+
+uint8_t CQD_Ecu::GetIntegrationTime(uint8_t which)
+{
+    std::lock_guard lock(m_SettingsLock);
+    if (which == 1)
+        return m_IntegrationIndexA;
+    if (which == 2)
+        return m_IntegrationIndexB;
+    if (m_IntegrationIndexA != m_IntegrationIndexB)
+        std::printf("GetIntegrationTime(SENSOR_A_B) : Les 2 capteurs n'ont pas le même TI !\n");
+    return m_IntegrationIndexA;
 }
 
 void CQD_Ecu::SetSoftwareFilter(double strength)
