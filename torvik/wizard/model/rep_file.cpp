@@ -181,7 +181,11 @@ int ReadCalibrationReport(std::string_view utf8Path, CalibrationReport& report)
     std::vector<uint8_t> bytes;
     if (!readWholeFile(std::string(utf8Path), bytes))
         return kRepCannotOpen;
+    return ParseCalibrationReport(bytes, report);
+}
 
+int ParseCalibrationReport(const std::vector<uint8_t>& bytes, CalibrationReport& report)
+{
     CalibrationReport read;
     platform::MemoryStream stream(bytes);
     {

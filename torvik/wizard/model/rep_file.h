@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvik::wizard {
 
@@ -91,6 +92,8 @@ struct CalibrationReport {
 // read leniently (text that is no number reads as 0); a text section cut short reads its missing
 // lines as empty. The TAB block's refusals show the TAB reader's message boxes.
 int ReadCalibrationReport(std::string_view utf8Path, CalibrationReport& report);
+// The same on a file's bytes.
+int ParseCalibrationReport(const std::vector<uint8_t>& bytes, CalibrationReport& report);
 
 // The message of a reader refusal ("_rep file format not compatible", ...), empty for kRepRead.
 std::u16string repReadMessage(int code);
