@@ -24,6 +24,13 @@ CMainDlg::CMainDlg(CArmDlg* armDlg, CApiTrackerDlg* trackerDlg, CComputeDlg* com
     m_Modified = false;
 }
 
+void CMainDlg::LinkPages(CArmDlg* armDlg, CApiTrackerDlg* trackerDlg, CComputeDlg* computeDlg)
+{
+    m_ArmDlg = armDlg;
+    m_TrackerDlg = trackerDlg;
+    m_ComputeDlg = computeDlg;
+}
+
 bool CMainDlg::Save()
 {
     if (!WriteTrackerInfo(m_Transform))

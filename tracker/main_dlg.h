@@ -13,6 +13,8 @@ public:
     // the modified flag starts clear. The pages are observed, not owned: the caller shall
     // guarantee that they remain valid as long as this page exists.
     CMainDlg(CArmDlg* armDlg, CApiTrackerDlg* trackerDlg, CComputeDlg* computeDlg);
+    // Sets the page pointers, for pages built after this one (the same guarantee holds).
+    void LinkPages(CArmDlg* armDlg, CApiTrackerDlg* trackerDlg, CComputeDlg* computeDlg);
 
     ArmToTrackerTransform& Record() { return m_Transform; }
     bool IsModified() const { return m_Modified; }

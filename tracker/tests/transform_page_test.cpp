@@ -8,6 +8,7 @@
 #include "tracker/arm_dlg.h"
 #include "tracker/main_dlg.h"
 #include "tracker/simulated_tracker.h"
+#include "tracker/tests/fake_arm_plugin.h"
 #include "tracker/tests/trackmate_fixture.h"
 
 #include <cmath>
@@ -202,23 +203,34 @@ TEST_F(TransformPage, AFailedSaveIsReportedAndKeepsTheChange)
 }
 
 // The close sequence reads the flag and the pages of the sheet's About page; the pages here were built on another.
-TEST_F(TransformPage, CloseAsksOnlyAfterChangesAndCancelKeepsTheTrackerConnected)
+TEST_F(TransformPage, CloseAsksOnlyAfterChangesAndCancelKeepsBothConnected)
 {
     TrackerPageEnvironment env;
     env.makeDevice = [](int32_t model) { return std::make_unique<tracker::SimulatedTracker>(model); };
     env.post = queue_.poster();
     CApiTrackerDlg tracker(about_.get(), env);
     tracker.OnInitDialog();
-    CMainDlg sheet(arm_.get(), &tracker, page_.get());
+    trackmate_test::FakeArm fakeArm;
+    trackmate_test::g_arm = &fakeArm;
+    ArmPageEnvironment armEnv;
+    armEnv.bind = [] { return std::make_unique<trackmate_test::FakeBinding>(); };
+    armEnv.post = queue_.poster();
+    armEnv.pollingThread = false;
+    CArmDlg arm(about_.get(), u"", armEnv);
+    CMainDlg sheet(&arm, &tracker, page_.get());
     platform::ScopedMessageBoxAnswer answers(platform::IDCANCEL);
 
     tracker.OnConnect();
-    ASSERT_TRUE(tracker.HasWorker());
+    arm.OnConnect();
+    ASSERT_TRUE(tracker.HasWorker() && arm.HasBinding());
     EXPECT_TRUE(RunCloseSequence(sheet)) << "no change: nothing asked";
     EXPECT_EQ(answers.count(), 0u);
-    EXPECT_FALSE(tracker.HasWorker()) << "and the tracker disconnected";
+    EXPECT_FALSE(tracker.HasWorker()) << "and both disconnected";
+    EXPECT_FALSE(arm.HasBinding());
+    EXPECT_EQ(fakeArm.endArm, 1);
 
     tracker.OnConnect();
+    arm.OnConnect();
     sheet.SetModified();
     sheet.Record().armValid[0] = 1; // one arm point: the transform cannot be computed
     EXPECT_FALSE(RunCloseSequence(sheet));
@@ -226,13 +238,14 @@ TEST_F(TransformPage, CloseAsksOnlyAfterChangesAndCancelKeepsTheTrackerConnected
               u"Modifications have not been saved but the transform could not be computed from the current data.\n\n"
               u"The returned error is: \"The numbers of tracker points (0) and arm points (1) do not match.\"\n\n"
               u"Would you like to save them anyway?");
-    EXPECT_TRUE(tracker.HasWorker()) << "Cancel keeps the tracker connected";
+    EXPECT_TRUE(tracker.HasWorker() && arm.HasBinding()) << "Cancel keeps both connected";
     EXPECT_TRUE(sheet.IsModified());
 
     answers.setAnswer(platform::IDNO);
     EXPECT_TRUE(RunCloseSequence(sheet));
-    EXPECT_FALSE(tracker.HasWorker());
+    EXPECT_FALSE(tracker.HasWorker() || arm.HasBinding());
     EXPECT_FALSE(std::filesystem::exists(infoPath_)) << "No closes without saving";
+    trackmate_test::g_arm = nullptr;
 }
 
 TEST_F(TransformPage, YesSavesTheComputedTransformAndAFailedSaveAsksToQuit)
