@@ -62,8 +62,8 @@ void CApiTrackerDlg::OnInitDialog()
     OnModelChange(r.trackerModel == kModelOmniTrac2 ? kModelOmniTrac2 : kModelRadian);
     m_Controls.address = m_Env.defaultAddress;
     // The stored counts choose three or four; the fourth column keeps its state (shown).
-    const bool three = (r.armCount == 3 && (r.trackerCount == 0 || r.trackerCount == 3)) ||
-        (r.armCount < 3 && r.trackerCount == 3);
+    const bool three =
+        (r.armCount == 3 && (r.trackerCount == 0 || r.trackerCount == 3)) || (r.armCount < 3 && r.trackerCount == 3);
     m_Controls.countChoice = three ? TrackerPageControls::kThree : TrackerPageControls::kFour;
     m_Controls.openCameraEnabled = false;
     m_Controls.measureEnabled = false;
@@ -89,8 +89,8 @@ void CApiTrackerDlg::OnModelChange(int choice)
 
 void CApiTrackerDlg::SelectCount(int choice)
 {
-    m_Controls.countChoice = choice == TrackerPageControls::kThree ? TrackerPageControls::kThree
-                                                                   : TrackerPageControls::kFour;
+    m_Controls.countChoice =
+        choice == TrackerPageControls::kThree ? TrackerPageControls::kThree : TrackerPageControls::kFour;
     const bool four = m_Controls.countChoice == TrackerPageControls::kFour;
     m_Controls.fourthColumnShown = four;
     ArmToTrackerTransform& r = m_About->Record();
@@ -304,7 +304,8 @@ void CApiTrackerDlg::OnMeasureNextSMR()
     double s1 = 0, s2 = 0, s3 = 0;
     m_Device->getSigmaMeasurement(centre, flag1, flag2, s1, s2, s3);
     if (std::trunc(centre.x) == 0 && std::trunc(centre.y) == 0 && std::trunc(centre.z) == 0) {
-        box(u"Measurement failed, make sure that the SMR is well oriented.", platform::MB_OK | platform::MB_ICONWARNING);
+        box(u"Measurement failed, make sure that the SMR is well oriented.",
+            platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     StoreReflector(m_TakenCount, centre.x, centre.y, centre.z);

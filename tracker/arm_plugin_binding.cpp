@@ -27,7 +27,8 @@ public:
         all = l.bind(f.HasPropertiesWindow, "HasPropertiesWindow") && all;
         all = l.bind(f.PropertiesWindow, "PropertiesWindow") && all;
         all = l.bind(f.ProbeCalibration, "ProbeCalibration") && all;
-        f.BeginArmWithCalibration = reinterpret_cast<arm_api::BeginArmWithCalibration>(l.symbol("BeginArmWithCalibration"));
+        f.BeginArmWithCalibration =
+            reinterpret_cast<arm_api::BeginArmWithCalibration>(l.symbol("BeginArmWithCalibration"));
         f.OpenQuendaArmProbesManagement =
             reinterpret_cast<arm_api::OpenQuendaArmProbesManagement>(l.symbol("OpenQuendaArmProbesManagement"));
         m_Valid = all;

@@ -120,8 +120,8 @@ void SimulatedTracker::stopThread()
     connected_ = false;
 }
 
-int SimulatedTracker::Connect(const std::u16string& dataFolder, int32_t, TrackerEventCallback callback,
-                              void* context, const std::u16string& address)
+int SimulatedTracker::Connect(const std::u16string& dataFolder, int32_t, TrackerEventCallback callback, void* context,
+                              const std::u16string& address)
 {
     std::lock_guard lock(mutex_);
     address_ = address;
@@ -133,7 +133,8 @@ int SimulatedTracker::Connect(const std::u16string& dataFolder, int32_t, Tracker
     callback_ = callback;
     context_ = context;
     thread_ = std::thread([this] { run(); });
-    events_.push_back(encode(kEventConnected, !faults_.connectEventFails, faults_.connectEventFails ? kConnectRefused : 0));
+    events_.push_back(
+        encode(kEventConnected, !faults_.connectEventFails, faults_.connectEventFails ? kConnectRefused : 0));
     wake_.notify_one();
     return kTrackerOk;
 }

@@ -52,7 +52,10 @@ const std::vector<tracker::TrackerVector3> kDefaultReflectors = {
 
 } // namespace
 
-std::u16string trackmateSettingsPath() { return platform::joinPath(platform::executableFolder(), u"QuendaTrackmate.ini"); }
+std::u16string trackmateSettingsPath()
+{
+    return platform::joinPath(platform::executableFolder(), u"QuendaTrackmate.ini");
+}
 
 TrackmateSettings ReadTrackmateSettings(const std::u16string& path)
 {
@@ -62,7 +65,8 @@ TrackmateSettings ReadTrackmateSettings(const std::u16string& path)
     s.simulatedTracker = platform::getProfileString(u"Tracker", u"Simulated", u"0", 8, file) == u"1";
     for (int i = 1; i <= 4; ++i) {
         const std::u16string key = u"Reflector" + platform::fromUtf8(std::to_string(i));
-        const std::string text = platform::toUtf8(platform::getProfileString(u"Simulated tracker", key, u"", 128, file));
+        const std::string text =
+            platform::toUtf8(platform::getProfileString(u"Simulated tracker", key, u"", 128, file));
         if (text.empty())
             continue;
         std::istringstream in(text);
@@ -90,10 +94,12 @@ TrackerDeviceFactory trackerDeviceFactory(const TrackmateSettings& settings)
         };
     }
     return [](int32_t model) -> std::unique_ptr<tracker::ITrackerDevice> {
-        std::shared_ptr<platform::DynamicLibrary> library = platform::DynamicLibrary::load(trackerDeviceLibraryName(model));
+        std::shared_ptr<platform::DynamicLibrary> library =
+            platform::DynamicLibrary::load(trackerDeviceLibraryName(model));
         if (!library)
             return nullptr;
-        auto create = reinterpret_cast<QuendaTracker_CreateDeviceFunction>(library->symbol(QUENDA_TRACKER_CREATE_DEVICE));
+        auto create =
+            reinterpret_cast<QuendaTracker_CreateDeviceFunction>(library->symbol(QUENDA_TRACKER_CREATE_DEVICE));
         tracker::ITrackerDevice* device = create ? create(model) : nullptr;
         if (!device)
             return nullptr;

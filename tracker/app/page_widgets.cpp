@@ -192,23 +192,21 @@ TrackerPageWidget::TrackerPageWidget(CApiTrackerDlg* page, QWidget* parent) : QW
 
     auto* instructions = new QGroupBox("Instructions", this);
     auto* steps = new QVBoxLayout(instructions);
-    const char* radian[] = {
-        "1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\".",
-        "2. Wait for the tracker to aim at its home, press \"Open Camera\", then \"Start Video\".",
-        "3. Set the \"Jog Step\".",
-        "4. Jog the camera until all SMRs are visible.",
-        "5. Check \"Enable IVision\", then \"Multiple SMR\", and press \"Start\".",
-        "6. Wait for the collection to end and close the Camera window.",
-        "7. Press \"Disconnect Tracker\" and switch to the \"Transform\" page.",
-        "If something went wrong, press \"Disconnect Tracker\" and start again."};
-    const char* omniTrac2[] = {
-        "1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\".",
-        "2. Wait for the tracker to aim at its home, then choose the number of SMRs.",
-        "3. Make the tracker follow an SMR and put it on the arm's SMR support.",
-        "4. Press \"Measure next SMR\" and wait for the tracker's green light to stop flashing.",
-        "5. Repeat until all fields are filled.",
-        "6. Press \"Disconnect Tracker\".",
-        "7. Switch to the \"Transform\" page."};
+    const char* radian[] = {"1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\".",
+                            "2. Wait for the tracker to aim at its home, press \"Open Camera\", then \"Start Video\".",
+                            "3. Set the \"Jog Step\".",
+                            "4. Jog the camera until all SMRs are visible.",
+                            "5. Check \"Enable IVision\", then \"Multiple SMR\", and press \"Start\".",
+                            "6. Wait for the collection to end and close the Camera window.",
+                            "7. Press \"Disconnect Tracker\" and switch to the \"Transform\" page.",
+                            "If something went wrong, press \"Disconnect Tracker\" and start again."};
+    const char* omniTrac2[] = {"1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\".",
+                               "2. Wait for the tracker to aim at its home, then choose the number of SMRs.",
+                               "3. Make the tracker follow an SMR and put it on the arm's SMR support.",
+                               "4. Press \"Measure next SMR\" and wait for the tracker's green light to stop flashing.",
+                               "5. Repeat until all fields are filled.",
+                               "6. Press \"Disconnect Tracker\".",
+                               "7. Switch to the \"Transform\" page."};
     int id = 2005;
     for (const char* t : radian) {
         m_RadianTexts.push_back(withId(new QLabel(t, instructions), id++));
@@ -224,7 +222,8 @@ TrackerPageWidget::TrackerPageWidget(CApiTrackerDlg* page, QWidget* parent) : QW
 
     connect(m_Model, &QComboBox::activated, this, [this](int i) { m_Page->OnModelChange(i); });
     connect(m_Count, &QComboBox::activated, this, [this](int i) { m_Page->OnCountChange(i); });
-    connect(m_Address, &QLineEdit::textEdited, this, [this](const QString& t) { m_Page->SetAddress(t.toStdU16String()); });
+    connect(m_Address, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_Page->SetAddress(t.toStdU16String()); });
     connect(m_Connect, &QPushButton::clicked, this, [this] {
         if (!m_Page->HasWorker() && !m_Address->hasAcceptableInput())
             return; // only a dotted IPv4 address goes to the tracker

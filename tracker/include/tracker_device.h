@@ -65,8 +65,8 @@ public:
     // Starts connecting: `dataFolder` is the installation's versioned data folder (at most
     // 259 code units), `flags` 0, `address` the tracker's IPv4 address as "a.b.c.d".
     // kTrackerOk when accepted; event 1 then reports the connection.
-    virtual int Connect(const std::u16string& dataFolder, int32_t flags, TrackerEventCallback callback,
-                        void* context, const std::u16string& address) = 0;
+    virtual int Connect(const std::u16string& dataFolder, int32_t flags, TrackerEventCallback callback, void* context,
+                        const std::u16string& address) = 0;
     virtual int DisConnect() = 0;
     virtual bool IsConnected() = 0;
     // Sends the beam home; event 3 reports it.
@@ -77,8 +77,8 @@ public:
     // Measures the reflector under the beam.
     virtual int TrackerCommandTrigger() = 0;
     // The last triggered measurement: its centre, two flags and three deviations.
-    virtual int getSigmaMeasurement(TrackerVector3& centre, bool& flag1, bool& flag2, double& sigma1,
-                                    double& sigma2, double& sigma3) = 0;
+    virtual int getSigmaMeasurement(TrackerVector3& centre, bool& flag1, bool& flag2, double& sigma1, double& sigma2,
+                                    double& sigma3) = 0;
     // Shows the device's own text for `errorCode` to the user.
     virtual void DisplayAPIErrorMessage(int errorCode) = 0;
     // Model 0 only: opens the device's camera window, owned by `window` (a window of the

@@ -166,9 +166,9 @@ TEST(ArmPageDeviation, BoldAndColourThresholds)
         trackmate::Rgb colour;
     };
     const Case cases[] = {
-        {0.0, 4, 0, false, trackmate::kGreen},   {0.02, 9, 1, false, trackmate::kGreen},
+        {0.0, 4, 0, false, trackmate::kGreen},     {0.02, 9, 1, false, trackmate::kGreen},
         {0.0201, 10, 1, true, trackmate::kOrange}, {0.03, 4, 2, false, trackmate::kOrange},
-        {0.0301, 4, 0, false, trackmate::kRed},  {0.0301, 4, 3, false, trackmate::kDarkRed},
+        {0.0301, 4, 0, false, trackmate::kRed},    {0.0301, 4, 3, false, trackmate::kDarkRed},
     };
     for (const Case& c : cases) {
         const DeviationCell cell = DeviationStyle(c.sigma, c.points, c.column);

@@ -11,7 +11,8 @@ namespace {
 using tracker::SimulatedTracker;
 using tracker::TrackerVector3;
 
-const std::vector<TrackerVector3> kFour = {{2500, -400, -800}, {2650, -200, -810}, {2480, -100, -805}, {2390, -310, -812}};
+const std::vector<TrackerVector3> kFour = {
+    {2500, -400, -800}, {2650, -200, -810}, {2480, -100, -805}, {2390, -310, -812}};
 
 class TrackerPage : public trackmate_test::DataFolder {
 protected:
@@ -78,8 +79,9 @@ TEST_F(TrackerPage, ConnectionHomeThenMeasuringWithTheCameraCollection)
     EXPECT_TRUE(page_->Controls().measureEnabled);
 
     collect();
-    EXPECT_EQ(answers_.lastText(), u"SMR collection complete. Please close the Camera window.\n\nRemark: You will be "
-                                   u"asked whether you want to save some settings.\nThe answer does not matter.");
+    EXPECT_EQ(answers_.lastText(),
+              u"SMR collection complete. Please close the Camera window.\n\nRemark: You will be "
+              u"asked whether you want to save some settings.\nThe answer does not matter.");
     const ArmToTrackerTransform& r = about_->Record();
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(r.trackerValid[i]);
@@ -106,7 +108,8 @@ TEST_F(TrackerPage, CollectionEndsByTheNumberFound)
     };
     const Case cases[] = {
         {TrackerPageControls::kFour, 5,
-         u"Error: 5 SMRs have been detected for an expected maximum of 4!\nPlease remove the unwanted SMRs then retry."},
+         u"Error: 5 SMRs have been detected for an expected maximum of 4!\nPlease remove the unwanted SMRs then "
+         u"retry."},
         {TrackerPageControls::kFour, 2,
          u"Error: Only 2 out of 4 SMRs have been detected!\nPlease check that all SMRs are oriented towards the "
          u"tracker and retry."},
@@ -134,9 +137,10 @@ TEST_F(TrackerPage, FourFoundWhileThreeExpectedOffersFour)
     connectAndHome();
     answers_.setAnswer(platform::IDYES);
     collect();
-    EXPECT_EQ(answers_.lastText(), u"Warning: 4 SMRs have been detected while only 3 were expected!\nWould you like "
-                                   u"to increase the number of SMRs?\n(Otherwise, please remove the unwanted SMR then "
-                                   u"retry)");
+    EXPECT_EQ(answers_.lastText(),
+              u"Warning: 4 SMRs have been detected while only 3 were expected!\nWould you like "
+              u"to increase the number of SMRs?\n(Otherwise, please remove the unwanted SMR then "
+              u"retry)");
     EXPECT_EQ(page_->Controls().countChoice, TrackerPageControls::kFour);
     EXPECT_TRUE(page_->Controls().fourthColumnShown);
     EXPECT_TRUE(about_->Record().trackerValid[3]);

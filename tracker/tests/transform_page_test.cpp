@@ -262,11 +262,12 @@ TEST_F(TransformPage, YesSavesTheComputedTransformAndAFailedSaveAsksToQuit)
     {
         // Yes to save, then No to quitting without saving: the sheet stays.
         int call = 0;
-        platform::MessageBoxHandler previous = platform::setMessageBoxHandler(
-            [&](const platform::MessageBoxRequest& q) {
+        platform::MessageBoxHandler previous =
+            platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& q) {
                 ++call;
                 if (call == 1)
-                    EXPECT_EQ(platform::toUtf8(q.text), "Modifications have not been saved.\n\nWould you like to save them?");
+                    EXPECT_EQ(platform::toUtf8(q.text),
+                              "Modifications have not been saved.\n\nWould you like to save them?");
                 else
                     EXPECT_EQ(platform::toUtf8(q.text), "Failed to save data! Quit without saving?");
                 return call == 1 ? platform::IDYES : platform::IDNO;

@@ -8,6 +8,7 @@
 #include "tracker/api_tracker_dlg.h"
 #include "tracker/app/property_sheet.h"
 #include "tracker/main_dlg.h"
+#include "tracker/tests/trackmate_fixture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,35 +18,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 namespace {
 
-class TrackmateWindow : public ::testing::Test {
+class TrackmateWindow : public trackmate_test::DataFolder {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-            ("trackmate-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        DataFolder::SetUp();
         // The program's settings: the simulated tracker.
         settings_ = (folder_ / "QuendaTrackmate.ini").string();
         std::ofstream(settings_) << "[Tracker]\nSimulated=1\nAddress=10.0.0.7\n";
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(folder_);
     }
     template <typename W>
     W* control(QWidget* page, int id)
     {
         return page->findChild<W*>(QString::number(id));
     }
-    std::filesystem::path folder_;
     std::string settings_;
 };
 
