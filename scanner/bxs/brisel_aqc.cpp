@@ -1,37 +1,11 @@
-// The AQC: index lookup, the PID step, and per record the high-contrast alternation or both imagers regulated.
+// The AQC per record: the high-contrast alternation, or both imagers regulated.
 #include "scanner/bxs/brisel_aqc.h"
 
 #include "scanner/framework/include/video_parameters_record.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace bxs {
-namespace {
-
-constexpr double kKp = 0.02, kKi = 2 * kKp, kKd = kKp / 8;
-constexpr double kIntegralCeiling = 15;
-
-double tableTime(uint8_t index) { return kIntegrationTimes[std::min<size_t>(index, kIntegrationTimes.size() - 1)]; }
-
-} // namespace
-
-uint8_t FindIntegrationTimeIndex(double t)
-{
-    for (size_t i = 0; i < kIndexBoundaries.size(); ++i)
-        if (t > kIndexBoundaries[i])
-            return uint8_t(i);
-    return uint8_t(kIndexBoundaries.size());
-}
-
-double RegulateExposure(double x, double target, double& previousError, double& integral)
-{
-    const double e = x - target / 100;
-    integral = std::clamp(integral + e * kKi, 0.0, kIntegralCeiling);
-    const double result = 16000 / std::pow(1.414, e * kKp + integral + (e - previousError) * kKd);
-    previousError = e;
-    return result;
-}
 
 ExposureDecision AutoExposure(double aqcIntensityA, double aqcIntensityB, const VideoParameters& v, double target,
                               ExposureState& st)
@@ -55,7 +29,7 @@ ExposureDecision AutoExposure(double aqcIntensityA, double aqcIntensityB, const 
             st.toggle = true;
         else
             st.toggle = !st.toggle;
-        const double t = tableTime(st.toggle ? v.HCIntegrationTimeWhite : v.HCIntegrationTimeBlack);
+        const double t = usbhead::IntegrationTimeOf(st.toggle ? v.HCIntegrationTimeWhite : v.HCIntegrationTimeBlack);
         d.timeA = d.timeB = uint16_t(t);
         return d;
     }

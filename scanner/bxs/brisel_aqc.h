@@ -1,5 +1,7 @@
-// The Brisel AQC: the integration-time tables, RegulateExposure's PID step and AutoExposure's choice per record.
+// The Brisel AQC: AutoExposure's choice per record, over the heads' shared integration tables and PID step.
 #pragma once
+
+#include "scanner/usbhead/usb_head_video.h"
 
 #include <array>
 #include <cstdint>
@@ -9,19 +11,13 @@ struct VideoParameters;
 
 namespace bxs {
 
-// Integration times in microseconds by index (1/60 s to 1/8,000 s); the device gets them truncated.
-inline constexpr std::array<double, 15> kIntegrationTimes{16666.667, 11111.111, 8000, 5555.556, 4000,
-                                                          2857.143,  2000,      1428.571, 1000, 714.286,
-                                                          500,       357.143,   250,      178.571, 125};
-// The first boundary lies between indexes 0 and 1 (1/75 s), as every other lies between its neighbours:
-// at 1/92.5 s index 1's own time (1/90 s) would read back as index 0.
-inline constexpr std::array<double, 14> kIndexBoundaries{13333.33, 9090.91, 6666.67, 4761.90, 3333.33,
-                                                         2380.95,  1666.67, 1190.48, 833.33,  595.24,
-                                                         416.67,   300.30,  208.33,  150.15};
-// The first index whose boundary `t` exceeds, else 14.
-uint8_t FindIntegrationTimeIndex(double t);
-
-inline constexpr double kShortestExposureUs = 100, kLongestExposureUs = 20000;
+// The heads' shared tables and regulator, under the names this plug-in has always used.
+using usbhead::FindIntegrationTimeIndex;
+using usbhead::kIndexBoundaries;
+using usbhead::kIntegrationTimes;
+using usbhead::kLongestExposureUs;
+using usbhead::kShortestExposureUs;
+using usbhead::RegulateExposure;
 inline constexpr double kLargestImagerGapUs = 8160;
 
 // The AQC state of the plug-in: per imager the previous error and the integral, the initialised
@@ -31,9 +27,6 @@ struct ExposureState {
     bool initialised = false;
     bool toggle = false;
 };
-
-// One PID step (Kp 0.02, Ki 0.04, Kd 0.0025) towards target / 100: the next integration time in us.
-double RegulateExposure(double x, double target, double& previousError, double& integral);
 
 // What AutoExposure asks of the device layer for one record.
 struct ExposureDecision {

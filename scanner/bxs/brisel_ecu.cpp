@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/named_event.h"
+#include "platform/qt/message_window.h"
 #include "scanner/framework/profile_filter.h"
 #include "platform/message_box.h"
 
@@ -42,7 +43,8 @@ CQD_Ecu::CQD_Ecu(BriselHost* host)
       messageBox([](const char* text) {
           platform::messageBox(nullptr, text, "Message", platform::MB_OK | platform::MB_TOPMOST);
       }),
-      m_Host(host), m_Filter(std::make_unique<CQD_ProfileFilter>())
+      m_Host(host), m_Filter(std::make_unique<CQD_ProfileFilter>()),
+      m_TriggerEvent(platform::Event::create(u"QDEventTrigger", platform::EventReset::Manual, false))
 {
 }
 
@@ -94,6 +96,78 @@ void CQD_Ecu::Connect(uint32_t instance)
             break;
     }
     std::printf("Brisel connecté et allumé\n");
+}
+
+bool CQD_Ecu::GetInput(uint8_t& inputs)
+{
+    const int r = Brisel_GetEcuInput(m_Handle, &inputs);
+    if (r != BRISEL_OK)
+        failed("Brisel_GetEcuInput", r);
+    return r == BRISEL_OK;
+}
+
+bool CQD_Ecu::SetOutput(uint8_t request)
+{
+    const int r = Brisel_SetEcuOutput(m_Handle, uint8_t(request >> 4));
+    if (r != BRISEL_OK)
+        failed("Brisel_SetEcuOutput", r);
+    return r == BRISEL_OK;
+}
+
+bool CQD_Ecu::SetLED(bool on)
+{
+    const int r = Brisel_SetIoLED(m_Handle, on ? 1 : 0);
+    if (r != BRISEL_OK)
+        failed("Brisel_SetIoLED", r);
+    return r == BRISEL_OK;
+}
+
+namespace {
+uint16_t version(int result, uint8_t major, uint8_t minor)
+{
+    return result == BRISEL_OK ? uint16_t(major << 8 | minor) : 0;
+}
+} // namespace
+
+uint16_t CQD_Ecu::GetApiVersion()
+{
+    uint8_t major = 0, minor = 0;
+    const int r = Brisel_GetApiVersion(&major, &minor);
+    return version(r, major, minor);
+}
+
+uint16_t CQD_Ecu::GetEcuSoftVersion()
+{
+    uint8_t major = 0, minor = 0;
+    const int r = Brisel_GetEcuSoftVersion(m_Handle, &major, &minor);
+    return version(r, major, minor);
+}
+
+uint16_t CQD_Ecu::GetEcuFpgaVersion()
+{
+    uint8_t low = 0, high = 0;
+    const int r = Brisel_GetEcuFpgaVersion(m_Handle, &low, &high);
+    return version(r, high, low);
+}
+
+uint16_t CQD_Ecu::GetSensorSoftVersion()
+{
+    uint8_t major = 0, minor = 0;
+    const int r = Brisel_GetSensorSoftVersion(m_Handle, &major, &minor);
+    return version(r, major, minor);
+}
+
+uint16_t CQD_Ecu::GetSensorFpgaVersion()
+{
+    uint8_t major = 0, minor = 0, flag = 0;
+    const int r = Brisel_GetSensorFpgaVersion(m_Handle, &major, &minor, &flag);
+    return version(r, major, minor);
+}
+
+uint8_t CQD_Ecu::GetPCBRevision()
+{
+    uint8_t revision = 0;
+    return Brisel_GetPCBRevision(m_Handle, &revision) == BRISEL_OK ? revision : 0;
 }
 
 void CQD_Ecu::Disconnect()

@@ -17,6 +17,7 @@
 
 namespace platform {
 class Event;
+class MessageWindow;
 }
 struct VideoParameters;
 class CQD_ProfileFilter;
@@ -25,6 +26,7 @@ namespace bxs {
 
 class BriselHost;
 
+inline constexpr int kRawImageWidth = 1280, kRawImageHeight = 1024;
 inline constexpr std::array<uint8_t, 7> kLaserPowerTable{255, 174, 156, 135, 115, 93, 0};
 
 // The part of the device layer the application, the set-up windows and the threads share. Runs on
@@ -63,6 +65,25 @@ public:
 
     // 1..199 become 200; 0 and 200 on stay.
     bool SetExternalTriggerDuration(uint16_t width);
+    // Only tested against 0 (with no arm wait either, the arm-warned trigger waits 1 ms).
+    bool SetAcquisitionDelay(uint16_t value)
+    {
+        m_AcquisitionDelay = value;
+        return true;
+    }
+
+    // Digital I/O and the blue LED: the library's code (0 on success).
+    bool GetInput(uint8_t& inputs);
+    // Bits 4-7 of the request become the four outputs.
+    bool SetOutput(uint8_t request);
+    bool SetLED(bool on);
+    // Versions as major << 8 | minor (0 when the call failed).
+    uint16_t GetApiVersion();
+    uint16_t GetEcuSoftVersion();
+    uint16_t GetEcuFpgaVersion();
+    uint16_t GetSensorSoftVersion();
+    uint16_t GetSensorFpgaVersion();
+    uint8_t GetPCBRevision();
 
     // Both exposures centred on one instant (the shorter imager delayed), the position register of
     // A, the laser mode by which imager exposes longer. The first failing device code, else 0.
@@ -75,8 +96,21 @@ public:
     // or CSYN: the unit set up, the two threads started, the first trigger fired. False when the
     // unit refuses the acquisition mode (nothing started).
     bool StartAcquisition(int kind, int decimation);
-    // One software trigger of both imagers (the running flag clear: logged, nothing sent).
+    // One software trigger of both imagers (the running flag clear: logged, nothing sent). When an
+    // arm driver asked to be warned, "QDEventTrigger" is set first and the arm's wait kept.
     bool RequestAcquisition();
+    // The paced continuous modes: the trigger output's pulse set, then kind 1. False when the
+    // pulse or the acquisition mode was refused (nothing started).
+    bool StartCSYNVideo(int frequency, int decimation);
+    // The CSYN mode: kind 2. Whether it started.
+    bool RequestContinuousModeCSYN(int frequency, int decimation);
+    // Encoder-only records every 50 ms (timer 1001 on the calling thread, the host's, which must
+    // run an event loop); StopAcquisition ends them. False when the timer cannot run.
+    bool StartTimer();
+    bool TimerRunning() const { return m_TimerRunning; }
+    int Frequency() const { return m_Frequency; }
+    int64_t TriggerTime() const { return m_TriggerTime.load(); }
+    bool Acquiring() const { return m_Acquiring; }
     // Ends both threads (each wait includes the stop), empties the FIFOs, trigger output off.
     void StopAcquisition();
     // The handler of message 37900 calls this first: the processing thread may prepare the next record.
@@ -94,13 +128,25 @@ public:
     void SetHardwareFilter(int filter);
     void SetSoftwareFilter(double strength);
     void SetLaserPermanent(bool on);
+    void SetLaserPermanentIndex(uint8_t index) { m_LaserPermanentIndex = index; }
+    // Disabling selects filter 0; enabling does nothing (the caller restores its own filter).
+    bool EnableHardwareFilter(bool enable);
     bool ConnectedAndPowered();
+    // Thresholds and integration times read from both imagers into the members (indexes by the
+    // boundary table); false when a read failed (that member kept).
+    bool ReadBackVideoSettings();
+    // which 1 imager A, 2 imager B, other: the common index (A's, logged when they differ).
+    uint8_t GetIntegrationTime(uint8_t which);
+    uint8_t GetLaserPowerIndex() const { return m_LaserPowerIndex; }
+    uint8_t GetThreshold(uint8_t which) const { return which == 2 ? m_ThresholdB : m_ThresholdA; }
 
     // The raw image of imager 1 or 2 (1,280 x 1,024 bytes, rows top-down) in four strips of 320
     // columns; each strip polled every 100 ms after 700 ms, at most kRawImagePolls times. False when a
     // strip never came.
     bool GrabImage(uint8_t imager, std::vector<uint8_t>& image);
     static constexpr int kRawImagePolls = 50;
+    // The raw image of imager 1 or 2 written as an 8-bit grey bitmap at `path` ("VIDEO.BMP").
+    bool GrabImageToBitmap(uint8_t imager, const std::u16string& path);
 
     // Members (the model's names).
     BriselHandle m_Handle = BRISEL_HANDLE_CLOSED;
@@ -113,6 +159,13 @@ public:
     uint8_t m_LaserPermanentIndex = 0;
     double m_LongestIntegrationTime = 1.0;
     uint16_t m_TriggerPulseWidth = 0;
+    uint16_t m_AcquisitionDelay = 0;
+    int m_Frequency = 30;
+    // The arm's warning: -1 no arm to warn, 0 not triggered, 1 first trigger, 2 following ones;
+    // the arm's wait after each warning (-1: none asked).
+    int m_ArmTriggerState = -1;
+    int m_ArmWaitMs = -1;
+    bool m_ArmTriggered = false; // the acquisition runs in kind 1
     uint8_t m_LastGoodTemperature = 102;
     bool m_DummyTemperatureRead = true;
 
@@ -141,6 +194,10 @@ private:
     int busyRetry(const char* step, int tries, int pauseMs, const std::function<int()>& call);
     int shortRetry(const std::function<int()>& call);
     void applyExposure(LaserLineProfile& record);
+    void beginArmWarning(int kind);
+    void warnArm();
+    void TimerProc();
+    void stopTimer();
 
     int64_t m_LastPowerSwitch = -1;
     BriselHost* m_Host; // the application's; see the constructor
@@ -153,6 +210,9 @@ private:
         m_Thread1Terminated, m_Thread2Terminated, m_ECUMessageReceived;
     std::thread m_Thread1, m_Thread2;
     std::unique_ptr<CQD_ProfileFilter> m_Filter;
+    std::unique_ptr<platform::Event> m_TriggerEvent; // "QDEventTrigger", for an arm driver
+    std::unique_ptr<platform::MessageWindow> m_TimerWindow; // made on the host's thread by StartTimer
+    bool m_TimerRunning = false;
 };
 
 } // namespace bxs

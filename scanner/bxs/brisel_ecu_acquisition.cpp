@@ -3,6 +3,7 @@
 
 #include "platform/named_event.h"
 #include "scanner/bxs/brisel_host.h"
+#include "scanner/framework/gray_bitmap.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
@@ -66,6 +67,7 @@ bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, no
     m_Thread1Terminated = manualEvent(true);
     m_Thread2Terminated = manualEvent(true);
     m_ECUMessageReceived = platform::Event::create(platform::EventReset::Automatic, false);
+    beginArmWarning(kind);
     m_Running = true;
     m_Thread1 = std::thread([this] { ThreadAttenteLigne(); });
     m_Thread2 = std::thread([this] { ThreadTraitementLigne(); });
@@ -79,6 +81,7 @@ bool CQD_Ecu::RequestAcquisition()
         std::printf("QDBXS: RequestAcquisition while acquisition has been stopped!\n");
         return true;
     }
+    warnArm();
     m_TriggerTime = nowMs();
     if (const int r = Brisel_LaunchTrigger(m_Handle, kBothImagers, kSoftwareTrigger, kBothImagers); r != BRISEL_OK)
         std::printf("Brisel_LaunchTrigger FAILED (%d)\n", r);
@@ -95,6 +98,10 @@ void CQD_Ecu::LineReceived()
 
 void CQD_Ecu::StopAcquisition()
 {
+    if (m_TimerRunning) {
+        stopTimer();
+        return;
+    }
     if (!m_Acquiring)
         return;
     if (!m_StopAcquisition) { // no threads were started
@@ -128,7 +135,7 @@ void CQD_Ecu::StopAcquisition()
 
 bool CQD_Ecu::GrabImage(uint8_t imager, std::vector<uint8_t>& image)
 {
-    constexpr int kWidth = 1280, kHeight = 1024, kStrip = 320;
+    constexpr int kWidth = kRawImageWidth, kHeight = kRawImageHeight, kStrip = 320;
     if (imager != 1 && imager != 2)
         return false;
     image.assign(size_t(kWidth) * kHeight, 0);
@@ -153,6 +160,12 @@ bool CQD_Ecu::GrabImage(uint8_t imager, std::vector<uint8_t>& image)
             std::copy_n(strip.begin() + row * kStrip, kStrip, image.begin() + row * kWidth + s * kStrip);
     }
     return true;
+}
+
+bool CQD_Ecu::GrabImageToBitmap(uint8_t imager, const std::u16string& path)
+{
+    std::vector<uint8_t> image;
+    return GrabImage(imager, image) && SaveGrayBitmap(image.data(), path, kRawImageWidth, kRawImageHeight);
 }
 
 bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)

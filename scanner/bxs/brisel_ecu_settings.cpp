@@ -1,14 +1,12 @@
 // CQD_Ecu's video settings: SetTuning, integration indexes, LUT and thresholds, hardware and software filters, the permanent laser.
 #include "scanner/bxs/brisel_ecu.h"
 
-#include "platform/paths.h"
-#include "platform/text.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/profile_filter.h"
+#include "scanner/usbhead/usb_head_video.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace bxs {
@@ -17,57 +15,18 @@ namespace {
 constexpr int kTuningTries = 20, kTuningPauseMs = 400;
 constexpr int kPermanentTries = 10, kPermanentPauseMs = 1000;
 constexpr uint8_t kBoth = 3;
-constexpr int kUserDefinedFilter = 5, kFallbackFilter = 4;
 
-struct HardwareFilterPreset {
-    uint8_t coefficients[BRISEL_FILTER_COEFFICIENTS];
-    uint8_t divider;
-};
-constexpr HardwareFilterPreset kHardwareFilters[5] = {
-    {{0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}, 128},       {{0, 0, 0, 4, 11, 21, 11, 4, 0, 0, 0}, 5},
-    {{7, 0, 0, 5, 10, 20, 10, 5, 0, 0, 7}, 4},      {{0, 14, 14, 14, 15, 15, 15, 14, 14, 14, 0}, 2},
-    {{12, 10, 12, 12, 12, 12, 12, 12, 12, 10, 12}, 2},
-};
+using usbhead::HardwareFilterPreset;
+using usbhead::kFallbackFilter;
+using usbhead::kHardwareFilters;
+using usbhead::kUserDefinedFilter;
 
 uint16_t tableTime(uint8_t index)
 {
     return uint16_t(kIntegrationTimes[std::min<size_t>(index, kIntegrationTimes.size() - 1)]);
 }
 
-// The user-defined filter text "c:c c c c:c:c c c c:c/d"; false unless it gives twelve numbers.
-bool parseUserFilter(const std::string& text, HardwareFilterPreset& out)
-{
-    unsigned char c[12];
-    char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%hhu:%hhu %hhu %hhu %hhu:%hhu:%hhu %hhu %hhu %hhu:%hhu/%hhu%c", &c[0], &c[1],
-                              &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11], &tail);
-    if (n != 12)
-        return false;
-    std::copy(c, c + 11, out.coefficients);
-    out.divider = c[11];
-    return true;
-}
-
-void loadLut(std::array<uint8_t, 256>& lut)
-{
-    const std::string path = platform::toUtf8(platform::executableFolder()) + "/Lut.txt";
-    std::printf("Loading LUT parameters (%s)...\n", path.c_str());
-    std::ifstream file(path);
-    if (!file) {
-        std::printf("LUT file not found. Using default values (0..255)...\n");
-        for (int i = 0; i < 256; ++i)
-            lut[size_t(i)] = uint8_t(i);
-        return;
-    }
-    int previous = 0;
-    std::string line;
-    for (size_t i = 0; i < lut.size(); ++i) {
-        int value = previous;
-        if (std::getline(file, line) && std::sscanf(line.c_str(), "%d", &value) == 1)
-            previous = value;
-        lut[i] = uint8_t(previous & 0xFF);
-    }
-}
+void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
 
 } // namespace
 
@@ -178,7 +137,7 @@ int CQD_Ecu::SetThresholds(uint8_t threshold, uint8_t which)
 {
     const bool device = ConnectedAndPowered();
     if (device && !m_LutLoaded) {
-        loadLut(m_Lut);
+        usbhead::LoadLut(m_Lut);
         if (const int r = shortRetry([&] { return Brisel_SetLutParameters(m_Handle, kBoth, m_Lut.data()); }); r != 0) {
             std::printf("Brisel_SetLutParameters FAILED (%d)\n", r);
             return -1;
@@ -204,7 +163,7 @@ void CQD_Ecu::SetHardwareFilter(int filter)
 {
     std::printf("SetHardwareFilter : %d\n", filter);
     HardwareFilterPreset preset{};
-    if (filter == kUserDefinedFilter && !parseUserFilter(m_UserDefinedFilter, preset)) {
+    if (filter == kUserDefinedFilter && !usbhead::ParseUserFilter(m_UserDefinedFilter, preset)) {
         std::printf("Bad user-defined Hardware filter!\n");
         filter = kFallbackFilter;
     }
@@ -225,6 +184,50 @@ void CQD_Ecu::SetHardwareFilter(int filter)
     m_HardwareFilter = uint8_t(filter);
     if (storeVideoFilters)
         storeVideoFilters(m_HardwareFilter, m_SoftwareFilter);
+}
+
+bool CQD_Ecu::EnableHardwareFilter(bool enable)
+{
+    if (!enable)
+        SetHardwareFilter(0);
+    return true;
+}
+
+bool CQD_Ecu::ReadBackVideoSettings()
+{
+    bool ok = true;
+    uint8_t first = 0, second = 0;
+    if (const int r = Brisel_GetLutThresholds(m_Handle, 1, &first, &second); r == BRISEL_OK)
+        m_ThresholdA = first;
+    else
+        ok = false, failed("Brisel_GetLutThresholds", r);
+    if (const int r = Brisel_GetLutThresholds(m_Handle, 2, &first, &second); r == BRISEL_OK)
+        m_ThresholdB = first;
+    else
+        ok = false, failed("Brisel_GetLutThresholds", r);
+    uint16_t time = 0;
+    std::lock_guard lock(m_SettingsLock);
+    if (const int r = Brisel_GetIntegrationValues(m_Handle, 1, &time); r == BRISEL_OK)
+        m_IntegrationIndexA = FindIntegrationTimeIndex(time);
+    else
+        ok = false, failed("Brisel_GetIntegrationValues", r);
+    if (const int r = Brisel_GetIntegrationValues(m_Handle, 2, &time); r == BRISEL_OK)
+        m_IntegrationIndexB = FindIntegrationTimeIndex(time);
+    else
+        ok = false, failed("Brisel_GetIntegrationValues", r);
+    return ok;
+}
+
+uint8_t CQD_Ecu::GetIntegrationTime(uint8_t which)
+{
+    std::lock_guard lock(m_SettingsLock);
+    if (which == 1)
+        return m_IntegrationIndexA;
+    if (which == 2)
+        return m_IntegrationIndexB;
+    if (m_IntegrationIndexA != m_IntegrationIndexB)
+        std::printf("GetIntegrationTime(SENSOR_A_B) : Les 2 capteurs n'ont pas le même TI !\n");
+    return m_IntegrationIndexA;
 }
 
 void CQD_Ecu::SetSoftwareFilter(double strength)

@@ -55,6 +55,7 @@ struct RecordFields {
     static uint32_t& storedPoints(LaserLineProfile& r) { return r.validPointCount; }
     static uint8_t& inputs(LaserLineProfile& r) { return r.positionFlag; }
     static uint32_t& endOfFrame(LaserLineProfile& r) { return r.pluginValue; }
+    static uint8_t& triggered(LaserLineProfile& r) { return r.pluginBytes[0]; } // 1: an externally triggered acquisition
 };
 
 // Decodes `frame` into `record` (format 5, its word and colour arrays of the capacities above):

@@ -19,7 +19,7 @@ n=\$(cat "$work/count" 2>/dev/null || echo 0)
 echo \$((n + 1)) >"$work/count"
 if ((n < $fails)); then
   printf '%b' "$stdout"
-  printf '%b\n' "$message" >&2
+  [[ -n "$message" ]] && printf '%b\n' "$message" >&2
   exit 134
 fi
 echo '[  PASSED  ] 1 test.'
@@ -59,6 +59,11 @@ fake 1 'could not connect to display :117' '[ RUN      ] A.B\n[  FAILED  ] A.B\n
 expect "a test failed" 134 1
 fake 1 'Shadow memory range interleaves with an existing memory mapping' '[ RUN      ] A.B\n'
 expect "shadow message once tests ran" 134 1
+# Ended before printing anything: retried; silent in every attempt, the failure is passed on.
+fake 1 ''
+expect "silent once" 0 2
+fake 3 ''
+expect "silent every time" 134 3
 # The leak checker's tracer crashing at exit after the tests passed: retried; when it crashes in
 # every attempt, the tests still passed each time and the run counts as passed.
 tracer='Tracer caught signal 11: addr=0xd20 pc=0x7f sp=0x7f\n==1==LeakSanitizer has encountered a fatal error.'

@@ -1,5 +1,6 @@
 // PellixII decoding as a table of frames and records, written out from the unit's word layout.
 #include "scanner/pxii/pxii_frame_decoder.h"
+#include "scanner/pxii/tests/pxii_frame_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +10,8 @@
 namespace {
 
 using Words = std::vector<uint16_t>;
-
-uint32_t lineWord(uint32_t kind, uint32_t pos32, uint32_t mantissa, uint32_t exponent, bool rejected = false)
-{
-    return (0b101u << 29) | (uint32_t(rejected) << 27) | (kind << 25) | ((pos32 & 0xFFFF) << 8) | (mantissa << 4) | exponent;
-}
-
-struct Frame {
-    std::array<uint32_t, pxii::kFrameWords> w{};
-    Frame()
-    {
-        for (int i = 0; i < 1024; ++i)
-            w[size_t(i)] = lineWord(0, 0, 0, 0) | (i == 0 ? 1u << 28 : 0);
-        w[1024] = (0b110u << 29) | (1u << 26) | (0u << 14) | (100u << 2) | 1; // statistics: N 0, S 200
-        w[1025] = (0b110u << 29) | (2u << 26);                               // all lines useful
-        w[1026] = (0b110u << 29) | (3u << 26);
-        for (uint32_t k = 0; k < 6; ++k)
-            w[1027 + k] = k << 26;
-        w[1033] = (0b011u << 29) | 0x9;
-        w[1034] = (0b111u << 29) | 0x5A;
-    }
-    Frame& point(int n, uint32_t column, uint32_t mantissa, uint32_t exponent)
-    {
-        w[size_t(n - 1)] = lineWord(1, column * 32 + 7, mantissa, exponent);
-        return *this;
-    }
-};
+using pxii::test::Frame;
+using pxii::test::lineWord;
 
 struct Record {
     std::vector<uint16_t> words = std::vector<uint16_t>(pxii::kWordCapacity);

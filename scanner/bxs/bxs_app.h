@@ -1,0 +1,160 @@
+// CQDBXSApp: the application object of the two-imager Brisel plug-in QDBXS, one slot per export, over its device layer.
+#pragma once
+
+#include "framework/geometry/qd_string.h"
+#include "scanner/bxs/brisel_host.h"
+#include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/scanner_base.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace bxs {
+class CQD_Ecu;
+}
+
+// What GetSensorParameters fills: the common head, then the used area of imager 2.
+struct BxsSensorParameters {
+    SensorParameters head; // `second`: the calibration's two-camera flag
+    int32_t usedColumnMin2, usedColumnMax2, usedLineMin2, usedLineMax2;
+};
+static_assert(sizeof(BxsSensorParameters) == 136);
+
+class CQDBXSApp : public CQD_ScannerBase, public bxs::BriselHost {
+public:
+    // The calibration's sensor type of the Brisel line.
+    static constexpr int32_t kBriselSensorType = 4;
+
+    CQDBXSApp();
+    ~CQDBXSApp() override;
+
+    bool Install(void* hostWindow) override;
+    bool Uninstall(bool unload) override;
+    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
+    void SetInstance(uint8_t instance) override;
+    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
+    bool IsSupported(const char* capability) override;
+    void OnLanguageChange() override { m_Caption = u"Message"; }
+    int32_t BeginSensor() override;
+    bool EndSensor() override { return CloseEcu(); }
+    bool IsConnected() override;
+    double GetWidthStripe() override;
+    // Modes 0 (CSYN), 1 and 2 (paced by the line handler; `frequency` at least 1), 3 (one shot),
+    // 4 (externally triggered one shot), 5 (encoder records every 50 ms); above 5 only the callback
+    // is kept. False without BeginDigitization, or when the mode did not start (no callback kept).
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool EndAcquisition(void*) override;
+    int32_t MaximumAuthorizedFrequency() override;
+    double GetFrequencyMax() override { return 0.0; }
+    bool CloseVideoSetup() override;
+    bool LockVideoSetup() override;
+    bool UnlockVideoSetup() override;
+    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
+    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                           uint8_t laserPower) override;
+    void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                           uint8_t* laserPower) override;
+    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
+    bool StoreCalibration(void*) override { return true; }
+    bool UpdateCalibration(void*) override;
+    CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_CURRENT_READ(double* values) override;
+    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
+    // Fills a BxsSensorParameters (136 bytes).
+    bool GetSensorParameters(void* parameters) override;
+    void SetHardwareFilter(int32_t n) override;
+    void SetVideoSettingsAQC(const VideoParameters* parameters) override;
+    bool RequestAcquisition() override;
+    bool SetExternalTriggerDuration(uint16_t width) override;
+    bool SetAcquisitionDelay(uint16_t value) override;
+    void SetSensorStateWhenClose(bool switchOff) override;
+    bool SetSensorState(bool on) override;
+    bool SensorScanning() override { return m_AcquisitionStarted; }
+    bool SensorSwitchOffByUser() override { return m_SensorSwitchedOff; }
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    bool SetOutput(uint8_t value) override;
+    bool GetInput(uint8_t* value) override;
+    uint16_t GetSensorState() override;
+    void SetBlueLED(uint8_t on) override;
+    void SetLaserPermanent(uint8_t on) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+
+    // Message 37900, on the host's thread.
+    void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record) override;
+
+    // The device layer's host (bxs::BriselHost).
+    void PostLine(LaserLineProfile* record) override { CQD_ScannerBase::PostLine(record); }
+    bxs::DecodeSettings LineSettings() override;
+    VideoParameters CurrentVideo() override { return CurrentVideoParameters(); }
+    double AqcTarget() override { return Calibration().m_VideoDefaults.AutomaticVideoSetupExposure; }
+
+    // The acquisitions the windows start and stop (video set-up, camera view).
+    bool StartDeviceAcquisition(int kind, int32_t decimation, bool video);
+    bool StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo) override;
+    bool AcquisitionRunning() override { return m_ContinuousAcquisition || m_TriggeredAcquisition || m_VideoAcquisition; }
+    void StartVideoAcquisition() override { StartDeviceAcquisition(0, 1, true); }
+    bool IsAcquisitionRunning();
+    bool IsVideoSetupModeRunning();
+    bool IsVideoWindowAcquisitionRunning() const { return m_pEcu && m_VideoAcquisition; }
+    bool HasCaptureSubscribers() const { return CsynSubscriberCount() > 0; }
+
+    bool ConnectSensor();
+    bool CloseEcu();
+    // Before every start: a device that does not answer is closed, the user told, a new one
+    // connected (Retry asked while it still does not answer). Whether a device answers.
+    bool check_status();
+    bool LoadDeadPixels();
+    // Logs the text; shows it (owned by the client window, else the host's) only in the maker's
+    // scanning application with the Tolvane option off. 0 when not shown.
+    int32_t DoMessageBox(const std::u16string& text, uint32_t type);
+
+    bxs::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
+    bool PacedMode() const { return m_PacedMode; }
+    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
+    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    // Replaceable so that tests drive the pacing without waiting.
+    std::function<void(uint32_t ms)> sleepMs;
+
+protected:
+    // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    // A new device layer (tests replace its waits).
+    virtual std::unique_ptr<bxs::CQD_Ecu> MakeEcu();
+    void PaceAfterLine() override;
+
+private:
+    void ApplyVideoPreset();
+    void StoreVideoParameters(const VideoParameters& parameters) { StoreVideoParameter(kVideoParameterWholeRecord, parameters); }
+    // Stores the record and sends it all (selector 27); the device's result (0 without a device).
+    int32_t ApplyVideoParameters(const VideoParameters& parameters);
+    void StopRunningAcquisition();
+    void ClearAcquisitionFlags();
+    void SetPriorityClass(uint32_t priorityClass);
+    void TakeDeviceVideoSettings();
+
+    std::unique_ptr<bxs::CQD_Ecu> m_pEcu;
+    void* m_ClientWindow = nullptr; // the host's window; observed
+    CQD_String m_Caption;
+    CQD_String m_CachedSensor;
+    BxsSensorParameters m_CachedParameters{};
+    uint16_t m_EcuSoftVersion = 0;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    int32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    uint32_t m_SavedPriorityClass = 0;
+    uint32_t m_CurrentPriorityClass = 0;
+    uint8_t m_Instance = 0;
+    bool m_AcquisitionStarted = false;
+    bool m_VideoAcquisition = false;
+    bool m_ContinuousAcquisition = false;
+    bool m_TriggeredAcquisition = false;
+    bool m_PacedMode = false;
+    bool m_SensorSwitchedOff = false;
+};

@@ -1,0 +1,241 @@
+// CQDBXSApp acquisition: the modes of BeginAcquisition, the device check, the record handler with its pacing, the stops.
+#include "scanner/bxs/bxs_app.h"
+
+#include "core/ui/trace_log.h"
+#include "platform/message_box.h"
+#include "platform/qt/message_window.h"
+#include "platform/thread.h"
+#include "scanner/bxs/brisel_ecu.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
+
+namespace {
+
+constexpr char16_t kNoResponse[] = u"No response from the E.C.U\nThe current process has been closed.\n\nVerify the "
+                                   u"state of the E.C.U then press OK to continue";
+constexpr char16_t kCannotConnect[] = u"Can not connect the ECU.\nCheck the connection and click on Retry.";
+constexpr uint32_t kLockedDispatchMs = 50;
+constexpr double kPriorityRaiseMarginMs = 10;
+
+// Kinds of device acquisition.
+constexpr int kVideoKind = 0, kTriggeredKind = 1, kOneShotKind = 2;
+
+} // namespace
+
+void CQDBXSApp::SetPriorityClass(uint32_t priorityClass)
+{
+    if (priorityClass == m_CurrentPriorityClass)
+        return;
+    m_CurrentPriorityClass = priorityClass;
+    platform::setProcessPriorityClass(priorityClass);
+}
+
+void CQDBXSApp::ClearAcquisitionFlags()
+{
+    m_VideoAcquisition = m_ContinuousAcquisition = m_TriggeredAcquisition = false;
+    m_PacedMode = false;
+    m_Running = false;
+}
+
+bool CQDBXSApp::IsAcquisitionRunning() { return IsConnected() && m_ContinuousAcquisition; }
+
+bool CQDBXSApp::IsVideoSetupModeRunning() { return IsConnected() && m_TriggeredAcquisition; }
+
+bool CQDBXSApp::check_status()
+{
+    if (m_pEcu && m_pEcu->IsConnected())
+        return true;
+    TraceLog(u"Pb au check_status ECU : ");
+    if (m_pEcu)
+        TraceLog(u"Connected : %u   \n", 0u);
+    else
+        TraceLog(u"m_pEcu = NULL !\n");
+    ClearAcquisitionFlags();
+    TraceLog(u"fermeture ECU\n");
+    CloseEcu();
+    DoMessageBox(kNoResponse, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    for (;;) {
+        if (ConnectSensor())
+            return true;
+        // Without a box shown (another host, or Tolvane) nobody can ask for another try.
+        if (DoMessageBox(kCannotConnect, platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY)
+            return false;
+    }
+}
+
+void CQDBXSApp::StopRunningAcquisition()
+{
+    if (m_pEcu)
+        m_pEcu->StopAcquisition();
+    m_VideoAcquisition = m_ContinuousAcquisition = m_TriggeredAcquisition = false;
+    m_PacedMode = false;
+}
+
+bool CQDBXSApp::StartDeviceAcquisition(int kind, int32_t decimation, bool video)
+{
+    if (!check_status())
+        return false;
+    if (m_VideoAcquisition) {
+        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
+        StopRunningAcquisition();
+    }
+    m_ContinuousAcquisition = true;
+    m_VideoAcquisition = video;
+    m_PacedMode = false;
+    m_Running = true;
+    if (m_pEcu->StartAcquisition(kind, decimation))
+        return true;
+    m_ContinuousAcquisition = m_VideoAcquisition = false;
+    return false;
+}
+
+bool CQDBXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+{
+    TraceLog(u"***************************************\n");
+    TraceLog(u"***** CQDBXSApp::BeginAcquisition *****\n");
+    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, frequency, decimation);
+    m_AcquisitionStarted = true;
+    m_Decimation = decimation;
+    m_Frequency = frequency;
+    m_LineCallback = nullptr;
+    if (!m_DigitizationBegun) {
+        m_AcquisitionStarted = false;
+        return false;
+    }
+    if (mode > 5 || mode < 0) {
+        m_LineCallback = callback;
+        return true;
+    }
+    bool result = false;
+    switch (mode) {
+    case 0:
+        if (m_SensorSwitchedOff || !check_status())
+            break;
+        StopRunningAcquisition();
+        m_Running = true;
+        result = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
+        TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
+        m_ContinuousAcquisition = result;
+        break;
+    case 3:
+        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
+        result = StartDeviceAcquisition(kOneShotKind, decimation, false);
+        break;
+    case 4:
+        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
+        result = StartDeviceAcquisition(kTriggeredKind, decimation, false);
+        m_TriggeredAcquisition = result;
+        break;
+    case 5:
+        TraceLog(u"CQDBXSApp::RequestModeRenvoiPositionsMachine\n");
+        if (!check_status())
+            break;
+        StopRunningAcquisition();
+        m_Running = true;
+        result = m_pEcu->StartTimer();
+        break;
+    default: // 1 and 2: continuous, each record triggering the next line
+        // The handler waits 1000 / frequency ms between lines: a rate under 1 Hz has no pace.
+        if (frequency < 1) {
+            TraceLog(u"BeginAcquisition: frequency %d refused (at least 1 Hz)\n", frequency);
+            break;
+        }
+        if (!check_status())
+            break;
+        m_SavedPriorityClass = platform::processPriorityClass();
+        m_CurrentPriorityClass = m_SavedPriorityClass;
+        SetPriorityClass(platform::PriorityClass::High);
+        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+        StopRunningAcquisition();
+        m_Running = true;
+        m_PacedMode = true;
+        result = m_pEcu->StartCSYNVideo(frequency, decimation);
+        m_PacedMode = result;
+        m_TriggeredAcquisition = result;
+        break;
+    }
+    if (result)
+        m_LineCallback = callback;
+    else
+        m_Running = false;
+    TraceLog(u"***************************************\n");
+    return result;
+}
+
+bool CQDBXSApp::EndAcquisition(void*)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"CQDBXSApp::EndAcquisition\n");
+    m_LineCallback = nullptr;
+    StopContinuousAcquisition(false, true);
+    m_AcquisitionStarted = false;
+    SetPriorityClass(m_SavedPriorityClass);
+    return true;
+}
+
+bool CQDBXSApp::StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo)
+{
+    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_ContinuousAcquisition),
+             int(m_VideoAcquisition), int(m_TriggeredAcquisition), int(fromVideoSetup), int(restartVideo));
+    const bool anything = m_ContinuousAcquisition || m_VideoAcquisition || m_TriggeredAcquisition ||
+                          (m_pEcu && m_pEcu->TimerRunning());
+    if (!IsConnected() || !anything || m_SensorSwitchedOff) {
+        if (m_pEcu)
+            m_pEcu->StopAcquisition(); // the encoder timer, or threads of a device that went quiet
+        ClearAcquisitionFlags();
+        return true;
+    }
+    if ((!m_ContinuousAcquisition && !m_TriggeredAcquisition) || fromVideoSetup) {
+        if (m_VideoAcquisition) {
+            TraceLog(u"<CQDBXSApp INFO> stop continuous video mode\n");
+            m_pEcu->StopAcquisition();
+            ClearAcquisitionFlags();
+        } else if (m_pEcu->TimerRunning()) {
+            m_pEcu->StopAcquisition();
+            m_Running = false;
+        }
+        return true;
+    }
+    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
+    // Records already posted reach the host before the threads go.
+    platform::pumpMessages();
+    m_pEcu->StopAcquisition();
+    m_ContinuousAcquisition = m_TriggeredAcquisition = fromVideoSetup;
+    m_PacedMode = false;
+    m_Running = false;
+    TraceLog(u"<CQDBXSApp INFO> stop continuous function mode\n");
+    if (restartVideo && IsVideoSetupVisible()) {
+        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
+        StartDeviceAcquisition(kVideoKind, 1, true);
+    }
+    return true;
+}
+
+bool CQDBXSApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
+
+void CQDBXSApp::OnLineMessage(uintptr_t wordParam, LaserLineProfile* record)
+{
+    // First, so that the processing thread prepares the next record meanwhile.
+    if (m_pEcu)
+        m_pEcu->LineReceived();
+    if (m_VideoSetupLocked && m_pEcu && m_pEcu->Acquiring())
+        platform::pumpMessagesFor(kLockedDispatchMs);
+    CQD_ScannerBase::OnLineMessage(wordParam, record);
+}
+
+void CQDBXSApp::PaceAfterLine()
+{
+    if (!m_PacedMode || !m_pEcu || !m_pEcu->Acquiring() || m_Frequency < 1)
+        return;
+    const double remaining = 1000.0 / m_Frequency + double(m_pEcu->TriggerTime()) - double(m_pEcu->nowMs());
+    if (remaining < 1) {
+        // A late line: back to the class the process had before the acquisition.
+        SetPriorityClass(m_SavedPriorityClass);
+        sleepMs(0);
+    } else {
+        if (remaining > kPriorityRaiseMarginMs)
+            SetPriorityClass(platform::PriorityClass::High);
+        sleepMs(uint32_t(remaining));
+    }
+    m_pEcu->RequestAcquisition();
+}

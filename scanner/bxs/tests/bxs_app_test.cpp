@@ -1,0 +1,343 @@
+// CQDBXSApp driven as the core drives it, on the simulated unit: capabilities, connection, settings, the modes, pacing, counters.
+#include "scanner/bxs/bxs_app.h"
+
+#include "devices/brisel/brisel_link.h"
+#include "framework/calibration/cal_alloc.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/config/config_settings.h"
+#include "platform/named_event.h"
+#include "platform/qt/message_window.h"
+#include "platform/thread.h"
+#include "scanner/bxs/brisel_ecu.h"
+#include "scanner/bxs/tests/frame_builder.h"
+#include "scanner/framework/include/counter_axis_config.h"
+#include "scanner/framework/include/csyn_position.h"
+#include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/include/video_parameters_record.h"
+#include "testing/brisel_unit_sim/brisel_unit_sim.h"
+#include "testing/simulated_setup/simulated_setup.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// "Br.cal": a two-imager Brisel calibration over the whole 1,280 x 1,024 image (every pixel in the
+// map); "Br-dpx.cal" the same with one dead pixel on imager A; "Other.cal" a calibration of another line.
+class TestBxsApp : public CQDBXSApp {
+public:
+    std::atomic<int64_t> clock{1000};
+    std::vector<uint32_t> sleeps;
+
+protected:
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
+    {
+        if (name != u"Br.cal" && name != u"Br-dpx.cal" && name != u"Other.cal")
+            return false;
+        const calibration_test::Range range{0, 1024, 0, 1279};
+        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), range, u"Brisel BR60");
+        auto second = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), range, u"Brisel BR60", 2);
+        std::swap(made->m_Imageur2, second->m_Imageur2);
+        made->m_HasImageur2 = made->m_BiCamera = true;
+        calibration.Copy(*made);
+        calibration.m_ModelNumber = name == u"Other.cal" ? 6 : kBriselSensorType;
+        calibration.m_VideoDefaults.DefaultLaserPower = 2;
+        calibration.m_VideoDefaults.DefaultLUTThreshold = 30;
+        calibration.m_VideoDefaults.StripeWidth = 0.3;
+        calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 120;
+        // A wide exposure tolerance: every simulated point passes.
+        calibration.m_VideoDefaults.DefaultMINExposureTolerance = 12;
+        calibration.m_VideoDefaults.DefaultMAXExposureTolerance = 12;
+        if (name == u"Br-dpx.cal") {
+            calibration.m_Imageur1.NbDeadPixels = 1;
+            calibration.m_Imageur1.DeadPixelFirst = CalAllocArray<int32_t>(1);
+            calibration.m_Imageur1.DeadPixelSecond = CalAllocArray<int32_t>(1);
+            calibration.m_Imageur1.DeadPixelFirst[0] = 100;
+            calibration.m_Imageur1.DeadPixelSecond[0] = 200;
+        }
+        return true;
+    }
+    std::unique_ptr<bxs::CQD_Ecu> MakeEcu() override
+    {
+        auto ecu = CQDBXSApp::MakeEcu();
+        ecu->sleepMs = [](int) {};
+        ecu->nowMs = [this] { return clock.load(); };
+        return ecu;
+    }
+};
+
+struct Seen {
+    std::vector<std::vector<uint16_t>> words;
+    std::vector<std::array<double, 6>> axes;
+    std::vector<int64_t> triggerTimes; // the trigger each record came from
+    int csyn = 0;
+    std::function<void()> onLine;
+};
+Seen* g_seen = nullptr;
+
+void OnLine(LaserLineProfile* line)
+{
+    if (!g_seen || !line)
+        return;
+    g_seen->words.emplace_back(line->words, line->words + line->wordCount);
+    std::array<double, 6> a;
+    std::memcpy(a.data(), line->axisValues, sizeof line->axisValues);
+    g_seen->axes.push_back(a);
+    if (g_seen->onLine)
+        g_seen->onLine();
+}
+
+void OnCsyn(CSYNPosition*)
+{
+    if (g_seen)
+        ++g_seen->csyn;
+}
+
+class BxsApp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
+    static void TearDownTestSuite()
+    {
+        delete setup;
+        setup = nullptr;
+    }
+    void SetUp() override
+    {
+        brisel::installDevice(unit.device());
+        brisel::setSleeper([](int) {});
+        // Each software trigger: one frame per imager, a point each, the coders in the frames.
+        unit.onTrigger = [this](briselsim::BriselUnit& u, uint8_t, uint8_t, uint8_t) {
+            ++triggers;
+            bxs::test::Frame a(0), b(1);
+            a.point(10, 0, 3200).encoders({1000, 0, -500, 0, 0, 0});
+            b.point(20, 1, 1600).encoders({1000, 0, -500, 0, 0, 0});
+            for (int k = 0; k < 2; ++k) {
+                const bxs::test::Frame& f = k == 0 ? a : b;
+                briselsim::Bytes bytes(bxs::kFrameWords * 4);
+                std::memcpy(bytes.data(), f.data(), bytes.size());
+                u.fifos[size_t(k)].push_back(bytes);
+            }
+            ++u.pendingEvents;
+        };
+        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Br.cal")));
+        ASSERT_TRUE(app.Install(&host));
+        app.sleepMs = [this](uint32_t ms) { app.sleeps.push_back(ms); };
+        g_seen = &seen;
+    }
+    void TearDown() override
+    {
+        g_seen = nullptr;
+        app.EndSensor();
+        app.Uninstall(true);
+        brisel::installDevice(nullptr);
+    }
+    // Lets the host's thread run until `count` records reached the callback (bounded).
+    bool waitForLines(size_t count)
+    {
+        return platform::pumpMessagesUntil([&] { return seen.words.size() >= count; }, 20000);
+    }
+    void configureAxes()
+    {
+        CounterAxisConfig config{};
+        config.m_Enabled[0] = config.m_Enabled[2] = 1;
+        config.m_PlugNumber[0] = 1;
+        config.m_PlugNumber[2] = 3;
+        config.m_CSYNResolution[0] = 100;
+        config.m_CSYNResolution[2] = 50;
+        app.COUNTER_INITIALISE(&config);
+    }
+
+    static simulated::SimulatedSetup* setup;
+    briselsim::BriselUnit unit;
+    QWidget host;
+    TestBxsApp app;
+    Seen seen;
+    int triggers = 0;
+};
+simulated::SimulatedSetup* BxsApp::setup = nullptr;
+
+const std::vector<uint16_t> kOneLine{2, 2, 2, 10, 3200, 20, 1600};
+
+} // namespace
+
+TEST_F(BxsApp, AnswersCapabilitiesFrequenciesAndRefusesWhatItCannotDo)
+{
+    for (const char* yes : {"CSYNAcquisition", "HasCounter", "HasOutput", "VideoSettingsAQC", "LaserPermanent"})
+        EXPECT_TRUE(app.IsSupported(yes)) << yes;
+    for (const char* no : {"SetAcquisitionDelay", "TimeStamp", "Whatever"})
+        EXPECT_FALSE(app.IsSupported(no)) << no;
+    EXPECT_EQ(app.IsSupported("AsynchronousAcquisition"), QD_GetSensorConfigContinuousModeAvailable());
+    int32_t out = 7;
+    EXPECT_FALSE(app.COUNTER_DUMMY("Other", nullptr, &out));
+
+    // Before any digitization nothing starts.
+    EXPECT_FALSE(app.BeginAcquisition(OnLine, 3, 30, 1));
+    EXPECT_EQ(triggers, 0);
+
+    ASSERT_EQ(app.BeginSensor(), 1);
+    // 1,000 / (t + 2.02), t the longer exposure in ms of the two imagers.
+    const struct {
+        uint8_t a, b;
+        int32_t expected;
+    } cases[] = {{8, 8, 331}, {0, 14, 53}, {14, 0, 53}, {14, 14, 466}};
+    for (const auto& c : cases) {
+        app.Ecu()->m_IntegrationIndexA = c.a;
+        app.Ecu()->m_IntegrationIndexB = c.b;
+        EXPECT_EQ(app.MaximumAuthorizedFrequency(), c.expected) << int(c.a) << "," << int(c.b);
+    }
+
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Other.cal")));
+    BxsSensorParameters p{};
+    EXPECT_FALSE(app.GetSensorParameters(&p));
+}
+
+TEST_F(BxsApp, ConnectsWithTheCalibrationsSettingsAndChecksTheSensorsIdentity)
+{
+    ASSERT_TRUE(QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Custom>")));
+    ASSERT_EQ(app.BeginSensor(), 1);
+    EXPECT_TRUE(app.IsConnected());
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Default>");
+    EXPECT_EQ(app.Ecu()->m_LaserPowerIndex, 2);
+    EXPECT_EQ(app.Ecu()->m_ThresholdA, 30);
+    // The empty lists matched the erased tables, which were loaded.
+    EXPECT_EQ(unit.loadedDeadPixels[1].size(), 2048u);
+    EXPECT_EQ(unit.loadedDeadPixels[2].size(), 2048u);
+
+    BxsSensorParameters p{};
+    ASSERT_TRUE(app.GetSensorParameters(&p));
+    EXPECT_STREQ(p.head.modelName, "Brisel BR60");
+    EXPECT_EQ(p.head.present, 1);
+    EXPECT_EQ(p.head.second, 1);
+    EXPECT_EQ(p.usedColumnMax2, app.Calibration().GetUsedColumnMax(2));
+    EXPECT_DOUBLE_EQ(app.GetWidthStripe(), 0.3);
+
+    // A head whose flash table is not the calibration's is refused and closed (the head kept on).
+    app.SetSensorStateWhenClose(false);
+    app.EndSensor();
+    EXPECT_FALSE(app.IsConnected());
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Br-dpx.cal")));
+    EXPECT_EQ(app.BeginSensor(), 0);
+    EXPECT_EQ(app.Ecu(), nullptr);
+    EXPECT_FALSE(unit.open);
+}
+
+TEST_F(BxsApp, VideoSettingsReachBothImagersAndReadBack)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    // The integration of SetVideoSettings is stored doubled and read back halved.
+    EXPECT_EQ(app.SetVideoSettings(40, 3, 5, 0), 0);
+    int32_t threshold = 0, laser = 0, integration = 0;
+    app.GetVideoSettings(&threshold, &laser, &integration);
+    EXPECT_EQ(threshold, 40);
+    EXPECT_EQ(laser, 3);
+    EXPECT_EQ(integration, 5);
+
+    app.SetVideoSettings2(4, 50, 12, 60, 1);
+    uint8_t ia = 0, ta = 0, ib = 0, tb = 0, power = 0;
+    app.GetVideoSettings2(&ia, &ta, &ib, &tb, &power);
+    EXPECT_EQ(std::vector<int>({ia, ta, ib, tb, power}), std::vector<int>({4, 50, 12, 60, 1}));
+    VideoParameters record{};
+    app.GetVideoSettingsAQC(&record);
+    EXPECT_EQ(record.IntegrationTimeB, 12);
+    EXPECT_EQ(record.LUTThresholdB, 60);
+}
+
+TEST_F(BxsApp, OneShotRecordsCarryTheAxisValuesOfTheirCoders)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    configureAxes();
+    app.BeginDigitization(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(app.BeginAcquisition(OnLine, 3, 30, 1));
+    ASSERT_TRUE(waitForLines(1));
+    app.RequestAcquisition();
+    ASSERT_TRUE(waitForLines(2));
+    app.EndAcquisition(nullptr);
+    EXPECT_EQ(seen.words[0], kOneLine);
+    EXPECT_EQ(seen.axes[0], (std::array<double, 6>{10.0, 0, -10.0, 0, 0, 0}));
+    EXPECT_EQ(triggers, 2); // no pacing: one trigger per request
+    EXPECT_FALSE(app.Ecu()->Acquiring());
+}
+
+TEST_F(BxsApp, CsynModeReportsItsStartAndFeedsCallbackAndSubscribers)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    app.BeginDigitization(nullptr, nullptr, nullptr);
+    app.SubscribeToAcquisitionCSYN(OnCsyn); // starts the encoder timer: no scan runs yet
+    EXPECT_TRUE(app.Ecu()->TimerRunning());
+    // Mode 0 started is reported as started, and its records reach the callback.
+    ASSERT_TRUE(app.BeginAcquisition(OnLine, 0, 30, 1));
+    EXPECT_FALSE(app.Ecu()->TimerRunning());
+    ASSERT_TRUE(waitForLines(1));
+    EXPECT_EQ(seen.words[0], kOneLine);
+    EXPECT_GE(seen.csyn, 1);
+    app.EndAcquisition(nullptr);
+    app.UnSubscribeFromAcquisitionCSYN(OnCsyn);
+}
+
+TEST_F(BxsApp, TimerModeGivesEncoderOnlyRecords)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    configureAxes();
+    unit.coders = {300, 0, 0x3FFFFFF & uint32_t(-250), 0, 0, 0};
+    app.BeginDigitization(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(app.BeginAcquisition(OnLine, 5, 0, 1));
+    ASSERT_TRUE(waitForLines(2));
+    app.EndAcquisition(nullptr);
+    EXPECT_FALSE(app.Ecu()->TimerRunning());
+    EXPECT_TRUE(seen.words[0].empty());
+    EXPECT_EQ(seen.axes[1], (std::array<double, 6>{3.0, 0, -5.0, 0, 0, 0}));
+    EXPECT_EQ(triggers, 0);
+}
+
+TEST_F(BxsApp, PacedModeWaitsOutTheLinePeriodFromItsTrigger)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    app.BeginDigitization(nullptr, nullptr, nullptr);
+    // A rate of 0 has no period: refused, nothing started.
+    EXPECT_FALSE(app.BeginAcquisition(OnLine, 1, 0, 1));
+    EXPECT_EQ(triggers, 0);
+    EXPECT_FALSE(app.Ecu()->Acquiring());
+
+    // At 30 Hz: handled 10 ms after its trigger the next waits 23 ms; 40 ms after, none.
+    const int64_t handledAfter[] = {10, 40, 10};
+    seen.onLine = [&] {
+        const size_t n = seen.words.size() - 1;
+        app.clock = app.Ecu()->TriggerTime() + (n < 3 ? handledAfter[n] : 0);
+    };
+    ASSERT_TRUE(app.BeginAcquisition(OnLine, 1, 30, 1));
+    EXPECT_TRUE(app.PacedMode());
+    ASSERT_TRUE(waitForLines(3));
+    app.EndAcquisition(nullptr);
+    ASSERT_GE(app.sleeps.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(app.sleeps.begin(), app.sleeps.begin() + 3), (std::vector<uint32_t>{23, 0, 23}));
+    // Each record after the first was triggered by the handler of the one before.
+    EXPECT_GE(triggers, 3);
+    EXPECT_EQ(app.CurrentPriorityClass(), app.SavedPriorityClass());
+}
+
+TEST_F(BxsApp, AnArmDriverIsWarnedBeforeEachTriggeredLine)
+{
+    auto fast = platform::Event::create(u"QDEventArmNeedsToWaitForTheTriggerFast", platform::EventReset::Manual, false);
+    auto trigger = platform::Event::create(u"QDEventTrigger", platform::EventReset::Manual, false);
+    ASSERT_EQ(app.BeginSensor(), 1);
+    app.BeginDigitization(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(app.BeginAcquisition(OnLine, 4, 30, 1));
+    EXPECT_EQ(app.Ecu()->m_ArmWaitMs, 5);
+    EXPECT_EQ(app.Ecu()->m_ArmTriggerState, 2); // the first trigger was warned
+    EXPECT_EQ(trigger->wait(0), platform::WaitStatus::Signaled);
+    ASSERT_TRUE(waitForLines(1));
+    app.EndAcquisition(nullptr);
+    fast.reset();
+
+    // Without an arm driver nobody is warned.
+    trigger->reset();
+    ASSERT_TRUE(app.BeginAcquisition(OnLine, 4, 30, 1));
+    EXPECT_EQ(app.Ecu()->m_ArmTriggerState, -1);
+    EXPECT_NE(trigger->wait(0), platform::WaitStatus::Signaled);
+    app.EndAcquisition(nullptr);
+}

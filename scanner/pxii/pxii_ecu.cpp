@@ -1,0 +1,387 @@
+// The PellixII device layer's board operations: connection, power, versions, temperature, I/O, dead pixels, coders, the raw grab.
+#include "scanner/pxii/pxii_ecu.h"
+
+#include "platform/clock.h"
+#include "platform/named_event.h"
+#include "platform/text.h"
+#include "scanner/framework/gray_bitmap.h"
+#include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/framework/profile_filter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pxii {
+namespace {
+
+constexpr int kAutotestPolls = 20;
+constexpr uint8_t kAutotestReady = 0, kAutotestBusy = 4;
+constexpr int kAutotestBusyMs = 400;
+constexpr int kPowerSwitchGapMs = 1500;
+constexpr int kTemperatureReads = 10;
+constexpr int kTemperatureReadsAtConnect = 50;
+constexpr uint32_t kCodersInitialised = 1;
+constexpr int32_t kErasedWord = -1;
+constexpr int kCompared = 64; // the sensor keeps at most 63 entries and its end marker
+constexpr uint8_t kImager = 1;
+constexpr int kImageWidth = 1280, kImageHeight = 1024, kStripWidth = 320;
+constexpr uint32_t kRawStripBytes = 0x50000;
+
+bool goodTemperature(uint8_t raw) { return raw != 0 && raw != 255; }
+double degrees(uint8_t raw) { return raw * 75.0 / 255.0; }
+
+int64_t signed26(uint32_t v)
+{
+    const int64_t c = v & 0x3FFFFFF;
+    return (c & 0x2000000) ? c - 0x4000000 : c;
+}
+
+void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+
+bool version(int r, uint8_t major, uint8_t minor, uint16_t& v)
+{
+    v = r == BRISEL_OK ? uint16_t(major * 256 + minor) : 0;
+    return r == BRISEL_OK;
+}
+
+} // namespace
+
+CQD_Ecu::CQD_Ecu(PellixHost& host, Model model, uint8_t instance, bool production, int32_t idleLaserPower)
+    : sleepMs([](int ms) { platform::sleepMs(uint32_t(std::max(ms, 0))); }),
+      nowMs([] { return int64_t(platform::tickCount64()); }), m_Host(host), m_Model(model), m_Instance(instance),
+      m_ProductionMode(production), m_Filter(std::make_unique<CQD_ProfileFilter>())
+{
+    SetLaserPermanentIndex(uint8_t(std::clamp<int32_t>(idleLaserPower, 0, 255)));
+    const VideoParameters video = m_Host.CurrentVideo();
+    m_HardwareFilter = video.HardwareFilter;
+    m_SoftwareFilter = video.SoftwareFilter;
+}
+
+CQD_Ecu::~CQD_Ecu() { StopAcquisition(); }
+
+void CQD_Ecu::Connect()
+{
+    if (m_Handle != BRISEL_HANDLE_CLOSED && IsConnected())
+        return;
+    m_Handle = BRISEL_HANDLE_CLOSED;
+    for (uint32_t index = m_Instance ? m_Instance - 1u : 0u; index < 16 && m_Handle == BRISEL_HANDLE_CLOSED; ++index) {
+        m_Handle = PellixII_OpenBoard(uint8_t(index));
+        if (m_Handle == BRISEL_HANDLE_CLOSED)
+            std::printf("PellixII_OpenBoard FAILED\n");
+    }
+    if (m_Handle != BRISEL_HANDLE_CLOSED) {
+        uint8_t status = 0xFF;
+        const int r = PellixII_GetAutotestStatus(m_Handle, &status);
+        if (r != BRISEL_OK || status != kAutotestReady) {
+            std::printf("PellixII_GetAutotestStatus FAILED (%d,%u)\n", r, unsigned(status));
+            PellixII_UsbReset(m_Handle);
+            PellixII_CloseBoard(m_Handle);
+            m_Handle = BRISEL_HANDLE_CLOSED;
+        }
+    }
+    if (m_Handle == BRISEL_HANDLE_CLOSED) {
+        if (m_Host.MessageBoxesEnabled())
+            m_Host.ShowMessage("Cannot connect to PellixII!");
+        return;
+    }
+    if (const int r = PellixII_ResetUartToSensor(m_Handle); r != BRISEL_OK)
+        failed("PellixII_ResetUartToSensor", r);
+    if (!GetSensorPowerState()) {
+        std::printf("PellixII connecté mais éteint\n");
+        return;
+    }
+    for (int i = 0; i < kTemperatureReadsAtConnect; ++i) {
+        uint8_t raw = 0;
+        if (PellixII_GetIoTemperature(m_Handle, &raw) == BRISEL_OK && goodTemperature(raw))
+            break;
+    }
+    PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, 0);
+    std::printf("PellixII connecté et allumé\n");
+}
+
+bool CQD_Ecu::IsConnected()
+{
+    if (m_Handle == BRISEL_HANDLE_CLOSED)
+        return false;
+    if (m_Acquiring)
+        return true;
+    for (int poll = 0; poll < kAutotestPolls; ++poll) {
+        uint8_t status = 0xFF;
+        if (PellixII_GetAutotestStatus(m_Handle, &status) != BRISEL_OK)
+            return false;
+        if (status == kAutotestReady)
+            return true;
+        if (status != kAutotestBusy)
+            return false;
+        sleepMs(kAutotestBusyMs);
+    }
+    return false;
+}
+
+void CQD_Ecu::Disconnect()
+{
+    if (m_Handle == BRISEL_HANDLE_CLOSED)
+        return;
+    if (m_Acquiring || m_CounterTimerOn) {
+        std::printf("Disconnecting PellixII while acquisition is running => StopAcquisition\n");
+        StopAcquisition();
+    }
+    if (m_SwitchOffAtClose)
+        if (const int r = PellixII_SetSensorPowerState(m_Handle, 0); r != BRISEL_OK)
+            failed("PellixII_SetSensorPowerState", r);
+    PellixII_UsbReset(m_Handle);
+    PellixII_CloseBoard(m_Handle);
+    m_Handle = BRISEL_HANDLE_CLOSED;
+}
+
+bool CQD_Ecu::SetSensorStateWhenClose(bool switchOff)
+{
+    m_SwitchOffAtClose = switchOff;
+    return true;
+}
+
+bool CQD_Ecu::GetSensorPowerState()
+{
+    uint8_t on = 0;
+    const int r = PellixII_GetSensorPowerState(m_Handle, &on);
+    if (r != BRISEL_OK)
+        failed("PellixII_GetSensorPowerState", r);
+    m_SensorPowered = r == BRISEL_OK && on;
+    return m_SensorPowered;
+}
+
+bool CQD_Ecu::ConnectedAndPowered() { return IsConnected() && GetSensorPowerState(); }
+
+bool CQD_Ecu::SetPowerState(bool on)
+{
+    const int64_t now = nowMs();
+    if (m_LastPowerSwitch >= 0 && now - m_LastPowerSwitch < kPowerSwitchGapMs) {
+        const int64_t wait = kPowerSwitchGapMs - (now - m_LastPowerSwitch);
+        std::printf("Warning: recently called. Waiting %ums..\n", unsigned(wait));
+        sleepMs(int(wait));
+    }
+    const int r = PellixII_SetSensorPowerState(m_Handle, on ? 1 : 0);
+    m_LastPowerSwitch = nowMs();
+    if (r == BRISEL_OK)
+        m_SensorPowered = on;
+    else
+        failed("PellixII_SetSensorPowerState", r);
+    if (m_SensorPowered) {
+        m_DummyTemperatureRead = true;
+        sleepMs(kPowerSwitchGapMs);
+        SetLaserPermanent(m_IdleLaserPower != 0);
+    }
+    m_LutLoaded = false; // a switched head has lost its LUT
+    return m_SensorPowered == on;
+}
+
+bool CQD_Ecu::GetSensorSoftVersion(uint16_t& v)
+{
+    uint8_t major = 0, minor = 0;
+    return version(PellixII_GetSensorSoftVersion(m_Handle, &major, &minor), major, minor, v);
+}
+
+bool CQD_Ecu::GetEcuSoftVersion(uint16_t& v)
+{
+    uint8_t major = 0, minor = 0;
+    return version(PellixII_GetEcuSoftVersion(m_Handle, &major, &minor), major, minor, v);
+}
+
+bool CQD_Ecu::GetSensorFpgaVersion(uint16_t& v)
+{
+    uint8_t major = 0, minor = 0, flag = 0;
+    return version(PellixII_GetSensorFpgaVersion(m_Handle, &major, &minor, &flag), major, minor, v);
+}
+
+bool CQD_Ecu::GetEcuFpgaVersion(uint16_t& v)
+{
+    uint8_t low = 0, high = 0;
+    return version(PellixII_GetEcuFpgaVersion(m_Handle, &low, &high), high, low, v);
+}
+
+bool CQD_Ecu::GetApiVersion(uint16_t& v)
+{
+    uint8_t major = 0, minor = 0;
+    return version(PellixII_GetApiVersion(&major, &minor), major, minor, v);
+}
+
+bool CQD_Ecu::GetPCBRevision(uint16_t& v)
+{
+    uint8_t revision = 0;
+    return version(PellixII_GetPCBRevision(m_Handle, &revision), 0, revision, v);
+}
+
+double CQD_Ecu::GetTemperature(bool strict)
+{
+    uint8_t raw = 0;
+    if (m_DummyTemperatureRead) {
+        PellixII_GetIoTemperature(m_Handle, &raw);
+        m_DummyTemperatureRead = false;
+    }
+    for (int attempt = 1; attempt <= kTemperatureReads; ++attempt) {
+        raw = 0;
+        if (PellixII_GetIoTemperature(m_Handle, &raw) != BRISEL_OK)
+            raw = 0;
+        if (goodTemperature(raw))
+            break;
+        std::printf("PellixII : Erreur température %.2f°C (préc : %.2f°C) / Essai %d/%d\n", degrees(raw),
+                    degrees(m_LastGoodTemperature), attempt, kTemperatureReads);
+    }
+    if (goodTemperature(raw))
+        m_LastGoodTemperature = raw;
+    else if (strict)
+        return kNoTemperature;
+    const double t = degrees(m_LastGoodTemperature);
+    std::printf("PellixII : Temperature %.2f°C\n", t);
+    return t;
+}
+
+void CQD_Ecu::SetLED(bool on)
+{
+    if (const int r = PellixII_SetIoLED(m_Handle, on ? 1 : 0); r != BRISEL_OK)
+        failed("PellixII_SetIoLED", r);
+}
+
+bool CQD_Ecu::SetOutput(uint8_t request)
+{
+    if (const int r = PellixII_SetEcuOutput(m_Handle, uint8_t(request >> 4)); r != BRISEL_OK)
+        failed("PellixII_SetEcuOutput", r);
+    return true;
+}
+
+bool CQD_Ecu::GetInput(uint8_t& inputs)
+{
+    if (const int r = PellixII_GetEcuInput(m_Handle, &inputs); r != BRISEL_OK)
+        failed("PellixII_GetEcuInput", r);
+    return true;
+}
+
+bool CQD_Ecu::CheckDeadPixels(int count, const int32_t* columns, const int32_t* lines)
+{
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> expected{};
+    const int entries = (columns && lines) ? std::clamp(count, 0, BRISEL_DEAD_PIXEL_ENTRIES) : 0;
+    for (int i = 0; i < entries; ++i)
+        expected[size_t(i)] = int32_t((uint32_t(lines[i]) << 16) | (uint32_t(columns[i]) & 0xFFFF));
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> device{};
+    if (const int r = PellixII_ReadDeadPixels(m_Handle, kImager, device.data()); r != BRISEL_OK) {
+        std::printf("PellixII_ReadDPX FAILED (%d)\n", r);
+        return false;
+    }
+    bool rewrite = false;
+    const auto end = std::find_if(device.begin(), device.begin() + kCompared - 1,
+                                  [](int32_t w) { return w == 0 || w == kErasedWord; });
+    if (*end == kErasedWord) {
+        *end = 0; // erased memory: the list ends here
+        rewrite = true;
+    }
+    // The sensor's list ends at its marker: what follows it in the memory is not part of it.
+    std::fill(end + 1, device.end(), 0);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (device[i] == 0 && expected[i] == 0)
+            break;
+        if (device[i] != expected[i])
+            return false;
+    }
+    if (rewrite) {
+        if (const int r = PellixII_StoreDeadPixels(m_Handle, kImager, device.data()); r != BRISEL_OK)
+            std::printf("PellixII_StoreDPX FAILED (%d)\n", r);
+        sleepMs(100);
+    }
+    if (const int r = PellixII_LoadDeadPixels(m_Handle, kImager); r != BRISEL_OK) {
+        std::printf("PellixII_LoadDPX FAILED (%d)\n", r);
+        return false;
+    }
+    return true;
+}
+
+bool CQD_Ecu::SetCoders(const int64_t counts[6])
+{
+    for (uint8_t bank = 0; bank < 2; ++bank) {
+        const auto low26 = [&](int k) { return int32_t(uint64_t(counts[bank * 3 + k]) & 0x3FFFFFF); };
+        if (const int r = PellixII_SetCoderPosition(m_Handle, bank, low26(0), low26(1), low26(2)); r != BRISEL_OK) {
+            failed("PellixII_SetCoderPosition", r);
+            return false;
+        }
+    }
+    uint32_t word = 0;
+    if (const int r = PellixII_GetEcuVolatile(m_Handle, &word); r != BRISEL_OK) {
+        failed("PellixII_GetEcuVolatile", r);
+        return false;
+    }
+    if (const int r = PellixII_SetEcuVolatile(m_Handle, word | kCodersInitialised); r != BRISEL_OK) {
+        failed("PellixII_SetEcuVolatile", r);
+        return false;
+    }
+    return true;
+}
+
+bool CQD_Ecu::GetCoders(int64_t counts[6])
+{
+    for (uint8_t bank = 0; bank < 2; ++bank) {
+        int32_t c[3]{};
+        if (const int r = PellixII_GetCoderPosition(m_Handle, bank, &c[0], &c[1], &c[2]); r != BRISEL_OK) {
+            failed("PellixII_GetCoderPosition", r);
+            return false;
+        }
+        for (int k = 0; k < 3; ++k)
+            counts[bank * 3 + k] = signed26(uint32_t(c[k]));
+    }
+    return true;
+}
+
+bool CQD_Ecu::IsCodersInitializationDone()
+{
+    uint32_t word = 0;
+    if (const int r = PellixII_GetEcuVolatile(m_Handle, &word); r != BRISEL_OK) {
+        failed("PellixII_GetEcuVolatile", r);
+        return false;
+    }
+    return word & kCodersInitialised;
+}
+
+bool CQD_Ecu::SetExternalTriggerDuration(uint16_t duration)
+{
+    m_TriggerDuration = (duration >= 1 && duration < 200) ? 200 : duration;
+    return true;
+}
+
+bool CQD_Ecu::SetAcquisitionDelay(uint16_t delay)
+{
+    m_AcquisitionDelay = delay;
+    return SetIntegrationTimeIndex(m_IntegrationIndex);
+}
+
+bool CQD_Ecu::GrabImage(std::vector<uint8_t>& image)
+{
+    image.assign(size_t(kImageWidth) * kImageHeight, 0);
+    std::vector<uint8_t> strip(kRawStripBytes);
+    PellixII_SetTriggerSource(m_Handle, 0, 1);
+    PellixII_SetModeAcquisition(m_Handle, 1, 1);
+    PellixII_SetSizeAcquisition(m_Handle, kImager, 1, kImageHeight);
+    for (int s = 0; s < kImageWidth / kStripWidth; ++s) {
+        PellixII_SetRawImageFirstColumn(m_Handle, kImager, uint16_t(s * kStripWidth + 1));
+        PellixII_LaunchTrigger(m_Handle, kImager, 3, 1);
+        sleepMs(700);
+        // The unit may never finish a strip: the poll is bounded.
+        int r = BRISEL_OK;
+        for (int poll = 1; (r = PellixII_GetRawImage(m_Handle, kImager, strip.data(), kRawStripBytes)) != BRISEL_OK; ++poll) {
+            if (poll >= kRawImagePolls) {
+                failed("PellixII_GetRawImage", r);
+                return false;
+            }
+            sleepMs(100);
+        }
+        PellixII_ResetProcessedImageFifos(m_Handle);
+        for (int row = 0; row < kImageHeight; ++row)
+            std::copy_n(strip.begin() + row * kStripWidth, kStripWidth, image.begin() + row * kImageWidth + s * kStripWidth);
+    }
+    return true;
+}
+
+bool CQD_Ecu::GrabImageToBitmap(const std::string& path)
+{
+    std::vector<uint8_t> image;
+    return GrabImage(image) && SaveGrayBitmap(image.data(), platform::fromUtf8(path), kImageWidth, kImageHeight);
+}
+
+} // namespace pxii
