@@ -7,6 +7,7 @@
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/pxs/app/dialog_pellix_properties.h"
+#include "scanner/pxs/app/pxs_prod_dialog.h"
 #include "scanner/pxs/ecu.h"
 
 #include <QWidget>
@@ -73,7 +74,8 @@ void CQDPXSApp::PropertiesWindow(void* parent)
     m_AutoVideoDelta = chosen.delta;
 }
 
-void CQDPXSApp::RunProductionDialog(QWidget*)
+void CQDPXSApp::RunProductionDialog(QWidget* parent)
 {
-    // The unit's own production test comes with its dialog; the framework's does not fit its imager.
+    CQD_PxsProdDialog dialog(*this, parent);
+    dialog.DoModal();
 }
