@@ -16,6 +16,19 @@ inline constexpr int kMaxDeadPixels = 512;
 // The grabs' integration labels (1/x s) for the integration indexes 2, 4, 6, 8 and 10.
 extern const char* const kIntegrationLabels[5];
 
+// The imager a test examines: its size, the first column looked at and what makes a pixel suspect.
+// The first two rows and the last two rows and columns are never looked at (the sensor's border).
+struct Imager {
+    int width = kWidth;
+    int height = kHeight;
+    int firstColumn = 2;
+    // Whether a pixel of `value` in a block of mean `mean` (ComputeNeighbourMean) is suspect;
+    // null: every lit (non-zero) pixel.
+    bool (*suspect)(unsigned value, unsigned mean) = nullptr;
+    // The report's line when the image's memory cannot be had.
+    const char* memoryError = "Erreur : plus de m\u00e9moire\n";
+};
+
 struct DeadPixel {
     int32_t column;
     int32_t row;
@@ -26,34 +39,20 @@ struct DeadPixel {
 bool IsSafeNameComponent(const std::u16string& name);
 
 // The mean of the 11 x 11 block around (x, y) without the pixel itself (sum / 120). The block starts
-// at x - 5, y - 5, not below `blockFirstColumn` (2) and row 2, and at width - 13 (height - 13) where
-// it would reach the last two columns (rows).
-unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y, int blockFirstColumn = 2);
-
-// What an image is and which of its pixels are examined: a sensor line changes the imager's size,
-// the examined window and the rule that makes a pixel suspect. The defaults are the framework's.
-struct ImageScan {
-    int width = kWidth;
-    int height = kHeight;
-    int firstColumn = 2, lastColumn = kWidth - 3; // examined, both included
-    int firstRow = 2, lastRow = kHeight - 3;
-    int blockFirstColumn = 2; // see ComputeNeighbourMean
-    // Whether a pixel of `value` in a block of `mean` is suspect; null: every lit pixel.
-    bool (*suspect)(unsigned value, unsigned mean) = nullptr;
-    const char* memoryError = "Erreur : plus de m\u00e9moire\n";
-};
+// at x - 5, y - 5, not below `firstColumn` (columns) and 2 (rows), and at width - 13 (height - 13)
+// where it would reach the last two columns (rows).
+unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y, int firstColumn = 2);
 
 // Reads one grabbed image (rows bottom first from kPixelOffset) and counts every suspect pixel of
-// the examined window in `counts` (width x height bytes, row-major from the top row); the report
-// gets its lines. An image that cannot be opened adds its error line and no counts.
-void AnalyseImage(const std::string& path, const ImageScan& scan, std::vector<uint8_t>& counts, std::string& report);
-// The framework's sensor: every lit pixel of rows 2..1085 and columns 2..2045.
-void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report);
+// rows 2..height - 3 and columns firstColumn..width - 3 in `counts` (width x height bytes, row by
+// row from the top left); the report gets its lines. An image that cannot be opened adds its error
+// line and no counts.
+void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report,
+                  const Imager& imager = {});
 
 // Every pixel with a count, row by row: its conclusion line in the report; the first kMaxDeadPixels
 // of them are returned.
-std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, int width, int height, std::string& report);
-std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report);
+std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report, const Imager& imager = {});
 
 // The ".dpx" file: the count, then one "column row" line a pixel.
 std::string DeadPixelFileText(const std::vector<DeadPixel>& pixels);

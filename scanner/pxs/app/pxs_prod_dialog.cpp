@@ -30,17 +30,16 @@ namespace {
 constexpr int kImageWidth = 640;
 constexpr int kImageHeight = 480;
 
-deadpixels::ImageScan UnitImageScan()
+// The unit's camera image: columns from 9 on, a pixel suspect by its distance to the block mean.
+deadpixels::Imager UnitImager()
 {
-    deadpixels::ImageScan scan;
-    scan.width = kImageWidth;
-    scan.height = kImageHeight;
-    scan.firstColumn = 9, scan.lastColumn = kImageWidth - 3;
-    scan.firstRow = 2, scan.lastRow = kImageHeight - 3;
-    scan.blockFirstColumn = 9;
-    scan.suspect = &pxs::IsSuspectPixel;
-    scan.memoryError = "Erreur : plus de memoire\n";
-    return scan;
+    deadpixels::Imager imager;
+    imager.width = kImageWidth;
+    imager.height = kImageHeight;
+    imager.firstColumn = 9;
+    imager.suspect = &pxs::IsSuspectPixel;
+    imager.memoryError = "Erreur : plus de memoire\n";
+    return imager;
 }
 
 std::filesystem::path Native(const std::u16string& path) { return platform::nativePath(path); }
@@ -269,13 +268,13 @@ void CQD_PxsProdDialog::RunTest(pxs::CQD_Ecu& firstLink, const std::u16string& m
         ecu->EnableHardwareFilter(1);
     }
 
-    const ImageScan scan = UnitImageScan();
+    const Imager imager = UnitImager();
     std::vector<uint8_t> counts(size_t(kImageWidth) * kImageHeight, 0);
     std::string report;
     for (const std::string& image : images)
-        AnalyseImage(image, scan, counts, report);
+        AnalyseImage(image, counts, report, imager);
     report += "\n--- Conclusions ---\n";
-    const std::vector<DeadPixel> dead = Conclude(counts, kImageWidth, kImageHeight, report);
+    const std::vector<DeadPixel> dead = Conclude(counts, report, imager);
     const std::u16string reportPath = platform::joinPath(m_TestFolder, u"Rapport.txt");
     platform::replaceFile(platform::nativePath(reportPath), report);
     const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");
