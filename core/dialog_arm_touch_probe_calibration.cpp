@@ -232,8 +232,9 @@ void CQD_DialogArmTouchProbeCalibration::EndByHole()
     ProbeCalibrationJob job;
     job.positions.swap(m_Cmd->ProbePositions);
     if (m_CurrentProbe && job.CalibrateByCompacity()) {
-        ShowResult({job.tipX, job.tipY, job.tipZ, job.deviation});
-        AppendMessage(platform::formatWide(core::coreString(core::IDS_PROBE_CALIBRATED), job.deviation));
+        // The sigma of a pivot is how well the flange origins lie on their sphere about the seat.
+        ShowResult({job.tipX, job.tipY, job.tipZ, job.flangeSigma});
+        AppendMessage(platform::formatWide(core::coreString(core::IDS_PROBE_CALIBRATED), job.flangeSigma));
         m_Save->setEnabled(true);
     } else {
         FailCalculation();

@@ -4,7 +4,14 @@
 #include "core/exports/core_barrier.h"
 
 #include "core/geometry_fits.h"
+#include "core/three_plane_alignment.h"
 #include "core/toolkit_error.h"
+#include "framework/geometry/qd_matrix.h"
+#include "framework/geometry/qd_plane.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 QD_EXPORT bool QD_FitPoint(const double* points, int count, double* point, double* sigma)
 {
@@ -76,10 +83,23 @@ QD_EXPORT bool QD_ComputeAlignment(const double* p1, const double* n1, const dou
                                    double* matrix)
 {
     return core::guardExport(false, [&]() -> bool {
-        (void)p1, (void)n1, (void)p2, (void)n2, (void)p3, (void)n3, (void)p4, (void)n4, (void)p5, (void)n5, (void)p6,
-            (void)n6, (void)matrix;
-        core::setLastError(QD_ERR_NOT_IMPLEMENTED);
-        return false;
+        const double* const points[6] = {p1, p2, p3, p4, p5, p6};
+        const double* const normals[6] = {n1, n2, n3, n4, n5, n6};
+        if (!matrix || std::find(std::begin(points), std::end(points), nullptr) != std::end(points) ||
+            std::find(std::begin(normals), std::end(normals), nullptr) != std::end(normals)) {
+            core::setLastError(QD_ERR_BAD_PARAMETER);
+            return false;
+        }
+        CQD_Plane planes[6];
+        for (int k = 0; k < 6; ++k)
+            planes[k] = CQD_Plane(points[k][0], points[k][1], points[k][2], normals[k][0], normals[k][1], normals[k][2]);
+        CQD_Matrix result;
+        if (!core::ComputeAlignmentFromPlanes(planes, result)) {
+            core::setLastError(QD_ERR_COMPUTATION_FAILED);
+            return false;
+        }
+        std::memcpy(matrix, result.m, sizeof result.m);
+        return true;
     });
 }
 

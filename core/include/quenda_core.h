@@ -487,8 +487,13 @@ bool QD_FitOblongHole(const double* points, int count, double* firstCentre, doub
                       double* centreDistance, double* radius, double* residual);
 /* The smallest sphere holding every point (at least 1). */
 bool QD_FitMiniball(const double* points, int count, double* centre, double* radius);
-/* Six planes, each a point and a normal (3 doubles each, in the order P1, N1, ..., P6, N6), give the
-   alignment matrix (16 doubles). Not built yet: error 25. */
+/* The rigid transform (16 doubles, CQD_Matrix layout: element r + 4c is row r, column c, translation
+   in 12 to 14) that carries a first triple of planes onto a second: planes 1 to 3 are the first triple,
+   4 to 6 the second, each given by a point and a normal (3 doubles each, the caller's, only read;
+   normals need not be unit). Corresponding planes must come in the same order in both triples: the
+   frame of a triple is built on its first plane's normal and the line where its first two planes meet.
+   Errors (matrix unchanged): 27 a null pointer; 66 three planes of a triple without a common point,
+   its first two planes parallel, or a degenerate frame. Needs no initialised toolkit. */
 bool QD_ComputeAlignment(const double* p1, const double* n1, const double* p2, const double* n2, const double* p3,
                          const double* n3, const double* p4, const double* n4, const double* p5, const double* n5,
                          const double* p6, const double* n6, double* matrix);

@@ -104,7 +104,8 @@ bool ProbeCalibrationJob::CalibrateByCompacity()
     for (const CQD_Point& o : origins)
         pointers.push_back(&o);
     CQD_Sphere sphere;
-    if (!sphere.Regression(CQD_PointSpan(pointers.data(), pointers.size())))
+    double sigma = 0;
+    if (!sphere.Regression(CQD_PointSpan(pointers.data(), pointers.size()), &sigma))
         return false;
 
     // First tip: the fitted centre seen from each flange, averaged; then the centre becomes the origin.
@@ -184,5 +185,6 @@ bool ProbeCalibrationJob::CalibrateByCompacity()
         return false;
     tipX = p[0], tipY = p[1], tipZ = p[2];
     deviation = compacity;
+    flangeSigma = sigma;
     return true;
 }

@@ -16,6 +16,7 @@ struct ProbeCalibrationJob {
     double deviation = 0;                 // sigma (sphere) or final compacity (pivoting), mm
     int removed = 0;                      // positions the sphere method discarded
     double ballSphereDiameter = 0;        // the sphere method's diameter of the ball centres' sphere, mm
+    double flangeSigma = 0;               // pivoting: the deviation of the flange origins from their sphere, mm
 
     // The sphere method: consumes the positions; removes the farthest ball centre while the fit is poor.
     // True when a result was stored (false for a zero first diameter, fewer than six positions left, or

@@ -256,9 +256,11 @@ TEST_F(ProbeTest, CompacityOutlierPassesRunAtCyclesSixTwelveAndEighteen)
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(counts[size_t(c)], 10) << "cycle " << c + 1;
     EXPECT_LT(counts[6], 10) << "the first pass follows the sixth cycle";
-    for (int c = 7; c < 23; ++c)
-        if (c != 12 && c != 18)
+    for (int c = 7; c < 23; ++c) {
+        if (c != 12 && c != 18) {
             EXPECT_EQ(counts[size_t(c)], counts[size_t(c - 1)]) << "no pass before cycle " << c + 1;
+        }
+    }
     EXPECT_EQ(job.positions.size(), size_t(counts.back()));
     ExpectTip(job, 0.01);
     EXPECT_NE(log_.find("=> OK"), std::string::npos) << log_;
@@ -293,4 +295,72 @@ TEST_F(ProbeTest, CompacityWithIdenticalPositionsStaysFinite)
     ExpectTip(job, 0.01);
     EXPECT_TRUE(std::isfinite(job.deviation));
     EXPECT_EQ(log_.find("nan"), std::string::npos) << log_;
+}
+
+namespace {
+
+// The pivot equations R_j o + t_j = h (o the tip in the flange frame, h the seat), all positions at once,
+// solved as one linear least-squares problem: normal equations in six unknowns by Gaussian elimination.
+Vec PivotLeastSquares(const std::vector<std::array<double, 6>>& positions)
+{
+    double N[6][7] = {};
+    for (const auto& pos : positions) {
+        const Rigid r = FromPose(pos[0], pos[1], pos[2], pos[3], pos[4], pos[5]);
+        for (int row = 0; row < 3; ++row) {
+            double a[6] = {r.R[row][0], r.R[row][1], r.R[row][2], 0, 0, 0};
+            a[3 + row] = -1;
+            const double b = -pos[size_t(row)];
+            for (int i = 0; i < 6; ++i) {
+                for (int k = 0; k < 6; ++k)
+                    N[i][k] += a[i] * a[k];
+                N[i][6] += a[i] * b;
+            }
+        }
+    }
+    for (int c = 0; c < 6; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 6; ++r)
+            if (std::fabs(N[r][c]) > std::fabs(N[pivot][c]))
+                pivot = r;
+        std::swap(N[c], N[pivot]);
+        for (int r = 0; r < 6; ++r)
+            if (r != c) {
+                const double f = N[r][c] / N[c][c];
+                for (int k = c; k < 7; ++k)
+                    N[r][k] -= f * N[c][k];
+            }
+    }
+    return {N[0][6] / N[0][0], N[1][6] / N[1][1], N[2][6] / N[2][2]};
+}
+
+} // namespace
+
+TEST_F(ProbeTest, PivotingAgreesWithTheLeastSquaresPivot)
+{
+    // Noisy pivots (10 um per axis): the tip is the least-squares solution of the pivot equations over the
+    // positions the method kept, and the sigma is how far the flange origins lie from their sphere.
+    for (unsigned seed : {51u, 52u, 53u}) {
+        ProbeCalibrationJob job;
+        job.positions = Pivoting(30, 0.01, seed);
+        ASSERT_TRUE(job.CalibrateByCompacity()) << log_;
+        ASSERT_GE(job.positions.size(), 15u);
+        const Vec reference = PivotLeastSquares(job.positions);
+        EXPECT_NEAR(job.tipX, reference[0], 1e-3) << seed;
+        EXPECT_NEAR(job.tipY, reference[1], 1e-3) << seed;
+        EXPECT_NEAR(job.tipZ, reference[2], 1e-3) << seed;
+        ExpectTip(job, 0.05);
+        EXPECT_GT(job.flangeSigma, 0.001) << seed;
+        EXPECT_LT(job.flangeSigma, 0.02) << seed;
+    }
+}
+
+TEST_F(ProbeTest, PivotingOnOnePositionRepeatedFails)
+{
+    // The flange origins all coincide: no sphere through them, nothing stored.
+    ProbeCalibrationJob job;
+    job.tipX = 7;
+    job.positions.assign(10, Pivoting(1, 0, 61)[0]);
+    EXPECT_FALSE(job.CalibrateByCompacity());
+    EXPECT_EQ(job.tipX, 7);
+    EXPECT_FALSE(job.compacityRunning);
 }
