@@ -16,6 +16,7 @@
 #include "scanner/bxs/brisel_ecu.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
+#include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
@@ -372,11 +373,7 @@ bool CQDBXSApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
     if (!config || !values)
         return false;
     int64_t counts[6] = {};
-    for (int k = 0; k < 6; ++k) {
-        const int channel = config->m_PlugNumber[k];
-        if (config->m_Enabled[k] && channel >= 1 && channel <= 6)
-            counts[channel - 1] = std::llround(values[k] * config->m_CSYNResolution[k]);
-    }
+    CountsFromAxisValues(*config, values, counts);
     return m_pEcu && m_pEcu->SetCoders(counts);
 }
 
@@ -387,15 +384,10 @@ bool CQDBXSApp::COUNTER_CURRENT_READ(double* values)
     int64_t counts[6] = {};
     if (!m_pEcu || !m_pEcu->GetCoders(counts))
         return false;
-    const CounterAxisConfig& config = CounterConfig();
-    for (int k = 0; k < 6; ++k) {
-        const int channel = config.m_PlugNumber[k];
-        values[k] = 0.0;
-        if (config.m_Enabled[k] && channel >= 1 && channel <= 6 && config.m_CSYNResolution[k] != 0.0) {
-            values[k] = double(counts[channel - 1]) / config.m_CSYNResolution[k];
+    AxisValuesFromCounts(CounterConfig(), counts, values);
+    for (int k = 0; k < 6; ++k)
+        if (CounterConfig().m_Enabled[k])
             TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", k, values[k]);
-        }
-    }
     return true;
 }
 
