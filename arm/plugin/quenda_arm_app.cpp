@@ -109,9 +109,23 @@ bool CQDQuendaArmApp::loadTrackerData()
     return false;
 }
 
+bool CQDQuendaArmApp::trackerByPlugin() const { return m_Driver.functions.EnableTracker != nullptr; }
+
+bool CQDQuendaArmApp::leaveTrackerToDriver()
+{
+    if (!m_TrackerLeftToDriverLogged) {
+        m_TrackerLeftToDriverLogged = true;
+        log("The arm driver applies the tracker transform itself and cannot switch it off (no EnableTracker): "
+            "QDQuendaArm leaves the transform to the driver.\n");
+    }
+    // Asked before the driver reads the calibration, and with it the tracker file: answered No,
+    // the file is switched off before the driver takes its copy.
+    return loadTrackerData();
+}
+
 void CQDQuendaArmApp::toTracker(double pose[16]) const
 {
-    if (m_TrackerAvailable && m_Tracker.IsEnabled())
+    if (trackerByPlugin() && m_TrackerAvailable && m_Tracker.IsEnabled())
         ApplyTrackerTransform(m_Tracker, pose);
 }
 
@@ -169,6 +183,8 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         m_Overlay.reset();
         return code;
     };
+    if (!trackerByPlugin() && !leaveTrackerToDriver())
+        return failed(QD_ARM_FAILED);
     int32_t loaded = 0;
     if (f.ReadArmParameters2)
         loaded = f.ReadArmParameters2(m_CalibrationPath.c_str());
@@ -181,8 +197,8 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         box(u"Unable to read arm parameters.\nPlease check the TAB calibration file.");
         return failed(QD_ARM_PARAMETERS_UNREADABLE);
     }
-    if (f.EnableTracker)
-        f.EnableTracker(0);
+    if (trackerByPlugin())
+        f.EnableTracker(0); // the plug-in applies the transform: the driver's copy goes off
     if (f.EnableNotifications)
         f.EnableNotifications((m_Customisation & 8) ? 0 : 1);
     std::memset(m_SerialNumber, 0, sizeof m_SerialNumber);
@@ -241,7 +257,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     }
     if (f.EnableTrayIcon)
         f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
-    if (!loadTrackerData())
+    if (trackerByPlugin() && !loadTrackerData())
         return failed(QD_ARM_FAILED);
     const int32_t axes = f.ReadArmMaxAxis ? f.ReadArmMaxAxis() : 0;
     if (axes != m_AxisCount) {
@@ -468,7 +484,8 @@ int32_t CQDQuendaArmApp::BeginAcquisition(int32_t mode)
         if (r != 0 || !(flags & kFlagTrigger))
             break;
     }
-    if (!loadTrackerData())
+    // Behind a driver that applies the transform itself, its copy from the connection stays in force.
+    if (trackerByPlugin() && !loadTrackerData())
         return QD_ARM_FAILED;
     return QD_ARM_OK;
 }
@@ -792,6 +809,8 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
             return false;
         m_TrackerAvailable = false; // for as long as the plug-in stays loaded
         log("Disable Tracker Transform\n");
+        if (!trackerByPlugin())
+            log("Warning: the arm driver applies an enabled tracker file itself and cannot switch it off.\n");
         return true;
     }
     if (key == "Metrolog") {

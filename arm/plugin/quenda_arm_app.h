@@ -64,6 +64,9 @@ public:
     const std::string& armModel() const { return m_ArmModel; }
     int32_t buttonCount() const { return m_ButtonCount; }
     bool trackerAvailable() const { return m_TrackerAvailable; }
+    // The plug-in applies the tracker transform only when it can switch the driver's own copy off
+    // (the driver exports EnableTracker); otherwise the driver applies it, never both.
+    bool trackerByPlugin() const;
     const quendaarm::MouseControl& mouseControl() const { return m_Mouse; }
     const ArmToTrackerTransform& trackerTransform() const { return m_Tracker; }
 
@@ -86,6 +89,8 @@ private:
     void backgroundLoop();
     // Reads the tracker file and asks the tracker question; false when the user cancelled.
     bool loadTrackerData();
+    // Behind a driver without the switch: says so once in the log, then the tracker question.
+    bool leaveTrackerToDriver();
     void toTracker(double pose[16]) const;
     void probeBookkeeping();
     // The properties dialog (on the application's thread only); true when confirmed, the settings stored.
@@ -101,6 +106,7 @@ private:
     bool m_AllAxesReferenced = false;
     bool m_TrackerAvailable = false; // the tracker program lies below the plug-in's folder
     bool m_TrackerConfirmed = false;
+    bool m_TrackerLeftToDriverLogged = false;
     ArmToTrackerTransform m_Tracker;
     std::string m_ArmModel;
     std::u16string m_CalibrationPath;

@@ -1,5 +1,6 @@
 // CQDCorvelApp: start-up, the sensor and its connection, settings, counters and sensor state of the Corvel plug-in.
 #include "scanner/corvel/corvel_app.h"
+#include "scanner/corvel/corvel_windows.h"
 
 #include "core/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
@@ -17,6 +18,7 @@
 #include "scanner/framework/capabilities.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/video_presets.h"
 
 #include <QString>
@@ -515,11 +517,49 @@ void CQDCorvelApp::SetLaserPermanent(uint8_t on)
         m_pEcu->SetLaserPermanent(on != 0);
 }
 
-void CQDCorvelApp::PropertiesWindow(void*)
+void CQDCorvelApp::PropertiesWindow(void* parent)
 {
-    // The properties dialog comes with the plug-in's windows; the sensor is connected all the same.
-    if (!IsConnected())
-        BeginSensor();
+    if (!IsConnected() && BeginSensor() != 1)
+        return;
+    const QString notAvailable = QString::fromStdU16String(ScannerString(kStringNotAvailable));
+    const QString date = QString::fromStdU16String(FormatCalibrationDate(SecondCalibrationDate(Calibration())));
+    const auto version = [&](bool read, uint16_t word) {
+        return read && m_FirmwareVersion != 0 ? QString::asprintf("%u.%u", unsigned(word >> 8), unsigned(word & 0xFF))
+                                              : notAvailable;
+    };
+    uint16_t fpga = 0, api = 0;
+    const bool fpgaRead = m_pEcu->GetFpgaVersion(fpga), apiRead = m_pEcu->GetApiVersion(api);
+    const double t = m_pEcu->GetTemperature(true);
+    const QString temperature = t == -1000.0 ? notAvailable : QString::asprintf("%.1f\u00b0C", t);
+    CCorvelPropertiesDialog dialog(*this, static_cast<QWidget*>(parent));
+    dialog.SetProperties(QString::fromStdU16String(Calibration().m_TypeCapteur),
+                         QString::fromStdU16String(Calibration().m_SerialNumber), date,
+                         version(true, m_FirmwareVersion), version(fpgaRead, fpga), version(apiRead, api),
+                         QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(), temperature);
+    if (dialog.DoModal() == 1) {
+        QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
+        QD_SetSensorConfigBlueLed(dialog.Led());
+    }
+    SetBlueLED(QD_GetSensorConfigBlueLed() ? 1 : 0);
+}
+
+void CQDCorvelApp::RunProductionDialog(QWidget*)
+{
+    QD_ProdDialog dialog(*this, nullptr, CorvelProductionTest(Calibration()));
+    dialog.DoModal();
+}
+
+ScannerDevice* CQDCorvelApp::Device()
+{
+    if (!m_pEcu) {
+        m_WindowDevice.reset();
+        return nullptr;
+    }
+    if (!m_WindowDevice || m_WindowDeviceEcu != m_pEcu.get()) {
+        m_WindowDevice = std::make_unique<CorvelWindowDevice>(*m_pEcu);
+        m_WindowDeviceEcu = m_pEcu.get();
+    }
+    return m_WindowDevice.get();
 }
 
 bool CQDCorvelApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)

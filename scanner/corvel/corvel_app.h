@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+class CorvelWindowDevice;
+
 class CQDCorvelApp : public CQD_ScannerBase, public corvel_plugin::EcuHost {
 public:
     CQDCorvelApp();
@@ -73,6 +75,13 @@ public:
     void PropertiesWindow(void* parent) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
 
+    // The framework's windows.
+    ScannerDevice* Device() override;
+    void StartVideoAcquisition() override { StartAcquisition(0, 1, true); }
+    bool StopContinuousAcquisition(bool, bool) override { return EndAcquisition(nullptr); }
+    // The production test, modal and without a parent window.
+    void RunProductionDialog(QWidget* parent) override;
+
     void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record) override;
 
     // The device layer's host.
@@ -105,6 +114,8 @@ private:
     void SetPriorityClass(uint32_t priorityClass);
 
     std::unique_ptr<CQD_Ecu> m_pEcu;
+    std::unique_ptr<CorvelWindowDevice> m_WindowDevice; // over m_pEcu, remade when the layer is
+    const CQD_Ecu* m_WindowDeviceEcu = nullptr; // the layer m_WindowDevice observes; compared only
     uint32_t m_BasePriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     int32_t m_Decimation = 1;

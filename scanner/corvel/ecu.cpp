@@ -337,7 +337,7 @@ bool CQD_Ecu::GetFpgaVersion(uint16_t& version) { return versionPair(m_Handle, 0
 bool CQD_Ecu::GetFirmwareVersion(uint16_t& version) { return versionPair(m_Handle, 1, version); }
 bool CQD_Ecu::GetApiVersion(uint16_t& version) { return versionPair(m_Handle, 2, version); }
 
-bool CQD_Ecu::GrabImageToBitmap()
+bool CQD_Ecu::GrabImageToBitmap(const std::u16string& path)
 {
     DeviceGuard g(DeviceLock());
     int r = Corvel_SetModeAcquisition(m_Handle, CORVEL_MODE_RAW);
@@ -380,6 +380,6 @@ bool CQD_Ecu::GrabImageToBitmap()
         for (int row = 0; row < 480; ++row)
             std::memcpy(&image[size_t(row) * 752 + size_t(start - 1)], &strip[size_t(row) * 32], 32);
     }
-    const bool saved = SaveGrayBitmap(image.data(), u"VIDEO.BMP", 752, 480);
+    const bool saved = SaveGrayBitmap(image.data(), path, 752, 480);
     return saved && complete;
 }

@@ -91,8 +91,9 @@ public:
     bool GetFpgaVersion(uint16_t& version);
     bool GetFirmwareVersion(uint16_t& version);
     bool GetApiVersion(uint16_t& version);
-    // The raw camera image to "VIDEO.BMP" in the current folder; false when it could not be taken.
-    bool GrabImageToBitmap();
+    // The raw camera image (752 x 480, 8-bit grey BMP) to `path`, by default "VIDEO.BMP" in the
+    // current folder; false when it could not be taken whole or written.
+    bool GrabImageToBitmap(const std::u16string& path = u"VIDEO.BMP");
     bool GetCoders(int64_t*) { return false; }
     bool SetCoders(const int64_t*) { return false; }
     bool IsCodersInitializationDone() { return false; }

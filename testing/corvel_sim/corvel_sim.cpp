@@ -56,6 +56,12 @@ void CorvelSim::setRawStripBytes(size_t bytes)
     rawBytes_ = bytes;
 }
 
+void CorvelSim::setRawPixels(RawPixels pixels)
+{
+    std::lock_guard g(mutex_);
+    rawPixels_ = std::move(pixels);
+}
+
 void CorvelSim::setLaserLine(bool on)
 {
     std::lock_guard g(mutex_);
@@ -259,7 +265,8 @@ void CorvelSim::stream()
             std::vector<uint8_t> strip(15360);
             for (uint32_t row = 0; row < 480; ++row)
                 for (uint32_t c = 0; c < 32; ++c)
-                    strip[row * 32 + c] = uint8_t(row + first - 1 + c);
+                    strip[row * 32 + c] = rawPixels_ ? rawPixels_(row, first - 1 + c, head_)
+                                                     : uint8_t(row + first - 1 + c);
             for (size_t at = 0; at < rawBytes_; at += kRawDatagram)
                 datagrams.emplace_back(strip.begin() + ptrdiff_t(at),
                                        strip.begin() + ptrdiff_t(std::min(at + kRawDatagram, rawBytes_)));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     // Raw strips: 15,360 bytes, pixel (row j, column c) = (j + c) & 0xFF with c the sensor column;
     // this many bytes of it are sent (in 1,024-byte datagrams).
     void setRawStripBytes(size_t bytes);
+    // The raw image instead of that pattern: pixel (row 0..479, column 0..751) as the head stands
+    // (integration, laser, thresholds...). Called on the head's thread, under its lock.
+    using RawPixels = std::function<uint8_t(uint32_t row, uint32_t column, const HeadState& head)>;
+    void setRawPixels(RawPixels pixels);
     // Processed frames without bytes of their own: a laser line across the window (lineFrame of
     // corvel_frames.h at the window's height) instead of an empty frame.
     void setLaserLine(bool on);
@@ -98,6 +103,7 @@ private:
     std::vector<uint8_t> processed_;
     std::vector<size_t> split_;
     size_t rawBytes_ = 15360;
+    RawPixels rawPixels_;
     bool streamOnLaunch_ = true;
     bool laserLine_ = false;
     HeadState head_;

@@ -32,6 +32,7 @@ constexpr uint32_t kWorkerSleepMs = 5;
 constexpr int kScannerTriggerEvent = 256; // button 1 of a scanner-trigger probe
 
 OpenPortDialog g_openPortDialog;
+ApproachDialog g_approachDialog;
 
 struct Worker {
     std::atomic<bool> active{false};
@@ -100,12 +101,12 @@ void runApproachDialog()
     w.approachDialogOpen = true;
     OpenPortChoice choice{ProfileReadString(u"COM", u"Name", u"COM1", store()),
                           ProfileReadString(u"TAB", u"Name", u"", store()), arm32::approachChoice()};
-    if (confirmDialog(choice, false)) {
-        GetArmLink().portChosen = choice.approach;
-        ProfileWriteInt(u"CAPPS", u"cappsAvvicinamento", choice.approach, store());
+    if (g_approachDialog) {
+        g_approachDialog(choice); // answered later; the steps meanwhile only read the arm
+        return;
     }
-    w.holdStart = 0;
-    w.approachDialogOpen = false;
+    const bool confirmed = confirmDialog(choice, false);
+    arm32::approachDialogFinished(confirmed, choice.approach);
 }
 
 // Button 1 and the events beside it (step 11); negative when the re-read failed.
@@ -193,7 +194,26 @@ OpenPortDialog setOpenPortDialog(OpenPortDialog dialog)
     return previous;
 }
 
+ApproachDialog setApproachDialog(ApproachDialog dialog)
+{
+    ApproachDialog previous = std::move(g_approachDialog);
+    g_approachDialog = std::move(dialog);
+    return previous;
+}
+
 namespace arm32 {
+
+void approachDialogFinished(bool confirmed, int approach)
+{
+    std::lock_guard lock(driverLock());
+    Worker& w = worker();
+    if (confirmed) {
+        GetArmLink().portChosen = approach;
+        ProfileWriteInt(u"CAPPS", u"cappsAvvicinamento", approach, store());
+    }
+    w.holdStart = 0;
+    w.approachDialogOpen = false;
+}
 
 PointQueue& pointQueue()
 {

@@ -2,8 +2,9 @@
 //
 // The worker polls the arm every 100 ms on its own thread, under the driver's lock, and queues
 // the points the buttons take; the host's LeggeQuota takes them oldest first and never talks to
-// the arm. The dialogs (open port, approach choice) are replaceable handlers: the driver's window
-// layer is not built, so by default they confirm the values stored in the settings.
+// the arm. The dialogs (open port, approach choice) are replaceable handlers: with a Qt
+// application they are CResetDialog (reset_dialog.h); without one they confirm the values stored
+// in the settings.
 #pragma once
 
 #include "torvik/driver/point_queue.h"
@@ -33,6 +34,11 @@ struct OpenPortChoice {
 using OpenPortDialog = std::function<bool(OpenPortChoice& choice, bool choose)>;
 // Null restores the default (confirm the values shown). Returns the previous handler.
 OpenPortDialog setOpenPortDialog(OpenPortDialog dialog);
+// The approach question of a long press of button 2, asked by the worker (under the driver's
+// lock): a handler shows it elsewhere and answers later through arm32::approachDialogFinished,
+// the worker polling on meanwhile. Without one the open-port handler answers at once.
+using ApproachDialog = std::function<void(const OpenPortChoice& shown)>;
+ApproachDialog setApproachDialog(ApproachDialog dialog);
 
 namespace arm32 {
 
@@ -46,6 +52,8 @@ int GestioneTastatori();
 
 // One polling step (`PollArmForHost`), under the driver's lock; negative when the arm failed.
 int PollArmForHost();
+// The approach dialog closed: the choice is kept and stored when confirmed. Takes the driver's lock.
+void approachDialogFinished(bool confirmed, int approach);
 bool pollingActive();
 // Stops the worker and waits for it (never while holding the driver's lock).
 void stopPolling();

@@ -2,6 +2,7 @@
 #include "torvik/driver/driver_app.h"
 #include "torvik/driver/arm32_driver.h"
 #include "torvik/driver/driver_variant.h"
+#include "torvik/driver/reset_dialog.h"
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -135,6 +136,12 @@ void CTorvikDLLApp::ExitInstance()
         timerWake_.notify_all();
         timer_.join();
     }
+    if (windows_) {
+        if (!console_)
+            UninstallResetDialogs();
+        windows_->closeConsole();
+        windows_.reset();
+    }
     {
         std::lock_guard lock(driverLock());
         UnloadUsbApi();
@@ -142,6 +149,7 @@ void CTorvikDLLApp::ExitInstance()
         setArmHost(nullptr);
     }
     initDone_ = false;
+    windowsTried_ = false;
 }
 
 void CTorvikDLLApp::timerLoop()
@@ -163,10 +171,60 @@ void CTorvikDLLApp::updateTrayIcon()
         console_->showConnected(GetArmStatus()->trayText);
 }
 
-void CTorvikDLLApp::showAutodetectState(int show, int)
+void CTorvikDLLApp::showAutodetectState(int show, int secondsLeft)
 {
     if (console_)
-        console_->setAutodetectWindowVisible(show != 0);
+        console_->showAutodetectState(show, secondsLeft);
+}
+
+void CTorvikDLLApp::acceptAutodetect()
+{
+    ArmStatus& s = *GetArmStatus();
+    if (s.probeId > kMaxProbeProfiles) { // still detecting
+        beep();
+        return;
+    }
+    s.buttons = 0;
+    s.autodetectState = 2;
+    if (console_)
+        console_->setAutodetectWindowVisible(false);
+}
+
+void CTorvikDLLApp::cancelAutodetect()
+{
+    GetArmStatus()->autodetectState = -1;
+    if (console_)
+        console_->setAutodetectWindowVisible(false);
+}
+
+void CTorvikDLLApp::setBatteryAudioAlarm(bool on)
+{
+    if (console_)
+        console_->setBatteryAudioAlarm(on);
+    else
+        battery32_.audioAlarm = on;
+}
+
+void CTorvikDLLApp::batteryWindowClosed()
+{
+    if (console_)
+        console_->batteryWindowClosed();
+    else
+        battery32_.visible = false;
+}
+
+void CTorvikDLLApp::serviceWindows()
+{
+    if (!initDone_)
+        return;
+    if (!windowsTried_) {
+        windowsTried_ = true;
+        windows_ = OpenDriverWindows(*this);
+        if (windows_ && !console_)
+            InstallResetDialogs(); // QuendaArm's open-port and approach dialogs on screen
+    }
+    if (windows_)
+        windows_->refresh();
 }
 
 void CTorvikDLLApp::showAutodetectWindow()
@@ -214,6 +272,8 @@ void CTorvikDLLApp::updateBatteryWindow()
 {
     if (console_)
         console_->updateBatteryWindow();
+    else
+        UpdateBatteryWindowState(battery32_, false); // the 32-bit driver's own window: low battery only
 }
 
 void CTorvikDLLApp::updateLimitsWindow(int limitBits)

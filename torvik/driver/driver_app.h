@@ -5,6 +5,7 @@
 // folder a host loads the driver from keeps its own settings.
 #pragma once
 
+#include "torvik/driver/console_windows.h"
 #include "torvik/driver/driver_console.h"
 #include "torvik/link/arm_host.h"
 
@@ -44,6 +45,19 @@ public:
     DriverConsole* console() { return console_.get(); }
     bool initDone() const { return initDone_; }
 
+    // The battery window's state: the console's (64-bit driver) or the application object's own
+    // (32-bit driver, shown only on a low battery). Under the driver's lock.
+    const BatteryWindow* batteryWindow() const { return console_ ? &console_->batteryWindow() : &battery32_; }
+    void setBatteryAudioAlarm(bool on);
+    void batteryWindowClosed();
+    // The autodetect window's OK (a beep while detecting, else the probe accepted) and Cancel
+    // (the next read answers -123). Under the driver's lock.
+    void acceptAutodetect();
+    void cancelAutodetect();
+    // Makes the windows on the host's Qt application thread and refreshes them; nothing on another
+    // thread or without a Qt application. Called after every export, without the driver's lock.
+    void serviceWindows();
+
     // The probe-management command (32772): its checks, then the dialog, which the driver's
     // window layer supplies (none by default). False when refused.
     bool commandProbesManagement();
@@ -70,6 +84,9 @@ private:
     void timerLoop();
 
     std::unique_ptr<DriverConsole> console_;
+    BatteryWindow battery32_;
+    std::unique_ptr<DriverWindows> windows_; // on the host's Qt application thread
+    bool windowsTried_ = false;
     bool initDone_ = false;
     bool probeManagementOpen_ = false;
     DialogHandler probeManagementDialog_;

@@ -10,6 +10,7 @@
 #include "torvik/link/torvik_settings.h"
 
 #include <cstdio>
+#include <string>
 
 namespace torvik::driver {
 namespace {
@@ -78,44 +79,65 @@ void DriverConsole::hideWindows()
 {
     limitsVisible_ = false;
     battery_.visible = false;
-    autodetectVisible_ = false;
+    autodetect_.visible = false;
 }
 
-void DriverConsole::updateBatteryWindow()
+void UpdateBatteryWindowState(BatteryWindow& battery, bool requested)
 {
     ArmStatus& s = *GetArmStatus();
     const auto& t = s.batteryThresholds;
     if (s.firmware < 15 || !s.batteryInfo) {
-        battery_.visible = false;
+        battery.visible = false;
         return;
     }
     if (s.onBattery) {
         const bool low = t[1] > s.batteryRaw;
-        if (!low && !batteryRequested_) {
-            battery_.visible = false;
+        if (!low && !requested) {
+            battery.visible = false;
             return;
         }
-        if (!battery_.visible) {
-            battery_.visible = true;
-            battery_.rangeLow = int(t[0]) - 1;
-            battery_.rangeHigh = int(t[2]) + 1;
-            battery_.position = 0;
+        if (!battery.visible) {
+            battery.visible = true;
+            battery.rangeLow = int(t[0]) - 1;
+            battery.rangeHigh = int(t[2]) + 1;
+            battery.position = 0;
         }
-        battery_.voltage = volts(s.batteryRaw);
-        battery_.position = int(s.batteryRaw);
-        battery_.status = FormatBatteryStatus();
-        if (low && battery_.audioAlarm)
+        battery.voltage = volts(s.batteryRaw);
+        battery.position = int(s.batteryRaw);
+        battery.status = FormatBatteryStatus();
+        if (low && battery.audioAlarm)
             s.soundRequest = 1;
         return;
     }
-    if (!batteryRequested_) {
-        battery_.visible = false;
+    if (!requested) {
+        battery.visible = false;
         return;
     }
-    battery_.visible = true;
-    battery_.voltage = volts(s.batteryRaw);
-    battery_.position = 0;
-    battery_.status = LoadLangString(kTextPowerSupplyConnected);
+    battery.visible = true;
+    battery.voltage = volts(s.batteryRaw);
+    battery.position = 0;
+    battery.status = LoadLangString(kTextPowerSupplyConnected);
+}
+
+void DriverConsole::updateBatteryWindow() { UpdateBatteryWindowState(battery_, batteryRequested_); }
+
+void DriverConsole::showAutodetectState(int show, int secondsLeft)
+{
+    if (!show) {
+        autodetect_.visible = false;
+        return;
+    }
+    const ArmStatus& s = *GetArmStatus();
+    autodetect_.visible = true;
+    autodetect_.detecting = s.probeId > kMaxProbeProfiles;
+    if (autodetect_.detecting) {
+        autodetect_.status = u"_detecting...";
+        autodetect_.okText = u"OK";
+        return;
+    }
+    const std::u16string name = s.probeId >= 1 ? GetProbeProfileRecord(s.probeId - 1)->probeName : std::u16string();
+    autodetect_.status = u"Probe " + platform::fromUtf8(std::to_string(s.probeId)) + u"  (" + name + u")";
+    autodetect_.okText = u"OK (" + platform::fromUtf8(std::to_string(secondsLeft)) + u")";
 }
 
 void DriverConsole::updateLimitsWindow(int limitBits)

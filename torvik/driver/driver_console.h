@@ -32,6 +32,18 @@ struct BatteryWindow {
     bool audioAlarm = true;
 };
 
+// The battery window's rule: shown on battery below the middle threshold, or on request (the
+// console's Battery command; the 32-bit driver has none).
+void UpdateBatteryWindowState(BatteryWindow& battery, bool requested);
+
+// The probe-autodetect window: detecting (no OK), or the probe found and the seconds left.
+struct AutodetectWindow {
+    bool visible = false;
+    bool detecting = false;
+    std::u16string status; // "_detecting..." or "Probe %i  (%s)"
+    std::u16string okText; // "OK" or "OK (%i)"
+};
+
 class DriverConsole {
 public:
     DriverConsole();
@@ -57,9 +69,15 @@ public:
     bool limitsWindowVisible() const { return limitsVisible_; }
     // Bit i: the axis-i icon of the limits window is shown.
     int limitIcons() const { return limitIcons_; }
-    bool autodetectWindowVisible() const { return autodetectVisible_; }
-    void setAutodetectWindowVisible(bool visible) { autodetectVisible_ = visible; }
+    bool autodetectWindowVisible() const { return autodetect_.visible; }
+    const AutodetectWindow& autodetectWindow() const { return autodetect_; }
+    void setAutodetectWindowVisible(bool visible) { autodetect_.visible = visible; }
+    // The core's autodetect display: hidden when `show` is 0, else the detected probe's texts.
+    void showAutodetectState(int show, int secondsLeft);
     void setLimitsAudio(bool on);
+    void setBatteryAudioAlarm(bool on) { battery_.audioAlarm = on; }
+    // The battery window closed by the user.
+    void batteryWindowClosed() { batteryRequested_ = false; battery_.visible = false; }
 
 private:
     void hideWindows();
@@ -72,7 +90,7 @@ private:
     BatteryWindow battery_;
     bool limitsVisible_ = false;
     int limitIcons_ = 0;
-    bool autodetectVisible_ = false;
+    AutodetectWindow autodetect_;
 };
 
 } // namespace torvik::driver

@@ -25,10 +25,20 @@ using torvik::driver::driverVariant;
 
 constexpr int32_t kFailed = -1;
 
+void serviceWindows()
+{
+    platform::exportBarrierVoid([] { torvik::driver::driverApp().serviceWindows(); }, "QuendaArm driver windows");
+}
+
+// Every export runs behind the barrier, between two looks of the driver's windows: the first
+// makes them (and the dialogs the call may open), the second shows what the call changed.
 template <typename Call>
 int32_t guarded(Call&& call)
 {
-    return platform::exportBarrier(kFailed, std::forward<Call>(call), "QuendaArm driver");
+    serviceWindows();
+    const int32_t r = platform::exportBarrier(kFailed, std::forward<Call>(call), "QuendaArm driver");
+    serviceWindows();
+    return r;
 }
 
 // A core operation under the driver's lock.

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -140,7 +141,8 @@ TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
 
 } // namespace
 
-// In process, with the tracker program below the plug-in's folder: the question, then poses in tracker coordinates.
+// In process, with the tracker program below the plug-in's folder: the question, then poses in
+// tracker coordinates, the transform applied once whichever side applies it.
 namespace {
 
 class QuendaArmTracker : public QuendaArmPlugin {
@@ -151,9 +153,7 @@ protected:
         pluginFolder_ = folder_ / "plugin";
         fs::create_directories(pluginFolder_ / "Tracker");
         std::ofstream(pluginFolder_ / "Tracker" / "QuendaTrackmate") << "";
-        std::ofstream(pluginFolder_ / "QDQuendaArm.ini")
-            << "[QUENDAARM.DLL]\nFILENAME=QuendaArm2.so\nBASEDIR=" << platform::nativePath(platform::executableFolder())
-            << "\n";
+        useDriver("QuendaArm2.so");
         trackerFile_ = platform::nativePath(trackerInfoFilePath());
         fs::create_directories(fs::path(trackerFile_).parent_path());
         previous_ = platform::setMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
@@ -167,6 +167,38 @@ protected:
         fs::remove(trackerFile_);
         QuendaArmPlugin::TearDown();
     }
+    void useDriver(const char* file)
+    {
+        std::ofstream(pluginFolder_ / "QDQuendaArm.ini") << "[QUENDAARM.DLL]\nFILENAME=" << file
+                                                         << "\nBASEDIR="
+                                                         << platform::nativePath(platform::executableFolder()) << "\n";
+    }
+    // The tracker file, enabled or not, with a transform that moves every point by `shift`.
+    void writeTrackerFile(bool enabled)
+    {
+        ArmToTrackerTransform t;
+        t.enabled = enabled;
+        for (int i = 0; i < 3; ++i)
+            t.transform[12 + i] = shift[i];
+        ASSERT_TRUE(WriteTrackerInfo(t));
+    }
+    // One connection's current position, translation only (the tests' transforms only shift).
+    std::array<double, 3> positionOnce(int reply)
+    {
+        CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+        EXPECT_TRUE(app.ready());
+        answer = reply;
+        std::array<double, 3> p{};
+        if (app.BeginArmWithCalibration(tab_.c_str()) != arm::QD_ARM_OK) {
+            ADD_FAILURE() << "no connection";
+            return p;
+        }
+        double pose[16];
+        EXPECT_EQ(app.GetCurrentPosition(pose, nullptr), arm::QD_ARM_OK);
+        EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
+        return {pose[12], pose[13], pose[14]};
+    }
+    static constexpr double shift[3] = {1000, -250, 40};
     fs::path pluginFolder_;
     std::string trackerFile_;
     platform::MessageBoxHandler previous_;
@@ -174,39 +206,77 @@ protected:
     int answer = platform::IDYES;
 };
 
-TEST_F(QuendaArmTracker, PosesComeInTrackerCoordinatesOnceConfirmed)
+// The Torvik driver reads the tracker file with its calibration and has no switch for it: the
+// plug-in leaves the transform to it, says so once, and asks its question before the driver reads.
+TEST_F(QuendaArmTracker, LeftToTheTorvikDriverWhichCannotSwitchItsCopyOff)
 {
-    ArmToTrackerTransform t;
-    t.enabled = true;
-    const double shift[3] = {1000, -250, 40};
-    t.transform[12] = shift[0], t.transform[13] = shift[1], t.transform[14] = shift[2];
-    ASSERT_TRUE(WriteTrackerInfo(t));
+    writeTrackerFile(false);
+    const std::array<double, 3> armCoordinates = positionOnce(platform::IDYES);
+    EXPECT_TRUE(boxes.empty()) << "no question for a disabled file";
 
-    CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
-    ASSERT_TRUE(app.ready());
-    ASSERT_TRUE(app.trackerAvailable());
-    answer = platform::IDCANCEL;
-    EXPECT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_FAILED) << "the tracker question cancelled";
-    answer = platform::IDYES;
-    ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
-    EXPECT_EQ(boxes.size(), 2u);
-    double arm[16], tracker[16];
-    uint8_t off = 0;
-    ASSERT_EQ(app.GetCurrentPosition(tracker, nullptr), arm::QD_ARM_OK);
-    ASSERT_TRUE(app.SetParameter("Tracker", &off));
-    ASSERT_EQ(app.GetCurrentPosition(arm, nullptr), arm::QD_ARM_OK);
+    writeTrackerFile(true);
+    ::testing::internal::CaptureStdout();
+    {
+        CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+        ASSERT_TRUE(app.trackerAvailable());
+        EXPECT_FALSE(app.trackerByPlugin());
+        answer = platform::IDCANCEL;
+        EXPECT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_FAILED) << "the tracker question cancelled";
+        EXPECT_EQ(app.IsConnected(), 0);
+        answer = platform::IDYES;
+        ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+        double pose[16];
+        ASSERT_EQ(app.GetCurrentPosition(pose, nullptr), arm::QD_ARM_OK);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pose[12 + i], armCoordinates[size_t(i)] + shift[i], 1e-9) << "applied once, by the driver";
+        EXPECT_EQ(app.BeginAcquisition(arm::CURRENT_POS), arm::QD_ARM_OK);
+        EXPECT_EQ(app.EndAcquisition(), arm::QD_ARM_OK);
+        EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
+    }
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string said = "leaves the transform to the driver";
+    ASSERT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said)) << "said once";
+    EXPECT_EQ(boxes.size(), 2u) << "asked at each connection, not again at the acquisition";
+
+    // Answered No before the driver read the file: arm coordinates, and the file is off for everyone.
+    const std::array<double, 3> declined = positionOnce(platform::IDNO);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(tracker[12 + i], arm[12 + i] + shift[i], 1e-9);
-    EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
-
-    // Answered No: the file is switched off for every later user.
-    CQDQuendaArmApp second(platform::fromNativePath(pluginFolder_.string()));
-    answer = platform::IDNO;
-    ASSERT_EQ(second.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+        EXPECT_NEAR(declined[size_t(i)], armCoordinates[size_t(i)], 1e-9);
     ArmToTrackerTransform back;
     ASSERT_TRUE(ReadTrackerInfo(back));
     EXPECT_FALSE(back.enabled);
-    EXPECT_EQ(second.EndArm(), arm::QD_ARM_OK);
+}
+
+// A driver with the switch: the plug-in turns the driver's copy off and applies the transform itself.
+TEST_F(QuendaArmTracker, AppliedByThePluginWhenTheDriverCanSwitchItsCopyOff)
+{
+    useDriver("QuendaArmStub.so");
+    writeTrackerFile(true);
+    CQDQuendaArmApp app(platform::fromNativePath(pluginFolder_.string()));
+    ASSERT_TRUE(app.ready());
+    EXPECT_TRUE(app.trackerByPlugin());
+    ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    void* stub = ::dlopen((platform::nativePath(platform::executableFolder()) + "/QuendaArmStub.so").c_str(),
+                          RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(stub, nullptr);
+    auto trackerOn = reinterpret_cast<int32_t (*)()>(::dlsym(stub, "StubArmDriver_TrackerOn"));
+    ASSERT_NE(trackerOn, nullptr);
+    EXPECT_EQ(trackerOn(), 0) << "the driver's copy switched off";
+    EXPECT_EQ(boxes.size(), 1u);
+    // The stub's pose (row-major translation 120, -45, 310) in tracker coordinates.
+    const double stubPosition[3] = {120, -45, 310};
+    double pose[16];
+    ASSERT_EQ(app.GetCurrentPosition(pose, nullptr), arm::QD_ARM_OK);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pose[12 + i], stubPosition[i] + shift[i], 1e-9);
+    uint8_t off = 0;
+    ASSERT_TRUE(app.SetParameter("Tracker", &off));
+    ASSERT_EQ(app.GetCurrentPosition(pose, nullptr), arm::QD_ARM_OK);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pose[12 + i], stubPosition[i], 1e-9) << "arm coordinates for the tracker program";
+    EXPECT_EQ(app.EndArm(), arm::QD_ARM_OK);
+    ::dlclose(stub);
 }
 
 } // namespace

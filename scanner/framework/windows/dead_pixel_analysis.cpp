@@ -21,9 +21,9 @@ bool IsSafeNameComponent(const std::u16string& name)
                         [](char16_t c) { return c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':'; });
 }
 
-unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y)
+unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y, int firstColumn)
 {
-    int x0 = std::max(x - 5, 2), y0 = std::max(y - 5, 2);
+    int x0 = std::max(x - 5, firstColumn), y0 = std::max(y - 5, 2);
     if (x0 + 11 >= width - 2)
         x0 = width - 13;
     if (y0 + 11 >= height - 2)
@@ -36,44 +36,47 @@ unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x
     return sum / 120;
 }
 
-void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report)
+void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report, const Imager& imager)
 {
+    const int width = imager.width, height = imager.height;
+    if (counts.size() < size_t(width) * height)
+        counts.resize(size_t(width) * height, 0);
     report += "--- " + path + " ---\n";
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         report += "Erreur : impossible d'ouvrir le fichier\n";
         return;
     }
-    std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size_t(kWidth) * kHeight]());
+    std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size_t(width) * height]());
     if (!image) {
         report += "Erreur : plus de m\u00e9moire\n";
         return;
     }
     in.seekg(kPixelOffset);
-    for (int stored = 0; stored < kHeight && in; ++stored)
-        in.read(reinterpret_cast<char*>(image.get()) + size_t(kHeight - 1 - stored) * kWidth, kWidth);
+    for (int stored = 0; stored < height && in; ++stored)
+        in.read(reinterpret_cast<char*>(image.get()) + size_t(height - 1 - stored) * width, width);
     char line[160];
-    for (int y = 2; y <= kHeight - 3; ++y)
-        for (int x = 2; x <= kWidth - 3; ++x) {
-            const uint8_t value = image[size_t(y) * kWidth + x];
+    for (int y = 2; y <= height - 3; ++y)
+        for (int x = imager.firstColumn; x <= width - 3; ++x) {
+            const uint8_t value = image[size_t(y) * width + x];
             if (value == 0)
                 continue;
-            ++counts[size_t(y) * kWidth + x];
+            ++counts[size_t(y) * width + x];
             std::snprintf(line, sizeof line,
                           "Pixel suspect d\u00e9tect\u00e9 en x=%d y=%d : valeur = %u, moyenne du bloc = %u\n", x, y,
-                          unsigned(value), ComputeNeighbourMean(image.get(), kWidth, kHeight, x, y));
+                          unsigned(value), ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn));
             report += line;
         }
     report += "\n";
 }
 
-std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report)
+std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report, const Imager& imager)
 {
     std::vector<DeadPixel> dead;
     char line[96];
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint8_t count = counts[size_t(y) * kWidth + x];
+    for (int y = 0; y < imager.height; ++y)
+        for (int x = 0; x < imager.width; ++x) {
+            const uint8_t count = counts[size_t(y) * imager.width + x];
             if (count == 0)
                 continue;
             std::snprintf(line, sizeof line, "Le point %d %d est mort (suspect %u fois)\n", x, y, unsigned(count));

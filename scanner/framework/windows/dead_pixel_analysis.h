@@ -16,6 +16,14 @@ inline constexpr int kMaxDeadPixels = 512;
 // The grabs' integration labels (1/x s) for the integration indexes 2, 4, 6, 8 and 10.
 extern const char* const kIntegrationLabels[5];
 
+// The imager a test examines: its size and the first column looked at. The first two rows and the
+// last two rows and columns are never looked at (the sensor's border).
+struct Imager {
+    int width = kWidth;
+    int height = kHeight;
+    int firstColumn = 2;
+};
+
 struct DeadPixel {
     int32_t column;
     int32_t row;
@@ -26,18 +34,20 @@ struct DeadPixel {
 bool IsSafeNameComponent(const std::u16string& name);
 
 // The mean of the 11 x 11 block around (x, y) without the pixel itself (sum / 120). The block starts
-// at x - 5, y - 5, not below 2, and at width - 13 (height - 13) where it would reach the last two
-// columns (rows).
-unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y);
+// at x - 5, y - 5, not below `firstColumn` (columns) and 2 (rows), and at width - 13 (height - 13)
+// where it would reach the last two columns (rows).
+unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y, int firstColumn = 2);
 
 // Reads one grabbed image (rows bottom first from kPixelOffset) and counts every non-zero pixel of
-// rows 2..1085 and columns 2..2045 in `counts` (kWidth x kHeight bytes); the report gets its lines.
-// An image that cannot be opened adds its error line and no counts.
-void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report);
+// rows 2..height - 3 and columns firstColumn..width - 3 in `counts` (width x height bytes, row by
+// row from the top left); the report gets its lines. An image that cannot be opened adds its error
+// line and no counts.
+void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report,
+                  const Imager& imager = {});
 
 // Every pixel with a count, row by row: its conclusion line in the report; the first kMaxDeadPixels
 // of them are returned.
-std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report);
+std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report, const Imager& imager = {});
 
 // The ".dpx" file: the count, then one "column row" line a pixel.
 std::string DeadPixelFileText(const std::vector<DeadPixel>& pixels);

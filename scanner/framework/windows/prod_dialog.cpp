@@ -34,8 +34,8 @@ int Ask(QWidget* owner, const std::string& text, unsigned flags)
 
 } // namespace
 
-QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent)
-    : CQD_Dialog(11000, parent, nullptr), m_Application(application)
+QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, ProductionTestSettings settings)
+    : CQD_Dialog(11000, parent, nullptr), m_Application(application), m_Settings(std::move(settings))
 {
     setWindowTitle(QStringLiteral("Fonctions production"));
     auto* label = new QLabel(QStringLiteral("Num\u00e9ro de s\u00e9rie :"), this);
@@ -82,7 +82,8 @@ void QD_ProdDialog::OnDetectDeadPixels()
     if (!ConnectSensor())
         return;
     const std::u16string serial = m_Serial->text().toStdU16String();
-    const std::u16string sensor = m_Application.Calibration().m_TypeCapteur;
+    const std::u16string sensor =
+        m_Settings.model.empty() ? std::u16string(m_Application.Calibration().m_TypeCapteur) : m_Settings.model;
     // Both names go into folder and file names, and the folder may be deleted whole: a name that
     // could lead elsewhere is never used.
     if (!deadpixels::IsSafeNameComponent(serial) || !deadpixels::IsSafeNameComponent(sensor)) {
@@ -115,13 +116,16 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     std::filesystem::create_directories(Native(m_TestFolder), error);
 
     ScannerDevice& device = *m_Device;
-    // The grabs are raw images: the sensor's dead-pixel list stays as it is until the operator agrees
-    // with the new one.
+    // The grabs are raw images. The sensor's dead-pixel list stays as it is until the operator agrees
+    // with the new one, unless the line empties it for the grabs.
     device.EnableHardwareFilter(false);
+    if (m_Settings.clearSensorList)
+        device.SetDeadPixels(0, nullptr, nullptr);
+    device.ReadBackVideoSettings();
     const uint8_t laser = device.GetLaserPowerIndex(), integration = device.GetIntegrationTimeIndex();
     const uint8_t threshold = device.GetThreshold();
     device.SetLaserPower(6);
-    device.SetThresholds(100);
+    device.SetThresholds(m_Settings.threshold);
     std::vector<std::string> images;
     const std::u16string grab = platform::joinPath(m_TestFolder, u"VIDEO.BMP");
     for (int k = 1; k <= 5; ++k) {
@@ -130,7 +134,7 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
         device.GrabImageToBitmap(grab);
         device.GrabImageToBitmap(grab);
         char name[400];
-        std::snprintf(name, sizeof name, "%s PLmax LUT%u TI%s.bmp", platform::toUtf8(base).c_str(), 100u,
+        std::snprintf(name, sizeof name, "%s PLmax LUT%u TI%s.bmp", platform::toUtf8(base).c_str(), unsigned(m_Settings.threshold),
                       kIntegrationLabels[k - 1]);
         const std::string image = platform::nativePath(platform::joinPath(m_TestFolder, platform::fromUtf8(name)));
         std::filesystem::rename(Native(grab), image, error);
@@ -142,12 +146,13 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     device.SetThresholds(threshold);
     device.EnableHardwareFilter(true);
 
-    std::vector<uint8_t> counts(size_t(kWidth) * kHeight, 0);
+    const Imager& imager = m_Settings.imager;
+    std::vector<uint8_t> counts(size_t(imager.width) * imager.height, 0);
     std::string report;
     for (const std::string& image : images)
-        AnalyseImage(image, counts, report);
+        AnalyseImage(image, counts, report, imager);
     report += "\n--- Conclusions ---\n";
-    const std::vector<DeadPixel> dead = Conclude(counts, report);
+    const std::vector<DeadPixel> dead = Conclude(counts, report, imager);
     const std::u16string reportPath = platform::joinPath(m_TestFolder, u"Rapport.txt");
     platform::replaceFile(platform::nativePath(reportPath), report);
     const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");

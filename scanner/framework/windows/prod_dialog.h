@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ui/dialog.h"
+#include "scanner/framework/windows/dead_pixel_analysis.h"
 
 #include <functional>
 #include <string>
@@ -10,6 +11,18 @@ class CQD_ScannerBase;
 class QLineEdit;
 class QPushButton;
 class ScannerDevice;
+
+// What a plug-in line changes of the test: its imager, the model code of the folder and file names,
+// the LUT threshold of the grabs and whether the grabs are taken with the sensor's list emptied.
+struct ProductionTestSettings {
+    deadpixels::Imager imager;
+    // Empty: the calibration's sensor type.
+    std::u16string model;
+    uint8_t threshold = 100;
+    // Empties the sensor's dead-pixel list before the grabs, so that no pixel is corrected in them;
+    // the list then stays empty unless the operator agrees with the new one.
+    bool clearSensorList = false;
+};
 
 // Opened modally from the scanner properties' "Production" button. The operator types the serial
 // number and runs "Détection DPX...": five raw images at full laser power, every lit pixel a
@@ -24,7 +37,7 @@ public:
     };
 
     // The application outlives the dialog; the device object is borrowed from it.
-    QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent);
+    QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, ProductionTestSettings settings = {});
 
     bool ConnectSensor();
     void OnDetectDeadPixels();
@@ -44,6 +57,7 @@ private:
     bool RunTest(const std::u16string& sensor, const std::u16string& serial);
 
     CQD_ScannerBase& m_Application; // outlives the dialog
+    ProductionTestSettings m_Settings;
     ScannerDevice* m_Device = nullptr; // the plug-in's, borrowed
     QLineEdit* m_Serial = nullptr;
     QPushButton* m_Detect = nullptr;

@@ -29,6 +29,8 @@ public:
     virtual uint8_t GetLaserPowerIndex() const { return 0; }
     virtual uint8_t GetThreshold() const { return 0; }
     virtual void EnableHardwareFilter(bool) { }
+    // Reads the device's current laser power, integration and threshold into what the getters answer.
+    virtual void ReadBackVideoSettings() { }
     // Replaces the sensor's dead-pixel list by `count` columns and rows (null arrays with 0: none).
     virtual void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows)
     {

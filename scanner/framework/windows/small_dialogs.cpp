@@ -53,35 +53,48 @@ QPushButton* Button(QWidget* parent, int id, const QString& text, const QRect& g
 
 // Scanner properties.
 
+namespace {
+const std::vector<CQD_DialogScannerProperties::Row> kFrameworkRows = {
+    {CQD_DialogScannerProperties::idModel, "Model:"},
+    {CQD_DialogScannerProperties::idSerial, "Serial Number:"},
+    {CQD_DialogScannerProperties::idDate, "Calibration Date:"},
+    {CQD_DialogScannerProperties::idTemperature, "Temperature (\u00b0C):"},
+    {CQD_DialogScannerProperties::idFirmware, "Firmware:"},
+    {CQD_DialogScannerProperties::idApi, "API:"},
+    {CQD_DialogScannerProperties::idSoftware, "Software:"},
+    {CQD_DialogScannerProperties::idBoard, "Board:"}};
+} // namespace
+
 CQD_DialogScannerProperties::CQD_DialogScannerProperties(CQD_ScannerBase& application, QWidget* parent)
-    : CQD_Dialog(11013, parent, nullptr), m_Application(application)
+    : CQD_DialogScannerProperties(application, parent, kFrameworkRows, idTemperature)
+{
+}
+
+CQD_DialogScannerProperties::CQD_DialogScannerProperties(CQD_ScannerBase& application, QWidget* parent,
+                                                         const std::vector<Row>& rows, int temperatureId)
+    : CQD_Dialog(11013, parent, nullptr), m_Application(application), m_TemperatureId(temperatureId)
 {
     setWindowTitle(QStringLiteral("Scanner properties"));
-    const struct {
-        int id;
-        const char* label;
-    } rows[8] = {{idModel, "Model:"},           {idSerial, "Serial Number:"},
-                 {idDate, "Calibration Date:"}, {idTemperature, "Temperature (\u00b0C):"},
-                 {idFirmware, "Firmware:"},     {idApi, "API:"},
-                 {idSoftware, "Software:"},     {idBoard, "Board:"}};
-    for (int i = 0; i < 8; ++i) {
-        Text(this, QString::fromUtf8(rows[i].label), QRect(10, 10 + 28 * i, 130, 22));
-        Add<QLineEdit>(this, rows[i].id, QRect(144, 10 + 28 * i, 200, 22))->setReadOnly(true);
+    const int n = int(rows.size());
+    for (int i = 0; i < n; ++i) {
+        Text(this, QString::fromUtf8(rows[size_t(i)].label), QRect(10, 10 + 28 * i, 130, 22));
+        Add<QLineEdit>(this, rows[size_t(i)].id, QRect(144, 10 + 28 * i, 200, 22))->setReadOnly(true);
     }
-    QCheckBox* continuous = Add<QCheckBox>(this, idContinuous, QRect(10, 238, 300, 22));
+    const int y = 14 + 28 * n;
+    QCheckBox* continuous = Add<QCheckBox>(this, idContinuous, QRect(10, y, 300, 22));
     continuous->setText(QStringLiteral("Allow continuous acquisition mode"));
     continuous->hide();
-    QCheckBox* led = Add<QCheckBox>(this, idLed, QRect(10, 262, 300, 22));
+    QCheckBox* led = Add<QCheckBox>(this, idLed, QRect(10, y + 24, 300, 22));
     led->setText(QStringLiteral("Switch the LED on"));
     connect(led, &QCheckBox::clicked, this,
             [this, led] { m_Application.SetBlueLED(uint8_t(led->isChecked() ? 1 : 0)); });
-    QPushButton* production = Button(this, idProduction, QStringLiteral("Production"), QRect(10, 292, 100, 26));
+    QPushButton* production = Button(this, idProduction, QStringLiteral("Production"), QRect(10, y + 54, 100, 26));
     production->hide();
     connect(production, &QPushButton::clicked, this, [this] { m_Application.RunProductionDialog(this); });
-    QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(254, 292, 90, 26));
+    QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(254, y + 54, 90, 26));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    resize(354, 328);
+    resize(354, y + 90);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 }
@@ -91,8 +104,20 @@ void CQD_DialogScannerProperties::SetProperties(const QString& model, const QStr
                                                 const QString& board, bool allowContinuous, bool led,
                                                 const QString& temperature)
 {
-    const QString texts[8] = {model, serial, date, firmware, software, api, board, temperature};
-    std::copy(std::begin(texts), std::end(texts), m_Texts);
+    SetTexts({{idModel, model},
+              {idSerial, serial},
+              {idDate, date},
+              {idFirmware, firmware},
+              {idSoftware, software},
+              {idApi, api},
+              {idBoard, board},
+              {idTemperature, temperature}},
+             allowContinuous, led);
+}
+
+void CQD_DialogScannerProperties::SetTexts(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led)
+{
+    m_Texts = std::move(texts);
     m_AllowContinuous = allowContinuous;
     m_Led = led;
 }
@@ -100,9 +125,9 @@ void CQD_DialogScannerProperties::SetProperties(const QString& model, const QStr
 bool CQD_DialogScannerProperties::OnInitDialog()
 {
     CQD_Dialog::OnInitDialog();
-    const int ids[8] = {idModel, idSerial, idDate, idFirmware, idSoftware, idApi, idBoard, idTemperature};
-    for (int i = 0; i < 8; ++i)
-        static_cast<QLineEdit*>(Control(ids[i]))->setText(m_Texts[i]);
+    for (const auto& [id, text] : m_Texts)
+        if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
+            edit->setText(text);
     static_cast<QCheckBox*>(Control(idContinuous))->setChecked(m_AllowContinuous);
     static_cast<QCheckBox*>(Control(idLed))->setChecked(m_Led);
     // Production mode alone offers the production functions; F12 shows them for a technician.
@@ -111,16 +136,20 @@ bool CQD_DialogScannerProperties::OnInitDialog()
     return true;
 }
 
-void CQD_DialogScannerProperties::OnTimer()
+QString CQD_DialogScannerProperties::TemperatureText()
 {
     double first = -1000, second = -1000;
     if (ScannerDevice* device = m_Application.Device())
         device->GetTemperatures(first, second);
-    auto* edit = static_cast<QLineEdit*>(Control(idTemperature));
     if (first != -1000)
-        edit->setText(QString::asprintf("%.1f\u00b0C / %.1f\u00b0C", first, second));
-    else
-        edit->setText(QString::fromStdU16String(ScannerString(kStringNotAvailable)));
+        return QString::asprintf("%.1f\u00b0C / %.1f\u00b0C", first, second);
+    return QString::fromStdU16String(ScannerString(kStringNotAvailable));
+}
+
+void CQD_DialogScannerProperties::OnTimer()
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(Control(m_TemperatureId)))
+        edit->setText(TemperatureText());
 }
 
 void CQD_DialogScannerProperties::timerEvent(QTimerEvent* event)

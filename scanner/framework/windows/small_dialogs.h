@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CQD_ScannerBase;
 class QLabel;
@@ -39,6 +41,12 @@ public:
     static constexpr int kTemperatureTimer = 1;
     static constexpr int kTemperaturePeriodMs = 2000;
 
+    // One read-only text of the dialog: its edit's id and its label, in the order shown.
+    struct Row {
+        int id;
+        const char* label;
+    };
+
     // The application outlives the dialog.
     CQD_DialogScannerProperties(CQD_ScannerBase& application, QWidget* parent);
 
@@ -47,10 +55,18 @@ public:
                        bool led, const QString& temperature);
     bool AllowContinuous() const { return m_AllowContinuous; }
     bool Led() const { return m_Led; }
-    // The timer's tick: the device's temperatures, or "Not available".
+    // The timer's tick: the temperature field gets TemperatureText().
     void OnTimer();
 
 protected:
+    // A plug-in line's own texts: `rows` in the order shown, the temperature's edit among them.
+    CQD_DialogScannerProperties(CQD_ScannerBase& application, QWidget* parent, const std::vector<Row>& rows,
+                                int temperatureId);
+    // The texts by edit id, and the two flags.
+    void SetTexts(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led);
+    // The device's two temperatures, or "Not available" without a device or a reading.
+    virtual QString TemperatureText();
+
     bool OnInitDialog() override;
     void OnOK() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,7 +75,8 @@ protected:
 
 private:
     CQD_ScannerBase& m_Application; // outlives the dialog
-    QString m_Texts[8];
+    int m_TemperatureId;
+    std::vector<std::pair<int, QString>> m_Texts; // by edit id
     bool m_AllowContinuous = false;
     bool m_Led = false;
     QBasicTimer m_Timer;

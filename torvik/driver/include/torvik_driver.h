@@ -14,6 +14,18 @@
  * trigger when a joint comes back within its limits, 512 a joint beyond its limits (the pose and
  * the other events are then not evaluated).
  *
+ * Windows and threads: call every function from one thread. When that thread runs the host's Qt
+ * application (a QApplication), the driver shows its windows there: QuendaArm2 its hidden console
+ * window ("QuendaArm Console"; closed by hand it only hides) and its joint-limits, battery and
+ * probe-autodetect windows, QuendaArm its battery window (low battery only) and its open-port and
+ * approach dialog ("QuendaArm - Reset dialog"). They are made by the first call on that thread,
+ * updated after every call and by the host's event loop, and destroyed when the library is
+ * unloaded. AprePorta of QuendaArm runs its dialog modally; the approach dialog (a 2 s hold of
+ * button 2) opens beside the polling, which goes on. Without a Qt application nothing is shown
+ * and the dialogs take the values stored in the driver's settings ("COM"/"Name", "TAB"/"Name",
+ * "CAPPS"/"cappsAvvicinamento"). There is no tray icon: Linux gives a library no notification
+ * area. QuendaArm polls the arm on a thread of its own between ResetEncoder and ChiudePorta.
+ *
  * Results: 0 success; negative codes as listed below.
  */
 #ifndef TORVIK_DRIVER_H

@@ -1,0 +1,362 @@
+// QDCorvel's properties dialog and production test on the simulated head, as the operator drives them.
+#include "scanner/corvel/corvel_app.h"
+#include "scanner/corvel/corvel_windows.h"
+
+#include "framework/calibration/calibration.h"
+#include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "framework/config/setting_access.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/qt/message_window.h"
+#include "platform/text.h"
+#include "platform/udp_socket.h"
+#include "testing/corvel_sim/corvel_sim.h"
+#include "testing/simulated_setup/simulated_setup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "Cbc.cal" is a Corvel Blue CBC70 (type 13) with a default LUT threshold of 30.
+class WindowsCorvelApp : public CQDCorvelApp {
+protected:
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
+    {
+        if (name != u"Cbc.cal")
+            return false;
+        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479},
+                                                     u"Corvel Blue CBC70");
+        calibration.Copy(*made);
+        calibration.m_ModelNumber = 13;
+        calibration.m_SerialNumber = u"CB-77";
+        calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 120;
+        calibration.m_VideoDefaults.DefaultLaserPower = 2;
+        calibration.m_VideoDefaults.DefaultLUTThreshold = 30;
+        calibration.m_VideoDefaults.StripeWidth = 0.4;
+        return true;
+    }
+};
+
+uint16_t freePort()
+{
+    auto s = platform::UdpSocket::open();
+    s->bind({platform::kAnyAddress, 0});
+    return s->localPort();
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CorvelWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
+    static void TearDownTestSuite()
+    {
+        delete setup;
+        setup = nullptr;
+    }
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("corvel-windows-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
+        const uint16_t strip = freePort(), frame = freePort();
+        head.setDataPorts(strip, frame);
+        setenv("QUENDA_CORVEL_ADDRESS", "127.0.0.1", 1);
+        setenv("QUENDA_CORVEL_DEVICE_PORT", std::to_string(head.commandPort()).c_str(), 1);
+        setenv("QUENDA_CORVEL_STRIP_PORT", std::to_string(strip).c_str(), 1);
+        setenv("QUENDA_CORVEL_FRAME_PORT", std::to_string(frame).c_str(), 1);
+        setenv("QUENDA_CORVEL_LOCAL_PORT", "0", 1);
+        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Cbc.cal")));
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        ASSERT_TRUE(app.Install(&host));
+        ASSERT_EQ(app.BeginSensor(), 1);
+        app.SetSensorState(true);
+    }
+    void TearDown() override
+    {
+        app.EndSensor();
+        app.Uninstall(true);
+        fs::remove_all(folder);
+    }
+    fs::path Level(int level) const { return platform::nativePath(QD_GetHardwarePath(level)); }
+
+    // The production test on its dialog, as the operator runs it with this serial number.
+    void RunTest(QD_ProdDialog& dialog, const QString& serial)
+    {
+        dialog.SetGrabPause(0);
+        dialog.SetReportOpener([this](const std::u16string& path) { opened = path; });
+        dialog.Create();
+        static_cast<QLineEdit*>(dialog.Control(QD_ProdDialog::idSerial))->setText(serial);
+        auto* detect = static_cast<QPushButton*>(dialog.Control(QD_ProdDialog::idDetect));
+        ASSERT_TRUE(detect->isEnabled());
+        detect->click();
+    }
+    // The dead pixels the head's flash holds, as (column, row).
+    std::vector<std::pair<int, int>> FlashDeadPixels() const
+    {
+        std::vector<std::pair<int, int>> pixels;
+        for (uint32_t e : head.flashDeadPixels())
+            pixels.emplace_back(int(e & 0xFFFF), int(e >> 16));
+        return pixels;
+    }
+
+    static simulated::SimulatedSetup* setup;
+    fs::path folder;
+    corvelsim::CorvelSim head;
+    QWidget host;
+    WindowsCorvelApp app;
+    std::u16string opened;
+};
+simulated::SimulatedSetup* CorvelWindows::setup = nullptr;
+
+} // namespace
+
+TEST_F(CorvelWindows, ProductionTestFindsTheLitPixelsOfTheImagerAndStoresThemAfterYes)
+{
+    // The head's integration code at the third image (index 6): pixel (300, 200) lights from there on.
+    ASSERT_EQ(app.Ecu()->SetIntegrationTimeIndex(6), 0);
+    const uint16_t tiAtSix = head.state().ti;
+    ASSERT_EQ(app.Ecu()->SetIntegrationTimeIndex(4), 0);
+    ASSERT_GT(head.state().ti, tiAtSix) << "longer integration times have larger codes";
+    app.Ecu()->SetLaserPower(6);
+    const uint8_t fullPower = head.state().laserPower;
+    app.Ecu()->SetLaserPower(3);
+    ASSERT_NE(head.state().laserPower, fullPower);
+    app.Ecu()->SetThresholds(44);
+    app.Ecu()->WriteDeadPixels(1, std::vector<int32_t>{5}.data(), std::vector<int32_t>{6}.data());
+    ASSERT_EQ(FlashDeadPixels().size(), 1u);
+
+    std::atomic<int> grabs{0}, otherSettings{0};
+    head.setRawPixels([&](uint32_t row, uint32_t column, const corvelsim::HeadState& s) -> uint8_t {
+        // Taken at full laser power and the calibration's threshold.
+        grabs += row == 0 && column == 0;
+        otherSettings += s.laserPower != fullPower || (s.thresholds & 0xFF) != 30;
+        if (row == 50 && column == 100)
+            return 90;
+        if (row == 200 && column == 300)
+            return s.ti <= tiAtSix ? 40 : 0;
+        // The border is never looked at: columns 0..8, 750, 751 and rows 0, 1, 478, 479.
+        if (column == 8 || column == 750 || column == 751 || row == 1 || row == 478 || row == 0 || row == 479)
+            return 255;
+        return 0;
+    });
+
+    platform::ScopedMessageBoxAnswer answer(platform::IDYES);
+    QD_ProdDialog dialog(app, nullptr, CorvelProductionTest(app.Calibration()));
+    RunTest(dialog, QStringLiteral("1234"));
+
+    EXPECT_EQ(grabs.load(), 10) << "two grabs at each of the five integration times";
+    EXPECT_EQ(otherSettings.load(), 0);
+    const fs::path test = Level(2) / "CBC70-1234";
+    for (const char* label : {"125", "250", "500", "1000", "2000"})
+        EXPECT_TRUE(fs::exists(test / (std::string("CBC70-1234 PLmax LUT30 TI") + label + ".bmp"))) << label;
+    EXPECT_EQ(fs::file_size(test / "CBC70-1234 PLmax LUT30 TI125.bmp"), 1078u + 752u * 480u);
+    const std::string report = ReadText(test / "Rapport.txt");
+    EXPECT_EQ(platform::nativePath(opened), (test / "Rapport.txt").string());
+    EXPECT_NE(report.find("Pixel suspect d\u00e9tect\u00e9 en x=100 y=50 : valeur = 90, moyenne du bloc = 0\n"),
+              std::string::npos);
+    for (const char* border : {"x=8 ", "x=750", "x=751", "y=0 ", "y=1 ", "y=478", "y=479"})
+        EXPECT_EQ(report.find(border), std::string::npos) << border;
+    const std::string conclusions = "\n--- Conclusions ---\nLe point 100 50 est mort (suspect 5 fois)\n"
+                                    "Le point 300 200 est mort (suspect 3 fois)\n";
+    ASSERT_GE(report.size(), conclusions.size());
+    EXPECT_EQ(report.substr(report.size() - conclusions.size()), conclusions);
+    EXPECT_EQ(ReadText(Level(1) / "Calibration" / "CBC70-1234.dpx"), "2\n100 50\n300 200\n");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_EQ(FlashDeadPixels(), (std::vector<std::pair<int, int>>{{100, 50}, {300, 200}}));
+
+    // The head's settings come back.
+    EXPECT_EQ(app.Ecu()->GetLaserPowerIndex(), 3);
+    EXPECT_EQ(app.Ecu()->GetIntegrationTimeIndex(), 4);
+    EXPECT_EQ(app.Ecu()->GetThreshold(), 44);
+    EXPECT_EQ(head.state().thresholds & 0xFF, 44);
+    dialog.close();
+}
+
+TEST_F(CorvelWindows, ProductionTestWithManySuspectsKeepsTheFirstOnesAndNoLeavesTheHeadWithoutAList)
+{
+    // 600 lit pixels: rows 10..15, columns 20..119.
+    head.setRawPixels([](uint32_t row, uint32_t column, const corvelsim::HeadState&) -> uint8_t {
+        return row >= 10 && row < 16 && column >= 20 && column < 120 ? 200 : 0;
+    });
+    app.Ecu()->WriteDeadPixels(1, std::vector<int32_t>{5}.data(), std::vector<int32_t>{6}.data());
+    {
+        platform::ScopedMessageBoxAnswer answer(platform::IDYES);
+        QD_ProdDialog dialog(app, nullptr, CorvelProductionTest(app.Calibration()));
+        RunTest(dialog, QStringLiteral("9"));
+        const std::string report = ReadText(Level(2) / "CBC70-9" / "Rapport.txt");
+        size_t dead = 0;
+        for (size_t at = report.find("est mort"); at != std::string::npos; at = report.find("est mort", at + 1))
+            ++dead;
+        EXPECT_EQ(dead, 600u) << "the report names every one";
+        const std::string dpx = ReadText(Level(1) / "Calibration" / "CBC70-9.dpx");
+        EXPECT_EQ(dpx.substr(0, 4), "512\n");
+        EXPECT_EQ(std::count(dpx.begin(), dpx.end(), '\n'), 513);
+        EXPECT_NE(dpx.find("\n119 14\n"), std::string::npos) << "row order: the 512th is (31, 15)";
+        EXPECT_NE(dpx.find("\n31 15\n"), std::string::npos);
+        EXPECT_EQ(dpx.find("\n32 15\n"), std::string::npos);
+        EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (512 points morts) ?");
+        // The head's table holds 511 pixels and its end entry.
+        const auto stored = FlashDeadPixels();
+        ASSERT_EQ(stored.size(), 511u);
+        EXPECT_EQ(stored.front(), std::make_pair(20, 10));
+        EXPECT_EQ(stored.back(), std::make_pair(30, 15));
+    }
+
+    // Again with the folder in place (deleted through the file system after Yes), then No to the conclusions.
+    std::ofstream(Level(2) / "CBC70-9" / "old.txt") << "old";
+    int asked = 0;
+    platform::MessageBoxHandler previous = platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        ++asked;
+        return r.text.find(u"existe d\u00e9j\u00e0") != std::u16string::npos ? platform::IDYES : platform::IDNO;
+    });
+    QD_ProdDialog dialog(app, nullptr, CorvelProductionTest(app.Calibration()));
+    RunTest(dialog, QStringLiteral("9"));
+    platform::setMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(fs::exists(Level(2) / "CBC70-9" / "old.txt"));
+    EXPECT_TRUE(fs::exists(Level(2) / "CBC70-9" / "Rapport.txt"));
+    EXPECT_TRUE(fs::exists(Level(1) / "Calibration" / "CBC70-9.dpx"));
+    EXPECT_TRUE(FlashDeadPixels().empty()) << "emptied for the grabs and left so";
+    dialog.close();
+}
+
+TEST(CorvelWindowNames, ModelCodesAndProductionSettingsFollowTheCalibration)
+{
+    const struct {
+        int32_t type;
+        const char16_t* code;
+        const char16_t* name;
+    } cases[] = {{9, u"CVL120", u"Corvel Lite CVL120"},
+                 {12, u"CB120", u"Corvel Blue CB120"},
+                 {13, u"CBC70", u"Corvel Blue CBC70"},
+                 {6, u"CV120", u"Corvel CV120"},
+                 {0, u"CV120", u"Corvel CV120"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CorvelModelCode(c.type), c.code) << c.type;
+        EXPECT_EQ(CorvelModelName(c.type), c.name) << c.type;
+    }
+    CQD_Calibration calibration;
+    calibration.m_ModelNumber = 12;
+    calibration.m_VideoDefaults.DefaultLUTThreshold = 30;
+    const ProductionTestSettings s = CorvelProductionTest(calibration);
+    EXPECT_EQ(s.model, u"CB120");
+    EXPECT_TRUE(s.clearSensorList);
+    EXPECT_EQ(s.imager.width, 752);
+    EXPECT_EQ(s.imager.height, 480);
+    EXPECT_EQ(s.imager.firstColumn, 9);
+    EXPECT_EQ(s.threshold, 30);
+}
+
+TEST_F(CorvelWindows, PropertiesShowTheHeadAndKeepTheFlagsOnlyAfterOK)
+{
+    ASSERT_TRUE(QD_SetSensorConfigBlueLed(false));
+    ASSERT_TRUE(QD_SetSensorConfigContinuousModeAvailable(false));
+    QString texts[7];
+    uint8_t ledWhileOpen = 0;
+    const int ids[7] = {CCorvelPropertiesDialog::idModel,    CCorvelPropertiesDialog::idSerial,
+                        CCorvelPropertiesDialog::idDate,     CCorvelPropertiesDialog::idFpga,
+                        CCorvelPropertiesDialog::idFirmware, CCorvelPropertiesDialog::idApi,
+                        CCorvelPropertiesDialog::idTemperature};
+    bool productionShown = true;
+    // The modal dialog answers itself: reads its texts, ticks the LED box (the head follows at once), then OK.
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<CCorvelPropertiesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < 7; ++i)
+            texts[i] = static_cast<QLineEdit*>(dialog->Control(ids[i]))->text();
+        productionShown = dialog->Control(CQD_DialogScannerProperties::idProduction)->isVisible();
+        static_cast<QCheckBox*>(dialog->Control(CQD_DialogScannerProperties::idLed))->click();
+        ledWhileOpen = head.state().led;
+        static_cast<QPushButton*>(dialog->Control(CQD_DialogScannerProperties::idOK))->click();
+    });
+    app.PropertiesWindow(&host);
+    EXPECT_EQ(texts[0], QStringLiteral("Corvel Blue CBC70"));
+    EXPECT_EQ(texts[1], QStringLiteral("CB-77"));
+    EXPECT_EQ(texts[2], QStringLiteral("01/02/2020"));
+    // The head's version bytes 0x0A (FPGA) and 0x13 (firmware), five bits major and three minor; the
+    // device library's own 1.3.
+    EXPECT_EQ(texts[3], QStringLiteral("1.2"));
+    EXPECT_EQ(texts[4], QStringLiteral("2.3"));
+    EXPECT_EQ(texts[5], QStringLiteral("1.3"));
+    EXPECT_EQ(texts[6], QStringLiteral("30.0\u00b0C"));
+    EXPECT_FALSE(productionShown) << "outside production mode";
+    EXPECT_EQ(ledWhileOpen, 1);
+    EXPECT_TRUE(QD_GetSensorConfigBlueLed()) << "stored after OK";
+    EXPECT_EQ(head.state().led, 1);
+
+    // Closed without OK: the stored flag stays and the LED returns to it.
+    QTimer::singleShot(50, [&] {
+        auto* dialog = dynamic_cast<CCorvelPropertiesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        static_cast<QCheckBox*>(dialog->Control(CQD_DialogScannerProperties::idLed))->click();
+        ledWhileOpen = head.state().led;
+        dialog->reject();
+    });
+    app.PropertiesWindow(&host);
+    EXPECT_EQ(ledWhileOpen, 0);
+    EXPECT_TRUE(QD_GetSensorConfigBlueLed());
+    EXPECT_EQ(head.state().led, 1);
+}
+
+TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProduction)
+{
+    CCorvelPropertiesDialog dialog(app, nullptr);
+    dialog.SetProperties("m", "s", "d", "f", "g", "a", false, false, "?");
+    dialog.Create();
+    auto* temperature = static_cast<QLineEdit*>(dialog.Control(CCorvelPropertiesDialog::idTemperature));
+    head.setTemperatureCode(110);
+    dialog.OnTimer();
+    const QString first = temperature->text();
+    EXPECT_TRUE(first.endsWith(QStringLiteral("\u00b0C"))) << first.toStdString();
+    EXPECT_NE(first, QStringLiteral("30.0\u00b0C")) << "read again at each tick";
+
+    head.setReplyFault(corvelsim::ReplyFault::Silent, 0, -1);
+    dialog.OnTimer();
+    EXPECT_EQ(temperature->text(), QStringLiteral("Not available")) << "the head stopped answering";
+    head.setReplyFault(corvelsim::ReplyFault::None, 0, 0);
+    app.EndSensor();
+    dialog.OnTimer();
+    EXPECT_EQ(temperature->text(), QStringLiteral("Not available")) << "no device layer";
+
+    QWidget* production = dialog.Control(CQD_DialogScannerProperties::idProduction);
+    EXPECT_TRUE(production->isHidden());
+    QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QApplication::sendEvent(dialog.Control(CQD_DialogScannerProperties::idLed), &f12);
+    EXPECT_FALSE(production->isHidden()) << "for this dialog only";
+    CCorvelPropertiesDialog next(app, nullptr);
+    next.Create();
+    EXPECT_TRUE(next.Control(CQD_DialogScannerProperties::idProduction)->isHidden());
+    next.close();
+    dialog.close();
+    EXPECT_EQ(CorvelPropertiesTitle(QStringLiteral("FR")), QStringLiteral("Propri\u00e9t\u00e9s du Corvel"));
+}
