@@ -12,9 +12,9 @@ using trackmate::formatText;
 
 namespace {
 
-constexpr int32_t kArmStarted = 1;
-constexpr int32_t kArmLost = -1;
-constexpr int32_t kTouchProbeMode = 2;
+constexpr int32_t kArmStarted = arm::QD_ARM_OK;
+constexpr int32_t kArmLost = arm::QD_ARM_FAILED;
+constexpr int32_t kTouchProbeMode = arm::TOUCH_PROBE;
 constexpr size_t kMainButton = 1, kAuxiliaryButton = 0;
 constexpr double kGreenLimit = 0.02, kOrangeLimit = 0.03; // mm
 constexpr size_t kBoldFromPoints = 10;
@@ -143,8 +143,8 @@ void CArmDlg::ArmPollingThread()
 bool CArmDlg::PollOnce()
 {
     const core::ArmFunctions& f = m_Binding->functions;
-    double pose[16] = {};
-    uint8_t buttons[3] = {};
+    double pose[arm::kPoseSize] = {};
+    uint8_t buttons[arm::kButtonCount] = {};
     const int32_t result = f.GetTriggeredPosition(pose, buttons);
     const uint64_t generation = m_PollGeneration;
     if (result == kArmLost) {
@@ -165,6 +165,10 @@ bool CArmDlg::PollOnce()
     double diameter = 0;
     if (f.GetParameter("ProbeDiameter", &diameter))
         m_ProbeDiameter = diameter;
+    // A cycle without data says nothing of the buttons: a held button read as released there
+    // would add its point twice.
+    if (result != arm::QD_ARM_OK)
+        return true;
     const bool main = buttons[kMainButton] != 0, auxiliary = buttons[kAuxiliaryButton] != 0;
     if (!main && !auxiliary) {
         m_MainLatch = m_AuxiliaryLatch = false;

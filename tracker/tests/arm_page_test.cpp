@@ -184,6 +184,11 @@ TEST_F(ArmPage, EachPressActsOnceAndTheAuxiliaryButtonMovesToTheNextReflector)
     for (int cycle = 0; cycle < 5; ++cycle)
         poll(p, true); // held over five cycles
     EXPECT_EQ(page_->ProbedPointCount(), 1u);
+    arm_.positionResult = 2; // a cycle without data, buttons not reported
+    poll(p, false);
+    arm_.positionResult = 1;
+    poll(p, true);
+    EXPECT_EQ(page_->ProbedPointCount(), 1u) << "still the same press";
     poll(p, true, true); // both down: nothing
     poll(p, false);
     poll(p, true);
