@@ -59,6 +59,7 @@ constexpr int kCmdStylusLength = 32786;
 constexpr int kCmdStylusWizard = 32801;
 constexpr int kCmdReportViewer = 32900; // ours: the viewer had no command
 constexpr int kLanguageCommands[4] = {32795, 32794, 32798, 32797};
+constexpr int kCmdAbout = 57664;
 
 QString q(std::u16string_view text)
 {
@@ -183,6 +184,8 @@ void CTorvikWIZARDDlg::build()
     command(tools, kCmdOptions, QString(), [] {});
     QMenu* help = menus->addMenu(QStringLiteral("?"));
     const char* languages[4] = {"English", "Italiano", "Fran\u00e7ais", "Deutsch"};
+    command(help, kCmdAbout, QString(), [this] { runAboutBox(this); });
+    help->addSeparator();
     for (int code = 0; code < 4; ++code)
         command(help, kLanguageCommands[code], QString::fromUtf8(languages[code]), [this, code] { OnLanguage(code); });
 
@@ -260,6 +263,7 @@ void CTorvikWIZARDDlg::RelabelForLanguage()
     commands_[kCmdReference]->setText(lang(2110));
     commands_[kCmdCancelReference]->setText(lang(2111));
     commands_[kCmdOptions]->setText(lang(2449));
+    commands_[kCmdAbout]->setText(lang(kTextAboutCaption));
     rest_->setText(lang(kTextRest));
     mark_->setText(lang(kTextMark));
     connect_->setText(lang(kTextConnect));

@@ -101,6 +101,10 @@ CAutodetectDialog* makeAutodetectDialog(QWidget* parent)
     dialog->hide();
     return dialog;
 }
+QWidget* autodetectWidget(CAutodetectDialog* dialog)
+{
+    return dialog;
+}
 void hideAutodetectDialog(CAutodetectDialog* dialog)
 {
     if (dialog)
@@ -115,6 +119,25 @@ void showAutodetectState(CAutodetectDialog* dialog, int show, int secondsLeft)
 {
     if (dialog)
         dialog->state(show, secondsLeft);
+}
+
+void runAboutBox(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("100"));
+    dialog.setWindowTitle(lang(kTextAboutCaption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(QString::fromLatin1(kWizardTitle), &dialog);
+    title->setObjectName(QStringLiteral("1022"));
+    auto* version = new QLabel(QString::fromLatin1(kWizardFileVersion), &dialog);
+    version->setObjectName(QStringLiteral("1046"));
+    layout->addWidget(title);
+    layout->addWidget(version);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(lang(kTextOk), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
 }
 
 // What the loaded TAB says about the arm and its probes.
