@@ -4,6 +4,7 @@
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
+#include "answering_prompts.h"
 
 #include "torvik/link/arm_status.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
@@ -19,17 +20,6 @@
 namespace torvik::wizard {
 namespace {
 
-class SavingPrompts : public WizardPrompts {
-public:
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString& proposed, const QString&,
-                                    const QString&) override
-    {
-        proposals.push_back(proposed);
-        return save;
-    }
-    std::optional<QString> save;
-    std::vector<QString> proposals;
-};
 
 class DialogsTest : public test::WizardArmFixture {
 protected:
@@ -43,7 +33,7 @@ protected:
         setWizardPrompts(nullptr);
         WizardArmFixture::TearDown();
     }
-    SavingPrompts prompts;
+    test::AnsweringPrompts prompts;
 };
 
 TEST_F(DialogsTest, AcquisitionTakesAPointPerPressAndRemovesWithTheSecondButton)
