@@ -61,6 +61,7 @@ TrackmateSettings ReadTrackmateSettings(const std::u16string& path)
 {
     const std::string file = platform::nativePath(path);
     TrackmateSettings s;
+    s.deviceFolder = platform::executableFolder();
     s.trackerAddress = platform::getProfileString(u"Tracker", u"Address", s.trackerAddress, 64, file);
     s.simulatedTracker = platform::getProfileString(u"Tracker", u"Simulated", u"0", 8, file) == u"1";
     for (int i = 1; i <= 4; ++i) {
@@ -93,9 +94,10 @@ TrackerDeviceFactory trackerDeviceFactory(const TrackmateSettings& settings)
             return std::make_unique<tracker::SimulatedTracker>(model, reflectors);
         };
     }
-    return [](int32_t model) -> std::unique_ptr<tracker::ITrackerDevice> {
+    const std::u16string folder = settings.deviceFolder;
+    return [folder](int32_t model) -> std::unique_ptr<tracker::ITrackerDevice> {
         std::shared_ptr<platform::DynamicLibrary> library =
-            platform::DynamicLibrary::load(trackerDeviceLibraryName(model));
+            platform::DynamicLibrary::load(platform::joinPath(folder, trackerDeviceLibraryName(model)));
         if (!library)
             return nullptr;
         auto create =

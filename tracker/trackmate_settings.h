@@ -13,6 +13,8 @@ struct TrackmateSettings {
     std::u16string trackerAddress = u"192.168.0.10";
     bool simulatedTracker = false;
     std::vector<tracker::TrackerVector3> simulatedReflectors;
+    // Where the device libraries are loaded from: the program's own folder.
+    std::u16string deviceFolder;
 };
 
 std::u16string trackmateSettingsPath();
@@ -20,5 +22,6 @@ TrackmateSettings ReadTrackmateSettings(const std::u16string& path);
 
 // The device library of a model ("APIInterface.so", "OTII_APIInterface.so").
 std::u16string trackerDeviceLibraryName(int32_t model);
-// Makes devices from the device libraries, or simulated ones when the settings say so.
+// Makes devices from the device libraries of `deviceFolder` (loaded by their full path, at each
+// connect, and unloaded with their device), or simulated ones when the settings say so.
 TrackerDeviceFactory trackerDeviceFactory(const TrackmateSettings& settings);

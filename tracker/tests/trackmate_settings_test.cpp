@@ -1,12 +1,15 @@
 // The program's settings: the tracker's address, the simulated tracker and its reflectors.
 #include "tracker/trackmate_settings.h"
 
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "tracker/simulated_tracker.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 
 namespace {
@@ -29,10 +32,41 @@ TEST(TrackmateSettings, ReadWithDefaultsAndOnlyWholeReflectors)
     EXPECT_FALSE(none.simulatedTracker) << "the device libraries unless told otherwise";
     EXPECT_EQ(none.simulatedReflectors.size(), 4u);
 
-    // The factory follows the setting: the simulator, or the library (missing here).
+    // The factory follows the setting: the simulator, or the library (none beside this program).
     EXPECT_TRUE(dynamic_cast<tracker::SimulatedTracker*>(trackerDeviceFactory(s)(tracker::kModelRadian).get()));
     EXPECT_EQ(trackerDeviceFactory(none)(tracker::kModelOmniTrac2), nullptr);
     EXPECT_EQ(trackerDeviceLibraryName(tracker::kModelOmniTrac2), u"OTII_APIInterface.so");
+}
+
+// A device library found by name in the device folder: its device connects and reports.
+TEST(TrackmateSettings, ADeviceLibraryIsLoadedByNameAndItsDeviceRuns)
+{
+    TrackmateSettings s;
+    s.deviceFolder = platform::joinPath(platform::executableFolder(), u"tracker_device_library");
+    const TrackerDeviceFactory make = trackerDeviceFactory(s);
+    EXPECT_EQ(make(tracker::kModelOmniTrac2), nullptr) << "no library of the second model there";
+    std::unique_ptr<tracker::ITrackerDevice> device = make(tracker::kModelRadian);
+    ASSERT_TRUE(device);
+    struct Seen {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::vector<tracker::TrackerEvent> events;
+    } seen;
+    auto callback = [](const tracker::TrackerEvent* e, void* context) {
+        auto* s = static_cast<Seen*>(context);
+        std::lock_guard lock(s->mutex);
+        s->events.push_back(*e);
+        s->wake.notify_all();
+    };
+    ASSERT_EQ(device->Connect(u"/data", 0, callback, &seen, u"10.0.0.1"), tracker::kTrackerOk);
+    {
+        std::unique_lock lock(seen.mutex);
+        ASSERT_TRUE(seen.wake.wait_for(lock, std::chrono::seconds(10), [&] { return !seen.events.empty(); }));
+        EXPECT_EQ(seen.events[0].command, tracker::kEventConnected);
+        EXPECT_EQ(seen.events[0].succeeded, 1);
+    }
+    EXPECT_EQ(device->DisConnect(), tracker::kTrackerOk);
+    device.reset(); // the device first, then its library
 }
 
 } // namespace
