@@ -188,8 +188,9 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_TRUE(boxes.back().ends_with(c.boxEnd));
         // The link reports the refused socket itself before the reset's failure.
         EXPECT_EQ(boxes.size(), c.wifi ? 2u : 1u);
-        if (c.wifi)
+        if (c.wifi) {
             EXPECT_TRUE(boxes.front().starts_with(u"> Connection to Quenda arm WiFi radio failed."));
+        }
     }
     // The whole table, as Connect reports each code.
     struct Code {
