@@ -16,6 +16,7 @@
 #include "scanner/framework/windows/prod_dialog.h"
 #include "scanner/framework/windows/scanner_device.h"
 #include "scanner/framework/windows/small_dialogs.h"
+#include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/test_scanner_plugin/test_scanner.h"
 
 #include <QApplication>
@@ -376,57 +377,11 @@ TEST_F(FrameworkWindows, ErrorBoxProgressRunsOverItsDuration)
 
 // The camera view's frame drawn and read back: each point expected where the display's transform,
 // written out here from its definition, and the view's camera put it.
-class CameraView : public ::testing::Test {
+class CameraView : public ::testing::Test, protected CameraViewProbe {
 protected:
-    void Open(const CameraViewStyle& style)
-    {
-        view = std::make_unique<CQD_DialogViewCamera>(video, style);
-        view->resize(320, 240);
-        view->show();
-        view->activateWindow();
-        QElapsedTimer clock;
-        clock.start();
-        while ((!view->GetGL() || view->FullFrames() == 0) && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    // The pixel (from the top) of a point already in the display's frame, through the camera alone.
-    bool Pixel(double x, double y, int& px, int& py)
-    {
-        CQD_GL* gl = view->GetGL();
-        const QD_ViewFrame f = gl->CurrentFrame();
-        double camera[16], projection[16], wx, wy, wz;
-        gl->CameraMatrix(camera);
-        gl->ProjectionMatrix(projection);
-        if (!QD_ProjectToWindow(camera, projection, f.viewport, x, y, 0, wx, wy, wz))
-            return false;
-        const double fx = wx - std::floor(wx), fy = wy - std::floor(wy);
-        if (fx < 1e-3 || fx > 1 - 1e-3 || fy < 1e-3 || fy > 1 - 1e-3)
-            return false;
-        px = int(std::floor(wx));
-        py = f.clientHeight - 1 - int(std::floor(wy));
-        return px >= 0 && py >= 0 && px < f.clientWidth && py < f.clientHeight;
-    }
-    // The number of points whose pixel has `colour`; `checked` how many could be checked.
-    int CountAt(const std::vector<std::pair<double, double>>& points, uint32_t colour, int& checked)
-    {
-        CQD_GL* gl = view->GetGL();
-        EXPECT_TRUE(gl->Capture());
-        int hits = 0;
-        checked = 0;
-        for (auto [x, y] : points) {
-            int px, py;
-            if (!Pixel(x, y, px, py))
-                continue;
-            ++checked;
-            hits += gl->GetCapture().PixelAt(px, py) == colour;
-        }
-        gl->FreeCapture();
-        EXPECT_GE(checked, 5);
-        return hits;
-    }
+    void Open(const CameraViewStyle& style) { OpenView(std::make_unique<CQD_DialogViewCamera>(video, style)); }
 
     VideoParameters video{};
-    std::unique_ptr<CQD_DialogViewCamera> view;
 };
 
 TEST_F(CameraView, ImageCoordinatesPutTheLineAtItsPixels)
