@@ -39,7 +39,7 @@ void CallbackRelay::relay(unsigned char code, const void* data, int32_t size)
     if (code == kCodeLineReady && (state_.scanMethod & kPushLinesBit)) {
         XyzLineRecord& line = state_.lineRecord;
         line.fetch(core_);
-        sink_.send(line.payload(), line.length());
+        sink_.sendBuilt(line.message());
         return;
     }
     if (size < 0 || !data)

@@ -59,6 +59,7 @@ void ClientConnection::close()
     ::close(descriptor_);
     descriptor_ = -1;
     queue_.clear();
+    queuedBytes_ = 0;
     if (closed_)
         closed_();
 }
@@ -86,7 +87,22 @@ void ClientConnection::onReadable()
 size_t ClientConnection::queuedBytes() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + writing_;
+    return queuedBytes_ + writing_;
+}
+
+void ClientConnection::appendCopy(const uint8_t* framed, size_t framedLength, const uint8_t* payload, size_t length)
+{
+    if (queue_.empty() || queue_.back().built) {
+        queue_.emplace_back();
+        if (!spareRuns_.empty()) {
+            queue_.back().bytes = std::move(spareRuns_.back());
+            spareRuns_.pop_back();
+        }
+    }
+    std::vector<uint8_t>& run = queue_.back().bytes;
+    run.insert(run.end(), framed, framed + framedLength);
+    run.insert(run.end(), payload, payload + length);
+    queuedBytes_ += framedLength + length;
 }
 
 void ClientConnection::send(const uint8_t* payload, size_t length)
@@ -94,18 +110,45 @@ void ClientConnection::send(const uint8_t* payload, size_t length)
     if (descriptor_ < 0)
         return;
     const uint32_t total = uint32_t(length + kLengthBytes);
-    const auto* header = reinterpret_cast<const uint8_t*>(&total);
     std::unique_lock<std::mutex> lock(mutex_);
     if (broken_ || stopping_)
         return;
-    queue_.insert(queue_.end(), header, header + kLengthBytes);
-    queue_.insert(queue_.end(), payload, payload + length);
+    appendCopy(reinterpret_cast<const uint8_t*>(&total), kLengthBytes, payload, length);
+    queued(lock);
+}
+
+void ClientConnection::sendBuilt(OutgoingMessage& message)
+{
+    if (descriptor_ < 0 || !message)
+        return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (broken_ || stopping_)
+        return;
+    if (builtOut_ >= kMostBuiltMessages && spareBuilt_.empty()) {
+        appendCopy(message.framed(), message.framedLength(), nullptr, 0);
+    } else {
+        const size_t capacity = message.capacity();
+        queuedBytes_ += message.framedLength();
+        queue_.push_back(Segment{{}, std::move(message)});
+        ++builtOut_;
+        message = OutgoingMessage();
+        while (!spareBuilt_.empty() && !message) {
+            if (spareBuilt_.back().capacity() >= capacity)
+                message = std::move(spareBuilt_.back());
+            spareBuilt_.pop_back();
+        }
+    }
+    queued(lock);
+}
+
+void ClientConnection::queued(std::unique_lock<std::mutex>& lock)
+{
     changed_.notify_all();
-    if (queue_.size() <= kMostQueuedBytes)
+    if (queuedBytes_ <= kMostQueuedBytes)
         return;
     // The client reads slower than lines come: wait for it on the writer alone, no handler runs.
     const bool drained = changed_.wait_for(lock, std::chrono::seconds(kStallSeconds),
-                                           [this] { return broken_ || queue_.size() <= kMostQueuedBytes / 2; });
+                                           [this] { return broken_ || queuedBytes_ <= kMostQueuedBytes / 2; });
     if (!drained || broken_) {
         lock.unlock();
         if (!drained)
@@ -116,23 +159,40 @@ void ClientConnection::send(const uint8_t* payload, size_t length)
 
 void ClientConnection::writeLoop()
 {
-    std::vector<uint8_t> sending;
+    std::vector<Segment> sending;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_ || broken_)
             return;
-        sending.clear();
-        sending.swap(queue_);  // both buffers keep their capacity: no allocation per line
-        writing_ = sending.size();
+        sending.swap(queue_);  // both lists keep their capacity
+        writing_ = queuedBytes_;
+        queuedBytes_ = 0;
         lock.unlock();
-        const bool sent = sendAll(sending);
+        bool sent = true;
+        for (const Segment& segment : sending) {
+            sent = sendAll(segment.data(), segment.size());
+            if (!sent)
+                break;
+        }
         lock.lock();
         writing_ = 0;
+        // What was sent keeps its storage for what comes next: no allocation per line.
+        for (Segment& segment : sending) {
+            if (segment.built) {
+                --builtOut_;
+                spareBuilt_.push_back(std::move(segment.built));
+            } else if (spareRuns_.size() < 2) {
+                segment.bytes.clear();
+                spareRuns_.push_back(std::move(segment.bytes));
+            }
+        }
+        sending.clear();
         changed_.notify_all();
         if (!sent) {
             broken_ = true;
             queue_.clear();
+            queuedBytes_ = 0;
             // The connection is closed on the event loop's thread, where its owner lives.
             QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
             return;
@@ -140,11 +200,11 @@ void ClientConnection::writeLoop()
     }
 }
 
-bool ClientConnection::sendAll(const std::vector<uint8_t>& bytes)
+bool ClientConnection::sendAll(const uint8_t* bytes, size_t size)
 {
     size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t sent = ::send(descriptor_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    while (at < size) {
+        const ssize_t sent = ::send(descriptor_, bytes + at, size - at, MSG_NOSIGNAL);
         if (sent > 0) {
             at += size_t(sent);
             continue;
@@ -159,7 +219,7 @@ bool ClientConnection::sendAll(const std::vector<uint8_t>& bytes)
                 return false;
             continue;
         }
-        platform::log("Send failed (%s): %zu bytes abandoned\n", std::strerror(errno), bytes.size() - at);
+        platform::log("Send failed (%s): %zu bytes abandoned\n", std::strerror(errno), size - at);
         return false;
     }
     return true;

@@ -32,9 +32,13 @@ public:
     // waits for the client to read, without running other handlers; a client that reads nothing
     // for kStallSeconds is dropped. Once closed, messages are dropped.
     void send(const uint8_t* payload, size_t length) override;
+    // Queues the built message itself (no copy) and hands back spent storage when it has some; with
+    // kMostBuiltMessages already on their way it copies instead, so held storage stays bounded.
+    void sendBuilt(OutgoingMessage& message) override;
 
     static constexpr size_t kMostQueuedBytes = 256u << 20;
     static constexpr int kStallSeconds = 30;
+    static constexpr size_t kMostBuiltMessages = 4;
 
     bool isOpen() const { return descriptor_ >= 0; }
     // Bytes waiting for the socket to take them.
@@ -43,11 +47,23 @@ public:
     void close();
 
 private:
+    // A run of framed messages copied together, or one built message sent from its own storage.
+    struct Segment {
+        std::vector<uint8_t> bytes;
+        OutgoingMessage built;
+        const uint8_t* data() const { return built ? built.framed() : bytes.data(); }
+        size_t size() const { return built ? built.framedLength() : bytes.size(); }
+    };
+
     void onReadable();
+    // Under mutex_: copies one framed message behind the queue's last copied run.
+    void appendCopy(const uint8_t* framed, size_t framedLength, const uint8_t* payload, size_t length);
+    // Under mutex_ (held by `lock`): wakes the writer; past kMostQueuedBytes waits for the client.
+    void queued(std::unique_lock<std::mutex>& lock);
     // The writer thread: takes the queue whole and sends it; reports a broken connection to the
     // event loop's thread.
     void writeLoop();
-    bool sendAll(const std::vector<uint8_t>& bytes);
+    bool sendAll(const uint8_t* bytes, size_t size);
     void stopWriter();
 
     int descriptor_;
@@ -60,8 +76,12 @@ private:
     // Shared with the writer thread, under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<uint8_t> queue_;  // framed messages not yet handed to the writer
+    std::vector<Segment> queue_;  // framed messages not yet handed to the writer, in order
+    size_t queuedBytes_ = 0;      // their bytes
     size_t writing_ = 0;          // bytes the writer holds and is sending
+    size_t builtOut_ = 0;         // built messages queued or being written
+    std::vector<OutgoingMessage> spareBuilt_;      // sent, their storage kept for the next ones
+    std::vector<std::vector<uint8_t>> spareRuns_;  // sent copied runs, their capacity kept
     bool stopping_ = false;
     bool broken_ = false;
     std::thread writer_;

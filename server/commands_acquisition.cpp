@@ -211,7 +211,7 @@ void getXyzLaserLine(CommandContext& context, PayloadReader&)
         return;
     XyzLineRecord& line = context.state.lineRecord;
     line.fetch(context.core);
-    context.sink.send(line.payload(), line.length());
+    context.sink.sendBuilt(line.message());
 }
 
 void openScanWindow(CommandContext& context, PayloadReader& request)

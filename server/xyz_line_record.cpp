@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kOpcode = 33;
 constexpr size_t kPointsAt = 11;    // N points start here; 11 + 5 is a double's boundary
-constexpr size_t kFrontPad = 5;
 constexpr size_t kPoseBytes = 16 * sizeof(double);
 constexpr size_t kPointBytes = 3 * sizeof(double);
 constexpr size_t kLongestRecord = 151 + kPointBytes * kMostLinePoints;
@@ -23,31 +22,30 @@ XyzLineRecord::XyzLineRecord() = default;
 
 bool XyzLineRecord::fetch(const CoreExports& core)
 {
-    if (!storage_) {
-        storage_.reset(new double[(kFrontPad + kLongestRecord) / sizeof(double) + 1]);
-        record_ = reinterpret_cast<uint8_t*>(storage_.get()) + kFrontPad;
-    }
+    if (!message_ || message_.capacity() < kLongestRecord)
+        message_ = OutgoingMessage(kLongestRecord);
+    uint8_t* const record = message_.payload();
     int first = 0, second = 0, lineNumber = 0, frameId = 0;
     unsigned char positionData = 0;
     double pose[16] = {};
-    auto* points = reinterpret_cast<double*>(record_ + kPointsAt);
+    auto* points = reinterpret_cast<double*>(record + kPointsAt);
     const int queued = core.GetXYZLaserLine
                            ? core.GetXYZLaserLine(&first, &second, points, pose, &positionData, &lineNumber,
                                                   &frameId, nullptr)
                            : -1;
     const uint8_t error = core.GetLastErrorCode ? uint8_t(core.GetLastErrorCode()) : 0;
-    record_[0] = kOpcode;
-    record_[2] = error;
+    record[0] = kOpcode;
+    record[2] = error;
     const uint64_t total = uint64_t(std::max(first, 0)) + uint64_t(std::max(second, 0));
     if (queued == -1 || first < 0 || second < 0 || total > kMostLinePoints) {
-        record_[1] = 0;
-        length_ = 3;
+        record[1] = 0;
+        message_.setLength(3);
         return false;
     }
-    record_[1] = 1;
-    put32(record_ + 3, queued);
-    put32(record_ + 7, first);
-    uint8_t* afterFirst = record_ + kPointsAt + kPointBytes * size_t(first);
+    record[1] = 1;
+    put32(record + 3, queued);
+    put32(record + 7, first);
+    uint8_t* afterFirst = record + kPointsAt + kPointBytes * size_t(first);
     // The second camera's points follow the first camera's in the toolkit's array; in the record
     // the pose and M come between them.
     if (second > 0)
@@ -57,7 +55,7 @@ bool XyzLineRecord::fetch(const CoreExports& core)
     uint8_t* tail = afterFirst + kPoseBytes + 4 + kPointBytes * size_t(second);
     put32(tail, lineNumber);
     put32(tail + 4, frameId);
-    length_ = size_t(tail + 8 - record_);
+    message_.setLength(size_t(tail + 8 - record));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/core_exports.h"
+#include "server/outgoing_message.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,10 @@ namespace server {
 constexpr uint32_t kMostLinePoints = 360'960;
 
 // The record of opcode 33 and of a pushed line: [33][1][error][queued i32][N i32][N points][pose]
-// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. The buffer
-// is allocated once, at its largest, by the first fetch, and every fetch writes into it: the toolkit writes the points
-// straight into their place (8-byte aligned), and only a second camera's points move, to make room
-// for the pose.
+// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. It is built
+// in an outgoing message, allocated at its largest by a fetch that finds none (a sink that keeps a
+// sent message's storage hands spent storage back): the toolkit writes the points straight into
+// their place (8-byte aligned), and only a second camera's points move, to make room for the pose.
 class XyzLineRecord {
 public:
     XyzLineRecord();
@@ -26,13 +27,13 @@ public:
     // after the fetch.
     bool fetch(const CoreExports& core);
 
-    const uint8_t* payload() const { return record_; }
-    size_t length() const { return length_; }
+    const uint8_t* payload() const { return message_.payload(); }
+    size_t length() const { return message_.length(); }
+    // The record as a message, for `MessageSink::sendBuilt` (which may take its storage).
+    OutgoingMessage& message() { return message_; }
 
 private:
-    std::unique_ptr<double[]> storage_;  // the record starts 5 bytes before a double's boundary
-    uint8_t* record_ = nullptr;
-    size_t length_ = 0;
+    OutgoingMessage message_;
 };
 
 } // namespace server

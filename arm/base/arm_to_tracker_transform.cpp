@@ -2,6 +2,7 @@
 #include "arm/base/arm_to_tracker_transform.h"
 
 #include "framework/config/hardware_path.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <optional>
@@ -270,6 +272,9 @@ int ArmToTrackerTransform::Compute(std::u16string& message)
     std::vector<Point> tracker = validPoints(trackerValid, trackerPoints), arm = validPoints(armValid, armPoints);
     trackerCount = int32_t(tracker.size());
     armCount = int32_t(arm.size());
+    // A refused computation leaves the identity, never the transform of earlier points.
+    std::fill(transform, transform + 16, 0.0);
+    transform[0] = transform[5] = transform[10] = transform[15] = 1;
     const int match = matchPoints(tracker, arm);
     switch (match) {
     case kCountsDiffer:
@@ -306,9 +311,12 @@ int ArmToTrackerTransform::Compute(std::u16string& message)
         return kFitFailed;
     }
     std::memcpy(transform, t, sizeof t);
-    for (size_t i = 0; i < tracker.size(); ++i) {
-        trackerPoints[i] = tracker[i];
-        armPoints[i] = arm[i];
+    // The matched pairs fill slots 0 to n-1, and only those are valid: a slot left over would repeat a reflector.
+    for (size_t i = 0; i < size_t(kMaxPoints); ++i) {
+        const bool used = i < tracker.size();
+        trackerPoints[i] = used ? tracker[i] : Point{};
+        armPoints[i] = used ? arm[i] : Point{};
+        trackerValid[i] = armValid[i] = used ? 1 : 0;
     }
     message = formatted("Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.",
                         best[0] + 1, best[1] + 1, best[2] + 1, deviation);
@@ -344,12 +352,13 @@ bool ReadTrackerInfo(ArmToTrackerTransform& r)
 
 bool WriteTrackerInfo(const ArmToTrackerTransform& r)
 {
-    std::FILE* f = std::fopen(platform::nativePath(trackerInfoFilePath()).c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = true;
-    auto text = [&](const char* t) { ok = std::fputs(t, f) >= 0 && ok; };
-    auto line = [&](const char* format, auto... args) { ok = std::fprintf(f, format, args...) >= 0 && ok; };
+    std::string out;
+    char buffer[160];
+    auto text = [&](const char* t) { out += t; };
+    auto line = [&](const char* format, auto... args) {
+        std::snprintf(buffer, sizeof buffer, format, args...);
+        out += buffer;
+    };
     auto points = [&](const std::array<uint8_t, 4>& valid, const std::array<Point, 4>& p) {
         int n = 0;
         for (uint8_t v : valid)
@@ -371,7 +380,12 @@ bool WriteTrackerInfo(const ArmToTrackerTransform& r)
     for (int row = 0; row < 4; ++row)
         line("%.16f %.16f %.16f %.16f\r\n", r.transform[row], r.transform[row + 4], r.transform[row + 8],
              r.transform[row + 12]);
-    return std::fclose(f) == 0 && ok;
+    // Replaced whole: the arm plug-in reading it meanwhile, or a crash, never sees half a file. A
+    // fresh installation may not have the data folder yet.
+    const std::string path = platform::nativePath(trackerInfoFilePath());
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    return platform::replaceFile(path, out);
 }
 
 void ApplyTrackerTransform(const ArmToTrackerTransform& r, double pose[16])

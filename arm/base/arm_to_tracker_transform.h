@@ -32,8 +32,9 @@ public:
     // Reads the file first when it was never read, then sets the enable flag (not written).
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return enabled; }
-    // Computes `transform` from the valid points; `message` gets the text of the result. On
-    // success the slots are rewritten in matched order; on any refusal the transform stays.
+    // Computes `transform` from the valid points; `message` gets the text of the result. The
+    // transform is first reset to the identity, which a refusal leaves. On success the matched
+    // pairs are rewritten into slots 0 to n-1 of both sets, and exactly those slots are valid.
     int Compute(std::u16string& message);
 
     bool loaded = false;
@@ -52,7 +53,7 @@ std::u16string trackerInfoFilePath();
 // Resets the record and reads the file: false (the record reset) when it is missing or any value
 // is missing or malformed. The loaded flag is set in every case.
 bool ReadTrackerInfo(ArmToTrackerTransform& record);
-// Writes the whole record; true when every line was written and the file closed.
+// Writes the whole record (the file is replaced whole); true when it was written.
 bool WriteTrackerInfo(const ArmToTrackerTransform& record);
 // pose = T x pose, column-major.
 void ApplyTrackerTransform(const ArmToTrackerTransform& record, double pose[16]);

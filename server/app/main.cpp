@@ -3,6 +3,7 @@
 #include "server/server_options.h"
 #include "server/toolkit_server.h"
 
+#include "platform/dbus/keep_awake.h"
 #include "platform/dynamic_library.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -68,5 +69,11 @@ int main(int argc, char** argv)
     server::ToolkitServer server(core, options, &owner);
     if (!server.start())
         return 1;
+    // The machine must not sleep under a client that is scanning; held until the process ends.
+    std::string awakeRefused;
+    const auto awake = platform::KeepAwake::request("QuendaServer", "a remote client drives the scanner toolkit",
+                                                    &awakeRefused);
+    if (!awake)
+        platform::log("The system was not asked to stay awake: %s\n", awakeRefused.c_str());
     return application.exec();
 }

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace torvik::driver {
 namespace {
@@ -44,6 +45,7 @@ struct Worker {
     bool approachDialogOpen = false;
     bool pushedThisStep = false;
     bool queueFullShown = false;
+    bool queueFullPending = false; // to be reported once the step has released the lock
     // The probe centre and direction of the last evaluation.
     double centre[3] = {}, direction[3] = {0, 0, 1};
 };
@@ -72,11 +74,11 @@ void queuePoint(int code)
         w.queueFullShown = false;
         return;
     }
-    // A dropped point is reported once each time the queue fills up.
+    // A dropped point is reported once each time the queue fills up, after the step (the box
+    // must not be waited for under the driver's lock).
     if (!w.queueFullShown) {
         w.queueFullShown = true;
-        platform::messageBox(nullptr, u"_point queue full: measured points are being lost", u"QuendaArm DLL",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        w.queueFullPending = true;
     }
 }
 
@@ -343,7 +345,23 @@ int GestioneTastatori()
 
 int PollArmForHost()
 {
-    std::lock_guard lock(driverLock());
+    int r = kDriverOk;
+    bool reportFull = false;
+    {
+        std::lock_guard lock(driverLock());
+        r = pollStep();
+        reportFull = std::exchange(worker().queueFullPending, false);
+    }
+    // Without the lock: a box shown from the worker waits for the application's thread, which
+    // may itself be waiting for the lock in an export or in the windows' refresh.
+    if (reportFull)
+        platform::messageBox(nullptr, u"_point queue full: measured points are being lost", u"QuendaArm DLL",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+    return r;
+}
+
+int pollStep()
+{
     Worker& w = worker();
     DriverState& d = GetDriverState();
     ArmStatus& s = *GetArmStatus();

@@ -50,8 +50,10 @@ int LeggeQuota(double pose[16], int* event);
 int LeggeQuota2(double pose[16], int* event, double* diameter);
 int GestioneTastatori();
 
-// One polling step (`PollArmForHost`), under the driver's lock; negative when the arm failed.
+// One polling step (`PollArmForHost`): the step under the driver's lock, then its report of a
+// full queue without it; negative when the arm failed.
 int PollArmForHost();
+int pollStep(); // the step itself, the driver's lock held
 // The approach dialog closed: the choice is kept and stored when confirmed. Takes the driver's lock.
 void approachDialogFinished(bool confirmed, int approach);
 bool pollingActive();

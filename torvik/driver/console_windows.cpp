@@ -114,7 +114,10 @@ public:
 
     void refresh() override
     {
-        std::lock_guard lock(driverLock());
+        // Never waits for the worker: a busy lock leaves this refresh to the next one.
+        std::unique_lock lock(driverLock(), std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
         DriverConsole* console = app_.console();
         if (console)
             refreshLimits(*console);

@@ -31,8 +31,9 @@ inline constexpr int kAutodetectStatus = 1065;
 class DriverWindows {
 public:
     virtual ~DriverWindows() = default;
-    // Shows and hides the windows and sets their texts as the console's state says (takes the
-    // driver's lock). On the windows' thread only.
+    // Shows and hides the windows and sets their texts as the console's state says. On the
+    // windows' thread only; when the driver's lock is busy (the worker's step) it does nothing,
+    // and the next refresh catches up.
     virtual void refresh() = 0;
     // The library is unloading: the frame is destroyed, not hidden.
     virtual void closeConsole() = 0;

@@ -1,0 +1,598 @@
+// CQDPXIIApp: start-up, the sensor and its connection, video settings, counters and sensor state of the PellixII plug-in.
+#include "scanner/pxii/pxii_app.h"
+
+#include "core/ui/trace_log.h"
+#include "framework/calibration/calfile_reader.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "framework/config/registry_store.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/qt/message_window.h"
+#include "platform/text.h"
+#include "platform/thread.h"
+#include "scanner/framework/calibration_date.h"
+#include "scanner/framework/capabilities.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/include/laser_line_profile.h"
+#include "scanner/framework/video_presets.h"
+#include "scanner/pxii/pxii_windows.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* const kSupported[] = {
+    "SynchronousAcquisition", "CSYNAcquisition", "HasDriver",     "GetSensorParameters",     "SwitchOffSensor",
+    "Decimation",             "HardwareFilter",  "SetExternalTriggerDuration", "SetAcquisitionDelay", "SetNewFrequencies",
+    "HasOutput",              "HasCounter",      "LaserPermanent", "SensorState",             "ShowScanningDistance",
+    "PropertiesWindow",       "VideoSettingsAQC",
+};
+
+constexpr int32_t kModelP2_120 = 8, kModelP2_80 = 11;
+bool isPellixIIModel(int32_t model) { return model == kModelP2_120 || model == kModelP2_80; }
+
+// The remembered laser index of the process (255: none yet) and the once-per-process age check.
+uint8_t g_LaserIndex = 255;
+bool g_RecalibrationChecked = false;
+
+} // namespace
+
+CQDPXIIApp::CQDPXIIApp()
+{
+    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
+    OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXII.log").c_str(), false, true, u"", 5000);
+    const platform::LocalTime t = platform::localTime();
+    TraceLog(u"\n\n\n--------------------------\n");
+    TraceLog(u"Scanner %s running...\n", u"PellixII");
+    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
+    TraceLog(u"--------------------------\n");
+    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(
+        CommandManager().AddCommand(std::make_unique<CQD_CmdVideoSetup>(*this, MakePellixVideoSetupDialogFactory(*this))));
+}
+
+CQDPXIIApp::~CQDPXIIApp()
+{
+    // The threads post to the frame: they end before it goes.
+    CloseEcu();
+    m_TimerWindow.reset();
+    DestroyFrame();
+}
+
+bool CQDPXIIApp::Install(void* hostWindow)
+{
+    if (!CreateFrame(hostWindow))
+        return false;
+    m_TimerWindow = std::make_unique<platform::MessageWindow>([](const platform::WindowMessage&) { return 0; });
+    if (m_Tracker.LoadForPlugin() == TrackerSharedState::LoadResult::Invalid) {
+        ShowMessage("QDNDIShared.dll is not valid!");
+        Uninstall(false);
+        return false;
+    }
+    return true;
+}
+
+bool CQDPXIIApp::Uninstall(bool)
+{
+    if (m_pEcu)
+        m_pEcu->StopAcquisition();
+    m_TimerWindow.reset();
+    DestroyFrame();
+    m_Tracker.Unload();
+    return true;
+}
+
+bool CQDPXIIApp::MessageBoxesEnabled() { return HostIsScanningApplication() && !QD_GetConfigTolvane(); }
+
+void CQDPXIIApp::ShowMessage(const char* text)
+{
+    const std::u16string t = platform::fromUtf8(text);
+    TraceLog(u"Message %s\n", t.c_str());
+    if (!MessageBoxesEnabled())
+        return;
+    const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
+    platform::messageBox(owner, t, u"PellixII", platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
+}
+
+bool CQDPXIIApp::IsSupported(const char* capability)
+{
+    if (!capability)
+        return false;
+    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
+        return QD_GetSensorConfigContinuousModeAvailable();
+    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
+}
+
+bool CQDPXIIApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
+{
+    return ReadCalibrationFile(calibration, name, false);
+}
+
+pxii::Model CQDPXIIApp::SensorModel() const
+{
+    return const_cast<CQDPXIIApp*>(this)->Calibration().m_ModelNumber == kModelP2_80 ? pxii::Model::P2_80
+                                                                                     : pxii::Model::P2_120;
+}
+
+std::unique_ptr<pxii::CQD_Ecu> CQDPXIIApp::MakeEcu()
+{
+    int32_t idle = QD_GetConfigIdleLaserPower();
+    return std::make_unique<pxii::CQD_Ecu>(*this, SensorModel(), m_Instance, QD_GetConfigProduction(), idle);
+}
+
+int32_t CQDPXIIApp::BeginSensor()
+{
+    TraceLog(u"CQDPXIIApp::BeginSensor()\n");
+    if (!g_RecalibrationChecked && !QD_GetConfigTolvane()) {
+        g_RecalibrationChecked = true;
+        CQD_Calibration probe;
+        const CQD_String current = QD_GetConfigCurrentSensor();
+        if (!current.empty() && ReadSensorCalibration(probe, current)) {
+            const CalibrationDate date{probe.m_CalibratedDay, probe.m_CalibratedMonth, probe.m_CalibratedYear};
+            if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
+                TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+        }
+    }
+    return OpenEcu() ? 1 : 0;
+}
+
+bool CQDPXIIApp::OpenEcu()
+{
+    if (m_pEcu && m_pEcu->IsConnected())
+        return true;
+    CQD_String name;
+    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name)
+        || !isPellixIIModel(Calibration().m_ModelNumber))
+        return false;
+    ApplyVideoParametersToCalibration();
+    if (!m_pEcu) {
+        m_pEcu = MakeEcu();
+        m_WindowDevice = std::make_unique<PellixWindowDevice>(*m_pEcu);
+    }
+    m_pEcu->Connect();
+    if (!m_pEcu->IsConnected()) {
+        CloseEcu();
+        return false;
+    }
+    m_pEcu->GetEcuSoftVersion(m_EcuSoftVersion);
+    if (!m_pEcu->GetSensorPowerState()) {
+        if (MessageBoxesEnabled())
+            SetSensorState(true);
+        else if (!SetSensorState(false))
+            return false;
+    }
+    if (g_LaserIndex == 255) {
+        g_LaserIndex = Calibration().m_VideoDefaults.DefaultLaserPower;
+        m_pEcu->SetLaserPower(g_LaserIndex, true);
+    } else {
+        g_LaserIndex = m_pEcu->GetLaserPowerIndex();
+    }
+    m_pEcu->SetThresholds(Calibration().m_VideoDefaults.DefaultLUTThreshold);
+    ApplyVideoPreset();
+    SensorParameters parameters{};
+    GetSensorParameters(&parameters);
+    m_SwitchedOffByUser = !m_pEcu->GetSensorPowerState();
+    m_pEcu->SetAcquisitionDelay(m_AcquisitionDelay);
+    if (!m_SwitchedOffByUser) {
+        m_pEcu->SetLED(QD_GetSensorConfigBlueLed());
+        m_pEcu->SetExternalTriggerDuration(m_TriggerDuration);
+        if (!CheckSensorMatchesCalibration()) {
+            m_pEcu->Disconnect();
+            m_WindowDevice.reset();
+            m_pEcu.reset();
+            return false;
+        }
+        m_pEcu->SetLaserPermanent(m_pEcu->GetIdleLaserPower() != 0);
+    }
+    return m_pEcu != nullptr;
+}
+
+void CQDPXIIApp::ApplyVideoPreset()
+{
+    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
+    if (preset == u"<Custom>") {
+        preset = CQD_String(u"<Default>");
+        QD_SetSensorConfigLastVideoSetup(preset);
+    }
+    VideoParameters parameters{};
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
+        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
+    } else {
+        SetDefaultVideoParameterSettings(&parameters);
+        if (preset != u"<Default>")
+            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
+    }
+    StoreVideoParameters(parameters);
+    m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
+}
+
+void CQDPXIIApp::StoreVideoParameters(const VideoParameters& parameters)
+{
+    CQD_ScannerBase::SetVideoSettingsParameters(kVideoParameterWholeRecord, &parameters);
+}
+
+bool CQDPXIIApp::CheckSensorMatchesCalibration()
+{
+    const Imageur& imager = Calibration().m_Imageur1;
+    if (m_pEcu->CheckDeadPixels(imager.NbDeadPixels, imager.DeadPixelFirst, imager.DeadPixelSecond))
+        return true;
+    ShowMessage("The sensor does not match the calibration file! Please check the calibration file.");
+    return false;
+}
+
+bool CQDPXIIApp::CloseEcu()
+{
+    if (!m_pEcu)
+        return false;
+    TraceLog(u"CQDPXIIApp::CloseEcu\n");
+    m_pEcu->Disconnect();
+    m_WindowDevice.reset();
+    m_pEcu.reset();
+    return true;
+}
+
+bool CQDPXIIApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }
+
+double CQDPXIIApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
+
+bool CQDPXIIApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
+{
+    return CQD_ScannerBase::BeginDigitization(callback, context1, context2);
+}
+
+bool CQDPXIIApp::EndDigitization() { return CQD_ScannerBase::EndDigitization(); }
+
+bool CQDPXIIApp::CloseVideoSetup()
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->close();
+    return true;
+}
+
+bool CQDPXIIApp::LockVideoSetup()
+{
+    m_VideoSetupLocked = true;
+    return true;
+}
+
+bool CQDPXIIApp::UnlockVideoSetup()
+{
+    m_VideoSetupLocked = false;
+    return true;
+}
+
+int32_t CQDPXIIApp::SetVideoSetting(const char* name)
+{
+    if (!name)
+        return 1;
+    const CQD_String preset(platform::fromEightBit(name));
+    QD_SetSensorConfigLastVideoSetup(preset);
+    if (preset == u"<Custom>")
+        return 0;
+    VideoParameters parameters{};
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
+        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
+    else
+        SetDefaultVideoParameterSettings(&parameters);
+    StoreVideoParameters(parameters);
+    if (m_pEcu)
+        m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
+    Calibration().ComputeFieldLimits();
+    return 0;
+}
+
+int32_t CQDPXIIApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
+{
+    VideoParameters p = CurrentVideoParameters();
+    p.LUTThreshold = p.LUTThresholdB = uint8_t(threshold);
+    p.LaserPower = uint8_t(laserPower);
+    p.IntegrationTime = p.IntegrationTimeB = uint8_t(2 * integration);
+    StoreVideoParameters(p);
+    if (m_pEcu)
+        m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+    return 0;
+}
+
+int32_t CQDPXIIApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration)
+{
+    if (!m_pEcu)
+        return 0;
+    m_pEcu->ReadBackVideoSettings();
+    if (threshold)
+        *threshold = m_pEcu->GetThreshold();
+    if (laserPower)
+        *laserPower = m_pEcu->GetLaserPowerIndex();
+    if (integration)
+        *integration = m_pEcu->GetIntegrationTimeIndex() / 2;
+    return 1;
+}
+
+void CQDPXIIApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t thresholdB, uint8_t integrationB,
+                                   uint8_t laserPower)
+{
+    VideoParameters p = CurrentVideoParameters();
+    p.IntegrationTime = integration;
+    p.LUTThreshold = threshold;
+    p.LUTThresholdB = thresholdB;
+    p.IntegrationTimeB = integrationB;
+    p.LaserPower = laserPower;
+    StoreVideoParameters(p);
+    if (m_pEcu)
+        m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+}
+
+void CQDPXIIApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
+                                   uint8_t* threshold2, uint8_t* laserPower)
+{
+    if (!m_pEcu)
+        return;
+    m_pEcu->ReadBackVideoSettings();
+    for (uint8_t* out : {integration, integration2})
+        if (out)
+            *out = m_pEcu->GetIntegrationTimeIndex();
+    for (uint8_t* out : {threshold, threshold2})
+        if (out)
+            *out = m_pEcu->GetThreshold();
+    if (laserPower)
+        *laserPower = m_pEcu->GetLaserPowerIndex();
+}
+
+bool CQDPXIIApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
+{
+    if (!config || !values || !m_pEcu)
+        return false;
+    int64_t counts[6] = {};
+    CountsFromAxisValues(*config, values, counts);
+    return m_pEcu->SetCoders(counts);
+}
+
+bool CQDPXIIApp::COUNTER_CURRENT_READ(double* values)
+{
+    if (!values || !m_pEcu)
+        return false;
+    int64_t counts[6] = {};
+    if (!m_pEcu->GetCoders(counts))
+        return false;
+    AxisValuesFromCounts(CounterConfig(), counts, values);
+    for (int axis = 0; axis < 6; ++axis)
+        if (CounterConfig().m_Enabled[axis])
+            TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", axis, values[axis]);
+    return true;
+}
+
+bool CQDPXIIApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
+{
+    if (!query || std::strcmp(query, "PresetDone") != 0)
+        return false;
+    if (out)
+        *out = m_pEcu && m_pEcu->IsCodersInitializationDone() ? 1 : 0;
+    return true;
+}
+
+bool CQDPXIIApp::GetSensorParameters(void* out)
+{
+    const CQD_String current = QD_GetConfigCurrentSensor();
+    if (!current.empty() && current == m_CachedSensor) {
+        if (out)
+            std::memcpy(out, &m_CachedParameters, sizeof m_CachedParameters);
+        return true;
+    }
+    CQD_Calibration calibration;
+    m_CachedSensor.clear();
+    if (current.empty() || !ReadSensorCalibration(calibration, current))
+        return false;
+    if (!isPellixIIModel(calibration.m_ModelNumber)) {
+        TraceLog(u"CQDPXIIApp::GetSensorParameters : mauvais type de capteur lu (%s)\n", calibration.m_TypeCapteur.c_str());
+        return false;
+    }
+    SensorParameters p{};
+    const std::string name = platform::toUtf8(calibration.m_TypeCapteur);
+    std::memcpy(p.modelName, name.data(), std::min<size_t>(name.size(), sizeof p.modelName - 1));
+    p.present = 1;
+    p.usedColumnMin = calibration.GetUsedColumnMin(1);
+    p.usedColumnMax = calibration.GetUsedColumnMax(1);
+    p.usedLineMin = calibration.GetUsedLineMin(1);
+    p.usedLineMax = calibration.GetUsedLineMax(1);
+    m_CachedParameters = p;
+    m_CachedSensor = current;
+    if (out)
+        std::memcpy(out, &m_CachedParameters, sizeof m_CachedParameters);
+    return true;
+}
+
+void CQDPXIIApp::SetHardwareFilter(int32_t n)
+{
+    if (m_pEcu)
+        m_pEcu->SetHardwareFilter(n);
+}
+
+bool CQDPXIIApp::SetExternalTriggerDuration(uint16_t duration)
+{
+    m_TriggerDuration = duration;
+    return m_pEcu && m_pEcu->IsConnected() ? m_pEcu->SetExternalTriggerDuration(duration) : true;
+}
+
+bool CQDPXIIApp::SetAcquisitionDelay(uint16_t delay)
+{
+    m_AcquisitionDelay = delay;
+    return m_pEcu && m_pEcu->IsConnected() ? m_pEcu->SetAcquisitionDelay(delay) : true;
+}
+
+void CQDPXIIApp::SetSensorStateWhenClose(bool switchOff)
+{
+    // The toolkit asks "switch it off at the end"; the device layer keeps exactly that.
+    if (m_pEcu)
+        m_pEcu->SetSensorStateWhenClose(switchOff);
+}
+
+bool CQDPXIIApp::SetSensorState(bool on)
+{
+    const bool visible = IsVideoSetupVisible();
+    if (!on && visible) {
+        StopContinuousAcquisition(true, true);
+        if (m_VideoSetupCommand)
+            m_VideoSetupCommand->EnableDialogControls(false);
+    }
+    if (!m_pEcu && BeginSensor() != 1)
+        return false;
+    if (!m_pEcu)
+        return false;
+    if (!m_pEcu->SetPowerState(on)) {
+        m_SwitchedOffByUser = true;
+        ShowMessage("Error! The scanner is not properly connected to the controller. Please turn off the controller and "
+                    "check the scanner connection before running the software again.");
+        return false;
+    }
+    m_SwitchedOffByUser = !on;
+    if (on) {
+        m_pEcu->SetThresholds(CurrentVideoParameters().LUTThreshold);
+        VideoParameters p = CurrentVideoParameters();
+        p.LaserPower = m_pEcu->GetLaserPowerIndex();
+        p.IntegrationTime = m_pEcu->GetIntegrationTimeIndex();
+        p.LUTThreshold = m_pEcu->GetThreshold();
+        p.HardwareFilter = m_pEcu->HardwareFilter();
+        p.SoftwareFilter = m_pEcu->SoftwareFilter();
+        StoreVideoParameters(p);
+        m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+        if (IsVideoSetupVisible()) {
+            if (!AcquisitionRunning())
+                StartAcquisition(0, 1, true);
+            if (m_VideoSetupCommand)
+                m_VideoSetupCommand->EnableDialogControls(true);
+        }
+        CheckSensorMatchesCalibration();
+    }
+    return true;
+}
+
+void CQDPXIIApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (callback) {
+        if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible()) {
+            EndDigitization();
+            BeginDigitization(nullptr, nullptr, nullptr);
+            BeginAcquisition(nullptr, 5, 5, 1);
+        }
+        SubscribeCsyn(callback);
+    } else if (CsynSubscriberCount() > 0) {
+        EndDigitization();
+        BeginDigitization(nullptr, nullptr, nullptr);
+        BeginAcquisition(nullptr, 5, 5, 1);
+    }
+}
+
+void CQDPXIIApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
+        EndAcquisition(nullptr);
+}
+
+bool CQDPXIIApp::SetOutput(uint8_t request) { return m_pEcu && m_pEcu->SetOutput(request); }
+
+bool CQDPXIIApp::GetInput(uint8_t* inputs)
+{
+    uint8_t value = 0;
+    if (!m_pEcu || !m_pEcu->GetInput(value))
+        return false;
+    if (inputs)
+        *inputs = value;
+    return true;
+}
+
+uint16_t CQDPXIIApp::GetSensorState() { return m_pEcu && m_pEcu->GetSensorPowerState() ? 1 : 0; }
+
+void CQDPXIIApp::SetBlueLED(uint8_t on)
+{
+    if (m_pEcu)
+        m_pEcu->SetLED(on != 0);
+}
+
+void CQDPXIIApp::SetLaserPermanent(uint8_t on)
+{
+    if (!m_pEcu)
+        return;
+    const int32_t configured = QD_GetConfigIdleLaserPower();
+    const uint8_t index = on ? pxii::kHighestIdleIndex : uint8_t(std::clamp<int32_t>(configured, 0, 255));
+    m_pEcu->SetLaserPermanentIndex(index);
+    m_pEcu->SetLaserPermanent(on || m_pEcu->GetIdleLaserPower() != 0);
+}
+
+bool CQDPXIIApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)
+{
+    if (!parameters)
+        return false;
+    if (!CQD_ScannerBase::SetVideoSettingsParameters(index, parameters))
+        return true;
+    if (m_pEcu)
+        m_pEcu->SetTuning(CurrentVideoParameters(), index);
+    return true;
+}
+
+pxii::DecodeSettings CQDPXIIApp::LineSettings()
+{
+    // Read by the decode thread while the host's thread may store a new record: a copy of each
+    // field is taken at once, and the calibration does not change while an acquisition runs.
+    const VideoParameters v = CurrentVideoParameters();
+    pxii::DecodeSettings s;
+    s.production = QD_GetConfigProduction();
+    const Imageur& imager = Calibration().m_Imageur1;
+    s.map = {imager.mIndexTr, imager.PixelMapSize(), imager.LMin, imager.CMin, imager.NbLines};
+    s.autoSettings = v.AutoSettings;
+    s.highContrast = v.HighContrast;
+    s.hcBlackOrWhite = v.HCBlackOrWhite;
+    s.hcLaserAreaCeiling = v.HCLaserAreaCeiling;
+    s.hcLaserAreaThreshold = v.HCLaserAreaThreshold;
+    s.exposureTolerance = v.ExposureToleranceOn;
+    s.tolerance = v.ExposureTolerance;
+    s.referenceArea = Calibration().m_VideoDefaults.AutomaticVideoSetupExposure;
+    return s;
+}
+
+void CQDPXIIApp::StoreVideoFilters(uint8_t hardwareFilter, double softwareFilter)
+{
+    VideoParameters p = CurrentVideoParameters();
+    p.HardwareFilter = hardwareFilter;
+    p.SoftwareFilter = softwareFilter;
+    StoreVideoParameters(p);
+}
+
+std::string CQDPXIIApp::UserDefinedFilter()
+{
+    CQD_String value;
+    const CQD_String section = CQD_String(u"Config") + QD_GetConfigSensor();
+    if (!ReadRegistryString(GetRegistryVersionKey(), section, CQD_String(u"HardwareFilterUserDefined"), CQD_String(u""),
+                            value, true))
+        return {};
+    return platform::toUtf8(value);
+}
+
+bool CQDPXIIApp::StartCounterTimer()
+{
+    return m_TimerWindow && m_TimerWindow->setTimer(pxii::kCounterTimer, pxii::kCounterTimerPeriodMs, [this] {
+        if (m_pEcu)
+            m_pEcu->OnCounterTimer();
+    });
+}
+
+void CQDPXIIApp::StopCounterTimer()
+{
+    if (m_TimerWindow)
+        m_TimerWindow->killTimer(pxii::kCounterTimer);
+}
+
+void CQDPXIIApp::PumpMessages() { platform::pumpMessages(); }
+
+ScannerDevice* CQDPXIIApp::Device() { return m_WindowDevice.get(); }
+
+void CQDPXIIApp::PropertiesWindow(void* parent)
+{
+    if (!IsConnected() && BeginSensor() != 1)
+        return;
+    RunPellixProperties(*this, static_cast<QWidget*>(parent));
+}

@@ -1,0 +1,156 @@
+// CQDPXIIApp: the application object of the QDPXII plug-in, one slot per export, over its device layer.
+#pragma once
+
+#include "framework/geometry/qd_string.h"
+#include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/scanner_base.h"
+#include "scanner/framework/tracker_shared_state.h"
+#include "scanner/pxii/pxii_ecu.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class MessageWindow;
+}
+class PellixWindowDevice;
+
+// Everything runs on the host's thread; records come from the device layer's decode thread
+// through message 37900 of the frame window, and from the counter timer.
+class CQDPXIIApp : public CQD_ScannerBase, public pxii::PellixHost {
+public:
+    CQDPXIIApp();
+    ~CQDPXIIApp() override;
+
+    bool Install(void* hostWindow) override;
+    bool Uninstall(bool unload) override;
+    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
+    void SetInstance(uint8_t instance) override { m_Instance = instance; }
+    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
+    bool IsSupported(const char* capability) override;
+    void OnLanguageChange() override {}
+    int32_t BeginSensor() override;
+    bool EndSensor() override { return CloseEcu(); }
+    bool IsConnected() override;
+    double GetWidthStripe() override;
+    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
+    bool EndDigitization() override;
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool EndAcquisition(void*) override;
+    int32_t MaximumAuthorizedFrequency() override { return 0; }
+    double GetFrequencyMax() override { return 0.0; }
+    bool CloseVideoSetup() override;
+    bool LockVideoSetup() override;
+    bool UnlockVideoSetup() override;
+    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
+    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
+                           uint8_t laserPower) override;
+    void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                           uint8_t* laserPower) override;
+    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
+    bool StoreCalibration(void*) override { return true; }
+    bool UpdateCalibration(void*) override { return true; }
+    CQD_Calibration* GetCalibration() override { return &Calibration(); }
+    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
+    bool COUNTER_CURRENT_READ(double* values) override;
+    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
+    bool GetSensorParameters(void* parameters) override;
+    void SetHardwareFilter(int32_t n) override;
+    bool RequestAcquisition() override;
+    bool SetExternalTriggerDuration(uint16_t duration) override;
+    bool SetAcquisitionDelay(uint16_t delay) override;
+    // `switchOff`: the head is switched off when the toolkit ends.
+    void SetSensorStateWhenClose(bool switchOff) override;
+    bool SetSensorState(bool on) override;
+    bool SensorScanning() override { return m_Scanning; }
+    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    bool SetOutput(uint8_t request) override;
+    bool GetInput(uint8_t* inputs) override;
+    uint16_t GetSensorState() override;
+    void SetBlueLED(uint8_t on) override;
+    void SetLaserPermanent(uint8_t on) override;
+    void PropertiesWindow(void* parent) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+
+    // Message 37900 (OnProfileMessage), on the host's thread.
+    void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record) override;
+
+    // The device layer's host.
+    bool PostLine(LaserLineProfile* record) override;
+    pxii::DecodeSettings LineSettings() override;
+    VideoParameters CurrentVideo() override { return CurrentVideoParameters(); }
+    void StoreVideoFilters(uint8_t hardwareFilter, double softwareFilter) override;
+    std::string UserDefinedFilter() override;
+    const TrackerSharedState* Tracker() override { return m_Tracker.IsLoaded() ? &m_Tracker : nullptr; }
+    bool StartCounterTimer() override;
+    void StopCounterTimer() override;
+    void PumpMessages() override;
+    bool MessageBoxesEnabled() override;
+    void ShowMessage(const char* text) override;
+
+    // The acquisition operations (pxii_app_acquisition.cpp), also the video set-up's.
+    bool OpenEcu();
+    bool EnsureEcu();
+    bool CloseEcu();
+    bool StartAcquisition(int deviceMode, int32_t decimation, bool video);
+    bool RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video);
+    bool StartContinuousAcquisition(int32_t frequency, int32_t decimation);
+    bool RequestModeRenvoiPositionsMachine();
+    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting) override;
+    bool CheckSensorMatchesCalibration();
+    bool IsSingleAcquisitionRunning() const;
+    bool IsContinuousAcquisitionRunning() const;
+    bool IsVideoAcquisitionRunning() const { return m_VideoRunning && m_pEcu; }
+    uint16_t GetEcuSoftVersion() const { return m_EcuSoftVersion; }
+
+    // The framework's windows.
+    ScannerDevice* Device() override;
+    bool AcquisitionRunning() override { return m_VideoRunning || m_SingleRunning || m_ContinuousRunning; }
+    void StartVideoAcquisition() override { StartAcquisition(0, 1, true); }
+
+    pxii::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
+    pxii::Model SensorModel() const;
+    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
+    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+
+protected:
+    // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    // A new device layer for the current calibration's model (tests may shorten its waits).
+    virtual std::unique_ptr<pxii::CQD_Ecu> MakeEcu();
+
+private:
+    void StopRunningAcquisition();
+    void ApplyVideoPreset();
+    void StoreVideoParameters(const VideoParameters& parameters);
+    void PaceNextLine();
+    void SetPriorityClass(uint32_t priorityClass);
+
+    std::unique_ptr<pxii::CQD_Ecu> m_pEcu;
+    std::unique_ptr<PellixWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
+    std::unique_ptr<platform::MessageWindow> m_TimerWindow; // timer 1001, on the host's thread
+    TrackerSharedState m_Tracker;
+    bool m_AcquisitionBegun = false;
+    bool m_VideoRunning = false;
+    bool m_SingleRunning = false;
+    bool m_ContinuousRunning = false;
+    bool m_ContinuousRestart = false; // each handled record launches the next
+    bool m_SwitchedOffByUser = false;
+    bool m_Scanning = false;
+    uint16_t m_EcuSoftVersion = 0;
+    int32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint8_t m_Instance = 0;
+    uint32_t m_SavedPriorityClass = 0;
+    uint32_t m_CurrentPriorityClass = 0;
+    void* m_ClientWindow = nullptr; // the host's window; observed
+    CQD_String m_CachedSensor;
+    SensorParameters m_CachedParameters{};
+};

@@ -1,0 +1,277 @@
+// CQDPXIIApp acquisition: the device check, the modes of BeginAcquisition, the record handler, pacing and the priority class.
+#include "scanner/pxii/pxii_app.h"
+
+#include "core/ui/trace_log.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/qt/message_window.h"
+#include "platform/thread.h"
+#include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
+
+#include <thread>
+
+namespace {
+
+constexpr const char16_t* kNoResponse =
+    u"No response from the E.C.U\nThe current process has been closed.\n\nVerify the state of the E.C.U then press OK to "
+    u"continue";
+constexpr const char16_t* kCannotConnect = u"Can not connect the ECU.\nCheck the connection and click on Retry.";
+constexpr int kLockedDispatchMs = 50;
+
+} // namespace
+
+void CQDPXIIApp::SetPriorityClass(uint32_t priorityClass)
+{
+    m_CurrentPriorityClass = priorityClass;
+    platform::setProcessPriorityClass(priorityClass);
+}
+
+bool CQDPXIIApp::IsSingleAcquisitionRunning() const { return m_SingleRunning && m_pEcu && m_pEcu->IsAcquiring(); }
+
+bool CQDPXIIApp::IsContinuousAcquisitionRunning() const { return m_ContinuousRunning && m_pEcu && m_pEcu->IsAcquiring(); }
+
+bool CQDPXIIApp::EnsureEcu()
+{
+    if (m_pEcu && m_pEcu->IsConnected())
+        return true;
+    TraceLog(u"Pb au check_status ECU : ");
+    if (m_pEcu)
+        TraceLog(u"Connected : %u   \n", 0u);
+    else
+        TraceLog(u"m_pEcu = NULL !\n");
+    m_VideoRunning = m_SingleRunning = m_ContinuousRunning = false;
+    TraceLog(u"fermeture ECU\n");
+    CloseEcu();
+    TraceLog(u"Message %s\n", kNoResponse);
+    if (!MessageBoxesEnabled())
+        return false;
+    const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
+    platform::messageBox(owner, kNoResponse, u"PellixII", platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    for (;;) {
+        if (OpenEcu())
+            break;
+        if (platform::messageBox(owner, kCannotConnect, u"PellixII", platform::MB_RETRYCANCEL) != platform::IDRETRY)
+            break;
+    }
+    // The request that found the device gone fails; the next one finds it connected.
+    return false;
+}
+
+void CQDPXIIApp::StopRunningAcquisition()
+{
+    if (!m_pEcu)
+        return;
+    if (m_VideoRunning || m_SingleRunning || m_ContinuousRunning || m_pEcu->IsAcquiring() || m_pEcu->CounterTimerOn())
+        m_pEcu->StopAcquisition();
+    m_VideoRunning = m_SingleRunning = m_ContinuousRunning = false;
+}
+
+bool CQDPXIIApp::StartAcquisition(int deviceMode, int32_t decimation, bool video)
+{
+    if (!EnsureEcu())
+        return false;
+    if (m_VideoRunning) {
+        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
+        StopRunningAcquisition();
+    }
+    m_Running = true;
+    m_SingleRunning = true;
+    m_VideoRunning = video;
+    m_ContinuousRestart = false;
+    const bool started = m_pEcu->StartAcquisition(deviceMode, decimation);
+    if (!started)
+        m_SingleRunning = m_VideoRunning = false;
+    return started;
+}
+
+bool CQDPXIIApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video)
+{
+    m_Decimation = decimation;
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, int(video));
+    if (!EnsureEcu() || m_SwitchedOffByUser)
+        return false;
+    StopRunningAcquisition();
+    m_Running = true;
+    m_ContinuousRestart = false;
+    if (video) {
+        m_VideoRunning = m_pEcu->RequestContinuousModeVideoSetup(frequency, decimation);
+        m_SingleRunning = m_VideoRunning;
+    } else {
+        m_SingleRunning = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
+    }
+    return m_SingleRunning || m_VideoRunning;
+}
+
+bool CQDPXIIApp::StartContinuousAcquisition(int32_t frequency, int32_t decimation)
+{
+    m_Decimation = decimation;
+    if (!EnsureEcu())
+        return false;
+    StopRunningAcquisition();
+    m_Running = true;
+    m_ContinuousRestart = true;
+    m_ContinuousRunning = m_pEcu->StartCSYNVideo(frequency, decimation);
+    return m_ContinuousRunning;
+}
+
+bool CQDPXIIApp::RequestModeRenvoiPositionsMachine()
+{
+    TraceLog(u"CQDPXIIApp::RequestModeRenvoiPositionsMachine\n");
+    if (!EnsureEcu())
+        return false;
+    StopRunningAcquisition();
+    m_Running = true;
+    m_SingleRunning = m_pEcu->StartCounterTimer();
+    return m_SingleRunning || m_VideoRunning;
+}
+
+bool CQDPXIIApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
+{
+    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_SingleRunning), int(m_VideoRunning),
+             int(m_ContinuousRunning), int(adjusting), int(autoAdjusting));
+    const bool anyRunning = m_SingleRunning || m_VideoRunning || m_ContinuousRunning;
+    if (!(m_pEcu && m_pEcu->IsConnected() && anyRunning && !m_SwitchedOffByUser)) {
+        m_ContinuousRunning = m_VideoRunning = m_SingleRunning = false;
+        return false;
+    }
+    const bool onlyVideo = m_VideoRunning && !m_SingleRunning && !m_ContinuousRunning;
+    if (onlyVideo || adjusting) {
+        if (!m_VideoRunning)
+            return true;
+        m_pEcu->StopAcquisition();
+        TraceLog(u"<CQDPXIIApp INFO> stop continuous video mode\n");
+        m_ContinuousRunning = m_VideoRunning = m_SingleRunning = false;
+        return true;
+    }
+    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
+    m_pEcu->StopAcquisition();
+    m_ContinuousRunning = m_SingleRunning = adjusting;
+    TraceLog(u"<CQDPXIIApp INFO> stop continuous function mode\n");
+    if (IsVideoSetupVisible() && autoAdjusting) {
+        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
+        StartAcquisition(0, 1, true);
+    }
+    return true;
+}
+
+bool CQDPXIIApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+{
+    TraceLog(u"***************************************\n");
+    TraceLog(u"***** CQDPXIIApp::BeginAcquisition *****\n");
+    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, frequency, decimation);
+    m_AcquisitionBegun = true;
+    m_Decimation = decimation;
+    m_Frequency = frequency;
+    m_LineCallback = nullptr;
+    if (!m_DigitizationBegun)
+        return false;
+    if (mode > 5) {
+        m_LineCallback = callback;
+        return true;
+    }
+    bool result = false;
+    switch (mode) {
+    case 0:
+        result = RequestContinuousModeCSYN(frequency, decimation, false);
+        m_Scanning = true;
+        m_ContinuousRunning = false;
+        break;
+    case 3:
+        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
+        result = StartAcquisition(2, decimation, false);
+        m_Scanning = true;
+        m_ContinuousRunning = false;
+        break;
+    case 4:
+        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
+        result = StartAcquisition(1, decimation, false);
+        m_ContinuousRunning = m_Scanning = true;
+        break;
+    case 5:
+        result = RequestModeRenvoiPositionsMachine();
+        m_ContinuousRunning = false;
+        break;
+    default: // 1 and 2
+        // The pacing waits 1000 / frequency between launches: without a frequency there is no rate.
+        if (frequency <= 0) {
+            TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
+            break;
+        }
+        m_SavedPriorityClass = platform::processPriorityClass();
+        SetPriorityClass(platform::PriorityClass::High);
+        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+        result = StartContinuousAcquisition(frequency, decimation);
+        m_ContinuousRunning = result;
+        m_Scanning = true;
+        break;
+    }
+    if (result)
+        m_LineCallback = callback;
+    TraceLog(u"***************************************\n");
+    return result;
+}
+
+bool CQDPXIIApp::EndAcquisition(void*)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"CQDPXIIApp::EndAcquisition\n");
+    TraceLog(u"-------------------------\n");
+    m_LineCallback = nullptr;
+    StopContinuousAcquisition(false, true);
+    m_Running = false;
+    m_AcquisitionBegun = false;
+    m_Scanning = false;
+    SetPriorityClass(m_SavedPriorityClass);
+    return true;
+}
+
+bool CQDPXIIApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
+
+bool CQDPXIIApp::PostLine(LaserLineProfile* record) { return CQD_ScannerBase::PostLine(record); }
+
+void CQDPXIIApp::OnLineMessage(uintptr_t, LaserLineProfile* record)
+{
+    if (!m_pEcu) {
+        FreeLaserLineProfile(record);
+        return;
+    }
+    if (m_pEcu->pendingProfiles > 0)
+        --m_pEcu->pendingProfiles;
+    if (!record)
+        return;
+    if (m_pEcu->IsAcquiring()) {
+        if (m_VideoSetupLocked)
+            platform::pumpMessagesFor(kLockedDispatchMs);
+        CommandManager().OnScannerVideoSetup(record, 0);
+    }
+    ConvertEncoderCounts(CounterConfig(), *record);
+    if (m_LineCallback)
+        m_LineCallback(record);
+    NotifyCsynSubscribers(*record);
+    FreeLaserLineProfile(record);
+    if (m_ContinuousRestart && m_pEcu && m_pEcu->IsAcquiring())
+        PaceNextLine();
+}
+
+void CQDPXIIApp::PaceNextLine()
+{
+    const int32_t frequency = m_pEcu->Frequency();
+    if (frequency > 0) {
+        const int64_t wait = 1000 / frequency + m_pEcu->TriggerTime() - m_pEcu->nowMs();
+        if (wait > 0) {
+            m_pEcu->sleepMs(int(wait));
+            // Waiting means the host keeps up: the process goes back to the high class, never
+            // through the idle class that doubling the normal one would give.
+            if (wait > 10 && m_CurrentPriorityClass < platform::PriorityClass::High)
+                SetPriorityClass(platform::PriorityClass::High);
+        } else {
+            // A late record: the process returns to the class it had before the acquisition.
+            if (m_CurrentPriorityClass > m_SavedPriorityClass)
+                SetPriorityClass(m_SavedPriorityClass);
+            std::this_thread::yield();
+        }
+    }
+    m_pEcu->RequestAcquisition();
+}

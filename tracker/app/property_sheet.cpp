@@ -1,0 +1,28 @@
+// The sheet: its pages in tabs, and the close request that asks to save and disconnects the devices first.
+#include "tracker/app/property_sheet.h"
+
+#include "tracker/main_dlg.h"
+
+#include <QCloseEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CQD_PropertySheet::CQD_PropertySheet(const QString& caption, CMainDlg* about) : m_About(about)
+{
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    m_Tabs = new QTabWidget(this);
+    layout->addWidget(m_Tabs);
+}
+
+void CQD_PropertySheet::AddPage(QWidget* page, const QString& caption) { m_Tabs->addTab(page, caption); }
+
+void CQD_PropertySheet::closeEvent(QCloseEvent* event)
+{
+    if (RunCloseSequence(*m_About))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CQD_PropertySheet::reject() { close(); }

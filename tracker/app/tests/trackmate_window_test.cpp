@@ -1,0 +1,97 @@
+// QuendaTrackmate's sheet on the display: its pages and ids, the simulated tracker through the windows, closing.
+#include "tracker/app/trackmate_app.h"
+
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/qt/message_window.h"
+#include "tracker/api_tracker_dlg.h"
+#include "tracker/app/property_sheet.h"
+#include "tracker/main_dlg.h"
+#include "tracker/tests/trackmate_fixture.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class TrackmateWindow : public trackmate_test::DataFolder {
+protected:
+    void SetUp() override
+    {
+        DataFolder::SetUp();
+        // The program's settings: the simulated tracker.
+        settings_ = (folder_ / "QuendaTrackmate.ini").string();
+        std::ofstream(settings_) << "[Tracker]\nSimulated=1\nAddress=10.0.0.7\n";
+    }
+    template <typename W>
+    W* control(QWidget* page, int id)
+    {
+        return page->findChild<W*>(QString::number(id));
+    }
+    std::string settings_;
+};
+
+TEST_F(TrackmateWindow, FourPagesWithoutButtonsAndCloseRunsTheSequence)
+{
+    CApiTrackerApp app(u"/some/arm.tab", platform::fromUtf8(settings_));
+    app.Build();
+    CQD_PropertySheet* sheet = app.Sheet();
+    EXPECT_EQ(sheet->windowTitle(), "Quenda Trackmate");
+    QTabWidget* tabs = sheet->Tabs();
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), "About");
+    EXPECT_EQ(tabs->tabText(1), "QuendaArm");
+    EXPECT_EQ(tabs->tabText(2), "API-Tracker");
+    EXPECT_EQ(tabs->tabText(3), "Transform");
+    EXPECT_TRUE(sheet->findChildren<QDialogButtonBox*>().isEmpty());
+    QWidget* armPage = tabs->widget(1);
+    ASSERT_TRUE(control<QPushButton>(armPage, 1222));
+    EXPECT_FALSE(control<QPushButton>(armPage, 1223)->isEnabled()) << "Probes only while connected";
+    sheet->show();
+
+    // The tracker page through its window: connect, home, the camera's collection.
+    platform::ScopedMessageBoxAnswer answers(platform::IDOK);
+    QWidget* trackerPage = tabs->widget(2);
+    EXPECT_EQ(control<QLineEdit>(trackerPage, 1233)->text(), "10.0.0.7");
+    control<QPushButton>(trackerPage, 2001)->click();
+    ASSERT_TRUE(platform::pumpMessagesUntil(
+        [&] { return control<QPushButton>(trackerPage, 2001)->text() == "Disconnect Tracker"; }, 20000));
+    control<QPushButton>(trackerPage, 2002)->click();
+    ASSERT_TRUE(platform::pumpMessagesUntil([&] { return answers.count() > 0; }, 20000));
+    EXPECT_FALSE(control<QLineEdit>(trackerPage, 1239)->text().isEmpty());
+    ASSERT_TRUE(app.About()->IsModified());
+
+    // Closing asks to save; Cancel keeps the sheet and the tracker.
+    answers.setAnswer(platform::IDCANCEL);
+    EXPECT_FALSE(sheet->close());
+    EXPECT_TRUE(answers.lastText().starts_with(u"Modifications have not been saved"));
+    EXPECT_TRUE(app.TrackerDlg()->HasWorker());
+    answers.setAnswer(platform::IDNO);
+    EXPECT_TRUE(sheet->close());
+    EXPECT_FALSE(app.TrackerDlg()->HasWorker());
+}
+
+TEST_F(TrackmateWindow, ShowingTheTransformPageComputes)
+{
+    CApiTrackerApp app(u"", platform::fromUtf8(settings_));
+    app.Build();
+    app.Sheet()->show();
+    app.Sheet()->Tabs()->setCurrentIndex(3);
+    QWidget* page = app.Sheet()->Tabs()->widget(3);
+    EXPECT_EQ(page->findChild<QWidget*>("1251")->property("text").toString(),
+              "Not enough tracker points. Only 0 were found while at least 3 are needed.");
+    EXPECT_TRUE(control<QLineEdit>(page, 1325)->text().isEmpty());
+    platform::ScopedMessageBoxAnswer answers(platform::IDNO);
+    EXPECT_TRUE(app.Sheet()->close());
+    EXPECT_EQ(answers.count(), 0u) << "nothing changed";
+}
+
+} // namespace
