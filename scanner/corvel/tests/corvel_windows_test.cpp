@@ -488,6 +488,15 @@ protected:
         ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
         ASSERT_NE(view->GetGL(), nullptr) << "no GL context for the view";
     }
+    // A calibration over the whole image of this model type, given to the view with its window.
+    std::unique_ptr<CQD_Calibration> ShowCalibration(int32_t type)
+    {
+        auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
+        calibration->m_ModelNumber = type;
+        calibration->ComputeLaserPlaneCorners();
+        view->SetSensorWindow(1, 752, 1, 480, u"Corvel", calibration.get());
+        return calibration;
+    }
 
     static simulated::SimulatedSetup* setup;
     VideoParameters video{};
@@ -528,27 +537,8 @@ TEST_F(CorvelCameraView, MillimetreLineColourAndScaleFollowTheModel)
     } cases[] = {{6, 1.0, 0xFF0000}, {9, 1.0, 0xFF0000}, {12, 1.0, 0x0066FF}, {13, 0.9, 0x0066FF}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.type);
-        auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
-        calibration->m_ModelNumber = k.type;
-        calibration->ComputeLaserPlaneCorners();
-        view->SetSensorWindow(1, 752, 1, 480, u"Corvel", calibration.get());
-        std::vector<_S_point_lc> line;
-        for (int i = 0; i < 30; ++i)
-            line.push_back({float(100 + 20 * i), 240.5f});
-        view->SetPoints(line.data(), line.size(), false);
-        CQD_ConvertedLine converted;
-        calibration->ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25.0, false, false,
-                                      converted);
-        ASSERT_GE(converted.points.size(), 20u);
-        // Scaled, then half a turn about (180, 0, 1), after the box centre went to the origin.
-        const double n = std::sqrt(180.0 * 180.0 + 1.0), ax = 180 / n, az = 1 / n;
-        const CQD_Point c = view->GetViewBox()->GetCentre();
-        std::vector<std::pair<double, double>> expected;
-        for (const CQD_CameraPoint& p : converted.points) {
-            const double x = p.x - c.x, y = p.y - c.y, z = 0 - c.z;
-            const double dot = ax * x + az * z; // rotation by pi: r' = 2 (a . r) a - r
-            expected.push_back({k.scale * (2 * dot * ax - x), k.scale * (-y)});
-        }
+        auto calibration = ShowCalibration(k.type);
+        const std::vector<std::pair<double, double>> expected = ShowMillimetreLine(*calibration, k.scale);
         int checked = 0;
         EXPECT_EQ(CountAt(expected, k.colour, checked), checked);
         view->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, false);
@@ -568,10 +558,7 @@ TEST_F(CorvelCameraView, DepthBandReachesTheFieldsEndsOnlyForTheBlueHeads)
     } cases[] = {{6, 0.25, 0.45}, {12, 0.25, 0.25}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.type);
-        auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
-        calibration->m_ModelNumber = k.type;
-        calibration->ComputeLaserPlaneCorners();
-        view->SetSensorWindow(1, 752, 1, 480, u"Corvel", calibration.get());
+        auto calibration = ShowCalibration(k.type);
         view->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, false);
         // The field's corners: the grid's four corner nodes, or the plane's corners without a grid.
         const Imageur& im = calibration->m_Imageur1;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/ui/gl_view.h"
+#include "framework/calibration/calibration.h"
+#include "framework/geometry/qd_box.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
 
 #include <QApplication>
@@ -65,6 +67,30 @@ protected:
         gl->FreeCapture();
         EXPECT_GE(checked, 5);
         return hits;
+    }
+
+    // Shows a line of 30 image points across the middle row in millimetres through `calibration`
+    // (already the view's) and answers where each converted point lands: scaled by `scale`, then
+    // half a turn about (180, 0, 1), after the box centre went to the origin.
+    std::vector<std::pair<double, double>> ShowMillimetreLine(CQD_Calibration& calibration, double scale)
+    {
+        std::vector<_S_point_lc> line;
+        for (int i = 0; i < 30; ++i)
+            line.push_back({float(100 + 20 * i), 240.5f});
+        view->SetPoints(line.data(), line.size(), false);
+        CQD_ConvertedLine converted;
+        calibration.ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25.0, false, false,
+                                     converted);
+        EXPECT_GE(converted.points.size(), 20u);
+        const double n = std::sqrt(180.0 * 180.0 + 1.0), ax = 180 / n, az = 1 / n;
+        const CQD_Point c = view->GetViewBox()->GetCentre();
+        std::vector<std::pair<double, double>> expected;
+        for (const CQD_CameraPoint& p : converted.points) {
+            const double x = p.x - c.x, y = p.y - c.y, z = 0 - c.z;
+            const double dot = ax * x + az * z; // rotation by pi: r' = 2 (a . r) a - r
+            expected.push_back({scale * (2 * dot * ax - x), scale * (-y)});
+        }
+        return expected;
     }
 
     std::unique_ptr<CQD_DialogViewCamera> view;

@@ -418,24 +418,7 @@ TEST_F(CameraView, MillimetresPutTheConvertedLineAtItsPixels)
     auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
     calibration->ComputeLaserPlaneCorners(); // as a calibration read from its file has them
     view->SetSensorWindow(0, 760, 0, 479, u"Fictor SIM", calibration.get());
-    std::vector<_S_point_lc> line;
-    for (int i = 0; i < 30; ++i)
-        line.push_back({float(100 + 20 * i), 240.5f});
-    view->SetPoints(line.data(), line.size(), false);
-    CQD_ConvertedLine converted;
-    calibration->ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25.0, false, false,
-                                  converted);
-    ASSERT_GE(converted.points.size(), 20u);
-    // Scaled by 1.2, then half a turn about (180, 0, 1), after the box centre went to the origin.
-    const double n = std::sqrt(180.0 * 180.0 + 1.0), ax = 180 / n, az = 1 / n;
-    const CQD_Point c = view->GetViewBox()->GetCentre();
-    std::vector<std::pair<double, double>> expected;
-    for (const CQD_CameraPoint& p : converted.points) {
-        const double x = p.x - c.x, y = p.y - c.y, z = 0 - c.z;
-        // Rotation by pi: r' = 2 (a . r) a - r.
-        const double dot = ax * x + az * z;
-        expected.push_back({1.2 * (2 * dot * ax - x), 1.2 * (-y)});
-    }
+    const std::vector<std::pair<double, double>> expected = ShowMillimetreLine(*calibration, 1.2);
     int checked = 0;
     EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
 }
