@@ -28,7 +28,8 @@ const struct {
 
 bool CQD_Ecu::StartCSYNVideo(int frequency, int decimation)
 {
-    if (const int r = Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, m_TriggerPulseWidth); r != BRISEL_OK) {
+    if (const int r = Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, m_TriggerPulseWidth);
+        r != BRISEL_OK) {
         std::printf("Brisel_SetTriggerOutWaveform FAILED (%d)\n", r);
         return false;
     }

@@ -16,6 +16,7 @@
 #include "scanner/bxs/brisel_ecu.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
+#include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
@@ -30,15 +31,29 @@
 namespace {
 
 const char* const kSupported[] = {
-    "SynchronousAcquisition", "CSYNAcquisition", "HasDriver", "GetSensorParameters", "SwitchOffSensor",
-    "Decimation", "HardwareFilter", "SetExternalTriggerDuration", "SetNewFrequencies", "HasOutput",
-    "HasCounter", "LaserPermanent", "SensorState", "ShowScanningDistance", "PropertiesWindow",
+    "SynchronousAcquisition",
+    "CSYNAcquisition",
+    "HasDriver",
+    "GetSensorParameters",
+    "SwitchOffSensor",
+    "Decimation",
+    "HardwareFilter",
+    "SetExternalTriggerDuration",
+    "SetNewFrequencies",
+    "HasOutput",
+    "HasCounter",
+    "LaserPermanent",
+    "SensorState",
+    "ShowScanningDistance",
+    "PropertiesWindow",
     "VideoSettingsAQC",
 };
 
-constexpr char16_t kSensorMismatch[] = u"The sensor does not match the calibration file! Please check the calibration file.";
-constexpr char16_t kNotConnected[] = u"Error! The scanner is not properly connected to the controller. Please turn off "
-                                     u"the controller and check the scanner connection before running the software again.";
+constexpr char16_t kSensorMismatch[] =
+    u"The sensor does not match the calibration file! Please check the calibration file.";
+constexpr char16_t kNotConnected[] =
+    u"Error! The scanner is not properly connected to the controller. Please turn off "
+    u"the controller and check the scanner connection before running the software again.";
 
 // Plug-in-wide: the laser power index the first connection takes from the calibration (255: none yet),
 // and the once-per-load recalibration check.
@@ -62,8 +77,8 @@ CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Brisel.log").c_str(), false, true, u"", 5000);
     TraceLog(u"<CQDBXSApp INFO> build virtual sensor QDBXS ...\n");
     OnLanguageChange();
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(
+        CommandManager().AddCommand(std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
 }
 
 CQDBXSApp::~CQDBXSApp()
@@ -73,10 +88,7 @@ CQDBXSApp::~CQDBXSApp()
     DestroyFrame();
 }
 
-bool CQDBXSApp::Install(void* hostWindow)
-{
-    return CreateFrame(hostWindow);
-}
+bool CQDBXSApp::Install(void* hostWindow) { return CreateFrame(hostWindow); }
 
 bool CQDBXSApp::Uninstall(bool)
 {
@@ -117,10 +129,7 @@ bool CQDBXSApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_St
     return ReadCalibrationFile(calibration, name, false);
 }
 
-std::unique_ptr<bxs::CQD_Ecu> CQDBXSApp::MakeEcu()
-{
-    return std::make_unique<bxs::CQD_Ecu>(this);
-}
+std::unique_ptr<bxs::CQD_Ecu> CQDBXSApp::MakeEcu() { return std::make_unique<bxs::CQD_Ecu>(this); }
 
 int32_t CQDBXSApp::BeginSensor()
 {
@@ -205,7 +214,7 @@ bool CQDBXSApp::LoadDeadPixels()
     const Imageur& a = Calibration().m_Imageur1;
     const Imageur& b = Calibration().m_Imageur2;
     return m_pEcu->SetDeadPixels(a.NbDeadPixels, a.DeadPixelFirst, a.DeadPixelSecond, 1) &&
-           m_pEcu->SetDeadPixels(b.NbDeadPixels, b.DeadPixelFirst, b.DeadPixelSecond, 2);
+        m_pEcu->SetDeadPixels(b.NbDeadPixels, b.DeadPixelFirst, b.DeadPixelSecond, 2);
 }
 
 void CQDBXSApp::ApplyVideoPreset()
@@ -364,11 +373,7 @@ bool CQDBXSApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
     if (!config || !values)
         return false;
     int64_t counts[6] = {};
-    for (int k = 0; k < 6; ++k) {
-        const int channel = config->m_PlugNumber[k];
-        if (config->m_Enabled[k] && channel >= 1 && channel <= 6)
-            counts[channel - 1] = std::llround(values[k] * config->m_CSYNResolution[k]);
-    }
+    CountsFromAxisValues(*config, values, counts);
     return m_pEcu && m_pEcu->SetCoders(counts);
 }
 
@@ -379,15 +384,10 @@ bool CQDBXSApp::COUNTER_CURRENT_READ(double* values)
     int64_t counts[6] = {};
     if (!m_pEcu || !m_pEcu->GetCoders(counts))
         return false;
-    const CounterAxisConfig& config = CounterConfig();
-    for (int k = 0; k < 6; ++k) {
-        const int channel = config.m_PlugNumber[k];
-        values[k] = 0.0;
-        if (config.m_Enabled[k] && channel >= 1 && channel <= 6 && config.m_CSYNResolution[k] != 0.0) {
-            values[k] = double(counts[channel - 1]) / config.m_CSYNResolution[k];
+    AxisValuesFromCounts(CounterConfig(), counts, values);
+    for (int k = 0; k < 6; ++k)
+        if (CounterConfig().m_Enabled[k])
             TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", k, values[k]);
-        }
-    }
     return true;
 }
 
@@ -544,10 +544,7 @@ void CQDBXSApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
     BeginAcquisition(nullptr, 5, 0, 1);
 }
 
-void CQDBXSApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    UnsubscribeCsyn(callback);
-}
+void CQDBXSApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) { UnsubscribeCsyn(callback); }
 
 bool CQDBXSApp::SetOutput(uint8_t value) { return m_pEcu && m_pEcu->SetOutput(value); }
 

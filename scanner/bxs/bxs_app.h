@@ -43,7 +43,8 @@ public:
     // Modes 0 (CSYN), 1 and 2 (paced by the line handler; `frequency` at least 1), 3 (one shot),
     // 4 (externally triggered one shot), 5 (encoder records every 50 ms); above 5 only the callback
     // is kept. False without BeginDigitization, or when the mode did not start (no callback kept).
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
+                          int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
@@ -97,7 +98,10 @@ public:
     // The acquisitions the windows start and stop (video set-up, camera view).
     bool StartDeviceAcquisition(int kind, int32_t decimation, bool video);
     bool StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo) override;
-    bool AcquisitionRunning() override { return m_ContinuousAcquisition || m_TriggeredAcquisition || m_VideoAcquisition; }
+    bool AcquisitionRunning() override
+    {
+        return m_ContinuousAcquisition || m_TriggeredAcquisition || m_VideoAcquisition;
+    }
     void StartVideoAcquisition() override { StartDeviceAcquisition(0, 1, true); }
     bool IsAcquisitionRunning();
     bool IsVideoSetupModeRunning();
@@ -130,7 +134,10 @@ protected:
 
 private:
     void ApplyVideoPreset();
-    void StoreVideoParameters(const VideoParameters& parameters) { StoreVideoParameter(kVideoParameterWholeRecord, parameters); }
+    void StoreVideoParameters(const VideoParameters& parameters)
+    {
+        StoreVideoParameter(kVideoParameterWholeRecord, parameters);
+    }
     // Stores the record and sends it all (selector 27); the device's result (0 without a device).
     int32_t ApplyVideoParameters(const VideoParameters& parameters);
     void StopRunningAcquisition();

@@ -89,7 +89,8 @@ bool CQDBXSApp::StartDeviceAcquisition(int kind, int32_t decimation, bool video)
     return false;
 }
 
-bool CQDBXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+bool CQDBXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
+                                 int32_t decimation)
 {
     TraceLog(u"***************************************\n");
     TraceLog(u"***** CQDBXSApp::BeginAcquisition *****\n");
@@ -177,8 +178,8 @@ bool CQDBXSApp::StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo
 {
     TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_ContinuousAcquisition),
              int(m_VideoAcquisition), int(m_TriggeredAcquisition), int(fromVideoSetup), int(restartVideo));
-    const bool anything = m_ContinuousAcquisition || m_VideoAcquisition || m_TriggeredAcquisition ||
-                          (m_pEcu && m_pEcu->TimerRunning());
+    const bool anything =
+        m_ContinuousAcquisition || m_VideoAcquisition || m_TriggeredAcquisition || (m_pEcu && m_pEcu->TimerRunning());
     if (!IsConnected() || !anything || m_SensorSwitchedOff) {
         if (m_pEcu)
             m_pEcu->StopAcquisition(); // the encoder timer, or threads of a device that went quiet

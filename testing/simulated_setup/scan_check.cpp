@@ -5,6 +5,7 @@
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
 #include "testing/simulated_setup/stripe_reference.h"
+#include "testing/brisel_unit_sim/brisel_stripe.h"
 
 #include <algorithm>
 #include <array>
@@ -73,6 +74,21 @@ LineReference harlenLines()
         for (const HarlenImagePoint& p : harlenStripe(uint32_t(number))) {
             Point sensor;
             harlenMap().Evaluate(p.line, p.column, sensor[0], sensor[1], sensor[2]);
+            points.push_back(sensor);
+        }
+        return points;
+    };
+}
+
+LineReference briselLines()
+{
+    return [](int number) {
+        std::vector<Point> points;
+        if (number < 1)
+            return points;
+        for (const briselsim::StripePoint& p : briselsim::stripe(uint32_t(number))) {
+            Point sensor;
+            briselMap().Evaluate(p.line, p.position32 / 32.0, sensor[0], sensor[1], sensor[2]);
             points.push_back(sensor);
         }
         return points;

@@ -42,5 +42,8 @@ ScanCheck checkScan(const ScanResult& scan, const ScanOptions& options, const Li
 // Line n of a scan on the simulated Harlen/P3 devices: the stripe of launch n through the calibration's
 // map (the first line of an acquisition has no points).
 LineReference harlenLines();
+// Line n of a scan on the simulated Brisel unit: the stripe of trigger n through the calibration's map
+// (imager A's points; imager B sees none).
+LineReference briselLines();
 
 } // namespace simulated

@@ -3,10 +3,13 @@
 
 #include "testing/simulated_setup/core_library.h"
 
+#include "core/include/quenda_codes.h"
+
 #include "platform/clock.h"
 #include "platform/qt/message_window.h"
 
 #include <QWidget>
+
 
 #include <cstring>
 
@@ -15,7 +18,7 @@ namespace simulated {
 namespace {
 
 constexpr int kSynchronous = 4;         // the arm's acquisition mode for triggered poses
-constexpr size_t kMostPointsPerLine = 1024;  // above the simulator's 752 image points
+constexpr size_t kMostPointsPerLine = QD_LINE_POINTS_MAX; // the room the toolkit's header asks for
 constexpr uint32_t kScanlineBufferEmpty = 7;
 
 // What the client callback reaches; one scan runs at a time on the host's thread.

@@ -59,6 +59,27 @@ std::unique_ptr<CQD_Calibration> makeHarlenCalibration(int32_t serial)
     return c;
 }
 
+const calibration_test::CellMap& briselMap()
+{
+    static const calibration_test::CellMap map{{-60, 0.05, 0.1, 80, 0.15, 0.01, 1e-5, 2e-5},
+                                               {0.3, 1e-3, -2e-3, 1e-6}};
+    return map;
+}
+
+std::unique_ptr<CQD_Calibration> makeBriselCalibration()
+{
+    const calibration_test::Range range{0, 1024, 0, 1279};
+    auto c = calibration_test::MakeSingleCell(briselMap(), range, u"Brisel BR60");
+    auto second = calibration_test::MakeSingleCell(briselMap(), range, u"Brisel BR60", 2);
+    std::swap(c->m_Imageur2, second->m_Imageur2);
+    c->m_HasImageur2 = true;
+    c->m_BiCamera = true;
+    c->m_ModelNumber = 4;
+    c->m_Family = CQD_String(u"BXS");
+    ApplyBuiltInVideoDefaults(4, c->m_VideoDefaults);
+    return c;
+}
+
 SimulatedSetup::SimulatedSetup() : m_Root(makeTemporaryFolder())
 {
     const std::filesystem::path user = m_Root / "settings", machine = m_Root / "machine-settings";
@@ -131,6 +152,24 @@ bool SimulatedSetup::writeHarlenCalibration(const std::string& fileName)
     for (const char16_t* setting : {u"HeadAddress", u"BoardAddress"})
         if (!WriteRegistryString(GetRegistryVersionKey(), section, CQD_String(setting), CQD_String(u"127.0.0.1"), true))
             return false;
+    m_CalibrationName = fileName;
+    CQD_Calibration readBack;
+    return ReadCalibrationFile(readBack, name, false);
+}
+
+bool SimulatedSetup::writeBriselCalibration(const std::string& fileName)
+{
+    const std::string modelFile = (std::filesystem::path(dataFolder(0)) / "BR60.ini").string();
+    const std::u16string filter = u"1.0", tolerance = u"12";
+    for (const char16_t* key : {u"DefaultMINExposureTolerance", u"DefaultMAXExposureTolerance"})
+        if (!platform::writeProfileString(u"VIDEOSETUP", key, &tolerance, modelFile))
+            return false;
+    if (!platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter, modelFile))
+        return false;
+    auto made = makeBriselCalibration();
+    const CQD_String name(platform::fromUtf8(fileName));
+    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
+        return false;
     m_CalibrationName = fileName;
     CQD_Calibration readBack;
     return ReadCalibrationFile(readBack, name, false);

@@ -20,6 +20,12 @@ const calibration_test::CellMap& harlenMap();
 inline constexpr calibration_test::Range kHarlenRange{100, 1099, 300, 500};
 std::unique_ptr<CQD_Calibration> makeHarlenCalibration(int32_t serial = 123);
 
+// The Brisel head's calibration (model 4, "Brisel BR60", two imagers with the same map): image lines
+// 0 to 1,024 and positions 0 to 1,279 of each imager mapped by one projective cell of about 0.16 mm from
+// line to line.
+const calibration_test::CellMap& briselMap();
+std::unique_ptr<CQD_Calibration> makeBriselCalibration();
+
 class SimulatedSetup {
 public:
     // Makes the folders under a new temporary folder and points this process's environment at them
@@ -41,6 +47,9 @@ public:
     // off, the head's and board's addresses (loopback) in its settings, and the arm's highest line rate
     // raised to the head's (500 lines/s).
     bool writeHarlenCalibration(const std::string& fileName = "Harlen-sim.cal");
+    // The Brisel plug-in's: its calibration made current, its model file's software filter off and its
+    // exposure tolerance wide (every simulated point kept).
+    bool writeBriselCalibration(const std::string& fileName = "Brisel-sim.cal");
     // Writes a machine description of the simulated arm ("Simulateur") and makes it current.
     bool writeArmMachine(const std::string& fileName = "simulated-arm.par");
 

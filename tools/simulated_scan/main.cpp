@@ -39,6 +39,7 @@ struct Arguments {
     bool highLevel = false;
     bool prepareOnly = false;
     bool harlen = false; // the Harlen/P3 plug-in on the simulated head and board
+    bool brisel = false; // the Brisel plug-in on API_Brisel's simulated unit
     bool quendaArm = false; // QDQuendaArm over the Torvik driver and the simulated Torvik arm
     std::string save; // a CWQ file for the lines, when asked
     bool corvel = false;
@@ -46,7 +47,7 @@ struct Arguments {
 
 void usage(FILE* out)
 {
-    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level | --harlen | --quenda-arm]\n"
+    std::fputs("usage: quenda-simulated-scan [--lines N] [--frequency F] [--high-level | --harlen | --brisel | --quenda-arm]\n"
                "                             [--save FILE.cwq]\n"
                "                             [--keep] [--verbose]\n"
                "       quenda-simulated-scan --corvel [--lines N] [--frequency F] [--keep] [--verbose]\n"
@@ -67,6 +68,9 @@ void usage(FILE* out)
                "  --harlen scans with the Harlen/P3 plug-in QDHarlenP3.so in place of the scanner simulator: its\n"
                "  device libraries API_HarlenP3 and API_TriECU talk to a simulated head and encoder board run in\n"
                "  this program on loopback (calibration \"Harlen-sim.cal\").\n"
+               "  --brisel scans with the two-imager Brisel plug-in QDBXS.so in place of the scanner simulator: its\n"
+               "  device library API_Brisel serves its simulated USB unit (QUENDA_BRISEL_USB=simulated, calibration\n"
+               "  \"Brisel-sim.cal\").\n"
                "  --quenda-arm takes the poses from the arm plug-in QuendaArm/QDQuendaArm.so, which reads them\n"
                "  through the Torvik driver QuendaArm2.so from a simulated Torvik arm on a pseudo-terminal\n"
                "  (its TAB file in the settings folder; the arm's scanner trigger held on).\n"
@@ -113,6 +117,8 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.quendaArm = true;
         } else if (option == "--harlen") {
             arguments.harlen = true;
+        } else if (option == "--brisel") {
+            arguments.brisel = true;
         } else if (option == "--keep") {
             arguments.keep = true;
         } else if (option == "--verbose") {
@@ -129,6 +135,10 @@ bool parse(int argc, char** argv, Arguments& arguments)
     }
     if (arguments.harlen && (arguments.highLevel || arguments.prepareOnly)) {
         std::fprintf(stderr, "quenda-simulated-scan: --harlen scans at low level only\n");
+        return false;
+    }
+    if (arguments.brisel && (arguments.harlen || arguments.highLevel || arguments.prepareOnly)) {
+        std::fprintf(stderr, "quenda-simulated-scan: --brisel scans at low level only, alone\n");
         return false;
     }
     return true;
@@ -389,13 +399,18 @@ int run(const Arguments& arguments)
     if (arguments.corvel)
         return scanCorvel(arguments, setup);
 
-    const bool written = arguments.harlen ? setup.writeHarlenCalibration() : setup.writeSensorCalibration();
+    const bool written = arguments.harlen   ? setup.writeHarlenCalibration()
+                         : arguments.brisel ? setup.writeBriselCalibration()
+                                            : setup.writeSensorCalibration();
     if (!written || (arguments.highLevel && !setup.writeArmMachine())) {
         std::fprintf(g_err, "cannot write the simulator's calibration or machine in %s\n", setup.root().c_str());
         return 2;
     }
     const std::string folder = simulated::programFolder();
-    const char* scanner = arguments.harlen ? "/QDHarlenP3.so" : "/QDFictor.so";
+    const char* scanner = arguments.harlen ? "/QDHarlenP3.so" : arguments.brisel ? "/QDBXS.so" : "/QDFictor.so";
+    // Read by API_Brisel when it first needs its device.
+    if (arguments.brisel)
+        ::setenv("QUENDA_BRISEL_USB", "simulated", 1);
     const char* armPlugin = arguments.quendaArm ? "/QuendaArm/QDQuendaArm.so" : "/Simu/QDSimu.so";
     std::unique_ptr<SimulatedTorvikArm> torvikArm;
     if (arguments.quendaArm) {
@@ -435,9 +450,10 @@ int run(const Arguments& arguments)
     std::fprintf(g_out, "Scanning %zu lines at %u lines/s: %s,\n"
                 "arm %s (%s), toolkit libQuendaCore.so; settings and data in %s%s\n",
                 options.lines, options.frequency,
-                arguments.harlen ? "Harlen/P3 plug-in QDHarlenP3.so on the simulated head and board (calibration "
-                                   "\"Harlen Wide HW210\")"
-                                 : "scanner simulator QDFictor.so (calibration \"Fictor SIM\")",
+                arguments.harlen   ? "Harlen/P3 plug-in QDHarlenP3.so on the simulated head and board (calibration "
+                                     "\"Harlen Wide HW210\")"
+                : arguments.brisel ? "Brisel plug-in QDBXS.so on API_Brisel's simulated unit (calibration \"Brisel BR60\")"
+                                   : "scanner simulator QDFictor.so (calibration \"Fictor SIM\")",
                 arguments.quendaArm ? "plug-in QuendaArm/QDQuendaArm.so on the Torvik driver and a simulated Torvik arm"
                                     : "simulator Simu/QDSimu.so",
                 arguments.highLevel ? "loaded and asked for the poses by the toolkit" : "driven by this program",
@@ -453,8 +469,9 @@ int run(const Arguments& arguments)
     const simulated::ScanResult scan = simulated::runScan(core, arguments.highLevel ? nullptr : &arm, options);
     if (terminal)
         std::fprintf(g_out, "\r%40s\r", "");
-    const simulated::ScanCheck check = arguments.harlen ? simulated::checkScan(scan, options, simulated::harlenLines())
-                                                        : simulated::checkScan(scan, options);
+    const simulated::ScanCheck check = arguments.harlen   ? simulated::checkScan(scan, options, simulated::harlenLines())
+                                       : arguments.brisel ? simulated::checkScan(scan, options, simulated::briselLines())
+                                                          : simulated::checkScan(scan, options);
 
     if (arguments.highLevel)
         std::fprintf(g_out, "Lines out: %zu (poses asked of the arm by the toolkit), points: %zu\n", check.lines,

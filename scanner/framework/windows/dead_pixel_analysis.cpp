@@ -49,7 +49,7 @@ void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::st
     }
     std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size_t(width) * height]());
     if (!image) {
-        report += "Erreur : plus de m\u00e9moire\n";
+        report += imager.memoryError;
         return;
     }
     in.seekg(kPixelOffset);
@@ -59,12 +59,15 @@ void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::st
     for (int y = 2; y <= height - 3; ++y)
         for (int x = imager.firstColumn; x <= width - 3; ++x) {
             const uint8_t value = image[size_t(y) * width + x];
-            if (value == 0)
+            if (!imager.suspect && value == 0)
+                continue;
+            const unsigned mean = ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn);
+            if (imager.suspect && !imager.suspect(value, mean))
                 continue;
             ++counts[size_t(y) * width + x];
             std::snprintf(line, sizeof line,
                           "Pixel suspect d\u00e9tect\u00e9 en x=%d y=%d : valeur = %u, moyenne du bloc = %u\n", x, y,
-                          unsigned(value), ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn));
+                          unsigned(value), mean);
             report += line;
         }
     report += "\n";
