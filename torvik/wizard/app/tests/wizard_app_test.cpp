@@ -3,6 +3,7 @@
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/wizard_app.h"
 #include "torvik/wizard/app/wizard_prompts.h"
+#include "answering_prompts.h"
 
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/link/arm_status.h"
@@ -21,22 +22,6 @@
 namespace torvik::wizard {
 namespace {
 
-// File dialogs answered by the test.
-class AnsweringPrompts : public WizardPrompts {
-public:
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString& proposed, const QString&,
-                                    const QString&) override
-    {
-        proposals.push_back(proposed);
-        return save;
-    }
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return open;
-    }
-    std::optional<QString> save, open;
-    std::vector<QString> proposals;
-};
 
 class WizardAppTest : public test::WizardArmFixture {
 protected:
@@ -67,7 +52,7 @@ protected:
         return r;
     }
 
-    AnsweringPrompts prompts;
+    test::AnsweringPrompts prompts;
     int answer = platform::IDNO;
 };
 
