@@ -20,6 +20,7 @@
 #include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
+#include "torvik/wizard/model/acquisition.h"
 #include "torvik/wizard/model/connection_steps.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
 
 namespace torvik::wizard {
 
@@ -222,6 +224,22 @@ void CTorvikWIZARDDlg::build()
     label(1021, QStringLiteral("x64"));
     info->addWidget(label(1093), row, 0);
     info->addWidget(label(1074, QStringLiteral("REF")), row++, 1);
+    // Button, probe-kind, link and option marks (text in place of the icons).
+    auto* marks = new QHBoxLayout;
+    const std::pair<int, const char*> markTexts[] = {
+        {1003, "[trigger]"}, {1013, "[1]"}, {1037, "[1]"}, {1053, "[1]"}, {1014, "[2]"}, {1054, "[2]"}, {1018, "[3]"},
+        {1047, "[input]"}, {1058, "[no probe]"}, {1059, "[triggered]"}, {1061, "[scanner]"}, {1062, "[probe]"},
+        {1031, "[BT]"}, {1032, "[WiFi?]"}, {1033, "[temp]"}, {1034, "[battery]"}, {1035, "[WiFi]"}, {1073, "[tracker]"}};
+    for (const auto& [id, mark] : markTexts) {
+        marks->addWidget(label(id, QString::fromLatin1(mark)));
+        label(id)->hide();
+    }
+    info->addLayout(marks, row++, 0, 1, 2);
+    auto* extremes = new QGridLayout;
+    const int extremeIds[] = {1113, 1114, 1115, 1116, 1117, 1118, 1105, 1106, 1109, 1110, 1111, 1112, 1107, 1108};
+    for (size_t i = 0; i < std::size(extremeIds); ++i)
+        extremes->addWidget(label(extremeIds[i]), int(i / 2), int(i % 2));
+    info->addLayout(extremes, row++, 0, 1, 2);
     battery_ = new QProgressBar(this);
     battery_->setObjectName(QStringLiteral("1038"));
     info->addWidget(battery_, row++, 0, 1, 2);
@@ -285,6 +303,12 @@ void CTorvikWIZARDDlg::ResetArmDisplay()
     }
     for (int id : {1041, 1046, 1089, 1090, 1091, 1092, 1093, 1083, 1084, 1085, 1086, 1087, 1088, 1103, 1020, 1060})
         label(id)->setText(QStringLiteral(" -"));
+    for (int id : {1003, 1013, 1014, 1018, 1037, 1047, 1053, 1054, 1058, 1059, 1061, 1062, 1073, 1031, 1032, 1033,
+                   1034, 1035})
+        label(id)->hide();
+    extremes_.fill({kRangeStartMaximum, kRangeStartMinimum});
+    for (int id : {1113, 1114, 1115, 1116, 1117, 1118, 1105, 1106, 1109, 1110, 1111, 1112, 1107, 1108})
+        label(id)->clear();
     label(1056)->clear();
     battery_->hide();
     battery_->setValue(0);
@@ -304,6 +328,11 @@ void CTorvikWIZARDDlg::ShowLinkKind()
     else
         label(kIdLink)->setText(QStringLiteral("COM%1").arg(portIndex_ + 1));
     commands_[kCmdConnection]->setText(langText(active.connection == kConnectionPacket ? 2109 : 2108));
+    label(1033)->setVisible(active.temperatureCompensation && active.useArmTemperatures == 1);
+    label(1034)->setVisible(active.batteryType > 0);
+    label(1031)->setVisible(active.wirelessType == kWirelessBluetooth);
+    label(1035)->setVisible(active.wirelessType == kWirelessWifi && GetArmStatus()->wlanAvailable);
+    label(1032)->setVisible(active.wirelessType == kWirelessWifi && !GetArmStatus()->wlanAvailable);
     label(1060)->setText(GetFactoryArmRecord().probeAutodetect ? QStringLiteral("AUTODETECT") : QStringLiteral(" -"));
 }
 
@@ -454,6 +483,7 @@ void CTorvikWIZARDDlg::OnConnect()
     const char* kinds[] = {"COM", "USB", "BT", "WiFi", "SIMU"};
     const int kind = GetArmStatus()->linkKind;
     label(kIdLink)->setText(kind >= 0 && kind < 5 ? QString::fromLatin1(kinds[kind]) : QStringLiteral("?"));
+    label(1073)->setVisible(GetArmStatus()->trackerTransformEnabled != 0);
 }
 
 void CTorvikWIZARDDlg::OnDisconnect()
@@ -579,6 +609,7 @@ void CTorvikWIZARDDlg::showBoards()
         if (b == 0)
             lastBaseVoltage_ = volts;
         label(1083 + b)->setText(fmt(platform::formatC("%.2fV", volts)));
+        showExtremes(size_t(b), volts, 1113 + 2 * b);
     }
     const ArmStatus& s = *GetArmStatus();
     if (s.firmware > 14) {
@@ -595,6 +626,52 @@ void CTorvikWIZARDDlg::showBoards()
     }
 }
 
+void CTorvikWIZARDDlg::showExtremes(size_t which, double value, int maximumId)
+{
+    auto& [maximum, minimum] = extremes_[which];
+    maximum = std::max(maximum, value);
+    minimum = std::min(minimum, value);
+    label(maximumId)->setText(fmt(platform::formatC("%.2f", maximum)));
+    label(maximumId + 1)->setText(fmt(platform::formatC("%.2f", minimum)));
+}
+
+void CTorvikWIZARDDlg::showPowerSupply()
+{
+    const ArmStatus& s = *GetArmStatus();
+    if (s.firmware <= 14) {
+        label(1103)->setText(QStringLiteral(" -"));
+        return;
+    }
+    double volts = lastBaseVoltage_;
+    if (s.batteryInfo) {
+        volts = s.batteryRaw / 51.2;
+        label(1103)->setText(fmt(platform::formatC(s.onBattery ? "%.2fV B" : "%.2fV P", volts)));
+    } else {
+        label(1103)->setText(fmt(platform::formatC("%.2fV", volts)));
+    }
+    auto& [maximum, minimum] = extremes_[6];
+    maximum = std::max(maximum, volts);
+    minimum = std::min(minimum, volts);
+    label(1107)->setText(fmt(platform::formatC("%.2f", maximum)));
+    label(1108)->setText(fmt(platform::formatC("%.2f", minimum)));
+}
+
+void CTorvikWIZARDDlg::showProbeKind()
+{
+    const ArmRecord& active = GetActiveArmRecord();
+    if (GetArmStatus()->probeId > 10) {
+        label(kIdProbeName)->setText(QStringLiteral("_no probe"));
+        label(1058)->show();
+        for (int id : {1059, 1061, 1062})
+            label(id)->hide();
+        return;
+    }
+    label(1058)->hide();
+    label(1059)->setVisible(active.triggeredProbe != 0);
+    label(1061)->setVisible(active.scannerTriggerEcu != 0);
+    label(1062)->setVisible(!active.scannerTriggerEcu && !active.triggeredProbe);
+}
+
 void CTorvikWIZARDDlg::showTemperatures()
 {
     int raw[6] = {};
@@ -607,8 +684,15 @@ void CTorvikWIZARDDlg::showTemperatures()
             label(1086 + b)->setText(langText(kTextNotAvailable));
         else if (low == 254 && high == 255)
             label(1086 + b)->setText(langText(kTextError));
-        else
+        else {
             label(1086 + b)->setText(fmt(platform::formatC("%.2f", t[size_t(b)])) + QString::fromUtf8("\u00b0C"));
+            showExtremes(size_t(3 + b), t[size_t(b)], b == 0 ? 1105 : 1109 + 2 * (b - 1));
+            continue;
+        }
+        if (b == 0) {
+            label(1105)->setText(QStringLiteral("-"));
+            label(1106)->setText(QStringLiteral("-"));
+        }
     }
     const ArmStatus& s = *GetArmStatus();
     const struct {
@@ -671,6 +755,9 @@ void CTorvikWIZARDDlg::Tick()
     label(kIdProbeDiameter)->setText(fmt(platform::formatC("%3.3f", diameter)));
     if (active.connection > 0)
         showTemperatures();
+    showPowerSupply();
+    if (active.connection > 0 && s.autodetectOption && s.autodetectState == 0)
+        showProbeKind();
     const uint32_t t1 = armClock().milliseconds();
     label(kIdTiming)->setText(QStringLiteral("%1/%2").arg(t1 - t0).arg(t1 - previousTickEnd_));
     previousTickEnd_ = t1;
@@ -701,7 +788,23 @@ void showArmState(CTorvikWIZARDDlg* dialog, const double pose[16], int buttons)
     for (int c = 0; c < 3; ++c)
         if (auto* l = qobject_cast<QLabel*>(dialog->control(kIdX + c)))
             l->setText(QString::fromStdString(platform::formatC("%3.3f", pose[3 + 4 * c])));
-    (void)buttons;
+    const ArmStatus& s = *GetArmStatus();
+    const int first = !(buttons & 1)              ? 0
+                      : active.triggeredProbe ? 1003
+                      : s.vantorModel         ? 1053
+                      : active.twoButtonProbe ? 1037
+                                              : 1013;
+    for (int id : {1003, 1013, 1037, 1053})
+        if (QWidget* w = dialog->control(id))
+            w->setVisible(id == first);
+    const int second = !(buttons & 2) ? 0 : s.vantorModel ? 1054 : 1014;
+    for (int id : {1014, 1054})
+        if (QWidget* w = dialog->control(id))
+            w->setVisible(id == second);
+    if (QWidget* w = dialog->control(1018))
+        w->setVisible((buttons & 4) != 0);
+    if (QWidget* w = dialog->control(1047))
+        w->setVisible((buttons & 8) != 0);
 }
 
 void CTorvikWIZARDDlg::closeEvent(QCloseEvent* event)

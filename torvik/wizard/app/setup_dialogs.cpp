@@ -10,6 +10,7 @@
 #include "torvik/wizard/app/wizard_app.h"
 #include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
+#include "torvik/wizard/model/tab_info.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
 #include <QApplication>
@@ -28,10 +29,6 @@ namespace {
 
 
 
-QString fmt(const std::string& t)
-{
-    return QString::fromStdString(t);
-}
 
 constexpr int kPollMs = 100;
 
@@ -142,40 +139,8 @@ void runTabInfo(QWidget* parent)
     list->setObjectName(QStringLiteral("1076"));
     list->setHeaderLabels({langText(2207), langText(2208)});
     list->setRootIsDecorated(false);
-    const ArmRecord& f = GetFactoryArmRecord();
-    const ArmRecord& a = GetActiveArmRecord();
-    const QString enabled = langText(2277), on = langText(kTextEnabled), dash = QStringLiteral("-");
-    auto row = [&](const QString& first, const QString& second) {
-        list->addTopLevelItem(new QTreeWidgetItem({first.left(49), second.left(49)}));
-    };
-    row(langText(2209), QString::fromLatin1(a.tag, 3));
-    row(langText(2210), QString::number(f.axisCount));
-    row(langText(2211), f.markReset ? (f.resetDialog ? langText(kTextMark) + QStringLiteral(" + ") + langText(2212) : langText(kTextMark))
-                                : langText(kTextRest));
-    row(langText(2215), f.button3 ? enabled : dash);
-    row(langText(kTextTwoButtonProbe), f.twoButtonProbe ? enabled : dash);
-    row(langText(2216), f.triggeredProbe ? on : dash);
-    row(langText(2218), f.connection == kConnectionPacket ? QStringLiteral("USB")
-                    : a.serialSpeed == 0          ? QStringLiteral("COM: 9.600, 8, 1, NO")
-                    : a.serialSpeed == 1          ? QStringLiteral("COM: 19.200, 8, 1, NO")
-                    : a.serialSpeed == 2          ? QStringLiteral("COM: 38.400, 8, 1, NO")
-                                                  : QStringLiteral(" ?"));
-    row(langText(2291), f.temperatureCompensation ? on : dash);
-    row(QStringLiteral("Autodetect"), f.probeAutodetect >= 1 ? enabled : dash);
-    row(QString(), QString());
-    row(langText(kTextProbesManagement).toUpper(), QString());
-    for (int i = 0; i < std::clamp(f.profileCount, 0, kMaxProbeProfiles); ++i) {
-        const ArmRecord& p = *GetProbeProfileRecord(i);
-        if (p.probeName.empty()) {
-            row(QStringLiteral("_not defined"), QString());
-            continue;
-        }
-        QString value = fmt(platform::formatC("%.3fmm", 2.0 * p.probeRadius));
-        value += QStringLiteral(", ") + (p.scannerTriggerProbe || p.scannerTriggerEcu ? langText(2217)
-                                         : p.triggeredProbe                          ? QStringLiteral("Renishaw")
-                                                                                     : QStringLiteral("Standard"));
-        row(toQString(p.probeName), value);
-    }
+    for (const auto& [first, second] : tabInfoRows())
+        list->addTopLevelItem(new QTreeWidgetItem({toQString(first), toQString(second)}));
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -214,6 +179,16 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
     auto* marks = new QLabel(&dialog);
     marks->setObjectName(QStringLiteral("marks"));
     layout->addWidget(marks);
+    auto* rows = new QLabel(&dialog);
+    rows->setObjectName(QStringLiteral("1201"));
+    auto labelRows = [rows] {
+        QStringList names;
+        for (const auto& name : referenceMarkRowLabels(GetArmStatus()->currentProbe))
+            names << toQString(name);
+        rows->setText(names.join(QStringLiteral("  ")));
+    };
+    labelRows();
+    layout->addWidget(rows);
     auto* temperature = new QComboBox(&dialog);
     temperature->setObjectName(QStringLiteral("1010"));
     for (int t = 0; t <= 40; ++t)
@@ -247,6 +222,7 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
     }
     QObject::connect(profile, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
         GetArmStatus()->currentProbe = index;
+        labelRows();
         mayFinish = index != profile->count() - 1 || profiles == 0;
     });
     layout->addWidget(profile);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -188,8 +189,9 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_TRUE(boxes.back().ends_with(c.boxEnd));
         // The link reports the refused socket itself before the reset's failure.
         EXPECT_EQ(boxes.size(), c.wifi ? 2u : 1u);
-        if (c.wifi)
+        if (c.wifi) {
             EXPECT_TRUE(boxes.front().starts_with(u"> Connection to Quenda arm WiFi radio failed."));
+        }
     }
     // The whole table, as Connect reports each code.
     struct Code {
@@ -213,6 +215,48 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_EQ(report.box, c.box) << c.result;
         EXPECT_EQ(report.logLine, c.log) << c.result;
     }
+}
+
+TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    dialog.OnConnect();
+    ASSERT_TRUE(dialog.connected());
+    auto logged = [&](const std::u16string& text) {
+        for (const auto& line : dialog.eventLog().lines())
+            if (line.ends_with(text))
+                return true;
+        return false;
+    };
+    arm.update([](armsim::ArmState& s) {
+        s.segment1 = 69; // marked, never logged
+        s.segment2 = 22;
+        s.buttons = 0xFE;
+    });
+    dialog.Tick();
+    EXPECT_EQ(dialog.text(1092), QStringLiteral("error (69)"));
+    EXPECT_EQ(dialog.text(1084), QStringLiteral(" ?"));
+    EXPECT_EQ(dialog.text(1093), QStringLiteral("Detected (ID 22)"));
+    EXPECT_FALSE(logged(u"I2C segment1 error(69)"));
+    const int button1 = GetArmStatus()->vantorModel ? 1053 : 1013; // a plain probe's button 1
+    EXPECT_TRUE(dialog.control(button1)->isVisibleTo(&dialog));
+    arm.update([](armsim::ArmState& s) {
+        s.segment1 = 5;
+        s.buttons = 0xFF;
+    });
+    dialog.Tick();
+    EXPECT_TRUE(logged(u"I2C segment1 error(5)"));
+    EXPECT_FALSE(dialog.control(button1)->isVisibleTo(&dialog));
+    // Degrees: three decimals of the joint angle.
+    dialog.findChild<QPushButton*>(QStringLiteral("1063"))->click();
+    dialog.Tick();
+    const QString joint = dialog.text(kIdFirstJoint);
+    ASSERT_GT(joint.indexOf(QLatin1Char('.')), 0);
+    EXPECT_EQ(joint.size() - joint.indexOf(QLatin1Char('.')) - 1, 3);
+    dialog.OnDisconnect();
 }
 
 TEST_F(WizardAppTest, EventLogKeepsItsTwentyNewestLines)
