@@ -148,9 +148,9 @@ void CQD_DialogVideoSetup::BuildControls()
     QSlider* integration = Trackbar(this, idIntegrationBar, Qt::Vertical, QRect(570, 24, 30, 200), 0, 16, 2);
     integration->setInvertedAppearance(true); // index 0 at the top, as the labels read
     connect(integration, &QSlider::actionTriggered, this, [this](int action) { OnIntegrationScroll(action); });
-    QLabel* fast = Make<QLabel>(this, 0, QRect(604, 24, 56, 20));
+    QLabel* fast = Make<QLabel>(this, idFastestLabel, QRect(604, 24, 56, 20));
     fast->setText(QStringLiteral("1/60"));
-    QLabel* slow = Make<QLabel>(this, 0, QRect(604, 204, 56, 20));
+    QLabel* slow = Make<QLabel>(this, idSlowestLabel, QRect(604, 204, 56, 20));
     slow->setText(QStringLiteral("1/16000"));
 
     QCheckBox* automatic = CheckBox(this, idAutomatic, "Automatic", QRect(292, 300, 90, 22));
@@ -373,7 +373,7 @@ void CQD_DialogVideoSetup::UpdateStatistics(const CQD_ListLC* points, const Vide
     if (sums.TakeStatus(m_StatusFormat.toStdString(), platform::tickCount(), text)) {
         static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdString(text));
         if (Check(idAutomatic)->isChecked() && Dev())
-            Slider(idIntegrationBar)->setValue(Dev()->GetIntegrationTimeIndex());
+            Slider(idIntegrationBar)->setValue(Dev()->GetIntegrationTimeIndex() / IntegrationStep());
     }
     if (m_Camera)
         m_Camera->SetPoints(points, m_Production);

@@ -53,7 +53,9 @@ public:
         idHdr = 11048,
         idCameraGroup = 11021,
         idQuality = 11042,
-        idComfort = 11043
+        idComfort = 11043,
+        idFastestLabel = 11052, // the integration trackbar's end labels
+        idSlowestLabel = 11053
     };
     // The five AQC parameters in table order: depth of field, width of field, maximum angle,
     // isolated points removal, exposure tolerance; their check, trackbar and edit ids.
@@ -110,6 +112,9 @@ public:
     void OnWatchdog();
 
 protected:
+    // The record's integration value per step of the integration trackbar (the trackbar shows the
+    // value divided by it): 1 here; a sensor line whose record holds twice its unit's index says 2.
+    virtual int IntegrationStep() const { return 1; }
     // The plug-in's current record, and its device object, asked at each use: it goes when the
     // sensor is closed.
     const VideoParameters& Record() const;
