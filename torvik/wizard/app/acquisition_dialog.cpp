@@ -8,6 +8,7 @@
 #include "torvik/link/language_strings.h"
 #include "torvik/link/torvik_settings.h"
 #include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "torvik/wizard/app/zone_chart.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr char16_t kWizardProfile[] = u"QuendaArm WIZARD";
 
-QString lang(int id)
-{
-    const std::u16string t = LoadLangString(id);
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
 
 } // namespace
 
@@ -41,7 +37,7 @@ CAcquisizione::CAcquisizione(QWidget* parent, CTorvikWIZARDDlg* main, bool ballB
 {
     acquisition_.barLength =
         platform::parseDouble(platform::toUtf8(ProfileReadString(u"REPORT", u"BarLength", u"0.0", kWizardProfile)));
-    setWindowTitle(lang(ballBar ? kTextBallBarAcquisition : kTextPointAcquisition));
+    setWindowTitle(langText(ballBar ? kTextBallBarAcquisition : kTextPointAcquisition));
     auto* layout = new QGridLayout(this);
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("1007"));
@@ -57,10 +53,10 @@ CAcquisizione::CAcquisizione(QWidget* parent, CTorvikWIZARDDlg* main, bool ballB
         statistics_[c]->setObjectName(QString::number(1052 + c));
         layout->addWidget(statistics_[c], 4, c);
     }
-    barLabel_ = new QLabel(lang(kTextBarLength), this);
+    barLabel_ = new QLabel(langText(kTextBarLength), this);
     barLength_ = new QLineEdit(QString::fromStdString(platform::formatC("%f", acquisition_.barLength)), this);
     barLength_->setObjectName(QStringLiteral("1034"));
-    update_ = new QPushButton(lang(kTextUpdate), this);
+    update_ = new QPushButton(langText(kTextUpdate), this);
     update_->hide();
     connect(barLength_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!text.isEmpty())
@@ -78,10 +74,10 @@ CAcquisizione::CAcquisizione(QWidget* parent, CTorvikWIZARDDlg* main, bool ballB
     limits_->setObjectName(QStringLiteral("1023"));
     limits_->hide();
     layout->addWidget(limits_, 6, 0);
-    auto* next = new QPushButton(lang(kTextNext), this);
+    auto* next = new QPushButton(langText(kTextNext), this);
     next->setObjectName(QStringLiteral("106"));
     next->setDefault(true);
-    auto* cancel = new QPushButton(lang(kTextCancel), this);
+    auto* cancel = new QPushButton(langText(kTextCancel), this);
     layout->addWidget(next, 6, 1);
     layout->addWidget(cancel, 6, 2);
     connect(next, &QPushButton::clicked, this, [this] { OnNext(); });

@@ -7,6 +7,7 @@
 #include "torvik/link/arm_protocol.h"
 #include "torvik/link/language_strings.h"
 #include "torvik/link/tab_loader.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
@@ -27,16 +28,7 @@ namespace torvik::wizard {
 
 namespace {
 
-QString lang(int id)
-{
-    const std::u16string t = LoadLangString(id);
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
 
-QString q(const std::u16string& t)
-{
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
 
 // The port's device opens for reading and writing, exclusively, as an existing device.
 bool portAvailable(int n)
@@ -54,19 +46,19 @@ bool portAvailable(int n)
 CCercaPorta::CCercaPorta(QWidget* parent, std::u16string tabPath, int portIndex)
     : QDialog(parent), m_TabPath(std::move(tabPath)), m_PortIndex(portIndex)
 {
-    setWindowTitle(lang(kTextComSelection));
+    setWindowTitle(langText(kTextComSelection));
     auto* layout = new QVBoxLayout(this);
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("1076"));
-    list_->setHeaderLabels({lang(kTextPort), lang(kTextState), lang(kTextDevice)});
+    list_->setHeaderLabels({langText(kTextPort), langText(kTextState), langText(kTextDevice)});
     list_->setRootIsDecorated(false);
     layout->addWidget(list_);
     progress_ = new QProgressBar(this);
     layout->addWidget(progress_);
     auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(lang(kTextOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(lang(kTextCancel), QDialogButtonBox::RejectRole);
-    detect_ = buttons->addButton(lang(kTextDetect), QDialogButtonBox::ActionRole);
+    ok_ = buttons->addButton(langText(kTextOk), QDialogButtonBox::AcceptRole);
+    buttons->addButton(langText(kTextCancel), QDialogButtonBox::RejectRole);
+    detect_ = buttons->addButton(langText(kTextDetect), QDialogButtonBox::ActionRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_PortIndex = list_->indexOfTopLevelItem(list_->currentItem());
@@ -91,7 +83,7 @@ void CCercaPorta::fill(const std::array<QString, kPorts>& devices)
         const bool available = m_Available[size_t(n - 1)];
         const QString device = devices[size_t(n - 1)];
         auto* item = new QTreeWidgetItem(
-            {QStringLiteral("COM%1").arg(n), available ? lang(kTextEnabled) : QStringLiteral(" -"),
+            {QStringLiteral("COM%1").arg(n), available ? langText(kTextEnabled) : QStringLiteral(" -"),
              available ? (device.isEmpty() ? QStringLiteral(" -") : device) : QString()});
         item->setIcon(0, style()->standardIcon(available ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
         list_->addTopLevelItem(item);
@@ -118,7 +110,7 @@ void CCercaPorta::Detect()
         uint8_t bytes[5] = {0x22, 0x42, 0x62, 0x82, 0x00};
         ReadRawArmFrame(bytes, 5);
         ChiudePorta();
-        devices[size_t(n - 1)] = bytes[0] == 0x22 && bytes[1] == 0x42 ? lang(kTextModem) : lang(kTextDetected);
+        devices[size_t(n - 1)] = bytes[0] == 0x22 && bytes[1] == 0x42 ? langText(kTextModem) : langText(kTextDetected);
     }
     fill(devices);
     ok_->setEnabled(true);
@@ -129,17 +121,17 @@ CDispositiviUSB::CDispositiviUSB(QWidget* parent, const std::vector<std::u16stri
                                  const std::vector<std::u16string>& wireless)
     : QDialog(parent)
 {
-    setWindowTitle(lang(kTextDevices));
+    setWindowTitle(langText(kTextDevices));
     auto* layout = new QVBoxLayout(this);
     usb_ = new QListWidget(this);
     usb_->setObjectName(QStringLiteral("1084"));
     for (const auto& name : usb)
-        usb_->addItem(q(name));
+        usb_->addItem(toQString(name));
     usb_->setCurrentRow(0);
     auto* networks = new QListWidget(this);
     networks->setObjectName(QStringLiteral("1085"));
     for (const auto& name : wireless)
-        networks->addItem(q(name));
+        networks->addItem(toQString(name));
     networks->setEnabled(false);
     layout->addWidget(usb_);
     layout->addWidget(networks);

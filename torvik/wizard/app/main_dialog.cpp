@@ -17,8 +17,10 @@
 #include "torvik/link/reference_frame.h"
 #include "torvik/link/tab_loader.h"
 #include "torvik/link/torvik_settings.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
+#include "torvik/wizard/model/acquisition.h"
 #include "torvik/wizard/model/connection_steps.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
@@ -34,6 +36,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
 
 namespace torvik::wizard {
 
@@ -59,19 +62,8 @@ constexpr int kCmdStylusLength = 32786;
 constexpr int kCmdStylusWizard = 32801;
 constexpr int kCmdReportViewer = 32900; // ours: the viewer had no command
 constexpr int kLanguageCommands[4] = {32795, 32794, 32798, 32797};
+constexpr int kCmdAbout = 57664;
 
-QString q(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
-std::u16string u(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
-}
-QString lang(int id)
-{
-    return q(LoadLangString(id));
-}
 QString fmt(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -79,7 +71,7 @@ QString fmt(const std::string& text)
 
 int box(QWidget* owner, const QString& text, const QString& caption, unsigned flags)
 {
-    return platform::messageBox(owner, u(text), u(caption), flags);
+    return platform::messageBox(owner, fromQString(text), fromQString(caption), flags);
 }
 
 } // namespace
@@ -92,10 +84,10 @@ CTorvikWIZARDDlg::CTorvikWIZARDDlg(QWidget* parent) : QDialog(parent)
     RelabelForLanguage();
     tabPath_ = ProfileReadString(u"TAB", u"Name", u"", kWizardProfile);
     if (tabPath_.empty()) {
-        box(this, lang(kTextChooseTab), windowTitle(), platform::MB_ICONERROR);
+        box(this, langText(kTextChooseTab), windowTitle(), platform::MB_ICONERROR);
         OnTabChoice();
     }
-    label(kIdTabPath)->setText(q(tabPath_));
+    label(kIdTabPath)->setText(toQString(tabPath_));
     const std::u16string port = ProfileReadString(u"Serial port", u"Name", u"COM1", kWizardProfile);
     portIndex_ = port.size() > 3 ? platform::parseLong32(platform::toUtf8(port.substr(3))) - 1 : 0;
     loadTab();
@@ -160,7 +152,7 @@ void CTorvikWIZARDDlg::build()
         if (auto chosen = runPortChoice(this, tabPath_, portIndex_)) {
             portIndex_ = std::max(0, *chosen);
             const std::u16string name = platform::fromUtf8(platform::formatC("COM%i", portIndex_ + 1));
-            label(kIdLink)->setText(q(name));
+            label(kIdLink)->setText(toQString(name));
             ProfileWriteString(u"Serial port", u"Name", name, kWizardProfile);
         }
     });
@@ -183,6 +175,8 @@ void CTorvikWIZARDDlg::build()
     command(tools, kCmdOptions, QString(), [] {});
     QMenu* help = menus->addMenu(QStringLiteral("?"));
     const char* languages[4] = {"English", "Italiano", "Fran\u00e7ais", "Deutsch"};
+    command(help, kCmdAbout, QString(), [this] { runAboutBox(this); });
+    help->addSeparator();
     for (int code = 0; code < 4; ++code)
         command(help, kLanguageCommands[code], QString::fromUtf8(languages[code]), [this, code] { OnLanguage(code); });
 
@@ -230,6 +224,22 @@ void CTorvikWIZARDDlg::build()
     label(1021, QStringLiteral("x64"));
     info->addWidget(label(1093), row, 0);
     info->addWidget(label(1074, QStringLiteral("REF")), row++, 1);
+    // Button, probe-kind, link and option marks (text in place of the icons).
+    auto* marks = new QHBoxLayout;
+    const std::pair<int, const char*> markTexts[] = {
+        {1003, "[trigger]"}, {1013, "[1]"}, {1037, "[1]"}, {1053, "[1]"}, {1014, "[2]"}, {1054, "[2]"}, {1018, "[3]"},
+        {1047, "[input]"}, {1058, "[no probe]"}, {1059, "[triggered]"}, {1061, "[scanner]"}, {1062, "[probe]"},
+        {1031, "[BT]"}, {1032, "[WiFi?]"}, {1033, "[temp]"}, {1034, "[battery]"}, {1035, "[WiFi]"}, {1073, "[tracker]"}};
+    for (const auto& [id, mark] : markTexts) {
+        marks->addWidget(label(id, QString::fromLatin1(mark)));
+        label(id)->hide();
+    }
+    info->addLayout(marks, row++, 0, 1, 2);
+    auto* extremes = new QGridLayout;
+    const int extremeIds[] = {1113, 1114, 1115, 1116, 1117, 1118, 1105, 1106, 1109, 1110, 1111, 1112, 1107, 1108};
+    for (size_t i = 0; i < std::size(extremeIds); ++i)
+        extremes->addWidget(label(extremeIds[i]), int(i / 2), int(i % 2));
+    info->addLayout(extremes, row++, 0, 1, 2);
     battery_ = new QProgressBar(this);
     battery_->setObjectName(QStringLiteral("1038"));
     info->addWidget(battery_, row++, 0, 1, 2);
@@ -250,23 +260,24 @@ void CTorvikWIZARDDlg::RelabelForLanguage()
     auto menus = findChild<QMenuBar*>()->actions();
     const int titles[] = {2100, 2102, 2448, 2103};
     for (int i = 0; i < 4 && i < menus.size(); ++i)
-        menus[i]->setText(lang(titles[i]));
-    commands_[kCmdTabChoice]->setText(lang(2104));
-    commands_[kCmdTabInfo]->setText(lang(2105));
-    commands_[kCmdConnection]->setText(lang(GetActiveArmRecord().connection == kConnectionPacket ? 2109 : 2108));
-    commands_[kCmdProbes]->setText(lang(kTextProbesManagement));
-    commands_[kCmdPointAcquisition]->setText(lang(kTextPointAcquisition));
-    commands_[kCmdBallBar]->setText(lang(kTextBallBarAcquisition));
-    commands_[kCmdReference]->setText(lang(2110));
-    commands_[kCmdCancelReference]->setText(lang(2111));
-    commands_[kCmdOptions]->setText(lang(2449));
-    rest_->setText(lang(kTextRest));
-    mark_->setText(lang(kTextMark));
-    connect_->setText(lang(kTextConnect));
-    disconnect_->setText(lang(kTextClose));
-    label(1049)->setText(lang(kTextCommunication) + QStringLiteral(":"));
-    label(1050)->setText(lang(kTextProbeDiameter));
-    label(1009)->setText(lang(kTextCodeVersion) + QStringLiteral(" ") + QString::number(LeggeVersione()));
+        menus[i]->setText(langText(titles[i]));
+    commands_[kCmdTabChoice]->setText(langText(2104));
+    commands_[kCmdTabInfo]->setText(langText(2105));
+    commands_[kCmdConnection]->setText(langText(GetActiveArmRecord().connection == kConnectionPacket ? 2109 : 2108));
+    commands_[kCmdProbes]->setText(langText(kTextProbesManagement));
+    commands_[kCmdPointAcquisition]->setText(langText(kTextPointAcquisition));
+    commands_[kCmdBallBar]->setText(langText(kTextBallBarAcquisition));
+    commands_[kCmdReference]->setText(langText(2110));
+    commands_[kCmdCancelReference]->setText(langText(2111));
+    commands_[kCmdOptions]->setText(langText(2449));
+    commands_[kCmdAbout]->setText(langText(kTextAboutCaption));
+    rest_->setText(langText(kTextRest));
+    mark_->setText(langText(kTextMark));
+    connect_->setText(langText(kTextConnect));
+    disconnect_->setText(langText(kTextClose));
+    label(1049)->setText(langText(kTextCommunication) + QStringLiteral(":"));
+    label(1050)->setText(langText(kTextProbeDiameter));
+    label(1009)->setText(langText(kTextCodeVersion) + QStringLiteral(" ") + QString::number(LeggeVersione()));
     AddLogLine(LoadLangString(2003));
     ResetArmDisplay();
 }
@@ -285,13 +296,19 @@ void CTorvikWIZARDDlg::ResetArmDisplay()
     mark_->setEnabled(true);
     disconnect_->setEnabled(false);
     for (int i = 0; i < 3; ++i)
-        label(kIdX + i)->setText(q(kNoValue));
+        label(kIdX + i)->setText(toQString(kNoValue));
     for (int j = 0; j < 8; ++j) {
-        label(kIdFirstJoint + j)->setText(q(kNoValue));
+        label(kIdFirstJoint + j)->setText(toQString(kNoValue));
         label(1022 + j)->hide();
     }
     for (int id : {1041, 1046, 1089, 1090, 1091, 1092, 1093, 1083, 1084, 1085, 1086, 1087, 1088, 1103, 1020, 1060})
         label(id)->setText(QStringLiteral(" -"));
+    for (int id : {1003, 1013, 1014, 1018, 1037, 1047, 1053, 1054, 1058, 1059, 1061, 1062, 1073, 1031, 1032, 1033,
+                   1034, 1035})
+        label(id)->hide();
+    extremes_.fill({kRangeStartMaximum, kRangeStartMinimum});
+    for (int id : {1113, 1114, 1115, 1116, 1117, 1118, 1105, 1106, 1109, 1110, 1111, 1112, 1107, 1108})
+        label(id)->clear();
     label(1056)->clear();
     battery_->hide();
     battery_->setValue(0);
@@ -310,7 +327,12 @@ void CTorvikWIZARDDlg::ShowLinkKind()
         label(kIdLink)->setText(active.wirelessType > 0 ? QStringLiteral("USB/WiFi") : QStringLiteral("USB"));
     else
         label(kIdLink)->setText(QStringLiteral("COM%1").arg(portIndex_ + 1));
-    commands_[kCmdConnection]->setText(lang(active.connection == kConnectionPacket ? 2109 : 2108));
+    commands_[kCmdConnection]->setText(langText(active.connection == kConnectionPacket ? 2109 : 2108));
+    label(1033)->setVisible(active.temperatureCompensation && active.useArmTemperatures == 1);
+    label(1034)->setVisible(active.batteryType > 0);
+    label(1031)->setVisible(active.wirelessType == kWirelessBluetooth);
+    label(1035)->setVisible(active.wirelessType == kWirelessWifi && GetArmStatus()->wlanAvailable);
+    label(1032)->setVisible(active.wirelessType == kWirelessWifi && !GetArmStatus()->wlanAvailable);
     label(1060)->setText(GetFactoryArmRecord().probeAutodetect ? QStringLiteral("AUTODETECT") : QStringLiteral(" -"));
 }
 
@@ -330,7 +352,7 @@ void CTorvikWIZARDDlg::loadTab()
 void CTorvikWIZARDDlg::AddLogLine(std::u16string_view text)
 {
     log_.add(text);
-    logList_->insertItem(0, q(log_.lines().front()));
+    logList_->insertItem(0, toQString(log_.lines().front()));
     while (logList_->count() > int(EventLog::kMaxLines))
         delete logList_->takeItem(logList_->count() - 1);
     logList_->setCurrentRow(0);
@@ -342,20 +364,20 @@ void CTorvikWIZARDDlg::ShowCurrentProbe()
     if (s.tabVersion <= 40)
         return;
     if (s.currentProbe == 0)
-        label(kIdProbeName)->setText(lang(kTextFactoryCalibration));
+        label(kIdProbeName)->setText(langText(kTextFactoryCalibration));
     else if (s.currentProbe == kNoProbeMounted)
         label(kIdProbeName)->setText(QStringLiteral("_detecting"));
     else if (const ArmRecord* p = GetProbeProfileRecord(s.currentProbe - 1))
-        label(kIdProbeName)->setText(q(p->probeName));
+        label(kIdProbeName)->setText(toQString(p->probeName));
 }
 
 void CTorvikWIZARDDlg::OnTabChoice()
 {
-    const QString folder = q(platform::joinPath(platform::dataHomeFolder(), u"Quenda Technologies/Calibration"));
+    const QString folder = toQString(platform::joinPath(platform::dataHomeFolder(), u"Quenda Technologies/Calibration"));
     const auto chosen = wizardPrompts().openFile(this, QString(), folder, QStringLiteral("Tab Files (*.tab)"));
     if (!chosen)
         return;
-    tabPath_ = u(*chosen);
+    tabPath_ = fromQString(*chosen);
     ProfileWriteString(u"TAB", u"Name", tabPath_, kWizardProfile);
     label(kIdTabPath)->setText(*chosen);
     loadTab();
@@ -364,7 +386,7 @@ void CTorvikWIZARDDlg::OnTabChoice()
 void CTorvikWIZARDDlg::OnTabInfo()
 {
     if (!connected_ && LeggeParametri2(tabPath_) < 0) {
-        box(this, lang(kTextTabNotCorrect), windowTitle(), platform::MB_ICONERROR);
+        box(this, langText(kTextTabNotCorrect), windowTitle(), platform::MB_ICONERROR);
         return;
     }
     runTabInfo(this);
@@ -375,20 +397,20 @@ bool CTorvikWIZARDDlg::convertOldTab()
 {
     if (GetArmStatus()->tabVersion >= kCurrentTabVersion)
         return true;
-    const QString question = lang(kTextTabPreviousToDll) + QStringLiteral("\n\n") + lang(kTextUpdateTabQuestion);
+    const QString question = langText(kTextTabPreviousToDll) + QStringLiteral("\n\n") + langText(kTextUpdateTabQuestion);
     if (box(this, question, windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
         platform::IDYES)
         return true;
-    const auto path = wizardPrompts().saveFile(this, QString(), q(convertedTabName(GetActiveArmRecord())),
+    const auto path = wizardPrompts().saveFile(this, QString(), toQString(convertedTabName(GetActiveArmRecord())),
                                                QStringLiteral("Tab Files (*.tab)"), QStringLiteral("tab"));
     if (!path)
         return true;
-    const int r = convertLoadedTab(u(*path));
+    const int r = convertLoadedTab(fromQString(*path));
     if (r == kConversionCannotCreate) {
         box(this, QStringLiteral("_error in TAB file saving"), windowTitle(), platform::MB_ICONERROR);
         return false;
     }
-    tabPath_ = u(*path);
+    tabPath_ = fromQString(*path);
     ProfileWriteString(u"TAB", u"Name", tabPath_, kWizardProfile);
     label(kIdTabPath)->setText(*path);
     label(kIdTag)->setText(QString::fromLatin1(GetActiveArmRecord().tag, 3));
@@ -399,7 +421,7 @@ void CTorvikWIZARDDlg::OnConnect()
 {
     AprePorta(platform::formatC("COM%i", portIndex_ + 1).c_str());
     if (LeggeParametri2(tabPath_) < 0) {
-        box(this, lang(kTextTabNotCorrect), windowTitle(), platform::MB_ICONERROR);
+        box(this, langText(kTextTabNotCorrect), windowTitle(), platform::MB_ICONERROR);
         AddLogLine(LoadLangString(kTextTabNotCorrect));
         return;
     }
@@ -407,7 +429,7 @@ void CTorvikWIZARDDlg::OnConnect()
         return;
     int type = kResetFull;
     if (rest_->isChecked()) {
-        box(this, lang(kTextExecuteReset) + QStringLiteral(" ") + q(tabPath_), windowTitle(),
+        box(this, langText(kTextExecuteReset) + QStringLiteral(" ") + toQString(tabPath_), windowTitle(),
             platform::MB_OK | platform::MB_ICONQUESTION);
         type = kResetRest;
     }
@@ -415,16 +437,16 @@ void CTorvikWIZARDDlg::OnConnect()
     if (r < 0) {
         const ResetFailureReport report = resetFailureReport(r);
         if (!report.box.empty())
-            box(this, q(report.box), windowTitle(), platform::MB_ICONERROR);
+            box(this, toQString(report.box), windowTitle(), platform::MB_ICONERROR);
         if (!report.logLine.empty())
             AddLogLine(report.logLine);
         return;
     }
     const ArmRecord& active = GetActiveArmRecord();
     if (active.connection > 0) {
-        label(1091)->setText(active.busAxisCount > 0 ? lang(kTextDetected) : QStringLiteral(" -"));
-        label(1092)->setText(active.busExtraAxisCount > 0 ? lang(kTextDetected) : QStringLiteral(" -"));
-        label(1093)->setText(active.busChannelCount > 0 ? lang(kTextDetected) : QStringLiteral(" -"));
+        label(1091)->setText(active.busAxisCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
+        label(1092)->setText(active.busExtraAxisCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
+        label(1093)->setText(active.busChannelCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
         ArmIdentity identity;
         if (ReadArmFirmwareInfo(identity) == 0) {
             label(kIdSerial)->setText(QString::fromStdString((GetArmStatus()->vantorModel ? "VANTOR-" : "Torvik-") +
@@ -456,7 +478,7 @@ void CTorvikWIZARDDlg::OnConnect()
                                                             GetFactoryArmRecord().batteryType),
                                           logs_.openFullReport(folder, now, GetFactoryArmRecord().name)})
         if (!message.empty())
-            box(this, q(message), windowTitle(), platform::MB_ICONINFORMATION);
+            box(this, toQString(message), windowTitle(), platform::MB_ICONINFORMATION);
     GetArmStatus()->maxReadTime = 0;
     const char* kinds[] = {"COM", "USB", "BT", "WiFi", "SIMU"};
     const int kind = GetArmStatus()->linkKind;
@@ -509,7 +531,7 @@ void CTorvikWIZARDDlg::OnProbesManagement()
 {
     const ArmStatus& s = *GetArmStatus();
     if (rest_->isChecked() && GetActiveArmRecord().resetDialog) {
-        box(this, lang(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONERROR);
+        box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONERROR);
         return;
     }
     AddLogLine(LoadLangString(kTextProbesManagementCaption));
@@ -519,7 +541,7 @@ void CTorvikWIZARDDlg::OnProbesManagement()
         return;
     }
     if (LoadProbeSettings() <= 0)
-        box(this, lang(kTextProbeManagementUnavailable), QStringLiteral("QuendaArm DLL"), platform::MB_ICONERROR);
+        box(this, langText(kTextProbeManagementUnavailable), QStringLiteral("QuendaArm DLL"), platform::MB_ICONERROR);
     else
         runProbeManagement(this, false, this);
     AddLogLine(LoadLangString(kTextWaiting));
@@ -528,7 +550,7 @@ void CTorvikWIZARDDlg::OnProbesManagement()
 void CTorvikWIZARDDlg::OnPointAcquisition()
 {
     if (rest_->isChecked() && GetActiveArmRecord().resetDialog)
-        box(this, lang(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
+        box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
     AddLogLine(LoadLangString(kTextAcquisitionPoint));
     withPollingStopped([this] { runAcquisitionDialog(this, false); });
     AddLogLine(LoadLangString(kTextWaiting));
@@ -537,7 +559,7 @@ void CTorvikWIZARDDlg::OnPointAcquisition()
 void CTorvikWIZARDDlg::OnBallBarAcquisition()
 {
     if (rest_->isChecked() && GetActiveArmRecord().resetDialog)
-        box(this, lang(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
+        box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
     AddLogLine(LoadLangString(kTextAcquisitionPoint));
     withPollingStopped([this] { runAcquisitionDialog(this, true); });
     AddLogLine(LoadLangString(kTextWaiting));
@@ -548,7 +570,7 @@ void CTorvikWIZARDDlg::OnStylusLength()
     AddLogLine(LoadLangString(kTextChangeProbeLength));
     std::u16string written;
     if (runStylusLength(this, written))
-        box(this, lang(kTextNewTabWritten) + QStringLiteral(":\n\n ") + q(written), windowTitle(),
+        box(this, langText(kTextNewTabWritten) + QStringLiteral(":\n\n ") + toQString(written), windowTitle(),
             platform::MB_ICONINFORMATION);
     AddLogLine(LoadLangString(kTextWaiting));
 }
@@ -556,7 +578,7 @@ void CTorvikWIZARDDlg::OnStylusLength()
 void CTorvikWIZARDDlg::OnStylusWizard()
 {
     AddLogLine(LoadLangString(kTextStylusCalibration));
-    withPollingStopped([this] { runStylusWizard(this, lang(kTextStylusCalibration)); });
+    withPollingStopped([this] { runStylusWizard(this, langText(kTextStylusCalibration)); });
     AddLogLine(LoadLangString(kTextWaiting));
 }
 
@@ -571,7 +593,7 @@ void CTorvikWIZARDDlg::showBoards()
 {
     uint16_t references[3] = {};
     if (ReadArmAdcReferences(references) != 0) {
-        label(1083)->setText(lang(kTextError));
+        label(1083)->setText(langText(kTextError));
         label(1084)->setText(QStringLiteral(" -"));
         label(1085)->setText(QStringLiteral(" -"));
         return;
@@ -579,13 +601,14 @@ void CTorvikWIZARDDlg::showBoards()
     for (int b = 0; b < 3; ++b) {
         const int low = references[b] & 0xFF, high = references[b] >> 8;
         if (b > 0 && low == 255 && high == 255) {
-            label(1083 + b)->setText(lang(kTextNotAvailable));
+            label(1083 + b)->setText(langText(kTextNotAvailable));
             continue;
         }
         const double volts = 9.615 - (high * 256 + low) * 0.0067;
         if (b == 0)
             lastBaseVoltage_ = volts;
         label(1083 + b)->setText(fmt(platform::formatC("%.2fV", volts)));
+        showExtremes(size_t(b), volts, 1113 + 2 * b);
     }
     const ArmStatus& s = *GetArmStatus();
     if (s.firmware > 14) {
@@ -593,13 +616,59 @@ void CTorvikWIZARDDlg::showBoards()
             label(1056)->clear();
             battery_->setValue(0);
         } else if (s.onBattery || (s.vantorModel && s.batteryRaw / 51.2 <= 17.5)) {
-            label(1056)->setText(q(FormatBatteryStatus()));
+            label(1056)->setText(toQString(FormatBatteryStatus()));
             battery_->setValue(int(s.batteryRaw));
         } else {
-            label(1056)->setText(lang(kTextPowerSupplyConnected));
+            label(1056)->setText(langText(kTextPowerSupplyConnected));
             battery_->setValue(0);
         }
     }
+}
+
+void CTorvikWIZARDDlg::showExtremes(size_t which, double value, int maximumId)
+{
+    auto& [maximum, minimum] = extremes_[which];
+    maximum = std::max(maximum, value);
+    minimum = std::min(minimum, value);
+    label(maximumId)->setText(fmt(platform::formatC("%.2f", maximum)));
+    label(maximumId + 1)->setText(fmt(platform::formatC("%.2f", minimum)));
+}
+
+void CTorvikWIZARDDlg::showPowerSupply()
+{
+    const ArmStatus& s = *GetArmStatus();
+    if (s.firmware <= 14) {
+        label(1103)->setText(QStringLiteral(" -"));
+        return;
+    }
+    double volts = lastBaseVoltage_;
+    if (s.batteryInfo) {
+        volts = s.batteryRaw / 51.2;
+        label(1103)->setText(fmt(platform::formatC(s.onBattery ? "%.2fV B" : "%.2fV P", volts)));
+    } else {
+        label(1103)->setText(fmt(platform::formatC("%.2fV", volts)));
+    }
+    auto& [maximum, minimum] = extremes_[6];
+    maximum = std::max(maximum, volts);
+    minimum = std::min(minimum, volts);
+    label(1107)->setText(fmt(platform::formatC("%.2f", maximum)));
+    label(1108)->setText(fmt(platform::formatC("%.2f", minimum)));
+}
+
+void CTorvikWIZARDDlg::showProbeKind()
+{
+    const ArmRecord& active = GetActiveArmRecord();
+    if (GetArmStatus()->probeId > 10) {
+        label(kIdProbeName)->setText(QStringLiteral("_no probe"));
+        label(1058)->show();
+        for (int id : {1059, 1061, 1062})
+            label(id)->hide();
+        return;
+    }
+    label(1058)->hide();
+    label(1059)->setVisible(active.triggeredProbe != 0);
+    label(1061)->setVisible(active.scannerTriggerEcu != 0);
+    label(1062)->setVisible(!active.scannerTriggerEcu && !active.triggeredProbe);
 }
 
 void CTorvikWIZARDDlg::showTemperatures()
@@ -611,11 +680,18 @@ void CTorvikWIZARDDlg::showTemperatures()
     for (int b = 0; b < 3; ++b) {
         const int low = raw[2 * b], high = raw[2 * b + 1];
         if (low == 255 && high == 255)
-            label(1086 + b)->setText(lang(kTextNotAvailable));
+            label(1086 + b)->setText(langText(kTextNotAvailable));
         else if (low == 254 && high == 255)
-            label(1086 + b)->setText(lang(kTextError));
-        else
+            label(1086 + b)->setText(langText(kTextError));
+        else {
             label(1086 + b)->setText(fmt(platform::formatC("%.2f", t[size_t(b)])) + QString::fromUtf8("\u00b0C"));
+            showExtremes(size_t(3 + b), t[size_t(b)], b == 0 ? 1105 : 1109 + 2 * (b - 1));
+            continue;
+        }
+        if (b == 0) {
+            label(1105)->setText(QStringLiteral("-"));
+            label(1106)->setText(QStringLiteral("-"));
+        }
     }
     const ArmStatus& s = *GetArmStatus();
     const struct {
@@ -625,7 +701,7 @@ void CTorvikWIZARDDlg::showTemperatures()
                   {s.segment2Id, 22, 1093, 1085, 1088, "I2C segment2 error(%i)"}};
     for (const auto& b : boards) {
         if (b.id == b.expected) {
-            label(b.control)->setText(lang(kTextDetected) + QStringLiteral(" (ID %1)").arg(b.expected));
+            label(b.control)->setText(langText(kTextDetected) + QStringLiteral(" (ID %1)").arg(b.expected));
             continue;
         }
         label(b.control)->setText(QStringLiteral("error (%1)").arg(b.id));
@@ -645,9 +721,9 @@ void CTorvikWIZARDDlg::Tick()
     const int r = LeggeQuota2(pose, &event, &diameter);
     if (r < 0) {
         stopPolling();
-        const QString message = lang(kTextCommunicationError) + QStringLiteral("\n\n") + lang(kTextErrorNumber) +
+        const QString message = langText(kTextCommunicationError) + QStringLiteral("\n\n") + langText(kTextErrorNumber) +
                                 QStringLiteral(" %1").arg(r);
-        AddLogLine(u(message));
+        AddLogLine(fromQString(message));
         box(this, message, windowTitle(), platform::MB_ICONERROR);
         ResetArmDisplay();
         connected_ = false;
@@ -678,6 +754,9 @@ void CTorvikWIZARDDlg::Tick()
     label(kIdProbeDiameter)->setText(fmt(platform::formatC("%3.3f", diameter)));
     if (active.connection > 0)
         showTemperatures();
+    showPowerSupply();
+    if (active.connection > 0 && s.autodetectOption && s.autodetectState == 0)
+        showProbeKind();
     const uint32_t t1 = armClock().milliseconds();
     label(kIdTiming)->setText(QStringLiteral("%1/%2").arg(t1 - t0).arg(t1 - previousTickEnd_));
     previousTickEnd_ = t1;
@@ -708,7 +787,23 @@ void showArmState(CTorvikWIZARDDlg* dialog, const double pose[16], int buttons)
     for (int c = 0; c < 3; ++c)
         if (auto* l = qobject_cast<QLabel*>(dialog->control(kIdX + c)))
             l->setText(QString::fromStdString(platform::formatC("%3.3f", pose[3 + 4 * c])));
-    (void)buttons;
+    const ArmStatus& s = *GetArmStatus();
+    const int first = !(buttons & 1)              ? 0
+                      : active.triggeredProbe ? 1003
+                      : s.vantorModel         ? 1053
+                      : active.twoButtonProbe ? 1037
+                                              : 1013;
+    for (int id : {1003, 1013, 1037, 1053})
+        if (QWidget* w = dialog->control(id))
+            w->setVisible(id == first);
+    const int second = !(buttons & 2) ? 0 : s.vantorModel ? 1054 : 1014;
+    for (int id : {1014, 1054})
+        if (QWidget* w = dialog->control(id))
+            w->setVisible(id == second);
+    if (QWidget* w = dialog->control(1018))
+        w->setVisible((buttons & 4) != 0);
+    if (QWidget* w = dialog->control(1047))
+        w->setVisible((buttons & 8) != 0);
 }
 
 void CTorvikWIZARDDlg::closeEvent(QCloseEvent* event)

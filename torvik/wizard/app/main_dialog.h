@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,6 +93,10 @@ private:
     void stopPolling();
     void showBoards();
     void showTemperatures();
+    void showPowerSupply();
+    void showProbeKind();
+    // Running maximum and minimum: three board voltages, three board temperatures, the supply.
+    void showExtremes(size_t which, double value, int maximumId);
     void closeLogs(bool connectionError);
     template <typename Run> void withPollingStopped(Run run);
 
@@ -113,6 +118,7 @@ private:
     bool degrees_ = false;
     uint32_t previousTickEnd_ = 0;
     double lastBaseVoltage_ = 0;
+    std::array<std::pair<double, double>, 7> extremes_{};
     EventLog log_;
     ArmLogs logs_;
 };

@@ -8,6 +8,7 @@
 #include "torvik/link/arm_status.h"
 #include "torvik/link/language_strings.h"
 #include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/zone_chart.h"
 #include "torvik/wizard/model/acquisition.h"
@@ -32,19 +33,6 @@ namespace {
 
 constexpr char16_t kCaption[] = u"QuendaArm dll";
 
-QString lang(int id)
-{
-    const std::u16string t = LoadLangString(id);
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
-QString q(const std::u16string& t)
-{
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
-std::u16string u(const QString& t)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
-}
 // A diameter typed with either decimal separator.
 double number(const QLineEdit* edit)
 {
@@ -66,27 +54,27 @@ tastatoriModal::tastatoriModal(QWidget* parent, bool autodetect, CTorvikWIZARDDl
     : QDialog(parent), model_(autodetect), main_(main), autodetect_(autodetect),
       probeIdAtOpening_(autodetect ? GetArmStatus()->probeId : 0)
 {
-    setWindowTitle(lang(kTextProbesManagementCaption));
+    setWindowTitle(langText(kTextProbesManagementCaption));
     auto* layout = new QGridLayout(this);
     combo_ = new QComboBox(this);
     combo_->setObjectName(QStringLiteral("1104"));
     layout->addWidget(combo_, 0, 0, 1, 3);
-    add_ = new QPushButton(lang(kTextAdd), this);
-    delete_ = new QPushButton(lang(kTextDelete), this);
-    modify_ = new QPushButton(lang(kTextModify), this);
+    add_ = new QPushButton(langText(kTextAdd), this);
+    delete_ = new QPushButton(langText(kTextDelete), this);
+    modify_ = new QPushButton(langText(kTextModify), this);
     layout->addWidget(add_, 1, 0);
     layout->addWidget(delete_, 1, 1);
     layout->addWidget(modify_, 1, 2);
-    layout->addWidget(new QLabel(lang(kTextNewProbeName), this), 2, 0);
+    layout->addWidget(new QLabel(langText(kTextNewProbeName), this), 2, 0);
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("1109"));
     layout->addWidget(name_, 2, 1, 1, 2);
-    layout->addWidget(new QLabel(lang(kTextProbeDiameter), this), 3, 0);
+    layout->addWidget(new QLabel(langText(kTextProbeDiameter), this), 3, 0);
     probeDiameter_ = new QLineEdit(this);
     probeDiameter_->setObjectName(QStringLiteral("1112"));
     layout->addWidget(probeDiameter_, 3, 1, 1, 2);
-    layout->addWidget(new QLabel(lang(kTextMeasuredSphereDiameter) + QStringLiteral("  ") +
-                                     lang(kTextPointCalibrationNote),
+    layout->addWidget(new QLabel(langText(kTextMeasuredSphereDiameter) + QStringLiteral("  ") +
+                                     langText(kTextPointCalibrationNote),
                                  this),
                       4, 0);
     sphereDiameter_ = new QLineEdit(this);
@@ -94,8 +82,8 @@ tastatoriModal::tastatoriModal(QWidget* parent, bool autodetect, CTorvikWIZARDDl
     layout->addWidget(sphereDiameter_, 4, 1, 1, 2);
     modes_ = new QButtonGroup(this);
     modes_->setExclusive(true);
-    const QString modeTexts[] = {lang(kTextHardProbe), QStringLiteral("Trigger"), QStringLiteral("Scanner"),
-                                 QStringLiteral("Scanner (") + lang(kTextProbe) + QStringLiteral(")")};
+    const QString modeTexts[] = {langText(kTextHardProbe), QStringLiteral("Trigger"), QStringLiteral("Scanner"),
+                                 QStringLiteral("Scanner (") + langText(kTextProbe) + QStringLiteral(")")};
     for (int m = 0; m < 4; ++m) {
         auto* radio = new QRadioButton(modeTexts[m], this);
         radio->setObjectName(QString::number(1116 + m));
@@ -103,9 +91,9 @@ tastatoriModal::tastatoriModal(QWidget* parent, bool autodetect, CTorvikWIZARDDl
         layout->addWidget(radio, 5 + m / 2, m % 2);
     }
     modes_->button(3)->hide();
-    resetMemory_ = new QCheckBox(lang(kTextMemorizeReset), this);
-    twoButton_ = new QCheckBox(lang(kTextTwoButtonProbe), this);
-    additionalAxis_ = new QCheckBox(lang(kTextAdditionalAxis), this);
+    resetMemory_ = new QCheckBox(langText(kTextMemorizeReset), this);
+    twoButton_ = new QCheckBox(langText(kTextTwoButtonProbe), this);
+    additionalAxis_ = new QCheckBox(langText(kTextAdditionalAxis), this);
     layout->addWidget(resetMemory_, 7, 0);
     layout->addWidget(twoButton_, 7, 1);
     layout->addWidget(additionalAxis_, 7, 2);
@@ -119,10 +107,10 @@ tastatoriModal::tastatoriModal(QWidget* parent, bool autodetect, CTorvikWIZARDDl
     layout->addWidget(notes_, 8, 0, 1, 3);
     layout->addWidget(touches_, 9, 0, 1, 3);
     layout->addWidget(residuals_, 9, 0, 1, 3);
-    compute_ = new QPushButton(lang(kTextCompute), this);
-    save_ = new QPushButton(lang(kTextSave), this);
-    abort_ = new QPushButton(lang(kTextCancel), this);
-    apply_ = new QPushButton(lang(kTextApply), this);
+    compute_ = new QPushButton(langText(kTextCompute), this);
+    save_ = new QPushButton(langText(kTextSave), this);
+    abort_ = new QPushButton(langText(kTextCancel), this);
+    apply_ = new QPushButton(langText(kTextApply), this);
     layout->addWidget(compute_, 10, 0);
     layout->addWidget(save_, 10, 1);
     layout->addWidget(abort_, 10, 2);
@@ -163,14 +151,14 @@ void tastatoriModal::fillCombo()
 {
     combo_->clear();
     for (const auto& entry : model_.comboEntries())
-        combo_->addItem(q(entry));
+        combo_->addItem(toQString(entry));
     combo_->setEnabled(!autodetect_ && combo_->count() > 1);
     combo_->setCurrentIndex(autodetect_ ? 0 : std::clamp(model_.selected, 0, combo_->count() - 1));
 }
 
 void tastatoriModal::giveForm()
 {
-    name_->setText(q(model_.name));
+    name_->setText(toQString(model_.name));
     probeDiameter_->setText(model_.probeDiameter > 0 ? QString::fromStdString(platform::formatC("%.3f", model_.probeDiameter))
                                                      : QString());
     sphereDiameter_->setText(QString::fromStdString(platform::formatC("%.3f", model_.sphereDiameter)));
@@ -188,7 +176,7 @@ void tastatoriModal::giveForm()
 
 void tastatoriModal::takeForm()
 {
-    model_.name = u(name_->text());
+    model_.name = fromQString(name_->text());
     model_.probeDiameter = number(probeDiameter_);
     model_.sphereDiameter = number(sphereDiameter_);
     model_.mode = ProbeMode(modes_->checkedId());
@@ -203,7 +191,7 @@ void tastatoriModal::showRecord()
     touches_->clear();
     giveForm();
     if (const std::u16string note = model_.selectedNote(); !note.empty())
-        notes_->addItem(q(note));
+        notes_->addItem(toQString(note));
 }
 
 void tastatoriModal::setEditMode(bool on)
@@ -222,8 +210,8 @@ void tastatoriModal::setEditMode(bool on)
             w->hide();
     if (on) {
         notes_->clear();
-        notes_->addItem(model_.mode == ProbeMode::Scanner ? lang(kTextScannerCalibrates)
-                                                          : q(ProbeManagement::instruction()));
+        notes_->addItem(model_.mode == ProbeMode::Scanner ? langText(kTextScannerCalibrates)
+                                                          : toQString(ProbeManagement::instruction()));
         touches_->clear();
         touches_->show();
         residuals_->hide();
@@ -322,7 +310,7 @@ void tastatoriModal::OnCompute()
         return;
     }
     for (const auto& line : model_.computeLines())
-        notes_->addItem(q(line));
+        notes_->addItem(toQString(line));
     notes_->setCurrentRow(notes_->count() - 1);
     const std::vector<double> r = model_.keptResiduals();
     if (r.size() >= 2) {

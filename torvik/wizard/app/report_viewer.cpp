@@ -8,6 +8,7 @@
 #include "torvik/link/language_strings.h"
 #include "torvik/wizard/app/report_print.h"
 #include "torvik/wizard/app/wizard_app.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "torvik/wizard/app/zone_chart.h"
@@ -28,11 +29,6 @@ namespace torvik::wizard {
 
 namespace {
 
-QString lang(int id)
-{
-    const std::u16string t = LoadLangString(id);
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
 
 } // namespace
 
@@ -53,13 +49,13 @@ CFileREP::CFileREP(QWidget* parent) : QDialog(parent)
     barLength_ = new QLineEdit(this);
     barLength_->setReadOnly(true);
     barLength_->setObjectName(QStringLiteral("1034"));
-    layout->addWidget(new QLabel(lang(kTextBarLength), this), 5, 0);
+    layout->addWidget(new QLabel(langText(kTextBarLength), this), 5, 0);
     layout->addWidget(barLength_, 5, 1);
     auto* open = new QPushButton(QStringLiteral("_Open REP"), this);
     auto* preview = new QPushButton(QStringLiteral("Preview..."), this);
     auto* print = new QPushButton(QStringLiteral("Print..."), this);
     auto* pdf = new QPushButton(QStringLiteral("PDF..."), this);
-    auto* close = new QPushButton(lang(kTextOk), this);
+    auto* close = new QPushButton(langText(kTextOk), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {open, preview, print, pdf, close})
         buttons->addWidget(b);
@@ -166,7 +162,7 @@ bool CFileREP::PrintToPdf(const QString& path)
 void CFileREP::Preview()
 {
     QPrintPreviewDialog preview(this);
-    preview.setWindowTitle(QStringLiteral("QuendaArm WIZARD ") + lang(2233));
+    preview.setWindowTitle(QStringLiteral("QuendaArm WIZARD ") + langText(2233));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { Print(*printer); });
     preview.exec();
 }

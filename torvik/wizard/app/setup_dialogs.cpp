@@ -8,7 +8,9 @@
 #include "torvik/link/kinematics.h"
 #include "torvik/link/language_strings.h"
 #include "torvik/wizard/app/wizard_app.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
+#include "torvik/wizard/model/tab_info.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
 #include <QApplication>
@@ -25,21 +27,8 @@ namespace torvik::wizard {
 
 namespace {
 
-QString lang(int id)
-{
-    const std::u16string t = LoadLangString(id);
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
 
-QString q(const std::u16string& t)
-{
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
 
-QString fmt(const std::string& t)
-{
-    return QString::fromStdString(t);
-}
 
 constexpr int kPollMs = 100;
 
@@ -81,10 +70,10 @@ public:
             ok_->setText(QStringLiteral("OK"));
             return;
         }
-        QString name = lang(kTextFactoryCalibration);
+        QString name = langText(kTextFactoryCalibration);
         if (s.probeId >= 1)
             if (const ArmRecord* p = GetProbeProfileRecord(s.probeId - 1))
-                name = q(p->probeName);
+                name = toQString(p->probeName);
         status_->setText(QStringLiteral("Probe %1  (%2)").arg(s.probeId).arg(name));
         ok_->setEnabled(true);
         ok_->setText(QStringLiteral("OK (%1)").arg(seconds));
@@ -99,6 +88,10 @@ CAutodetectDialog* makeAutodetectDialog(QWidget* parent)
 {
     auto* dialog = new CAutodetectDialog(parent);
     dialog->hide();
+    return dialog;
+}
+QWidget* autodetectWidget(CAutodetectDialog* dialog)
+{
     return dialog;
 }
 void hideAutodetectDialog(CAutodetectDialog* dialog)
@@ -117,50 +110,37 @@ void showAutodetectState(CAutodetectDialog* dialog, int show, int secondsLeft)
         dialog->state(show, secondsLeft);
 }
 
+void runAboutBox(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("100"));
+    dialog.setWindowTitle(langText(kTextAboutCaption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(QString::fromLatin1(kWizardTitle), &dialog);
+    title->setObjectName(QStringLiteral("1022"));
+    auto* version = new QLabel(QString::fromLatin1(kWizardFileVersion), &dialog);
+    version->setObjectName(QStringLiteral("1046"));
+    layout->addWidget(title);
+    layout->addWidget(version);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(langText(kTextOk), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
 // What the loaded TAB says about the arm and its probes.
 void runTabInfo(QWidget* parent)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(lang(2206));
+    dialog.setWindowTitle(langText(2206));
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QTreeWidget(&dialog);
     list->setObjectName(QStringLiteral("1076"));
-    list->setHeaderLabels({lang(2207), lang(2208)});
+    list->setHeaderLabels({langText(2207), langText(2208)});
     list->setRootIsDecorated(false);
-    const ArmRecord& f = GetFactoryArmRecord();
-    const ArmRecord& a = GetActiveArmRecord();
-    const QString enabled = lang(2277), on = lang(kTextEnabled), dash = QStringLiteral("-");
-    auto row = [&](const QString& first, const QString& second) {
-        list->addTopLevelItem(new QTreeWidgetItem({first.left(49), second.left(49)}));
-    };
-    row(lang(2209), QString::fromLatin1(a.tag, 3));
-    row(lang(2210), QString::number(f.axisCount));
-    row(lang(2211), f.markReset ? (f.resetDialog ? lang(kTextMark) + QStringLiteral(" + ") + lang(2212) : lang(kTextMark))
-                                : lang(kTextRest));
-    row(lang(2215), f.button3 ? enabled : dash);
-    row(lang(kTextTwoButtonProbe), f.twoButtonProbe ? enabled : dash);
-    row(lang(2216), f.triggeredProbe ? on : dash);
-    row(lang(2218), f.connection == kConnectionPacket ? QStringLiteral("USB")
-                    : a.serialSpeed == 0          ? QStringLiteral("COM: 9.600, 8, 1, NO")
-                    : a.serialSpeed == 1          ? QStringLiteral("COM: 19.200, 8, 1, NO")
-                    : a.serialSpeed == 2          ? QStringLiteral("COM: 38.400, 8, 1, NO")
-                                                  : QStringLiteral(" ?"));
-    row(lang(2291), f.temperatureCompensation ? on : dash);
-    row(QStringLiteral("Autodetect"), f.probeAutodetect >= 1 ? enabled : dash);
-    row(QString(), QString());
-    row(lang(kTextProbesManagement).toUpper(), QString());
-    for (int i = 0; i < std::clamp(f.profileCount, 0, kMaxProbeProfiles); ++i) {
-        const ArmRecord& p = *GetProbeProfileRecord(i);
-        if (p.probeName.empty()) {
-            row(QStringLiteral("_not defined"), QString());
-            continue;
-        }
-        QString value = fmt(platform::formatC("%.3fmm", 2.0 * p.probeRadius));
-        value += QStringLiteral(", ") + (p.scannerTriggerProbe || p.scannerTriggerEcu ? lang(2217)
-                                         : p.triggeredProbe                          ? QStringLiteral("Renishaw")
-                                                                                     : QStringLiteral("Standard"));
-        row(q(p.probeName), value);
-    }
+    for (const auto& [first, second] : tabInfoRows())
+        list->addTopLevelItem(new QTreeWidgetItem({toQString(first), toQString(second)}));
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -171,9 +151,9 @@ void runTabInfo(QWidget* parent)
 std::optional<int> runTemperature(QWidget* parent, int value)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(lang(2005));
+    dialog.setWindowTitle(langText(2005));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(lang(2007), &dialog));
+    layout->addWidget(new QLabel(langText(2007), &dialog));
     auto* combo = new QComboBox(&dialog);
     combo->setObjectName(QStringLiteral("1010"));
     for (int t = 0; t <= 40; ++t)
@@ -193,12 +173,22 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
 {
     ReferenceMarkResult result;
     QDialog dialog(parent);
-    dialog.setWindowTitle(lang(kTextReferenceMarkCaption));
+    dialog.setWindowTitle(langText(kTextReferenceMarkCaption));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(lang(2006), &dialog));
+    layout->addWidget(new QLabel(langText(2006), &dialog));
     auto* marks = new QLabel(&dialog);
     marks->setObjectName(QStringLiteral("marks"));
     layout->addWidget(marks);
+    auto* rows = new QLabel(&dialog);
+    rows->setObjectName(QStringLiteral("1201"));
+    auto labelRows = [rows] {
+        QStringList names;
+        for (const auto& name : referenceMarkRowLabels(GetArmStatus()->currentProbe))
+            names << toQString(name);
+        rows->setText(names.join(QStringLiteral("  ")));
+    };
+    labelRows();
+    layout->addWidget(rows);
     auto* temperature = new QComboBox(&dialog);
     temperature->setObjectName(QStringLiteral("1010"));
     for (int t = 0; t <= 40; ++t)
@@ -215,9 +205,9 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
             profile->addItem(QStringLiteral("AUTODETECT"));
             profile->setEnabled(false);
         } else {
-            profile->addItem(lang(kTextFactoryCalibration));
+            profile->addItem(langText(kTextFactoryCalibration));
             for (int i = 0; i < profiles; ++i)
-                profile->addItem(q(GetProbeProfileRecord(i)->probeName));
+                profile->addItem(toQString(GetProbeProfileRecord(i)->probeName));
             if (profiles == 0) {
                 profile->setEnabled(false);
                 mayFinish = true;
@@ -232,6 +222,7 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
     }
     QObject::connect(profile, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
         GetArmStatus()->currentProbe = index;
+        labelRows();
         mayFinish = index != profile->count() - 1 || profiles == 0;
     });
     layout->addWidget(profile);
@@ -274,9 +265,9 @@ FramePointsResult runFramePoints(QWidget* parent, int mode)
 {
     FramePointsResult result;
     QDialog dialog(parent);
-    dialog.setWindowTitle(lang(mode == 1 ? 2014 : 2011));
+    dialog.setWindowTitle(langText(mode == 1 ? 2014 : 2011));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* prompt = new QLabel(lang(2013) + QStringLiteral(" 1"), &dialog);
+    auto* prompt = new QLabel(langText(2013) + QStringLiteral(" 1"), &dialog);
     prompt->setObjectName(QStringLiteral("1012"));
     layout->addWidget(prompt);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
@@ -311,7 +302,7 @@ FramePointsResult runFramePoints(QWidget* parent, int mode)
         std::copy_n(pose, 16, result.poses[points]);
         result.angles[points] = angles[std::clamp(active.axisCount, 1, 8) - 1];
         ++points;
-        prompt->setText(points < 3 ? lang(2013) + QStringLiteral(" %1").arg(points + 1) : QStringLiteral("..."));
+        prompt->setText(points < 3 ? langText(2013) + QStringLiteral(" %1").arg(points + 1) : QStringLiteral("..."));
     });
     timer.start(kPollMs);
     result.confirmed = dialog.exec() == QDialog::Accepted;

@@ -7,6 +7,7 @@
 #include "torvik/link/arm_record.h"
 #include "torvik/link/language_strings.h"
 #include "torvik/link/tab_loader.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "torvik/wizard/model/stylus_length.h"
@@ -28,19 +29,6 @@ namespace torvik::wizard {
 
 namespace {
 
-QString lang(int id)
-{
-    const std::u16string t = LoadLangString(id);
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
-QString q(const std::u16string& t)
-{
-    return QString::fromUtf16(t.data(), qsizetype(t.size()));
-}
-std::u16string u(const QString& t)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(t.utf16()), size_t(t.size()));
-}
 void tabError(QWidget* owner)
 {
     platform::messageBox(owner, u"Errore in Salva TAB", u"QuendaArm WIZARD", platform::MB_OK);
@@ -52,7 +40,7 @@ public:
     PlanePage(int titleId, double* height, bool firstStylus, StylusWizard& model, QWizard* sheet)
         : height_(height), first_(firstStylus), model_(model), sheet_(sheet)
     {
-        setTitle(lang(titleId));
+        setTitle(langText(titleId));
         auto* layout = new QGridLayout(this);
         for (int c = 0; c < 3; ++c) {
             position_[c] = new QLabel(this);
@@ -104,7 +92,7 @@ public:
             timer_.start(100);
             return false;
         }
-        const std::u16string refusal = model_.acceptNewStylus(choice_->checkedId(), radius_->value(), u(*path));
+        const std::u16string refusal = model_.acceptNewStylus(choice_->checkedId(), radius_->value(), fromQString(*path));
         if (!refusal.empty()) {
             platform::messageBox(this, refusal, u"", platform::MB_OK);
             timer_.start(100);
@@ -152,7 +140,7 @@ class RestPage : public QWizardPage {
 public:
     RestPage(StylusWizard& model, QWizard* sheet) : model_(model), sheet_(sheet)
     {
-        setTitle(lang(kTextRestRecalibration));
+        setTitle(langText(kTextRestRecalibration));
         auto* layout = new QGridLayout(this);
         for (int i = 0; i < 6; ++i) {
             offsets_[i] = new QLabel(this);
@@ -204,10 +192,10 @@ class ConfirmationPage : public QWizardPage {
 public:
     ConfirmationPage(StylusWizard& model, QWizard* sheet) : model_(model), sheet_(sheet)
     {
-        setTitle(lang(kTextConfirmation));
+        setTitle(langText(kTextConfirmation));
         auto* layout = new QGridLayout(this);
-        layout->addWidget(new QLabel(lang(kTextOriginalFile), this), 0, 0);
-        layout->addWidget(new QLabel(lang(kTextModifiedFile), this), 1, 0);
+        layout->addWidget(new QLabel(langText(kTextOriginalFile), this), 0, 0);
+        layout->addWidget(new QLabel(langText(kTextModifiedFile), this), 1, 0);
         original_ = new QLabel(this);
         original_->setObjectName(QStringLiteral("1120"));
         modified_ = new QLabel(this);
@@ -217,12 +205,12 @@ public:
     }
     void initializePage() override
     {
-        original_->setText(q(GetTabFilePath()));
+        original_->setText(toQString(GetTabFilePath()));
         modified_->setText(sheet_->property("newPath").toString());
     }
     bool validatePage() override
     {
-        if (model_.finish(u(sheet_->property("newPath").toString())) != kStylusWritten)
+        if (model_.finish(fromQString(sheet_->property("newPath").toString())) != kStylusWritten)
             tabError(this);
         return true;
     }
@@ -239,7 +227,7 @@ private:
 bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(lang(2240));
+    dialog.setWindowTitle(langText(2240));
     auto* layout = new QGridLayout(&dialog);
     auto* sizes = new QButtonGroup(&dialog);
     const char* names[2] = {"M4 stylus", "M8 stylus"};
@@ -258,7 +246,7 @@ bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
     layout->addWidget(length, 1, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(QStringLiteral("New TAB"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(lang(kTextCancel), QDialogButtonBox::RejectRole);
+    buttons->addButton(langText(kTextCancel), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons, 2, 0, 1, 2);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
@@ -266,7 +254,7 @@ bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
                                                    QStringLiteral("tab"));
         if (!path)
             return;
-        const int r = writeTabWithProbeLengthChange(u(*path), manualStylusDelta(sizes->checkedId(), length->value()));
+        const int r = writeTabWithProbeLengthChange(fromQString(*path), manualStylusDelta(sizes->checkedId(), length->value()));
         if (r == kStylusSameFile) {
             platform::messageBox(&dialog, LoadLangString(kTextSameTabName), u"", platform::MB_ICONERROR);
             return;
@@ -275,7 +263,7 @@ bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
             tabError(&dialog);
             return;
         }
-        writtenPath = u(*path);
+        writtenPath = fromQString(*path);
         dialog.accept();
     });
     return dialog.exec() == QDialog::Accepted;

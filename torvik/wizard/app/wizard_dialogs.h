@@ -24,8 +24,12 @@ void showArmState(CTorvikWIZARDDlg* dialog, const double pose[16], int buttons);
 // The window is a child of `parent`, which deletes it.
 CAutodetectDialog* makeAutodetectDialog(QWidget* parent);
 void hideAutodetectDialog(CAutodetectDialog* dialog);
+QWidget* autodetectWidget(CAutodetectDialog* dialog);
 void showAutodetectDialog(CAutodetectDialog* dialog);
 void showAutodetectState(CAutodetectDialog* dialog, int show, int secondsLeft);
+
+// The about box: caption "About QuendaArm WIZARD...", the title and the file version.
+void runAboutBox(QWidget* parent);
 
 // The TAB information list.
 void runTabInfo(QWidget* parent);

@@ -3,6 +3,7 @@
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/wizard_app.h"
 #include "torvik/wizard/app/wizard_prompts.h"
+#include "answering_prompts.h"
 
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/link/arm_status.h"
@@ -15,28 +16,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
 namespace torvik::wizard {
 namespace {
 
-// File dialogs answered by the test.
-class AnsweringPrompts : public WizardPrompts {
-public:
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString& proposed, const QString&,
-                                    const QString&) override
-    {
-        proposals.push_back(proposed);
-        return save;
-    }
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return open;
-    }
-    std::optional<QString> save, open;
-    std::vector<QString> proposals;
-};
 
 class WizardAppTest : public test::WizardArmFixture {
 protected:
@@ -67,7 +53,7 @@ protected:
         return r;
     }
 
-    AnsweringPrompts prompts;
+    test::AnsweringPrompts prompts;
     int answer = platform::IDNO;
 };
 
@@ -203,8 +189,9 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_TRUE(boxes.back().ends_with(c.boxEnd));
         // The link reports the refused socket itself before the reset's failure.
         EXPECT_EQ(boxes.size(), c.wifi ? 2u : 1u);
-        if (c.wifi)
+        if (c.wifi) {
             EXPECT_TRUE(boxes.front().starts_with(u"> Connection to Quenda arm WiFi radio failed."));
+        }
     }
     // The whole table, as Connect reports each code.
     struct Code {
@@ -228,6 +215,48 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_EQ(report.box, c.box) << c.result;
         EXPECT_EQ(report.logLine, c.log) << c.result;
     }
+}
+
+TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    dialog.OnConnect();
+    ASSERT_TRUE(dialog.connected());
+    auto logged = [&](const std::u16string& text) {
+        for (const auto& line : dialog.eventLog().lines())
+            if (line.ends_with(text))
+                return true;
+        return false;
+    };
+    arm.update([](armsim::ArmState& s) {
+        s.segment1 = 69; // marked, never logged
+        s.segment2 = 22;
+        s.buttons = 0xFE;
+    });
+    dialog.Tick();
+    EXPECT_EQ(dialog.text(1092), QStringLiteral("error (69)"));
+    EXPECT_EQ(dialog.text(1084), QStringLiteral(" ?"));
+    EXPECT_EQ(dialog.text(1093), QStringLiteral("Detected (ID 22)"));
+    EXPECT_FALSE(logged(u"I2C segment1 error(69)"));
+    const int button1 = GetArmStatus()->vantorModel ? 1053 : 1013; // a plain probe's button 1
+    EXPECT_TRUE(dialog.control(button1)->isVisibleTo(&dialog));
+    arm.update([](armsim::ArmState& s) {
+        s.segment1 = 5;
+        s.buttons = 0xFF;
+    });
+    dialog.Tick();
+    EXPECT_TRUE(logged(u"I2C segment1 error(5)"));
+    EXPECT_FALSE(dialog.control(button1)->isVisibleTo(&dialog));
+    // Degrees: three decimals of the joint angle.
+    dialog.findChild<QPushButton*>(QStringLiteral("1063"))->click();
+    dialog.Tick();
+    const QString joint = dialog.text(kIdFirstJoint);
+    ASSERT_GT(joint.indexOf(QLatin1Char('.')), 0);
+    EXPECT_EQ(joint.size() - joint.indexOf(QLatin1Char('.')) - 1, 3);
+    dialog.OnDisconnect();
 }
 
 TEST_F(WizardAppTest, EventLogKeepsItsTwentyNewestLines)
