@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -71,10 +72,20 @@ const std::vector<uint8_t>& alarmWave()
 
 } // namespace
 
+namespace {
+bool g_appGone = false; // trivially destructible: still readable while the process exits
+} // namespace
+
 CTorvikDLLApp& driverApp()
 {
     static CTorvikDLLApp app;
     return app;
+}
+
+void endDriverApp()
+{
+    if (!g_appGone)
+        driverApp().ExitInstance();
 }
 
 std::recursive_mutex& driverLock()
@@ -94,7 +105,11 @@ std::u16string driverStoreName(std::u16string_view folder)
     return u"QuendaArm\\DLLprofiles\\" + path;
 }
 
-CTorvikDLLApp::~CTorvikDLLApp() { ExitInstance(); }
+CTorvikDLLApp::~CTorvikDLLApp()
+{
+    ExitInstance();
+    g_appGone = true;
+}
 
 bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console, bool timerThread)
 {
@@ -120,6 +135,12 @@ bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console
         arm32::pointQueue().clear();
     }
     initDone_ = true;
+    // A host may exit with the library still loaded: the exit then destroys the statics made
+    // above (the link's among them) before this object, whose end would close a link already
+    // gone. A hook registered now runs before them; after an unload's ExitInstance it does nothing.
+    arm32::pollingActive(); // the worker's state is made before the hook, so it outlives it
+    static const bool hooked = std::atexit([] { driverApp().ExitInstance(); }) == 0;
+    (void)hooked;
     return true;
 }
 

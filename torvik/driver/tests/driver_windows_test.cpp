@@ -2,6 +2,7 @@
 #include "torvik/driver/tests/driver_fixture.h"
 
 #include "torvik/driver/console_windows.h"
+#include "torvik/driver/include/torvik_driver.h"
 #include "torvik/driver/reset_dialog.h"
 #include "torvik/link/torvik_settings.h"
 
@@ -13,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace torvik {
 namespace {
@@ -271,6 +275,30 @@ TEST_F(Arm32, ApproachDialogOpensBesideTheWorkingPolls)
     EXPECT_EQ(arm32::pointQueue().size(), 1u) << "polling as before";
     driverApp().ExitInstance();
     QApplication::processEvents();
+}
+
+// As a host loads it: the first call on the application's thread makes the console frame, and
+// unloading the library takes its windows with it (their code leaves with the library).
+TEST_F(DriverWindowsFixture, TheLoadedLibrarysWindowsComeWithTheFirstCallAndLeaveWithIt)
+{
+    ::setenv("QUENDA_REGISTRY_DIR", folder_.c_str(), 1);
+    const std::string path = platform::nativePath(platform::executableFolder()) + "/QuendaArm2.so";
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    EXPECT_EQ(window(kConsoleFrameName), nullptr) << "nothing before the first call";
+    auto version = reinterpret_cast<int32_t (*)()>(::dlsym(library, "LeggeVersione"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), TORVIK_VERSION);
+    QWidget* frame = window(kConsoleFrameName);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    ::dlclose(library);
+    QApplication::processEvents();
+    const bool unloaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr;
+    ASSERT_TRUE(unloaded) << "the driver stays unloadable";
+    EXPECT_EQ(window(kConsoleFrameName), nullptr);
+    EXPECT_EQ(window(kBatteryWindowName), nullptr);
+    ::unsetenv("QUENDA_REGISTRY_DIR");
 }
 
 } // namespace

@@ -483,6 +483,7 @@ void CTorvikWIZARDDlg::OnConnect()
     const char* kinds[] = {"COM", "USB", "BT", "WiFi", "SIMU"};
     const int kind = GetArmStatus()->linkKind;
     label(kIdLink)->setText(kind >= 0 && kind < 5 ? QString::fromLatin1(kinds[kind]) : QStringLiteral("?"));
+    label(1073)->setVisible(GetArmStatus()->trackerTransformEnabled != 0);
 }
 
 void CTorvikWIZARDDlg::OnDisconnect()

@@ -1,6 +1,8 @@
 // The wizard's file dialogs.
 #include "torvik/wizard/app/wizard_prompts.h"
 
+#include "platform/qt/message_box_qt.h"
+
 #include <QFileDialog>
 
 namespace torvik::wizard {
@@ -12,6 +14,8 @@ WizardPrompts* g_prompts = nullptr;
 std::optional<QString> WizardPrompts::saveFile(QWidget* parent, const QString& caption, const QString& proposed,
                                                const QString& filter, const QString& suffix)
 {
+    if (!platform::windowsAllowed())
+        return std::nullopt;
     QFileDialog dialog(parent, caption, proposed, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
@@ -24,6 +28,8 @@ std::optional<QString> WizardPrompts::saveFile(QWidget* parent, const QString& c
 std::optional<QString> WizardPrompts::openFile(QWidget* parent, const QString& caption, const QString& folder,
                                                const QString& filter)
 {
+    if (!platform::windowsAllowed())
+        return std::nullopt;
     const QString path = QFileDialog::getOpenFileName(parent, caption, folder, filter, nullptr,
                                                       QFileDialog::ReadOnly);
     if (path.isEmpty())

@@ -13,7 +13,8 @@ class WizardPrompts {
 public:
     virtual ~WizardPrompts() = default;
     // A file to write (the overwrite question included) or to open; nothing when cancelled.
-    // `filter` is a Qt name filter ("Tab Files (*.tab)"), `suffix` the default extension.
+    // `filter` is a Qt name filter ("Tab Files (*.tab)"), `suffix` the default extension. An unattended
+    // process (platform::windowsAllowed() false) is answered "cancelled" without a window.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& caption, const QString& proposed,
                                             const QString& filter, const QString& suffix);
     virtual std::optional<QString> openFile(QWidget* parent, const QString& caption, const QString& folder,

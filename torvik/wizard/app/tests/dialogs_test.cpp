@@ -2,6 +2,7 @@
 // language, the autodetect window's countdown.
 #include "torvik/wizard/app/acquisition_dialog.h"
 #include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/probe_dialog.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "answering_prompts.h"
@@ -12,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QDialogButtonBox>
 
 namespace torvik::wizard {
 namespace {
@@ -123,6 +129,52 @@ TEST_F(DialogsTest, AutodetectWindowCountsDownWithTheDetectedProbe)
     GetArmStatus()->probeId = 0;
     showAutodetectState(window, 1, 1);
     EXPECT_EQ(status->text(), QStringLiteral("Probe 0  (Factory calibration)"));
+}
+
+TEST_F(DialogsTest, ProbeDialogAddsAProfileWithoutCalibrationAndAppliesIt)
+{
+    loadArm(1);
+    std::vector<std::u16string> asked;
+    platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        asked.push_back(r.text);
+        return platform::IDYES;
+    });
+    tastatoriModal dialog(nullptr, false, nullptr);
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("1104"));
+    EXPECT_EQ(combo->count(), 2);
+    dialog.OnAdd();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1109"))->text(), QStringLiteral("probe 2"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("1112"))->setText(QStringLiteral("3,5")); // either separator
+    dialog.findChild<QRadioButton*>(QStringLiteral("1116"))->setChecked(true);
+    dialog.OnSave();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"Save the probe without calibration?");
+    EXPECT_EQ(GetFactoryArmRecord().profileCount, 2);
+    EXPECT_FLOAT_EQ(GetProbeProfileRecord(1)->probeRadius, 1.75f);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    dialog.accept();
+    EXPECT_EQ(GetArmStatus()->currentProbe, 2);
+    EXPECT_EQ(GetArmStatus()->frozen, 0);
+}
+
+TEST_F(DialogsTest, ManualStylusLengthWritesTheNewFile)
+{
+    loadArm(0);
+    prompts.save = QString::fromStdString(path("m8.tab"));
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QRadioButton*>(QStringLiteral("1046"))->setChecked(true);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("1043"))->setValue(50);
+        dialog->findChild<QDialogButtonBox*>()->buttons().front()->click();
+    });
+    std::u16string written;
+    ASSERT_TRUE(runStylusLength(nullptr, written));
+    EXPECT_EQ(written, platform::fromUtf8(path("m8.tab")));
+    ArmRecord r;
+    ASSERT_TRUE(readTabHead(path("m8.tab"), r));
+    EXPECT_FLOAT_EQ(r.kinematics[41], GetActiveArmRecord().kinematics[41] + 5);
 }
 
 } // namespace
