@@ -12,7 +12,6 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QLabel>
-#include <QShowEvent>
 
 namespace {
 
@@ -30,8 +29,10 @@ CQD_PxsVideoSetupDialog::CQD_PxsVideoSetupDialog(CQDPXSApp& application, CQD_Cmd
     auto* integration = static_cast<QAbstractSlider*>(Control(idIntegrationBar));
     integration->setRange(0, 7);
     integration->setPageStep(1);
-    const QRect first = Control(idFastestLabel)->geometry();
-    const int span = Control(idSlowestLabel)->geometry().top() - first.top();
+    // The framework's slowest label ("1/16000") becomes this unit's 1/8000.
+    SetControlId(Control(idIntegrationSlowest), kIntegrationLabelIds[7]);
+    const QRect first = Control(idIntegrationFastest)->geometry();
+    const int span = Control(kIntegrationLabelIds[7])->geometry().top() - first.top();
     for (int i = 0; i < 8; ++i) {
         QWidget* label = Control(kIntegrationLabelIds[i]);
         if (!label) {
@@ -52,24 +53,20 @@ bool CQD_PxsVideoSetupDialog::OnInitDialog()
     return true;
 }
 
-void CQD_PxsVideoSetupDialog::showEvent(QShowEvent* event)
+void CQD_PxsVideoSetupDialog::BeforeCustomPresetShown()
 {
     // "<Custom>" starts from what the unit holds now.
-    if (!event->spontaneous() && QD_GetSensorConfigLastVideoSetup() == u"<Custom>") {
-        if (!m_PxsApplication.IsConnected())
-            m_PxsApplication.BeginSensor();
-        if (pxs::CQD_Ecu* ecu = m_PxsApplication.Ecu()) {
-            ecu->ReadBackVideoSettings();
-            VideoParameters p = Record();
-            p.LaserPower = ecu->GetLaserPower();
-            p.IntegrationTime = ecu->GetIntegrationIndex();
-            p.LUTThreshold = ecu->GetLutThreshold();
-            TraceLog(u"Valeurs renvoyees par l'ECU : \nLUT = %u\nPL  = %u\nTI = %u\n", unsigned(p.LUTThreshold),
-                     unsigned(p.LaserPower), unsigned(p.IntegrationTime));
-            m_PxsApplication.StoreVideoParameter(kVideoParameterWholeRecord, p);
-        }
-    }
-    CQD_DialogVideoSetup::showEvent(event);
+    pxs::CQD_Ecu* ecu = m_PxsApplication.Ecu();
+    if (!ecu)
+        return;
+    ecu->ReadBackVideoSettings();
+    VideoParameters p = Record();
+    p.LaserPower = ecu->GetLaserPower();
+    p.IntegrationTime = ecu->GetIntegrationIndex();
+    p.LUTThreshold = ecu->GetLutThreshold();
+    TraceLog(u"Valeurs renvoyees par l'ECU : \nLUT = %u\nPL  = %u\nTI = %u\n", unsigned(p.LUTThreshold),
+             unsigned(p.LaserPower), unsigned(p.IntegrationTime));
+    m_PxsApplication.StoreVideoParameter(kVideoParameterWholeRecord, p);
 }
 
 void CQD_PxsVideoSetupDialog::EnableAutoVS()

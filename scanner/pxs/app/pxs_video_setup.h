@@ -38,7 +38,7 @@ public:
 protected:
     int IntegrationStep() const override { return 2; }
     bool OnInitDialog() override;
-    void showEvent(QShowEvent* event) override;
+    void BeforeCustomPresetShown() override;
 
 private:
     CQDPXSApp& m_PxsApplication; // outlives the dialog
