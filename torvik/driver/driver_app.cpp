@@ -15,6 +15,7 @@
 #include "torvik/link/language_strings.h"
 #include "torvik/link/probe_profiles.h"
 #include "torvik/link/torvik_settings.h"
+#include "torvik/wizard/model/wizard_texts.h"
 
 #include <chrono>
 #include <cmath>
@@ -113,6 +114,7 @@ CTorvikDLLApp::~CTorvikDLLApp()
 
 bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console, bool timerThread)
 {
+    wizard::registerWizardTexts(); // the probe management's texts; the driver's own come after
     addLanguageStrings(kDriverTexts);
     setArmHost(this);
     setDriverBuild(true);
@@ -158,6 +160,7 @@ void CTorvikDLLApp::ExitInstance()
         timer_.join();
     }
     if (windows_) {
+        probeManagementDialog_ = nullptr;
         if (!console_)
             UninstallResetDialogs();
         windows_->closeConsole();
@@ -241,6 +244,8 @@ void CTorvikDLLApp::serviceWindows()
     if (!windowsTried_) {
         windowsTried_ = true;
         windows_ = OpenDriverWindows(*this);
+        if (windows_)
+            InstallProbeManagementDialog(*this);
         if (windows_ && !console_)
             InstallResetDialogs(); // QuendaArm's open-port and approach dialogs on screen
     }
