@@ -562,19 +562,20 @@ void CTorvikWIZARDDlg::OnProbesManagement()
 
 void CTorvikWIZARDDlg::OnPointAcquisition()
 {
-    if (rest_->isChecked() && GetActiveArmRecord().resetDialog)
-        box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
-    AddLogLine(LoadLangString(kTextAcquisitionPoint));
-    withPollingStopped([this] { runAcquisitionDialog(this, false); });
-    AddLogLine(LoadLangString(kTextWaiting));
+    runAcquisition(false);
 }
 
 void CTorvikWIZARDDlg::OnBallBarAcquisition()
 {
+    runAcquisition(true);
+}
+
+void CTorvikWIZARDDlg::runAcquisition(bool ballBar)
+{
     if (rest_->isChecked() && GetActiveArmRecord().resetDialog)
         box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
     AddLogLine(LoadLangString(kTextAcquisitionPoint));
-    withPollingStopped([this] { runAcquisitionDialog(this, true); });
+    withPollingStopped([this, ballBar] { runAcquisitionDialog(this, ballBar); });
     AddLogLine(LoadLangString(kTextWaiting));
 }
 

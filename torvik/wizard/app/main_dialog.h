@@ -90,6 +90,7 @@ private:
     void ShowResetType();
     void loadTab();
     bool convertOldTab();
+    void runAcquisition(bool ballBar);
     void startPolling();
     void stopPolling();
     void showBoards();
