@@ -107,6 +107,12 @@ public:
     void PropertiesWindow(void* parent) override;
     // The framework's windows drive the unit through this; null without a link.
     ScannerDevice* Device() override;
+    // The video set-up's own acquisition (the one-shot video mode) and whether any mode runs.
+    void StartVideoAcquisition() override { RequestOneShotMode(0, 1, true); }
+    bool AcquisitionRunning() override
+    {
+        return IsVideoAcquisitionRunning() || IsAcquisitionRunning() || IsTriggeredAcquisitionRunning();
+    }
     // The production test over `parent`, modal.
     void RunProductionDialog(QWidget* parent) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
