@@ -159,6 +159,12 @@ public:
     };
     void SetInstallTimings(const InstallTimings& timings) { m_InstallTimings = timings; }
     const InstallTimings& Timings() const { return m_InstallTimings; }
+    // The unit software update's progress window, as the last update left it (maximum 0: none ran).
+    struct UnitProgress {
+        int maximum = 0;
+        int position = 0;
+    };
+    const UnitProgress& LastUnitProgress() const { return m_LastUnitProgress; }
     // Lets the thread's messages run until the link's file exchange ended (bounded).
     bool WaitForFileTransfer();
 
@@ -221,6 +227,7 @@ private:
     double m_AutoVideoDelta = 0.0;
     bool m_AutoVideoSettings = false;
     InstallTimings m_InstallTimings;
+    UnitProgress m_LastUnitProgress;
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_ClientWindow = nullptr;
