@@ -22,6 +22,13 @@ struct Imager {
     int width = kWidth;
     int height = kHeight;
     int firstColumn = 2;
+    // -1: every lit (non-zero) pixel is a suspect. Otherwise a pixel is one when it differs from its
+    // block mean (ComputeNeighbourMean) by more than this.
+    int meanDifference = -1;
+    // A pixel is dead when it was a suspect in more images than this.
+    int suspectImages = 0;
+    // 0, or the camera letter ('A', 'B') the conclusions name.
+    char camera = 0;
 };
 
 struct DeadPixel {
@@ -38,15 +45,15 @@ bool IsSafeNameComponent(const std::u16string& name);
 // where it would reach the last two columns (rows).
 unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y, int firstColumn = 2);
 
-// Reads one grabbed image (rows bottom first from kPixelOffset) and counts every non-zero pixel of
-// rows 2..height - 3 and columns firstColumn..width - 3 in `counts` (width x height bytes, row by
-// row from the top left); the report gets its lines. An image that cannot be opened adds its error
+// Reads one grabbed image (rows bottom first from kPixelOffset) and counts every suspect pixel (by
+// the imager's rule) of rows 2..height - 3 and columns firstColumn..width - 3 in `counts` (width x
+// height bytes, row by row from the top left); the report gets its lines. An image that cannot be opened adds its error
 // line and no counts.
 void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report,
                   const Imager& imager = {});
 
-// Every pixel with a count, row by row: its conclusion line in the report; the first kMaxDeadPixels
-// of them are returned.
+// Every pixel suspect in more than the imager's `suspectImages` images, row by row: its conclusion line
+// in the report; the first kMaxDeadPixels of them are returned.
 std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report, const Imager& imager = {});
 
 // The ".dpx" file: the count, then one "column row" line a pixel.
