@@ -11,6 +11,7 @@
 #include "core/generic_sensor.h"
 #include "core/toolkit_error.h"
 #include "core/cmd_positioning.h"
+#include "core/cmd_scan.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/arm_settings.h"
 #include "framework/config/config_settings.h"
@@ -178,6 +179,10 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         m_CmdPositioning->PlayByClient();
         return true;
     }
+    if (IsScanWindowOpened()) {
+        m_CmdScan->PlayByClient();
+        return true;
+    }
     if (!m_ScanInitialised) {
         log("QD_ERR_SCAN_NOT_INITIALIZED\n");
         core::setLastError(QD_ERR_SCAN_NOT_INITIALIZED);
@@ -266,6 +271,11 @@ bool CQDToolkitApp::EndAcquisition()
     if (IsPositioningWindowOpened()) {
         SetAcquisitionRunning(false);
         m_CmdPositioning->PauseByClient();
+        return true;
+    }
+    if (IsScanWindowOpened()) {
+        SetAcquisitionRunning(false);
+        m_CmdScan->PauseByClient();
         return true;
     }
     if (!m_AcquisitionRunning || !m_Sensor)
@@ -370,8 +380,12 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
         return;
     }
     const core::ArmFunctions* arm = app.HighLevelArm();
-    if (!arm)
+    if (!arm) {
+        // The scan's chosen head index gives the matrix its stripes are read back with.
+        if (code == QD_CB_DIGITIZATION_ENDS)
+            app.useHeadIndexMatrix(v);
         return;
+    }
     switch (code) {
     case QD_CB_COMMAND_STARTS: // synchronous or asynchronous by the request-mode bit
         arm->EndAcquisition();

@@ -327,20 +327,7 @@ void CQD_CmdPositioning::ProcessLine(const std::vector<uint16_t>& words, double 
     const std::unique_ptr<CQD_ListPoint> points = stripe.GetRawPoints(convert, convert);
     if (!points)
         return;
-    // One list a camera: the points of each imager by their tag.
-    std::vector<CQD_CameraPoint> cameras[2];
-    for (size_t k = 0; k < points->GetSize(); ++k) {
-        const CQD_Point* p = points->GetAt(k);
-        const auto* tagged = dynamic_cast<const CQD_CameraPoint*>(p);
-        const uint8_t tag = tagged ? tagged->tag : uint8_t(1);
-        cameras[tag == 2 ? 1 : 0].emplace_back(p->x, p->y, p->z, tag);
-    }
-    for (int camera = 0; camera < 2; ++camera) {
-        CQD_ListPoint own(cameras[camera].size(), true);
-        for (size_t k = 0; k < cameras[camera].size(); ++k)
-            CQD_CameraPoint::Copy(own.GetBlock()[k], cameras[camera][k]);
-        m_Window->View()->AddStripe(&own, position.m, camera, mounting, true, false, sphereDiameter);
-    }
+    m_Window->View()->AddCameraStripes(*points, position.m, mounting, true, false, sphereDiameter);
 }
 
 void CQD_CmdPositioning::PauseByClient()

@@ -54,7 +54,7 @@ public:
     // Appends an index of that name (refused, with a box, when one of that name exists).
     bool AddIndex(const QString& name, double a, double b, double c);
     // The arm's start button (its second one when it has two); 0 without an arm or a button.
-    uint8_t ReadArmButton();
+    static uint8_t ReadArmButton();
     // A pose was queued while the window is open: pairs the oldest line with the oldest pose.
     void OnMachinePosition();
 

@@ -66,7 +66,7 @@ public:
     bool Saved() const { return m_Saved; }
 
     // The window's command handlers (buttons, client commands posted as 1044, 1050, 1035).
-    void OnCommand(int id);
+    void OnCommand(int id) override;
     void Scan();
     void Pause();
     void Stop();

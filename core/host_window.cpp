@@ -2,6 +2,7 @@
 #include "core/host_window.h"
 
 #include "core/toolkit_app.h"
+#include "core/ui/dialog.h"
 #include "platform/qt/message_window.h"
 
 #include <QApplication>
@@ -68,6 +69,21 @@ bool isUsableHostWindow(const void* window)
         for (QWidget* widget : QApplication::allWidgets())
             if (widget == window)
                 return true;
+    return false;
+}
+
+bool sendWindowCommand(void* window, int32_t command)
+{
+    if (!window || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget == window) {
+            auto* dialog = dynamic_cast<CQD_Dialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->OnCommand(command);
+            return true;
+        }
     return false;
 }
 

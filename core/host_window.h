@@ -11,6 +11,9 @@ void* createHostWindow();
 void destroyHostWindow(void* window);
 // True for a window made above or a live widget of the process's application; never dereferences.
 bool isUsableHostWindow(const void* window);
+// A window command (a control's id) to one of the toolkit's open windows, handled at once as its button
+// would be; false for anything that is not such a window (compared as an address, never followed).
+bool sendWindowCommand(void* window, int32_t command);
 void pumpHostMessages(uint32_t milliseconds);
 int32_t runHostMessageLoop();
 void quitHostMessageLoop(int32_t code);

@@ -10,7 +10,7 @@
 #include "core/generic_sensor.h"
 #include "core/machine_description.h"
 #include "core/splash_window.h"
-#include "core/toolkit_commands.h"
+#include "core/cmd_scan.h"
 #include "core/host_window.h"
 #include "core/toolkit_error.h"
 #include "core/touch_probes.h"
@@ -239,7 +239,7 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     }
 
     m_CmdPositioning = std::make_unique<CQD_CmdPositioning>();
-    m_CmdScan = std::make_unique<core::ScanCommand>();
+    m_CmdScan = std::make_unique<CQD_CmdScan>();
     m_CmdArmTouchProbe = std::make_unique<CQD_CmdArmTouchProbe>(m_HostFolder + u"/");
     core::showSplash();
 

@@ -24,6 +24,7 @@ class CQD_Calibration;
 class CQD_CmdArmTouchProbe;
 class CQD_CmdManager;
 class CQD_CmdPositioning;
+class CQD_CmdScan;
 class CQD_CmdSetup;
 class CQD_GenericSensor;
 class CQD_TouchProbes;
@@ -36,7 +37,6 @@ class Mutex;
 namespace core {
 struct ArmFunctions;
 struct ScannerFunctions;
-struct ScanCommand;
 }
 
 using QD_ClientCallback = void (*)(uint8_t code, void* data, int32_t size);
@@ -150,8 +150,7 @@ public:
     // Frees a stripe chain the toolkit handed out (each stripe's two arrays, then the stripe).
     static void ClearScan(QD_ScanStripe** head);
 
-    // Window functions and high-level tasks. The scan window is not built yet: it never opens, its
-    // functions make every check, then fail with error 41.
+    // Window functions and high-level tasks.
     struct PositioningOptions {
         uint8_t visible = 0;
         uint32_t frequency = 0;
@@ -168,8 +167,13 @@ public:
     bool OpenPositioningWindowExt(void* host, uint8_t method, const CQDToolkitIndex* records, uint8_t count,
                                   const PositioningOptions& options);
     bool StartScannerAcquisitionInPositioning();
-    bool OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option);
-    bool OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t option);
+    // `option` non-zero shows the window; `window`, when not null, receives its handle.
+    bool OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option, void** window);
+    bool OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t option, void** window);
+    bool IsScanWindowOpened() const;
+    // Stripe `stripe` of the scan window: its valid points (at most `capacity`) and its matrix times the
+    // index matrix in use.
+    bool GetLaserLine(int32_t stripe, uint32_t* count, double* points, size_t capacity, double* matrix);
     bool LockScan();
     bool UnlockScan();
     // Record `index`'s matrix (16 doubles) and quality values; nothing for an index beyond the records.
@@ -206,6 +210,11 @@ public:
     // What the toolkit's own windows and commands use of the application.
     CQD_CmdSetup& SetupCommand() { return *m_CmdSetup; }
     CQD_CmdPositioning* PositioningCommand() const { return m_CmdPositioning.get(); }
+    CQD_CmdScan* ScanCommand() const { return m_CmdScan.get(); }
+    // The scan window's settings: a frequency below 2 keeps the one in force; the method flags of its Play.
+    void SetScanSettings(int32_t frequency, int32_t decimation);
+    void SetScanMethod(uint8_t method) { m_Method = method; }
+    int32_t Decimation() const { return m_Decimation; }
     bool IsPositioningWindowOpened() const;
     bool ClosePositioningWindow();
     void StopScan();
@@ -268,6 +277,8 @@ private:
     static void VideoSetupRelay15(int32_t value);
     static void VideoSetupRelay17(const void* block);
     void OpenScanDump();
+    // The matrix of head index `index` becomes the index matrix in use, when the current head has it.
+    void useHeadIndexMatrix(uint32_t index);
 
     // What the queues ask of the toolkit.
     void sendClient(uint8_t code, const void* data, int32_t size) override { SendClientCallback(code, data, size); }
@@ -301,7 +312,7 @@ private:
     std::unique_ptr<CArmManager> m_Arm;
     core::ArmScanMode m_ArmScan; // the arm's mode around a scan the host runs itself
     std::unique_ptr<CQD_CmdPositioning> m_CmdPositioning;
-    std::unique_ptr<core::ScanCommand> m_CmdScan;
+    std::unique_ptr<CQD_CmdScan> m_CmdScan;
     std::unique_ptr<CQD_CmdArmTouchProbe> m_CmdArmTouchProbe;
     // The probe list the host hands over with the probe-calibration window; it outlives the window.
     std::unique_ptr<CQD_TouchProbes> m_TouchProbes;
@@ -330,6 +341,8 @@ private:
     bool m_ScanLockedWhileRunning = false;
     bool m_VideoSetupLocked = false;
     QD_ScanEventCallback m_HighLevelScanCallback = nullptr;
+    // The head index matrix the high-level scan chose at the end of its digitisation (identity at load).
+    CQD_Matrix m_IndexMatrixInUse;
     // The long computation's state, under its own lock: polled from other threads.
     std::mutex m_ComputationLock;
     bool m_ComputationBusy = false;

@@ -6,9 +6,14 @@
 
 #include "core/arm_functions.h"
 #include "core/generic_sensor.h"
+#include "core/host_window.h"
 #include "core/index_machine_head.h"
-#include "core/toolkit_commands.h"
 #include "core/cmd_positioning.h"
+#include "core/cmd_scan.h"
+#include "core/dialog_scanning.h"
+#include "core/ui/dialog_view_positioning.h"
+#include "framework/geometry/qd_list_point.h"
+#include "framework/scandata/stripe_xyz_gi.h"
 #include "core/dialog_options.h"
 #include "core/toolkit_error.h"
 #include "framework/config/config_settings.h"
@@ -103,7 +108,11 @@ bool CQDToolkitApp::OpenPositioning(void*, uint8_t method, const CQDToolkitIndex
         return false;
     if (!ConnectSensor(true))
         return false;
-    // No scan window is ever open until the toolkit windows exist (error 38 then).
+    if (IsScanWindowOpened()) {
+        log("Erreur : fenetre de scan haut niveau affichee\n");
+        core::setLastError(QD_ERR_SCAN_WINDOW_OPENED);
+        return false;
+    }
     if (m_MachineType == 0) {
         log("Erreur : machine non initialisee (type 0)\n");
         core::setLastError(QD_ERR_MACHINE_TYPE_NOT_FOUND);
@@ -178,25 +187,31 @@ void CQDToolkitApp::StopScan()
 
 bool CQDToolkitApp::handOverPose()
 {
-    if (!IsPositioningWindowOpened())
-        return false;
-    m_CmdPositioning->OnMachinePosition();
-    return true;
+    if (IsPositioningWindowOpened()) {
+        m_CmdPositioning->OnMachinePosition();
+        return true;
+    }
+    if (IsScanWindowOpened()) {
+        m_CmdScan->OnMachinePosition();
+        return true;
+    }
+    return false;
 }
 
-bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option)
+bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count, uint8_t option, void** window)
 {
     if (!records) {
         core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
     }
     const std::vector<CQDToolkitIndex> converted = extended(records, count);
-    return OpenScanWindowExt(converted.data(), count, option);
+    return OpenScanWindowExt(converted.data(), count, option, window);
 }
 
-bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t)
+bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t option, void** window)
 {
-    if (!records) {
+    // More records than a window holds would be read past what the index list keeps.
+    if (!records || count > kMaxIndices) {
         core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
     }
@@ -206,6 +221,10 @@ bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t co
     }
     if (IsPositioningWindowOpened()) {
         core::setLastError(QD_ERR_POSITIONING_WINDOW_OPENED);
+        return false;
+    }
+    if (IsScanWindowOpened()) {
+        core::setLastError(QD_ERR_SCAN_WINDOW_OPENED);
         return false;
     }
     if (!ConnectSensor(true))
@@ -218,8 +237,56 @@ bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t co
         core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
+    MarkFirstLine();
     m_Indices.SetIndices(records, count);
-    return windowNotAvailable();
+    m_CmdScan->visible = option;
+    // Without a widget application there is no window to open.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || m_CmdScan->Run(nullptr) != 1 ||
+        !m_CmdScan->IsWindowOpen())
+        return windowNotAvailable();
+    if (window)
+        *window = m_CmdScan->GetWindow();
+    return true;
+}
+
+bool CQDToolkitApp::IsScanWindowOpened() const { return m_CmdScan && m_CmdScan->IsWindowOpen(); }
+
+void CQDToolkitApp::SetScanSettings(int32_t frequency, int32_t decimation)
+{
+    if (frequency >= 2)
+        SetFrequency(uint32_t(frequency));
+    if (decimation >= 1)
+        m_Decimation = decimation;
+}
+
+bool CQDToolkitApp::GetLaserLine(int32_t stripe, uint32_t* count, double* points, size_t capacity, double* matrix)
+{
+    if (!count || !points || !matrix) {
+        core::setLastError(QD_ERR_BAD_PARAMETER);
+        return false;
+    }
+    if (!IsScanWindowOpened() || stripe < 0)
+        return false;
+    CQD_DialogViewPositioning* view = m_CmdScan->Window()->View();
+    if (size_t(stripe) >= view->GetCount(0))
+        return false;
+    CQD_StripeXYZGI* item = view->GetItem(0, size_t(stripe));
+    const std::unique_ptr<CQD_ListPoint> valid = item->CopyValidPoints();
+    const size_t n = valid ? valid->GetSize() : 0;
+    if (n > capacity) {
+        core::setLastError(QD_ERR_BAD_PARAMETER);
+        return false;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const CQD_Point* p = valid->GetAt(k);
+        points[3 * k] = p->x;
+        points[3 * k + 1] = p->y;
+        points[3 * k + 2] = p->z;
+    }
+    *count = uint32_t(n);
+    const CQD_Matrix product = item->GetMatrix() * m_IndexMatrixInUse;
+    std::memcpy(matrix, product.m, sizeof product.m);
+    return true;
 }
 
 bool CQDToolkitApp::LockScan()
@@ -349,6 +416,15 @@ int32_t CQDToolkitApp::PreTranslateMessage(void* message)
     return m_Sensor && message && m_Sensor->functions.FilterDllMsg(message) ? 1 : 0;
 }
 
+void CQDToolkitApp::useHeadIndexMatrix(uint32_t index)
+{
+    CQD_IndexMachineHead head;
+    if (!head.ReadHeadFile(u"") || index >= head.indices.size())
+        return;
+    const CQD_IndexMachine& chosen = head.indices[index];
+    m_IndexMatrixInUse = chosen.PositioningDone ? chosen.positioning : CQD_Matrix();
+}
+
 std::vector<CQDToolkitIndex> CQDToolkitApp::HighLevelIndices()
 {
     std::vector<CQDToolkitIndex> records;
@@ -425,8 +501,17 @@ void CQDToolkitApp::ScanTask(QD_ScanEventCallback callback)
     }
     m_HighLevelScanCallback = callback;
     const std::vector<CQDToolkitIndex> records = HighLevelIndices();
-    if (!OpenScanWindowExt(records.empty() ? nullptr : records.data(), static_cast<uint8_t>(records.size()), 0))
+    void* window = nullptr;
+    if (!OpenScanWindowExt(records.empty() ? nullptr : records.data(), static_cast<uint8_t>(records.size()), 0,
+                           &window)) {
         reportToUser();
+        return;
+    }
+    // A child of the toolkit's window when it has a usable one, shown either way.
+    auto* scan = static_cast<QWidget*>(window);
+    if (core::isUsableHostWindow(m_ParentWindow))
+        scan->setParent(static_cast<QWidget*>(m_ParentWindow), scan->windowFlags());
+    scan->show();
 }
 
 void CQDToolkitApp::VideoSetupTask()

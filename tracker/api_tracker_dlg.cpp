@@ -129,8 +129,8 @@ void CApiTrackerDlg::OnConnect()
     }
     m_Connected = true;
     m_EventGeneration = m_Posts.generation();
-    std::u16string folder = m_Env.dataFolder.substr(0, 259);
-    const int result = m_Device->Connect(folder, 0, &CApiTrackerDlg::TrackerEventCallback, this, m_Controls.address);
+    const int result =
+        m_Device->Connect(m_Env.dataFolder, 0, &CApiTrackerDlg::TrackerEventCallback, this, m_Controls.address);
     if (result != kTrackerOk) {
         ShowError(result);
         m_Device.reset();

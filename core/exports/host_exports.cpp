@@ -14,6 +14,11 @@ QD_EXPORT void QDHost_DestroyWindow(void* window)
     core::guardExportVoid([&] { core::destroyHostWindow(window); });
 }
 
+QD_EXPORT bool QDHost_SendCommand(void* window, int32_t command)
+{
+    return core::guardExport(false, [&] { return core::sendWindowCommand(window, command); });
+}
+
 QD_EXPORT void QDHost_PumpMessages(uint32_t milliseconds)
 {
     core::guardExportVoid([&] { core::pumpHostMessages(milliseconds); });

@@ -128,8 +128,7 @@ QD_EXPORT bool QD_OpenScanWindow(const QD_PublicIndex* indices, unsigned char co
                                  void** window)
 {
     return core::guardExport(false, [&]() -> bool {
-        (void)window;
-        return app().OpenScanWindow(indices, count, option);
+        return app().OpenScanWindow(indices, count, option, window);
     });
 }
 
@@ -137,8 +136,7 @@ QD_EXPORT bool QD_OpenScanWindowExt(const CQDToolkitIndex* indices, unsigned cha
                                     void** window)
 {
     return core::guardExport(false, [&]() -> bool {
-        (void)window;
-        return app().OpenScanWindowExt(indices, count, option);
+        return app().OpenScanWindowExt(indices, count, option, window);
     });
 }
 
@@ -158,11 +156,7 @@ QD_EXPORT bool QD_UnlockScan(void)
 QD_EXPORT bool QD_GetLaserLine(int stripe, unsigned* count, double* points, double* matrix)
 {
     return core::guardExport(false, [&]() -> bool {
-        (void)stripe;
-        (void)count;
-        (void)points;
-        (void)matrix;
-        return false;
+        return app().GetLaserLine(stripe, count, points, QD_LINE_POINTS_MAX, matrix);
     });
 }
 

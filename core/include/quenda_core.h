@@ -185,7 +185,9 @@ int QD_PreTranslateMessage(void* message);
 void QDHL_Options(int reinitialise);
 /* The positioning window on the current head's indices (or the arm). */
 void QDHL_Positioning(void);
-/* The scan window; the callback receives the scan's values (event 32). */
+/* The scan window on the current head's indices (or the arm), shown as a child of the toolkit's window;
+   the callback (stored until the next call) receives the stripe count when the window is stopped with
+   stripes held. Failures are shown in a message box and leave the error code cleared. */
 void QDHL_Scan(QD_ScanEventCallback callback);
 /* The scanner plug-in's video set-up window. */
 void QDHL_VideoSetup(void);
@@ -367,14 +369,29 @@ bool QD_IsPositioningWindowOpened(void);
 bool QD_StartScannerAcquisitionInPositioning(void);
 /* Presses Stop in the open positioning window (the sphere files are written); nothing without one. */
 void QD_StopScan(void);
-/* Errors 24, 28, 29, 35, 37, 38, 39, 41, 45. */
+/* Opens the toolkit's scan window (modeless, on the host's thread) over `count` index records (at most 60;
+   the caller's, copied), shown when `option` is non-zero; `window`, when not null, receives its handle
+   (valid until the window closes; give it to QDHost_SendCommand). While it is open, QD_BeginAcquisition
+   presses Scan and QD_EndAcquisition presses Pause; the window's own frequency, decimation, pitch (the
+   smallest machine move for which a line is shown) and index apply. Lines still reach the host through
+   code 30 and QD_GetXYZLaserLine as in a host-run scan. Client callbacks: 12 (scan starts; uint32 method
+   flags: 1 with the optimized frequency, else 0), 33 (uint32 frequency, before a timed start on machines
+   that are not counter machines), 31 (uint32 trigger, uint32 line number: a position is needed, machines
+   that are not counter machines), 13 (acquisition ended), 14 (uint32 selected index: digitisation ended,
+   on Stop or close), 32 (uint32 number of stripes held, when any, on Stop or close). On arms the lines are
+   paced to ArmMaxFrequency (default 250 per second, at most 500, 0: none). Errors: 24, 28, 29, 35,
+   37 null records or more than 60, 38 the scan window open, 39 the positioning window open, 41 no window
+   can be shown, 45 an acquisition running (checked before 39). */
 bool QD_OpenScanWindow(const QD_PublicIndex* indices, unsigned char count, unsigned char option, void** window);
 bool QD_OpenScanWindowExt(const CQDToolkitIndex* indices, unsigned char count, unsigned char option, void** window);
-/* Pauses and resumes a scan without machine positions (method flag 8); error 63 when refused. */
+/* Pauses and resumes a scan without machine positions (method flag 8); error 63 when refused (also in
+   the scan window, whose scans have positions). */
 bool QD_LockScan(void);
 bool QD_UnlockScan(void);
-/* Stripe number of the scan window: its valid points (count; 3 doubles each) and matrix (16 doubles).
-   False without such a stripe (always, until the scan window exists). */
+/* Stripe number `stripe` (from 0, in scan order) of the open scan window: its valid points (x, y, z
+   doubles; `points` must hold 3 x QD_LINE_POINTS_MAX doubles) and their number, and the stripe's matrix
+   times the head index matrix the high-level scan chose (identity otherwise), 16 doubles. The laser-line
+   queue is not touched. False without such a stripe or window; error 27 for a null output. */
 bool QD_GetLaserLine(int stripe, unsigned* count, double* points, double* matrix);
 /* Index record number's matrix (16 doubles) and its three quality values (each may be null); writes
    nothing for a number at or beyond the number of records. */

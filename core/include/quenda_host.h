@@ -3,6 +3,7 @@
 #define QUENDA_HOST_H
 
 #include <stdint.h>
+#include <stdbool.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -28,6 +29,11 @@ void* QDHost_CreateWindow(void);
 /* Destroys a window made by QDHost_CreateWindow; anything else, null included, is ignored.
    Call it after QD_EndQUENDA. */
 void QDHost_DestroyWindow(void* window);
+/* Sends a window command to a toolkit window a window function handed out (the positioning or scan
+   window): 1044 Scan, 1050 Pause, 1035 Stop (the scan window then closes; its stripes are counted in
+   client callback 32); handled at once, on the calling (host's) thread. False when `window` is not an
+   open toolkit window. */
+bool QDHost_SendCommand(void* window, int32_t command);
 /* Dispatches the thread's pending messages, waiting for more for up to `milliseconds` (0: only
    what is pending). The toolkit's callbacks run inside this call. */
 void QDHost_PumpMessages(uint32_t milliseconds);

@@ -53,8 +53,8 @@ TEST_F(ToolkitStartUp, PositioningWindowRefusesBeforeOpening)
     EXPECT_EQ(core::takeLastError(), 62u);
     EXPECT_FALSE(QD_OpenScanWindow(nullptr, 0, 0, nullptr));
     EXPECT_EQ(core::takeLastError(), 37u);
-    EXPECT_FALSE(QD_OpenScanWindow(records.data(), 1, 0, nullptr));
-    EXPECT_EQ(core::takeLastError(), 41u);
+    EXPECT_FALSE(QD_OpenScanWindow(records.data(), 61, 0, nullptr)); // more than a window holds
+    EXPECT_EQ(core::takeLastError(), 37u);
     EXPECT_FALSE(QD_OpenDrawingParametersWindow()); // unattended: no modal window
     EXPECT_EQ(core::takeLastError(), 41u);
 }

@@ -27,6 +27,8 @@ public:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
+    // A window command: a control's id, as its button or a host's command sends it (nothing by default).
+    virtual void OnCommand(int id) { (void)id; }
     // A control by its template id (the object name "<id>").
     QWidget* Control(int id) const;
     static void SetControlId(QWidget* control, int id);

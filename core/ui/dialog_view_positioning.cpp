@@ -18,6 +18,7 @@
 #include <GL/gl.h>
 
 #include <stdexcept>
+#include <vector>
 
 CQD_DialogViewPositioning::CQD_DialogViewPositioning(QWidget* parent) : CQD_DialogView(true, parent)
 {
@@ -49,6 +50,25 @@ void CQD_DialogViewPositioning::repaintOwner()
     if (m_repaintWindow)
         m_repaintWindow->update();
     Invalidate();
+}
+
+void CQD_DialogViewPositioning::AddCameraStripes(const CQD_ListPoint& sensorPoints, const double pose[16],
+                                                 const CQD_Matrix& mounting, bool paintNow, bool distanceFilter,
+                                                 double sphereDiameter)
+{
+    std::vector<CQD_CameraPoint> cameras[2];
+    for (size_t k = 0; k < sensorPoints.GetSize(); ++k) {
+        const CQD_Point* p = sensorPoints.GetAt(k);
+        const auto* tagged = dynamic_cast<const CQD_CameraPoint*>(p);
+        const uint8_t tag = tagged ? tagged->tag : uint8_t(1);
+        cameras[tag == 2 ? 1 : 0].emplace_back(p->x, p->y, p->z, tag);
+    }
+    for (int camera = 0; camera < 2; ++camera) {
+        CQD_ListPoint own(cameras[camera].size(), true);
+        for (size_t k = 0; k < cameras[camera].size(); ++k)
+            CQD_CameraPoint::Copy(own.GetBlock()[k], cameras[camera][k]);
+        AddStripe(&own, pose, camera, mounting, paintNow, distanceFilter, sphereDiameter);
+    }
 }
 
 void CQD_DialogViewPositioning::AddStripe(const CQD_ListPoint* sensorPoints, const double pose[16], int camera,

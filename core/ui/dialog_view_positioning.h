@@ -39,6 +39,11 @@ public:
     // again in red and the new one in white over the image built so far, without a full redraw.
     void AddStripe(const CQD_ListPoint* sensorPoints, const double pose[16], int camera, const CQD_Matrix& mounting,
                    bool paintNow, bool distanceFilter, double sphereDiameter);
+    // A line's sensor points of both imagers (`sensorPoints` borrowed for the call; camera points carry
+    // their imager's tag, plain points count as the first imager's): each imager's points added as by
+    // AddStripe to its list (0 for the first, 1 for the second).
+    void AddCameraStripes(const CQD_ListPoint& sensorPoints, const double pose[16], const CQD_Matrix& mounting,
+                          bool paintNow, bool distanceFilter, double sphereDiameter);
     // A stripe read back from a file: points already in the machine frame, `matrix` its pose.
     void AddLoadedStripe(int list, std::unique_ptr<CQD_ListPoint> points, const CQD_Matrix& matrix);
     void ClearList(int list);

@@ -12,6 +12,7 @@
 #include "scanner/bxs/bxs_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -39,7 +40,7 @@ deadpixels::Imager BriselTestImager(int camera)
     imager.width = bxs::kRawImageWidth;
     imager.height = bxs::kRawImageHeight;
     imager.firstColumn = 9;
-    imager.meanDifference = 30;
+    imager.suspect = [](unsigned value, unsigned mean) { return std::abs(int(value) - int(mean)) > 30; };
     imager.suspectImages = 2;
     imager.camera = camera == 2 ? 'B' : 'A';
     return imager;

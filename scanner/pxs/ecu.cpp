@@ -431,7 +431,7 @@ bool CQD_Ecu::GetFirmwareVersion(uint8_t* out)
 
 bool CQD_Ecu::SetDeadPixels(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second)
 {
-    constexpr size_t kMaxPairs = (EcuCommand::kCapacity - 6) / 4; // 149: one frame
+    constexpr size_t kMaxPairs = kMaxDeadPixels;
     const size_t count = std::min(first.size(), second.size());
     if (count > kMaxPairs) {
         platform::log("SetDeadPixels: %zu pixels, at most %zu per frame\n", count, kMaxPairs);

@@ -102,6 +102,9 @@ public:
     bool SetSensorState(uint8_t state);
     bool GetFirmwareVersion(uint8_t* out);
     // At most 149 pairs fit one frame; longer lists are refused.
+    // The most dead pixels one C_SET_DPX frame carries; the unit replaces its list with each frame.
+    static constexpr size_t kMaxDeadPixels = (EcuCommand::kCapacity - 6) / 4; // 149
+    // Replaces the unit's dead-pixel list; false, nothing sent, for more than kMaxDeadPixels.
     bool SetDeadPixels(const std::vector<uint32_t>& first, const std::vector<uint32_t>& second);
     bool EnableHardwareFilter(uint8_t flag);
     bool GetUnitDate(std::string* out);
@@ -155,8 +158,9 @@ public:
     bool ReadCounters();
     bool ReadCounterState();
     bool SetCounterAxes(const uint8_t channels[6], const double values[6]);
-    // Copies the host's ten per-axis arrays into the record; sends nothing.
-    void SetDriverParameters(const int32_t p1[8], const double p2[8], const uint8_t p3[8], const uint8_t p4[8],
+    // Copies the ten per-axis tables into the driver record (the channels through the channel map);
+    // sends nothing. False, with the record unchanged, when a channel is beyond 0 to 7.
+    bool SetDriverParameters(const int32_t p1[8], const double p2[8], const uint8_t p3[8], const uint8_t p4[8],
                              const double p5[8], const uint8_t p6[8], const double p7[8], const double p8[8],
                              const double p9[8], const double p10[8]);
 

@@ -174,15 +174,27 @@ bool CQD_Ecu::SetCounterAxes(const uint8_t channels[6], const double values[6])
 {
     EcuCommand c(code::kCsynToMm);
     c.u8(23);
-    for (int i = 0; i < 6; ++i)
-        c.u8(EcuDriverRecord::Channel(channels[i])).f64(values[i]);
+    for (int i = 0; i < 6; ++i) {
+        uint8_t channel = 0;
+        if (!EcuDriverRecord::Channel(channels[i], &channel)) {
+            platform::log("SetCounterAxes: axis %d names channel %u, beyond 0 to 7\n", i, unsigned(channels[i]));
+            return false;
+        }
+        c.u8(channel).f64(values[i]);
+    }
     return run(c, replyKey(code::kCsynToMm, 23), 1000, Guard::Pending);
 }
 
-void CQD_Ecu::SetDriverParameters(const int32_t p1[8], const double p2[8], const uint8_t p3[8], const uint8_t p4[8],
+bool CQD_Ecu::SetDriverParameters(const int32_t p1[8], const double p2[8], const uint8_t p3[8], const uint8_t p4[8],
                                   const double p5[8], const uint8_t p6[8], const double p7[8], const double p8[8],
                                   const double p9[8], const double p10[8])
 {
+    uint8_t channels[kDriverAxes];
+    for (int a = 0; a < kDriverAxes; ++a)
+        if (!EcuDriverRecord::Channel(p6[a], &channels[a])) {
+            platform::log("SetDriverParameters: axis %d names channel %u, beyond 0 to 7\n", a, unsigned(p6[a]));
+            return false;
+        }
     EcuDriverRecord& r = driver_;
     for (int a = 0; a < kDriverAxes; ++a) {
         r.param1[a] = p1[a];
@@ -190,12 +202,13 @@ void CQD_Ecu::SetDriverParameters(const int32_t p1[8], const double p2[8], const
         r.param3[a] = p3[a];
         r.param4[a] = p4[a];
         r.param5[a] = p5[a];
-        r.param6[a] = EcuDriverRecord::Channel(p6[a]);
+        r.param6[a] = channels[a];
         r.param7[a] = p7[a];
         r.param8[a] = p8[a];
         r.param9[a] = p9[a];
         r.param10[a] = p10[a];
     }
+    return true;
 }
 
 } // namespace pxs

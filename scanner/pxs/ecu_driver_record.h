@@ -37,8 +37,15 @@ struct EcuDriverRecord {
     // The body of DRIVER_INITPARAMS: 52 bytes an axis, 416 in all.
     static constexpr size_t kPackedSize = 416;
     void Pack(uint8_t* out) const;
-    // The unit's channel of a host axis index; the index is taken modulo the table.
-    static uint8_t Channel(unsigned axisIndex) { return channelMap[axisIndex % kDriverAxes]; }
+    // The unit's channel of a host axis index (0 to 7); false for any other index, which names no
+    // axis of the unit.
+    static bool Channel(unsigned axisIndex, uint8_t* channel)
+    {
+        if (axisIndex >= kDriverAxes)
+            return false;
+        *channel = channelMap[axisIndex];
+        return true;
+    }
 };
 
 } // namespace pxs

@@ -1,4 +1,4 @@
-/* A host written in plain C from quenda_core.h alone: start-up on the simulators, registers, calibrations, video settings, a scan of 100 lines, the positioning window and the scan lock. */
+/* A host written in plain C from quenda_core.h alone: start-up on the simulators, registers, calibrations, video settings, a scan of 100 lines, the positioning and scan windows and the scan lock. */
 #include "core/include/quenda_core.h"
 #include "core/include/quenda_host.h"
 
@@ -11,6 +11,9 @@
 static int failures;
 static unsigned notified;
 static int resultSize = -1; /* the size of the last code 10 */
+static unsigned codes[256];  /* how often each callback code came */
+static int32_t lastSize[256];
+static uint32_t lastWord[256]; /* the first 4 bytes of each code's last payload */
 
 #define CHECK(cond)                                                                  \
     do {                                                                             \
@@ -22,8 +25,11 @@ static int resultSize = -1; /* the size of the last code 10 */
 
 static void onToolkitEvent(unsigned char code, void* data, int32_t size)
 {
-    (void)data;
-    (void)size;
+    ++codes[code];
+    lastSize[code] = size;
+    lastWord[code] = 0;
+    if (data && size >= 4)
+        memcpy(&lastWord[code], data, 4);
     if (code == QD_CB_LINE_READY)
         ++notified;
     else if (code == QD_CB_POSITIONING_RESULTS)
@@ -156,6 +162,37 @@ static void windows(void)
     CHECK(QD_GetLastErrorCode() == QD_ERR_SCAN_LOCK_REFUSED);
     CHECK(QD_UnlockScan());
     CHECK(QD_EndAcquisition());
+
+    /* The scan window: opened hidden, a second one refused, Scan and Pause through the acquisition calls,
+       Stop sent to the window (code 14 carries the index), the lock refused in it. */
+    void* scan = NULL;
+    CHECK(QD_OpenScanWindow(&index, 1, 0, &scan));
+    CHECK(scan != NULL);
+    CHECK(!QD_OpenScanWindow(&index, 1, 0, NULL));
+    CHECK(QD_GetLastErrorCode() == QD_ERR_SCAN_WINDOW_OPENED);
+    const unsigned starts = codes[QD_CB_COMMAND_STARTS];
+    CHECK(QD_BeginAcquisition(QD_START));
+    QDHost_PumpMessages(50);
+    CHECK(codes[QD_CB_COMMAND_STARTS] == starts + 1);
+    CHECK(lastSize[QD_CB_COMMAND_STARTS] == 4);
+    CHECK(!QD_LockScan());
+    CHECK(QD_GetLastErrorCode() == QD_ERR_SCAN_LOCK_REFUSED);
+    CHECK(QD_EndAcquisition());
+    QDHost_PumpMessages(10);
+    CHECK(codes[QD_CB_ACQUISITION_ENDS] >= 1);
+    const unsigned ends = codes[QD_CB_DIGITIZATION_ENDS];
+    CHECK(QDHost_SendCommand(scan, 1035));
+    CHECK(codes[QD_CB_DIGITIZATION_ENDS] == ends + 1);
+    CHECK(lastSize[QD_CB_DIGITIZATION_ENDS] == 4 && lastWord[QD_CB_DIGITIZATION_ENDS] == 0);
+    unsigned n = 0;
+    static double points[3 * QD_LINE_POINTS_MAX];
+    double matrix[16];
+    CHECK(!QD_GetLaserLine(0, &n, points, matrix)); /* closed: no stripe */
+    QDHost_PumpMessages(10);
+    CHECK(!QDHost_SendCommand(scan, 1035));
+    printf("scan window: codes 12 %u, 13 %u, 14 %u, 32 %u (last %u)\n", codes[QD_CB_COMMAND_STARTS],
+           codes[QD_CB_ACQUISITION_ENDS], codes[QD_CB_DIGITIZATION_ENDS], codes[QD_CB_SCAN_STOPPED],
+           lastWord[QD_CB_SCAN_STOPPED]);
 }
 
 int main(int argc, char** argv)

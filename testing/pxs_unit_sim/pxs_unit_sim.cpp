@@ -252,6 +252,16 @@ void PxsUnitSim::handle(const Frame& f)
             m.push_back(1);
         break;
     case 6: m.push_back(s.firmware); break;
+    case 7: {
+        const uint32_t n = f[2] | f[3] << 8 | f[4] << 16 | static_cast<uint32_t>(f[5]) << 24;
+        s.deadPixels.clear();
+        for (uint32_t i = 0; i < n && 6 + 4 * i + 3 < f.size(); ++i)
+            s.deadPixels.emplace_back(uint16_t(f[6 + 4 * i] | f[7 + 4 * i] << 8),
+                                      uint16_t(f[8 + 4 * i] | f[9 + 4 * i] << 8));
+        ++s.deadPixelCommands;
+        break;
+    }
+    case 13: s.automaticVideoSettings = f[2]; break;
     case 9: AppendU16(m, s.date[0]); AppendU16(m, s.date[1]); AppendU16(m, s.date[2]); break;
     case 21: m.push_back(s.input); break;
     case 40: s.laserPower = f[2]; m.push_back(1); break;
@@ -264,8 +274,12 @@ void PxsUnitSim::handle(const Frame& f)
         image.resize(2 + 1078 + 640 * 480);
         for (size_t i = 0; i < 1078; ++i)
             image[2 + i] = static_cast<uint8_t>(i);
-        for (size_t row = 0; row < 480; ++row)
-            std::memset(&image[2 + 1078 + row * 640], static_cast<int>(row & 0xFF), 640);
+        if (s.image.size() == 640 * 480)
+            std::memcpy(&image[2 + 1078], s.image.data(), s.image.size());
+        else
+            for (size_t row = 0; row < 480; ++row)
+                std::memset(&image[2 + 1078 + row * 640], static_cast<int>(row & 0xFF), 640);
+        ++s.bitmapsSent;
         answer(image);
         m = {kMsg, 131, 1, 0};
         break;

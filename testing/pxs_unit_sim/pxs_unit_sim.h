@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -72,6 +73,15 @@ public:
         std::vector<uint16_t> lineWords;
         bool acquisitionRunning = false;
         uint32_t linesSent = 0;
+        // The list of the last C_SET_DPX (column, row), and how many such commands came.
+        std::vector<std::pair<uint16_t, uint16_t>> deadPixels;
+        int deadPixelCommands = 0;
+        // The camera image C_GET_BITMAP sends, 640 x 480 bytes from the top row; empty: each row
+        // filled with its row number.
+        std::vector<uint8_t> image;
+        int bitmapsSent = 0;
+        // The automatic video settings command's on/off byte (-1: never came).
+        int automaticVideoSettings = -1;
     };
     State state();
     void update(const std::function<void(State&)>& change);

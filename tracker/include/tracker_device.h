@@ -62,8 +62,9 @@ class ITrackerDevice {
 public:
     virtual ~ITrackerDevice() = default;
 
-    // Starts connecting: `dataFolder` is the installation's versioned data folder (at most
-    // 259 code units), `flags` 0, `address` the tracker's IPv4 address as "a.b.c.d".
+    // Starts connecting: `dataFolder` is the installation's versioned data folder (whole; a
+    // wrapper over a library that takes a fixed buffer refuses a longer one), `flags` 0,
+    // `address` the tracker's IPv4 address as "a.b.c.d".
     // kTrackerOk when accepted; event 1 then reports the connection.
     virtual int Connect(const std::u16string& dataFolder, int32_t flags, TrackerEventCallback callback, void* context,
                         const std::u16string& address) = 0;

@@ -4,7 +4,6 @@
 #include "scanner/framework/folder_removal.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -89,24 +88,24 @@ void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::st
     }
     std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[size_t(width) * height]());
     if (!image) {
-        report += "Erreur : plus de m\u00e9moire\n";
+        report += imager.memoryError;
         return;
     }
     in.seekg(kPixelOffset);
     for (int stored = 0; stored < height && in; ++stored)
         in.read(reinterpret_cast<char*>(image.get()) + size_t(height - 1 - stored) * width, width);
-    // Block sums of every pixel from a summed-area table: the mean rule looks at every pixel.
-    const BlockMeans means(image.get(), width, height, imager.firstColumn, imager.meanDifference >= 0);
+    // A suspect rule looks at every pixel: its block sums come from a summed-area table.
+    const BlockMeans means(image.get(), width, height, imager.firstColumn, imager.suspect != nullptr);
     char line[160];
     for (int y = 2; y <= height - 3; ++y)
         for (int x = imager.firstColumn; x <= width - 3; ++x) {
             const uint8_t value = image[size_t(y) * width + x];
-            if (imager.meanDifference < 0 && value == 0)
+            if (!imager.suspect && value == 0)
                 continue;
-            const unsigned mean = imager.meanDifference < 0
-                                      ? ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn)
-                                      : means.at(x, y, value);
-            if (imager.meanDifference >= 0 && std::abs(int(value) - int(mean)) <= imager.meanDifference)
+            const unsigned mean = imager.suspect
+                                      ? means.at(x, y, value)
+                                      : ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn);
+            if (imager.suspect && !imager.suspect(value, mean))
                 continue;
             ++counts[size_t(y) * width + x];
             std::snprintf(line, sizeof line,

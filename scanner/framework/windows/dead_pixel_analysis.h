@@ -16,15 +16,17 @@ inline constexpr int kMaxDeadPixels = 512;
 // The grabs' integration labels (1/x s) for the integration indexes 2, 4, 6, 8 and 10.
 extern const char* const kIntegrationLabels[5];
 
-// The imager a test examines: its size and the first column looked at. The first two rows and the
-// last two rows and columns are never looked at (the sensor's border).
+// The imager a test examines: its size, the first column looked at and what makes a pixel suspect.
+// The first two rows and the last two rows and columns are never looked at (the sensor's border).
 struct Imager {
     int width = kWidth;
     int height = kHeight;
     int firstColumn = 2;
-    // -1: every lit (non-zero) pixel is a suspect. Otherwise a pixel is one when it differs from its
-    // block mean (ComputeNeighbourMean) by more than this.
-    int meanDifference = -1;
+    // Whether a pixel of `value` in a block of mean `mean` (ComputeNeighbourMean) is suspect;
+    // null: every lit (non-zero) pixel.
+    bool (*suspect)(unsigned value, unsigned mean) = nullptr;
+    // The report's line when the image's memory cannot be had.
+    const char* memoryError = "Erreur : plus de m\u00e9moire\n";
     // A pixel is dead when it was a suspect in more images than this.
     int suspectImages = 0;
     // 0, or the camera letter ('A', 'B') the conclusions name.
@@ -45,9 +47,9 @@ bool IsSafeNameComponent(const std::u16string& name);
 // where it would reach the last two columns (rows).
 unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x, int y, int firstColumn = 2);
 
-// Reads one grabbed image (rows bottom first from kPixelOffset) and counts every suspect pixel (by
-// the imager's rule) of rows 2..height - 3 and columns firstColumn..width - 3 in `counts` (width x
-// height bytes, row by row from the top left); the report gets its lines. An image that cannot be opened adds its error
+// Reads one grabbed image (rows bottom first from kPixelOffset) and counts every suspect pixel of
+// rows 2..height - 3 and columns firstColumn..width - 3 in `counts` (width x height bytes, row by
+// row from the top left); the report gets its lines. An image that cannot be opened adds its error
 // line and no counts.
 void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report,
                   const Imager& imager = {});

@@ -83,9 +83,10 @@ bool CQD_CmdDriver::Initialise(const CNMachineRecord& record, CNPresetCallback c
     pxs::CQD_Ecu* link = Link();
     if (!link)
         return false;
-    link->SetDriverParameters(record.axisEnabled, record.axisTableB, record.axisKind, record.axisBytes,
-                              record.axisTableC, record.axisChannel, record.axisTableA, record.axisTableD,
-                              record.axisTableE, record.axisTableF);
+    if (!link->SetDriverParameters(record.axisEnabled, record.axisTableB, record.axisKind, record.axisBytes,
+                                   record.axisTableC, record.axisChannel, record.axisTableA, record.axisTableD,
+                                   record.axisTableE, record.axisTableF))
+        return false;
     link->SendDriverParameters();
     return link->IsConnected();
 }
@@ -190,9 +191,11 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
         return Fail(CQD_String(), 0);
     link->IdentifyDriver();
     SetProgress(++g);
-    link->SetDriverParameters(record.axisEnabled, record.axisTableB, record.axisKind, record.axisBytes,
-                              record.axisTableC, record.axisChannel, record.axisTableA, record.axisTableD,
-                              record.axisTableE, record.axisTableF);
+    if (!link->SetDriverParameters(record.axisEnabled, record.axisTableB, record.axisKind, record.axisBytes,
+                                   record.axisTableC, record.axisChannel, record.axisTableA, record.axisTableD,
+                                   record.axisTableE, record.axisTableF))
+        return Fail(CQD_String(u"The machine record names an axis channel beyond 0 to 7."),
+                    platform::MB_OK | platform::MB_ICONWARNING);
     SetProgress(g + 1);
     link->SendDriverParameters();
     SetProgress(g + 2);

@@ -1,6 +1,7 @@
 // CQDPXSApp: start-up, the control unit's service, its video settings, sensor state and parameters.
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/app/cmd_driver.h"
+#include "scanner/pxs/app/pxs_window_device.h"
 
 #include "core/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,8 @@ bool CQDPXSApp::SettleSensorAndSettings()
     if (m_UnitRelease > 7 && GetSensorState() != 0)
         m_Ecu->SetExternalTriggerDuration(m_ExternalTriggerDuration);
     m_Ecu->SetAcquisitionDelay(m_AcquisitionDelay);
+    if (GetSensorState() != 0)
+        SendCalibrationDeadPixels();
     return true;
 }
 
@@ -502,6 +506,7 @@ bool CQDPXSApp::SetSensorState(bool on)
     m_Ecu->Sensor().sensorState = on ? 1 : 0;
     if (!on)
         return true;
+    SendCalibrationDeadPixels();
     if (m_Ecu->GetLaserPower() != 255) {
         SendIdleSettings();
         SendAllVideoParameters();
@@ -551,11 +556,39 @@ void CQDPXSApp::SetLaserPermanent(uint8_t on)
         m_Ecu->SetLaserPermanent(on);
 }
 
-void CQDPXSApp::PropertiesWindow(void*)
+ScannerDevice* CQDPXSApp::Device()
 {
-    // The properties dialog comes with the plug-in's windows; the sensor is started all the same.
-    if (!IsConnected())
-        BeginSensor();
+    if (!m_Ecu)
+        return nullptr;
+    if (!m_WindowDevice)
+        m_WindowDevice = std::make_unique<PxsWindowDevice>(*this);
+    return m_WindowDevice.get();
+}
+
+bool CQDPXSApp::SendDeadPixels(int count, const int32_t* columns, const int32_t* rows)
+{
+    if (!m_Ecu)
+        return false;
+    if (count < 0 || (count > 0 && (!columns || !rows)))
+        return false;
+    if (size_t(count) > pxs::CQD_Ecu::kMaxDeadPixels) {
+        // Each command replaces the unit's whole list: a list cut in parts would leave only its
+        // last part, and a list cut short would leave dead pixels uncorrected.
+        TraceLog(u"SetDeadPixels : %d dead pixels, the unit takes at most %d: list not sent\n", count,
+                 int(pxs::CQD_Ecu::kMaxDeadPixels));
+        return false;
+    }
+    std::vector<uint32_t> first(static_cast<size_t>(count)), second(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        first[size_t(i)] = uint32_t(columns[i]), second[size_t(i)] = uint32_t(rows[i]);
+    return m_Ecu->SetDeadPixels(first, second);
+}
+
+bool CQDPXSApp::SendCalibrationDeadPixels()
+{
+    const Imageur& imager = Calibration().m_Imageur1;
+    const int count = imager.DeadPixelFirst && imager.DeadPixelSecond ? imager.NbDeadPixels : 0;
+    return SendDeadPixels(count, imager.DeadPixelFirst, imager.DeadPixelSecond);
 }
 
 bool CQDPXSApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)

@@ -4,6 +4,7 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/scanner_base.h"
+#include "scanner/pxs/app/dialog_pellix_properties.h"
 #include "scanner/pxs/ecu_frame.h"
 #include "scanner/pxs/ecu_link.h"
 
@@ -12,6 +13,7 @@
 #include <string>
 
 class CQD_CmdDriver;
+class PxsWindowDevice;
 
 namespace pxs {
 class CQD_Ecu;
@@ -100,7 +102,13 @@ public:
     uint16_t GetSensorState() override;
     void SetBlueLED(uint8_t on) override;
     void SetLaserPermanent(uint8_t on) override;
+    // The properties dialog over `parent` (a QWidget*, may be null); OK stores the halo (blue LED)
+    // and switches the unit's LED.
     void PropertiesWindow(void* parent) override;
+    // The framework's windows drive the unit through this; null without a link.
+    ScannerDevice* Device() override;
+    // The production test over `parent`, modal.
+    void RunProductionDialog(QWidget* parent) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
 
     // The frame window's messages, on the host's thread: 37900 (a unit message and its record),
@@ -151,6 +159,22 @@ public:
     // The message boxes this object shows: the answer (IDOK, IDRETRY, IDCANCEL...).
     virtual int ShowMessage(const CQD_String& text, unsigned style);
 
+    // Replaces the unit's dead-pixel list (columns and rows, `count` of each; null with 0: none).
+    // The unit takes at most pxs::CQD_Ecu::kMaxDeadPixels in its one command: a longer list is
+    // refused and logged, and the unit keeps its list. False without a link or when refused.
+    bool SendDeadPixels(int count, const int32_t* columns, const int32_t* rows);
+    // The calibration's list of imager 1, sent when the sensor comes on.
+    bool SendCalibrationDeadPixels();
+
+    // What the properties dialog shows of `calibration`, the unit (its versions are asked from
+    // release 36 on) and the settings.
+    CQD_DialogPellixProperties::Values PropertiesValues(const CQD_Calibration& calibration);
+
+    // The automatic video settings' flag and Delta the properties dialog shows; kept for the
+    // process only (false and 0.0 at start).
+    bool AutoVideoSettingsAllowed() const { return m_AutoVideoSettings; }
+    double AutoVideoSettingsDelta() const { return m_AutoVideoDelta; }
+
     double GetEcuRelease() const { return m_UnitRelease; }
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
     uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
@@ -187,6 +211,9 @@ private:
 
     std::unique_ptr<Frame> m_EcuFrame;
     std::unique_ptr<pxs::CQD_Ecu> m_Ecu;
+    std::unique_ptr<PxsWindowDevice> m_WindowDevice;
+    double m_AutoVideoDelta = 0.0;
+    bool m_AutoVideoSettings = false;
     InstallTimings m_InstallTimings;
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;

@@ -72,6 +72,10 @@ bool CQDPXSApp::COUNTER_INITIALISE(CounterAxisConfig* config)
     CQD_ScannerBase::COUNTER_INITIALISE(config);
     if (!m_Ecu)
         return false;
+    // A plug number beyond the unit's eight channels is refused, nothing sent.
+    for (int i = 0; i < 6; ++i)
+        if (config->m_PlugNumber[i] > 7)
+            return false;
     m_Ecu->SetCounterAxes(config->m_PlugNumber, config->m_CSYNResolution);
     return true;
 }

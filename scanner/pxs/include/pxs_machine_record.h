@@ -18,7 +18,7 @@ typedef struct CNMachineRecord {
     uint8_t axisKind[CN_MACHINE_AXES];     /* 1: the axis gets its start speed at initialisation */
     uint8_t axisBytes[CN_MACHINE_AXES];
     double axisTableA[CN_MACHINE_AXES];
-    uint8_t axisChannel[CN_MACHINE_AXES];  /* the host's channel; the link maps it to the unit's */
+    uint8_t axisChannel[CN_MACHINE_AXES];  /* host channel 0 to 7 (others refused), mapped to the unit's */
     int32_t axisEnabled[CN_MACHINE_AXES];  /* non-zero: the axis is in use */
     double axisTableB[CN_MACHINE_AXES];
     double axisTableC[CN_MACHINE_AXES];

@@ -231,6 +231,10 @@ TEST_F(EcuAgainstUnit, LongFramesCarryTheirWholeLayout)
         const uint8_t expected[6] = {7, 0, 1, 2, 5, 0};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(f[3 + 9 * i], expected[i]) << "channel map of axis " << i;
+        sim.clearFrames();
+        const uint8_t beyond[6] = {0, 1, 2, 3, 6, 8};
+        EXPECT_FALSE(ecu->SetCounterAxes(beyond, values)) << "channel 8 names no axis of the unit";
+        EXPECT_TRUE(sim.frames(0, 0).empty());
     }
     {
         sim.clearFrames();

@@ -92,6 +92,7 @@ inline constexpr int kTextPort = 2274;
 inline constexpr int kTextState = 2275;
 inline constexpr int kTextDevice = 2276;
 inline constexpr int kTextEnabled = 2278;
+inline constexpr int kTextOnOff = 2277; // "Enabled" of the switches
 inline constexpr int kTextModem = 2279;
 inline constexpr int kTextDevices = 2230;
 

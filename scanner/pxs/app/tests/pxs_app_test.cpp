@@ -17,6 +17,8 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/include/scanner_messages.h"
 #include "scanner/pxs/ecu.h"
+#include "framework/calibration/calfile_writer.h"
+#include "scanner/pxs/app/tests/pxs_app_fixture.h"
 #include "testing/pxs_unit_sim/pxs_unit_sim.h"
 
 #include <QWidget>
@@ -35,37 +37,8 @@
 
 namespace {
 
+using namespace pxs_test;
 using testing_sim::PxsUnitSim;
-
-// Calibrations from memory: "Pxs.cal" of model 1, "Other.cal" of model 4. Message boxes are
-// recorded and answered with `answer`.
-class TestPxsApp : public CQDPXSApp {
-public:
-    std::vector<std::u16string> boxes;
-    int answer = platform::IDCANCEL;
-    int reads = 0;
-    std::string unitFolder; // where the unit's software is carried; empty: none
-
-    std::string UnitSoftwareFolder() const override { return unitFolder; }
-
-protected:
-    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
-    {
-        ++reads;
-        if (name != u"Pxs.cal" && name != u"Other.cal")
-            return false;
-        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 479, 0, 511});
-        calibration.Copy(*made);
-        calibration.m_ModelNumber = name == u"Pxs.cal" ? 1 : 4;
-        calibration.m_TypeCapteur = CQD_String(u"PXS-TEST");
-        return true;
-    }
-    int ShowMessage(const CQD_String& text, unsigned) override
-    {
-        boxes.push_back(text);
-        return answer;
-    }
-};
 
 std::vector<int64_t> g_lineTimes;
 std::vector<uint32_t> g_requestTimes; // when the request behind each line was sent
@@ -83,58 +56,25 @@ void OnLine(LaserLineProfile* line)
 
 void OnError(int32_t code) { g_errors.push_back(code); }
 
-class PxsApp : public ::testing::Test {
+class PxsApp : public PxsAppFixture {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("pxs-app-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder / "tmp");
-        // The unit's files fetched during a test land in the test's own folder.
-        ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-        platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
-        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Pxs.cal")));
-        const CQD_String section = qd_config::sectionSensor();
-        ASSERT_TRUE(qd_config::setText(section, u"EcuAddress", CQD_String(u"127.0.0.1")));
-        const std::string port = std::to_string(sim.port());
-        ASSERT_TRUE(qd_config::setText(section, u"EcuPort", CQD_String(std::u16string(port.begin(), port.end()))));
-        sim.update([](PxsUnitSim::State& s) {
-            s.release = 47;
-            s.lineWords = testing_sim::PxsLineWords([](int c) { return uint16_t(0x20 * c); }, 0, 0);
-        });
         g_lineTimes.clear();
         g_requestTimes.clear();
         g_errors.clear();
-        app = std::make_unique<TestPxsApp>();
+        PxsAppFixture::SetUp();
         g_app = app.get();
-        ASSERT_TRUE(app->Install(&host));
     }
     void TearDown() override
     {
-        app->EndAcquisition(nullptr);
-        app->EndSensor();
-        app->Uninstall(true);
+        PxsAppFixture::TearDown();
         g_app = nullptr;
-        app.reset();
-        std::filesystem::remove_all(folder);
     }
     void pumpUntilLines(size_t lines, uint32_t maxMs)
     {
         platform::pumpMessagesUntil([&] { return g_lineTimes.size() >= lines; }, maxMs);
     }
-    size_t framesWithCode(uint8_t code)
-    {
-        size_t n = 0;
-        for (const auto& f : sim.frames())
-            n += f.size() > 1 && f[1] == code;
-        return n;
-    }
-
-    PxsUnitSim sim;
-    std::filesystem::path folder;
-    QWidget host;
-    std::unique_ptr<TestPxsApp> app;
 };
 
 TEST_F(PxsApp, TheUnitsReleaseDecidesWhetherItIsTakenIntoService)
@@ -502,6 +442,36 @@ TEST_F(PxsMachine, MachineControlSlots)
     EXPECT_EQ(second[0], 42.0);
     EXPECT_TRUE(app->CN_REFERENCE(7));
     EXPECT_EQ(framesOf(pxs::code::kDriverMotorReference).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The unit's dead-pixel correction: the calibration's list goes with the sensor's settings; a list
+// longer than the unit's one command is refused whole, never cut.
+TEST_F(PxsApp, TheCalibrationsDeadPixelsGoToTheUnitAndALongerListIsRefused)
+{
+    app->adjust = [](CQD_Calibration& c) {
+        const int32_t columns[3] = {10, 20, 639}, rows[3] = {5, 6, 479};
+        ASSERT_TRUE(::SetDeadPixels(c, 1, 3, columns, rows));
+    };
+    ASSERT_EQ(app->BeginSensor(), 1);
+    using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;
+    EXPECT_EQ(sim.state().deadPixels, (Pairs{{10, 5}, {20, 6}, {639, 479}}));
+
+    std::vector<int32_t> columns(150), rows(150);
+    for (int i = 0; i < 150; ++i)
+        columns[size_t(i)] = i, rows[size_t(i)] = 2 * i;
+    const int before = sim.state().deadPixelCommands;
+    EXPECT_FALSE(app->SendDeadPixels(150, columns.data(), rows.data()));
+    EXPECT_EQ(sim.state().deadPixelCommands, before) << "nothing sent";
+    EXPECT_EQ(sim.state().deadPixels.size(), 3u) << "the unit keeps its list";
+    EXPECT_TRUE(app->SendDeadPixels(149, columns.data(), rows.data()));
+    EXPECT_EQ(sim.state().deadPixels.size(), 149u);
+    EXPECT_EQ(sim.state().deadPixels.back(), (std::pair<uint16_t, uint16_t>{148, 296}));
+    EXPECT_TRUE(app->SendDeadPixels(0, nullptr, nullptr));
+    EXPECT_TRUE(sim.state().deadPixels.empty());
 }
 
 } // namespace

@@ -1,0 +1,540 @@
+// The scan window: controls and their states, the frequency choices, Scan/Pause/Stop, selection tools, axes and layout.
+#include "core/dialog_scanning.h"
+
+#include "core/arm_functions.h"
+#include "core/cmd_positioning.h"
+#include "core/cmd_scan.h"
+#include "core/generic_sensor.h"
+#include "core/scan_pacing.h"
+#include "core/toolkit_app.h"
+#include "core/ui/cmd_setup.h"
+#include "core/ui/dialog_view_positioning.h"
+#include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
+#include "framework/geometry/qd_list_point.h"
+#include "framework/scandata/stripe_xyz_gi.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int kArmTimer = 25; // ms, the arm's start button
+const char* const kDecimations[] = {"1", "2", "3", "4", "5", "10", "20", "50"};
+
+CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
+
+bool sensorSupports(const char* capability)
+{
+    const CQD_GenericSensor* sensor = app().Sensor();
+    return sensor && sensor->functions.IsSupported && sensor->functions.IsSupported(capability);
+}
+
+// An arm's yes-or-no parameter; true without an arm (the scanner decides alone then).
+bool armAllows(const char* parameter)
+{
+    const core::ArmFunctions* arm = app().HighLevelArm();
+    if (!arm || !arm->GetParameter)
+        return true;
+    int32_t value = 0;
+    return arm->GetParameter(parameter, &value) && value != 0;
+}
+
+QString fromSetting(const CQD_String& text) { return QString::fromStdU16String(text); }
+
+} // namespace
+
+CQD_DialogScanning::CQD_DialogScanning(QWidget* parent, CQD_CmdScan* command)
+    : CQD_Dialog(kTemplate, parent, command), m_Command(command), m_Setup(std::make_unique<CQD_CmdSetup>())
+{
+    setWindowTitle(QStringLiteral("Digitization"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+    m_Setup->DisplayConfiguration(1);
+    for (double& a : m_ShownAxes)
+        a = std::numeric_limits<float>::min();
+    buildControls();
+    m_Timer = new QTimer(this);
+    m_Timer->setInterval(kArmTimer);
+    connect(m_Timer, &QTimer::timeout, this, [this] { onTimer(); });
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(538 + kAxesPanelWidth, 420);
+}
+
+CQD_DialogScanning::~CQD_DialogScanning() = default;
+
+void CQD_DialogScanning::buildControls()
+{
+    auto label = [this](const char* text, int id) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        SetControlId(l, id);
+        l->adjustSize();
+        return l;
+    };
+    auto group = [this](const char* text, int id, QSize size) {
+        auto* g = new QGroupBox(QString::fromUtf8(text), this);
+        SetControlId(g, id);
+        g->resize(size);
+        g->lower();
+        return g;
+    };
+    auto field = [this](int id, int width) {
+        auto* e = new QLineEdit(this);
+        e->setReadOnly(true);
+        SetControlId(e, id);
+        e->resize(width, e->sizeHint().height());
+        return e;
+    };
+    auto button = [this](const char* text, int id, bool checkable) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        SetControlId(b, id);
+        b->setCheckable(checkable);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        return b;
+    };
+    auto list = [this](int id) {
+        auto* c = new QComboBox(this);
+        SetControlId(c, id);
+        c->resize(80, c->sizeHint().height());
+        return c;
+    };
+
+    m_View = new CQD_DialogViewPositioning(this);
+    SetControlId(m_View, controlView);
+    group(" Selection", controlSelectionGroup, QSize(160, 50));
+    group(" Digitization ", controlDigitizationGroup, QSize(160, 220));
+    group(" Machine axes ", controlAxesGroup, QSize(120, 240));
+    for (auto [text, id] : {std::pair{"Rect", int(controlRectangle)}, {"Lasso", int(controlLasso)},
+                            {"In", int(controlSelectInside)}, {"Out", int(controlSelectOutside)}})
+        button(text, id, true)->resize(32, 28);
+    label("Index name:", controlIndexLabel);
+    m_Index = list(controlIndex);
+    m_Index->resize(140, m_Index->height());
+    label("Pitch:", controlPitchLabel);
+    m_Pitch = new QLineEdit(this);
+    SetControlId(m_Pitch, controlPitch);
+    m_Pitch->resize(60, m_Pitch->sizeHint().height());
+    label("Keep 1 point /", controlDecimationLabel);
+    m_Decimation = list(controlDecimation);
+    for (const char* d : kDecimations)
+        m_Decimation->addItem(QString::fromLatin1(d));
+    label("Frequency:", controlFrequencyLabel);
+    m_Frequency = list(controlFrequency);
+    m_Measured = field(controlMeasuredFrequency, 80);
+    m_Optimized = new QCheckBox(QStringLiteral("&Optimized Frequency"), this);
+    SetControlId(m_Optimized, controlOptimizedFrequency);
+    m_Optimized->adjustSize();
+    connect(m_Optimized, &QCheckBox::clicked, this, [this] { OnCommand(controlOptimizedFrequency); });
+    for (auto [text, id] : {std::pair{"Stop", int(controlStop)}, {"Scan", int(controlScan)}, {"Pause", int(controlPause)}})
+        button(text, id, true)->resize(42, 42);
+    m_AxesButton = button("Axes >>", controlAxesButton, false);
+    m_AxesButton->resize(70, m_AxesButton->sizeHint().height());
+    for (int id : {int(controlThirdStatus), int(controlStripeCount), int(controlPointCount)})
+        field(id, 98);
+    static const char* const kAxisNames[6] = {"X", "Y", "Z", "A", "B", "C"};
+    for (int r = 0; r < 6; ++r) {
+        label(kAxisNames[r], kAxisLabels[r]);
+        m_Axes[r] = field(kAxisFields[r], 90);
+    }
+}
+
+std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, int cy, bool axesShown)
+{
+    const int b = cx - (axesShown ? 303 : 175);
+    std::vector<Placement> out = {
+        {controlView, {5, 8}},
+        {controlSelectionGroup, {b, 7}},
+        {controlDigitizationGroup, {b, 63}},
+        {controlIndexLabel, {b + 7, 81}},
+        {controlIndex, {b + 7, 96}},
+        {controlPitchLabel, {b + 7, 143}},
+        {controlPitch, {b + 86, 138}},
+        {controlDecimationLabel, {b + 7, 166}},
+        {controlDecimation, {b + 86, 161}},
+        {controlFrequencyLabel, {b + 7, 189}},
+        {controlFrequency, {b + 86, 184}},
+        {controlMeasuredFrequency, {b + 86, 184}},
+        {controlOptimizedFrequency, {b + 13, 213}},
+        {controlStop, {b + 9, 239}},
+        {controlScan, {b + 54, 239}},
+        {controlPause, {b + 99, 239}},
+        {controlAxesButton, {b + 88, 291}},
+        {controlThirdStatus, {6, cy - 26}},
+        {controlStripeCount, {107, cy - 26}},
+        {controlPointCount, {208, cy - 26}},
+        {controlAxesGroup, {b + 177, 7}},
+    };
+    const int selection[4] = {controlRectangle, controlLasso, controlSelectInside, controlSelectOutside};
+    for (int i = 0; i < 4; ++i)
+        out.push_back({selection[i], {b + 9 + 35 * i, 24}});
+    for (int r = 0; r < 6; ++r) {
+        out.push_back({kAxisLabels[r], {b + 195, 37 + 35 * r}});
+        out.push_back({kAxisFields[r], {b + 210, 32 + 35 * r}});
+    }
+    return out;
+}
+
+void CQD_DialogScanning::resizeEvent(QResizeEvent* event)
+{
+    CQD_Dialog::resizeEvent(event);
+    if (m_SkipLayout) {
+        m_SkipLayout = false;
+        return;
+    }
+    const int cx = event->size().width(), cy = event->size().height();
+    for (const Placement& p : Layout(cx, cy, m_AxesShown))
+        if (QWidget* c = Control(p.id))
+            c->move(p.at);
+    const int b = cx - (m_AxesShown ? 303 : 175);
+    m_View->resize(std::max(b - 11, 1), std::max(cy - 37, 1));
+    update();
+}
+
+bool CQD_DialogScanning::armMode() const
+{
+    const uint8_t type = app().MachineType();
+    return type >= 10 && type <= 99;
+}
+
+void CQD_DialogScanning::enable(std::initializer_list<int> ids, bool on)
+{
+    for (int id : ids)
+        if (QWidget* c = Control(id))
+            c->setEnabled(on);
+}
+
+void CQD_DialogScanning::setShown(std::initializer_list<int> ids, bool on)
+{
+    for (int id : ids)
+        if (QWidget* c = Control(id))
+            c->setVisible(on);
+}
+
+void CQD_DialogScanning::setPressed(int id, bool pressed)
+{
+    if (auto* b = qobject_cast<QPushButton*>(Control(id)))
+        b->setChecked(pressed);
+}
+
+bool CQD_DialogScanning::OnInitDialog()
+{
+    CQD_Dialog::OnInitDialog();
+    CQDToolkitApp& toolkit = app();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool videoLocked = toolkit.IsVideoSettingWindowOpened() && toolkit.LockVideoSetting();
+    // The axes panel starts hidden.
+    resize(width() - kAxesPanelWidth, height());
+    m_AxesShown = false;
+    m_AxesButton->setText(QStringLiteral("Axes >>"));
+    setShown({controlAxesGroup}, false);
+    for (int r = 0; r < 6; ++r)
+        setShown({kAxisFields[r], kAxisLabels[r]}, false);
+    m_View->SetRepaintWindow(this);
+    m_View->ClearAll();
+    selectTool(QD_GetConfigSelectIn() ? controlSelectInside : controlSelectOutside);
+    selectTool(QD_GetConfigSelectMode() != 0 ? controlLasso : controlRectangle);
+    m_Decimation->setCurrentIndex(0);
+    if (sensorSupports("Decimation")) {
+        const int at = m_Decimation->findText(QString::number(QD_GetConfigDecimation()));
+        m_Decimation->setCurrentIndex(at >= 0 ? at : 0);
+    } else {
+        m_Decimation->setEnabled(false);
+    }
+    FillFrequencyList();
+    const core::IndexRecords& records = toolkit.Indices();
+    const int n = records.GetNbIndices();
+    setShown({controlIndexLabel, controlIndex}, n >= 2);
+    if (n >= 2) {
+        for (int i = 0; i < n; ++i)
+            m_Index->addItem(QString::fromStdU16String(records.GetIndexName(i)));
+        m_Index->setCurrentIndex(0);
+    }
+    m_Pitch->setText(fromSetting(QD_GetConfigStep()));
+    m_SynchronousSupported = sensorSupports("SynchronousAcquisition") && armAllows("SynchronousModeSupported");
+    m_AsynchronousSupported = sensorSupports("AsynchronousAcquisition") && armAllows("AsynchronousModeSupported");
+    if (!m_AsynchronousSupported) {
+        m_Optimized->setChecked(true);
+        m_Optimized->setEnabled(false);
+        setShown({controlMeasuredFrequency}, true);
+        setShown({controlFrequency}, false);
+        enable({controlFrequency}, false);
+    } else if (!m_SynchronousSupported) {
+        m_Optimized->setChecked(false);
+        m_Optimized->setEnabled(false);
+        setShown({controlMeasuredFrequency}, false);
+        setShown({controlFrequency}, true);
+        enable({controlFrequency}, true);
+        if (m_Frequency->currentIndex() < 0 && m_Frequency->count() > 0)
+            m_Frequency->setCurrentIndex(0);
+    }
+    m_Stripes = 0;
+    m_Points = 0;
+    UpdateCounts(0);
+    if (armMode())
+        setShown({controlAxesButton}, false);
+    const int selected = n >= 2 ? std::max(m_Index->currentIndex(), 0) : 0;
+    if (const std::optional<CQDToolkitIndex> record = records.GetIndex(selected))
+        m_Matrix = CQD_Matrix(record->positioning);
+    m_Command->BeginDigitization();
+    m_View->SetScanningDialog(this);
+    for (int id : {int(controlScan), int(controlStop)})
+        setPressed(id, false);
+    setPressed(controlPause, true);
+    if (armMode())
+        m_Timer->start();
+    if (videoLocked)
+        toolkit.UnlockVideoSetting();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void CQD_DialogScanning::FillFrequencyList()
+{
+    const QString selected = m_Frequency->currentText();
+    m_Frequency->clear();
+    const CQD_GenericSensor* sensor = app().Sensor();
+    const double maximum =
+        sensor && sensor->functions.MaximumAuthorizedFrequency ? sensor->functions.MaximumAuthorizedFrequency() : 0;
+    for (int f : core::ScanFrequencyChoices(maximum))
+        m_Frequency->addItem(QString::number(f));
+    if (!selected.isEmpty()) {
+        m_Frequency->setCurrentIndex(m_Frequency->count() > 0 ? 0 : -1);
+        return;
+    }
+    const QString stored = fromSetting(QD_GetSensorConfigFrequency());
+    if (stored != QLatin1String(kOptimizedFrequency)) {
+        const int at = m_Frequency->findText(stored);
+        m_Frequency->setCurrentIndex(at >= 0 ? at : (m_Frequency->count() > 0 ? 0 : -1));
+        enable({controlFrequency}, true);
+        setShown({controlFrequency}, true);
+        setShown({controlMeasuredFrequency}, false);
+    } else {
+        m_Optimized->setChecked(true);
+        m_Frequency->setCurrentIndex(m_Frequency->findText(QStringLiteral("30")));
+        enable({controlFrequency}, false);
+        setShown({controlFrequency}, false);
+        setShown({controlMeasuredFrequency}, true);
+    }
+}
+
+void CQD_DialogScanning::ShowFrequency(int rate)
+{
+    m_Measured->setText(QString::asprintf("%d", rate));
+    m_Measured->repaint();
+}
+
+void CQD_DialogScanning::ShowAxes(const double axes[6])
+{
+    for (int r = 0; r < 6; ++r) {
+        if (axes[r] == m_ShownAxes[r])
+            continue;
+        m_ShownAxes[r] = axes[r];
+        m_Axes[r]->setText(QString::asprintf("%4.6f", axes[r]));
+    }
+}
+
+void CQD_DialogScanning::UpdateCounts(int32_t pointIncrement)
+{
+    m_Stripes = int(m_View->GetCount(0));
+    if (pointIncrement == -1) {
+        m_Points = 0;
+        for (size_t s = 0; s < m_View->GetCount(0); ++s)
+            if (const std::unique_ptr<CQD_ListPoint> valid = m_View->GetItem(0, s)->CopyValidPoints())
+                m_Points += int64_t(valid->GetSize());
+    } else {
+        m_Points += pointIncrement;
+    }
+    static_cast<QLineEdit*>(Control(controlStripeCount))->setText(QString::asprintf("%d stripes", m_Stripes));
+    static_cast<QLineEdit*>(Control(controlPointCount))->setText(QString::asprintf("%d points", int(m_Points)));
+}
+
+void CQD_DialogScanning::StoreFrequencySetting()
+{
+    if (m_Optimized->isChecked())
+        QD_SetSensorConfigFrequency(CQD_String(u"OPTIMIZED_FREQUENCY"));
+    else
+        QD_SetSensorConfigFrequency(CQD_String(m_Frequency->currentText().toStdU16String()));
+}
+
+QString CQD_DialogScanning::GetArmSphereFileName()
+{
+    const std::u16string name = u"QDSphere_Arm.cwq";
+    const std::u16string folder = QD_GetHardwarePath(2);
+    return QString::fromStdU16String(folder.empty() ? name : platform::joinPath(folder, name));
+}
+
+void CQD_DialogScanning::OnCommand(int id)
+{
+    switch (id) {
+    case controlScan:
+        Scan();
+        break;
+    case controlPause:
+        Pause();
+        break;
+    case controlStop:
+        Stop();
+        break;
+    case controlOptimizedFrequency:
+        optimizedFrequencyChanged();
+        break;
+    case controlRectangle:
+    case controlLasso:
+    case controlSelectInside:
+    case controlSelectOutside:
+        selectTool(id);
+        break;
+    case controlAxesButton:
+        toggleAxes();
+        break;
+    default:
+        break;
+    }
+}
+
+void CQD_DialogScanning::optimizedFrequencyChanged()
+{
+    const bool optimized = m_Optimized->isChecked();
+    enable({controlFrequency}, !optimized);
+    setShown({controlFrequency}, !optimized);
+    setShown({controlMeasuredFrequency}, optimized);
+    if (!optimized && m_Frequency->currentIndex() < 0 && m_Frequency->count() > 0)
+        m_Frequency->setCurrentIndex(0);
+    StoreFrequencySetting();
+}
+
+void CQD_DialogScanning::Scan()
+{
+    if (m_Scanning)
+        return;
+    enable({controlDecimation, controlFrequency, controlPitch, controlOptimizedFrequency, controlIndex}, false);
+    m_Scanning = true;
+    setPressed(controlScan, true);
+    enable({controlPause, controlStop}, true);
+    setPressed(controlPause, false);
+    setPressed(controlStop, false);
+    CQDToolkitApp& toolkit = app();
+    toolkit.SetScanMethod(m_Optimized->isChecked() ? CQD_CmdScan::kMethodRequest : 0);
+    toolkit.MarkFirstLine();
+    bool ok = false;
+    const int frequency = m_Frequency->currentIndex() >= 0 ? m_Frequency->currentText().toInt(&ok) : -1;
+    const int decimation = m_Decimation->currentText().toInt();
+    const int index = std::max(m_Index->currentIndex(), 0);
+    const double pitch = platform::parseDouble(m_Pitch->text().toStdString());
+    m_Timer->stop();
+    m_Command->SetScanParameters(ok ? frequency : -1, decimation, pitch, index);
+    m_Command->StartScan();
+}
+
+void CQD_DialogScanning::Pause()
+{
+    if (!m_Scanning)
+        return;
+    CQDToolkitApp& toolkit = app();
+    const bool videoLocked = toolkit.IsVideoSettingWindowOpened() && toolkit.LockVideoSetting();
+    m_Scanning = false;
+    enable({controlDecimation}, sensorSupports("Decimation"));
+    enable({controlFrequency}, !m_Optimized->isChecked());
+    enable({controlPitch}, true);
+    enable({controlOptimizedFrequency}, bothAcquisitionKinds());
+    enable({controlIndex}, toolkit.Indices().GetNbIndices() > 0);
+    setPressed(controlPause, true);
+    setPressed(controlScan, false);
+    setPressed(controlStop, false);
+    m_Command->EndAcquisition();
+    if (armMode() && !m_Timer->isActive())
+        m_Timer->start();
+    m_View->RecomputeBox();
+    m_View->OnCommand(CQD_DialogViewPositioning::commandFitAll);
+    if (videoLocked)
+        toolkit.UnlockVideoSetting();
+}
+
+void CQD_DialogScanning::Stop()
+{
+    CQDToolkitApp& toolkit = app();
+    const bool videoLocked = toolkit.IsVideoSettingWindowOpened() && toolkit.LockVideoSetting();
+    m_Scanning = false;
+    for (int id : {int(controlScan), int(controlPause), int(controlStop)})
+        setPressed(id, false);
+    enable({controlScan, controlPause, controlStop}, false);
+    m_Timer->stop();
+    m_Command->EndAcquisition();
+    m_Command->EndDigitization();
+    const uint32_t stripes = uint32_t(m_View->GetCount(0));
+    if (stripes > 0 && toolkit.HasClientCallback())
+        toolkit.SendClientCallback(QD_CB_SCAN_STOPPED, &stripes, sizeof stripes);
+    QD_SetConfigDecimation(m_Decimation->currentText().toInt());
+    QD_SetConfigStep(CQD_String(m_Pitch->text().toStdU16String()));
+    auto* inside = qobject_cast<QPushButton*>(Control(controlSelectInside));
+    auto* lasso = qobject_cast<QPushButton*>(Control(controlLasso));
+    QD_SetConfigSelectIn(inside && inside->isChecked());
+    QD_SetConfigSelectMode(lasso && lasso->isChecked() ? 3 : 0);
+    m_Setup->DisplayConfiguration(0);
+    if (videoLocked)
+        toolkit.UnlockVideoSetting();
+    CQD_Dialog::OnCancel();
+}
+
+void CQD_DialogScanning::selectTool(int id)
+{
+    switch (id) {
+    case controlRectangle:
+    case controlLasso:
+        setPressed(controlRectangle, id == controlRectangle);
+        setPressed(controlLasso, id == controlLasso);
+        QD_SetConfigSelectMode(id == controlLasso ? 3 : 0);
+        break;
+    default:
+        setPressed(controlSelectInside, id == controlSelectInside);
+        setPressed(controlSelectOutside, id == controlSelectOutside);
+        QD_SetConfigSelectIn(id == controlSelectInside);
+        break;
+    }
+}
+
+void CQD_DialogScanning::toggleAxes()
+{
+    if (!m_AxesShown && isMaximized())
+        resize(width() - kAxesPanelWidth, height());
+    m_SkipLayout = true;
+    m_AxesShown = !m_AxesShown;
+    resize(width() + (m_AxesShown ? kAxesPanelWidth : -kAxesPanelWidth), height());
+    m_AxesButton->setText(m_AxesShown ? QStringLiteral("Axes <<") : QStringLiteral("Axes >>"));
+    setShown({controlAxesGroup}, m_AxesShown);
+    for (int r = 0; r < 6; ++r)
+        setShown({kAxisFields[r], kAxisLabels[r]}, m_AxesShown);
+}
+
+void CQD_DialogScanning::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return; // closing goes through Stop or the close box
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Scan();
+        return;
+    }
+    CQD_Dialog::keyPressEvent(event);
+    UpdateCounts(-1);
+}
+
+void CQD_DialogScanning::onTimer()
+{
+    if (!m_Scanning && CQD_CmdPositioning::ReadArmButton())
+        Scan();
+}

@@ -1,0 +1,181 @@
+// The wizard's dialogs in process against armsim: the acquisition by the arm's buttons, the about box's
+// language, the autodetect window's countdown.
+#include "torvik/wizard/app/acquisition_dialog.h"
+#include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/probe_dialog.h"
+#include "torvik/wizard/app/wizard_dialogs.h"
+#include "torvik/wizard/app/wizard_prompts.h"
+#include "answering_prompts.h"
+
+#include "torvik/link/arm_status.h"
+#include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QDialogButtonBox>
+
+namespace torvik::wizard {
+namespace {
+
+
+class DialogsTest : public test::WizardArmFixture {
+protected:
+    void SetUp() override
+    {
+        WizardArmFixture::SetUp();
+        setWizardPrompts(&prompts);
+    }
+    void TearDown() override
+    {
+        setWizardPrompts(nullptr);
+        WizardArmFixture::TearDown();
+    }
+    test::AnsweringPrompts prompts;
+};
+
+TEST_F(DialogsTest, AcquisitionTakesAPointPerPressAndRemovesWithTheSecondButton)
+{
+    connect();
+    CAcquisizione dialog(nullptr, nullptr, false);
+    press(0xFF);
+    dialog.Tick(); // released: the program-wide edge starts clear
+    for (uint8_t b : {0xFE, 0xFE, 0xFF, 0xFE, 0xFF}) { // held counts once, then a second press
+        press(b);
+        dialog.Tick();
+    }
+    EXPECT_EQ(dialog.acquisition().pointCount(), 2);
+    EXPECT_EQ(dialog.list()->count(), 2);
+    EXPECT_TRUE(dialog.list()->item(0)->text().startsWith(QStringLiteral("1:  ")));
+    EXPECT_EQ(dialog.statistic(0), QStringLiteral("0.000")) << "the arm did not move";
+    press(0xFD);
+    dialog.Tick();
+    EXPECT_EQ(dialog.acquisition().pointCount(), 1);
+    EXPECT_EQ(dialog.list()->count(), 1);
+    press(0xFF);
+    dialog.Tick();
+
+    // The save is offered with the proposed name; a cancel keeps the points and offers it again.
+    dialog.OnNext();
+    ASSERT_EQ(prompts.proposals.size(), 1u);
+    EXPECT_TRUE(prompts.proposals[0].startsWith(QStringLiteral("Torvik-4711_")) ||
+                prompts.proposals[0].startsWith(QStringLiteral("VANTOR-4711_")));
+    EXPECT_TRUE(prompts.proposals[0].endsWith(QStringLiteral("[point]")));
+    EXPECT_EQ(dialog.acquisition().pointCount(), 1);
+    prompts.save = QString::fromStdString(path("points.rep"));
+    dialog.OnNext();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    CalibrationReport report;
+    ASSERT_EQ(ReadCalibrationReport(path("points.rep"), report), kRepRead);
+    EXPECT_EQ((*report.zones)[0].count, 1);
+}
+
+TEST_F(DialogsTest, AcquisitionStopsOnACommunicationFailure)
+{
+    connect();
+    CAcquisizione dialog(nullptr, nullptr, true);
+    ASSERT_TRUE(dialog.polling());
+    bus.unplug(0);
+    dialog.Tick();
+    EXPECT_FALSE(dialog.polling());
+    ASSERT_GE(dialog.list()->count(), 1);
+    EXPECT_EQ(dialog.list()->currentItem()->text(), QStringLiteral("_COMMUNICATION ERROR"));
+}
+
+TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)
+{
+    SetLanguageOffset(kLanguageItalian);
+    QString caption, version;
+    QTimer::singleShot(0, [&] {
+        QWidget* about = QApplication::activeModalWidget();
+        ASSERT_NE(about, nullptr);
+        caption = about->windowTitle();
+        version = about->findChild<QLabel*>(QStringLiteral("1046"))->text();
+        static_cast<QDialog*>(about)->accept();
+    });
+    runAboutBox(nullptr);
+    SetLanguageOffset(kLanguageEnglish);
+    EXPECT_EQ(caption, QString::fromUtf8("Informazioni su QuendaArm WIZARD..."));
+    EXPECT_EQ(version, QStringLiteral("4, 4, 6, 8"));
+}
+
+TEST_F(DialogsTest, AutodetectWindowCountsDownWithTheDetectedProbe)
+{
+    loadArm(3);
+    ProfileWriteString(u"TAB", u"Name", platform::fromUtf8(tabPath()), kWizardSettingsStore);
+    CTorvikWIZARDDlg main;
+    CAutodetectDialog* window = main.autodetectWindow();
+    ASSERT_NE(window, nullptr);
+    QWidget* w = autodetectWidget(window);
+    auto* status = w->findChild<QLabel*>(QStringLiteral("1065"));
+    QPushButton* ok = w->findChild<QPushButton*>();
+    GetArmStatus()->probeId = 11;
+    showAutodetectState(window, 1, 5);
+    EXPECT_EQ(status->text(), QStringLiteral("_detecting..."));
+    EXPECT_FALSE(ok->isEnabled());
+    GetArmStatus()->probeId = 2;
+    showAutodetectState(window, 1, 3); // two whole seconds into the wait
+    EXPECT_EQ(status->text(), QStringLiteral("Probe 2  (stylus 2)"));
+    EXPECT_EQ(ok->text(), QStringLiteral("OK (3)"));
+    EXPECT_TRUE(ok->isEnabled());
+    GetArmStatus()->probeId = 0;
+    showAutodetectState(window, 1, 1);
+    EXPECT_EQ(status->text(), QStringLiteral("Probe 0  (Factory calibration)"));
+}
+
+TEST_F(DialogsTest, ProbeDialogAddsAProfileWithoutCalibrationAndAppliesIt)
+{
+    loadArm(1);
+    std::vector<std::u16string> asked;
+    platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        asked.push_back(r.text);
+        return platform::IDYES;
+    });
+    tastatoriModal dialog(nullptr, false, nullptr);
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("1104"));
+    EXPECT_EQ(combo->count(), 2);
+    dialog.OnAdd();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1109"))->text(), QStringLiteral("probe 2"));
+    dialog.findChild<QLineEdit*>(QStringLiteral("1112"))->setText(QStringLiteral("3,5")); // either separator
+    dialog.findChild<QRadioButton*>(QStringLiteral("1116"))->setChecked(true);
+    dialog.OnSave();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"Save the probe without calibration?");
+    EXPECT_EQ(GetFactoryArmRecord().profileCount, 2);
+    EXPECT_FLOAT_EQ(GetProbeProfileRecord(1)->probeRadius, 1.75f);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    dialog.accept();
+    EXPECT_EQ(GetArmStatus()->currentProbe, 2);
+    EXPECT_EQ(GetArmStatus()->frozen, 0);
+}
+
+TEST_F(DialogsTest, ManualStylusLengthWritesTheNewFile)
+{
+    loadArm(0);
+    prompts.save = QString::fromStdString(path("m8.tab"));
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QRadioButton*>(QStringLiteral("1046"))->setChecked(true);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("1043"))->setValue(50);
+        dialog->findChild<QDialogButtonBox*>()->buttons().front()->click();
+    });
+    std::u16string written;
+    ASSERT_TRUE(runStylusLength(nullptr, written));
+    EXPECT_EQ(written, platform::fromUtf8(path("m8.tab")));
+    ArmRecord r;
+    ASSERT_TRUE(readTabHead(path("m8.tab"), r));
+    EXPECT_FLOAT_EQ(r.kinematics[41], GetActiveArmRecord().kinematics[41] + 5);
+}
+
+} // namespace
+} // namespace torvik::wizard

@@ -1,0 +1,277 @@
+// TorvikWIZARD in process against armsim: start-up without the USB library, connection over each transport and
+// its failures, the conversion of an older TAB, the event log.
+#include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/wizard_app.h"
+#include "torvik/wizard/app/wizard_prompts.h"
+#include "answering_prompts.h"
+
+#include "testing/armsim/armsim_servers.h"
+#include "torvik/link/arm_status.h"
+#include "torvik/link/usb_api.h"
+#include "torvik/wizard/model/connection_steps.h"
+#include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace torvik::wizard {
+namespace {
+
+
+class WizardAppTest : public test::WizardArmFixture {
+protected:
+    void SetUp() override
+    {
+        WizardArmFixture::SetUp();
+        setWizardPrompts(&prompts);
+        platform::setMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return (r.flags & platform::MB_TYPEMASK) == platform::MB_YESNO ? answer : platform::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        setWizardPrompts(nullptr);
+        WizardArmFixture::TearDown();
+    }
+    // The TAB file the wizard's settings name.
+    void storeTab(ArmRecord r)
+    {
+        writeFile(tabPath(), tabBytes(r));
+        ProfileWriteString(u"TAB", u"Name", platform::fromUtf8(tabPath()), kWizardSettingsStore);
+    }
+    static ArmRecord usbArm()
+    {
+        ArmRecord r = torvik::test::packetArmTab(7);
+        r.profileCount = 0;
+        return r;
+    }
+
+    test::AnsweringPrompts prompts;
+    int answer = platform::IDNO;
+};
+
+TEST_F(WizardAppTest, StartWithoutTheUsbLibraryShowsOneBoxThenTheDialog)
+{
+    storeTab(usbArm());
+    bus.failLoad(kUsbLibraryMissing);
+    bus.install();
+    boxes.clear();
+    CTorvikWIZARDApp app;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CTorvikWIZARDDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->isVisible();
+        EXPECT_EQ(app.mainDialog(), dialog);
+        EXPECT_EQ(dialog->text(kIdTag), QStringLiteral("t44"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].substr(0, 28), u"_error loading mpusbapi.dll ");
+    EXPECT_EQ(app.mainDialog(), nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(WizardAppTest, ConnectsOverUsbPollsAndDisconnects)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    boxes.clear();
+    dialog.OnConnect();
+    ASSERT_TRUE(dialog.connected()) << (boxes.empty() ? "" : platform::toUtf8(boxes.front()));
+    EXPECT_TRUE(dialog.polling());
+    EXPECT_TRUE(dialog.eventLog().lines().front().ends_with(u": Arm connect"));
+    EXPECT_EQ(dialog.text(kIdLink), QStringLiteral("USB"));
+    EXPECT_EQ(dialog.text(kIdSerial), QString::fromLatin1(GetArmStatus()->vantorModel ? "VANTOR-4711" : "Torvik-4711"));
+    arm.update([](armsim::ArmState& s) { s.axes = {1000, 2000, 3000, 4000, 5000, 6000}; });
+    dialog.Tick();
+    ASSERT_TRUE(dialog.connected());
+    EXPECT_NE(dialog.text(kIdX), QStringLiteral(" - - -"));
+    EXPECT_EQ(dialog.text(kIdFirstJoint), QStringLiteral("1000")) << "counts first";
+    dialog.OnDisconnect();
+    EXPECT_FALSE(dialog.connected());
+    EXPECT_FALSE(dialog.polling());
+    EXPECT_EQ(dialog.text(kIdX), QStringLiteral(" - - -"));
+    EXPECT_TRUE(dialog.eventLog().lines().front().ends_with(u": Arm disconnect"));
+}
+
+TEST_F(WizardAppTest, AnOlderTabIsConvertedWhenTheUserAgrees)
+{
+    ArmRecord old = usbArm();
+    old.setTag("t43");
+    storeTab(old);
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    answer = platform::IDYES;
+    prompts.save = QString::fromStdString(path("4711_44.tab"));
+    boxes.clear();
+    dialog.OnConnect();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], u"WARNING:\nTAB file previous to DLL version.\n\nUpdate the file to current version?");
+    ASSERT_EQ(prompts.proposals.size(), 1u);
+    EXPECT_EQ(prompts.proposals[0], QStringLiteral("4711_44.tab"));
+    EXPECT_TRUE(dialog.connected());
+    EXPECT_EQ(dialog.text(kIdTag), QStringLiteral("t44"));
+    EXPECT_EQ(readFile(path("4711_44.tab")).substr(0, 3), "t44");
+    EXPECT_EQ(readFile(tabPath()).substr(0, 3), "t43") << "the old file stays";
+    EXPECT_EQ(ProfileReadString(u"TAB", u"Name", u"", kWizardSettingsStore), platform::fromUtf8(path("4711_44.tab")));
+    dialog.OnDisconnect();
+
+    // Answering No connects with the old file.
+    storeTab(old);
+    CTorvikWIZARDDlg again;
+    static_cast<QRadioButton*>(again.control(kIdMark))->setChecked(true);
+    answer = platform::IDNO;
+    again.OnConnect();
+    EXPECT_TRUE(again.connected());
+    EXPECT_EQ(GetArmStatus()->tabVersion, 43);
+    again.OnDisconnect();
+}
+
+TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
+{
+    struct Case {
+        const char* what;
+        int connection;
+        bool wifi;
+        std::u16string boxEnd;
+    };
+    const Case cases[] = {
+        {"serial port without a device", 0, false, u"The arm has not been found."},
+        {"USB without an arm", kConnectionPacket, false, u"The arm has not been found."},
+        {"Wi-Fi arm whose socket refuses", kConnectionPacket, true, u"The arm has not been found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArmRecord r = usbArm();
+        r.connection = c.connection;
+        storeTab(r);
+        ProfileWriteString(u"Serial port", u"Name", u"COM9", kWizardSettingsStore);
+        bus.detachAll();
+        InitArmDriver();
+        if (c.wifi) {
+            uint16_t port = 0;
+            {
+                armsim::TcpServer closed(arm); // a port nobody listens on once it is gone
+                port = closed.port();
+            }
+            GetArmLink().wlanAvailable = 1;
+            GetArmLink().tcpPortOverride = port;
+            ProfileWriteString(u"WiFi", u"AccessPointAddress", u"127.0.0.1", kArmStore);
+            wlan.networks = {{{"Torvik-4711", false, false}}};
+            r.wirelessType = kWirelessWifi;
+            storeTab(r);
+        }
+        CTorvikWIZARDDlg dialog;
+        static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+        boxes.clear();
+        dialog.OnConnect();
+        EXPECT_FALSE(dialog.connected());
+        EXPECT_FALSE(dialog.polling());
+        ASSERT_FALSE(boxes.empty());
+        std::string all;
+        for (const auto& b : boxes)
+            all += platform::toUtf8(b) + " | ";
+        SCOPED_TRACE(all);
+        EXPECT_EQ(boxes.back().substr(0, 9), u"ERROR n\u00b0 ");
+        EXPECT_TRUE(boxes.back().ends_with(c.boxEnd));
+        // The link reports the refused socket itself before the reset's failure.
+        EXPECT_EQ(boxes.size(), c.wifi ? 2u : 1u);
+        if (c.wifi) {
+            EXPECT_TRUE(boxes.front().starts_with(u"> Connection to Quenda arm WiFi radio failed."));
+        }
+    }
+    // The whole table, as Connect reports each code.
+    struct Code {
+        int result;
+        std::u16string box, log;
+    };
+    const Code codes[] = {
+        {-1, u"ERROR n\u00b0 -1:\nThe arm has not been found.", u""},
+        {-2, u"ERROR n\u00b0 -2:\nThe arm has not been found.", u""},
+        {-11, u"ERROR n\u00b0 -11:\nThe arm has not been found.\n[USB]", u""},
+        {-12, u"ERROR n\u00b0 -12:\nThe arm has not been found.\n[USB]", u""},
+        {-21, u"ERROR n\u00b0 -21:\nThe arm has not been found.\n[USB / wireless]", u""},
+        {-25, u"ERROR n\u00b0 -25:\nThe arm has not been found.\n[USB / wireless]", u""},
+        {-3, u"ERROR n\u00b0 -3:\nCommunication error.", u""},
+        {-4, u"", u"Reset with reference mark cancelled"},
+        {-10, u"", u""},
+        {-26, u"", u""},
+    };
+    for (const Code& c : codes) {
+        const ResetFailureReport report = resetFailureReport(c.result);
+        EXPECT_EQ(report.box, c.box) << c.result;
+        EXPECT_EQ(report.logLine, c.log) << c.result;
+    }
+}
+
+TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    dialog.OnConnect();
+    ASSERT_TRUE(dialog.connected());
+    auto logged = [&](const std::u16string& text) {
+        for (const auto& line : dialog.eventLog().lines())
+            if (line.ends_with(text))
+                return true;
+        return false;
+    };
+    arm.update([](armsim::ArmState& s) {
+        s.segment1 = 69; // marked, never logged
+        s.segment2 = 22;
+        s.buttons = 0xFE;
+    });
+    dialog.Tick();
+    EXPECT_EQ(dialog.text(1092), QStringLiteral("error (69)"));
+    EXPECT_EQ(dialog.text(1084), QStringLiteral(" ?"));
+    EXPECT_EQ(dialog.text(1093), QStringLiteral("Detected (ID 22)"));
+    EXPECT_FALSE(logged(u"I2C segment1 error(69)"));
+    const int button1 = GetArmStatus()->vantorModel ? 1053 : 1013; // a plain probe's button 1
+    EXPECT_TRUE(dialog.control(button1)->isVisibleTo(&dialog));
+    arm.update([](armsim::ArmState& s) {
+        s.segment1 = 5;
+        s.buttons = 0xFF;
+    });
+    dialog.Tick();
+    EXPECT_TRUE(logged(u"I2C segment1 error(5)"));
+    EXPECT_FALSE(dialog.control(button1)->isVisibleTo(&dialog));
+    // Degrees: three decimals of the joint angle.
+    dialog.findChild<QPushButton*>(QStringLiteral("1063"))->click();
+    dialog.Tick();
+    const QString joint = dialog.text(kIdFirstJoint);
+    ASSERT_GT(joint.indexOf(QLatin1Char('.')), 0);
+    EXPECT_EQ(joint.size() - joint.indexOf(QLatin1Char('.')) - 1, 3);
+    dialog.OnDisconnect();
+}
+
+TEST_F(WizardAppTest, EventLogKeepsItsTwentyNewestLines)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    for (int i = 1; i <= 30; ++i)
+        dialog.AddLogLine(platform::fromUtf8("event " + std::to_string(i)));
+    auto* list = static_cast<QListWidget*>(dialog.control(kIdLog));
+    ASSERT_EQ(list->count(), 20);
+    EXPECT_TRUE(list->item(0)->text().endsWith(QStringLiteral(": event 30")));
+    EXPECT_TRUE(list->item(19)->text().endsWith(QStringLiteral(": event 11")));
+    EXPECT_EQ(list->currentRow(), 0) << "the newest line is selected";
+}
+
+} // namespace
+} // namespace torvik::wizard
