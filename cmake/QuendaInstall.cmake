@@ -40,6 +40,10 @@ if(TARGET QDQuendaArm)
       \"[QUENDAARM.DLL]\\nFILENAME=QuendaArm2.so\\nSPAREFILENAME=QuendaArmADK.so\\nBASEDIR=\${_folder}\\nSUBDIR=\\n\")"
     COMPONENT torvik)
 endif()
+# The Torvik arm program: our libraries are linked in, so it needs system libraries only.
+if(TARGET TorvikWIZARD)
+  install(TARGETS TorvikWIZARD RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT torvik)
+endif()
 install(FILES core/include/quenda_core.h core/include/quenda_codes.h core/include/quenda_host.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenda)
 

@@ -68,6 +68,8 @@ void CArmDlg::FailConnect()
 
 void CArmDlg::OnConnect()
 {
+    if (m_Disconnecting)
+        return;
     if (m_Binding) {
         Disconnect();
         Changed();
@@ -103,8 +105,10 @@ void CArmDlg::OnConnect()
     m_MainLatch = m_AuxiliaryLatch = m_LostPosted = false;
     m_PollGeneration = m_Posts.generation();
     m_PollingEnabled = true;
-    if (m_Env.pollingThread)
+    if (m_Env.pollingThread) {
+        m_PollingRunning = true;
         m_PollingThread = std::thread([this] { ArmPollingThread(); });
+    }
     m_Controls.probesEnabled = m_Controls.propertiesEnabled = true;
     m_Controls.connectText = u"Disconnect Arm";
     m_Controls.connectEnabled = true;
@@ -117,10 +121,18 @@ void CArmDlg::Disconnect()
     m_Controls.connectEnabled = false;
     m_Controls.connectText = u"Disconnecting...";
     m_Controls.probesEnabled = m_Controls.propertiesEnabled = false;
-    // The polling thread only posts to this thread, never waits for it: joining cannot block.
+    // The polling thread only posts to this thread, but the plug-in it calls may wait for it:
+    // this thread's events keep flowing until the polling ends.
+    m_Disconnecting = true;
     m_PollingEnabled = false;
+    while (m_PollingRunning) {
+        if (m_Env.pump)
+            m_Env.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (m_PollingThread.joinable())
         m_PollingThread.join();
+    m_Disconnecting = false;
     m_Posts.advance(); // presses still queued belong to the connection that ended
     const core::ArmFunctions& f = m_Binding->functions;
     f.EndAcquisition();
@@ -138,6 +150,7 @@ void CArmDlg::ArmPollingThread()
         if (!m_PollingEnabled || !PollOnce())
             break;
     }
+    m_PollingRunning = false;
 }
 
 bool CArmDlg::PollOnce()
@@ -153,7 +166,7 @@ bool CArmDlg::PollOnce()
             m_LostPosted = true;
             m_Env.post(m_Posts.wrap(
                 [this] {
-                    if (m_Binding) {
+                    if (m_Binding && !m_Disconnecting) {
                         Disconnect();
                         Changed();
                     }

@@ -58,6 +58,9 @@ struct ArmPageEnvironment {
     bool pollingThread = true; // tests drive PollOnce themselves
     std::function<void()> changed;
     std::function<void(const std::u16string&)> showMessage; // the plain box of a failed start
+    // Dispatches the window thread's pending events while a disconnect waits for the polling
+    // thread, which may itself wait for this thread (a message box of the plug-in).
+    std::function<void()> pump;
     void* window = nullptr; // the page's window, parent of the plug-in's properties window
 };
 
@@ -113,6 +116,8 @@ private:
     std::unique_ptr<ArmPluginBinding> m_Binding;
     std::thread m_PollingThread;
     std::atomic<bool> m_PollingEnabled{false};
+    std::atomic<bool> m_PollingRunning{false};
+    bool m_Disconnecting = false; // events pumped meanwhile neither connect nor disconnect again
     std::atomic<double> m_ProbeDiameter{0};
     bool m_MainLatch = false, m_AuxiliaryLatch = false; // polling thread only
     bool m_LostPosted = false; // polling thread only: one disconnect per lost arm

@@ -1,5 +1,6 @@
 // CQDCorvelApp: start-up, the sensor and its connection, settings, counters and sensor state of the Corvel plug-in.
 #include "scanner/corvel/corvel_app.h"
+#include "scanner/corvel/corvel_video_setup.h"
 #include "scanner/corvel/corvel_windows.h"
 
 #include "core/ui/trace_log.h"
@@ -61,7 +62,7 @@ CQDCorvelApp::CQDCorvelApp()
     TraceLog(u"--------------------------\n");
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakeCorvelVideoSetupDialogFactory(*this))));
 }
 
 CQDCorvelApp::~CQDCorvelApp()

@@ -596,3 +596,9 @@ void CQDPXIIApp::PropertiesWindow(void* parent)
         return;
     RunPellixProperties(*this, static_cast<QWidget*>(parent));
 }
+
+void CQDPXIIApp::RunProductionDialog(QWidget* parent)
+{
+    QD_ProdDialog dialog(*this, parent, PellixProductionTest(Calibration()));
+    dialog.DoModal();
+}

@@ -75,6 +75,7 @@ public:
     void SetBlueLED(uint8_t on) override;
     void SetLaserPermanent(uint8_t on) override;
     void PropertiesWindow(void* parent) override;
+    void RunProductionDialog(QWidget* parent) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
 
     // Message 37900 (OnProfileMessage), on the host's thread.

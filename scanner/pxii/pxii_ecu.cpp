@@ -22,7 +22,6 @@ constexpr int kTemperatureReads = 10;
 constexpr int kTemperatureReadsAtConnect = 50;
 constexpr uint32_t kCodersInitialised = 1;
 constexpr int32_t kErasedWord = -1;
-constexpr int kCompared = 64; // the sensor keeps at most 63 entries and its end marker
 constexpr uint8_t kImager = 1;
 constexpr int kImageWidth = 1280, kImageHeight = 1024, kStripWidth = 320;
 constexpr uint32_t kRawStripBytes = 0x50000;
@@ -178,37 +177,43 @@ bool CQD_Ecu::SetPowerState(bool on)
 bool CQD_Ecu::GetSensorSoftVersion(uint16_t& v)
 {
     uint8_t major = 0, minor = 0;
-    return version(PellixII_GetSensorSoftVersion(m_Handle, &major, &minor), major, minor, v);
+    const int r = PellixII_GetSensorSoftVersion(m_Handle, &major, &minor);
+    return version(r, major, minor, v);
 }
 
 bool CQD_Ecu::GetEcuSoftVersion(uint16_t& v)
 {
     uint8_t major = 0, minor = 0;
-    return version(PellixII_GetEcuSoftVersion(m_Handle, &major, &minor), major, minor, v);
+    const int r = PellixII_GetEcuSoftVersion(m_Handle, &major, &minor);
+    return version(r, major, minor, v);
 }
 
 bool CQD_Ecu::GetSensorFpgaVersion(uint16_t& v)
 {
     uint8_t major = 0, minor = 0, flag = 0;
-    return version(PellixII_GetSensorFpgaVersion(m_Handle, &major, &minor, &flag), major, minor, v);
+    const int r = PellixII_GetSensorFpgaVersion(m_Handle, &major, &minor, &flag);
+    return version(r, major, minor, v);
 }
 
 bool CQD_Ecu::GetEcuFpgaVersion(uint16_t& v)
 {
     uint8_t low = 0, high = 0;
-    return version(PellixII_GetEcuFpgaVersion(m_Handle, &low, &high), high, low, v);
+    const int r = PellixII_GetEcuFpgaVersion(m_Handle, &low, &high);
+    return version(r, high, low, v);
 }
 
 bool CQD_Ecu::GetApiVersion(uint16_t& v)
 {
     uint8_t major = 0, minor = 0;
-    return version(PellixII_GetApiVersion(&major, &minor), major, minor, v);
+    const int r = PellixII_GetApiVersion(&major, &minor);
+    return version(r, major, minor, v);
 }
 
 bool CQD_Ecu::GetPCBRevision(uint16_t& v)
 {
     uint8_t revision = 0;
-    return version(PellixII_GetPCBRevision(m_Handle, &revision), 0, revision, v);
+    const int r = PellixII_GetPCBRevision(m_Handle, &revision);
+    return version(r, 0, revision, v);
 }
 
 double CQD_Ecu::GetTemperature(bool strict)
@@ -256,26 +261,62 @@ bool CQD_Ecu::GetInput(uint8_t& inputs)
     return true;
 }
 
-bool CQD_Ecu::CheckDeadPixels(int count, const int32_t* columns, const int32_t* lines)
+namespace {
+
+// The sensor's form of a list: (line << 16) | column a pixel, zero after the last.
+std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> deadPixelList(int count, const int32_t* columns, const int32_t* lines)
 {
-    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> expected{};
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> list{};
     const int entries = (columns && lines) ? std::clamp(count, 0, BRISEL_DEAD_PIXEL_ENTRIES) : 0;
     for (int i = 0; i < entries; ++i)
-        expected[size_t(i)] = int32_t((uint32_t(lines[i]) << 16) | (uint32_t(columns[i]) & 0xFFFF));
-    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> device{};
-    if (const int r = PellixII_ReadDeadPixels(m_Handle, kImager, device.data()); r != BRISEL_OK) {
+        list[size_t(i)] = int32_t((uint32_t(lines[i]) << 16) | (uint32_t(columns[i]) & 0xFFFF));
+    return list;
+}
+
+} // namespace
+
+bool CQD_Ecu::ReadDeadPixelList(std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& list)
+{
+    if (const int r = PellixII_ReadDeadPixels(m_Handle, kImager, list.data()); r != BRISEL_OK) {
         std::printf("PellixII_ReadDPX FAILED (%d)\n", r);
         return false;
     }
+    return true;
+}
+
+bool CQD_Ecu::StoreDeadPixelList(const std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& list)
+{
+    if (const int r = PellixII_StoreDeadPixels(m_Handle, kImager, list.data()); r != BRISEL_OK) {
+        std::printf("PellixII_StoreDPX FAILED (%d)\n", r);
+        return false;
+    }
+    sleepMs(100);
+    if (const int r = PellixII_LoadDeadPixels(m_Handle, kImager); r != BRISEL_OK) {
+        std::printf("PellixII_LoadDPX FAILED (%d)\n", r);
+        return false;
+    }
+    return true;
+}
+
+bool CQD_Ecu::StoreDeadPixels(int count, const int32_t* columns, const int32_t* lines)
+{
+    return StoreDeadPixelList(deadPixelList(count, columns, lines));
+}
+
+bool CQD_Ecu::CheckDeadPixels(int count, const int32_t* columns, const int32_t* lines)
+{
+    const std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> expected = deadPixelList(count, columns, lines);
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> device{};
+    if (!ReadDeadPixelList(device))
+        return false;
     bool rewrite = false;
-    const auto end = std::find_if(device.begin(), device.begin() + kCompared - 1,
-                                  [](int32_t w) { return w == 0 || w == kErasedWord; });
-    if (*end == kErasedWord) {
+    // The whole list up to its end marker: a sensor is the calibration's only when every entry is.
+    const auto end = std::find_if(device.begin(), device.end(), [](int32_t w) { return w == 0 || w == kErasedWord; });
+    if (end != device.end() && *end == kErasedWord) {
         *end = 0; // erased memory: the list ends here
         rewrite = true;
+        std::fill(end, device.end(), 0);
     }
-    // The sensor's list ends at its marker: what follows it in the memory is not part of it.
-    std::fill(end + 1, device.end(), 0);
     for (size_t i = 0; i < expected.size(); ++i) {
         if (device[i] == 0 && expected[i] == 0)
             break;

@@ -106,6 +106,12 @@ public:
     // The calibration's list (at most 512 entries) against the sensor's; an erased end rewritten,
     // then loaded. False on a mismatch or a failed load.
     bool CheckDeadPixels(int count, const int32_t* columns, const int32_t* lines);
+    // The sensor's list (512 entries as its memory holds them); false when it cannot be read.
+    bool ReadDeadPixelList(std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& list);
+    // Stores `list` in the sensor's memory and loads it into the correction.
+    bool StoreDeadPixelList(const std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& list);
+    // The list of the production test (at most 512 pixels, columns and lines from 1) stored and loaded.
+    bool StoreDeadPixels(int count, const int32_t* columns, const int32_t* lines);
     // The six counts (signed 26 bits); SetCoders also marks the coders initialised.
     bool SetCoders(const int64_t counts[6]);
     bool GetCoders(int64_t counts[6]);

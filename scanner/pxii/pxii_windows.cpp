@@ -1,12 +1,12 @@
 // The PellixII windows: the device adapter, the camera style and video set-up, the properties window over the framework's dialogs.
 #include "scanner/pxii/pxii_windows.h"
 
+#include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "platform/text.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
-#include "scanner/framework/windows/small_dialogs.h"
 #include "scanner/pxii/pxii_app.h"
 #include "scanner/pxii/pxii_ecu.h"
 
@@ -21,11 +21,39 @@ void PellixWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareF
 void PellixWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index) { m_Ecu.SetTuning(parameters, index); }
 uint8_t PellixWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
 uint8_t PellixWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(); }
-void PellixWindowDevice::EnableHardwareFilter(bool on) { m_Ecu.EnableHardwareFilter(on); }
+void PellixWindowDevice::EnableHardwareFilter(bool on)
+{
+    // The device layer's "on" does nothing: the filter of before is put back here, so that a test
+    // that switched it off does not leave the sensor unfiltered.
+    if (!on) {
+        if (!m_FilterOff)
+            m_FilterOff = m_Ecu.HardwareFilter();
+        m_Ecu.EnableHardwareFilter(false);
+    } else if (m_FilterOff) {
+        m_Ecu.SetHardwareFilter(*m_FilterOff);
+        m_FilterOff.reset();
+    }
+}
+
+void PellixWindowDevice::ReadBackVideoSettings() { m_Ecu.ReadBackVideoSettings(); }
 
 void PellixWindowDevice::SetDeadPixels(int count, const int32_t* columns, const int32_t* rows)
 {
-    m_Ecu.CheckDeadPixels(count, columns, rows);
+    if (count == 0 && !m_ReplacedList) {
+        std::array<int32_t, 512> list{};
+        if (m_Ecu.ReadDeadPixelList(list))
+            m_ReplacedList = list;
+    } else if (count != 0) {
+        m_ReplacedList.reset(); // the operator's new list: nothing to put back any more
+    }
+    m_Ecu.StoreDeadPixels(count, columns, rows);
+}
+
+void PellixWindowDevice::RestoreDeadPixels()
+{
+    if (m_ReplacedList)
+        m_Ecu.StoreDeadPixelList(*m_ReplacedList);
+    m_ReplacedList.reset();
 }
 
 bool PellixWindowDevice::GrabImageToBitmap(const std::u16string& path)
@@ -55,29 +83,89 @@ CQD_CmdVideoSetup::DialogFactory MakePellixVideoSetupDialogFactory(CQD_ScannerBa
     return MakeVideoSetupDialogFactory(application, PellixCameraStyle());
 }
 
+ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration)
+{
+    ProductionTestSettings s;
+    s.imager = {1280, 1024, 9};
+    s.threshold = uint8_t(calibration.m_VideoDefaults.DefaultLUTThreshold);
+    s.clearSensorList = true;
+    s.imagesPerIntegration = 5;
+    s.listOrigin = 1;
+    return s;
+}
+
+namespace {
+
+const std::vector<CQD_DialogScannerProperties::Row> kPellixRows = {
+    {CPellixPropertiesDialog::idModel, "Model:"},
+    {CPellixPropertiesDialog::idSerial, "Serial Number:"},
+    {CPellixPropertiesDialog::idDate, "Calibration Date:"},
+    {CPellixPropertiesDialog::idEcuFpga, "ECU FPGA Version:"},
+    {CPellixPropertiesDialog::idEcuFirmware, "ECU Firmware Version:"},
+    {CPellixPropertiesDialog::idSensorFpga, "Sensor FPGA Version:"},
+    {CPellixPropertiesDialog::idSensorFirmware, "Sensor Firmware Version:"},
+    {CPellixPropertiesDialog::idApi, "API Version:"},
+    {CPellixPropertiesDialog::idBoard, "Board Version:"},
+    {CPellixPropertiesDialog::idTemperature, "Temperature:"}};
+
+QString notAvailableText() { return QString::fromStdU16String(ScannerString(kStringNotAvailable)); }
+
+QString temperatureText(double t)
+{
+    return t == pxii::kNoTemperature ? notAvailableText() : QString::asprintf("%.1f\u00b0C", t);
+}
+
+} // namespace
+
+CPellixPropertiesDialog::CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent)
+    : CQD_DialogScannerProperties(application, parent, kPellixRows, idTemperature), m_Pellix(application)
+{
+    setWindowTitle(QStringLiteral("PellixII properties"));
+}
+
+void CPellixPropertiesDialog::SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led,
+                                            const QString& temperature)
+{
+    texts.emplace_back(idTemperature, temperature);
+    SetTexts(std::move(texts), allowContinuous, led);
+}
+
+QString CPellixPropertiesDialog::TemperatureText()
+{
+    // The device layer is asked again at each tick: it goes when the sensor is closed.
+    pxii::CQD_Ecu* ecu = m_Pellix.Ecu();
+    return ecu ? temperatureText(ecu->GetTemperature(true)) : notAvailableText();
+}
+
 void RunPellixProperties(CQDPXIIApp& app, QWidget* parent)
 {
     pxii::CQD_Ecu* ecu = app.Ecu();
     if (!ecu)
         return;
-    const QString notAvailable = QString::fromStdU16String(ScannerString(kStringNotAvailable));
-    const auto version = [&](bool ok, uint16_t v) {
-        return ok && v ? QString::asprintf("%u.%u", unsigned(v >> 8), unsigned(v & 0xFF)) : notAvailable;
+    using Read = bool (pxii::CQD_Ecu::*)(uint16_t&);
+    const auto version = [&](Read read) {
+        uint16_t v = 0;
+        return (ecu->*read)(v) ? QString::asprintf("%u.%u", unsigned(v >> 8), unsigned(v & 0xFF)) : notAvailableText();
     };
     const CQD_Calibration& c = app.Calibration();
     const CalibrationDate date{c.m_CalibratedDay, c.m_CalibratedMonth, c.m_CalibratedYear};
-    uint16_t sensorSoft = 0, api = 0, board = 0;
-    const bool sensorOk = ecu->GetSensorSoftVersion(sensorSoft);
-    const bool apiOk = ecu->GetApiVersion(api);
-    const bool boardOk = ecu->GetPCBRevision(board);
-    const double t = ecu->GetTemperature(true);
-    CQD_DialogScannerProperties dialog(app, parent);
-    dialog.SetProperties(QString::fromStdU16String(c.m_TypeCapteur), QString::fromStdU16String(c.m_SerialNumber),
-                         date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailable,
-                         version(true, app.GetEcuSoftVersion()), version(sensorOk, sensorSoft), version(apiOk, api),
-                         boardOk ? QString::number(board) : notAvailable, QD_GetSensorConfigContinuousModeAvailable(),
-                         QD_GetSensorConfigBlueLed(),
-                         t == pxii::kNoTemperature ? notAvailable : QString::asprintf("%.1f\u00b0C", t));
+    const uint16_t ecuSoft = app.GetEcuSoftVersion();
+    uint16_t board = 0;
+    const bool boardRead = ecu->GetPCBRevision(board);
+    CPellixPropertiesDialog dialog(app, parent);
+    dialog.SetProperties(
+        {{CPellixPropertiesDialog::idModel, QString::fromStdU16String(c.m_TypeCapteur)},
+         {CPellixPropertiesDialog::idSerial, QString::fromStdU16String(c.m_SerialNumber)},
+         {CPellixPropertiesDialog::idDate,
+          date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailableText()},
+         {CPellixPropertiesDialog::idEcuFpga, version(&pxii::CQD_Ecu::GetEcuFpgaVersion)},
+         {CPellixPropertiesDialog::idEcuFirmware,
+          ecuSoft ? QString::asprintf("%u.%u", unsigned(ecuSoft >> 8), unsigned(ecuSoft & 0xFF)) : notAvailableText()},
+         {CPellixPropertiesDialog::idSensorFpga, version(&pxii::CQD_Ecu::GetSensorFpgaVersion)},
+         {CPellixPropertiesDialog::idSensorFirmware, version(&pxii::CQD_Ecu::GetSensorSoftVersion)},
+         {CPellixPropertiesDialog::idApi, version(&pxii::CQD_Ecu::GetApiVersion)},
+         {CPellixPropertiesDialog::idBoard, boardRead ? QString::asprintf("%u", unsigned(board)) : notAvailableText()}},
+        QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(), temperatureText(ecu->GetTemperature(true)));
     if (dialog.DoModal() == 1) {
         QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
         QD_SetSensorConfigBlueLed(dialog.Led());

@@ -3,12 +3,18 @@
 
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
+#include "scanner/framework/windows/prod_dialog.h"
 #include "scanner/framework/windows/scanner_device.h"
+#include "scanner/framework/windows/small_dialogs.h"
+
+#include <array>
+#include <optional>
 
 namespace pxii {
 class CQD_Ecu;
 }
 class CQDPXIIApp;
+class CQD_Calibration;
 class CQD_ScannerBase;
 class QWidget;
 
@@ -28,15 +34,55 @@ public:
     void SetTuning(const VideoParameters& parameters, int32_t index) override;
     uint8_t GetLaserPowerIndex() const override;
     uint8_t GetThreshold() const override;
+    // Off selects filter 0 and keeps the filter it replaced; on puts that one back.
     void EnableHardwareFilter(bool on) override;
-    // The production test's list; checked against the sensor's and loaded when they agree.
+    void ReadBackVideoSettings() override;
+    // The production test's list, stored in the sensor and loaded. An empty list (the grabs' raw
+    // images) keeps the list it replaces for RestoreDeadPixels.
     void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows) override;
+    void RestoreDeadPixels() override;
     bool GrabImageToBitmap(const std::u16string& path) override;
     // The head's one temperature (both values), -1000 when it gives none.
     void GetTemperatures(double& first, double& second) const override;
 
 private:
     pxii::CQD_Ecu& m_Ecu; // the application's device layer
+    std::optional<std::array<int32_t, 512>> m_ReplacedList;
+    std::optional<int32_t> m_FilterOff; // the filter EnableHardwareFilter(false) replaced
+};
+
+// The production dead-pixel test on the 1,280 x 1,024 imager: columns from 9 on, five images at each
+// integration time, the calibration's model name and default LUT threshold, the list counted from 1, the sensor's correction
+// emptied for the grabs and its list put back when the operator refuses the new one.
+ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration);
+
+// "PellixII properties": model, serial number, calibration date, the control unit's and the head's
+// FPGA and firmware versions, API and board versions, and the temperature every 2 s ("Not
+// available" when the head gives none or the sensor is closed).
+class CPellixPropertiesDialog : public CQD_DialogScannerProperties {
+public:
+    enum Id {
+        idModel = 11021,
+        idSerial = 11022,
+        idDate = 11023,
+        idEcuFpga = 11025,
+        idEcuFirmware = 11038,
+        idSensorFpga = 11037,
+        idSensorFirmware = 11028,
+        idApi = 11024,
+        idBoard = 11026,
+        idTemperature = 11042
+    };
+    // The application outlives the dialog.
+    CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent);
+    // The texts by edit id (the ten above but the temperature's), the two flags and the first temperature.
+    void SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led, const QString& temperature);
+
+protected:
+    QString TemperatureText() override;
+
+private:
+    CQDPXIIApp& m_Pellix; // outlives the dialog
 };
 
 // The 1,280 x 1,024 imager: the view's box and zoom, red points of size 1 in image coordinates.

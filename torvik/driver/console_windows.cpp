@@ -6,6 +6,7 @@
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
 #include "torvik/link/language_strings.h"
+#include "torvik/wizard/app/wizard_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -271,6 +272,16 @@ private:
 };
 
 } // namespace
+
+void InstallProbeManagementDialog(CTorvikDLLApp& app)
+{
+    app.setProbeManagementDialog([] {
+        QCoreApplication* qt = QCoreApplication::instance();
+        if (!qt || QThread::currentThread() != qt->thread())
+            return; // a window only on the application's thread
+        wizard::runProbeManagement(QApplication::activeWindow(), GetArmStatus()->autodetectOption != 0, nullptr);
+    });
+}
 
 std::unique_ptr<DriverWindows> OpenDriverWindows(CTorvikDLLApp& app)
 {

@@ -42,4 +42,10 @@ public:
 // The windows, when the calling thread is the host's Qt application thread; null otherwise.
 std::unique_ptr<DriverWindows> OpenDriverWindows(CTorvikDLLApp& app);
 
+// The probe management (the wizard's dialog) as the driver's probe-management command runs it:
+// modal on the application's thread, owned by the active window, no main window to refresh, in
+// autodetect mode when the arm detects its probes. Runs under the driver's lock, so the core
+// has one user while it is open (QuendaArm's worker waits meanwhile).
+void InstallProbeManagementDialog(CTorvikDLLApp& app);
+
 } // namespace torvik::driver

@@ -15,9 +15,11 @@
 #include "torvik/link/language_strings.h"
 #include "torvik/link/probe_profiles.h"
 #include "torvik/link/torvik_settings.h"
+#include "torvik/wizard/model/wizard_texts.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -71,10 +73,20 @@ const std::vector<uint8_t>& alarmWave()
 
 } // namespace
 
+namespace {
+bool g_appGone = false; // trivially destructible: still readable while the process exits
+} // namespace
+
 CTorvikDLLApp& driverApp()
 {
     static CTorvikDLLApp app;
     return app;
+}
+
+void endDriverApp()
+{
+    if (!g_appGone)
+        driverApp().ExitInstance();
 }
 
 std::recursive_mutex& driverLock()
@@ -94,10 +106,15 @@ std::u16string driverStoreName(std::u16string_view folder)
     return u"QuendaArm\\DLLprofiles\\" + path;
 }
 
-CTorvikDLLApp::~CTorvikDLLApp() { ExitInstance(); }
+CTorvikDLLApp::~CTorvikDLLApp()
+{
+    ExitInstance();
+    g_appGone = true;
+}
 
 bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console, bool timerThread)
 {
+    wizard::registerWizardTexts(); // the probe management's texts; the driver's own come after
     addLanguageStrings(kDriverTexts);
     setArmHost(this);
     setDriverBuild(true);
@@ -120,6 +137,12 @@ bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console
         arm32::pointQueue().clear();
     }
     initDone_ = true;
+    // A host may exit with the library still loaded: the exit then destroys the statics made
+    // above (the link's among them) before this object, whose end would close a link already
+    // gone. A hook registered now runs before them; after an unload's ExitInstance it does nothing.
+    arm32::pollingActive(); // the worker's state is made before the hook, so it outlives it
+    static const bool hooked = std::atexit([] { driverApp().ExitInstance(); }) == 0;
+    (void)hooked;
     return true;
 }
 
@@ -137,6 +160,7 @@ void CTorvikDLLApp::ExitInstance()
         timer_.join();
     }
     if (windows_) {
+        probeManagementDialog_ = nullptr;
         if (!console_)
             UninstallResetDialogs();
         windows_->closeConsole();
@@ -220,6 +244,8 @@ void CTorvikDLLApp::serviceWindows()
     if (!windowsTried_) {
         windowsTried_ = true;
         windows_ = OpenDriverWindows(*this);
+        if (windows_)
+            InstallProbeManagementDialog(*this);
         if (windows_ && !console_)
             InstallResetDialogs(); // QuendaArm's open-port and approach dialogs on screen
     }

@@ -63,7 +63,7 @@ __attribute__((constructor)) void startDriver()
 
 __attribute__((destructor)) void endDriver()
 {
-    platform::exportBarrierVoid([] { torvik::driver::driverApp().ExitInstance(); }, "QuendaArm driver end");
+    platform::exportBarrierVoid([] { torvik::driver::endDriverApp(); }, "QuendaArm driver end");
 }
 
 } // namespace
@@ -109,8 +109,14 @@ QD_EXPORT int32_t LeggeTacche(int32_t* foundMarks)
         return r;
     });
 }
-QD_EXPORT int32_t LeggeVersione() { return torvik::LeggeVersione(); }
-QD_EXPORT int32_t VedePulsante() { return torvik::VedePulsante(); }
+QD_EXPORT int32_t LeggeVersione()
+{
+    return guarded([] { return torvik::LeggeVersione(); });
+}
+QD_EXPORT int32_t VedePulsante()
+{
+    return guarded([] { return torvik::VedePulsante(); });
+}
 QD_EXPORT int32_t RuotaTerna(int32_t mode)
 {
     return core([&] { return torvik::RuotaTerna(mode); });
@@ -123,7 +129,10 @@ QD_EXPORT int32_t VedeCinematica(int32_t unitFlags, double result[10])
 {
     return core([&] { return result ? torvik::VedeCinematica(unitFlags, result) : kFailed; });
 }
-QD_EXPORT int32_t VedeMaxAssi() { return torvik::VedeMaxAssi(); }
+QD_EXPORT int32_t VedeMaxAssi()
+{
+    return guarded([] { return torvik::VedeMaxAssi(); });
+}
 QD_EXPORT int32_t VedeCinematica2(int32_t unitFlag, int32_t* jointCount, double* angles8, double lengths[4],
                                   int32_t* flags)
 {

@@ -25,6 +25,9 @@ struct DriverVariant {
 const DriverVariant& driverVariant();
 // The library's application object (made and started at load).
 CTorvikDLLApp& driverApp();
+// The library's end (unload): ExitInstance, unless the process's exit has already ended and
+// destroyed the application object.
+void endDriverApp();
 
 // The 64-bit forms, which the 32-bit variant reuses where it does not differ.
 int standardLeggeParametri2(std::u16string_view path);

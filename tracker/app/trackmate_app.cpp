@@ -3,6 +3,7 @@
 
 #include "framework/config/hardware_path.h"
 #include "platform/message_box.h"
+#include "platform/qt/message_window.h"
 #include "tracker/api_tracker_dlg.h"
 #include "tracker/app/page_widgets.h"
 #include "tracker/app/property_sheet.h"
@@ -44,6 +45,7 @@ void CApiTrackerApp::Build()
     ArmPageEnvironment armEnv;
     armEnv.bind = [] { return BindArmPlugin(quendaArmPluginCandidates()); };
     armEnv.post = m_Poster->poster();
+    armEnv.pump = [] { platform::pumpMessages(); };
     armEnv.window = m_Sheet.get();
     armEnv.changed = [this] {
         if (m_ArmWindow)

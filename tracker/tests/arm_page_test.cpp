@@ -9,6 +9,9 @@
 #include "tracker/tests/trackmate_fixture.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <numbers>
 #include <random>
 
@@ -250,6 +253,57 @@ TEST_F(ArmPage, ThePollingThreadDeliversAPressAndStopsAtDisconnect)
     EXPECT_TRUE(queue_.runUntil([&] { return threaded.ProbedPointCount() == 1; }));
     threaded.OnConnect();
     EXPECT_FALSE(threaded.HasBinding());
+}
+
+// A plug-in whose position read waits for the window thread (as a message box of its own would).
+struct WindowWait {
+    WindowQueue* queue = nullptr;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+};
+WindowWait* g_wait = nullptr;
+
+int32_t positionWaitingForTheWindow(double* pose, uint8_t* buttons)
+{
+    std::unique_lock lock(g_wait->mutex);
+    if (!g_wait->answered) {
+        g_wait->queue->poster()([] {
+            std::lock_guard inner(g_wait->mutex);
+            g_wait->answered = true;
+            g_wait->done.notify_all();
+        });
+        g_wait->done.wait_for(lock, std::chrono::seconds(10), [] { return g_wait->answered; });
+    }
+    return trackmate_test::getTriggeredPosition(pose, buttons);
+}
+
+TEST_F(ArmPage, DisconnectKeepsTheWindowThreadAnsweringWhileThePollingWaitsForIt)
+{
+    WindowWait wait;
+    wait.queue = &queue_;
+    g_wait = &wait;
+    ArmPageEnvironment env;
+    env.bind = [] {
+        auto binding = std::make_unique<FakeBinding>();
+        binding->functions.GetTriggeredPosition = positionWaitingForTheWindow;
+        return binding;
+    };
+    env.post = queue_.poster();
+    env.pump = [this] { queue_.runPending(); };
+    CArmDlg threaded(about_.get(), u"", env);
+    threaded.OnConnect();
+    // Disconnect once the polling thread waits for this one.
+    for (int i = 0; i < 1000 && queue_.pending() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(queue_.pending(), 1u);
+    threaded.OnConnect();
+    EXPECT_FALSE(threaded.HasBinding());
+    {
+        std::lock_guard lock(wait.mutex);
+        EXPECT_TRUE(wait.answered) << "answered during the disconnect, not after the plug-in gave up";
+    }
+    g_wait = nullptr;
 }
 
 // Without a plug-in in the folder above the program, the one the library search finds is bound.

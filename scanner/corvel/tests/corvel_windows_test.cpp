@@ -1,5 +1,6 @@
-// QDCorvel's properties dialog and production test on the simulated head, as the operator drives them.
+// QDCorvel's windows on the simulated head, as the operator drives them: properties, production test, video set-up, camera view.
 #include "scanner/corvel/corvel_app.h"
+#include "scanner/corvel/corvel_video_setup.h"
 #include "scanner/corvel/corvel_windows.h"
 
 #include "framework/calibration/calibration.h"
@@ -12,6 +13,10 @@
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
 #include "platform/udp_socket.h"
+#include "devices/corvel/include/api_corvel.h"
+#include "framework/geometry/qd_box.h"
+#include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/corvel_sim/corvel_sim.h"
 #include "testing/simulated_setup/simulated_setup.h"
 
@@ -19,7 +24,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTimer>
 #include <QWidget>
 
@@ -103,9 +111,28 @@ protected:
     }
     void TearDown() override
     {
+        app.CloseVideoSetup();
+        platform::pumpMessagesFor(20);
+        app.EndAcquisition(nullptr);
         app.EndSensor();
         app.Uninstall(true);
         fs::remove_all(folder);
+    }
+    CCorvelVideoSetupDialog* OpenVideoSetup()
+    {
+        void* window = nullptr;
+        EXPECT_TRUE(app.VideoSetup(1, 1, &window, nullptr, nullptr, nullptr));
+        auto* dialog = dynamic_cast<CCorvelVideoSetupDialog*>(static_cast<QWidget*>(window));
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+    // The integration times the head was sent (command 0x62).
+    size_t IntegrationCommands() const
+    {
+        size_t n = 0;
+        for (const auto& c : head.commands())
+            n += c.size() == 6 && c[1] == 0x62;
+        return n;
     }
     fs::path Level(int level) const { return platform::nativePath(QD_GetHardwarePath(level)); }
 
@@ -359,4 +386,222 @@ TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProductio
     next.close();
     dialog.close();
     EXPECT_EQ(CorvelPropertiesTitle(QStringLiteral("FR")), QStringLiteral("Propri\u00e9t\u00e9s du Corvel"));
+}
+
+TEST_F(CorvelWindows, VideoSetupIntegrationTrackbarSendsEveryNotificationOverTheFifteenTimes)
+{
+    // With no current sensor the camera view is titled with the calibration's model.
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"")));
+    CCorvelVideoSetupDialog* dialog = OpenVideoSetup();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(dialog->Control(CQD_DialogVideoSetup::idStatus))->text(),
+              QStringLiteral("No laser trace found. Adjust the video parameters"));
+    ASSERT_NE(dialog->CameraView(), nullptr);
+    EXPECT_EQ(dialog->CameraView()->Title(), u"Corvel Blue CBC70");
+    EXPECT_TRUE(dialog->Control(CQD_DialogVideoSetup::idContrasted)->isHidden());
+
+    auto* bar = qobject_cast<QSlider*>(dialog->Control(CQD_DialogVideoSetup::idIntegrationBar));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 14);
+    EXPECT_EQ(bar->tickInterval(), 2);
+    EXPECT_EQ(dialog->Control(CQD_DialogVideoSetup::idIntegrationSlowest), nullptr) << "no 1/16000";
+    const char* labels[8] = {"1/60", "1/125", "1/250", "1/500", "1/1000", "1/2000", "1/4000", "1/8000"};
+    const int ids[8] = {11052, 11060, 11059, 11058, 11057, 11056, 11055, 11053};
+    int lastY = -1;
+    for (int k = 0; k < 8; ++k) {
+        auto* label = qobject_cast<QLabel*>(dialog->Control(ids[k]));
+        ASSERT_NE(label, nullptr) << ids[k];
+        EXPECT_EQ(label->text(), QString::fromUtf8(labels[k]));
+        EXPECT_GT(label->y(), lastY) << labels[k] << ": from the top, index 0 first";
+        lastY = label->y();
+    }
+
+    // A drag: each move, and the release that repeats the final position, sends the position. (The
+    // window's own acquisition is stopped first: while it runs the head takes them with the next frame.)
+    app.EndAcquisition(nullptr);
+    platform::pumpMessagesFor(20);
+    head.clearCommands();
+    for (int position : {3, 9})
+        bar->setSliderPosition(position); // a tracking trackbar notifies each move
+    emit bar->sliderReleased();
+    EXPECT_EQ(IntegrationCommands(), 3u);
+    EXPECT_EQ(app.CurrentVideoParameters().IntegrationTime, 9);
+    EXPECT_EQ(app.Ecu()->GetIntegrationTimeIndex(), 9);
+    EXPECT_EQ(dialog->PresetText(), QStringLiteral("<Custom>"));
+    // At the end of the track a step up keeps 14 (1/8000 s) and is sent all the same.
+    bar->setSliderPosition(14);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(IntegrationCommands(), 5u);
+    EXPECT_EQ(app.CurrentVideoParameters().IntegrationTime, 14);
+    EXPECT_EQ(app.Ecu()->GetIntegrationTimeIndex(), 14);
+}
+
+TEST_F(CorvelWindows, VideoSetupShowsWhatTheHeadReportsForCustomAndTheWholeImagerInProduction)
+{
+    ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", true));
+    app.Ecu()->SetLaserPower(4);
+    app.Ecu()->SetIntegrationTimeIndex(11);
+    // Behind the device layer's back: only a read-back finds it.
+    ASSERT_EQ(Corvel_SetLutThresholds(app.Ecu()->Handle(), 77, 77), CORVEL_OK);
+    VideoParameters stored = app.CurrentVideoParameters();
+    stored.LaserPower = 1, stored.IntegrationTime = 2, stored.LUTThreshold = 20;
+    ASSERT_TRUE(app.StoreVideoParameter(kVideoParameterWholeRecord, stored));
+    ASSERT_TRUE(QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Custom>")));
+
+    CCorvelVideoSetupDialog* dialog = OpenVideoSetup();
+    ASSERT_NE(dialog, nullptr);
+    const VideoParameters& shown = app.CurrentVideoParameters();
+    EXPECT_EQ(shown.LUTThreshold, 77);
+    EXPECT_EQ(shown.LaserPower, 4);
+    EXPECT_EQ(shown.IntegrationTime, 11);
+    EXPECT_EQ(dialog->PresetText(), QStringLiteral("<Custom>"));
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(dialog->Control(CQD_DialogVideoSetup::idLaserPower0 + 4))->isChecked());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog->Control(CQD_DialogVideoSetup::idThresholdEdit))->text(),
+              QStringLiteral("77"));
+    EXPECT_EQ(qobject_cast<QSlider*>(dialog->Control(CQD_DialogVideoSetup::idIntegrationBar))->value(), 11);
+
+    // Production: the view's box is the imager's 752 x 480 pixels with their margins.
+    ASSERT_NE(dialog->CameraView(), nullptr);
+    EXPECT_EQ(dialog->CameraView()->Title(), u"Production");
+    const CQD_Point c = dialog->CameraView()->GetViewBox()->GetCentre();
+    EXPECT_DOUBLE_EQ(c.x, (1 - 15 + 752 + 20) / 2.0);
+    EXPECT_DOUBLE_EQ(c.y, (1 - 15 + 480 + 20) / 2.0);
+    ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+}
+
+namespace {
+
+// The Corvel's camera view on the test display; `Production` is read when the view is made.
+class CorvelCameraView : public ::testing::Test, protected CameraViewProbe {
+protected:
+    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
+    static void TearDownTestSuite()
+    {
+        delete setup;
+        setup = nullptr;
+    }
+    void Open(bool production)
+    {
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+        OpenView(std::make_unique<CCorvelCameraView>(video));
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        ASSERT_NE(view->GetGL(), nullptr) << "no GL context for the view";
+    }
+    // A calibration over the whole image of this model type, given to the view with its window.
+    std::unique_ptr<CQD_Calibration> ShowCalibration(int32_t type)
+    {
+        auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
+        calibration->m_ModelNumber = type;
+        calibration->ComputeLaserPlaneCorners();
+        view->SetSensorWindow(1, 752, 1, 480, u"Corvel", calibration.get());
+        return calibration;
+    }
+
+    static simulated::SimulatedSetup* setup;
+    VideoParameters video{};
+};
+simulated::SimulatedSetup* CorvelCameraView::setup = nullptr;
+
+} // namespace
+
+TEST_F(CorvelCameraView, ProductionDrawsTheRawLineWithColumnsAlongX)
+{
+    Open(true);
+    view->SetSensorWindow(1, 752, 1, 480, u"Production", nullptr);
+    // Box (-14, -14) .. (772, 500): the view's X is the imager's 752-column axis.
+    const CQD_Point c = view->GetViewBox()->GetCentre();
+    EXPECT_DOUBLE_EQ(c.x, (-14 + 772) / 2.0);
+    EXPECT_DOUBLE_EQ(c.y, (-14 + 500) / 2.0);
+    std::vector<_S_point_lc> line;
+    for (int i = 0; i < 30; ++i)
+        line.push_back({float(40 + 13 * i), float(60 + 22 * i)}); // line, column
+    view->SetPoints(line.data(), line.size(), true);
+    // y mirrored, then half a turn about z, after the box centre went to the origin.
+    std::vector<std::pair<double, double>> expected;
+    for (const _S_point_lc& p : line)
+        expected.push_back({c.x - p.column, p.line - c.y});
+    int checked = 0;
+    EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
+    view->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, true);
+    EXPECT_EQ(CountAt(expected, 0xFF0000, checked), 0) << "cleared: the frame alone";
+}
+
+TEST_F(CorvelCameraView, MillimetreLineColourAndScaleFollowTheModel)
+{
+    Open(false);
+    const struct {
+        int32_t type;
+        double scale;
+        uint32_t colour;
+    } cases[] = {{6, 1.0, 0xFF0000}, {9, 1.0, 0xFF0000}, {12, 1.0, 0x0066FF}, {13, 0.9, 0x0066FF}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.type);
+        auto calibration = ShowCalibration(k.type);
+        const std::vector<std::pair<double, double>> expected = ShowMillimetreLine(*calibration, k.scale);
+        int checked = 0;
+        EXPECT_EQ(CountAt(expected, k.colour, checked), checked);
+        view->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, false);
+    }
+}
+
+TEST_F(CorvelCameraView, DepthBandReachesTheFieldsEndsOnlyForTheBlueHeads)
+{
+    Open(false);
+    video.DepthOfFieldOn = 1;
+    video.DepthOfField = 50;
+    // Near line at depth / 200 of the field from its middle, far one at (depth x l / 100 + 100 - l) / 200
+    // with l = 100 for the Corvel Blue heads and 20 for the others.
+    const struct {
+        int32_t type;
+        double nearFraction, farFraction;
+    } cases[] = {{6, 0.25, 0.45}, {12, 0.25, 0.25}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.type);
+        auto calibration = ShowCalibration(k.type);
+        view->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, false);
+        // The field's corners: the grid's four corner nodes, or the plane's corners without a grid.
+        const Imageur& im = calibration->m_Imageur1;
+        CQD_Point v[4];
+        calibration->GetLaserPlaneCorners(v);
+        const int n = im.NbNodes, side = int(std::lround(std::sqrt(double(n))));
+        if (im.Nodes1 && side > 1) {
+            const int at[4] = {0, side - 1, n - 1, n - side};
+            for (int i = 0; i < 4; ++i)
+                v[i] = CQD_Point(im.Nodes1[at[i]].UVW.x, im.Nodes1[at[i]].UVW.y, 0);
+        }
+        double m[16];
+        view->DisplayTransform(m);
+        CQD_GL* gl = view->GetGL();
+        ASSERT_TRUE(gl->Capture());
+        int samples = 0, hits = 0;
+        for (double fraction : {k.farFraction, -k.nearFraction}) {
+            // Across the field between the two side edges (v0-v3 and v1-v2), moved along them.
+            const auto edgePoint = [&](const CQD_Point& first, const CQD_Point& second) {
+                return CQD_Point((first.x + second.x) / 2 + fraction * (first.x - second.x),
+                                 (first.y + second.y) / 2 + fraction * (first.y - second.y), 0);
+            };
+            const CQD_Point a = edgePoint(v[0], v[3]), b = edgePoint(v[1], v[2]);
+            for (double t = 0.15; t < 0.86; t += 0.05) {
+                const double x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+                const double dx = m[0] * x + m[4] * y + m[12], dy = m[1] * x + m[5] * y + m[13];
+                int px, py;
+                if (!Pixel(dx, dy, px, py))
+                    continue;
+                ++samples;
+                // A 1-pixel line: dark red (0.4, 0.1, 0.1) at the pixel or next to it.
+                bool found = false;
+                for (int ox = -1; ox <= 1 && !found; ++ox)
+                    for (int oy = -1; oy <= 1 && !found; ++oy) {
+                        const uint32_t c = gl->GetCapture().PixelAt(px + ox, py + oy);
+                        found = std::abs(int(c >> 16 & 0xFF) - 102) <= 2 && std::abs(int(c >> 8 & 0xFF) - 26) <= 2 &&
+                                std::abs(int(c & 0xFF) - 26) <= 2;
+                    }
+                hits += found;
+            }
+        }
+        gl->FreeCapture();
+        EXPECT_GE(samples, 20);
+        EXPECT_GE(hits, samples - 2) << "the origin's cross may cover a sample or two";
+    }
 }

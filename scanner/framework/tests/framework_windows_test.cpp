@@ -16,6 +16,7 @@
 #include "scanner/framework/windows/prod_dialog.h"
 #include "scanner/framework/windows/scanner_device.h"
 #include "scanner/framework/windows/small_dialogs.h"
+#include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/test_scanner_plugin/test_scanner.h"
 
 #include <QApplication>
@@ -376,57 +377,11 @@ TEST_F(FrameworkWindows, ErrorBoxProgressRunsOverItsDuration)
 
 // The camera view's frame drawn and read back: each point expected where the display's transform,
 // written out here from its definition, and the view's camera put it.
-class CameraView : public ::testing::Test {
+class CameraView : public ::testing::Test, protected CameraViewProbe {
 protected:
-    void Open(const CameraViewStyle& style)
-    {
-        view = std::make_unique<CQD_DialogViewCamera>(video, style);
-        view->resize(320, 240);
-        view->show();
-        view->activateWindow();
-        QElapsedTimer clock;
-        clock.start();
-        while ((!view->GetGL() || view->FullFrames() == 0) && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    // The pixel (from the top) of a point already in the display's frame, through the camera alone.
-    bool Pixel(double x, double y, int& px, int& py)
-    {
-        CQD_GL* gl = view->GetGL();
-        const QD_ViewFrame f = gl->CurrentFrame();
-        double camera[16], projection[16], wx, wy, wz;
-        gl->CameraMatrix(camera);
-        gl->ProjectionMatrix(projection);
-        if (!QD_ProjectToWindow(camera, projection, f.viewport, x, y, 0, wx, wy, wz))
-            return false;
-        const double fx = wx - std::floor(wx), fy = wy - std::floor(wy);
-        if (fx < 1e-3 || fx > 1 - 1e-3 || fy < 1e-3 || fy > 1 - 1e-3)
-            return false;
-        px = int(std::floor(wx));
-        py = f.clientHeight - 1 - int(std::floor(wy));
-        return px >= 0 && py >= 0 && px < f.clientWidth && py < f.clientHeight;
-    }
-    // The number of points whose pixel has `colour`; `checked` how many could be checked.
-    int CountAt(const std::vector<std::pair<double, double>>& points, uint32_t colour, int& checked)
-    {
-        CQD_GL* gl = view->GetGL();
-        EXPECT_TRUE(gl->Capture());
-        int hits = 0;
-        checked = 0;
-        for (auto [x, y] : points) {
-            int px, py;
-            if (!Pixel(x, y, px, py))
-                continue;
-            ++checked;
-            hits += gl->GetCapture().PixelAt(px, py) == colour;
-        }
-        gl->FreeCapture();
-        EXPECT_GE(checked, 5);
-        return hits;
-    }
+    void Open(const CameraViewStyle& style) { OpenView(std::make_unique<CQD_DialogViewCamera>(video, style)); }
 
     VideoParameters video{};
-    std::unique_ptr<CQD_DialogViewCamera> view;
 };
 
 TEST_F(CameraView, ImageCoordinatesPutTheLineAtItsPixels)
@@ -463,24 +418,7 @@ TEST_F(CameraView, MillimetresPutTheConvertedLineAtItsPixels)
     auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 760, 0, 479});
     calibration->ComputeLaserPlaneCorners(); // as a calibration read from its file has them
     view->SetSensorWindow(0, 760, 0, 479, u"Fictor SIM", calibration.get());
-    std::vector<_S_point_lc> line;
-    for (int i = 0; i < 30; ++i)
-        line.push_back({float(100 + 20 * i), 240.5f});
-    view->SetPoints(line.data(), line.size(), false);
-    CQD_ConvertedLine converted;
-    calibration->ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25.0, false, false,
-                                  converted);
-    ASSERT_GE(converted.points.size(), 20u);
-    // Scaled by 1.2, then half a turn about (180, 0, 1), after the box centre went to the origin.
-    const double n = std::sqrt(180.0 * 180.0 + 1.0), ax = 180 / n, az = 1 / n;
-    const CQD_Point c = view->GetViewBox()->GetCentre();
-    std::vector<std::pair<double, double>> expected;
-    for (const CQD_CameraPoint& p : converted.points) {
-        const double x = p.x - c.x, y = p.y - c.y, z = 0 - c.z;
-        // Rotation by pi: r' = 2 (a . r) a - r.
-        const double dot = ax * x + az * z;
-        expected.push_back({1.2 * (2 * dot * ax - x), 1.2 * (-y)});
-    }
+    const std::vector<std::pair<double, double>> expected = ShowMillimetreLine(*calibration, 1.2);
     int checked = 0;
     EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
 }

@@ -148,9 +148,9 @@ void CQD_DialogVideoSetup::BuildControls()
     QSlider* integration = Trackbar(this, idIntegrationBar, Qt::Vertical, QRect(570, 24, 30, 200), 0, 16, 2);
     integration->setInvertedAppearance(true); // index 0 at the top, as the labels read
     connect(integration, &QSlider::actionTriggered, this, [this](int action) { OnIntegrationScroll(action); });
-    QLabel* fast = Make<QLabel>(this, 0, QRect(604, 24, 56, 20));
+    QLabel* fast = Make<QLabel>(this, idIntegrationFastest, QRect(604, 24, 56, 20));
     fast->setText(QStringLiteral("1/60"));
-    QLabel* slow = Make<QLabel>(this, 0, QRect(604, 204, 56, 20));
+    QLabel* slow = Make<QLabel>(this, idIntegrationSlowest, QRect(604, 204, 56, 20));
     slow->setText(QStringLiteral("1/16000"));
 
     QCheckBox* automatic = CheckBox(this, idAutomatic, "Automatic", QRect(292, 300, 90, 22));
@@ -220,7 +220,7 @@ bool CQD_DialogVideoSetup::OnInitDialog()
     if (!m_Application.IsConnected())
         m_Application.BeginSensor();
     QWidget* group = Control(idCameraGroup);
-    m_Camera = new CQD_DialogViewCamera(Record(), m_CameraStyle, this);
+    m_Camera = CreateCameraView();
     CQD_Dialog::SetControlId(m_Camera, idCamera);
     m_Camera->setGeometry(group->x() + 8, group->y() + 20, group->width() - 16, group->height() - 28);
     const ModelVideoDefaults& d = m_Application.Calibration().m_VideoDefaults;
@@ -242,6 +242,13 @@ bool CQD_DialogVideoSetup::OnInitDialog()
     m_CameraCorner = m_Camera->pos();
     return true;
 }
+
+CQD_DialogViewCamera* CQD_DialogVideoSetup::CreateCameraView()
+{
+    return new CQD_DialogViewCamera(Record(), m_CameraStyle, this);
+}
+
+CQD_String CQD_DialogVideoSetup::DefaultSensorTitle() const { return m_Application.Calibration().m_TypeCapteur; }
 
 void CQD_DialogVideoSetup::LayOut(int layout) { SizeFor(layout); }
 
@@ -307,16 +314,21 @@ void CQD_DialogVideoSetup::OnShown()
             parameters[99] = 0;
             name = QString::fromLatin1(reinterpret_cast<const char*>(parameters)).toStdU16String();
         }
-        m_Camera->SetSensorWindow(window[0], window[1], window[2], window[3], name, calibration);
+        if (m_CameraStyle.columnsAlongX)
+            m_Camera->SetSensorWindow(window[2], window[3], window[0], window[1], name, calibration);
+        else
+            m_Camera->SetSensorWindow(window[0], window[1], window[2], window[3], name, calibration);
     } else if (current.empty()) {
-        m_Camera->SetSensorWindow(1, m_CameraStyle.lines, 1, m_CameraStyle.columns, calibration->m_TypeCapteur,
-                                  calibration);
+        const bool swap = m_CameraStyle.columnsAlongX;
+        m_Camera->SetSensorWindow(1, swap ? m_CameraStyle.columns : m_CameraStyle.lines, 1,
+                                  swap ? m_CameraStyle.lines : m_CameraStyle.columns, DefaultSensorTitle(), calibration);
     }
 
     const CQD_String last = QD_GetSensorConfigLastVideoSetup();
     FillPresetList();
     const QString name = QString::fromStdU16String(last);
     if (name == QStringLiteral("<Custom>")) {
+        BeforeCustomPresetShown();
         SelectCustomPreset(true);
     } else {
         int found = name == QStringLiteral("<Default>") ? -1 : m_Preset->findText(name, Qt::MatchExactly);

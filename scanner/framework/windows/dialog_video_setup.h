@@ -53,7 +53,9 @@ public:
         idHdr = 11048,
         idCameraGroup = 11021,
         idQuality = 11042,
-        idComfort = 11043
+        idComfort = 11043,
+        idIntegrationFastest = 11052, // the integration trackbar's "1/60" label
+        idIntegrationSlowest = 11054 // its "1/16000" label
     };
     // The five AQC parameters in table order: depth of field, width of field, maximum angle,
     // isolated points removal, exposure tolerance; their check, trackbar and edit ids.
@@ -114,6 +116,19 @@ protected:
     // sensor is closed.
     const VideoParameters& Record() const;
     ScannerDevice* Dev() const;
+    // What a plug-in line's dialog may change: its camera view (a child of the dialog, made in
+    // OnInitDialog); the integration trackbar's notifications; the camera view's title when no
+    // sensor is current (the calibration's sensor type); what happens before "<Custom>", the last
+    // preset, is shown again (nothing: the record stays as it is).
+    virtual CQD_DialogViewCamera* CreateCameraView();
+    virtual void OnIntegrationScroll(int action);
+    virtual CQD_String DefaultSensorTitle() const;
+    virtual void BeforeCustomPresetShown() { }
+    QAbstractSlider* Slider(int id) const;
+    QCheckBox* Check(int id) const;
+    QLineEdit* Edit(int id) const;
+    CQD_ScannerBase& Application() const { return m_Application; }
+    const CameraViewStyle& CameraStyle() const { return m_CameraStyle; }
     bool OnInitDialog() override;
     void OnCancel() override;
     void showEvent(QShowEvent* event) override;
@@ -129,7 +144,6 @@ private:
     void OnLaserPower(int index);
     void OnThresholdScroll();
     void OnThresholdEdited();
-    void OnIntegrationScroll(int action);
     void OnHardwareFilter(int filter);
     void OnNoiseReduction(int k);
     void OnCleanEdges(int k);
@@ -146,10 +160,6 @@ private:
     // A copy of the current record with one field changed, stored by its index.
     template <class Change>
     void StoreField(int index, Change change);
-
-    QAbstractSlider* Slider(int id) const;
-    QCheckBox* Check(int id) const;
-    QLineEdit* Edit(int id) const;
 
     CQD_ScannerBase& m_Application; // outlives every dialog of the plug-in
     CameraViewStyle m_CameraStyle;

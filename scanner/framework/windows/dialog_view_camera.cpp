@@ -79,11 +79,12 @@ void Rotate(double m[16], double angle, double x, double y, double z)
 CQD_DialogViewCamera::CQD_DialogViewCamera(const VideoParameters& video, const CameraViewStyle& style, QWidget* parent)
     : CQD_DialogView(false, parent), m_Video(video), m_Style(style), m_Production(QD_GetConfigProduction())
 {
-    m_LastLine = style.lines;
-    m_LastColumn = style.columns;
+    m_LastLine = style.columnsAlongX ? style.columns : style.lines;
+    m_LastColumn = style.columnsAlongX ? style.lines : style.columns;
+    const int alongX = style.columnsAlongX ? style.columns : style.lines;
+    const int alongY = style.columnsAlongX ? style.lines : style.columns;
     if (m_Production)
-        m_viewBox =
-            std::make_unique<CQD_Box>(CQD_Point(-14, -14, 0), CQD_Point(style.lines + 20, style.columns + 20, 0));
+        m_viewBox = std::make_unique<CQD_Box>(CQD_Point(-14, -14, 0), CQD_Point(alongX + 20, alongY + 20, 0));
 }
 
 CQD_DialogViewCamera::~CQD_DialogViewCamera() = default;
@@ -210,7 +211,7 @@ void CQD_DialogViewCamera::DisplayTransform(double m[16]) const
         m[5] = -1;
         Rotate(m, 180, 0, 0, 1);
     } else {
-        m[0] = m[5] = m[10] = 1.2;
+        m[0] = m[5] = m[10] = MillimetreScale();
         Rotate(m, 180, 180, 0, 1);
     }
     const CQD_Point c = m_viewBox->GetCentre();
@@ -252,9 +253,12 @@ void CQD_DialogViewCamera::DrawGrid(bool image)
     if (n <= 0 || !im.Nodes1)
         return;
     const int side = int(std::sqrt(double(n)) + 0.4999);
+    const bool swap = m_Style.columnsAlongX;
     const auto at = [&](int i) {
         const Noeud& node = im.Nodes1[i];
-        return image ? CQD_Point(node.L, node.C, 0) : CQD_Point(node.UVW.x, node.UVW.y, 0);
+        if (!image)
+            return CQD_Point(node.UVW.x, node.UVW.y, 0);
+        return swap ? CQD_Point(node.C, node.L, 0) : CQD_Point(node.L, node.C, 0);
     };
     glColor3d(0.4, 0.4, 0.4);
     glBegin(GL_LINES);
@@ -270,7 +274,9 @@ void CQD_DialogViewCamera::DrawGrid(bool image)
 void CQD_DialogViewCamera::DrawProduction()
 {
     if (m_ProductionTitle || !m_Calibration) {
-        const double L = m_Style.lines, C = m_Style.columns;
+        // The image frame: L along X, C along Y.
+        const double L = m_Style.columnsAlongX ? m_Style.columns : m_Style.lines;
+        const double C = m_Style.columnsAlongX ? m_Style.lines : m_Style.columns;
         glColor3d(0.4, 0.4, 0.4);
         glBegin(GL_LINES);
         Line(1, 1, 1, C);
@@ -280,18 +286,29 @@ void CQD_DialogViewCamera::DrawProduction()
         glEnd();
     } else {
         DrawGrid(true);
+        // The cross: 100 pixels each way along Y, 30 along X.
+        const double x = m_Style.columnsAlongX ? m_CentreColumn : m_CentreLine;
+        const double y = m_Style.columnsAlongX ? m_CentreLine : m_CentreColumn;
         glColor3d(0.8, 0.8, 0.8);
         glBegin(GL_LINES);
-        Line(m_CentreLine, m_CentreColumn + 100, m_CentreLine, m_CentreColumn - 100);
-        Line(m_CentreLine + 30, m_CentreColumn, m_CentreLine - 30, m_CentreColumn);
+        Line(x, y + 100, x, y - 100);
+        Line(x + 30, y, x - 30, y);
         glEnd();
     }
     glPointSize(1);
     glColor3d(1, 0, 0);
     glBegin(GL_POINTS);
     for (const _S_point_lc& p : m_Points)
-        glVertex2d(p.line, p.column);
+        ImageVertex(p.line, p.column);
     glEnd();
+}
+
+void CQD_DialogViewCamera::ImageVertex(double line, double column) const
+{
+    if (m_Style.columnsAlongX)
+        glVertex2d(column, line);
+    else
+        glVertex2d(line, column);
 }
 
 void CQD_DialogViewCamera::DrawNormal()
@@ -311,7 +328,8 @@ void CQD_DialogViewCamera::DrawNormal()
         glColor3d(0.4, 0.1, 0.1);
         glBegin(GL_LINES);
         if (m_Video.DepthOfFieldOn) {
-            const double d = m_Video.DepthOfField, a = d / 200, b = (d / 5 + 80) / 200;
+            const double d = m_Video.DepthOfField, l = DepthBandReach();
+            const double a = d / 200, b = (d * l / 100 + 100 - l) / 200;
             const CQD_Point m14 = Mid(v[0], v[3]), m23 = Mid(v[1], v[2]);
             const CQD_Point d14 = Diff(v[0], v[3]), d23 = Diff(v[1], v[2]);
             Line(Along(m14, b, d14), Along(m23, b, d23));
@@ -339,13 +357,15 @@ void CQD_DialogViewCamera::DrawNormal()
     glPointSize(m_Style.pointSize);
     glBegin(GL_POINTS);
     const bool coloured = !m_Style.redPoints && converted.colours.size() >= converted.points.size() * 3;
+    double fallback[3];
+    PointColour(fallback);
     for (size_t i = 0; i < converted.points.size(); ++i) {
         if (m_Style.redPoints)
             glColor3d(1, 0, 0);
         else if (coloured)
             glColor3ub(converted.colours[3 * i], converted.colours[3 * i + 1], converted.colours[3 * i + 2]);
         else
-            glColor3d(0, 0.4, 1);
+            glColor3d(fallback[0], fallback[1], fallback[2]);
         glVertex2d(converted.points[i].x, converted.points[i].y);
     }
     glEnd();

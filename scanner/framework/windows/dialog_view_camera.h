@@ -23,6 +23,9 @@ struct CameraViewStyle {
     // Normal display: size 2 in the points' own colours (else blue); the simulator: red, size 1.
     float pointSize = 2.0f;
     bool redPoints = false;
+    // The imager's columns along the view's X axis and its lines along Y (by default lines are on X):
+    // the image frame, grid, cross and points, and the sensor window's first pair, follow it.
+    bool columnsAlongX = false;
 };
 
 // Production display: lines along x and columns along y as the imager holds them (image frame or
@@ -36,8 +39,8 @@ public:
     CQD_DialogViewCamera(const VideoParameters& video, const CameraViewStyle& style, QWidget* parent = nullptr);
     ~CQD_DialogViewCamera() override;
 
-    // The calibration is observed: the caller shall guarantee that it remains valid as long as the
-    // view exists (null: none).
+    // The first pair is the window along the view's X axis, the second along Y. The calibration is
+    // observed: the caller shall guarantee that it remains valid as long as the view exists (null: none).
     void SetSensorWindow(int firstLine, int lastLine, int firstColumn, int lastColumn, const CQD_String& title,
                          CQD_Calibration* calibration);
     // A copy of the points (null: none), drawn at once.
@@ -47,6 +50,8 @@ public:
     void FitAll();
 
     bool Production() const { return m_Production; }
+    // The name given with the sensor window.
+    const CQD_String& Title() const { return m_Title; }
     bool HasPoints() const { return !m_Points.empty(); }
     // The field centre in the image: column and line nearest the millimetre origin.
     float CentreColumn() const { return m_CentreColumn; }
@@ -55,6 +60,14 @@ public:
     void DisplayTransform(double m[16]) const;
 
 protected:
+    // What a plug-in line changes with its calibration: the millimetre display's scale; the reach l
+    // of the depth-of-field band, whose far line lies (depth x l / 100 + 100 - l) / 200 of the field
+    // from its middle (the near one depth / 200); the points' colour when the calibration gives none.
+    virtual double MillimetreScale() const { return 1.2; }
+    virtual double DepthBandReach() const { return 20; }
+    virtual void PointColour(double rgb[3]) const { rgb[0] = 0, rgb[1] = 0.4, rgb[2] = 1; }
+    CQD_Calibration* ViewCalibration() const { return m_Calibration; }
+
     void OnPaint() override;
     void OnKeyDown(int key, int repeatCount) override;
     void OnContextMenu(QPoint point) override;
@@ -65,6 +78,8 @@ private:
     void DrawProduction();
     void DrawNormal();
     void DrawGrid(bool image);
+    // A point of the image (line, column) in the view's plane.
+    void ImageVertex(double line, double column) const;
 
     const VideoParameters& m_Video; // the plug-in's current record
     CameraViewStyle m_Style;

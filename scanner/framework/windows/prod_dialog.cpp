@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -136,18 +137,26 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     device.SetThresholds(m_Settings.threshold);
     std::vector<std::string> images;
     const std::u16string grab = platform::joinPath(m_TestFolder, u"VIDEO.BMP");
+    const int perIntegration = std::max(1, m_Settings.imagesPerIntegration);
     for (int k = 1; k <= 5; ++k) {
         device.SetIntegrationTimeIndex(uint8_t(2 * k));
         platform::sleepMs(m_PauseMs);
-        device.GrabImageToBitmap(grab);
-        device.GrabImageToBitmap(grab);
-        char name[400];
-        std::snprintf(name, sizeof name, "%s PLmax LUT%u TI%s.bmp", platform::toUtf8(base).c_str(), unsigned(m_Settings.threshold),
-                      kIntegrationLabels[k - 1]);
-        const std::string image = platform::nativePath(platform::joinPath(m_TestFolder, platform::fromUtf8(name)));
-        std::filesystem::rename(Native(grab), image, error);
-        images.push_back(image);
-        platform::sleepMs(m_PauseMs);
+        for (int n = 1; n <= perIntegration; ++n) {
+            if (perIntegration == 1)
+                device.GrabImageToBitmap(grab);
+            device.GrabImageToBitmap(grab);
+            char name[400];
+            if (perIntegration == 1)
+                std::snprintf(name, sizeof name, "%s PLmax LUT%u TI%s.bmp", platform::toUtf8(base).c_str(),
+                              unsigned(m_Settings.threshold), kIntegrationLabels[k - 1]);
+            else
+                std::snprintf(name, sizeof name, "%s PLmax LUT%u TI%s %d.bmp", platform::toUtf8(base).c_str(),
+                              unsigned(m_Settings.threshold), kIntegrationLabels[k - 1], n);
+            const std::string image = platform::nativePath(platform::joinPath(m_TestFolder, platform::fromUtf8(name)));
+            std::filesystem::rename(Native(grab), image, error);
+            images.push_back(image);
+            platform::sleepMs(m_PauseMs);
+        }
     }
     device.SetLaserPower(laser);
     device.SetIntegrationTimeIndex(integration);
@@ -160,7 +169,9 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     for (const std::string& image : images)
         AnalyseImage(image, counts, report, imager);
     report += "\n--- Conclusions ---\n";
-    const std::vector<DeadPixel> dead = Conclude(counts, report, imager);
+    std::vector<DeadPixel> dead = Conclude(counts, report, imager);
+    for (DeadPixel& p : dead)
+        p.column += m_Settings.listOrigin, p.row += m_Settings.listOrigin;
     const std::u16string reportPath = platform::joinPath(m_TestFolder, u"Rapport.txt");
     platform::replaceFile(platform::nativePath(reportPath), report);
     const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");
@@ -178,6 +189,8 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
         for (const DeadPixel& p : dead)
             columns.push_back(p.column), rows.push_back(p.row);
         device.SetDeadPixels(int(dead.size()), columns.data(), rows.data());
+    } else if (m_Settings.clearSensorList) {
+        device.RestoreDeadPixels();
     }
     return true;
 }

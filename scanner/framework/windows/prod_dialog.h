@@ -22,6 +22,11 @@ struct ProductionTestSettings {
     // Empties the sensor's dead-pixel list before the grabs, so that no pixel is corrected in them;
     // the list then stays empty unless the operator agrees with the new one.
     bool clearSensorList = false;
+    // Images grabbed at each of the five integration times; with more than one, each image's name
+    // ends in its number (" 1" ...) and all of them are analysed.
+    int imagesPerIntegration = 1;
+    // What the ".dpx" file and the sensor's list count columns and rows from (the report counts from 0).
+    int listOrigin = 0;
 };
 
 // Opened modally from the scanner properties' "Production" button. The operator types the serial

@@ -36,6 +36,9 @@ public:
     {
         (void)count, (void)columns, (void)rows;
     }
+    // After the production test emptied the list for its grabs and the operator refused the new one:
+    // the list the emptying replaced, back in the sensor. A device that keeps nothing does nothing.
+    virtual void RestoreDeadPixels() { }
     // One raw 8-bit image of the whole imager written as a BMP file at `path` (replaced whole);
     // false when no image came.
     virtual bool GrabImageToBitmap(const std::u16string& path)

@@ -18,7 +18,8 @@
  * application (a QApplication), the driver shows its windows there: QuendaArm2 its hidden console
  * window ("QuendaArm Console"; closed by hand it only hides) and its joint-limits, battery and
  * probe-autodetect windows, QuendaArm its battery window (low battery only) and its open-port and
- * approach dialog ("QuendaArm - Reset dialog"). They are made by the first call on that thread,
+ * approach dialog ("QuendaArm - Reset dialog"); both the probe management ("Quenda Arm: Probes
+ * management", modal, from GestioneTastatori). They are made by the first call on that thread,
  * updated after every call and by the host's event loop, and destroyed when the library is
  * unloaded. AprePorta of QuendaArm runs its dialog modally; the approach dialog (a 2 s hold of
  * button 2) opens beside the polling, which goes on. Without a Qt application nothing is shown

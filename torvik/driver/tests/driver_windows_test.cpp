@@ -2,8 +2,10 @@
 #include "torvik/driver/tests/driver_fixture.h"
 
 #include "torvik/driver/console_windows.h"
+#include "torvik/driver/include/torvik_driver.h"
 #include "torvik/driver/reset_dialog.h"
 #include "torvik/link/torvik_settings.h"
+#include "torvik/wizard/app/probe_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace torvik {
 namespace {
@@ -271,6 +276,60 @@ TEST_F(Arm32, ApproachDialogOpensBesideTheWorkingPolls)
     EXPECT_EQ(arm32::pointQueue().size(), 1u) << "polling as before";
     driverApp().ExitInstance();
     QApplication::processEvents();
+}
+
+// GestioneTastatori with its gates passed: the probe management, modal, over the arm's profiles;
+// its Apply stores the chosen profile in the driver's store.
+TEST_F(DriverWindowsFixture, ProbeManagementOpensFromTheDriversCommand)
+{
+    start(true);
+    driverApp().serviceWindows();
+    ArmRecord r = tabRecord();
+    r.profileCount = 1;
+    connect(r);
+    GetProbeProfileRecord(0)->probeName = u"Ruby 4 mm";
+    int opened = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<wizard::tastatoriModal*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ++opened;
+        EXPECT_EQ(dialog->windowTitle(), "Quenda Arm: Probes management");
+        auto* combo = dialog->findChild<QComboBox*>("1104");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), 2) << "the factory calibration and the profile";
+        EXPECT_EQ(combo->itemText(1), "Ruby 4 mm");
+        combo->setCurrentIndex(1);
+        emit combo->activated(1); // as the user's choice
+        dialog->accept(); // "Apply"
+    });
+    EXPECT_EQ(standardGestioneTastatori(), 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(GetArmStatus()->currentProbe, 1);
+    EXPECT_EQ(ProfileReadInt(u"Tools", u"toolInUse", 0, GetArmStatus()->settingsStore), 1);
+}
+
+// As a host loads it: the first call on the application's thread makes the console frame, and
+// unloading the library takes its windows with it (their code leaves with the library).
+TEST_F(DriverWindowsFixture, TheLoadedLibrarysWindowsComeWithTheFirstCallAndLeaveWithIt)
+{
+    ::setenv("QUENDA_REGISTRY_DIR", folder_.c_str(), 1);
+    const std::string path = platform::nativePath(platform::executableFolder()) + "/QuendaArm2.so";
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    EXPECT_EQ(window(kConsoleFrameName), nullptr) << "nothing before the first call";
+    auto version = reinterpret_cast<int32_t (*)()>(::dlsym(library, "LeggeVersione"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), TORVIK_VERSION);
+    QWidget* frame = window(kConsoleFrameName);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    ::dlclose(library);
+    QApplication::processEvents();
+    const bool unloaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr;
+    ASSERT_TRUE(unloaded) << "the driver stays unloadable";
+    EXPECT_EQ(window(kConsoleFrameName), nullptr);
+    EXPECT_EQ(window(kBatteryWindowName), nullptr);
+    ::unsetenv("QUENDA_REGISTRY_DIR");
 }
 
 } // namespace
