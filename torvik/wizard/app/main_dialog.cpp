@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cmath>
@@ -318,6 +319,8 @@ void CTorvikWIZARDDlg::ResetArmDisplay()
     for (int id : {kCmdReference, kCmdCancelReference, kCmdProbes, kCmdPointAcquisition, kCmdBallBar, kCmdOptions})
         commands_[id]->setEnabled(false);
     label(1074)->hide();
+    delete tray_;
+    tray_ = nullptr;
 }
 
 void CTorvikWIZARDDlg::ShowLinkKind()
@@ -466,6 +469,15 @@ void CTorvikWIZARDDlg::OnConnect()
         commands_[id]->setEnabled(false);
     for (int id : {kCmdReference, kCmdCancelReference, kCmdProbes, kCmdPointAcquisition, kCmdBallBar})
         commands_[id]->setEnabled(true);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new QSystemTrayIcon(windowIcon(), this);
+        tray_->setToolTip(toQString(trayTipText(active.name, LoadLangString(kTextArmConnect))));
+        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                OnProbesManagement();
+        });
+        tray_->show();
+    }
     ShowCurrentProbe();
     const auto& thresholds = GetArmStatus()->batteryThresholds;
     battery_->setRange(int(thresholds[0]) - 1, int(thresholds[2]) + 1);

@@ -18,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSystemTrayIcon;
 class QTimer;
 
 namespace torvik::wizard {
@@ -109,6 +110,7 @@ private:
     QPushButton* connect_ = nullptr;
     QPushButton* disconnect_ = nullptr;
     QTimer* timer_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr; // while connected, where the desktop has a notification area
     CAutodetectDialog* autodetect_ = nullptr; // a child window: Qt deletes it with the dialog
 
     std::u16string tabPath_;

@@ -215,6 +215,8 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_EQ(report.box, c.box) << c.result;
         EXPECT_EQ(report.logLine, c.log) << c.result;
     }
+    EXPECT_EQ(trayTipText(u"4711", u"Arm connect"), u"QuendaArm WIZARD\n4711: Arm connect");
+    EXPECT_EQ(trayTipText(std::u16string(200, u'x'), u"Arm connect").size(), kTrayTipChars);
 }
 
 TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
