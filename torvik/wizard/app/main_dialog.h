@@ -12,6 +12,8 @@
 #include <string>
 
 class QAction;
+class QGridLayout;
+class QMenuBar;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -83,6 +85,10 @@ protected:
 
 private:
     void build();
+    void buildMenus(QMenuBar* menus);
+    void buildArmDisplay(QGridLayout* layout);
+    void buildButtons(QGridLayout* layout);
+    void buildInfo(QGridLayout* layout);
     QLabel* label(int id, const QString& text = {});
     void RelabelForLanguage();
     void ResetArmDisplay();
@@ -90,6 +96,11 @@ private:
     void ShowResetType();
     void loadTab();
     bool convertOldTab();
+    bool resetArm();
+    void showArmIdentity();
+    void enterConnectedState();
+    void openLogs();
+    void runAcquisition(bool ballBar);
     void startPolling();
     void stopPolling();
     void showBoards();
