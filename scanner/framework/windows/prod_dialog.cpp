@@ -96,12 +96,17 @@ void QD_ProdDialog::OnDetectDeadPixels()
     m_Detect->setEnabled(!m_Serial->text().isEmpty());
 }
 
+bool QD_ProdDialog::PrepareTestFolder(const std::u16string& base)
+{
+    m_TestFolder = ChildFolder(QD_GetHardwarePath(2), base);
+    return deadpixels::PrepareTestFolder(this, m_TestFolder);
+}
+
 bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& serial)
 {
     using namespace deadpixels;
     const std::u16string base = sensor + u"-" + serial;
-    m_TestFolder = ChildFolder(QD_GetHardwarePath(2), base);
-    if (!PrepareTestFolder(this, m_TestFolder))
+    if (!PrepareTestFolder(base))
         return false;
     std::error_code error;
 
