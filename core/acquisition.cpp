@@ -253,6 +253,7 @@ void CQDToolkitApp::ApplyAcquisitionSettings()
     m_Queues->method = m_Output.method = m_Method;
     m_Queues->positioningOneShot = QD_GetConfigPositioningOneShot();
     m_Output.sphereCentre = m_SphereCentre;
+    m_ScanningSoundOn = QD_GetConfigScanningSound();
 }
 
 void CQDToolkitApp::SetAcquisitionRunning(bool running)

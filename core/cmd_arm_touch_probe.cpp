@@ -2,18 +2,27 @@
 #include "core/cmd_arm_touch_probe.h"
 
 #include "core/dialog_arm_touch_probe_calibration.h"
+#include "core/sound_clips.h"
 #include "core/ui/dialog.h"
 #include "framework/geometry/qd_matrix.h"
 #include "platform/log.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
 CQD_CmdArmTouchProbe::CQD_CmdArmTouchProbe(std::u16string folder) : CQD_CmdDlg(u"ArmTouchProbe"), m_Folder(std::move(folder))
 {
+    m_Beeps[0] = core::ReadSoundFile(m_Folder, u"Beep1.wav");
+    m_Beeps[1] = core::ReadSoundFile(m_Folder, u"Beep2.wav");
+    m_Beeps[2] = core::ReadSoundFile(m_Folder, u"Beep3.wav");
 }
 
-CQD_CmdArmTouchProbe::~CQD_CmdArmTouchProbe() { DestroyWindow(); }
+CQD_CmdArmTouchProbe::~CQD_CmdArmTouchProbe()
+{
+    StopProbeSounds();
+    DestroyWindow();
+}
 
 int CQD_CmdArmTouchProbe::Run(CommandArguments* arguments)
 {
@@ -58,6 +67,8 @@ CQD_DialogArmTouchProbeCalibration* CQD_CmdArmTouchProbe::Window() const { retur
 void CQD_CmdArmTouchProbe::AddPoint(const double pose[16], bool sound)
 {
     platform::log("CQD_CmdArmTouchProbe::AddPoint, bSound=%u\n", unsigned(sound));
+    if (sound)
+        RequestSound(soundAddPoint);
     const int mode = calibrationMode & ~kModeFlagIgnored;
     if (mode != kModeByHole && mode != kModeBySphere)
         return;
@@ -74,17 +85,50 @@ void CQD_CmdArmTouchProbe::AddPoint(const double pose[16], bool sound)
     }
 }
 
-void CQD_CmdArmTouchProbe::DeleteLastPoint(bool)
+void CQD_CmdArmTouchProbe::DeleteLastPoint(bool sound)
 {
     CQD_DialogArmTouchProbeCalibration* window = Window();
-    if (window && window->DeleteLastPoint(false) && !ProbePositions.empty())
+    if (!window || !window->DeleteLastPoint(false))
+        return;
+    if (!ProbePositions.empty())
         ProbePositions.pop_back();
+    if (sound)
+        RequestSound(soundDeletePoint);
 }
 
 bool CQD_CmdArmTouchProbe::StartCalibration(int mode)
 {
     calibrationMode = mode;
+    StopProbeSounds();
+    // Set before the thread runs, so a stop right after the start still finds it running.
+    m_SoundRunning = 1;
+    m_SoundRequest = soundNone;
+    m_SoundThread = std::thread([this] { ProbeSoundThread(); });
     return true;
 }
 
-void CQD_CmdArmTouchProbe::StopProbeSounds() {}
+void CQD_CmdArmTouchProbe::StopProbeSounds()
+{
+    m_SoundRunning = 0;
+    if (m_SoundThread.joinable())
+        m_SoundThread.join();
+}
+
+void CQD_CmdArmTouchProbe::ProbeSoundThread()
+{
+    // The three sounds and the tones that stand in for a missing one.
+    static constexpr struct {
+        const char* log;
+        unsigned frequency;
+    } kSounds[3] = {{"SOUND_ADD_POINT\n", 1000}, {"SOUND_DELETE_POINT\n", 500}, {"SOUND_NEXT_STEP\n", 300}};
+    for (;;) {
+        const int request = m_SoundRequest.exchange(soundNone);
+        if (request >= soundAddPoint && request <= soundNextStep) {
+            platform::log("%s", kSounds[request - 1].log);
+            core::PlayClipOrTone(m_Beeps[request - 1], kSounds[request - 1].frequency, 10);
+        } else if (!m_SoundRunning) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}

@@ -6,9 +6,11 @@
 #include <QPointer>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CQD_DialogArmTouchProbeCalibration;
@@ -32,7 +34,11 @@ public:
     static constexpr int kModeBySphere = 8;
     static constexpr int kModeFlagIgnored = 0x1000;
 
-    // `folder`: the host executable's folder, ending with a separator.
+    // The probe sound thread's requests.
+    enum SoundRequest { soundNone = 0, soundAddPoint = 1, soundDeletePoint = 2, soundNextStep = 3 };
+
+    // `folder`: the host executable's folder, ending with a separator; Beep1.wav, Beep2.wav and
+    // Beep3.wav are read from it whole (each may be absent: a short tone sounds instead).
     explicit CQD_CmdArmTouchProbe(std::u16string folder);
     ~CQD_CmdArmTouchProbe() override;
 
@@ -45,12 +51,18 @@ public:
     void DestroyWindow();
 
     // The arm's pose (16 doubles, CQD_Matrix layout): recorded as X, Y, Z, A, B, C (radians) and listed
-    // in the window while a method runs.
+    // in the window while a method runs. With `sound` the add-point sound is requested (served while a
+    // method runs; a request made before is dropped when the next method starts).
     void AddPoint(const double pose[16], bool sound);
     // Withdraws the last position when the window lists one.
     void DeleteLastPoint(bool sound);
+    // Records positions in `mode` from now on and starts the probe sound thread.
     bool StartCalibration(int mode);
+    // The sound thread serves a pending request and ends; waits for it.
     void StopProbeSounds();
+    // Asks the sound thread for a sound (served within a few milliseconds while it runs).
+    void RequestSound(SoundRequest request) { m_SoundRequest = request; }
+    int PendingSound() const { return m_SoundRequest; }
 
     // The open window, null when none (or closing).
     CQD_DialogArmTouchProbeCalibration* Window() const;
@@ -62,7 +74,13 @@ public:
     std::vector<std::array<double, 6>> ProbePositions;
 
 private:
+    void ProbeSoundThread();
+
     std::u16string m_Folder;
+    std::vector<uint8_t> m_Beeps[3]; // add point, delete point, next step
+    std::atomic<int> m_SoundRunning{0};
+    std::atomic<int> m_SoundRequest{soundNone};
+    std::thread m_SoundThread;
     ProbeWindowLinks m_Links;
     QPointer<CQD_DialogArmTouchProbeCalibration> m_ProbeWindow; // cleared by Qt when the window is deleted
 };

@@ -316,6 +316,14 @@ void CQD_CmdPositioning::ProcessLine(const std::vector<uint16_t>& words, double 
     if (!running || words.empty() || !m_Window || !m_ScanFile)
         return;
     CQD_RWQStripe stripe(m_ScanFile.get(), words.size(), words.data(), temperature);
+    CQDToolkitApp& toolkit = app();
+    if (toolkit.ScanSoundDue(platform::tickCount64()))
+        if (const std::unique_ptr<CQD_ListPoint> raw = stripe.GetRawPoints(true, true); raw && raw->GetSize() > 0) {
+            double depth = 0;
+            for (size_t k = 0; k < raw->GetSize(); ++k)
+                depth += raw->GetAt(k)->y;
+            toolkit.PlayScanningDistanceSound(depth / double(raw->GetSize()));
+        }
     if (!m_FirstDisplay && m_LastDisplayedPosition.Distance(position) <= kDisplayDistance)
         return;
     m_FirstDisplay = false;

@@ -179,6 +179,8 @@ bool CQD_CmdScan::StartScan()
         if (!counters)
             toolkit.SendClientCallback(QD_CB_ARM_SCAN_STARTS, &frequency, sizeof frequency);
     }
+    // The queues and the client's line output follow this scan's method and machine.
+    toolkit.ApplyAcquisitionSettings();
     if (const core::ArmFunctions* arm = toolkit.HighLevelArm(); arm && arm->SetParameter) {
         int32_t value = int32_t(frequency);
         arm->SetParameter("AcquisitionFrequency", &value);

@@ -2,6 +2,7 @@
 #include "core/dialog_positioning.h"
 
 #include "core/generic_sensor.h"
+#include "core/sound_clips.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "core/ui/dialog_input.h"
@@ -143,6 +144,8 @@ CQD_DialogPositioning::CQD_DialogPositioning(QWidget* parent, CQD_CmdPositioning
     setWindowTitle(QStringLiteral("Positioning"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     buildControls();
+    m_StartSound = core::ReadSoundFile(app().HostFolder(), u"Beep1.wav");
+    m_StopSound = core::ReadSoundFile(app().HostFolder(), u"Beep2.wav");
     m_Timer = new QTimer(this);
     m_Timer->setInterval(kArmTimer);
     connect(m_Timer, &QTimer::timeout, this, [this] { onTimer(); });
@@ -242,6 +245,16 @@ void CQD_DialogPositioning::enable(std::initializer_list<int> ids, bool on)
     for (int id : ids)
         if (QWidget* c = Control(id))
             c->setEnabled(on);
+}
+
+void CQD_DialogPositioning::playSound(bool start)
+{
+    if (!armMode() || !QD_GetConfigBeepOnArmButton())
+        return;
+    if (start)
+        core::PlayClipOrTone(m_StartSound, 880, 5);
+    else
+        core::PlayClipOrTone(m_StopSound, 440, 5);
 }
 
 void CQD_DialogPositioning::setPressed(int id, bool pressed)
@@ -514,6 +527,7 @@ void CQD_DialogPositioning::Scan()
         return;
     m_AcquisitionRunning = true;
     setPressed(controlScan, true);
+    playSound(true);
     m_Timer->stop();
     enable({controlStop, controlPause}, true);
     setPressed(controlStop, false);
@@ -538,6 +552,7 @@ void CQD_DialogPositioning::Pause()
         return;
     m_AcquisitionRunning = false;
     m_Command->running = false;
+    playSound(false);
     setPressed(controlPause, true);
     setPressed(controlScan, false);
     setPressed(controlStop, false);
@@ -553,6 +568,7 @@ void CQD_DialogPositioning::Pause()
 void CQD_DialogPositioning::Stop()
 {
     if (m_AcquisitionRunning) {
+        playSound(false);
         m_AcquisitionRunning = false;
         m_Command->running = false;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CQD_CmdPositioning;
 class CQD_DialogViewPositioning;
@@ -102,6 +103,8 @@ private:
     void showHelp();
     void onTimer();
     void setPressed(int id, bool pressed);
+    // The start (Scan) or stop (Pause, Stop) sound, on an arm with BeepOnArmButton set only.
+    void playSound(bool start);
     void enable(std::initializer_list<int> ids, bool on);
     QString currentIndexName() const;
     int selectedIndex() const;
@@ -122,6 +125,7 @@ private:
     bool m_NoScan = true;
     bool m_AcquisitionRunning = false;
     bool m_ShiftUpdateDue = false;
+    std::vector<uint8_t> m_StartSound, m_StopSound; // Beep1.wav and Beep2.wav beside the host
     double m_Sigma = 0;
     double m_FormDefect = 0;
     double m_FormDefectWithoutNoise = 0;

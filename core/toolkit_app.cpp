@@ -119,6 +119,28 @@ CQDToolkitApp::CQDToolkitApp()
     CQD_Fusion::SetDataFolderSource(&QD_GetHardwarePath);
     m_HostFolder = platform::executableFolder();
     m_Sounds.load(m_HostFolder);
+    m_Output.onSensorPoints = [this](const std::vector<CQD_CameraPoint>& points) { PlayScanningDistanceSound(points); };
+}
+
+void CQDToolkitApp::PlayScanningDistanceSound(const std::vector<CQD_CameraPoint>& points)
+{
+    if (!m_ScanSound.Due(m_ScanningSoundOn, platform::tickCount64()) || points.empty() || !m_Calibration)
+        return;
+    double depth = 0;
+    for (const CQD_CameraPoint& p : points)
+        depth += p.y;
+    PlayScanningDistanceSound(depth / double(points.size()));
+}
+
+bool CQDToolkitApp::ScanSoundDue(uint64_t now)
+{
+    return m_Calibration && m_ScanSound.Due(m_ScanningSoundOn, now);
+}
+
+void CQDToolkitApp::PlayScanningDistanceSound(double meanDepth)
+{
+    // The intercepts of the near-depth and far-depth field-limit lines.
+    m_ScanSound.Play(m_Sounds, meanDepth, m_Calibration->m_FieldLimits[1], m_Calibration->m_FieldLimits[3]);
 }
 
 CQDToolkitApp::~CQDToolkitApp()

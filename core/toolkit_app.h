@@ -26,6 +26,7 @@ class CQD_CmdManager;
 class CQD_CmdPositioning;
 class CQD_CmdScan;
 class CQD_CmdSetup;
+class CQD_CameraPoint;
 class CQD_GenericSensor;
 class CQD_TouchProbes;
 struct QD_ProbeRecord;
@@ -67,6 +68,12 @@ public:
     CQD_GenericSensor* Sensor() const { return m_Sensor.get(); }
     CQD_Calibration* Calibration() const { return m_Calibration; }
     const core::SoundClips& Sounds() const { return m_Sounds; }
+    // The scan-distance sound of a line's sensor points (with the ScanningSound setting on, at most one
+    // every 100 ms): the clip for their mean depth within the calibration's field.
+    void PlayScanningDistanceSound(const std::vector<CQD_CameraPoint>& points);
+    // The same for a depth already averaged; call only when the quiet time is over (ScanSoundDue).
+    void PlayScanningDistanceSound(double meanDepth);
+    bool ScanSoundDue(uint64_t now);
     const std::u16string& HostFolder() const { return m_HostFolder; }
 
     // Acquisition control.
@@ -226,7 +233,7 @@ public:
     bool PoseFromAxes(const double axes[6], CQD_Matrix& pose) { return poseFromAxes(axes, pose); }
     // The next line passes the step filter of the XYZ output.
     void MarkFirstLine() { m_Output.firstLine = true; }
-    // The queues and the XYZ output take the settings in force for an acquisition.
+    // The queues, the XYZ output and the scan-distance sound take the settings in force for an acquisition.
     void ApplyAcquisitionSettings();
     void PresetCountersAtBegin();
     // The arm of the high-level path, when it is loaded and ready; none at low level.
@@ -337,6 +344,8 @@ private:
     std::map<std::u16string, int32_t> m_ReportedToolpathCounts;
     std::u16string m_HostFolder;
     core::SoundClips m_Sounds;
+    core::ScanDistanceSound m_ScanSound;
+    bool m_ScanningSoundOn = false; // the ScanningSound setting, read when an acquisition's settings apply
     bool m_ScanLocked = false;
     bool m_ScanLockedWhileRunning = false;
     bool m_VideoSetupLocked = false;

@@ -4,6 +4,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,45 @@ bool playSoundFromMemory(const uint8_t* data, size_t size)
     if (!data || soundTurnedOff())
         return false;
     return player().play(std::vector<uint8_t>(data, data + size));
+}
+
+std::vector<uint8_t> toneWave(unsigned frequency, unsigned milliseconds)
+{
+    constexpr uint32_t kRate = 22050;
+    const uint32_t frames = uint32_t(uint64_t(kRate) * milliseconds / 1000);
+    const uint32_t dataBytes = 2 * frames;
+    std::vector<uint8_t> image(44 + dataBytes);
+    auto put16 = [&](size_t at, uint16_t v) { image[at] = uint8_t(v), image[at + 1] = uint8_t(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            image[at + size_t(k)] = uint8_t(v >> (8 * k));
+    };
+    std::memcpy(image.data(), "RIFF", 4);
+    put32(4, 36 + dataBytes);
+    std::memcpy(image.data() + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, kFormatPcm);
+    put16(22, 1);
+    put32(24, kRate);
+    put32(28, 2 * kRate);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(image.data() + 36, "data", 4);
+    put32(40, dataBytes);
+    constexpr double kTwoPi = 6.283185307179586;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const double s = 12000.0 * std::sin(kTwoPi * frequency * i / kRate);
+        put16(44 + 2 * size_t(i), uint16_t(int16_t(std::lround(s))));
+    }
+    return image;
+}
+
+bool playTone(unsigned frequency, unsigned milliseconds)
+{
+    if (soundTurnedOff())
+        return false;
+    const std::vector<uint8_t> image = toneWave(frequency, milliseconds);
+    return playSoundFromMemory(image.data(), image.size());
 }
 
 void stopSound()

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,11 @@ std::optional<WaveImage> parseWave(const uint8_t* data, size_t size);
 // playing. False when the image is not playable PCM, no audio device could be opened,
 // or sound is turned off (QUENDA_SOUND=off, for test runs and headless hosts).
 bool playSoundFromMemory(const uint8_t* data, size_t size);
+
+// The WAV image (16-bit mono PCM at 22,050 Hz) of a sine tone: the system beep's stand-in.
+std::vector<uint8_t> toneWave(unsigned frequency, unsigned milliseconds);
+// Plays that tone as playSoundFromMemory plays an image (and is as silent with QUENDA_SOUND=off).
+bool playTone(unsigned frequency, unsigned milliseconds);
 
 // Stops the sound playing, if any, and waits until its device is released.
 void stopSound();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +212,27 @@ TEST(ScanSounds, DepthSelectsTheClipAtTheBoundaries)
     clips.load(u"/nonexistent-folder");
     EXPECT_TRUE(clips.clip(core::ScanSound::High).empty());
     clips.play(core::ScanSound::High); // nothing to play, nothing happens
+    // A field without depth, or no depth at all, plays nothing.
+    EXPECT_EQ(core::soundForDepth(150.0, 100.0, 100.0), std::nullopt);
+    EXPECT_EQ(core::soundForDepth(std::nan(""), 100.0, 200.0), std::nullopt);
+}
+
+TEST(ScanSounds, AtMostOneSoundEveryHundredMilliseconds)
+{
+    core::ScanDistanceSound sound;
+    const struct {
+        bool enabled;
+        uint64_t now;
+        bool due;
+    } steps[] = {
+        {false, 5000, false}, // the setting off: nothing, no stamp
+        {true, 5000, true},   {true, 5050, false}, {true, 5100, false}, // 100 ms or less: quiet
+        {true, 5101, true},   {false, 5300, false}, {true, 5300, true},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(sound.Due(s.enabled, s.now), s.due) << s.now;
+    core::SoundClips none;
+    EXPECT_EQ(sound.Play(none, 190.0, 100.0, 200.0), core::ScanSound::Low);
 }
 
 } // namespace

@@ -201,6 +201,8 @@ LaserLineProfile* CQD_EcuSensor::DecodeProfile(const uint16_t* words, size_t cou
     record->wordCount = points > 0 ? static_cast<uint32_t>(outCount) : 0;
     record->pointCount = points;
     record->pointCount2 = points;
+    // The video set-up shows a line by its valid points: every decoded point is one.
+    record->validPointCount = points;
     record->pluginValue = extraWords;
     record->meanWidth = ended && endCount != 0 ? static_cast<double>(sum) / endCount : 0.0;
     profileFilter_.Filter(record->words, record->wordCount);

@@ -69,4 +69,16 @@ void serveStripes(BriselUnit& unit)
     };
 }
 
+void servePellixStripes(BriselUnit& unit)
+{
+    unit.head[1][53] = kStripeTemperatureByte;
+    auto launches = std::make_shared<uint32_t>(0);
+    unit.onTrigger = [launches](BriselUnit& u, uint8_t, uint8_t imager, uint8_t) {
+        if (imager != 1)
+            return;
+        u.fifos[0].push_back(stripeFrame(++*launches, 0));
+        ++u.pendingEvents;
+    };
+}
+
 } // namespace briselsim

@@ -1,4 +1,4 @@
-// The laser stripe the simulated Brisel unit sees: each software trigger of both imagers becomes two processed frames.
+// The laser stripe the simulated Brisel and PellixII units see: each software trigger becomes the processed frames of a stripe.
 #pragma once
 
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
@@ -33,5 +33,8 @@ inline constexpr uint8_t kStripeTemperatureByte = 68;
 // Makes `unit` answer each software trigger of both imagers with the frames of the next stripe and
 // its processed-image event. Triggers of one imager (raw grabs) are left alone.
 void serveStripes(BriselUnit& unit);
+// The PellixII unit (one imager): each software launch of imager 1 answers with imager A's frame of the
+// next stripe (a valid PellixII processed frame: no identity bit, statistics, all lines useful) and its event.
+void servePellixStripes(BriselUnit& unit);
 
 } // namespace briselsim

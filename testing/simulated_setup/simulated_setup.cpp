@@ -80,6 +80,15 @@ std::unique_ptr<CQD_Calibration> makeBriselCalibration()
     return c;
 }
 
+std::unique_ptr<CQD_Calibration> makePellixCalibration()
+{
+    auto c = calibration_test::MakeSingleCell(briselMap(), {0, 1024, 0, 1279}, u"PellixII P2-120");
+    c->m_ModelNumber = 8;
+    c->m_Family = CQD_String(u"PXII");
+    ApplyBuiltInVideoDefaults(8, c->m_VideoDefaults);
+    return c;
+}
+
 SimulatedSetup::SimulatedSetup() : m_Root(makeTemporaryFolder())
 {
     const std::filesystem::path user = m_Root / "settings", machine = m_Root / "machine-settings";
@@ -157,16 +166,39 @@ bool SimulatedSetup::writeHarlenCalibration(const std::string& fileName)
     return ReadCalibrationFile(readBack, name, false);
 }
 
-bool SimulatedSetup::writeBriselCalibration(const std::string& fileName)
+namespace {
+
+// A USB head's model file: no software filter and a wide exposure tolerance (every simulated point kept).
+bool wideModelFile(const char* file)
 {
-    const std::string modelFile = (std::filesystem::path(dataFolder(0)) / "BR60.ini").string();
+    const std::string modelFile = (std::filesystem::path(dataFolder(0)) / file).string();
     const std::u16string filter = u"1.0", tolerance = u"12";
     for (const char16_t* key : {u"DefaultMINExposureTolerance", u"DefaultMAXExposureTolerance"})
         if (!platform::writeProfileString(u"VIDEOSETUP", key, &tolerance, modelFile))
             return false;
-    if (!platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter, modelFile))
+    return platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter, modelFile);
+}
+
+} // namespace
+
+bool SimulatedSetup::writeBriselCalibration(const std::string& fileName)
+{
+    if (!wideModelFile("BR60.ini"))
         return false;
     auto made = makeBriselCalibration();
+    const CQD_String name(platform::fromUtf8(fileName));
+    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
+        return false;
+    m_CalibrationName = fileName;
+    CQD_Calibration readBack;
+    return ReadCalibrationFile(readBack, name, false);
+}
+
+bool SimulatedSetup::writePellixCalibration(const std::string& fileName)
+{
+    if (!wideModelFile("P2-120.ini"))
+        return false;
+    auto made = makePellixCalibration();
     const CQD_String name(platform::fromUtf8(fileName));
     if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
         return false;

@@ -25,6 +25,8 @@ std::unique_ptr<CQD_Calibration> makeHarlenCalibration(int32_t serial = 123);
 // line to line.
 const calibration_test::CellMap& briselMap();
 std::unique_ptr<CQD_Calibration> makeBriselCalibration();
+// The PellixII P2-120's (model 8, one imager): the Brisel head's map over the same 1,280 x 1,024 imager.
+std::unique_ptr<CQD_Calibration> makePellixCalibration();
 
 class SimulatedSetup {
 public:
@@ -50,6 +52,8 @@ public:
     // The Brisel plug-in's: its calibration made current, its model file's software filter off and its
     // exposure tolerance wide (every simulated point kept).
     bool writeBriselCalibration(const std::string& fileName = "Brisel-sim.cal");
+    // The same for the PellixII plug-in (a P2-120).
+    bool writePellixCalibration(const std::string& fileName = "PellixII-sim.cal");
     // Writes a machine description of the simulated arm ("Simulateur") and makes it current.
     bool writeArmMachine(const std::string& fileName = "simulated-arm.par");
 

@@ -128,6 +128,8 @@ public:
             refreshAutodetect(console->autodetectWindow());
     }
 
+    bool onItsThread() const override { return QThread::currentThread() == thread_; }
+
     void closeConsole() override
     {
         if (!frame_)
@@ -262,6 +264,7 @@ private:
     }
 
     CTorvikDLLApp& app_;
+    QThread* thread_ = QThread::currentThread(); // the application's, where the windows live
     QPointer<ConsoleFrame> frame_;
     QPointer<StatusWindow> limits_, battery_, autodetect_;
     QTimer* timer_ = nullptr; // the frame's

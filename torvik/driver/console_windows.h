@@ -37,6 +37,8 @@ public:
     virtual void refresh() = 0;
     // The library is unloading: the frame is destroyed, not hidden.
     virtual void closeConsole() = 0;
+    // Whether the calling thread is the windows' own.
+    virtual bool onItsThread() const = 0;
 };
 
 // The windows, when the calling thread is the host's Qt application thread; null otherwise.

@@ -173,7 +173,6 @@ void CTorvikDLLApp::ExitInstance()
         setArmHost(nullptr);
     }
     initDone_ = false;
-    windowsTried_ = false;
 }
 
 void CTorvikDLLApp::timerLoop()
@@ -241,15 +240,17 @@ void CTorvikDLLApp::serviceWindows()
 {
     if (!initDone_)
         return;
-    if (!windowsTried_) {
-        windowsTried_ = true;
-        windows_ = OpenDriverWindows(*this);
-        if (windows_)
-            InstallProbeManagementDialog(*this);
-        if (windows_ && !console_)
+    if (!windows_) {
+        windows_ = OpenDriverWindows(*this); // null off the application's thread or without one
+        if (!windows_)
+            return;
+        InstallProbeManagementDialog(*this);
+        if (!console_)
             InstallResetDialogs(); // QuendaArm's open-port and approach dialogs on screen
     }
-    if (windows_)
+    // A host may also call from another thread (a plug-in's polling thread): the windows are
+    // touched on their own thread only.
+    if (windows_->onItsThread())
         windows_->refresh();
 }
 

@@ -55,7 +55,7 @@ public:
     void acceptAutodetect();
     void cancelAutodetect();
     // Makes the windows on the host's Qt application thread and refreshes them; nothing on another
-    // thread or without a Qt application. Called after every export, without the driver's lock.
+    // thread or without a Qt application. Called around every export, without the driver's lock.
     void serviceWindows();
 
     // The probe-management command (32772): its checks, then the dialog, which the driver's
@@ -86,7 +86,6 @@ private:
     std::unique_ptr<DriverConsole> console_;
     BatteryWindow battery32_;
     std::unique_ptr<DriverWindows> windows_; // on the host's Qt application thread
-    bool windowsTried_ = false;
     bool initDone_ = false;
     bool probeManagementOpen_ = false;
     DialogHandler probeManagementDialog_;

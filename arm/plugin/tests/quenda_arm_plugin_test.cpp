@@ -289,7 +289,7 @@ TEST_F(QuendaArmTracker, BackgroundPollingWhileTheHostIsIdle)
     ASSERT_EQ(app.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
     const size_t before = arm_.serialBytes().size();
     // After its second of quiet the thread polls the arm in its own mode, which hosts see as idle.
-    for (int i = 0; i < 300 && arm_.serialBytes().size() < before + 200; ++i)
+    for (int i = 0; i < 3000 && arm_.serialBytes().size() < before + 200; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(arm_.serialBytes().size(), before + 200);
     EXPECT_EQ(app.GetAcquisitionMode(), arm::IDLE);

@@ -5,11 +5,16 @@
 #include "core/dialog_arm_touch_probe_calibration.h"
 #include "core/include/quenda_core.h"
 #include "framework/calibration/tests/sphere_scene.h"
+#include "platform/log.h"
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -260,6 +265,52 @@ TEST_F(ProbeExports, RecordsHandedOverAndReadBack)
     EXPECT_FALSE(QD_ProbeGetCalibration(1, &record));
     ASSERT_TRUE(QD_ProbeGetCalibration(0, &record));
     EXPECT_STREQ(record.name, "Only");
+}
+
+// The probe sounds are served by their own thread while a method runs, in the order asked (sound is
+// off in the tests: the log lines show what was served).
+TEST_F(ProbeExports, SoundsAreServedWhileAMethodRuns)
+{
+    std::mutex lock;
+    std::string log;
+    const int tee = platform::addLogTee([&](std::string_view line) {
+        std::lock_guard<std::mutex> hold(lock);
+        log += line;
+    });
+    auto served = [&](const char* line) {
+        // Waits for the thread (a generous bound, never a margin the test depends on).
+        for (int waited = 0; waited < 10000; ++waited) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (log.find(line) != std::string::npos)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // Shown: an idle window takes positions (and their sound requests) without recording them.
+    const QD_ProbeRecord record = Record("Shown", kBall);
+    ASSERT_TRUE(QD_ProbeOpenCalibrationWindow(&record, 1, 1, kReference, 0, nullptr));
+    CQD_CmdArmTouchProbe* command = app().ArmTouchProbeCommand();
+    std::mt19937 rng(5);
+    ASSERT_TRUE(QD_ProbeAddPosition(PoseWithBall(kCentre, rng).data(), 1));
+    EXPECT_EQ(command->PendingSound(), CQD_CmdArmTouchProbe::soundAddPoint) << "no method runs: not served";
+    ASSERT_TRUE(QD_ProbeCalibrationBegin(2));
+    EXPECT_EQ(command->PendingSound(), CQD_CmdArmTouchProbe::soundNone) << "the start drops the old request";
+    ASSERT_TRUE(QD_ProbeAddPosition(PoseWithBall(kCentre, rng).data(), 1));
+    EXPECT_TRUE(served("SOUND_ADD_POINT\n"));
+    ASSERT_TRUE(QD_ProbeDelLastPosition(1));
+    EXPECT_TRUE(served("SOUND_DELETE_POINT\n"));
+    for (int k = 0; k < 10; ++k)
+        ASSERT_TRUE(QD_ProbeAddPosition(PoseWithBall(kCentre, rng).data(), 0));
+    ASSERT_TRUE(QD_ProbeCalibrationEnd());
+    // The thread has ended with the method: a request now waits.
+    command->RequestSound(CQD_CmdArmTouchProbe::soundNextStep);
+    EXPECT_EQ(command->PendingSound(), CQD_CmdArmTouchProbe::soundNextStep);
+    platform::removeLogTee(tee);
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(log.find("SOUND_NEXT_STEP"), std::string::npos);
 }
 
 } // namespace

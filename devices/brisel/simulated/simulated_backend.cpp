@@ -10,8 +10,10 @@ const bool installed = [] {
         // Lives as long as the process: the device object may be used until the library unloads.
         static briselsim::BriselUnit* unit = [] {
             auto* made = new briselsim::BriselUnit();
-#if !BRISEL_BUILD_PELLIXII
-            // A host scanning through the plug-in sees a laser stripe on both imagers.
+            // A host scanning through the plug-in sees a laser stripe (on imager A of the Brisel head).
+#if BRISEL_BUILD_PELLIXII
+            briselsim::servePellixStripes(*made);
+#else
             briselsim::serveStripes(*made);
 #endif
             return made;

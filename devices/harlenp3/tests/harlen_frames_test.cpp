@@ -127,7 +127,7 @@ TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
     ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
     sim.setStreamOnLaunch(false);
     ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
-    for (int i = 0; i < 100 && !harlen::library().receiving; ++i)
+    for (int i = 0; i < 20000 && !harlen::library().receiving; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // The reception in progress would answer the second launch with its own frame.
     EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1);

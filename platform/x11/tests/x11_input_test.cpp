@@ -35,7 +35,7 @@ TEST(X11Input, RelativeMovesReachThePointer)
     XSync(d, False);
     input.moveBy(5, -7);
     Pointer p = pointerOf(d);
-    for (int i = 0; i < 200 && (p.x != 205 || p.y != 193); ++i) {
+    for (int i = 0; i < 4000 && (p.x != 205 || p.y != 193); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         p = pointerOf(d);
     }

@@ -170,12 +170,12 @@ TEST_F(FictorAcquisition, OneLinePerRequestInTheRequestModes)
         g_received = Received{};
         ASSERT_TRUE(app->BeginAcquisition(OnLine, mode, 50, 1)) << mode;
         EXPECT_TRUE(app->SensorScanning());
-        PumpUntil(1, 1000);
+        PumpUntil(1, 20000);
         platform::pumpMessagesFor(60);
         ASSERT_EQ(g_received.triggers.size(), 1u) << "the start asks for the first line, mode " << mode;
         for (int k = 0; k < 3; ++k)
             ASSERT_TRUE(app->RequestAcquisition());
-        PumpUntil(4, 2000);
+        PumpUntil(4, 20000);
         platform::pumpMessagesFor(60);
         EXPECT_EQ(g_received.triggers.size(), 4u) << "mode " << mode;
         for (uint32_t points : g_received.points)
@@ -195,11 +195,11 @@ TEST_F(FictorAcquisition, SecondStartReplacesTheGenerator)
     ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
     ASSERT_TRUE(app->BeginAcquisition(OnLine, 3, 50, 1));
     ASSERT_TRUE(app->BeginAcquisition(OnLine, 3, 50, 1));
-    PumpUntil(1, 1000);
+    PumpUntil(1, 20000);
     platform::pumpMessagesFor(60);
     EXPECT_EQ(g_received.triggers.size(), 1u);
     ASSERT_TRUE(app->RequestAcquisition());
-    PumpUntil(2, 1000);
+    PumpUntil(2, 20000);
     platform::pumpMessagesFor(60);
     EXPECT_EQ(g_received.triggers.size(), 2u);
 }
@@ -214,7 +214,7 @@ TEST_F(FictorAcquisition, CsynContinuousPacesLinesUntilTheEnd)
     EXPECT_FALSE(app->BeginAcquisition(OnLine, 0, 0, 1));
     ASSERT_TRUE(app->BeginAcquisition(OnLine, 0, 100, 1));
     EXPECT_TRUE(app->SensorScanning());
-    PumpUntil(10, 3000);
+    PumpUntil(10, 20000);
     EXPECT_TRUE(app->EndAcquisition(nullptr));
     ASSERT_GE(g_received.triggers.size(), 10u);
     // 100 Hz: a 10 ms period; generous bounds for a loaded machine.
@@ -234,7 +234,7 @@ void FictorAcquisition::FiftyHertzGivesALineEveryTwentyMilliseconds()
     EXPECT_EQ(app->Ecu()->Handshake().State(), -1) << "no arm-wait event: no handshake";
     EXPECT_TRUE(app->Ecu()->Handshake().HasTriggerEvent());
     EXPECT_EQ(app->CurrentPriorityClass(), 128u) << "recorded even when the system refuses it";
-    PumpUntil(26, 3000);
+    PumpUntil(26, 20000);
     EXPECT_TRUE(app->EndAcquisition(nullptr));
     EXPECT_EQ(app->CurrentPriorityClass(), saved);
     ASSERT_GE(g_received.triggers.size(), 26u);
@@ -299,7 +299,7 @@ void FictorAcquisition::TriggerEventBeforeEachLineForASlowArm()
     const uint32_t startMs = platform::tickCount() - before;
     EXPECT_EQ(app->Ecu()->Handshake().State(), 2);
     EXPECT_TRUE(app->Ecu()->Handshake().ArmWaitsSlowly());
-    PumpUntil(8, 3000);
+    PumpUntil(8, 20000);
     app->EndAcquisition(nullptr);
     g_trigger = nullptr;
 

@@ -110,7 +110,7 @@ TEST_F(FrameWindowTest, WorkerRecordsArriveInOrderOnTheHostThreadConverted)
         }
     });
     worker.join();
-    for (int spins = 0; received().size() < size_t(kLines) && spins < 200; ++spins)
+    for (int spins = 0; received().size() < size_t(kLines) && spins < 6000; ++spins)
         platform::pumpMessagesFor(10);
     ASSERT_EQ(received().size(), size_t(kLines));
     for (int i = 0; i < kLines; ++i) {

@@ -385,7 +385,7 @@ void CQD_DialogVideoSetup::UpdateStatistics(const CQD_ListLC* points, const Vide
     if (sums.TakeStatus(m_StatusFormat.toStdString(), platform::tickCount(), text)) {
         static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdString(text));
         if (Check(idAutomatic)->isChecked() && Dev())
-            Slider(idIntegrationBar)->setValue(Dev()->GetIntegrationTimeIndex());
+            Slider(idIntegrationBar)->setValue(Dev()->GetIntegrationTimeIndex() / IntegrationStep());
     }
     if (m_Camera)
         m_Camera->SetPoints(points, m_Production);

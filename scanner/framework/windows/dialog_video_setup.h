@@ -112,6 +112,9 @@ public:
     void OnWatchdog();
 
 protected:
+    // The record's integration value per step of the integration trackbar (the trackbar shows the
+    // value divided by it): 1 here; a sensor line whose record holds twice its unit's index says 2.
+    virtual int IntegrationStep() const { return 1; }
     // The plug-in's current record, and its device object, asked at each use: it goes when the
     // sensor is closed.
     const VideoParameters& Record() const;

@@ -136,7 +136,8 @@ void CQD_DialogVideoSetup::OnThresholdEdited()
 void CQD_DialogVideoSetup::OnIntegrationScroll(int action)
 {
     QAbstractSlider* bar = Slider(idIntegrationBar);
-    const int current = Record().IntegrationTime;
+    const int step = IntegrationStep();
+    const int current = Record().IntegrationTime / step;
     int next = current;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: next = current - 1; break;
@@ -146,13 +147,14 @@ void CQD_DialogVideoSetup::OnIntegrationScroll(int action)
     case QAbstractSlider::SliderMove: next = bar->sliderPosition(); break;
     default: return;
     }
-    next = std::clamp(next, 0, 16);
+    next = std::clamp(next, bar->minimum(), bar->maximum());
     if (next == current)
         return;
-    StoreField(fIntegration, [next](VideoParameters& p) { p.IntegrationTime = uint8_t(next); });
+    const uint8_t value = uint8_t(next * step);
+    StoreField(fIntegration, [value](VideoParameters& p) { p.IntegrationTime = value; });
     bar->setSliderPosition(next);
     if (Dev()) {
-        Dev()->SetIntegrationTimeIndex(uint8_t(next));
+        Dev()->SetIntegrationTimeIndex(value);
         SelectCustomPreset(false);
         m_Application.NotifyNewFrequencies();
     }
@@ -213,7 +215,7 @@ void CQD_DialogVideoSetup::UpdateAqcState()
     if (!automatic && Dev()) {
         const uint8_t index = Dev()->GetIntegrationTimeIndex();
         StoreField(fIntegration, [index](VideoParameters& p) { p.IntegrationTime = index; });
-        Slider(idIntegrationBar)->setValue(index);
+        Slider(idIntegrationBar)->setValue(index / IntegrationStep());
     }
 }
 
@@ -281,7 +283,7 @@ void CQD_DialogVideoSetup::PutRecordIntoControls()
     m_ThresholdText = QString::number(p.LUTThreshold);
     Slider(idThresholdBar)->setValue(p.LUTThreshold);
     Edit(idThresholdEdit)->setText(m_ThresholdText);
-    Slider(idIntegrationBar)->setValue(p.IntegrationTime);
+    Slider(idIntegrationBar)->setValue(p.IntegrationTime / IntegrationStep());
     static_cast<QGroupBox*>(Control(idAqcGroup))
         ->setTitle(p.AdvancedAQC ? QStringLiteral("AQC *") : QStringLiteral("AQC"));
     Slider(idAqcBar)->setValue(p.AQC);

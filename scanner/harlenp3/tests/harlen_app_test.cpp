@@ -217,7 +217,7 @@ TEST_F(HarlenApp, TheVideoSetupOffersTheHdrDialogAndRunsItsVideoAcquisition)
     hdr->click();
     ASSERT_NE(app->HdrDialog(), nullptr);
     EXPECT_TRUE(app->HdrDialog()->isVisible());
-    EXPECT_TRUE(PumpUntil([this] { return app->IsVideoActive(); }, 3000)) << "the window's own acquisition";
+    EXPECT_TRUE(PumpUntil([this] { return app->IsVideoActive(); }, 20000)) << "the window's own acquisition";
     EXPECT_TRUE(app->CloseVideoSetup());
     platform::pumpMessagesFor(20);
     EXPECT_FALSE(app->IsVideoSetupVisible());

@@ -1,7 +1,7 @@
 // The machine driver's installation on the control unit and the machine-control slots.
 #include "scanner/pxs/app/cmd_driver.h"
 
-#include "scanner/pxs/app/dialog_init_machine.h"
+#include "scanner/pxs/app/dialog_unit_progress.h"
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/app/unit_software.h"
 

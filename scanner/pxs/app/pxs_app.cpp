@@ -1,6 +1,7 @@
 // CQDPXSApp: start-up, the control unit's service, its video settings, sensor state and parameters.
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/app/cmd_driver.h"
+#include "scanner/pxs/app/pxs_video_setup.h"
 #include "scanner/pxs/app/pxs_window_device.h"
 
 #include "core/ui/trace_log.h"
@@ -95,7 +96,7 @@ CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
     TraceLog(u"<CQDPXSApp INFO> build virtual sensor QDPXS ...\n");
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakePxsVideoSetupDialogFactory(*this))));
     CommandManager().AddCommand(std::make_unique<CQD_CmdDriver>(*this));
 }
 

@@ -107,6 +107,12 @@ public:
     void PropertiesWindow(void* parent) override;
     // The framework's windows drive the unit through this; null without a link.
     ScannerDevice* Device() override;
+    // The video set-up's own acquisition (the one-shot video mode) and whether any mode runs.
+    void StartVideoAcquisition() override { RequestOneShotMode(0, 1, true); }
+    bool AcquisitionRunning() override
+    {
+        return IsVideoAcquisitionRunning() || IsAcquisitionRunning() || IsTriggeredAcquisitionRunning();
+    }
     // The production test over `parent`, modal.
     void RunProductionDialog(QWidget* parent) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
@@ -153,6 +159,12 @@ public:
     };
     void SetInstallTimings(const InstallTimings& timings) { m_InstallTimings = timings; }
     const InstallTimings& Timings() const { return m_InstallTimings; }
+    // The unit software update's progress window, as the last update left it (maximum 0: none ran).
+    struct UnitProgress {
+        int maximum = 0;
+        int position = 0;
+    };
+    const UnitProgress& LastUnitProgress() const { return m_LastUnitProgress; }
     // Lets the thread's messages run until the link's file exchange ended (bounded).
     bool WaitForFileTransfer();
 
@@ -215,6 +227,7 @@ private:
     double m_AutoVideoDelta = 0.0;
     bool m_AutoVideoSettings = false;
     InstallTimings m_InstallTimings;
+    UnitProgress m_LastUnitProgress;
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_ClientWindow = nullptr;

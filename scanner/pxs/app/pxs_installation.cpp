@@ -1,6 +1,7 @@
 // CQDPXSApp installation of the unit's software: the program offered to the unit, the unit's own
 // start-up files put back, and the program and bitstream sent with their checksums logged.
 #include "scanner/pxs/app/pxs_app.h"
+#include "scanner/pxs/app/dialog_unit_progress.h"
 #include "scanner/pxs/app/unit_software.h"
 
 #include "core/ui/trace_log.h"
@@ -154,7 +155,16 @@ bool CQDPXSApp::InstallUnitSoftware()
     for (const std::string& name : pxs::FilesOfFolder(folder.string(), pxs::kBitstreamName, ""))
         if (name.size() == std::strlen(pxs::kBitstreamName))
             files.push_back(name);
+    // The bar: one step to start, one a file.
+    auto progress = std::make_unique<CQD_DialogInitEcu>(MainWindow(), int(files.size()) + 1);
+    progress->show();
+    progress->raise();
+    progress->repaint();
+    int position = 1;
+    progress->SetProgress(position);
+    m_LastUnitProgress = {progress->Maximum(), progress->Position()};
     for (const std::string& name : files) {
+        ++position;
         const std::string local = (folder / name).string();
         uint32_t crc = 0;
         uint64_t size = 0;
@@ -167,6 +177,8 @@ bool CQDPXSApp::InstallUnitSoftware()
         TraceLog(u"InstallUnitSoftware: %hs -> %hs, %llu bytes, CRC-32 %08X%ls\n", local.c_str(), remote.c_str(),
                  static_cast<unsigned long long>(size), crc, sent ? u"" : u" (not sent)");
         platform::sleepMs(m_InstallTimings.perFileMs);
+        progress->SetProgress(position);
+        m_LastUnitProgress.position = progress->Position();
         if (!m_Ecu)
             return false;
     }
@@ -175,6 +187,7 @@ bool CQDPXSApp::InstallUnitSoftware()
     WaitForFileTransfer();
     platform::sleepMs(m_InstallTimings.beforeCloseMs);
     // The unit's loop restarts with the new program before it answers again.
+    progress->ShowSecondBitmap();
     ReconnectAfter(m_InstallTimings.unitRestartMs, true);
     return m_Ecu != nullptr;
 }

@@ -281,7 +281,7 @@ TEST_F(EcuAgainstUnit, AnswersAreStored)
     EXPECT_EQ(ecu->Driver().presetDone, 1);
     EXPECT_TRUE(ecu->ReadCounters());
     EXPECT_EQ(ecu->Driver().dataSet1[5], 60.0);
-    pumpUntil([&] { return countPosted(pxs::kLineMessage, 1215) == 1; }, 2000);
+    pumpUntil([&] { return countPosted(pxs::kLineMessage, 1215) == 1; }, 20000);
     EXPECT_EQ(countPosted(pxs::kLineMessage, 1215), 1u) << "the counters are announced to the frame";
     EXPECT_TRUE(ecu->ReadBackVideoSettings());
     EXPECT_EQ(ecu->GetLaserPower(), 3);

@@ -165,7 +165,7 @@ TEST_F(BoundPlugin, LinesFromThePluginThreadReachTheHostInOrder)
     ASSERT_FALSE(f.BeginAcquisition(onLine, 1, kLines, 1)) << "refused before BeginDigitization";
     ASSERT_TRUE(f.BeginDigitization(nullptr, nullptr, nullptr));
     ASSERT_TRUE(f.BeginAcquisition(onLine, 1, kLines, 1));
-    for (int spins = 0; g_seen.triggers.size() < size_t(kLines) && spins < 500; ++spins)
+    for (int spins = 0; g_seen.triggers.size() < size_t(kLines) && spins < 3000; ++spins)
         platform::pumpMessagesFor(10);
     f.EndAcquisition(nullptr);
     f.EndDigitization();

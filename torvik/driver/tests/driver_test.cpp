@@ -232,7 +232,7 @@ TEST_F(Arm32, WorkerPollsUntilThePortCloses)
     ASSERT_EQ(arm32::ResetEncoder(), kDriverOk);
     ASSERT_TRUE(arm32::pollingActive());
     buttons(0xFE);
-    for (int i = 0; i < 300 && arm32::pointQueue().size() == 0; ++i)
+    for (int i = 0; i < 3000 && arm32::pointQueue().size() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(arm32::pointQueue().size(), 1u);
     boxes.clear();

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <thread>
 
 namespace torvik {
 namespace {
@@ -123,6 +124,25 @@ TEST_F(DriverWindowsFixture, ConsoleWindowsFollowTheReadsAndTheTimer)
     service();
     EXPECT_FALSE(shown(kLimitsWindowName));
     EXPECT_FALSE(shown(kBatteryWindowName));
+}
+
+// A host's other thread (a plug-in's polling thread) calling the driver never touches the windows.
+TEST_F(DriverWindowsFixture, CallsFromAnotherThreadLeaveTheWindowsToTheirOwn)
+{
+    std::thread early([] { driverApp().serviceWindows(); });
+    start(true);
+    early.join();
+    std::thread first([] { driverApp().serviceWindows(); });
+    first.join();
+    EXPECT_EQ(window(kConsoleFrameName), nullptr) << "not made off the application's thread";
+    service();
+    ASSERT_NE(window(kConsoleFrameName), nullptr) << "made by the first call on it";
+    battery(550);
+    std::thread other([] { driverApp().serviceWindows(); });
+    other.join();
+    EXPECT_FALSE(shown(kBatteryWindowName));
+    service();
+    EXPECT_TRUE(shown(kBatteryWindowName));
 }
 
 TEST_F(DriverWindowsFixture, ConsoleFrameClosedByHandOnlyHidesAndUnloadingDestroysIt)

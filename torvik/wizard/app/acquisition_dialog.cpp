@@ -11,6 +11,7 @@
 #include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
+#include "torvik/wizard/app/wizard_sounds.h"
 #include "torvik/wizard/app/zone_chart.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
@@ -138,6 +139,7 @@ void CAcquisizione::Tick()
         pointTemperatures(GetActiveArmRecord(), temperatures);
         switch (acquisition_.takePoint(position, temperatures, read.axes)) {
         case Acquisition::Take::Taken:
+            playPointTaken();
             list_->addItem(QString::fromStdString(acquisition_.listLine(acquisition_.pointCount() - 1)));
             list_->setCurrentRow(list_->count() - 1);
             refresh();
@@ -151,8 +153,10 @@ void CAcquisizione::Tick()
         }
     }
     if (edges.pressed(read.buttons, 1)) {
-        if (acquisition_.removeLastPoint())
+        if (acquisition_.removeLastPoint()) {
+            playPointRemoved();
             delete list_->takeItem(list_->count() - 1);
+        }
         list_->setCurrentRow(list_->count() - 1);
         refresh();
     }

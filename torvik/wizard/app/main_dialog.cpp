@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cmath>
@@ -134,6 +135,14 @@ void CTorvikWIZARDDlg::build()
     auto* layout = new QGridLayout(this);
     auto* menus = new QMenuBar(this);
     layout->setMenuBar(menus);
+    buildMenus(menus);
+    buildArmDisplay(layout);
+    buildButtons(layout);
+    buildInfo(layout);
+}
+
+void CTorvikWIZARDDlg::buildMenus(QMenuBar* menus)
+{
     auto command = [&](QMenu* menu, int id, const QString& title, auto run) {
         QAction* a = menu->addAction(title);
         a->setData(id);
@@ -180,6 +189,11 @@ void CTorvikWIZARDDlg::build()
     for (int code = 0; code < 4; ++code)
         command(help, kLanguageCommands[code], QString::fromUtf8(languages[code]), [this, code] { OnLanguage(code); });
 
+}
+
+// Position, joints and their limit warnings.
+void CTorvikWIZARDDlg::buildArmDisplay(QGridLayout* layout)
+{
     auto* position = new QGroupBox(this);
     auto* pl = new QGridLayout(position);
     for (int i = 0; i < 3; ++i)
@@ -191,6 +205,10 @@ void CTorvikWIZARDDlg::build()
     }
     layout->addWidget(position, 0, 0, 1, 3);
 
+}
+
+void CTorvikWIZARDDlg::buildButtons(QGridLayout* layout)
+{
     rest_ = new QRadioButton(this);
     rest_->setObjectName(QString::number(kIdRest));
     mark_ = new QRadioButton(this);
@@ -213,6 +231,11 @@ void CTorvikWIZARDDlg::build()
         buttons->addWidget(w);
     layout->addLayout(buttons, 1, 0, 1, 3);
 
+}
+
+// The TAB, probe, link, board and battery values, the marks, the event log and the timer.
+void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
+{
     auto* info = new QGridLayout;
     const int rows[][2] = {{1015, 1019}, {1020, 1046}, {1042, 1041}, {1089, 1090}, {1083, 1086}, {1084, 1087},
                            {1085, 1088}, {1103, 1056}, {1049, 1050}, {1009, 1060}, {1091, 1092}};
@@ -318,6 +341,8 @@ void CTorvikWIZARDDlg::ResetArmDisplay()
     for (int id : {kCmdReference, kCmdCancelReference, kCmdProbes, kCmdPointAcquisition, kCmdBallBar, kCmdOptions})
         commands_[id]->setEnabled(false);
     label(1074)->hide();
+    delete tray_;
+    tray_ = nullptr;
 }
 
 void CTorvikWIZARDDlg::ShowLinkKind()
@@ -417,16 +442,34 @@ bool CTorvikWIZARDDlg::convertOldTab()
     return true;
 }
 
+// Connect: the TAB, the reset, then the connected state, its logs and the link shown.
 void CTorvikWIZARDDlg::OnConnect()
+{
+    if (!resetArm())
+        return;
+    showArmIdentity();
+    startPolling();
+    AddLogLine(LoadLangString(kTextArmConnect));
+    enterConnectedState();
+    openLogs();
+    GetArmStatus()->maxReadTime = 0;
+    const char* kinds[] = {"COM", "USB", "BT", "WiFi", "SIMU"};
+    const int kind = GetArmStatus()->linkKind;
+    label(kIdLink)->setText(kind >= 0 && kind < 5 ? QString::fromLatin1(kinds[kind]) : QStringLiteral("?"));
+    label(1073)->setVisible(GetArmStatus()->trackerTransformEnabled != 0);
+}
+
+// The port, the TAB (converted when older and the user agrees), the reset by the chosen type.
+bool CTorvikWIZARDDlg::resetArm()
 {
     AprePorta(platform::formatC("COM%i", portIndex_ + 1).c_str());
     if (LeggeParametri2(tabPath_) < 0) {
         box(this, langText(kTextTabNotCorrect), windowTitle(), platform::MB_ICONERROR);
         AddLogLine(LoadLangString(kTextTabNotCorrect));
-        return;
+        return false;
     }
     if (!convertOldTab())
-        return;
+        return false;
     int type = kResetFull;
     if (rest_->isChecked()) {
         box(this, langText(kTextExecuteReset) + QStringLiteral(" ") + toQString(tabPath_), windowTitle(),
@@ -434,28 +477,36 @@ void CTorvikWIZARDDlg::OnConnect()
         type = kResetRest;
     }
     const int r = ResetArmCore(type);
-    if (r < 0) {
-        const ResetFailureReport report = resetFailureReport(r);
-        if (!report.box.empty())
-            box(this, toQString(report.box), windowTitle(), platform::MB_ICONERROR);
-        if (!report.logLine.empty())
-            AddLogLine(report.logLine);
-        return;
-    }
+    if (r >= 0)
+        return true;
+    const ResetFailureReport report = resetFailureReport(r);
+    if (!report.box.empty())
+        box(this, toQString(report.box), windowTitle(), platform::MB_ICONERROR);
+    if (!report.logLine.empty())
+        AddLogLine(report.logLine);
+    return false;
+}
+
+void CTorvikWIZARDDlg::showArmIdentity()
+{
     const ArmRecord& active = GetActiveArmRecord();
-    if (active.connection > 0) {
-        label(1091)->setText(active.busAxisCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
-        label(1092)->setText(active.busExtraAxisCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
-        label(1093)->setText(active.busChannelCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
-        ArmIdentity identity;
-        if (ReadArmFirmwareInfo(identity) == 0) {
-            label(kIdSerial)->setText(QString::fromStdString((GetArmStatus()->vantorModel ? "VANTOR-" : "Torvik-") +
-                                                             identity.serial));
-            label(kIdFirmware)->setText(QString::fromStdString(identity.firmware));
-        }
+    if (active.connection <= 0)
+        return;
+    label(1091)->setText(active.busAxisCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
+    label(1092)->setText(active.busExtraAxisCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
+    label(1093)->setText(active.busChannelCount > 0 ? langText(kTextDetected) : QStringLiteral(" -"));
+    ArmIdentity identity;
+    if (ReadArmFirmwareInfo(identity) == 0) {
+        label(kIdSerial)->setText(
+            QString::fromStdString((GetArmStatus()->vantorModel ? "VANTOR-" : "Torvik-") + identity.serial));
+        label(kIdFirmware)->setText(QString::fromStdString(identity.firmware));
     }
-    startPolling();
-    AddLogLine(LoadLangString(kTextArmConnect));
+}
+
+// Buttons, menus, the tray icon, the probe and the battery bar of a connected arm.
+void CTorvikWIZARDDlg::enterConnectedState()
+{
+    const ArmRecord& active = GetActiveArmRecord();
     connect_->setEnabled(false);
     rest_->setEnabled(false);
     mark_->setEnabled(false);
@@ -466,24 +517,32 @@ void CTorvikWIZARDDlg::OnConnect()
         commands_[id]->setEnabled(false);
     for (int id : {kCmdReference, kCmdCancelReference, kCmdProbes, kCmdPointAcquisition, kCmdBallBar})
         commands_[id]->setEnabled(true);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new QSystemTrayIcon(windowIcon(), this);
+        tray_->setToolTip(toQString(trayTipText(active.name, LoadLangString(kTextArmConnect))));
+        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                OnProbesManagement();
+        });
+        tray_->show();
+    }
     ShowCurrentProbe();
     const auto& thresholds = GetArmStatus()->batteryThresholds;
     battery_->setRange(int(thresholds[0]) - 1, int(thresholds[2]) + 1);
     connected_ = true;
     boardCounter_ = kBoardRefreshTicks + 1;
+}
+
+void CTorvikWIZARDDlg::openLogs()
+{
     logs_.fullReport = false; // the check box that switches it on is hidden
     const std::tm now = localTimeNow();
     const std::u16string folder = armLogFolder();
-    for (const std::u16string& message : {logs_.openBattery(folder, now, GetFactoryArmRecord().name,
-                                                            GetFactoryArmRecord().batteryType),
-                                          logs_.openFullReport(folder, now, GetFactoryArmRecord().name)})
+    const ArmRecord& factory = GetFactoryArmRecord();
+    for (const std::u16string& message : {logs_.openBattery(folder, now, factory.name, factory.batteryType),
+                                          logs_.openFullReport(folder, now, factory.name)})
         if (!message.empty())
             box(this, toQString(message), windowTitle(), platform::MB_ICONINFORMATION);
-    GetArmStatus()->maxReadTime = 0;
-    const char* kinds[] = {"COM", "USB", "BT", "WiFi", "SIMU"};
-    const int kind = GetArmStatus()->linkKind;
-    label(kIdLink)->setText(kind >= 0 && kind < 5 ? QString::fromLatin1(kinds[kind]) : QStringLiteral("?"));
-    label(1073)->setVisible(GetArmStatus()->trackerTransformEnabled != 0);
 }
 
 void CTorvikWIZARDDlg::OnDisconnect()
@@ -550,19 +609,20 @@ void CTorvikWIZARDDlg::OnProbesManagement()
 
 void CTorvikWIZARDDlg::OnPointAcquisition()
 {
-    if (rest_->isChecked() && GetActiveArmRecord().resetDialog)
-        box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
-    AddLogLine(LoadLangString(kTextAcquisitionPoint));
-    withPollingStopped([this] { runAcquisitionDialog(this, false); });
-    AddLogLine(LoadLangString(kTextWaiting));
+    runAcquisition(false);
 }
 
 void CTorvikWIZARDDlg::OnBallBarAcquisition()
 {
+    runAcquisition(true);
+}
+
+void CTorvikWIZARDDlg::runAcquisition(bool ballBar)
+{
     if (rest_->isChecked() && GetActiveArmRecord().resetDialog)
         box(this, langText(kTextMustResetWithMarks), windowTitle(), platform::MB_ICONWARNING);
     AddLogLine(LoadLangString(kTextAcquisitionPoint));
-    withPollingStopped([this] { runAcquisitionDialog(this, true); });
+    withPollingStopped([this, ballBar] { runAcquisitionDialog(this, ballBar); });
     AddLogLine(LoadLangString(kTextWaiting));
 }
 

@@ -12,12 +12,15 @@
 #include <string>
 
 class QAction;
+class QGridLayout;
+class QMenuBar;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSystemTrayIcon;
 class QTimer;
 
 namespace torvik::wizard {
@@ -82,6 +85,10 @@ protected:
 
 private:
     void build();
+    void buildMenus(QMenuBar* menus);
+    void buildArmDisplay(QGridLayout* layout);
+    void buildButtons(QGridLayout* layout);
+    void buildInfo(QGridLayout* layout);
     QLabel* label(int id, const QString& text = {});
     void RelabelForLanguage();
     void ResetArmDisplay();
@@ -89,6 +96,11 @@ private:
     void ShowResetType();
     void loadTab();
     bool convertOldTab();
+    bool resetArm();
+    void showArmIdentity();
+    void enterConnectedState();
+    void openLogs();
+    void runAcquisition(bool ballBar);
     void startPolling();
     void stopPolling();
     void showBoards();
@@ -109,6 +121,7 @@ private:
     QPushButton* connect_ = nullptr;
     QPushButton* disconnect_ = nullptr;
     QTimer* timer_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr; // while connected, where the desktop has a notification area
     CAutodetectDialog* autodetect_ = nullptr; // a child window: Qt deletes it with the dialog
 
     std::u16string tabPath_;

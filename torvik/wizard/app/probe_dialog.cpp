@@ -10,6 +10,7 @@
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
+#include "torvik/wizard/app/wizard_sounds.h"
 #include "torvik/wizard/app/zone_chart.h"
 #include "torvik/wizard/model/acquisition.h"
 #include "torvik/wizard/model/wizard_texts.h"
@@ -277,6 +278,7 @@ void tastatoriModal::Tick()
         touches_->show();
         switch (model_.takeTouch(pose)) {
         case ProbeManagement::Touch::Taken:
+            playPointTaken();
             for (auto* b : modes_->buttons())
                 b->setEnabled(false);
             touches_->addItem(QString::fromStdString(model_.touchLine(model_.touchCount() - 1)));
@@ -294,6 +296,7 @@ void tastatoriModal::Tick()
         }
     }
     if (edges.pressed(buttons, 1) && model_.removeLastTouch()) {
+        playPointRemoved();
         delete touches_->takeItem(touches_->count() - 1);
         if (model_.touchCount() == 0)
             for (auto* b : modes_->buttons())

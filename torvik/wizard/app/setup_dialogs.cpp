@@ -10,6 +10,7 @@
 #include "torvik/wizard/app/wizard_app.h"
 #include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
+#include "torvik/wizard/model/setup_flows.h"
 #include "torvik/wizard/model/tab_info.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
@@ -220,17 +221,17 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
         profile->hide();
         mayFinish = true;
     }
+    ReferenceMarkFinish finish(mayFinish);
     QObject::connect(profile, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
         GetArmStatus()->currentProbe = index;
         labelRows();
-        mayFinish = index != profile->count() - 1 || profiles == 0;
+        finish.profileChosen(profiles > 0 && index == profile->count() - 1);
     });
     layout->addWidget(profile);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     QTimer timer;
-    int flashes = 0;
     QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
         int mask = 0;
         const int r = LeggeTacche(mask);
@@ -244,11 +245,16 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
         for (int i = 0; i < 8; ++i)
             shown += (mask >> i) & 1 ? QStringLiteral("\u25cf ") : QStringLiteral("\u25cb ");
         marks->setText(shown);
-        if (r == 1) {
-            if (mayFinish || GetArmStatus()->autodetectOption)
-                dialog.accept();
-            else if (++flashes % 11 == 0)
-                QApplication::beep();
+        switch (finish.tick(r, GetArmStatus()->autodetectOption != 0)) {
+        case ReferenceMarkFinish::Tick::Finish:
+            dialog.accept();
+            break;
+        case ReferenceMarkFinish::Tick::Beep:
+            QApplication::alert(&dialog);
+            QApplication::beep();
+            break;
+        case ReferenceMarkFinish::Tick::Wait:
+            break;
         }
     });
     timer.start(kPollMs);
@@ -275,8 +281,7 @@ FramePointsResult runFramePoints(QWidget* parent, int mode)
     layout->addWidget(buttons);
     const ArmRecord& active = GetActiveArmRecord();
     const int bit = active.scannerTriggerEcu || active.scannerTriggerProbe ? 2 : 0;
-    int points = 0;
-    bool latch = false;
+    FramePointTaker taker;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
         double pose[16];
@@ -289,20 +294,17 @@ FramePointsResult runFramePoints(QWidget* parent, int mode)
             return;
         }
         GetJointAnglesRad(angles);
-        if (!((buttonsNow >> bit) & 1)) {
-            latch = false;
-            if (points == 3)
-                dialog.accept();
+        const auto step = taker.step(((buttonsNow >> bit) & 1) != 0);
+        if (step == FramePointTaker::Step::Done)
+            dialog.accept();
+        if (step != FramePointTaker::Step::PointTaken)
             return;
-        }
-        if (latch || points == 3)
-            return;
-        latch = true;
         QApplication::beep();
-        std::copy_n(pose, 16, result.poses[points]);
-        result.angles[points] = angles[std::clamp(active.axisCount, 1, 8) - 1];
-        ++points;
-        prompt->setText(points < 3 ? langText(2013) + QStringLiteral(" %1").arg(points + 1) : QStringLiteral("..."));
+        const int point = taker.taken() - 1;
+        std::copy_n(pose, 16, result.poses[point]);
+        result.angles[point] = angles[std::clamp(active.axisCount, 1, 8) - 1];
+        prompt->setText(taker.taken() < 3 ? langText(2013) + QStringLiteral(" %1").arg(taker.taken() + 1)
+                                          : QStringLiteral("..."));
     });
     timer.start(kPollMs);
     result.confirmed = dialog.exec() == QDialog::Accepted;

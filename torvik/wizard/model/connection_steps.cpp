@@ -38,6 +38,11 @@ std::u16string convertedTabName(const ArmRecord& active)
     return active.name.substr(0, 4) + u"_" + platform::fromUtf8(std::to_string(kCurrentTabVersion)) + u".tab";
 }
 
+std::u16string trayTipText(const std::u16string& armName, const std::u16string& state)
+{
+    return (u"QuendaArm WIZARD\n" + armName + u": " + state).substr(0, kTrayTipChars);
+}
+
 int convertLoadedTab(const std::u16string& path)
 {
     ArmRecord& active = GetActiveArmRecord();

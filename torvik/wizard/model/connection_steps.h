@@ -25,6 +25,10 @@ ResetFailureReport resetFailureReport(int result);
 // "<first four characters of the arm name>_44.tab".
 std::u16string convertedTabName(const ArmRecord& active);
 
+// The tray icon's tip while connected: "QuendaArm WIZARD\n<arm name>: <state>", at most 127 characters.
+inline constexpr size_t kTrayTipChars = 127;
+std::u16string trayTipText(const std::u16string& armName, const std::u16string& state);
+
 // Results of convertLoadedTab.
 inline constexpr int kConversionDone = 0;
 inline constexpr int kConversionCannotCreate = -1; // "_error in TAB file saving"; nothing changed

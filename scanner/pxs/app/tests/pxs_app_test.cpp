@@ -290,6 +290,8 @@ TEST_F(PxsApp, TheProgramAndBitstreamAreInstalledWhenTheUnitAsks)
     EXPECT_NE(bytesOf(files.at("C:\\Loop.bat")).find("CD\\\r\nPECUT05\r\nC:\r\n"), std::string::npos);
     EXPECT_GE(sim.connections(), 3) << "a new link after the start-up files and after the installation";
     EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp")) << "no copy of a unit file left";
+    EXPECT_EQ(app->LastUnitProgress().maximum, 3) << "one step to start and one a file sent";
+    EXPECT_EQ(app->LastUnitProgress().position, 3);
 }
 
 TEST_F(PxsApp, AStartUpFileOfTheUnitsOwnIsLeftAndAnUnsafeFactoryNameIsNotWritten)

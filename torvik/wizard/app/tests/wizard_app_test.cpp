@@ -8,6 +8,7 @@
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/link/arm_status.h"
 #include "torvik/link/usb_api.h"
+#include "torvik/wizard/model/arm_logs.h"
 #include "torvik/wizard/model/connection_steps.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
 
@@ -19,6 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <filesystem>
+#include <sstream>
 
 namespace torvik::wizard {
 namespace {
@@ -215,6 +219,8 @@ TEST_F(WizardAppTest, ConnectionFailuresOfEachTransportAndTheirTexts)
         EXPECT_EQ(report.box, c.box) << c.result;
         EXPECT_EQ(report.logLine, c.log) << c.result;
     }
+    EXPECT_EQ(trayTipText(u"4711", u"Arm connect"), u"QuendaArm WIZARD\n4711: Arm connect");
+    EXPECT_EQ(trayTipText(std::u16string(200, u'x'), u"Arm connect").size(), kTrayTipChars);
 }
 
 TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
@@ -257,6 +263,57 @@ TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
     ASSERT_GT(joint.indexOf(QLatin1Char('.')), 0);
     EXPECT_EQ(joint.size() - joint.indexOf(QLatin1Char('.')) - 1, 3);
     dialog.OnDisconnect();
+}
+
+// The battery log: written at the first tick of a USB arm; a serial arm's file keeps only its first line.
+TEST_F(WizardAppTest, BatteryLogFollowsTheArmsConnection)
+{
+    armsim::PtyServer pty(arm);
+    ASSERT_TRUE(pty.ok());
+    ProfileWriteString(u"Serial port", u"COM1", platform::fromUtf8(pty.slavePath()), kArmStore);
+    const std::filesystem::path logs = platform::nativePath(armLogFolder());
+    for (int connection : {kConnectionPacket, 0}) {
+        SCOPED_TRACE(connection);
+        std::filesystem::remove_all(logs);
+        ArmRecord r = usbArm();
+        r.connection = connection;
+        r.serialSpeed = 2;
+        storeTab(r);
+        ProfileWriteInt(u"BatteryLog", u"Enable", 5, kWizardSettingsStore);
+        InitArmDriver();
+        CTorvikWIZARDDlg dialog;
+        static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+        boxes.clear();
+        dialog.OnConnect();
+        ASSERT_TRUE(dialog.connected());
+        EXPECT_EQ(boxes, (std::vector<std::u16string>{u"_Battery log enabled delay 5sec"}));
+        for (int i = 0; i < 3; ++i)
+            dialog.Tick();
+        dialog.OnDisconnect();
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(logs))
+            files.push_back(e.path().string());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(files[0].find("QuendaArm battery log "), std::string::npos);
+        EXPECT_TRUE(files[0].ends_with(" SN 4711.txt"));
+        std::istringstream in(readFile(files[0]));
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "Quenda arm battery type: 0");
+        EXPECT_EQ(lines.size(), connection == kConnectionPacket ? 2u : 1u) << "one line at the first tick";
+    }
+}
+
+TEST_F(WizardAppTest, MissingBatteryLogSettingIsWrittenAsZero)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    EXPECT_EQ(ProfileReadInt(u"BatteryLog", u"Enable", -7, kWizardSettingsStore), -7);
+    CTorvikWIZARDDlg dialog;
+    EXPECT_EQ(ProfileReadInt(u"BatteryLog", u"Enable", -7, kWizardSettingsStore), 0);
+    EXPECT_EQ(dialog.logs().batteryDelay, 0);
 }
 
 TEST_F(WizardAppTest, EventLogKeepsItsTwentyNewestLines)

@@ -1,0 +1,132 @@
+// The first-generation Pellix video set-up: its controls, the unit's automatic settings and the integration it reports.
+#include "scanner/pxs/app/pxs_video_setup.h"
+
+#include "core/ui/trace_log.h"
+#include "framework/calibration/calibration.h"
+#include "framework/config/config_settings.h"
+#include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/framework/video_parameters.h"
+#include "scanner/pxs/app/pxs_app.h"
+#include "scanner/pxs/ecu.h"
+
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+const char* const kIntegrationTexts[8] = {"1/60", "1/125", "1/250", "1/500", "1/1000", "1/2000", "1/4000", "1/8000"};
+
+} // namespace
+
+CQD_PxsVideoSetupDialog::CQD_PxsVideoSetupDialog(CQDPXSApp& application, CQD_CmdVideoSetup& command,
+                                                 QWidget* parent)
+    : CQD_DialogVideoSetup(application, command, parent, PxsCameraStyle()), m_PxsApplication(application)
+{
+    // This unit has no high-contrast exposure, no HDR and no exposure tolerance.
+    for (int id : {int(idContrasted), int(idHdr), kAqcCheck[4], kAqcBar[4], kAqcEdit[4]})
+        Control(id)->hide();
+    auto* integration = static_cast<QAbstractSlider*>(Control(idIntegrationBar));
+    integration->setRange(0, 7);
+    integration->setPageStep(1);
+    // The framework's slowest label ("1/16000") becomes this unit's 1/8000.
+    SetControlId(Control(idIntegrationSlowest), kIntegrationLabelIds[7]);
+    const QRect first = Control(idIntegrationFastest)->geometry();
+    const int span = Control(kIntegrationLabelIds[7])->geometry().top() - first.top();
+    for (int i = 0; i < 8; ++i) {
+        QWidget* label = Control(kIntegrationLabelIds[i]);
+        if (!label) {
+            label = new QLabel(this);
+            SetControlId(label, kIntegrationLabelIds[i]);
+        }
+        label->setGeometry(first.left(), first.top() + span * i / 7, first.width(), first.height());
+        static_cast<QLabel*>(label)->setText(QString::fromLatin1(kIntegrationTexts[i]));
+    }
+    SetControlId(Control(idQuality), kQualityLabel);
+    SetControlId(Control(idComfort), kComfortLabel);
+}
+
+bool CQD_PxsVideoSetupDialog::OnInitDialog()
+{
+    CQD_DialogVideoSetup::OnInitDialog();
+    Control(idHdr)->hide();
+    return true;
+}
+
+void CQD_PxsVideoSetupDialog::BeforeCustomPresetShown()
+{
+    // "<Custom>" starts from what the unit holds now.
+    pxs::CQD_Ecu* ecu = m_PxsApplication.Ecu();
+    if (!ecu)
+        return;
+    ecu->ReadBackVideoSettings();
+    VideoParameters p = Record();
+    p.LaserPower = ecu->GetLaserPower();
+    p.IntegrationTime = ecu->GetIntegrationIndex();
+    p.LUTThreshold = ecu->GetLutThreshold();
+    TraceLog(u"Valeurs renvoyees par l'ECU : \nLUT = %u\nPL  = %u\nTI = %u\n", unsigned(p.LUTThreshold),
+             unsigned(p.LaserPower), unsigned(p.IntegrationTime));
+    m_PxsApplication.StoreVideoParameter(kVideoParameterWholeRecord, p);
+}
+
+void CQD_PxsVideoSetupDialog::EnableAutoVS()
+{
+    const bool on = static_cast<QCheckBox*>(Control(idAutomatic))->isChecked();
+    const ModelVideoDefaults& model = m_PxsApplication.Calibration().m_VideoDefaults;
+    VideoParameters p = Record();
+    p.AutoSettings = on;
+    // The unit regulates towards the model's width; switched off, it keeps the width last measured.
+    const double width = (m_LastLaserWidth == -1.0 || on) ? model.AutomaticVideoSetupExposure : m_LastLaserWidth;
+    const double delta = model.AutomaticVideoSetupDelta;
+    if (on) {
+        p.LaserPower = model.DefaultLaserPower;
+        p.IntegrationTime = model.DefaultIntegrationTime;
+        p.LUTThreshold = model.DefaultLUTThreshold;
+    }
+    m_PxsApplication.StoreVideoParameter(kVideoParameterWholeRecord, p);
+    if (pxs::CQD_Ecu* ecu = m_PxsApplication.Ecu()) {
+        ecu->SetTuning(reinterpret_cast<const uint8_t*>(&Record()), kVideoParameterWholeRecord);
+        ecu->EnableAutomaticVideoSettings(on ? 1 : 0, width, p.LaserPower, p.IntegrationTime, p.LUTThreshold, delta);
+        TraceLog(u"EnableAutoVS(%d) : LWidth=%f ; P=%d ; TI=%d ; LUT=%d : Delta=%f\n", int(on), width,
+                 int(p.LaserPower), int(p.IntegrationTime), int(p.LUTThreshold), delta);
+    }
+    Control(idIntegrationBar)->setEnabled(!on);
+    EnableControls(kManualControls, 15, !on);
+    if (!on) {
+        static_cast<QAbstractSlider*>(Control(idIntegrationBar))->setValue(Record().IntegrationTime >> 1);
+        if (pxs::CQD_Ecu* ecu = m_PxsApplication.Ecu())
+            ecu->SetTuning(reinterpret_cast<const uint8_t*>(&Record()), kVideoParameterWholeRecord);
+    }
+}
+
+void CQD_PxsVideoSetupDialog::SyncIntegrationSlider(uint8_t, uint8_t, uint8_t third)
+{
+    auto* bar = static_cast<QAbstractSlider*>(Control(idIntegrationBar));
+    if ((third & 0xFF) >> 1 != bar->value())
+        bar->setValue((third >> 1) & 0x7F);
+}
+
+void CQD_PxsVideoSetupDialog::ShowLine(const LaserLineProfile* line, const VideoLineStatistics& statistics)
+{
+    m_LastLaserWidth = line ? statistics.meanWidth : 0.0;
+    CQD_DialogVideoSetup::ShowLine(line, statistics);
+}
+
+CameraViewStyle PxsCameraStyle()
+{
+    CameraViewStyle style;
+    style.lines = 640;
+    style.columns = 480;
+    style.windowDivisor = 2.5;
+    style.calibrationFactor = 1.0 / 2.45;
+    style.pointSize = 1.0f;
+    style.redPoints = true;
+    return style;
+}
+
+CQD_CmdVideoSetup::DialogFactory MakePxsVideoSetupDialogFactory(CQDPXSApp& application)
+{
+    return [&application](CQD_CmdVideoSetup& command, QWidget* parent) -> CQD_VideoSetupDialogBase* {
+        return new CQD_PxsVideoSetupDialog(application, command, parent);
+    };
+}

@@ -1,0 +1,153 @@
+// The first-generation Pellix video set-up against the simulated unit: the integration trackbar and
+// the record, the unit's automatic settings frame, the integration the unit reports, "<Custom>".
+#include "scanner/pxs/app/pxs_video_setup.h"
+#include "scanner/pxs/app/tests/pxs_app_fixture.h"
+
+#include "framework/config/config_settings.h"
+#include "platform/qt/message_window.h"
+#include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/pxs/ecu.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+
+#include <cstring>
+
+namespace {
+
+using namespace pxs_test;
+using Dialog = CQD_PxsVideoSetupDialog;
+
+double DoubleAt(const testing_sim::Frame& f, size_t offset)
+{
+    double v = 0;
+    std::memcpy(&v, &f[offset], sizeof v);
+    return v;
+}
+
+class PxsVideoSetup : public PxsAppFixture {
+protected:
+    void SetUp() override
+    {
+        PxsAppFixture::SetUp();
+        app->adjust = [](CQD_Calibration& c) {
+            ModelVideoDefaults& v = c.m_VideoDefaults;
+            v.AutomaticVideoSetupAvailable = true;
+            v.AutomaticVideoSetupExposure = 3.5;
+            v.AutomaticVideoSetupDelta = 0.5;
+            v.DefaultLaserPower = 5;
+            v.DefaultIntegrationTime = 6;
+            v.DefaultLUTThreshold = 30;
+        };
+    }
+    void TearDown() override
+    {
+        app->CloseVideoSetup();
+        platform::pumpMessagesFor(20);
+        PxsAppFixture::TearDown();
+    }
+    Dialog* Open()
+    {
+        void* window = nullptr;
+        EXPECT_TRUE(app->VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
+        auto* dialog = dynamic_cast<Dialog*>(static_cast<QWidget*>(window));
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+    QSlider* Integration(Dialog* d) { return static_cast<QSlider*>(d->Control(Dialog::idIntegrationBar)); }
+    // The last frame of a command code.
+    testing_sim::Frame Last(uint8_t code)
+    {
+        testing_sim::Frame last;
+        for (const auto& f : sim.frames())
+            if (f.size() > 1 && f[1] == code)
+                last = f;
+        return last;
+    }
+};
+
+TEST_F(PxsVideoSetup, TheIntegrationTrackbarHoldsHalfTheRecord)
+{
+    Dialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    QSlider* bar = Integration(d);
+    EXPECT_EQ(bar->maximum(), 7);
+    const char* labels[8] = {"1/60", "1/125", "1/250", "1/500", "1/1000", "1/2000", "1/4000", "1/8000"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(static_cast<QLabel*>(d->Control(Dialog::kIntegrationLabelIds[i]))->text(),
+                  QString::fromLatin1(labels[i]));
+    for (int id : {int(Dialog::idContrasted), Dialog::kAqcCheck[4], Dialog::kAqcBar[4]})
+        EXPECT_FALSE(d->Control(id)->isVisible()) << id;
+    EXPECT_NE(d->Control(Dialog::kQualityLabel), nullptr);
+
+    bar->setSliderPosition(7);
+    bar->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(app->CurrentVideoParameters().IntegrationTime, 14);
+    EXPECT_EQ(sim.state().halfIntegration, 7) << "the unit gets the position";
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Custom>");
+
+    // The unit reports the integration its automatic mode chose (record units).
+    d->SyncIntegrationSlider(0, 0, 6);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(app->CurrentVideoParameters().IntegrationTime, 14) << "the record is left alone";
+}
+
+TEST_F(PxsVideoSetup, AutomaticHandsTheRegulationToTheUnit)
+{
+    sim.update([](PxsUnitSim::State& s) {
+        s.lineWords = testing_sim::PxsLineWords([](int c) { return uint16_t(c > 100 && c < 300 ? 0x40 * c : 0); }, 450, 100);
+    });
+    Dialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    auto* automatic = static_cast<QCheckBox*>(d->Control(Dialog::idAutomatic));
+    ASSERT_TRUE(automatic->isVisibleTo(d));
+    ASSERT_EQ(d->LastLaserWidth(), -1.0) << "no line yet";
+    sim.clearFrames();
+    automatic->click();
+
+    testing_sim::Frame f = Last(13);
+    ASSERT_EQ(f.size(), 22u) << "C_ENABLE_AUTOMATIC_VIDEO_SETTINGS";
+    EXPECT_EQ(f[2], 1);
+    EXPECT_EQ(DoubleAt(f, 3), 3.5) << "the model's target width";
+    EXPECT_EQ(f[11], 5) << "the model's laser power";
+    EXPECT_EQ(f[12], 3) << "its integration, halved";
+    EXPECT_EQ(f[13], 30);
+    EXPECT_EQ(DoubleAt(f, 14), 0.5);
+    EXPECT_EQ(app->CurrentVideoParameters().IntegrationTime, 6);
+    EXPECT_TRUE(app->CurrentVideoParameters().AutoSettings);
+    EXPECT_FALSE(Integration(d)->isEnabled());
+    EXPECT_FALSE(d->Control(1016)->isEnabled()) << "manual controls off";
+    EXPECT_EQ(QD_GetSensorConfigLastVideoSetup(), u"<Custom>");
+
+    platform::pumpMessagesUntil([&] { return d->LastLaserWidth() > 0; }, 3000);
+    ASSERT_GT(d->LastLaserWidth(), 0) << "the video's lines arrive";
+    const double measured = d->LastLaserWidth();
+    sim.clearFrames();
+    automatic->click();
+    f = Last(13);
+    ASSERT_EQ(f.size(), 22u);
+    EXPECT_EQ(f[2], 0);
+    EXPECT_NEAR(DoubleAt(f, 3), measured, 1e-9) << "switched off with the last measured width";
+    EXPECT_TRUE(Integration(d)->isEnabled());
+    EXPECT_EQ(Integration(d)->value(), 3);
+    EXPECT_FALSE(app->CurrentVideoParameters().AutoSettings);
+}
+
+TEST_F(PxsVideoSetup, CustomStartsFromTheUnitsSettings)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    ASSERT_TRUE(QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Custom>")));
+    sim.update([](PxsUnitSim::State& s) {
+        s.laserPower = 4;
+        s.halfIntegration = 2;
+    });
+    Dialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->PresetText(), QStringLiteral("<Custom>"));
+    EXPECT_EQ(app->CurrentVideoParameters().LaserPower, 4);
+    EXPECT_EQ(app->CurrentVideoParameters().IntegrationTime, 4);
+    EXPECT_EQ(Integration(d)->value(), 2);
+}
+
+} // namespace
