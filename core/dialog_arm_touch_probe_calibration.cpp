@@ -2,6 +2,7 @@
 #include "core/dialog_arm_touch_probe_calibration.h"
 
 #include "core/cmd_arm_touch_probe.h"
+#include "core/dialog_create_probe.h"
 #include "core/include/quenda_codes.h"
 #include "core/touch_probes.h"
 #include "framework/calibration/probe_calibration_job.h"
@@ -85,6 +86,9 @@ CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* 
     m_HoleStart = button("Start", IDC_HOLE_START);
     m_HoleStop = button("Stop", IDC_HOLE_STOP);
     m_Save = button("Save", IDC_SAVE);
+    m_Add = button("Add...", IDC_ADD);
+    m_Delete = button("Delete", IDC_DELETE);
+    QPushButton* help = button("Help", IDC_HELP);
     QPushButton* close = button("Close", IDC_CLOSE);
     grid->addWidget(new QLabel("By sphere", this), 1, 2);
     grid->addWidget(m_SphereStart, 2, 2);
@@ -92,6 +96,9 @@ CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* 
     grid->addWidget(new QLabel("By hole", this), 1, 3);
     grid->addWidget(m_HoleStart, 2, 3);
     grid->addWidget(m_HoleStop, 3, 3);
+    grid->addWidget(m_Add, 4, 2);
+    grid->addWidget(m_Delete, 5, 2);
+    grid->addWidget(help, 4, 3);
     grid->addWidget(m_Save, 5, 3);
     grid->addWidget(close, 6, 3);
     grid->addWidget(findChild<QWidget*>(QString::number(kMessageBoxId)), 7, 0, 1, 4);
@@ -101,6 +108,9 @@ CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* 
     connect(m_HoleStop, &QPushButton::clicked, this, [this] { EndByHole(); });
     connect(m_Save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(m_Add, &QPushButton::clicked, this, [this] { AddProbe(); });
+    connect(m_Delete, &QPushButton::clicked, this, [this] { DeleteProbe(); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
     connect(m_ProbeList, &QComboBox::activated, this, [this] { OnProbeSelected(); });
 }
 
@@ -118,10 +128,17 @@ bool CQD_DialogArmTouchProbeCalibration::OnInitDialog()
     if (count > 0)
         m_ProbeList->setCurrentIndex(probes->GetCurrentProbeIndex());
     EnableStarts(count > 0);
+    const bool editing = m_Cmd->Links().probeEditing;
+    m_Add->setVisible(editing);
+    m_Add->setEnabled(editing);
+    m_Delete->setVisible(editing);
+    m_Delete->setEnabled(editing && count > 0);
     OnProbeSelected();
     m_PointCount = 0;
     m_ProbesChanged = false;
     m_ErrorCode = 0;
+    // A calculation shown before belongs to the probe it was made for, never to one selected later.
+    m_Result.reset();
     m_Save->setEnabled(false);
     return true;
 }
@@ -278,6 +295,40 @@ void CQD_DialogArmTouchProbeCalibration::OnSave()
         m_ProbesChanged = true;
     }
     m_Save->setEnabled(false);
+}
+
+void CQD_DialogArmTouchProbeCalibration::AddProbe()
+{
+    CQD_TouchProbes* probes = m_Cmd->Links().probes;
+    if (!probes || !m_Cmd->Links().probeEditing)
+        return;
+    CQD_DialogCreateProbe dialog(probes, this);
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    OnInitDialog();
+    m_Save->setEnabled(true);
+}
+
+void CQD_DialogArmTouchProbeCalibration::DeleteProbe()
+{
+    CQD_TouchProbes* probes = m_Cmd->Links().probes;
+    if (!probes || !m_Cmd->Links().probeEditing || !m_CurrentProbe)
+        return;
+    const std::u16string name = m_CurrentProbe->Name;
+    m_CurrentProbe = nullptr; // the list frees it
+    probes->Del(name);
+    OnInitDialog();
+    m_Save->setEnabled(true);
+}
+
+void CQD_DialogArmTouchProbeCalibration::ShowHelp()
+{
+    platform::messageBox(this,
+                         u"1 - Digitalize 10 points around the circumference\n"
+                         u"2 - Digitalize 10 points from up to down\n"
+                         u"3 - Digitalize 10 points from left to right\n\n"
+                         u"Aim at the centre of the sphere.",
+                         u"Touch probe calibration help", platform::MB_OK);
 }
 
 bool CQD_DialogArmTouchProbeCalibration::SaveEnabled() const { return m_Save->isEnabled(); }

@@ -27,6 +27,9 @@ public:
         IDC_HOLE_START = 1081,
         IDC_HOLE_STOP = 1080,
         IDC_SAVE = 1010,
+        IDC_ADD = 1024,
+        IDC_DELETE = 16048,
+        IDC_HELP = 1030,
         IDC_CLOSE = 1,
     };
     // errorCode after a calculation that found no result.
@@ -52,6 +55,12 @@ public:
     void OnProbeSelected();
     // Stores the calibration shown into the selected probe.
     void OnSave();
+    // Add... (the new-probe dialog) and Delete (the selected probe) change the list, initialise the window
+    // again and enable Save; both need probe editing allowed.
+    void AddProbe();
+    void DeleteProbe();
+    // The steps of a calibration on a sphere, in a box.
+    void ShowHelp();
 
     int ErrorCode() const { return m_ErrorCode; }
     int PointCount() const { return m_PointCount; }
@@ -88,6 +97,8 @@ private:
     QPushButton* m_HoleStart;
     QPushButton* m_HoleStop;
     QPushButton* m_Save;
+    QPushButton* m_Add;
+    QPushButton* m_Delete;
     int m_PointCount = 0;
     CQD_TouchProbe* m_CurrentProbe = nullptr; // the link's list owns it
     bool m_ProbesChanged = false;

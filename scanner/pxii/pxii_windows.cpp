@@ -9,6 +9,7 @@
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/pxii/pxii_app.h"
 #include "scanner/pxii/pxii_ecu.h"
+#include "scanner/pxii/pxii_video_setup.h"
 
 #include <QString>
 
@@ -80,7 +81,9 @@ CameraViewStyle PellixCameraStyle()
 
 CQD_CmdVideoSetup::DialogFactory MakePellixVideoSetupDialogFactory(CQD_ScannerBase& application)
 {
-    return MakeVideoSetupDialogFactory(application, PellixCameraStyle());
+    return [&application](CQD_CmdVideoSetup& command, QWidget* parent) -> CQD_VideoSetupDialogBase* {
+        return new CPellixVideoSetupDialog(application, command, parent);
+    };
 }
 
 ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration)

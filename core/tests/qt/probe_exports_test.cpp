@@ -3,11 +3,20 @@
 
 #include "core/cmd_arm_touch_probe.h"
 #include "core/dialog_arm_touch_probe_calibration.h"
+#include "core/dialog_create_probe.h"
+#include "core/touch_probes.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "framework/config/config_settings.h"
 #include "core/include/quenda_core.h"
 #include "framework/calibration/tests/sphere_scene.h"
 #include "platform/log.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 #include <cstring>
@@ -311,6 +320,89 @@ TEST_F(ProbeExports, SoundsAreServedWhileAMethodRuns)
     platform::removeLogTee(tee);
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_EQ(log.find("SOUND_NEXT_STEP"), std::string::npos);
+}
+
+TEST(CreateProbe, ChecksInOrder)
+{
+    CQD_TouchProbes probes("/nonexistent/QDTouchProbe.ini");
+    CQD_TouchProbe existing;
+    existing.Set(u"Ball 4", 0, 0, 0, 0, 4, false, false);
+    ASSERT_TRUE(probes.Add(&existing));
+    const struct {
+        const char *name, *diameter, *refusal;
+    } cases[] = {
+        {"P", "", "Please enter a diameter for the probe."},
+        {"", "", "Please enter a diameter for the probe."}, // the diameter is checked first
+        {"P", "100.5", "Please enter a valid diameter for the probe."},
+        {"P", "-1", "Please enter a valid diameter for the probe."},
+        {"P", "nan", "Please enter a valid diameter for the probe."},
+        {"", "6", "Please enter a name for the probe."},
+        {"123456789012345678901", "6", "The name of the probe must not be longer than 20 characters."},
+        {"BALL 4", "6", "A probe with that name already exists.\nPlease enter another name for the probe."},
+        {"12345678901234567890", "100", ""},
+        {"P", "abc", ""}, // no number reads as 0: a probe measured automatically
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CQD_DialogCreateProbe::Refusal(probes, c.name, c.diameter).toStdString(), c.refusal)
+            << c.name << " / " << c.diameter;
+}
+
+TEST(CreateProbe, CreateAddsTheCurrentProbe)
+{
+    CQD_TouchProbes probes("/nonexistent/QDTouchProbe.ini");
+    std::vector<std::string> boxes;
+    platform::MessageBoxHandler previous =
+        platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& request) {
+            boxes.push_back(platform::toUtf8(request.text));
+            return platform::IDOK;
+        });
+    CQD_DialogCreateProbe dialog(&probes, nullptr);
+    EXPECT_EQ(static_cast<QLineEdit*>(dialog.Control(CQD_DialogCreateProbe::controlName))->text(), "Probe");
+    EXPECT_FALSE(dialog.Control(CQD_DialogCreateProbe::controlTrigger)->isVisibleTo(&dialog));
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.accept(); // no diameter: a box, the dialog stays
+        EXPECT_EQ(boxes.size(), 1u);
+        static_cast<QLineEdit*>(dialog.Control(CQD_DialogCreateProbe::controlDiameter))->setText("0");
+        static_cast<QCheckBox*>(dialog.Control(CQD_DialogCreateProbe::controlFactory))->setChecked(true);
+        dialog.accept();
+    });
+    EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
+    platform::setMessageBoxHandler(std::move(previous));
+    ASSERT_EQ(probes.GetCount(), 1);
+    const CQD_TouchProbe* probe = probes.GetAt(0);
+    EXPECT_EQ(probe->Name, u"Probe");
+    EXPECT_TRUE(probe->Auto) << "a diameter of 0 without Auto is measured automatically";
+    EXPECT_EQ(probe->Sigma, 1000000.0) << "factory calibrated";
+    EXPECT_EQ(probes.GetCurrentProbeIndex(), 0);
+    EXPECT_EQ(QD_GetConfigCurrentProbe(), u"Probe") << "made the current probe";
+}
+
+// Probe editing shows Add... and Delete; Delete removes the selected probe and enables Save; without
+// editing both stay hidden.
+TEST_F(ProbeExports, ProbeEditingAddsAndDeletesProbes)
+{
+    const QD_ProbeRecord records[2] = {Record("First", 3), Record("Second", 5)};
+    ASSERT_TRUE(QD_ProbeOpenCalibrationWindow(records, 2, 0, kReference, 1, nullptr));
+    ASSERT_TRUE(window());
+    QWidget* add = window()->Control(CQD_DialogArmTouchProbeCalibration::IDC_ADD);
+    QWidget* del = window()->Control(CQD_DialogArmTouchProbeCalibration::IDC_DELETE);
+    EXPECT_TRUE(add->isVisibleTo(window()) && add->isEnabled());
+    EXPECT_TRUE(del->isVisibleTo(window()) && del->isEnabled());
+    const std::u16string selected = window()->CurrentProbe()->Name;
+    window()->DeleteProbe();
+    EXPECT_EQ(app().TouchProbes()->GetCount(), 1);
+    EXPECT_EQ(app().TouchProbes()->Find(selected), nullptr);
+    EXPECT_TRUE(window()->SaveEnabled());
+    ASSERT_NE(window()->CurrentProbe(), nullptr) << "the other probe is selected";
+    window()->DeleteProbe();
+    EXPECT_EQ(app().TouchProbes()->GetCount(), 0);
+    EXPECT_FALSE(del->isEnabled()) << "no probe left to delete";
+
+    ASSERT_TRUE(QD_ProbeOpenCalibrationWindow(records, 2, 0, kReference, 0, nullptr));
+    EXPECT_FALSE(window()->Control(CQD_DialogArmTouchProbeCalibration::IDC_ADD)->isVisibleTo(window()));
+    EXPECT_FALSE(window()->Control(CQD_DialogArmTouchProbeCalibration::IDC_DELETE)->isVisibleTo(window()));
+    window()->DeleteProbe();
+    EXPECT_EQ(app().TouchProbes()->GetCount(), 2) << "no editing: nothing deleted";
 }
 
 } // namespace

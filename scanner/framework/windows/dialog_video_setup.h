@@ -125,6 +125,8 @@ protected:
     // preset, is shown again (nothing: the record stays as it is).
     virtual CQD_DialogViewCamera* CreateCameraView();
     virtual void OnIntegrationScroll(int action);
+    // "Contrasted" clicked: the record's flag, then as "Automatic".
+    virtual void OnContrasted();
     virtual CQD_String DefaultSensorTitle() const;
     virtual void BeforeCustomPresetShown() { }
     QAbstractSlider* Slider(int id) const;
@@ -151,7 +153,6 @@ private:
     void OnNoiseReduction(int k);
     void OnCleanEdges(int k);
     void OnAutomatic();
-    void OnContrasted();
     void OnAqcCheck(int i);
     void OnAqcLevelScroll();
     void OnAqcValueScroll(int i);

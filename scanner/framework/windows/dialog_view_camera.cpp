@@ -120,8 +120,8 @@ void CQD_DialogViewCamera::SetSensorWindow(int firstLine, int lastLine, int firs
         m_ViewSize = float(m_viewBox->Diagonal() / m_Style.windowDivisor);
     } else {
         BoxFromCalibration();
-        if (m_viewBox)
-            m_ViewSize = float(m_viewBox->Diagonal() * m_Style.calibrationFactor);
+        if (const double factor = CalibrationViewFactor(); m_viewBox && factor > 0)
+            m_ViewSize = float(m_viewBox->Diagonal() * factor);
     }
     FindFieldCentre();
     if (CQD_GL* gl = GetGL(); gl && m_ViewSize > 0 && MakeCurrent())
@@ -345,8 +345,9 @@ void CQD_DialogViewCamera::DrawNormal()
         glEnd();
         glColor3d(0.8, 0.8, 0.8);
         glBegin(GL_LINES);
-        Line(0, 5, 0, -5);
-        Line(10, 0, -10, 0);
+        const double h = OriginCrossHalfHeight();
+        Line(0, h, 0, -h);
+        Line(2 * h, 0, -2 * h, 0);
         glEnd();
     }
     if (m_Points.empty())

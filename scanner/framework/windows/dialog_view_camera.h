@@ -53,6 +53,8 @@ public:
     // The name given with the sensor window.
     const CQD_String& Title() const { return m_Title; }
     bool HasPoints() const { return !m_Points.empty(); }
+    // The view size the last sensor window asked for (0 before one).
+    float ViewSize() const { return m_ViewSize; }
     // The field centre in the image: column and line nearest the millimetre origin.
     float CentreColumn() const { return m_CentreColumn; }
     float CentreLine() const { return m_CentreLine; }
@@ -66,6 +68,10 @@ protected:
     virtual double MillimetreScale() const { return 1.2; }
     virtual double DepthBandReach() const { return 20; }
     virtual void PointColour(double rgb[3]) const { rgb[0] = 0, rgb[1] = 0.4, rgb[2] = 1; }
+    // The view size per millimetre of the calibration box's diagonal (0: the size stays as it was),
+    // and the half height of the origin cross in millimetres (its half width is twice it).
+    virtual double CalibrationViewFactor() const { return m_Style.calibrationFactor; }
+    virtual double OriginCrossHalfHeight() const { return 5; }
     CQD_Calibration* ViewCalibration() const { return m_Calibration; }
 
     void OnPaint() override;

@@ -5,11 +5,13 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/pxii/tests/pxii_frame_builder.h"
+#include "scanner/usbhead/usb_head_video.h"
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -331,6 +333,45 @@ TEST(PellixIIDevice, CounterTimerRecordsCarryTheCountsOnly)
     rig.ecu.StopAcquisition();
     EXPECT_FALSE(rig.host.timer);
     EXPECT_FALSE(rig.ecu.CounterTimerOn());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PellixIIDevice, AutomaticExposureByModeAndTheRegulator)
+{
+    Rig rig(Model::P2_120);
+    LaserLineProfile record{};
+    VideoParameters v{};
+    v.AutoSettings = 1;
+    v.HighContrast = 1;
+    v.HCIntegrationTimeBlack = 4;  // 4,000 us
+    v.HCIntegrationTimeWhite = 10; // 500 us
+    const struct {
+        uint8_t mode;
+        std::vector<int> times;
+    } cases[] = {{0, {4000, 4000, 4000}}, {1, {500, 500, 500}}, {2, {4000, 500, 4000}}};
+    for (const auto& c : cases) {
+        v.HCBlackOrWhite = c.mode;
+        std::vector<int> sent;
+        for (size_t i = 0; i < c.times.size(); ++i) {
+            rig.ecu.AutoExposure(record, v, 128);
+            sent.push_back(rig.headTime());
+        }
+        // Mode 2 alternates from the phase the last frame left (white after mode 1's frames).
+        EXPECT_EQ(sent, c.times) << int(c.mode);
+    }
+    // The regulator alone: a line at the reference area keeps the exposure the integral gives.
+    v.HighContrast = 0;
+    v.AutoSettings = 0;
+    v.IntegrationTime = 8;
+    rig.ecu.AutoExposure(record, v, 128); // the automatic mode off: the regulator starts from index 8
+    v.AutoSettings = 1;
+    pxii::RecordFields::meanArea(record) = 128;
+    rig.ecu.AutoExposure(record, v, 128);
+    EXPECT_EQ(rig.headTime(), int(16000 / std::pow(1.414, 8.0))) << "error 0: 16,000 / 1.414^integral";
+    EXPECT_EQ(rig.ecu.GetIntegrationTimeIndex(), usbhead::FindIntegrationTimeIndex(16000 / std::pow(1.414, 8.0)));
 }
 
 } // namespace

@@ -112,6 +112,36 @@ void CQD_PxsVideoSetupDialog::ShowLine(const LaserLineProfile* line, const Video
     CQD_DialogVideoSetup::ShowLine(line, statistics);
 }
 
+CQD_DialogViewCamera* CQD_PxsVideoSetupDialog::CreateCameraView()
+{
+    return new CQD_PxsDialogViewCamera(Record(), CameraStyle(), this);
+}
+
+int CQD_PxsDialogViewCamera::Model() const
+{
+    const CQD_Calibration* calibration = ViewCalibration();
+    return calibration ? calibration->m_ModelNumber : 0;
+}
+
+double CQD_PxsDialogViewCamera::CalibrationViewFactor() const
+{
+    switch (Model()) {
+    case 1: return 1.0 / 2.4;
+    case 2: return 1.0 / 2.45;
+    case 3: return 1.0 / 2.75;
+    default: return 0; // the zoom stays
+    }
+}
+
+double CQD_PxsDialogViewCamera::OriginCrossHalfHeight() const
+{
+    switch (Model()) {
+    case 1: return 2.5;
+    case 3: return 10;
+    default: return 5;
+    }
+}
+
 CameraViewStyle PxsCameraStyle()
 {
     CameraViewStyle style;

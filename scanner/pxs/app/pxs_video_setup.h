@@ -37,6 +37,9 @@ public:
 
 protected:
     int IntegrationStep() const override { return 2; }
+    CQD_DialogViewCamera* CreateCameraView() override;
+    // Without a current sensor the view is titled as this line's middle model.
+    CQD_String DefaultSensorTitle() const override { return CQD_String(u"Pellix PL60"); }
     bool OnInitDialog() override;
     void BeforeCustomPresetShown() override;
 
@@ -45,7 +48,22 @@ private:
     double m_LastLaserWidth = -1.0;
 };
 
-// The camera view of this unit: a 640 x 480 image, red points of size 1, its zoom.
+// The camera view of this unit: the framework's at scale 1 in millimetres, its zoom and origin cross
+// by model (PL30 1, PL60 2, PL120 3; another model keeps the zoom it had).
+class CQD_PxsDialogViewCamera : public CQD_DialogViewCamera {
+public:
+    using CQD_DialogViewCamera::CQD_DialogViewCamera;
+
+protected:
+    double MillimetreScale() const override { return 1.0; }
+    double CalibrationViewFactor() const override;
+    double OriginCrossHalfHeight() const override;
+
+private:
+    int Model() const;
+};
+
+// The camera view's style of this unit: a 640 x 480 image, red points of size 1, its image zoom.
 CameraViewStyle PxsCameraStyle();
 // The factory the plug-in gives its "ScannerVideoSetup" command.
 CQD_CmdVideoSetup::DialogFactory MakePxsVideoSetupDialogFactory(CQDPXSApp& application);

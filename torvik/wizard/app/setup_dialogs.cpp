@@ -170,6 +170,43 @@ std::optional<int> runTemperature(QWidget* parent, int value)
 }
 
 // The reference-mark reset: every joint moved past its mark, then the temperature and the probe.
+// The reference-mark dialog's probe choice: the profiles and "Select the profile...", or "AUTODETECT",
+// or nothing to choose (which lets the dialog finish). Answers the number of profiles.
+static int fillProbeChoice(QComboBox* profile, const ReferenceMarkRequest& request, bool& mayFinish)
+{
+    const int profiles = std::clamp(GetFactoryArmRecord().profileCount, 0, kMaxProbeProfiles);
+    if (!request.probeChoice) {
+        profile->hide();
+        mayFinish = true;
+        return profiles;
+    }
+    if (GetArmStatus()->autodetectOption) {
+        profile->addItem(QStringLiteral("AUTODETECT"));
+        profile->setEnabled(false);
+        return profiles;
+    }
+    profile->addItem(langText(kTextFactoryCalibration));
+    for (int i = 0; i < profiles; ++i)
+        profile->addItem(toQString(GetProbeProfileRecord(i)->probeName));
+    if (profiles == 0) {
+        profile->setEnabled(false);
+        mayFinish = true;
+    } else {
+        profile->addItem(QStringLiteral("Select the profile..."));
+        profile->setCurrentIndex(profile->count() - 1);
+    }
+    return profiles;
+}
+
+// One dot a joint: filled once its mark has been passed.
+static QString marksShown(int mask)
+{
+    QString shown;
+    for (int i = 0; i < 8; ++i)
+        shown += (mask >> i) & 1 ? QStringLiteral("\u25cf ") : QStringLiteral("\u25cb ");
+    return shown;
+}
+
 ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkRequest& request)
 {
     ReferenceMarkResult result;
@@ -200,27 +237,7 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
     auto* profile = new QComboBox(&dialog);
     profile->setObjectName(QStringLiteral("1104"));
     bool mayFinish = GetActiveArmRecord().connection == 0;
-    const int profiles = std::clamp(GetFactoryArmRecord().profileCount, 0, kMaxProbeProfiles);
-    if (request.probeChoice) {
-        if (GetArmStatus()->autodetectOption) {
-            profile->addItem(QStringLiteral("AUTODETECT"));
-            profile->setEnabled(false);
-        } else {
-            profile->addItem(langText(kTextFactoryCalibration));
-            for (int i = 0; i < profiles; ++i)
-                profile->addItem(toQString(GetProbeProfileRecord(i)->probeName));
-            if (profiles == 0) {
-                profile->setEnabled(false);
-                mayFinish = true;
-            } else {
-                profile->addItem(QStringLiteral("Select the profile..."));
-                profile->setCurrentIndex(profile->count() - 1);
-            }
-        }
-    } else {
-        profile->hide();
-        mayFinish = true;
-    }
+    const int profiles = fillProbeChoice(profile, request, mayFinish);
     ReferenceMarkFinish finish(mayFinish);
     QObject::connect(profile, &QComboBox::currentIndexChanged, &dialog, [&](int index) {
         GetArmStatus()->currentProbe = index;
@@ -241,10 +258,7 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
             return;
         }
         ReadArmFrame();
-        QString shown;
-        for (int i = 0; i < 8; ++i)
-            shown += (mask >> i) & 1 ? QStringLiteral("\u25cf ") : QStringLiteral("\u25cb ");
-        marks->setText(shown);
+        marks->setText(marksShown(mask));
         switch (finish.tick(r, GetArmStatus()->autodetectOption != 0)) {
         case ReferenceMarkFinish::Tick::Finish:
             dialog.accept();

@@ -40,6 +40,7 @@ protected:
         calibration.m_VideoDefaults.DefaultLaserPower = 2;
         calibration.m_VideoDefaults.DefaultLUTThreshold = 30;
         calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 128;
+        calibration.m_VideoDefaults.AutomaticVideoSetupAvailable = true;
         // A wide exposure tolerance: every point of the simulated frames passes.
         calibration.m_VideoDefaults.DefaultMINExposureTolerance = 4;
         calibration.m_VideoDefaults.DefaultMAXExposureTolerance = 4;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QSlider>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -148,6 +150,40 @@ TEST_F(PxsVideoSetup, CustomStartsFromTheUnitsSettings)
     EXPECT_EQ(app->CurrentVideoParameters().LaserPower, 4);
     EXPECT_EQ(app->CurrentVideoParameters().IntegrationTime, 4);
     EXPECT_EQ(Integration(d)->value(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The millimetre view's size: the box of the laser plane's corners grown by 2 % each way, its
+// diagonal divided by the model's factor; a model of another line keeps the size it had.
+TEST(PxsCameraView, ZoomFollowsTheModel)
+{
+    VideoParameters record{};
+    CQD_PxsDialogViewCamera view(record, PxsCameraStyle());
+    auto calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 479, 0, 639});
+    calibration->ComputeLaserPlaneCorners();
+    CQD_Point corners[4];
+    calibration->GetLaserPlaneCorners(corners);
+    double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const CQD_Point& c : corners)
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    const double diagonal = std::hypot(1.04 * (x1 - x0), 1.04 * (y1 - y0));
+    ASSERT_GT(diagonal, 0);
+    const struct {
+        int model;
+        double divisor;
+    } cases[] = {{1, 2.4}, {2, 2.45}, {3, 2.75}};
+    for (const auto& c : cases) {
+        calibration->m_ModelNumber = c.model;
+        view.SetSensorWindow(1, 640, 1, 480, u"PL", calibration.get());
+        EXPECT_NEAR(view.ViewSize(), diagonal / c.divisor, 1e-3 * diagonal) << "model " << c.model;
+    }
+    const float before = view.ViewSize();
+    calibration->m_ModelNumber = 4;
+    view.SetSensorWindow(1, 640, 1, 480, u"PL", calibration.get());
+    EXPECT_EQ(view.ViewSize(), before) << "another line's model keeps the zoom";
 }
 
 } // namespace
