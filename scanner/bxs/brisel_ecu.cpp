@@ -240,12 +240,39 @@ bool CQD_Ecu::SetSensorStateWhenClose(bool switchOff)
     return true;
 }
 
-bool CQD_Ecu::SetDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager)
+namespace {
+// The flash table of a list: column (low 16 bits) | line << 16, zeros after the list (at most `most`).
+std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> deadPixelTable(int count, const int32_t* columns, const int32_t* lines,
+                                                              int most = BRISEL_DEAD_PIXEL_ENTRIES)
 {
     std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> table{};
-    const int entries = std::clamp(count, 0, BRISEL_DEAD_PIXEL_ENTRIES);
+    const int entries = columns && lines ? std::clamp(count, 0, most) : 0;
     for (int i = 0; i < entries; ++i)
         table[size_t(i)] = int32_t((uint32_t(columns[i]) & 0xFFFF) | (uint32_t(lines[i]) << 16));
+    return table;
+}
+} // namespace
+
+bool CQD_Ecu::StoreDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager)
+{
+    // A written table keeps its terminator.
+    std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> table =
+        deadPixelTable(count, columns, lines, BRISEL_DEAD_PIXEL_ENTRIES - 1);
+    if (const int r = Brisel_StoreDeadPixels(m_Handle, imager, table.data()); r != BRISEL_OK) {
+        failed("Brisel_StoreDPX", r);
+        return false;
+    }
+    sleepMs(100);
+    if (const int r = Brisel_LoadDeadPixels(m_Handle, imager); r != BRISEL_OK) {
+        failed("Brisel_LoadDPX", r);
+        return false;
+    }
+    return true;
+}
+
+bool CQD_Ecu::SetDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager)
+{
+    const std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> table = deadPixelTable(count, columns, lines);
     std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> flash{};
     if (const int r = Brisel_ReadDeadPixels(m_Handle, imager, flash.data()); r != BRISEL_OK) {
         failed("Brisel_ReadDPX", r);

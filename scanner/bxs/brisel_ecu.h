@@ -53,6 +53,9 @@ public:
     // entry up to the terminator), the flash repaired when erased, then loaded. False on a mismatch
     // (nothing stored or loaded).
     bool SetDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager);
+    // The production test's list written as the imager's flash table (at most 511 entries and the
+    // 0 terminator) and loaded. False at the first failing call.
+    bool StoreDeadPixels(int count, const int32_t* columns, const int32_t* lines, uint8_t imager);
 
     // Degrees Celsius from the I/O board (bytes 0 and 255 are no reading); -1000 when strict and
     // no reading came, else the last good one.

@@ -14,6 +14,8 @@
 #include "platform/thread.h"
 #include "scanner/bxs/brisel_aqc.h"
 #include "scanner/bxs/brisel_ecu.h"
+#include "scanner/bxs/bxs_production_test.h"
+#include "scanner/bxs/bxs_windows.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
 #include "scanner/framework/counter_conversion.h"
@@ -77,8 +79,8 @@ CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Brisel.log").c_str(), false, true, u"", 5000);
     TraceLog(u"<CQDBXSApp INFO> build virtual sensor QDBXS ...\n");
     OnLanguageChange();
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(
-        CommandManager().AddCommand(std::make_unique<CQD_CmdVideoSetup>(*this, CQD_CmdVideoSetup::DialogFactory{})));
+    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakeBriselVideoSetupDialogFactory(*this))));
 }
 
 CQDBXSApp::~CQDBXSApp()
@@ -172,7 +174,7 @@ bool CQDBXSApp::ConnectSensor()
     m_pEcu->m_LaserPermanentIndex = uint8_t(QD_GetConfigIdleLaserPower());
     m_pEcu->Connect(m_Instance);
     if (!m_pEcu->IsConnected()) {
-        m_pEcu.reset();
+        DropEcu();
         return false;
     }
     m_EcuSoftVersion = m_pEcu->GetEcuSoftVersion();
@@ -199,7 +201,7 @@ bool CQDBXSApp::ConnectSensor()
         if (!LoadDeadPixels()) {
             DoMessageBox(kSensorMismatch, platform::MB_OK | platform::MB_ICONERROR);
             m_pEcu->Disconnect();
-            m_pEcu.reset();
+            DropEcu();
             return false;
         }
         m_pEcu->SetLaserPermanent(m_pEcu->m_LaserPermanentIndex != 0);
@@ -248,9 +250,37 @@ bool CQDBXSApp::CloseEcu()
         return false;
     if (m_pEcu->IsConnected())
         m_pEcu->Disconnect();
-    m_pEcu.reset();
+    DropEcu();
     ClearAcquisitionFlags();
     return true;
+}
+
+void CQDBXSApp::DropEcu()
+{
+    m_WindowDevice.reset();
+    m_pEcu.reset();
+}
+
+ScannerDevice* CQDBXSApp::Device()
+{
+    if (!m_pEcu)
+        return nullptr;
+    if (!m_WindowDevice)
+        m_WindowDevice = std::make_unique<BriselWindowDevice>(*m_pEcu);
+    return m_WindowDevice.get();
+}
+
+void CQDBXSApp::RunProductionDialog(QWidget* parent)
+{
+    CBriselProdDialog dialog(*this, parent);
+    dialog.DoModal();
+}
+
+void CQDBXSApp::PropertiesWindow(void* parent)
+{
+    if (!IsConnected() && BeginSensor() != 1)
+        return;
+    RunBriselProperties(*this, OwnerWindow(parent));
 }
 
 bool CQDBXSApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }

@@ -13,6 +13,7 @@
 namespace bxs {
 class CQD_Ecu;
 }
+class BriselWindowDevice;
 
 // What GetSensorParameters fills: the common head, then the used area of imager 2.
 struct BxsSensorParameters {
@@ -85,6 +86,9 @@ public:
     void SetBlueLED(uint8_t on) override;
     void SetLaserPermanent(uint8_t on) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+    // The scanner properties dialog, modal over `parent` when it is one of this application's
+    // widgets (else over the host window); connects first when needed.
+    void PropertiesWindow(void* parent) override;
 
     // Message 37900, on the host's thread.
     void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record) override;
@@ -98,6 +102,10 @@ public:
     // The acquisitions the windows start and stop (video set-up, camera view).
     bool StartDeviceAcquisition(int kind, int32_t decimation, bool video);
     bool StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo) override;
+    // The device as the framework's windows drive it; null while not connected.
+    ScannerDevice* Device() override;
+    // The two-imager production test (CBriselProdDialog), modal over `parent`.
+    void RunProductionDialog(QWidget* parent) override;
     bool AcquisitionRunning() override
     {
         return m_ContinuousAcquisition || m_TriggeredAcquisition || m_VideoAcquisition;
@@ -144,8 +152,10 @@ private:
     void ClearAcquisitionFlags();
     void SetPriorityClass(uint32_t priorityClass);
     void TakeDeviceVideoSettings();
+    void DropEcu();
 
     std::unique_ptr<bxs::CQD_Ecu> m_pEcu;
+    std::unique_ptr<BriselWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
     void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_Caption;
     CQD_String m_CachedSensor;

@@ -23,7 +23,6 @@
 #include "scanner/framework/windows/dialog_video_setup.h"
 
 
-#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -549,12 +548,7 @@ void CQDFictorApp::PropertiesWindow(void* parent)
 {
     if (!IsConnected() && BeginSensor() != 1)
         return;
-    // The host's pointer is only compared with this application's widgets, never taken on trust.
-    QWidget* owner = MainWindow();
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget == parent)
-            owner = widget;
-    CFictorPropertiesDialog dialog(owner);
+    CFictorPropertiesDialog dialog(OwnerWindow(parent));
     dialog.SetTexts(QString::fromStdU16String(Calibration().m_TypeCapteur),
                     QString::fromStdU16String(Calibration().m_SerialNumber));
     dialog.DoModal();

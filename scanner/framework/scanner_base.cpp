@@ -11,6 +11,7 @@
 #include "scanner/framework/video_presets.h"
 #include "scanner/framework/windows/prod_dialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -62,6 +63,15 @@ void CQD_ScannerBase::RunProductionDialog(QWidget* parent)
 {
     QD_ProdDialog dialog(*this, parent);
     dialog.DoModal();
+}
+
+QWidget* CQD_ScannerBase::OwnerWindow(const void* window) const
+{
+    if (window)
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget == window)
+                return widget;
+    return m_MainWindow;
 }
 
 void* CQD_ScannerBase::CN_POSITION_COURANTE() { return g_zeroPosition; }

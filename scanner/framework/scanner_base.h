@@ -184,6 +184,9 @@ public:
     const VideoParameters& CurrentVideoParameters() const { return m_VideoParameters; }
     const CounterAxisConfig& CounterConfig() const { return m_CounterConfig; }
     QWidget* MainWindow() const { return m_MainWindow; }
+    // The owner of a dialog a host asked for over `window`: that widget when it is one of this
+    // process's (the host's pointer is compared, never taken on trust), else the host window.
+    QWidget* OwnerWindow(const void* window) const;
     uintptr_t FrameHandle() const { return m_FrameHandle.load(); }
     void SetPendingCommand(const CQD_String& text) { m_PendingCommand = text; }
 

@@ -22,6 +22,24 @@ constexpr int kCeilingStep = 200, kThresholdStep = 10;
 
 } // namespace
 
+CPellixCameraView::CPellixCameraView(const VideoParameters& video, bool p2_80, QWidget* parent)
+    : CQD_DialogViewCamera(video, PellixCameraStyle(), parent), m_P2_80(p2_80)
+{
+}
+
+void CPellixCameraView::PointColour(double rgb[3]) const
+{
+    if (m_P2_80)
+        rgb[0] = 0, rgb[1] = 0.4, rgb[2] = 1;
+    else
+        rgb[0] = 1, rgb[1] = 0, rgb[2] = 0;
+}
+
+CQD_DialogViewCamera* CPellixVideoSetupDialog::CreateCameraView()
+{
+    return new CPellixCameraView(Record(), Application().Calibration().m_ModelNumber == 11, this);
+}
+
 CPellixVideoSetupDialog::CPellixVideoSetupDialog(CQD_ScannerBase& application, CQD_CmdVideoSetup& command, QWidget* parent)
     : CQD_DialogVideoSetup(application, command, parent, PellixCameraStyle())
 {

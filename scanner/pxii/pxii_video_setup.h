@@ -6,6 +6,22 @@
 class QPushButton;
 class QFrame;
 
+// The camera view of the two models: the near depth-of-field line at (f x DepthOfField + 100 - f) / 200
+// of the corner span (f 75 on the P2-80, 20 on the P2-120), and points without colours of their own in
+// blue on the P2-80, red on the P2-120.
+class CPellixCameraView : public CQD_DialogViewCamera {
+public:
+    // `video` as the framework's view takes it.
+    CPellixCameraView(const VideoParameters& video, bool p2_80, QWidget* parent);
+
+protected:
+    double DepthBandReach() const override { return m_P2_80 ? 75 : 20; }
+    void PointColour(double rgb[3]) const override;
+
+private:
+    bool m_P2_80;
+};
+
 // With "Automatic" and "Contrasted" both on, the integration area edits the record's high-contrast
 // fields: the mode button 11036 steps HC_BlackOrWhite 0 (black frames), 1 (white), 2 (both in turn);
 // in mode 2 the integration trackbar and the second trackbar 11050 are the black and white
@@ -35,6 +51,7 @@ protected:
     bool OnInitDialog() override;
     void OnIntegrationScroll(int action) override;
     void OnContrasted() override;
+    CQD_DialogViewCamera* CreateCameraView() override;
     CQD_String DefaultSensorTitle() const override { return CQD_String(u"PellixII P2-120"); }
 
 private:

@@ -74,8 +74,7 @@ CameraViewStyle PellixCameraStyle()
     style.columns = 1280;
     style.windowDivisor = 2.6;
     style.calibrationFactor = 0.5;
-    style.pointSize = 1.0f;
-    style.redPoints = true;
+    style.columnsAlongX = true; // points at (column, line)
     return style;
 }
 

@@ -85,7 +85,7 @@ private:
     CQDPXIIApp& m_Pellix; // outlives the dialog
 };
 
-// The 1,280 x 1,024 imager: the view's box and zoom, red points of size 1 in image coordinates.
+// The 1,280 x 1,024 imager: the view's box and zoom, columns along X.
 CameraViewStyle PellixCameraStyle();
 CQD_CmdVideoSetup::DialogFactory MakePellixVideoSetupDialogFactory(CQD_ScannerBase& application);
 

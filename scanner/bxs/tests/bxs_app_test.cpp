@@ -9,20 +9,31 @@
 #include "platform/qt/message_window.h"
 #include "platform/thread.h"
 #include "scanner/bxs/brisel_ecu.h"
+#include "scanner/bxs/bxs_production_test.h"
+#include "framework/config/hardware_path.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
 #include "scanner/bxs/tests/frame_builder.h"
 #include "scanner/framework/include/counter_axis_config.h"
 #include "scanner/framework/include/csyn_position.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/framework/windows/dialog_video_setup.h"
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
 #include "testing/simulated_setup/simulated_setup.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -340,4 +351,88 @@ TEST_F(BxsApp, AnArmDriverIsWarnedBeforeEachTriggeredLine)
     EXPECT_EQ(app.Ecu()->m_ArmTriggerState, -1);
     EXPECT_NE(trigger->wait(0), platform::WaitStatus::Signaled);
     app.EndAcquisition(nullptr);
+}
+
+TEST_F(BxsApp, TheFrameworksVideoSetupDrivesBothImagers)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    void* window = nullptr;
+    ASSERT_TRUE(app.VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
+    auto* dialog = dynamic_cast<CQD_DialogVideoSetup*>(static_cast<QWidget*>(window));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(app.IsVideoSetupVisible());
+    ASSERT_NE(dialog->CameraView(), nullptr);
+
+    qobject_cast<QRadioButton*>(dialog->Control(1019))->click();
+    EXPECT_EQ(app.Ecu()->GetLaserPowerIndex(), 3);
+    qobject_cast<QLineEdit*>(dialog->Control(CQD_DialogVideoSetup::idThresholdEdit))->setText(QStringLiteral("77"));
+    // Read back from the unit: the one threshold reached both imagers.
+    app.Ecu()->ReadBackVideoSettings();
+    EXPECT_EQ(app.Ecu()->GetThreshold(1), 77);
+    EXPECT_EQ(app.Ecu()->GetThreshold(2), 77);
+    auto* integration = qobject_cast<QSlider*>(dialog->Control(CQD_DialogVideoSetup::idIntegrationBar));
+    ASSERT_NE(integration, nullptr);
+    integration->setSliderPosition(integration->value() == 4 ? 6 : 4);
+    integration->triggerAction(QAbstractSlider::SliderMove);
+    app.Ecu()->ReadBackVideoSettings();
+    EXPECT_EQ(app.Ecu()->GetIntegrationTime(1), app.Ecu()->GetIntegrationTime(2)) << "linked";
+
+    app.CloseVideoSetup();
+    platform::pumpMessagesFor(20);
+    EXPECT_FALSE(app.IsVideoSetupVisible());
+}
+
+TEST_F(BxsApp, ProductionTestFindsEachImagersDeadPixelsAndStoresThem)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    bxs::CQD_Ecu& ecu = *app.Ecu();
+    ecu.SetHardwareFilter(2);
+    // Raw strips from the first-column register: background 40, imager A lit at (100, 200), B at (700, 800).
+    unit.onTrigger = [](briselsim::BriselUnit& u, uint8_t, uint8_t imager, uint8_t) {
+        const int first = (u.head[1][76] << 8 | u.head[1][74]) - 1;
+        const int column = imager == 1 ? 100 : 700, row = imager == 1 ? 200 : 800;
+        briselsim::Bytes strip(320 * 1024, 40);
+        if (column >= first && column < first + 320)
+            strip[size_t(row * 320 + column - first)] = 250;
+        u.raw[size_t(imager - 1)] = strip;
+        u.ecu[4] = uint16_t(1u << imager);
+    };
+    platform::ScopedMessageBoxAnswer answer(platform::IDYES);
+    CBriselProdDialog dialog(app, nullptr);
+    dialog.SetGrabPause(0);
+    std::u16string opened;
+    dialog.SetReportOpener([&](const std::u16string& path) { opened = path; });
+    dialog.Create();
+    qobject_cast<QLineEdit*>(dialog.Control(QD_ProdDialog::idSerial))->setText(QStringLiteral("77"));
+    qobject_cast<QPushButton*>(dialog.Control(QD_ProdDialog::idDetect))->click();
+
+    const std::filesystem::path data = platform::toUtf8(QD_GetHardwarePath(2));
+    const std::filesystem::path test = data / "BR60-77";
+    for (int camera : {1, 2})
+        for (const char* label : {"125", "250", "500", "1000", "2000"})
+            EXPECT_TRUE(std::filesystem::exists(
+                test / ("BR60-77 Cam" + std::to_string(camera) + " PLmax LUT30 TI" + label + ".bmp")))
+                << camera << " " << label;
+    const auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string report = read(test / "Rapport.txt");
+    EXPECT_NE(report.find("Le point 100 200 de la camera A est mort (suspect 5 fois)"), std::string::npos);
+    EXPECT_NE(report.find("Le point 700 800 de la camera B est mort (suspect 5 fois)"), std::string::npos);
+    const std::filesystem::path calibration =
+        std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
+    EXPECT_EQ(read(calibration / "BR60-77-A.dpx"), "1\n100 200\n");
+    EXPECT_EQ(read(calibration / "BR60-77-B.dpx"), "1\n700 800\n");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_FALSE(opened.empty());
+    // What it found is each imager's flash table now, and the filter in force before is back.
+    for (uint8_t imager : {1, 2}) {
+        std::array<int32_t, 512> table{};
+        ASSERT_EQ(Brisel_ReadDeadPixels(ecu.m_Handle, imager, table.data()), 0);
+        EXPECT_EQ(table[0], imager == 1 ? (100 | 200 << 16) : (700 | 800 << 16));
+        EXPECT_EQ(table[1], 0);
+    }
+    EXPECT_EQ(ecu.m_HardwareFilter, 2);
+    EXPECT_EQ(ecu.GetLaserPowerIndex(), 2) << "the laser power comes back";
 }

@@ -36,6 +36,45 @@ unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x
     return sum / 120;
 }
 
+namespace {
+
+// The 11 x 11 block of ComputeNeighbourMean for every pixel at once, from a summed-area table.
+class BlockMeans {
+public:
+    BlockMeans(const uint8_t* image, int width, int height, int firstColumn, bool wanted)
+        : m_Width(width), m_Height(height), m_FirstColumn(firstColumn)
+    {
+        if (!wanted)
+            return;
+        m_Sums.assign(size_t(width + 1) * size_t(height + 1), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                m_Sums[index(x + 1, y + 1)] = image[size_t(y) * width + x] + m_Sums[index(x, y + 1)] +
+                                              m_Sums[index(x + 1, y)] - m_Sums[index(x, y)];
+    }
+    // The block's sum less the pixel itself when it lies inside, over 120.
+    unsigned at(int x, int y, uint8_t value) const
+    {
+        int x0 = std::max(x - 5, m_FirstColumn), y0 = std::max(y - 5, 2);
+        if (x0 + 11 >= m_Width - 2)
+            x0 = m_Width - 13;
+        if (y0 + 11 >= m_Height - 2)
+            y0 = m_Height - 13;
+        uint64_t sum = m_Sums[index(x0 + 11, y0 + 11)] - m_Sums[index(x0, y0 + 11)] - m_Sums[index(x0 + 11, y0)] +
+                       m_Sums[index(x0, y0)];
+        if (x >= x0 && x < x0 + 11 && y >= y0 && y < y0 + 11)
+            sum -= value;
+        return unsigned(sum / 120);
+    }
+
+private:
+    size_t index(int x, int y) const { return size_t(y) * size_t(m_Width + 1) + size_t(x); }
+    std::vector<uint64_t> m_Sums;
+    int m_Width, m_Height, m_FirstColumn;
+};
+
+} // namespace
+
 void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report, const Imager& imager)
 {
     const int width = imager.width, height = imager.height;
@@ -55,13 +94,17 @@ void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::st
     in.seekg(kPixelOffset);
     for (int stored = 0; stored < height && in; ++stored)
         in.read(reinterpret_cast<char*>(image.get()) + size_t(height - 1 - stored) * width, width);
+    // A suspect rule looks at every pixel: its block sums come from a summed-area table.
+    const BlockMeans means(image.get(), width, height, imager.firstColumn, imager.suspect != nullptr);
     char line[160];
     for (int y = 2; y <= height - 3; ++y)
         for (int x = imager.firstColumn; x <= width - 3; ++x) {
             const uint8_t value = image[size_t(y) * width + x];
             if (!imager.suspect && value == 0)
                 continue;
-            const unsigned mean = ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn);
+            const unsigned mean = imager.suspect
+                                      ? means.at(x, y, value)
+                                      : ComputeNeighbourMean(image.get(), width, height, x, y, imager.firstColumn);
             if (imager.suspect && !imager.suspect(value, mean))
                 continue;
             ++counts[size_t(y) * width + x];
@@ -80,9 +123,13 @@ std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string&
     for (int y = 0; y < imager.height; ++y)
         for (int x = 0; x < imager.width; ++x) {
             const uint8_t count = counts[size_t(y) * imager.width + x];
-            if (count == 0)
+            if (count == 0 || count <= imager.suspectImages)
                 continue;
-            std::snprintf(line, sizeof line, "Le point %d %d est mort (suspect %u fois)\n", x, y, unsigned(count));
+            if (imager.camera)
+                std::snprintf(line, sizeof line, "Le point %d %d de la camera %c est mort (suspect %u fois)\n", x, y,
+                              imager.camera, unsigned(count));
+            else
+                std::snprintf(line, sizeof line, "Le point %d %d est mort (suspect %u fois)\n", x, y, unsigned(count));
             report += line;
             if (dead.size() < size_t(kMaxDeadPixels))
                 dead.push_back({x, y});

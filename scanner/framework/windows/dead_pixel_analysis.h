@@ -27,6 +27,10 @@ struct Imager {
     bool (*suspect)(unsigned value, unsigned mean) = nullptr;
     // The report's line when the image's memory cannot be had.
     const char* memoryError = "Erreur : plus de m\u00e9moire\n";
+    // A pixel is dead when it was a suspect in more images than this.
+    int suspectImages = 0;
+    // 0, or the camera letter ('A', 'B') the conclusions name.
+    char camera = 0;
 };
 
 struct DeadPixel {
@@ -50,8 +54,8 @@ unsigned ComputeNeighbourMean(const uint8_t* image, int width, int height, int x
 void AnalyseImage(const std::string& path, std::vector<uint8_t>& counts, std::string& report,
                   const Imager& imager = {});
 
-// Every pixel with a count, row by row: its conclusion line in the report; the first kMaxDeadPixels
-// of them are returned.
+// Every pixel suspect in more than the imager's `suspectImages` images, row by row: its conclusion line
+// in the report; the first kMaxDeadPixels of them are returned.
 std::vector<DeadPixel> Conclude(const std::vector<uint8_t>& counts, std::string& report, const Imager& imager = {});
 
 // The ".dpx" file: the count, then one "column row" line a pixel.

@@ -98,10 +98,8 @@ void QD_ProdDialog::OnDetectDeadPixels()
     m_Detect->setEnabled(!m_Serial->text().isEmpty());
 }
 
-bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& serial)
+bool QD_ProdDialog::PrepareTestFolder(const std::u16string& base)
 {
-    using namespace deadpixels;
-    const std::u16string base = sensor + u"-" + serial;
     m_TestFolder = ChildFolder(QD_GetHardwarePath(2), base);
     std::error_code error;
     if (std::filesystem::exists(Native(m_TestFolder), error)) {
@@ -115,6 +113,16 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
         DeleteFolder(this, m_TestFolder);
     }
     std::filesystem::create_directories(Native(m_TestFolder), error);
+    return true;
+}
+
+bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& serial)
+{
+    using namespace deadpixels;
+    const std::u16string base = sensor + u"-" + serial;
+    if (!PrepareTestFolder(base))
+        return false;
+    std::error_code error;
 
     ScannerDevice& device = *m_Device;
     // The grabs are raw images. The sensor's dead-pixel list stays as it is until the operator agrees

@@ -56,10 +56,24 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // Grabs, analysis, report and file, with the device connected and both names checked; false when
+    // the test ended early. A plug-in line with another test (more imagers, another analysis) replaces it.
+    virtual bool RunTest(const std::u16string& sensor, const std::u16string& serial);
+    // The test folder "<sensor>-<serial>" in the sensor's data folder: an existing one removed when
+    // the operator agrees (else false, nothing changed), then created; TestFolder() names it.
+    bool PrepareTestFolder(const std::u16string& base);
+    // What RunTest uses: the borrowed device, the settings, the pause around each grab, the report's opener.
+    ScannerDevice& Device() const { return *m_Device; }
+    const ProductionTestSettings& Settings() const { return m_Settings; }
+    unsigned GrabPause() const { return m_PauseMs; }
+    void OpenReport(const std::u16string& path) const
+    {
+        if (m_OpenReport)
+            m_OpenReport(path);
+    }
+    CQD_ScannerBase& Application() const { return m_Application; }
 
 private:
-    // Grabs, analysis, report and file; false when the test ended early.
-    bool RunTest(const std::u16string& sensor, const std::u16string& serial);
 
     CQD_ScannerBase& m_Application; // outlives the dialog
     ProductionTestSettings m_Settings;

@@ -104,3 +104,27 @@ TEST_F(PellixVideoSetup, WithoutAutomaticTheTrackbarIsTheExposureIndexSentToTheD
     Slide(CQD_DialogVideoSetup::idIntegrationBar, 16);
     EXPECT_EQ(Record().IntegrationTime, 14) << "the table's last index";
 }
+
+namespace {
+
+struct CameraProbe : CPellixCameraView {
+    using CPellixCameraView::CPellixCameraView;
+    using CPellixCameraView::DepthBandReach;
+    using CPellixCameraView::PointColour;
+};
+
+} // namespace
+
+TEST_F(PellixVideoSetup, TheCameraViewDrawsEachModelsDepthLineAndColour)
+{
+    EXPECT_NE(dynamic_cast<CPellixCameraView*>(dialog->CameraView()), nullptr);
+    const VideoParameters video{};
+    for (const auto& [p2_80, reach, red, blue] : {std::tuple{true, 75.0, 0.0, 1.0}, std::tuple{false, 20.0, 1.0, 0.0}}) {
+        CameraProbe view(video, p2_80, nullptr);
+        EXPECT_EQ(view.DepthBandReach(), reach);
+        double rgb[3] = {};
+        view.PointColour(rgb);
+        EXPECT_EQ(rgb[0], red);
+        EXPECT_EQ(rgb[2], blue);
+    }
+}

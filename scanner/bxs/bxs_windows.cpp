@@ -1,0 +1,86 @@
+// The Brisel windows: the device adapter, the camera style and video set-up, the properties window over the framework's dialogs.
+#include "scanner/bxs/bxs_windows.h"
+
+#include "framework/config/config_settings.h"
+#include "scanner/bxs/brisel_ecu.h"
+#include "scanner/bxs/bxs_app.h"
+#include "scanner/framework/calibration_date.h"
+#include "scanner/framework/scanner_strings.h"
+#include "scanner/framework/windows/dialog_video_setup.h"
+#include "scanner/framework/windows/small_dialogs.h"
+
+#include <QString>
+
+namespace {
+constexpr uint8_t kImagerA = 1, kBothImagers = 3;
+constexpr double kNoTemperature = -1000;
+} // namespace
+
+void BriselWindowDevice::SetLaserPower(uint8_t index) { m_Ecu.SetLaserPower(index, true); }
+void BriselWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold, kBothImagers); }
+void BriselWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.ApplyIntegrationTimeIndexes(index, index); }
+uint8_t BriselWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTime(kBothImagers); }
+void BriselWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
+void BriselWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
+void BriselWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
+{
+    m_Ecu.SetTuning(parameters, index);
+}
+uint8_t BriselWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
+uint8_t BriselWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(kImagerA); }
+void BriselWindowDevice::EnableHardwareFilter(bool on) { m_Ecu.EnableHardwareFilter(on); }
+void BriselWindowDevice::ReadBackVideoSettings() { m_Ecu.ReadBackVideoSettings(); }
+
+bool BriselWindowDevice::GrabImageToBitmap(const std::u16string& path)
+{
+    return m_Ecu.GrabImageToBitmap(kImagerA, path);
+}
+
+void BriselWindowDevice::GetTemperatures(double& first, double& second) const
+{
+    first = second = m_Ecu.GetTemperature(true);
+}
+
+CameraViewStyle BriselCameraStyle()
+{
+    CameraViewStyle style;
+    style.lines = bxs::kRawImageHeight;
+    style.columns = bxs::kRawImageWidth;
+    style.windowDivisor = 2.6;
+    style.calibrationFactor = 0.5;
+    style.pointSize = 1.0f;
+    style.redPoints = true;
+    return style;
+}
+
+CQD_CmdVideoSetup::DialogFactory MakeBriselVideoSetupDialogFactory(CQD_ScannerBase& application)
+{
+    return MakeVideoSetupDialogFactory(application, BriselCameraStyle());
+}
+
+void RunBriselProperties(CQDBXSApp& app, QWidget* parent)
+{
+    bxs::CQD_Ecu* ecu = app.Ecu();
+    if (!ecu)
+        return;
+    const QString notAvailable = QString::fromStdU16String(ScannerString(kStringNotAvailable));
+    const auto version = [&](uint16_t v) {
+        return v ? QString::asprintf("%u.%u", unsigned(v >> 8), unsigned(v & 0xFF)) : notAvailable;
+    };
+    const CQD_Calibration& c = app.Calibration();
+    const CalibrationDate date{c.m_CalibratedDay, c.m_CalibratedMonth, c.m_CalibratedYear};
+    const uint8_t board = ecu->GetPCBRevision();
+    const double t = ecu->GetTemperature(true);
+    CQD_DialogScannerProperties dialog(app, parent);
+    dialog.SetProperties(QString::fromStdU16String(c.m_TypeCapteur), QString::fromStdU16String(c.m_SerialNumber),
+                         date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailable,
+                         version(ecu->GetEcuSoftVersion()), version(ecu->GetSensorSoftVersion()),
+                         version(ecu->GetApiVersion()), board ? QString::number(board) : notAvailable,
+                         QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(),
+                         t == kNoTemperature ? notAvailable : QString::asprintf("%.1f\u00b0C", t));
+    if (dialog.DoModal() == 1) {
+        QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
+        QD_SetSensorConfigBlueLed(dialog.Led());
+    }
+    app.SetBlueLED(QD_GetSensorConfigBlueLed() ? 1 : 0);
+}
