@@ -118,6 +118,18 @@ bool CQDQuendaArmApp::leaveTrackerToDriver()
         log("The arm driver applies the tracker transform itself and cannot switch it off (no EnableTracker): "
             "QDQuendaArm leaves the transform to the driver.\n");
     }
+    if (m_TrackerSwitchedOff) {
+        // Arm coordinates were asked for (`Tracker` 0), which this driver cannot give while the
+        // file is enabled: said, never silently wrong.
+        ArmToTrackerTransform file;
+        if (ReadTrackerInfo(file) && file.IsEnabled()) {
+            log("Warning: the arm driver applies the enabled tracker transform: poses are in tracker coordinates.\n");
+            box(u"The arm driver applies the tracker transform of \"TrackerInfo.txt\" itself: the measurements are "
+                u"in the tracker's coordinate system, not the arm's.",
+                platform::MB_OK | platform::MB_ICONWARNING);
+        }
+        return true;
+    }
     // Asked before the driver reads the calibration, and with it the tracker file: answered No,
     // the file is switched off before the driver takes its copy.
     return loadTrackerData();
@@ -808,9 +820,8 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
         if (byte())
             return false;
         m_TrackerAvailable = false; // for as long as the plug-in stays loaded
+        m_TrackerSwitchedOff = true;
         log("Disable Tracker Transform\n");
-        if (!trackerByPlugin())
-            log("Warning: the arm driver applies an enabled tracker file itself and cannot switch it off.\n");
         return true;
     }
     if (key == "Metrolog") {

@@ -89,7 +89,8 @@ private:
     void backgroundLoop();
     // Reads the tracker file and asks the tracker question; false when the user cancelled.
     bool loadTrackerData();
-    // Behind a driver without the switch: says so once in the log, then the tracker question.
+    // Behind a driver without the switch: says so once in the log, then the tracker question
+    // (after `Tracker` 0 instead a warning when the file is enabled: the driver still applies it).
     bool leaveTrackerToDriver();
     void toTracker(double pose[16]) const;
     void probeBookkeeping();
@@ -107,6 +108,7 @@ private:
     bool m_TrackerAvailable = false; // the tracker program lies below the plug-in's folder
     bool m_TrackerConfirmed = false;
     bool m_TrackerLeftToDriverLogged = false;
+    bool m_TrackerSwitchedOff = false; // `Tracker` 0: arm coordinates asked for
     ArmToTrackerTransform m_Tracker;
     std::string m_ArmModel;
     std::u16string m_CalibrationPath;

@@ -65,7 +65,14 @@ public:
     bool SetAcquisitionDelay(uint16_t value) override;
     void SetSensorStateWhenClose(bool close) override;
     bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_PluginAcquisition || m_TriggeredAcquisition; }
+    // A scan the host started: the camera stream of the video set-up is not one (its frames are
+    // requested line by line by the window, and a locked window's re-request is kept for them).
+    bool SensorScanning() override
+    {
+        return (m_PluginAcquisition && !m_CameraAcquisition) || m_TriggeredAcquisition;
+    }
+    // Any acquisition, the camera stream included.
+    bool AcquisitionRunning() override { return m_PluginAcquisition || m_TriggeredAcquisition; }
     bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }

@@ -36,6 +36,8 @@ bool CQDCorvelApp::StartAcquisition(int triggerMode, int32_t decimation, bool ca
     m_PluginAcquisition = true;
     m_CameraAcquisition = camera;
     m_pEcu->SetPacing(false);
+    // The frame takes the posted records while an acquisition runs: the camera stream's too.
+    m_Running = true;
     return m_pEcu->StartAcquisition(triggerMode, decimation);
 }
 

@@ -29,10 +29,23 @@
 namespace {
 
 const char* const kSupported[] = {
-    "SynchronousAcquisition", "CSYNAcquisition", "HasDriver",     "GetSensorParameters",     "SwitchOffSensor",
-    "Decimation",             "HardwareFilter",  "SetExternalTriggerDuration", "SetAcquisitionDelay", "SetNewFrequencies",
-    "HasOutput",              "HasCounter",      "LaserPermanent", "SensorState",             "ShowScanningDistance",
-    "PropertiesWindow",       "VideoSettingsAQC",
+    "SynchronousAcquisition",
+    "CSYNAcquisition",
+    "HasDriver",
+    "GetSensorParameters",
+    "SwitchOffSensor",
+    "Decimation",
+    "HardwareFilter",
+    "SetExternalTriggerDuration",
+    "SetAcquisitionDelay",
+    "SetNewFrequencies",
+    "HasOutput",
+    "HasCounter",
+    "LaserPermanent",
+    "SensorState",
+    "ShowScanningDistance",
+    "PropertiesWindow",
+    "VideoSettingsAQC",
 };
 
 constexpr int32_t kModelP2_120 = 8, kModelP2_80 = 11;
@@ -53,8 +66,8 @@ CQDPXIIApp::CQDPXIIApp()
     TraceLog(u"Scanner %s running...\n", u"PellixII");
     TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
     TraceLog(u"--------------------------\n");
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(
-        CommandManager().AddCommand(std::make_unique<CQD_CmdVideoSetup>(*this, MakePellixVideoSetupDialogFactory(*this))));
+    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
+        std::make_unique<CQD_CmdVideoSetup>(*this, MakePellixVideoSetupDialogFactory(*this))));
 }
 
 CQDPXIIApp::~CQDPXIIApp()
@@ -147,8 +160,8 @@ bool CQDPXIIApp::OpenEcu()
     if (m_pEcu && m_pEcu->IsConnected())
         return true;
     CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name)
-        || !isPellixIIModel(Calibration().m_ModelNumber))
+    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name) ||
+        !isPellixIIModel(Calibration().m_ModelNumber))
         return false;
     ApplyVideoParametersToCalibration();
     if (!m_pEcu) {
@@ -327,8 +340,8 @@ void CQDPXIIApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8
         m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
 }
 
-void CQDPXIIApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
-                                   uint8_t* threshold2, uint8_t* laserPower)
+void CQDPXIIApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
+                                   uint8_t* laserPower)
 {
     if (!m_pEcu)
         return;
@@ -388,7 +401,8 @@ bool CQDPXIIApp::GetSensorParameters(void* out)
     if (current.empty() || !ReadSensorCalibration(calibration, current))
         return false;
     if (!isPellixIIModel(calibration.m_ModelNumber)) {
-        TraceLog(u"CQDPXIIApp::GetSensorParameters : mauvais type de capteur lu (%s)\n", calibration.m_TypeCapteur.c_str());
+        TraceLog(u"CQDPXIIApp::GetSensorParameters : mauvais type de capteur lu (%s)\n",
+                 calibration.m_TypeCapteur.c_str());
         return false;
     }
     SensorParameters p{};
@@ -445,8 +459,9 @@ bool CQDPXIIApp::SetSensorState(bool on)
         return false;
     if (!m_pEcu->SetPowerState(on)) {
         m_SwitchedOffByUser = true;
-        ShowMessage("Error! The scanner is not properly connected to the controller. Please turn off the controller and "
-                    "check the scanner connection before running the software again.");
+        ShowMessage(
+            "Error! The scanner is not properly connected to the controller. Please turn off the controller and "
+            "check the scanner connection before running the software again.");
         return false;
     }
     m_SwitchedOffByUser = !on;

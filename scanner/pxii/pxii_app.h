@@ -28,14 +28,15 @@ public:
     void SetInstance(uint8_t instance) override { m_Instance = instance; }
     void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
-    void OnLanguageChange() override {}
+    void OnLanguageChange() override { }
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
     bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
     bool EndDigitization() override;
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
+                          int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
     double GetFrequencyMax() override { return 0.0; }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr const char16_t* kNoResponse =
-    u"No response from the E.C.U\nThe current process has been closed.\n\nVerify the state of the E.C.U then press OK to "
-    u"continue";
+constexpr const char16_t* kNoResponse = u"No response from the E.C.U\nThe current process has been closed.\n\nVerify "
+                                        u"the state of the E.C.U then press OK to "
+                                        u"continue";
 constexpr const char16_t* kCannotConnect = u"Can not connect the ECU.\nCheck the connection and click on Retry.";
 constexpr int kLockedDispatchMs = 50;
 
@@ -30,7 +30,10 @@ void CQDPXIIApp::SetPriorityClass(uint32_t priorityClass)
 
 bool CQDPXIIApp::IsSingleAcquisitionRunning() const { return m_SingleRunning && m_pEcu && m_pEcu->IsAcquiring(); }
 
-bool CQDPXIIApp::IsContinuousAcquisitionRunning() const { return m_ContinuousRunning && m_pEcu && m_pEcu->IsAcquiring(); }
+bool CQDPXIIApp::IsContinuousAcquisitionRunning() const
+{
+    return m_ContinuousRunning && m_pEcu && m_pEcu->IsAcquiring();
+}
 
 bool CQDPXIIApp::EnsureEcu()
 {
@@ -48,7 +51,8 @@ bool CQDPXIIApp::EnsureEcu()
     if (!MessageBoxesEnabled())
         return false;
     const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
-    platform::messageBox(owner, kNoResponse, u"PellixII", platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    platform::messageBox(owner, kNoResponse, u"PellixII",
+                         platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
     for (;;) {
         if (OpenEcu())
             break;
@@ -89,7 +93,8 @@ bool CQDPXIIApp::StartAcquisition(int deviceMode, int32_t decimation, bool video
 bool CQDPXIIApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video)
 {
     m_Decimation = decimation;
-    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, int(video));
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation,
+             int(video));
     if (!EnsureEcu() || m_SwitchedOffByUser)
         return false;
     StopRunningAcquisition();
@@ -129,8 +134,8 @@ bool CQDPXIIApp::RequestModeRenvoiPositionsMachine()
 
 bool CQDPXIIApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
 {
-    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_SingleRunning), int(m_VideoRunning),
-             int(m_ContinuousRunning), int(adjusting), int(autoAdjusting));
+    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_SingleRunning),
+             int(m_VideoRunning), int(m_ContinuousRunning), int(adjusting), int(autoAdjusting));
     const bool anyRunning = m_SingleRunning || m_VideoRunning || m_ContinuousRunning;
     if (!(m_pEcu && m_pEcu->IsConnected() && anyRunning && !m_SwitchedOffByUser)) {
         m_ContinuousRunning = m_VideoRunning = m_SingleRunning = false;
@@ -156,7 +161,8 @@ bool CQDPXIIApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
     return true;
 }
 
-bool CQDPXIIApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+bool CQDPXIIApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
+                                  int32_t decimation)
 {
     TraceLog(u"***************************************\n");
     TraceLog(u"***** CQDPXIIApp::BeginAcquisition *****\n");

@@ -47,8 +47,12 @@ bool version(int r, uint8_t major, uint8_t minor, uint16_t& v)
 
 CQD_Ecu::CQD_Ecu(PellixHost& host, Model model, uint8_t instance, bool production, int32_t idleLaserPower)
     : sleepMs([](int ms) { platform::sleepMs(uint32_t(std::max(ms, 0))); }),
-      nowMs([] { return int64_t(platform::tickCount64()); }), m_Host(host), m_Model(model), m_Instance(instance),
-      m_ProductionMode(production), m_Filter(std::make_unique<CQD_ProfileFilter>())
+      nowMs([] { return int64_t(platform::tickCount64()); }),
+      m_Host(host),
+      m_Model(model),
+      m_Instance(instance),
+      m_ProductionMode(production),
+      m_Filter(std::make_unique<CQD_ProfileFilter>())
 {
     SetLaserPermanentIndex(uint8_t(std::clamp<int32_t>(idleLaserPower, 0, 255)));
     const VideoParameters video = m_Host.CurrentVideo();
@@ -405,7 +409,8 @@ bool CQD_Ecu::GrabImage(std::vector<uint8_t>& image)
         sleepMs(700);
         // The unit may never finish a strip: the poll is bounded.
         int r = BRISEL_OK;
-        for (int poll = 1; (r = PellixII_GetRawImage(m_Handle, kImager, strip.data(), kRawStripBytes)) != BRISEL_OK; ++poll) {
+        for (int poll = 1; (r = PellixII_GetRawImage(m_Handle, kImager, strip.data(), kRawStripBytes)) != BRISEL_OK;
+             ++poll) {
             if (poll >= kRawImagePolls) {
                 failed("PellixII_GetRawImage", r);
                 return false;
@@ -414,7 +419,8 @@ bool CQD_Ecu::GrabImage(std::vector<uint8_t>& image)
         }
         PellixII_ResetProcessedImageFifos(m_Handle);
         for (int row = 0; row < kImageHeight; ++row)
-            std::copy_n(strip.begin() + row * kStripWidth, kStripWidth, image.begin() + row * kImageWidth + s * kStripWidth);
+            std::copy_n(strip.begin() + row * kStripWidth, kStripWidth,
+                        image.begin() + row * kImageWidth + s * kStripWidth);
     }
     return true;
 }

@@ -14,7 +14,10 @@ namespace {
 
 constexpr uint8_t kImager = 1, kSoftwareLaunch = 3;
 
-std::unique_ptr<platform::Event> manualEvent(bool set) { return platform::Event::create(platform::EventReset::Manual, set); }
+std::unique_ptr<platform::Event> manualEvent(bool set)
+{
+    return platform::Event::create(platform::EventReset::Manual, set);
+}
 
 // Waits for `event` or the stop; true when `event` ended the wait.
 bool waitOrStop(platform::Event& event, platform::Event& stop)
@@ -64,7 +67,8 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
         failed("PellixII_ResetProcessedImageFifos", r);
     m_TriggerPolarityInverted = platform::Event::exists(u"QDEventInvertTriggerPolarity");
     std::printf(m_TriggerPolarityInverted ? "Inverse Trigger Polarity.\n" : "Normal Trigger Polarity.\n");
-    if (const int r = PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, mode != 0 ? m_TriggerDuration : 0);
+    if (const int r =
+            PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, mode != 0 ? m_TriggerDuration : 0);
         r != BRISEL_OK)
         failed("PellixII_SetTriggerOutWaveform", r);
     sleepMs(50);
@@ -137,7 +141,8 @@ bool CQD_Ecu::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation)
 
 bool CQD_Ecu::StartCSYNVideo(int32_t frequency, int32_t decimation)
 {
-    if (const int r = PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, m_TriggerDuration); r != BRISEL_OK) {
+    if (const int r = PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, m_TriggerDuration);
+        r != BRISEL_OK) {
         failed("PellixII_SetTriggerOutWaveform", r);
         return false;
     }

@@ -130,8 +130,8 @@ int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
         result = BRISEL_STATUS_BUSY;
         if (ConnectedAndPowered()) {
             result = busyRetry("SetTuning", kTuningTries, kTuningPauseMs, [&] {
-                return PellixII_SetAcquisitionParameters(m_Handle, ti, dl.racq, dl.rpos, ti, dl.racq, dl.rpos, threshold,
-                                                         lutValue, threshold, lutValue, laser, laser);
+                return PellixII_SetAcquisitionParameters(m_Handle, ti, dl.racq, dl.rpos, ti, dl.racq, dl.rpos,
+                                                         threshold, lutValue, threshold, lutValue, laser, laser);
             });
             if (result != BRISEL_OK) {
                 if (result != BRISEL_STATUS_BUSY && result != BRISEL_STATUS_TIMEOUT)
@@ -317,7 +317,8 @@ void CQD_Ecu::AutoExposure(LaserLineProfile& record, const VideoParameters& v, d
             g.phase = true;
         else
             g.phase = !g.phase;
-        SetIntegrationTime(uint16_t(usbhead::IntegrationTimeOf(g.phase ? v.HCIntegrationTimeWhite : v.HCIntegrationTimeBlack)));
+        SetIntegrationTime(
+            uint16_t(usbhead::IntegrationTimeOf(g.phase ? v.HCIntegrationTimeWhite : v.HCIntegrationTimeBlack)));
         return;
     }
     const double area = RecordFields::meanArea(record);

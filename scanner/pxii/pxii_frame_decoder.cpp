@@ -30,7 +30,7 @@ Colour colourOf(Model model, uint32_t area)
 // The decoding of one frame: the tolerated irregularity and the sums of the line words.
 class FrameDecoding {
 public:
-    FrameDecoding(LaserLineProfile& r, const DecodeSettings& s) : r_(r), s_(s) {}
+    FrameDecoding(LaserLineProfile& r, const DecodeSettings& s) : r_(r), s_(s) { }
 
     // Logs an irregularity; false when it is the second of the frame.
     bool warn(const char* text, long a = 0, long b = 0)
@@ -61,7 +61,8 @@ public:
     {
         for (int i = kTrailerWord; i < kTrailerWord + 3; ++i) {
             const uint32_t w = frame[i];
-            if (codeOf(w) != kCodeTrailer && !warn("[ConvertBuffer] WARNING : CODE_FIN_TRAME_IMAGES_TRAITEES attendu\n"))
+            if (codeOf(w) != kCodeTrailer &&
+                !warn("[ConvertBuffer] WARNING : CODE_FIN_TRAME_IMAGES_TRAITEES attendu\n"))
                 return false;
             switch ((w >> 26) & 3) {
             case 1: {
@@ -79,10 +80,12 @@ public:
                     const long lines = RecordFields::pointCount(r_);
                     if (lines != 1024) {
                         if (s_.log)
-                            std::printf("[ConvertBuffer] ERREUR : Seulement %ld lignes (%ld utiles) !\n", lines, long(useful));
+                            std::printf("[ConvertBuffer] ERREUR : Seulement %ld lignes (%ld utiles) !\n", lines,
+                                        long(useful));
                         return false;
                     }
-                    if (!warn("[ConvertBuffer] WARNING : Compté %ld lignes mais seulement %ld lignes utiles !\n", lines, long(useful)))
+                    if (!warn("[ConvertBuffer] WARNING : Compté %ld lignes mais seulement %ld lignes utiles !\n", lines,
+                              long(useful)))
                         return false;
                 }
                 RecordFields::rejected(r_) = rejected_ & 0xFFFF;
@@ -90,8 +93,7 @@ public:
                 RecordFields::meanArea(r_) = accepted_ ? areaSum_ / accepted_ : 0.0;
                 break;
             }
-            case 3:
-                break;
+            case 3: break;
             default:
                 if (s_.log)
                     std::printf("[ConvertBuffer] ERREUR : Code inconnu en %d !\n", i);
@@ -108,15 +110,18 @@ public:
             if (codeOf(w) != kCodeEncoder && !warn("[ConvertBuffer] WARNING : CODE_POSITION_CODEUR attendu\n"))
                 return false;
             const uint32_t number = (w >> 26) & 7;
-            if (number != uint32_t(k) && !warn("[ConvertBuffer] WARNING : Codeur %lu mal decode (%lu) !\n", k, long(number)))
+            if (number != uint32_t(k) &&
+                !warn("[ConvertBuffer] WARNING : Codeur %lu mal decode (%lu) !\n", k, long(number)))
                 return false;
             const int64_t count = w & 0x3FFFFFF;
             r_.encoderCounts[k] = (count & 0x2000000) ? count - 0x4000000 : count;
         }
-        if (codeOf(frame[kInputWord]) != kCodeInputs && !warn("[ConvertBuffer] WARNING : CODE_VALEUR_ENTREES attendu\n"))
+        if (codeOf(frame[kInputWord]) != kCodeInputs &&
+            !warn("[ConvertBuffer] WARNING : CODE_VALEUR_ENTREES attendu\n"))
             return false;
         RecordFields::inputs(r_) = uint8_t(frame[kInputWord] & 0xF);
-        if (codeOf(frame[kEndWord]) != kCodeEnd && !warn("[ConvertBuffer] WARNING : CODE_FIN_TRAME_ACQUISITION attendu\n"))
+        if (codeOf(frame[kEndWord]) != kCodeEnd &&
+            !warn("[ConvertBuffer] WARNING : CODE_FIN_TRAME_ACQUISITION attendu\n"))
             return false;
         RecordFields::endOfFrame(r_) = frame[kEndWord] & 0xFF;
         return true;
@@ -137,8 +142,8 @@ private:
         if (!s_.production && !insideMap(column, n))
             return;
         const uint32_t area = ((w >> 4) & 0xF) << (w & 0xF);
-        if (s_.autoSettings && s_.highContrast
-            && (s_.hcBlackOrWhite == 0 ? area > s_.hcLaserAreaCeiling : area < s_.hcLaserAreaThreshold))
+        if (s_.autoSettings && s_.highContrast &&
+            (s_.hcBlackOrWhite == 0 ? area > s_.hcLaserAreaCeiling : area < s_.hcLaserAreaThreshold))
             return;
         areaSum_ += area;
         ++accepted_;

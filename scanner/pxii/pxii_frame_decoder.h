@@ -17,16 +17,19 @@ inline constexpr uint32_t kColourCapacity = line_format::kPellixII.colourCapacit
 inline constexpr uint32_t kLastColumn = 1280;
 
 // The two models: their colour tables differ.
-enum class Model { P2_120, P2_80 };
+enum class Model {
+    P2_120,
+    P2_80
+};
 
 // One imager's pixel map as the calibration holds it. The caller shall guarantee that `map`
 // remains valid as long as the view is used.
 struct PixelMapView {
     const uint8_t* map = nullptr;
     int64_t size = 0;
-    int32_t firstLine = 0;     // m1
+    int32_t firstLine = 0; // m1
     int32_t firstPosition = 0; // m0
-    int32_t rowLength = 1;     // stride
+    int32_t rowLength = 1; // stride
 };
 
 struct DecodeSettings {
@@ -38,9 +41,9 @@ struct DecodeSettings {
     uint16_t hcLaserAreaCeiling = 4000, hcLaserAreaThreshold = 0;
     bool exposureTolerance = false;
     uint16_t tolerance = 1;
-    double referenceArea = 0;          // the calibration's reference laser area
+    double referenceArea = 0; // the calibration's reference laser area
     int64_t triggerTimeMs = 0;
-    double integrationTimeUs = 0;      // the exposure of the frame
+    double integrationTimeUs = 0; // the exposure of the frame
     double temperature = 30.0;
     CQD_ProfileFilter* filter = nullptr; // observed, not owned
     bool log = true;
@@ -48,14 +51,17 @@ struct DecodeSettings {
 
 // Where the format-5 record keeps the statistics the frame gives.
 struct RecordFields {
-    static uint32_t& pointCount(LaserLineProfile& r) { return r.pointCount; }    // N of the statistics word
-    static double& trailerMean(LaserLineProfile& r) { return r.meanWidth; }      // S / N
-    static double& meanArea(LaserLineProfile& r) { return r.meanIntensity; }     // of the accepted points
+    static uint32_t& pointCount(LaserLineProfile& r) { return r.pointCount; } // N of the statistics word
+    static double& trailerMean(LaserLineProfile& r) { return r.meanWidth; } // S / N
+    static double& meanArea(LaserLineProfile& r) { return r.meanIntensity; } // of the accepted points
     static uint32_t& rejected(LaserLineProfile& r) { return r.rejectedCount; }
     static uint32_t& storedPoints(LaserLineProfile& r) { return r.validPointCount; }
     static uint8_t& inputs(LaserLineProfile& r) { return r.positionFlag; }
     static uint32_t& endOfFrame(LaserLineProfile& r) { return r.pluginValue; }
-    static uint8_t& triggered(LaserLineProfile& r) { return r.pluginBytes[0]; } // 1: an externally triggered acquisition
+    static uint8_t& triggered(LaserLineProfile& r)
+    {
+        return r.pluginBytes[0];
+    } // 1: an externally triggered acquisition
 };
 
 // Decodes `frame` into `record` (format 5, its word and colour arrays of the capacities above):

@@ -40,7 +40,8 @@ CQD_DialogViewCamera* CPellixVideoSetupDialog::CreateCameraView()
     return new CPellixCameraView(Record(), Application().Calibration().m_ModelNumber == 11, this);
 }
 
-CPellixVideoSetupDialog::CPellixVideoSetupDialog(CQD_ScannerBase& application, CQD_CmdVideoSetup& command, QWidget* parent)
+CPellixVideoSetupDialog::CPellixVideoSetupDialog(CQD_ScannerBase& application, CQD_CmdVideoSetup& command,
+                                                 QWidget* parent)
     : CQD_DialogVideoSetup(application, command, parent, PellixCameraStyle())
 {
     QAbstractSlider* main = Slider(idIntegrationBar);
@@ -56,7 +57,8 @@ CPellixVideoSetupDialog::CPellixVideoSetupDialog(CQD_ScannerBase& application, C
     m_Mode->setGeometry(main->geometry().x(), main->geometry().bottom() + 4, 64, 24);
     m_Mode->hide();
     connect(m_Mode, &QPushButton::clicked, this, [this] { OnHighContrastMode(); });
-    for (auto [frame, id, colour] : {std::tuple{&m_Black, int(idBlackArea), Qt::black}, std::tuple{&m_White, int(idWhiteArea), Qt::white}}) {
+    for (auto [frame, id, colour] :
+         {std::tuple{&m_Black, int(idBlackArea), Qt::black}, std::tuple{&m_White, int(idWhiteArea), Qt::white}}) {
         *frame = new QFrame(main->parentWidget());
         SetControlId(*frame, id);
         (*frame)->setAutoFillBackground(true);
@@ -110,7 +112,9 @@ void CPellixVideoSetupDialog::LayOutIntegration()
     m_Black->setVisible(hc);
     m_White->setVisible(hc);
     m_ModeIcon = kModeIcon[mode];
-    m_Mode->setText(mode == 0 ? QStringLiteral("Black") : mode == 1 ? QStringLiteral("White") : QStringLiteral("B + W"));
+    m_Mode->setText(mode == 0       ? QStringLiteral("Black")
+                        : mode == 1 ? QStringLiteral("White")
+                                    : QStringLiteral("B + W"));
     // Both trackbars edit something in every high-contrast mode; without it only manual settings.
     const bool enable = !v.AutoSettings || v.HighContrast;
     main->setEnabled(enable);

@@ -19,7 +19,10 @@ void PellixWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.ApplyInt
 uint8_t PellixWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTimeIndex(); }
 void PellixWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
 void PellixWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
-void PellixWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index) { m_Ecu.SetTuning(parameters, index); }
+void PellixWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
+{
+    m_Ecu.SetTuning(parameters, index);
+}
 uint8_t PellixWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
 uint8_t PellixWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(); }
 void PellixWindowDevice::EnableHardwareFilter(bool on)
@@ -167,7 +170,8 @@ void RunPellixProperties(CQDPXIIApp& app, QWidget* parent)
          {CPellixPropertiesDialog::idSensorFirmware, version(&pxii::CQD_Ecu::GetSensorSoftVersion)},
          {CPellixPropertiesDialog::idApi, version(&pxii::CQD_Ecu::GetApiVersion)},
          {CPellixPropertiesDialog::idBoard, boardRead ? QString::asprintf("%u", unsigned(board)) : notAvailableText()}},
-        QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(), temperatureText(ecu->GetTemperature(true)));
+        QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(),
+        temperatureText(ecu->GetTemperature(true)));
     if (dialog.DoModal() == 1) {
         QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
         QD_SetSensorConfigBlueLed(dialog.Led());

@@ -23,7 +23,7 @@ class QWidget;
 class PellixWindowDevice : public ScannerDevice {
 public:
     // The caller shall guarantee that `ecu` remains valid as long as this object is used.
-    explicit PellixWindowDevice(pxii::CQD_Ecu& ecu) : m_Ecu(ecu) {}
+    explicit PellixWindowDevice(pxii::CQD_Ecu& ecu) : m_Ecu(ecu) { }
 
     void SetLaserPower(uint8_t index) override;
     void SetThresholds(uint8_t threshold) override;
@@ -76,7 +76,8 @@ public:
     // The application outlives the dialog.
     CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent);
     // The texts by edit id (the ten above but the temperature's), the two flags and the first temperature.
-    void SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led, const QString& temperature);
+    void SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led,
+                       const QString& temperature);
 
 protected:
     QString TemperatureText() override;

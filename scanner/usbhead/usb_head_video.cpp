@@ -25,7 +25,10 @@ uint8_t FindIntegrationTimeIndex(double t)
     return uint8_t(kIndexBoundaries.size());
 }
 
-double IntegrationTimeOf(uint8_t index) { return kIntegrationTimes[std::min<size_t>(index, kIntegrationTimes.size() - 1)]; }
+double IntegrationTimeOf(uint8_t index)
+{
+    return kIntegrationTimes[std::min<size_t>(index, kIntegrationTimes.size() - 1)];
+}
 
 double RegulateExposure(double x, double target, double& previousError, double& integral)
 {
@@ -40,8 +43,8 @@ bool ParseUserFilter(const std::string& text, HardwareFilterPreset& out)
 {
     unsigned char c[12];
     char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%hhu:%hhu %hhu %hhu %hhu:%hhu:%hhu %hhu %hhu %hhu:%hhu/%hhu%c", &c[0], &c[1],
-                              &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11], &tail);
+    const int n = std::sscanf(text.c_str(), "%hhu:%hhu %hhu %hhu %hhu:%hhu:%hhu %hhu %hhu %hhu:%hhu/%hhu%c", &c[0],
+                              &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11], &tail);
     if (n != 12)
         return false;
     std::copy(c, c + kFilterCoefficients, out.coefficients);

@@ -246,6 +246,18 @@ TEST_F(QuendaArmTracker, LeftToTheTorvikDriverWhichCannotSwitchItsCopyOff)
     ArmToTrackerTransform back;
     ASSERT_TRUE(ReadTrackerInfo(back));
     EXPECT_FALSE(back.enabled);
+
+    // Arm coordinates asked for (`Tracker` 0) while the file is enabled: this driver cannot give
+    // them, and the connection says so instead of delivering tracker coordinates silently.
+    writeTrackerFile(true);
+    boxes.clear();
+    CQDQuendaArmApp armOnly(platform::fromNativePath(pluginFolder_.string()));
+    uint8_t off = 0;
+    ASSERT_TRUE(armOnly.SetParameter("Tracker", &off));
+    ASSERT_EQ(armOnly.BeginArmWithCalibration(tab_.c_str()), arm::QD_ARM_OK);
+    ASSERT_EQ(boxes.size(), 1u) << "no tracker question, one warning";
+    EXPECT_NE(boxes[0].find(u"tracker's coordinate system"), std::u16string::npos);
+    EXPECT_EQ(armOnly.EndArm(), arm::QD_ARM_OK);
 }
 
 // A driver with the switch: the plug-in turns the driver's copy off and applies the transform itself.

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
@@ -64,6 +65,9 @@ protected:
         calibration.m_VideoDefaults.DefaultLaserPower = 2;
         calibration.m_VideoDefaults.DefaultLUTThreshold = 30;
         calibration.m_VideoDefaults.StripeWidth = 0.4;
+        // A wide exposure tolerance: every point of the simulated line passes.
+        calibration.m_VideoDefaults.DefaultMINExposureTolerance = 12;
+        calibration.m_VideoDefaults.DefaultMAXExposureTolerance = 12;
         return true;
     }
 };
@@ -388,16 +392,27 @@ TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProductio
     EXPECT_EQ(CorvelPropertiesTitle(QStringLiteral("FR")), QStringLiteral("Propri\u00e9t\u00e9s du Corvel"));
 }
 
-TEST_F(CorvelWindows, VideoSetupIntegrationTrackbarSendsEveryNotificationOverTheFifteenTimes)
+TEST_F(CorvelWindows, VideoSetupShowsTheLiveLineAndItsTrackbarSendsEveryNotification)
 {
     // With no current sensor the camera view is titled with the calibration's model.
     ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"")));
+    head.setLaserLine(true);
     CCorvelVideoSetupDialog* dialog = OpenVideoSetup();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(static_cast<QLabel*>(dialog->Control(CQD_DialogVideoSetup::idStatus))->text(),
-              QStringLiteral("No laser trace found. Adjust the video parameters"));
+    auto* quality = static_cast<QLabel*>(dialog->Control(CQD_DialogVideoSetup::idStatus));
+    EXPECT_EQ(quality->text(), QStringLiteral("No laser trace found. Adjust the video parameters"));
     ASSERT_NE(dialog->CameraView(), nullptr);
     EXPECT_EQ(dialog->CameraView()->Title(), u"Corvel Blue CBC70");
+    // The window's own acquisition brings the head's line to the view and, within a refresh, to
+    // the quality line (waited for, at most 20 s).
+    QElapsedTimer clock;
+    clock.start();
+    while (!(dialog->CameraView()->HasPoints() && quality->text().contains(QStringLiteral("Hz) Laser width: "))) &&
+           clock.elapsed() < 20000)
+        platform::pumpMessagesFor(20);
+    EXPECT_TRUE(dialog->CameraView()->HasPoints());
+    EXPECT_TRUE(quality->text().startsWith(QStringLiteral("("))) << quality->text().toStdString();
+    EXPECT_TRUE(quality->text().contains(QStringLiteral("Hz) Laser width: "))) << quality->text().toStdString();
     EXPECT_TRUE(dialog->Control(CQD_DialogVideoSetup::idContrasted)->isHidden());
 
     auto* bar = qobject_cast<QSlider*>(dialog->Control(CQD_DialogVideoSetup::idIntegrationBar));

@@ -55,9 +55,7 @@ QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, Prod
             [this](const QString& text) { m_Detect->setEnabled(!text.isEmpty()); });
     connect(m_Detect, &QPushButton::clicked, this, [this] { OnDetectDeadPixels(); });
     connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
-    m_OpenReport = [](const std::u16string& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::nativePath(path))));
-    };
+    m_OpenReport = &deadpixels::OpenReportInEditor;
     m_Detect->setEnabled(false);
 }
 
@@ -101,19 +99,7 @@ void QD_ProdDialog::OnDetectDeadPixels()
 bool QD_ProdDialog::PrepareTestFolder(const std::u16string& base)
 {
     m_TestFolder = ChildFolder(QD_GetHardwarePath(2), base);
-    std::error_code error;
-    if (std::filesystem::exists(Native(m_TestFolder), error)) {
-        char question[600];
-        std::snprintf(question, sizeof question,
-                      "Attention : le r\u00e9pertoire %s existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?",
-                      platform::nativePath(m_TestFolder).c_str());
-        if (Ask(this, question, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_TOPMOST) !=
-            platform::IDYES)
-            return false;
-        DeleteFolder(this, m_TestFolder);
-    }
-    std::filesystem::create_directories(Native(m_TestFolder), error);
-    return true;
+    return deadpixels::PrepareTestFolder(this, m_TestFolder);
 }
 
 bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& serial)
@@ -172,19 +158,10 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     std::vector<DeadPixel> dead = Conclude(counts, report, imager);
     for (DeadPixel& p : dead)
         p.column += m_Settings.listOrigin, p.row += m_Settings.listOrigin;
-    const std::u16string reportPath = platform::joinPath(m_TestFolder, u"Rapport.txt");
-    platform::replaceFile(platform::nativePath(reportPath), report);
-    const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");
-    std::filesystem::create_directories(Native(calibrationFolder), error);
-    platform::replaceFile(platform::nativePath(platform::joinPath(calibrationFolder, base + u".dpx")),
-                          DeadPixelFileText(dead));
+    const std::u16string reportPath = WriteTestFiles(m_TestFolder, report, base, dead);
     if (m_OpenReport)
         m_OpenReport(reportPath);
-
-    char question[120];
-    std::snprintf(question, sizeof question, "Etes vous d'accord avec les conclusions (%d points morts) ?",
-                  int(dead.size()));
-    if (Ask(this, question, platform::MB_YESNO) == platform::IDYES) {
+    if (OperatorAgrees(this, dead.size())) {
         std::vector<int32_t> columns, rows;
         for (const DeadPixel& p : dead)
             columns.push_back(p.column), rows.push_back(p.row);
@@ -194,3 +171,50 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     }
     return true;
 }
+
+namespace deadpixels {
+
+void OpenReportInEditor(const std::u16string& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::nativePath(path))));
+}
+
+bool PrepareTestFolder(QWidget* owner, const std::u16string& folder)
+{
+    std::error_code error;
+    if (std::filesystem::exists(Native(folder), error)) {
+        char question[600];
+        std::snprintf(question, sizeof question,
+                      "Attention : le r\u00e9pertoire %s existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?",
+                      platform::nativePath(folder).c_str());
+        if (Ask(owner, question, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_TOPMOST) !=
+            platform::IDYES)
+            return false;
+        DeleteFolder(owner, folder);
+    }
+    std::filesystem::create_directories(Native(folder), error);
+    return true;
+}
+
+std::u16string WriteTestFiles(const std::u16string& folder, const std::string& report, const std::u16string& name,
+                              const std::vector<DeadPixel>& dead)
+{
+    const std::u16string reportPath = platform::joinPath(folder, u"Rapport.txt");
+    platform::replaceFile(platform::nativePath(reportPath), report);
+    const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");
+    std::error_code error;
+    std::filesystem::create_directories(Native(calibrationFolder), error);
+    platform::replaceFile(platform::nativePath(platform::joinPath(calibrationFolder, name + u".dpx")),
+                          DeadPixelFileText(dead));
+    return reportPath;
+}
+
+bool OperatorAgrees(QWidget* owner, size_t deadPixels)
+{
+    char question[120];
+    std::snprintf(question, sizeof question, "Etes vous d'accord avec les conclusions (%d points morts) ?",
+                  int(deadPixels));
+    return Ask(owner, question, platform::MB_YESNO) == platform::IDYES;
+}
+
+} // namespace deadpixels

@@ -31,6 +31,21 @@ struct ProductionTestSettings {
     int serialControl = 11028;
 };
 
+// The steps every line's production test shares, on the host's thread.
+namespace deadpixels {
+// The desktop's text editor opens the report; never waited on.
+void OpenReportInEditor(const std::u16string& path);
+// The test's folder made ready: an existing one is deleted whole after the operator says Yes;
+// false (nothing changed) when the operator says No.
+bool PrepareTestFolder(QWidget* owner, const std::u16string& folder);
+// The report as "Rapport.txt" of the test folder and the ".dpx" of the dead pixels as
+// `name`.dpx in the level-1 "Calibration" folder, each replaced whole; answers the report's path.
+std::u16string WriteTestFiles(const std::u16string& folder, const std::string& report, const std::u16string& name,
+                              const std::vector<DeadPixel>& dead);
+// "Etes vous d'accord avec les conclusions (n points morts) ?": true on Yes.
+bool OperatorAgrees(QWidget* owner, size_t deadPixels);
+} // namespace deadpixels
+
 // Opened modally from the scanner properties' "Production" button. The operator types the serial
 // number and runs "Détection DPX...": five raw images at full laser power, every lit pixel a
 // suspect, a French report, the ".dpx" file, and the list sent to the sensor only when the operator

@@ -49,9 +49,9 @@ public:
     const TrackerSharedState* Tracker() override { return nullptr; }
     bool StartCounterTimer() override { return timer = true; }
     void StopCounterTimer() override { timer = false; }
-    void PumpMessages() override {}
+    void PumpMessages() override { }
     bool MessageBoxesEnabled() override { return false; }
-    void ShowMessage(const char*) override {}
+    void ShowMessage(const char*) override { }
 
     // The next posted record (the caller frees it), or null after a generous wait.
     LaserLineProfile* next()
@@ -172,10 +172,8 @@ TEST(PellixIIDevice, LaserPowerByValueKeepsTheNearestIndex)
     const std::tuple<Model, uint8_t, int> cases[] = {
         {Model::P2_120, 60, 5}, // 56 nearer than 85
         {Model::P2_120, 70, 5}, // halfway between 56 and 85 rounds down here: 85 - 70 > 70 - 56
-        {Model::P2_120, 71, 4},
-        {Model::P2_120, 255, 0},
-        {Model::P2_120, 10, 6},  // nearer the laser off (0) than 56
-        {Model::P2_80, 62, 3},  // halfway between 55 and 70: a tie keeps the lower byte's index
+        {Model::P2_120, 71, 4}, {Model::P2_120, 255, 0}, {Model::P2_120, 10, 6}, // nearer the laser off (0) than 56
+        {Model::P2_80, 62, 3}, // halfway between 55 and 70: a tie keeps the lower byte's index
         {Model::P2_80, 0, 6},
     };
     for (const auto& [model, value, index] : cases) {
@@ -346,7 +344,7 @@ TEST(PellixIIDevice, AutomaticExposureByModeAndTheRegulator)
     VideoParameters v{};
     v.AutoSettings = 1;
     v.HighContrast = 1;
-    v.HCIntegrationTimeBlack = 4;  // 4,000 us
+    v.HCIntegrationTimeBlack = 4; // 4,000 us
     v.HCIntegrationTimeWhite = 10; // 500 us
     const struct {
         uint8_t mode;

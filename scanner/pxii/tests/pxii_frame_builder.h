@@ -12,7 +12,8 @@ namespace pxii::test {
 
 inline uint32_t lineWord(uint32_t kind, uint32_t pos32, uint32_t mantissa, uint32_t exponent, bool rejected = false)
 {
-    return (0b101u << 29) | (uint32_t(rejected) << 27) | (kind << 25) | ((pos32 & 0xFFFF) << 8) | (mantissa << 4) | exponent;
+    return (0b101u << 29) | (uint32_t(rejected) << 27) | (kind << 25) | ((pos32 & 0xFFFF) << 8) | (mantissa << 4) |
+        exponent;
 }
 
 // A well-formed frame: no points, all lines useful, statistics N 0 and S 200, inputs 9, end byte 0x5A.
@@ -23,7 +24,7 @@ struct Frame {
         for (int i = 0; i < 1024; ++i)
             w[size_t(i)] = lineWord(0, 0, 0, 0) | (i == 0 ? 1u << 28 : 0);
         w[1024] = (0b110u << 29) | (1u << 26) | (0u << 14) | (100u << 2) | 1; // statistics: N 0, S 200
-        w[1025] = (0b110u << 29) | (2u << 26);                               // all lines useful
+        w[1025] = (0b110u << 29) | (2u << 26); // all lines useful
         w[1026] = (0b110u << 29) | (3u << 26);
         for (uint32_t k = 0; k < 6; ++k)
             w[1027 + k] = k << 26;

@@ -52,10 +52,28 @@ TEST(PellixIIDecoding, FramesAndTheirRecords)
         {"error frame", [](Frame& f) { f.w[0] = f.w[1024] = pxii::kFrameNotRead; }, false, {}},
         {"one wrong code word is tolerated", [](Frame& f) { f.w[500] = 0x1234; }, true, {5, 4, 10, 3207, 20, 28807}},
         {"a second one fails", [](Frame& f) { f.w[500] = f.w[501] = 0x1234; }, false, {}},
-        {"sensor identity bit", [](Frame& f) { f.w[300] |= 1u << 24; f.w[301] |= 1u << 24; }, false, {}},
-        {"fewer useful lines than counted", [](Frame& f) { f.w[1024] = (0b110u << 29) | (1u << 26) | (700u << 14); f.w[1025] |= 700; }, false, {}},
+        {"sensor identity bit",
+         [](Frame& f) {
+             f.w[300] |= 1u << 24;
+             f.w[301] |= 1u << 24;
+         },
+         false,
+         {}},
+        {"fewer useful lines than counted",
+         [](Frame& f) {
+             f.w[1024] = (0b110u << 29) | (1u << 26) | (700u << 14);
+             f.w[1025] |= 700;
+         },
+         false,
+         {}},
         {"trailer sub-type 0", [](Frame& f) { f.w[1026] = 0b110u << 29; }, false, {}},
-        {"lines 1 and 1,024 give nothing", [](Frame& f) { f.w[0] = lineWord(1, 3200, 8, 4) | (1u << 28); f.w[1023] = lineWord(1, 3200, 8, 4); }, true, {5, 4, 10, 3207, 20, 28807}},
+        {"lines 1 and 1,024 give nothing",
+         [](Frame& f) {
+             f.w[0] = lineWord(1, 3200, 8, 4) | (1u << 28);
+             f.w[1023] = lineWord(1, 3200, 8, 4);
+         },
+         true,
+         {5, 4, 10, 3207, 20, 28807}},
     };
     for (const Case& c : cases) {
         Frame f;
@@ -78,7 +96,7 @@ TEST(PellixIIDecoding, FramesAndTheirRecords)
 TEST(PellixIIDecoding, ColoursByAreaAndModel)
 {
     Frame f;
-    f.point(10, 100, 7, 4);  // 112
+    f.point(10, 100, 7, 4); // 112
     f.point(11, 100, 15, 3); // 120
     f.point(12, 100, 13, 6); // 832
     f.point(13, 100, 15, 6); // 960
@@ -97,7 +115,8 @@ TEST(PellixIIDecoding, ColoursByAreaAndModel)
 
 TEST(PellixIIDecoding, EncoderWordExtremes)
 {
-    const std::pair<uint32_t, int64_t> cases[] = {{0x03FFFFFF, -1}, {0x02000000, -0x2000000}, {0x01FFFFFF, 0x1FFFFFF}, {0, 0}};
+    const std::pair<uint32_t, int64_t> cases[] = {
+        {0x03FFFFFF, -1}, {0x02000000, -0x2000000}, {0x01FFFFFF, 0x1FFFFFF}, {0, 0}};
     for (const auto& [bits, count] : cases) {
         Frame f;
         f.w[1027] = bits;
@@ -114,10 +133,10 @@ TEST(PellixIIDecoding, ColumnsOutsideTheSensorOrTheMapAreDroppedOutsideProductio
     s.log = false;
     s.map = {map.data(), int64_t(map.size()), 1, 100, 1024};
     Frame f;
-    f.point(10, 0, 8, 4);     // column 0
-    f.point(11, 1281, 8, 4);  // past the sensor
-    f.point(12, 100, 8, 4);   // inside the map
-    f.point(13, 1200, 8, 4);  // on the sensor, past the map's extent
+    f.point(10, 0, 8, 4); // column 0
+    f.point(11, 1281, 8, 4); // past the sensor
+    f.point(12, 100, 8, 4); // inside the map
+    f.point(13, 1200, 8, 4); // on the sensor, past the map's extent
     Record rec;
     ASSERT_TRUE(pxii::ConvertBuffer(rec.r, f.w.data(), s));
     EXPECT_EQ(rec.used(), (Words{5, 2, 12, 100 * 32 + 7}));

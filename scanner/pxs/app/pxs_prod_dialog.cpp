@@ -10,15 +10,14 @@
 #include "platform/text.h"
 #include "scanner/framework/folder_removal.h"
 #include "scanner/framework/windows/dead_pixel_analysis.h"
+#include "scanner/framework/windows/prod_dialog.h"
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/ecu.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -99,9 +98,7 @@ CQD_PxsProdDialog::CQD_PxsProdDialog(CQDPXSApp& application, QWidget* parent)
     connect(m_Model, &QComboBox::currentIndexChanged, this, [this](int) { UpdateDetectButton(); });
     connect(m_Detect, &QPushButton::clicked, this, [this] { OnDetectDpx(); });
     connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
-    m_OpenReport = [](const std::u16string& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::nativePath(path))));
-    };
+    m_OpenReport = &deadpixels::OpenReportInEditor;
     m_Detect->setEnabled(false);
 }
 
@@ -212,18 +209,8 @@ void CQD_PxsProdDialog::OnDetectDpx()
         return;
     }
     m_TestFolder = ChildFolder(QD_GetHardwarePath(2), model + u"-" + serial);
-    std::error_code error;
-    if (std::filesystem::exists(Native(m_TestFolder), error)) {
-        char question[600];
-        std::snprintf(question, sizeof question,
-                      "Attention : le r\u00e9pertoire %s existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?",
-                      platform::nativePath(m_TestFolder).c_str());
-        if (Ask(this, question, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_TOPMOST) !=
-            platform::IDYES)
-            return;
-        DeleteFolder(this, m_TestFolder);
-    }
-    std::filesystem::create_directories(Native(m_TestFolder), error);
+    if (!deadpixels::PrepareTestFolder(this, m_TestFolder))
+        return;
     EnableAllChildren(false);
     RunTest(*ecu, model, serial);
     EnableAllChildren(true);
@@ -275,21 +262,11 @@ void CQD_PxsProdDialog::RunTest(pxs::CQD_Ecu& firstLink, const std::u16string& m
         AnalyseImage(image, counts, report, imager);
     report += "\n--- Conclusions ---\n";
     const std::vector<DeadPixel> dead = Conclude(counts, report, imager);
-    const std::u16string reportPath = platform::joinPath(m_TestFolder, u"Rapport.txt");
-    platform::replaceFile(platform::nativePath(reportPath), report);
-    const std::u16string calibrationFolder = platform::joinPath(QD_GetHardwarePath(1), u"Calibration");
-    std::filesystem::create_directories(Native(calibrationFolder), error);
-    platform::replaceFile(
-        platform::nativePath(platform::joinPath(calibrationFolder, model + u"-" + serial + u".dpx")),
-        DeadPixelFileText(dead));
+    const std::u16string reportPath = WriteTestFiles(m_TestFolder, report, model + u"-" + serial, dead);
     if (m_OpenReport)
         m_OpenReport(reportPath);
-
-    char question[120];
-    std::snprintf(question, sizeof question, "Etes vous d'accord avec les conclusions (%d points morts) ?",
-                  int(dead.size()));
     bool sent = false;
-    if (Ask(this, question, platform::MB_YESNO) == platform::IDYES) {
+    if (OperatorAgrees(this, dead.size())) {
         std::vector<int32_t> columns, rows;
         for (const DeadPixel& p : dead)
             columns.push_back(p.column), rows.push_back(p.row);

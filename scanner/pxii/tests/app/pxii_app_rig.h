@@ -118,5 +118,4 @@ protected:
     TestPellixApp app;
 };
 
-
 } // namespace pxii::test

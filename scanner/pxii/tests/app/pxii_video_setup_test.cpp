@@ -12,9 +12,9 @@ namespace {
 
 using namespace pxii::test;
 
-void OnKey(int32_t) {}
-void OnClose() {}
-void OnMoved(const void*) {}
+void OnKey(int32_t) { }
+void OnClose() { }
+void OnMoved(const void*) { }
 
 class PellixVideoSetup : public PellixApp {
 protected:
@@ -119,7 +119,8 @@ TEST_F(PellixVideoSetup, TheCameraViewDrawsEachModelsDepthLineAndColour)
 {
     EXPECT_NE(dynamic_cast<CPellixCameraView*>(dialog->CameraView()), nullptr);
     const VideoParameters video{};
-    for (const auto& [p2_80, reach, red, blue] : {std::tuple{true, 75.0, 0.0, 1.0}, std::tuple{false, 20.0, 1.0, 0.0}}) {
+    for (const auto& [p2_80, reach, red, blue] :
+         {std::tuple{true, 75.0, 0.0, 1.0}, std::tuple{false, 20.0, 1.0, 0.0}}) {
         CameraProbe view(video, p2_80, nullptr);
         EXPECT_EQ(view.DepthBandReach(), reach);
         double rgb[3] = {};

@@ -148,8 +148,8 @@ TEST_F(PellixWindows, ProductionTestAnsweredNoPutsTheSensorsListBack)
 TEST_F(PellixWindows, PropertiesShowTheUnitAndKeepTheFlagsOnlyAfterOK)
 {
     ASSERT_TRUE(QD_SetSensorConfigBlueLed(false));
-    const int ids[] = {CPellixPropertiesDialog::idModel,        CPellixPropertiesDialog::idEcuFirmware,
-                       CPellixPropertiesDialog::idApi,          CPellixPropertiesDialog::idBoard,
+    const int ids[] = {CPellixPropertiesDialog::idModel, CPellixPropertiesDialog::idEcuFirmware,
+                       CPellixPropertiesDialog::idApi, CPellixPropertiesDialog::idBoard,
                        CPellixPropertiesDialog::idTemperature};
     QString texts[5];
     QString title;
