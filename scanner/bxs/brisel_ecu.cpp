@@ -5,6 +5,7 @@
 #include "platform/named_event.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/profile_filter.h"
+#include "scanner/usbhead/usb_head_video.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -50,15 +51,7 @@ CQD_Ecu::CQD_Ecu(BriselHost* host)
 
 CQD_Ecu::~CQD_Ecu() { StopAcquisition(); }
 
-int CQD_Ecu::shortRetry(const std::function<int()>& call)
-{
-    int r = call();
-    for (int pause = 100; r != BRISEL_OK && pause <= 1000; pause += 100) {
-        sleepMs(pause);
-        r = call();
-    }
-    return r;
-}
+int CQD_Ecu::shortRetry(const std::function<int()>& call) { return usbhead::RetryShortly(sleepMs, call); }
 
 void CQD_Ecu::Connect(uint32_t instance)
 {

@@ -34,17 +34,7 @@ bool CQD_Ecu::ConnectedAndPowered() { return IsConnected() && GetSensorPowerStat
 
 int CQD_Ecu::busyRetry(const char* step, int tries, int pauseMs, const std::function<int()>& call)
 {
-    int r = BRISEL_OK;
-    for (int attempt = 1; attempt <= tries; ++attempt) {
-        r = call();
-        if (r != BRISEL_STATUS_BUSY && r != BRISEL_STATUS_TIMEOUT)
-            return r;
-        std::printf("%s %s => %s\n", step, r == BRISEL_STATUS_BUSY ? "BUSY" : "TIMEOUT",
-                    attempt == tries ? "ERROR!" : "retrying...");
-        if (attempt < tries)
-            sleepMs(pauseMs);
-    }
-    return r;
+    return usbhead::RetryWhileBusy(step, tries, pauseMs, sleepMs, call);
 }
 
 int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)

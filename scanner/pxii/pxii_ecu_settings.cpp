@@ -25,28 +25,10 @@ const std::array<uint8_t, 8>& laserTable(Model m) { return m == Model::P2_80 ? k
 
 int CQD_Ecu::busyRetry(const char* step, int tries, int pauseMs, const std::function<int()>& call)
 {
-    int r = BRISEL_OK;
-    for (int attempt = 1; attempt <= tries; ++attempt) {
-        r = call();
-        if (r != BRISEL_STATUS_BUSY && r != BRISEL_STATUS_TIMEOUT)
-            return r;
-        std::printf("%s %s => %s\n", step, r == BRISEL_STATUS_BUSY ? "BUSY" : "TIMEOUT",
-                    attempt == tries ? "ERROR!" : "retrying...");
-        if (attempt < tries)
-            sleepMs(pauseMs);
-    }
-    return r;
+    return usbhead::RetryWhileBusy(step, tries, pauseMs, sleepMs, call);
 }
 
-int CQD_Ecu::shortRetry(const std::function<int()>& call)
-{
-    int r = call();
-    for (int pause = 100; r != BRISEL_OK && pause <= 1000; pause += 100) {
-        sleepMs(pause);
-        r = call();
-    }
-    return r;
-}
+int CQD_Ecu::shortRetry(const std::function<int()>& call) { return usbhead::RetryShortly(sleepMs, call); }
 
 uint16_t CQD_Ecu::limitExposure(double microseconds) const
 {

@@ -73,4 +73,30 @@ void LoadLut(std::array<uint8_t, 256>& lut)
     }
 }
 
+int RetryWhileBusy(const char* step, int tries, int pauseMs, const std::function<void(int)>& sleepMs,
+                   const std::function<int()>& call)
+{
+    constexpr int kBusy = 3, kTimeout = 7;
+    int r = 0;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        r = call();
+        if (r != kBusy && r != kTimeout)
+            return r;
+        std::printf("%s %s => %s\n", step, r == kBusy ? "BUSY" : "TIMEOUT", attempt == tries ? "ERROR!" : "retrying...");
+        if (attempt < tries)
+            sleepMs(pauseMs);
+    }
+    return r;
+}
+
+int RetryShortly(const std::function<void(int)>& sleepMs, const std::function<int()>& call)
+{
+    int r = call();
+    for (int pause = 100; r != 0 && pause <= 1000; pause += 100) {
+        sleepMs(pause);
+        r = call();
+    }
+    return r;
+}
+
 } // namespace usbhead

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace usbhead {
@@ -46,5 +47,12 @@ bool ParseUserFilter(const std::string& text, HardwareFilterPreset& out);
 // The 256-entry LUT from "Lut.txt" beside the host executable (one decimal a line, low byte kept; a
 // line that does not parse repeats the previous value), logged; the identity when there is no file.
 void LoadLut(std::array<uint8_t, 256>& lut);
+
+// The heads' two retry rules around a library call (0 is success). RetryWhileBusy: again while it
+// answers BUSY (3) or TIMEOUT (7), `tries` in all, `pauseMs` apart, each logged "<step> BUSY|TIMEOUT =>
+// retrying...|ERROR!". RetryShortly: again after 100, 200, ... 1,000 ms while it fails. The last answer.
+int RetryWhileBusy(const char* step, int tries, int pauseMs, const std::function<void(int)>& sleepMs,
+                   const std::function<int()>& call);
+int RetryShortly(const std::function<void(int)>& sleepMs, const std::function<int()>& call);
 
 } // namespace usbhead
