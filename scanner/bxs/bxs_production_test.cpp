@@ -29,6 +29,7 @@ ProductionTestSettings briselSettings()
     ProductionTestSettings s;
     s.imager = BriselTestImager(1);
     s.model = kBriselTestModel;
+    s.serialControl = kBriselSerialControl;
     return s;
 }
 

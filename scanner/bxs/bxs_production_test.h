@@ -6,8 +6,9 @@
 
 class CQDBXSApp;
 
-// The model code of the test's folder and file names.
+// The model code of the test's folder and file names, and the serial-number edit's control id.
 inline constexpr char16_t kBriselTestModel[] = u"BR60";
+inline constexpr int kBriselSerialControl = 11024;
 
 // Imager A or B (camera 1 or 2) as the analysis sees it: 1,280 x 1,024, columns from 9, a suspect
 // differs from its block mean by more than 30, dead when suspect in at least three of the five images.

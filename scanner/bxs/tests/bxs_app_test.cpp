@@ -403,7 +403,7 @@ TEST_F(BxsApp, ProductionTestFindsEachImagersDeadPixelsAndStoresThem)
     std::u16string opened;
     dialog.SetReportOpener([&](const std::u16string& path) { opened = path; });
     dialog.Create();
-    qobject_cast<QLineEdit*>(dialog.Control(QD_ProdDialog::idSerial))->setText(QStringLiteral("77"));
+    qobject_cast<QLineEdit*>(dialog.Control(kBriselSerialControl))->setText(QStringLiteral("77"));
     qobject_cast<QPushButton*>(dialog.Control(QD_ProdDialog::idDetect))->click();
 
     const std::filesystem::path data = platform::toUtf8(QD_GetHardwarePath(2));

@@ -42,7 +42,7 @@ QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, Prod
     auto* label = new QLabel(QStringLiteral("Num\u00e9ro de s\u00e9rie :"), this);
     label->setGeometry(10, 12, 110, 22);
     m_Serial = new QLineEdit(this);
-    SetControlId(m_Serial, idSerial);
+    SetControlId(m_Serial, m_Settings.serialControl);
     m_Serial->setGeometry(124, 12, 140, 22);
     m_Detect = new QPushButton(QStringLiteral("D\u00e9tection DPX..."), this);
     SetControlId(m_Detect, idDetect);

@@ -27,6 +27,8 @@ struct ProductionTestSettings {
     int imagesPerIntegration = 1;
     // What the ".dpx" file and the sensor's list count columns and rows from (the report counts from 0).
     int listOrigin = 0;
+    // The serial-number edit's control id (a plug-in line's template may number it otherwise).
+    int serialControl = 11028;
 };
 
 // The steps every line's production test shares, on the host's thread.
@@ -51,7 +53,7 @@ bool OperatorAgrees(QWidget* owner, size_t deadPixels);
 class QD_ProdDialog : public CQD_Dialog {
 public:
     enum Id {
-        idSerial = 11028,
+        idSerial = 11028, // the default of ProductionTestSettings::serialControl
         idDetect = 11009,
         idClose = 1
     };
