@@ -305,6 +305,17 @@ void CQD_DialogViewCamera::DrawOriginCross()
     glEnd();
 }
 
+void CQD_DialogViewCamera::DrawImageCross()
+{
+    const double x = m_Style.columnsAlongX ? m_CentreColumn : m_CentreLine;
+    const double y = m_Style.columnsAlongX ? m_CentreLine : m_CentreColumn;
+    glColor3d(0.8, 0.8, 0.8);
+    glBegin(GL_LINES);
+    Line(x, y + 100, x, y - 100);
+    Line(x + 30, y, x - 30, y);
+    glEnd();
+}
+
 void CQD_DialogViewCamera::DrawProduction()
 {
     if (m_ProductionTitle || !m_Calibration) {
@@ -320,14 +331,7 @@ void CQD_DialogViewCamera::DrawProduction()
         glEnd();
     } else {
         DrawGrid(true);
-        // The cross: 100 pixels each way along Y, 30 along X.
-        const double x = m_Style.columnsAlongX ? m_CentreColumn : m_CentreLine;
-        const double y = m_Style.columnsAlongX ? m_CentreLine : m_CentreColumn;
-        glColor3d(0.8, 0.8, 0.8);
-        glBegin(GL_LINES);
-        Line(x, y + 100, x, y - 100);
-        Line(x + 30, y, x - 30, y);
-        glEnd();
+        DrawImageCross();
     }
     glPointSize(1);
     glColor3d(1, 0, 0);

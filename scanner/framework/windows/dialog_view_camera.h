@@ -77,6 +77,15 @@ protected:
     virtual bool FillsPlaneWithoutGrid() const { return false; }
     virtual bool OriginCrossAlways() const { return false; }
     CQD_Calibration* ViewCalibration() const { return m_Calibration; }
+    // The field centre's search, run with each sensor window, and the image display's centre cross
+    // (by default 100 pixels each way along Y and 30 along X around the centre found).
+    virtual void FindFieldCentre();
+    virtual void DrawImageCross();
+    // The sensor window along the view's X and Y axes.
+    void ImageWindow(int& firstX, int& lastX, int& firstY, int& lastY) const
+    {
+        firstX = m_FirstLine, lastX = m_LastLine, firstY = m_FirstColumn, lastY = m_LastColumn;
+    }
 
     void OnPaint() override;
     void OnKeyDown(int key, int repeatCount) override;
@@ -84,7 +93,6 @@ protected:
 
 private:
     void BoxFromCalibration();
-    void FindFieldCentre();
     void DrawProduction();
     void DrawNormal();
     void DrawGrid(bool image);

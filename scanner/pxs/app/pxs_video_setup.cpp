@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <GL/gl.h>
+
 namespace {
 
 const char* const kIntegrationTexts[8] = {"1/60", "1/125", "1/250", "1/500", "1/1000", "1/2000", "1/4000", "1/8000"};
@@ -142,11 +144,47 @@ double CQD_PxsDialogViewCamera::OriginCrossHalfHeight() const
     }
 }
 
+void CQD_PxsDialogViewCamera::FindFieldCentre()
+{
+    CQD_Calibration* calibration = ViewCalibration();
+    if (!calibration || !calibration->m_HasImageur1)
+        return;
+    bool first = true;
+    double bestX = 0, bestY = 0;
+    const int l0 = calibration->GetUsedLineMin(1), l1 = calibration->GetUsedLineMax(1);
+    const int c0 = calibration->GetUsedColumnMin(1), c1 = calibration->GetUsedColumnMax(1);
+    for (int l = l0; l <= l1; ++l)
+        for (int c = c0; c <= c1; ++c) {
+            const CQD_CameraPoint p = calibration->PixelToXYZ(float(l), float(c), 1, 25.0);
+            if (p.x == 0 && p.y == 0)
+                continue;
+            if (first || p.x * p.x < bestX)
+                bestX = p.x * p.x, m_XZeroLine = float(l);
+            if (first || p.y * p.y < bestY)
+                bestY = p.y * p.y, m_YZeroColumn = float(c);
+            first = false;
+        }
+}
+
+void CQD_PxsDialogViewCamera::DrawImageCross()
+{
+    int firstX, lastX, firstY, lastY;
+    ImageWindow(firstX, lastX, firstY, lastY);
+    const double x = int(m_YZeroColumn), y = m_XZeroLine;
+    glColor3d(0.8, 0.8, 0.8);
+    glBegin(GL_LINES);
+    glVertex2d(x, firstY + 50), glVertex2d(x, lastY - 50);
+    glVertex2d(x + 60, y), glVertex2d(x - 60, y);
+    glEnd();
+}
+
 CameraViewStyle PxsCameraStyle()
 {
     CameraViewStyle style;
-    style.lines = 640;
-    style.columns = 480;
+    // 640 columns along the view's X, 480 lines along Y.
+    style.lines = 480;
+    style.columns = 640;
+    style.columnsAlongX = true;
     style.windowDivisor = 2.5;
     style.calibrationFactor = 1.0 / 2.45;
     style.pointSize = 1.0f;

@@ -61,9 +61,14 @@ protected:
     double OriginCrossHalfHeight() const override;
     bool FillsPlaneWithoutGrid() const override { return true; }
     bool OriginCrossAlways() const override { return true; }
+    // The centre cross of the image display at (v*, u*): u* the first coordinate (line) at which the
+    // calibrated X is nearest 0, v* the second (column) at which Y is; the search runs line by line.
+    void FindFieldCentre() override;
+    void DrawImageCross() override;
 
 private:
     int Model() const;
+    float m_XZeroLine = 0, m_YZeroColumn = 0; // u*, v*
 };
 
 // The camera view's style of this unit: a 640 x 480 image, red points of size 1, its image zoom.

@@ -34,13 +34,14 @@ protected:
     }
     // A PL60 calibration over the 640 x 480 image, X = column - 320 and Y = line - 240 millimetres
     // (the origin inside the field), its node grid removed once the plane's corners are known.
-    void ShowGridlessCalibration()
+    void ShowGridlessCalibration() { ShowCalibration({{-320, 0, 1, -240, 1, 0, 0, 0}, {0, 0, 0, 0}}, false); }
+    void ShowCalibration(const calibration_test::CellMap& map, bool grid)
     {
-        const calibration_test::CellMap centred{{-320, 0, 1, -240, 1, 0, 0, 0}, {0, 0, 0, 0}};
-        calibration = calibration_test::MakeSingleCell(centred, {0, 479, 0, 639});
+        calibration = calibration_test::MakeSingleCell(map, {0, 479, 0, 639});
         calibration->m_ModelNumber = 2;
         calibration->ComputeLaserPlaneCorners();
-        calibration->m_Imageur1.NbNodes = 0;
+        if (!grid)
+            calibration->m_Imageur1.NbNodes = 0;
         view->SetSensorWindow(1, 640, 1, 480, u"PL60", calibration.get());
     }
     // How many of `points` (in the view's drawing plane) show `colour`, at the pixel or, for thin
@@ -118,12 +119,35 @@ TEST_F(PxsCameraDrawing, ImagePixelsShowTheFilledPlane)
             const double w[4] = {(1 - s) * (1 - t), s * (1 - t), s * t, (1 - s) * t};
             for (int i = 0; i < 4; ++i)
                 along[0] += w[i] * lines[i], across[0] += w[i] * columns[i];
-            inside.push_back({along[0], across[0]});
+            inside.push_back({across[0], along[0]}); // columns along X, lines along Y
         }
     int checked = 0;
     const int hits = Hits(inside, kFill, checked, 0);
     EXPECT_GE(checked, 15);
     EXPECT_GE(hits, checked - 2) << "the centre cross may cover a sample or two";
+}
+
+// The image display's centre cross: with X = line - 200 and Y = column - 300 millimetres, X is
+// nearest 0 on line 200 and Y on column 300, so the cross's vertical arm runs at X = 300 from
+// Y = 1 + 50 to 480 - 50 and its horizontal arm at Y = 200 from X = 240 to 360.
+TEST_F(PxsCameraDrawing, ImageCrossStandsWhereTheCalibrationIsZero)
+{
+    Open(true);
+    ShowCalibration({{-200, 1, 0, -300, 0, 1, 0, 0}, {0, 0, 0, 0}}, true);
+    view->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, true);
+    std::vector<std::pair<double, double>> vertical, horizontal, beyond;
+    for (double y = 60; y <= 420; y += 40)
+        vertical.push_back({300, y});
+    for (double x = 245; x <= 355; x += 22)
+        if (std::abs(x - 300) > 6)
+            horizontal.push_back({x, 200});
+    beyond = {{300, 30}, {300, 450}, {220, 200}, {380, 200}};
+    int checked = 0;
+    EXPECT_GE(Hits(vertical, kCross, checked, 1), checked);
+    EXPECT_GE(checked, 8);
+    EXPECT_GE(Hits(horizontal, kCross, checked, 1), checked);
+    EXPECT_GE(checked, 4);
+    EXPECT_EQ(Hits(beyond, kCross, checked, 1), 0) << "the arms end where the window says";
 }
 
 } // namespace
