@@ -250,8 +250,11 @@ void CQD_DialogViewCamera::DrawGrid(bool image)
 {
     const Imageur& im = m_Calibration->m_Imageur1;
     const int n = im.NbNodes;
-    if (n <= 0 || !im.Nodes1)
+    if (n <= 0 || !im.Nodes1) {
+        if (FillsPlaneWithoutGrid())
+            DrawPlaneQuadrilateral(image);
         return;
+    }
     const int side = int(std::sqrt(double(n)) + 0.4999);
     const bool swap = m_Style.columnsAlongX;
     const auto at = [&](int i) {
@@ -268,6 +271,37 @@ void CQD_DialogViewCamera::DrawGrid(bool image)
         if (i + side < n)
             Line(at(i), at(i + side));
     }
+    glEnd();
+}
+
+void CQD_DialogViewCamera::DrawPlaneQuadrilateral(bool image)
+{
+    CQD_Point corners[4];
+    float lines[4] = {}, columns[4] = {};
+    m_Calibration->GetLaserPlaneCorners(corners, lines, columns);
+    // Either winding: the display's half turn shows the plane from behind.
+    glPushAttrib(GL_POLYGON_BIT | GL_ENABLE_BIT);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColor3d(0.25, 0.25, 0.25);
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < 4; ++i) {
+        if (image)
+            ImageVertex(lines[i], columns[i]);
+        else
+            glVertex2d(corners[i].x, corners[i].y);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void CQD_DialogViewCamera::DrawOriginCross()
+{
+    glColor3d(0.8, 0.8, 0.8);
+    glBegin(GL_LINES);
+    const double h = OriginCrossHalfHeight();
+    Line(0, h, 0, -h);
+    Line(2 * h, 0, -2 * h, 0);
     glEnd();
 }
 
@@ -343,13 +377,11 @@ void CQD_DialogViewCamera::DrawNormal()
             Line(Along(m12, -w, d12), Along(m43, -w, d43));
         }
         glEnd();
-        glColor3d(0.8, 0.8, 0.8);
-        glBegin(GL_LINES);
-        const double h = OriginCrossHalfHeight();
-        Line(0, h, 0, -h);
-        Line(2 * h, 0, -2 * h, 0);
-        glEnd();
+        if (!OriginCrossAlways())
+            DrawOriginCross();
     }
+    if (OriginCrossAlways())
+        DrawOriginCross();
     if (m_Points.empty())
         return;
     CQD_ConvertedLine converted;

@@ -72,6 +72,10 @@ protected:
     // and the half height of the origin cross in millimetres (its half width is twice it).
     virtual double CalibrationViewFactor() const { return m_Style.calibrationFactor; }
     virtual double OriginCrossHalfHeight() const { return 5; }
+    // Whether a calibration without a node grid shows its laser plane's quadrilateral, filled grey
+    // (else nothing), and whether the origin cross is drawn without the field limit lines too.
+    virtual bool FillsPlaneWithoutGrid() const { return false; }
+    virtual bool OriginCrossAlways() const { return false; }
     CQD_Calibration* ViewCalibration() const { return m_Calibration; }
 
     void OnPaint() override;
@@ -84,6 +88,8 @@ private:
     void DrawProduction();
     void DrawNormal();
     void DrawGrid(bool image);
+    void DrawPlaneQuadrilateral(bool image);
+    void DrawOriginCross();
     // A point of the image (line, column) in the view's plane.
     void ImageVertex(double line, double column) const;
 

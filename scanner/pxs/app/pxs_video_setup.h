@@ -49,7 +49,8 @@ private:
 };
 
 // The camera view of this unit: the framework's at scale 1 in millimetres, its zoom and origin cross
-// by model (PL30 1, PL60 2, PL120 3; another model keeps the zoom it had).
+// by model (PL30 1, PL60 2, PL120 3; another model keeps the zoom it had), the origin cross always,
+// and a calibration without a node grid shown as its laser plane's filled quadrilateral.
 class CQD_PxsDialogViewCamera : public CQD_DialogViewCamera {
 public:
     using CQD_DialogViewCamera::CQD_DialogViewCamera;
@@ -58,6 +59,8 @@ protected:
     double MillimetreScale() const override { return 1.0; }
     double CalibrationViewFactor() const override;
     double OriginCrossHalfHeight() const override;
+    bool FillsPlaneWithoutGrid() const override { return true; }
+    bool OriginCrossAlways() const override { return true; }
 
 private:
     int Model() const;
