@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 using namespace calibration_test;
 
@@ -228,4 +231,59 @@ TEST(Fusion, EqualSlopesKeepTheShellSortOrder)
     for (size_t i = 0; i < F.GetSize(); ++i)
         got.push_back(F[i].quad);
     EXPECT_EQ(got, ReferenceOrder(A, B, c->m_SourceLaserU, c->m_SourceLaserV));
+}
+
+// Two imagers with one and the same pixel map seeing one stripe (one peak per image line, about 0.16 mm
+// apart on the laser plane). Each point's other-imager neighbours are its own twin and the next line's
+// twin, so its move is 0 and it may fuse only when those two are closer than WidthMax; an untrained cell
+// gives nothing to the rest. At the default WidthMax (0.1 mm) the fused line is empty; a WidthMax above
+// the stripe's spacing keeps both imagers' points where they are.
+TEST(Fusion, IdenticalImagersFuseOnlyWhereTheStripeIsDenserThanWidthMax)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    const CellMap map{{-60, 0.05, 0.1, 80, 0.15, 0.01, 1e-5, 2e-5}, {0.3, 1e-3, -2e-3, 1e-6}};
+    const Range range{0, 1024, 0, 1279};
+    std::vector<_S_point_lc> stripe;
+    for (int l = 112; l <= 912; ++l)
+        stripe.push_back({float(l), float(640 + 0.25 * (l - 512))});
+    struct Case {
+        double widthMax;
+        size_t points;
+    };
+    for (const Case& k : {Case{0.1, 0}, Case{0.15, 0}, Case{0.5, 2 * stripe.size() - 2}}) {
+        SCOPED_TRACE(k.widthMax);
+        auto c = MakeSingleCell(map, range);
+        auto second = MakeSingleCell(map, range, u"Fictor SIM", 2);
+        std::swap(c->m_Imageur2, second->m_Imageur2);
+        c->m_HasImageur2 = c->m_BiCamera = true;
+        c->m_DistMinSq = 0;
+        c->m_StripeFilter = 1000;  // no learning pass on this line
+        c->m_WidthMaxSq = k.widthMax * k.widthMax;
+        CQD_ConvertedLine line;
+        c->ConvertLaserLine(stripe.data(), stripe.size(), nullptr, stripe.data(), stripe.size(), nullptr, 20,
+                            false, false, line);
+        ASSERT_EQ(line.points.size(), 2 * stripe.size()) << "every pixel on the map";
+        c->ConvertLaserLine(stripe.data(), stripe.size(), nullptr, stripe.data(), stripe.size(), nullptr, 20, true,
+                            false, line);
+        // The stripe's two ends have a twin on one side only.
+        ASSERT_EQ(line.points.size(), k.points);
+        // The fusion steps themselves on the per-pixel points agree.
+        CQD_ListDeltaUV A, B, F;
+        for (const _S_point_lc& s : stripe)
+            for (int imager : {1, 2}) {
+                const CQD_CameraPoint q = c->PixelToXYZ(s.line, s.column, imager, 20);
+                (imager == 1 ? A : B).Add(CQD_DeltaUV(q.x, q.y, q.z, uint8_t(imager), 0, 1));
+            }
+        c->FuseImagers(A, B, F, true);
+        EXPECT_EQ(F.GetSize(), k.points);
+        for (const CQD_CameraPoint& p : line.points) {
+            double best = 1e9;
+            for (const _S_point_lc& s : stripe) {
+                double U, V, W;
+                map.Evaluate(s.line, s.column, U, V, W);
+                best = std::min(best, (U - p.x) * (U - p.x) + (V - p.y) * (V - p.y));
+            }
+            EXPECT_LT(best, 1e-18) << "moved by " << std::sqrt(best);
+        }
+    }
 }
