@@ -208,12 +208,20 @@ void CQD_DialogViewCamera::DisplayTransform(double m[16]) const
     if (!m_viewBox)
         return;
     if (m_Production) {
-        m[5] = -1;
-        Rotate(m, 180, 0, 0, 1);
-    } else {
-        m[0] = m[5] = m[10] = MillimetreScale();
-        Rotate(m, 180, 180, 0, 1);
+        ImageTransform(m);
+        return;
     }
+    m[0] = m[5] = m[10] = MillimetreScale();
+    Rotate(m, 180, 180, 0, 1);
+    const CQD_Point c = m_viewBox->GetCentre();
+    for (int row = 0; row < 3; ++row)
+        m[12 + row] -= m[row] * c.x + m[4 + row] * c.y + m[8 + row] * c.z;
+}
+
+void CQD_DialogViewCamera::ImageTransform(double m[16]) const
+{
+    m[5] = -1;
+    Rotate(m, 180, 0, 0, 1);
     const CQD_Point c = m_viewBox->GetCentre();
     for (int row = 0; row < 3; ++row)
         m[12 + row] -= m[row] * c.x + m[4 + row] * c.y + m[8 + row] * c.z;

@@ -81,6 +81,9 @@ protected:
     // (by default 100 pixels each way along Y and 30 along X around the centre found).
     virtual void FindFieldCentre();
     virtual void DrawImageCross();
+    // The image display's transform, given the identity (column-major) while a view box exists: by
+    // default Y mirrored, a half turn about Z, then the box centre moved to the origin.
+    virtual void ImageTransform(double m[16]) const;
     // The sensor window along the view's X and Y axes.
     void ImageWindow(int& firstX, int& lastX, int& firstY, int& lastY) const
     {

@@ -178,6 +178,15 @@ void CQD_PxsDialogViewCamera::DrawImageCross()
     glEnd();
 }
 
+void CQD_PxsDialogViewCamera::ImageTransform(double m[16]) const
+{
+    int firstX, lastX, firstY, lastY;
+    ImageWindow(firstX, lastX, firstY, lastY);
+    m[5] = m[10] = -1; // glRotated(180, 1, 0, 0)
+    m[12] = -(firstX + lastX) / 2.0;
+    m[13] = (firstY + lastY) / 2.0; // the rotation applies to the translation too
+}
+
 CameraViewStyle PxsCameraStyle()
 {
     CameraViewStyle style;

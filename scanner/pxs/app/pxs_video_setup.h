@@ -65,6 +65,8 @@ protected:
     // calibrated X is nearest 0, v* the second (column) at which Y is; the search runs line by line.
     void FindFieldCentre() override;
     void DrawImageCross() override;
+    // Image display: a half turn about X (Y downwards), the window's centre moved to the origin.
+    void ImageTransform(double m[16]) const override;
 
 private:
     int Model() const;

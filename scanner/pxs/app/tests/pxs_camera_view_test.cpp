@@ -150,4 +150,22 @@ TEST_F(PxsCameraDrawing, ImageCrossStandsWhereTheCalibrationIsZero)
     EXPECT_EQ(Hits(beyond, kCross, checked, 1), 0) << "the arms end where the window says";
 }
 
+// Image display: a half turn about X after the window's centre went to the origin, so a point of
+// line l and column c lands at (c - 320.5, 240.5 - l) for the window 1..640 x 1..480.
+TEST_F(PxsCameraDrawing, ImagePointsStandAtTheirColumnAndLine)
+{
+    Open(true);
+    view->SetSensorWindow(1, 640, 1, 480, u"Production", nullptr);
+    std::vector<_S_point_lc> points;
+    std::vector<std::pair<double, double>> expected;
+    for (int i = 0; i < 12; ++i) {
+        const float line = 40.0f + 35 * i, column = 600.0f - 45 * i;
+        points.push_back({line, column});
+        expected.push_back({column - 320.5, 240.5 - line});
+    }
+    view->SetPoints(points.data(), points.size(), true);
+    int checked = 0;
+    EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
+}
+
 } // namespace
