@@ -272,6 +272,12 @@ void CQD_DialogVideoSetup::SizeFor(int type)
     }
 }
 
+void CQD_DialogVideoSetup::GrowDialogHeights(int dy)
+{
+    m_HeightBasic += dy, m_HeightAdvanced += dy;
+    OnAdvancedSettings();
+}
+
 void CQD_DialogVideoSetup::OnAdvancedSettings() { resize(width(), FullSize(Check(idAdvanced)->isChecked()).height()); }
 
 void CQD_DialogVideoSetup::showEvent(QShowEvent* event)

@@ -112,6 +112,9 @@ public:
     void OnWatchdog();
 
 protected:
+    // Both heights of the dialog (without and with the advanced parameters) grow by `dy`, for a
+    // line that moves its controls down; the dialog takes the one its "Advanced parameters" asks for.
+    void GrowDialogHeights(int dy);
     // The record's integration value per step of the integration trackbar (the trackbar shows the
     // value divided by it): 1 here; a sensor line whose record holds twice its unit's index says 2.
     virtual int IntegrationStep() const { return 1; }

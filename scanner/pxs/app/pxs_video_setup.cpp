@@ -12,6 +12,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QLabel>
+#include <QSlider>
 
 #include <GL/gl.h>
 
@@ -46,6 +47,31 @@ CQD_PxsVideoSetupDialog::CQD_PxsVideoSetupDialog(CQDPXSApp& application, CQD_Cmd
     }
     SetControlId(Control(idQuality), kQualityLabel);
     SetControlId(Control(idComfort), kComfortLabel);
+    LayOutVerticalAqc();
+}
+
+void CQD_PxsVideoSetupDialog::LayOutVerticalAqc()
+{
+    // The AQC level stands upright, "Quality" (level 0) at the top and "Comfort" below; the group
+    // grows by `grow` and what lies under it moves down as much.
+    constexpr int grow = 150;
+    QWidget* group = Control(idAqcGroup);
+    const QRect g = group->geometry();
+    group->setGeometry(g.adjusted(0, 0, 0, grow));
+    auto* level = static_cast<QSlider*>(Control(idAqcBar));
+    level->setOrientation(Qt::Vertical);
+    level->setInvertedAppearance(true);
+    level->setInvertedControls(true);
+    level->setTickPosition(QSlider::TicksBothSides);
+    Control(kQualityLabel)->setGeometry(8, 20, 60, 20);
+    level->setGeometry(18, 42, 40, 140);
+    Control(kComfortLabel)->setGeometry(8, 184, 60, 20);
+    Control(idAqcLabel)->setGeometry(80, 100, 60, 24);
+    for (int id : {int(idAdvanced), int(idAqcParameters)}) {
+        QWidget* below = Control(id);
+        below->move(below->x(), below->y() + grow);
+    }
+    GrowDialogHeights(grow);
 }
 
 bool CQD_PxsVideoSetupDialog::OnInitDialog()

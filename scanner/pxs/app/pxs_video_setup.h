@@ -44,6 +44,8 @@ protected:
     void BeforeCustomPresetShown() override;
 
 private:
+    void LayOutVerticalAqc();
+
     CQDPXSApp& m_PxsApplication; // outlives the dialog
     double m_LastLaserWidth = -1.0;
 };

@@ -81,7 +81,24 @@ TEST_F(PxsVideoSetup, TheIntegrationTrackbarHoldsHalfTheRecord)
                   QString::fromLatin1(labels[i]));
     for (int id : {int(Dialog::idContrasted), Dialog::kAqcCheck[4], Dialog::kAqcBar[4]})
         EXPECT_FALSE(d->Control(id)->isVisible()) << id;
-    EXPECT_NE(d->Control(Dialog::kQualityLabel), nullptr);
+    // The AQC level upright, 0 ("Quality") at the top, "Comfort" under it, nothing overlapping below.
+    auto* aqc = static_cast<QSlider*>(d->Control(Dialog::idAqcBar));
+    EXPECT_EQ(aqc->orientation(), Qt::Vertical);
+    EXPECT_EQ(aqc->tickPosition(), QSlider::TicksBothSides);
+    EXPECT_EQ(aqc->maximum(), 10);
+    EXPECT_TRUE(aqc->invertedAppearance()) << "level 0 at the top";
+    const QRect quality = d->Control(Dialog::kQualityLabel)->geometry();
+    const QRect comfort = d->Control(Dialog::kComfortLabel)->geometry();
+    EXPECT_LE(quality.bottom(), aqc->geometry().top());
+    EXPECT_GE(comfort.top(), aqc->geometry().bottom());
+    const QRect group = d->Control(Dialog::idAqcGroup)->geometry();
+    EXPECT_LE(comfort.bottom(), group.height()) << "inside its group";
+    EXPECT_GT(d->Control(Dialog::idAdvanced)->y(), group.bottom());
+    EXPECT_GT(d->Control(Dialog::idAqcParameters)->y(), d->Control(Dialog::idAdvanced)->geometry().bottom());
+    EXPECT_GT(d->height(), d->Control(Dialog::idAdvanced)->geometry().bottom());
+    aqc->setSliderPosition(4);
+    aqc->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(app->CurrentVideoParameters().AQC, 4);
 
     bar->setSliderPosition(7);
     bar->triggerAction(QAbstractSlider::SliderMove);
