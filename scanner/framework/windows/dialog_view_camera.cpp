@@ -344,8 +344,15 @@ void CQD_DialogViewCamera::DrawProduction()
     glPointSize(1);
     glColor3d(1, 0, 0);
     glBegin(GL_POINTS);
-    for (const _S_point_lc& p : m_Points)
+    const bool skip = SkipsUncalibratedImagePoints() && m_Calibration && !m_ProductionTitle;
+    for (const _S_point_lc& p : m_Points) {
+        if (skip) {
+            const CQD_CameraPoint c = m_Calibration->PixelToXYZ(p.line, p.column, 1, 25.0);
+            if (c.x == 0 && c.y == 0 && c.z == 0)
+                continue;
+        }
         ImageVertex(p.line, p.column);
+    }
     glEnd();
 }
 

@@ -76,6 +76,9 @@ protected:
     // (else nothing), and whether the origin cross is drawn without the field limit lines too.
     virtual bool FillsPlaneWithoutGrid() const { return false; }
     virtual bool OriginCrossAlways() const { return false; }
+    // Whether the image display, with a calibration and outside the "Production" window, leaves out
+    // the points that the calibration does not convert.
+    virtual bool SkipsUncalibratedImagePoints() const { return false; }
     CQD_Calibration* ViewCalibration() const { return m_Calibration; }
     // The field centre's search, run with each sensor window, and the image display's centre cross
     // (by default 100 pixels each way along Y and 30 along X around the centre found).

@@ -63,6 +63,7 @@ protected:
     double OriginCrossHalfHeight() const override;
     bool FillsPlaneWithoutGrid() const override { return true; }
     bool OriginCrossAlways() const override { return true; }
+    bool SkipsUncalibratedImagePoints() const override { return true; }
     // The centre cross of the image display at (v*, u*): u* the first coordinate (line) at which the
     // calibrated X is nearest 0, v* the second (column) at which Y is; the search runs line by line.
     void FindFieldCentre() override;

@@ -168,4 +168,31 @@ TEST_F(PxsCameraDrawing, ImagePointsStandAtTheirColumnAndLine)
     EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
 }
 
+// With a calibration of lines 0 to 300, the image display leaves out the points beyond it.
+TEST_F(PxsCameraDrawing, ImagePointsOutsideTheCalibrationAreLeftOut)
+{
+    Open(true);
+    calibration = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), {0, 300, 0, 639});
+    calibration->ComputeLaserPlaneCorners();
+    view->SetSensorWindow(1, 640, 1, 480, u"PL60", calibration.get());
+    std::vector<_S_point_lc> kept, dropped;
+    for (int i = 0; i < 8; ++i) {
+        kept.push_back({float(60 + 25 * i), float(100 + 60 * i)});
+        dropped.push_back({float(360 + 12 * i), float(100 + 60 * i)});
+    }
+    std::vector<_S_point_lc> all = kept;
+    all.insert(all.end(), dropped.begin(), dropped.end());
+    view->SetPoints(all.data(), all.size(), true);
+    const auto at = [](const std::vector<_S_point_lc>& points) {
+        std::vector<std::pair<double, double>> out;
+        for (const _S_point_lc& p : points)
+            out.push_back({p.column - 320.5, 240.5 - p.line});
+        return out;
+    };
+    int checked = 0;
+    EXPECT_EQ(CountAt(at(kept), 0xFF0000, checked), checked);
+    EXPECT_EQ(CountAt(at(dropped), 0xFF0000, checked), 0);
+    EXPECT_GE(checked, 5);
+}
+
 } // namespace
