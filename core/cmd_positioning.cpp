@@ -125,13 +125,7 @@ void CQD_CmdPositioning::OnEnd()
 bool CQD_CmdPositioning::BeginDigitization()
 {
     log("CQD_CmdPositioning::BeginDigitization\n");
-    CQDToolkitApp& toolkit = app();
-    if (!toolkit.ConnectSensor(true))
-        return false;
-    const bool begun = toolkit.Sensor()->functions.BeginDigitization(&SensorErrorPause, nullptr, nullptr);
-    if (!begun)
-        log("<CQD_CmdPositioning> échec initialisation capteur.\n");
-    return begun;
+    return app().BeginCommandDigitization("CQD_CmdPositioning", &SensorErrorPause);
 }
 
 void CQD_CmdPositioning::SensorErrorPause(int32_t)

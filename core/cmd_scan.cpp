@@ -121,13 +121,7 @@ void CQD_CmdScan::OnEnd()
 bool CQD_CmdScan::BeginDigitization()
 {
     log("CQD_CmdScan::BeginDigitization\n");
-    CQDToolkitApp& toolkit = app();
-    if (!toolkit.ConnectSensor(true))
-        return false;
-    const bool begun = toolkit.Sensor()->functions.BeginDigitization(&SensorErrorPause, nullptr, nullptr);
-    if (!begun)
-        log("<CQD_CmdScan> échec initialisation capteur.\n");
-    return begun;
+    return app().BeginCommandDigitization("CQD_CmdScan", &SensorErrorPause);
 }
 
 void CQD_CmdScan::SensorErrorPause(int32_t)

@@ -349,6 +349,16 @@ bool CQDToolkitApp::LoadVS(uint8_t instance)
     return false;
 }
 
+bool CQDToolkitApp::BeginCommandDigitization(const char* command, scanner_api::ErrorCallback onError)
+{
+    if (!ConnectSensor(true))
+        return false;
+    const bool begun = m_Sensor->functions.BeginDigitization(onError, nullptr, nullptr);
+    if (!begun)
+        log("<%s> échec initialisation capteur.\n", command);
+    return begun;
+}
+
 bool CQDToolkitApp::ConnectSensor(bool connect)
 {
     if (!m_Initialised) {

@@ -12,6 +12,7 @@
 #include "core/arm_scan_mode.h"
 #include "core/laser_queues.h"
 #include "core/scan_dump.h"
+#include "core/scanner_functions.h"
 #include "core/sound_clips.h"
 #include "core/toolkit_index.h"
 #include "core/xyz_output.h"
@@ -55,6 +56,9 @@ public:
     void EndQUENDA(int switchOff);
     bool LoadVS(uint8_t instance);
     bool ConnectSensor(bool connect);
+    // For a toolkit window's command: connects the sensor and begins digitization with `onError` as
+    // the plug-in's error callback; a refusal is logged under `command`'s name.
+    bool BeginCommandDigitization(const char* command, scanner_api::ErrorCallback onError);
 
     // The client callback, when one is stored; the data belongs to the caller.
     void SendClientCallback(uint8_t code, const void* data, int32_t size) const;
