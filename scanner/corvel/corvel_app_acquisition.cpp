@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "platform/qt/message_window.h"
 #include "platform/thread.h"
-#include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
 void CQDCorvelApp::SetPriorityClass(uint32_t priorityClass)
@@ -109,28 +108,18 @@ bool CQDCorvelApp::EndAcquisition(void*)
     return true;
 }
 
-void CQDCorvelApp::OnLineMessage(uintptr_t, LaserLineProfile* record)
+void CQDCorvelApp::OnLineMessage(uintptr_t wordParam, LaserLineProfile* record)
 {
     if (!m_pEcu) {
         FreeLaserLineProfile(record);
         return;
     }
     m_pEcu->LineHandled();
-    if (m_VideoSetupLocked) {
-        FreeLaserLineProfile(record);
-        if (!SensorScanning())
-            m_RequestAfterUnlock = true;
-        return;
-    }
-    CommandManager().OnScannerVideoSetup(record, 0);
-    if (record) {
-        ConvertEncoderCounts(CounterConfig(), *record);
-        if (m_LineCallback)
-            m_LineCallback(record);
-    } else if (m_LineCallback) {
-        m_LineCallback(nullptr);
-    }
-    FreeLaserLineProfile(record);
+    CQD_ScannerBase::OnLineMessage(wordParam, record);
+}
+
+void CQDCorvelApp::PaceAfterLine()
+{
     if (m_pEcu && m_pEcu->PacingOn())
         PaceNextLine();
 }

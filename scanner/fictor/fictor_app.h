@@ -28,19 +28,10 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
-    bool CloseVideoSetup() override;
-    bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
-    bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
@@ -58,7 +49,6 @@ public:
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t microseconds) override;
@@ -119,8 +109,6 @@ private:
     uint32_t m_SavedPriorityClass = 0;
     uint32_t m_CurrentPriorityClass = 0;
     void* m_MessageBoxParent = nullptr;
-    void* m_ErrorContext1 = nullptr;
-    void* m_ErrorContext2 = nullptr;
     CQD_String m_ApplicationTitle;
     CQD_String m_CurrentSensor;
     SensorParameters m_SensorParameters{};
@@ -133,7 +121,6 @@ private:
     bool m_VideoRunning = false;
     bool m_OneShotRunning = false;
     bool m_ContinuousRunning = false;
-    bool m_DigitizationBegun = false;
     bool m_SwitchedOffByUser = false;
     bool m_CalibrationAgeWarned = false;
     bool m_Acquiring = false;

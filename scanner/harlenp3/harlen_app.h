@@ -51,17 +51,14 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
     bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                     scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
     bool CloseVideoSetup() override;
     bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
     bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
+    bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
@@ -79,7 +76,6 @@ public:
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t filter) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t duration) override;
@@ -88,7 +84,6 @@ public:
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Scanning; }
     bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
-    void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
     bool SetOutput(uint8_t output) override;
     bool GetInput(uint8_t* input) override;
     uint16_t GetSensorState() override;
@@ -180,9 +175,6 @@ private:
     CQD_String m_Title;
     uint16_t m_FirmwareVersion = 0;
     void* m_ClientWindow = nullptr;
-    bool m_DigitizationEnabled = false;
-    void* m_ErrorContext1 = nullptr;
-    void* m_ErrorContext2 = nullptr;
     int32_t m_Filter = 0;
     int32_t m_Decimation = 1;
     uint16_t m_ExternalTriggerDuration = 200;
@@ -193,6 +185,5 @@ private:
     bool m_TemperatureTimer = false;
     CQD_String m_SensorName;
     harlen_p3::SensorParametersRecord m_SensorParameters{};
-    void (*m_NewFrequenciesCallback)() = nullptr;
     uint8_t m_Instance = 0;
 };

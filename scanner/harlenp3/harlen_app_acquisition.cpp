@@ -32,7 +32,7 @@ bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
     m_Decimation = decimation;
     m_Filter = filter;
     m_LineCallback = nullptr;
-    if (!m_DigitizationEnabled)
+    if (!m_DigitizationBegun)
         return false;
     bool result = false;
     switch (mode) {

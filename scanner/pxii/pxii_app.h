@@ -33,16 +33,11 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
                           int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
     double GetFrequencyMax() override { return 0.0; }
-    bool CloseVideoSetup() override;
-    bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
