@@ -53,7 +53,6 @@ corvel_plugin::DeviceAddress deviceAddress()
 
 CQDCorvelApp::CQDCorvelApp()
 {
-    m_BasePriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Corvel.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");

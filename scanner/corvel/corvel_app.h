@@ -4,6 +4,7 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/framework/video_setting_slots.h"
@@ -106,8 +107,8 @@ public:
     bool CloseEcu();
     bool StartAcquisition(int triggerMode, int32_t decimation, bool camera);
     CQD_Ecu* Ecu() const { return m_pEcu.get(); }
-    uint32_t BasePriorityClass() const { return m_BasePriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t BasePriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
     uint16_t FirmwareVersion() const { return m_FirmwareVersion; }
 
 protected:
@@ -121,13 +122,11 @@ private:
     void WriteDeadPixels();
     void ApplyVideoPreset();
     void PaceNextLine();
-    void SetPriorityClass(uint32_t priorityClass);
 
     std::unique_ptr<CQD_Ecu> m_pEcu;
     std::unique_ptr<CorvelWindowDevice> m_WindowDevice; // over m_pEcu, remade when the layer is
     const CQD_Ecu* m_WindowDeviceEcu = nullptr; // the layer m_WindowDevice observes; compared only
-    uint32_t m_BasePriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     int32_t m_Decimation = 1;
     int32_t m_Frequency = 0;
     uint16_t m_TriggerDuration = 200;

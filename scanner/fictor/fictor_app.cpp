@@ -47,7 +47,6 @@ constexpr int32_t kSimulatorModel = 10;
 
 CQDFictorApp::CQDFictorApp()
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Fictor.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");

@@ -3,6 +3,7 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 
 #include <cstdint>
@@ -85,8 +86,8 @@ public:
     bool CloseEcu();
 
     CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
@@ -97,7 +98,6 @@ private:
     void StopDevice();
     void OnProfileMessage(LaserLineProfile* record);
     void PaceNextLine();
-    void SetPriorityClass(uint32_t priorityClass);
     void ApplyVideoPreset();
     void StoreVideoParameters(const VideoParameters& parameters);
 
@@ -106,8 +106,7 @@ private:
     // What StoreCalibration attaches to a host's scan file: it observes the calibration and lives
     // as long as the application, so the file may keep it until the plug-in is unloaded.
     std::unique_ptr<CQD_ScanCalibrationAdapter> m_ScanCalibration;
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     void* m_MessageBoxParent = nullptr;
     CQD_String m_ApplicationTitle;
     CQD_String m_CurrentSensor;

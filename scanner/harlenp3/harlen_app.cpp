@@ -57,7 +57,6 @@ bool g_laserRestored = false;
 
 CQDHarlenApp::CQDHarlenApp()
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/HarlenP3.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");

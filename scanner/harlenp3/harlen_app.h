@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/harlenp3/harlen_host.h"
@@ -127,8 +128,8 @@ public:
     bool IsVideoActive() const;
     bool HasCSYNSubscribers() const { return CsynSubscriberCount() > 0; }
     harlen_p3::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
     // HarlenHost.
     CQD_Calibration& SensorCalibration() override { return Calibration(); }
@@ -150,7 +151,6 @@ protected:
 
 private:
     void StopRunningMode();
-    void SetPriorityClass(uint32_t priorityClass);
     void ApplyLastVideoSetup();
     void StoreVideoParameters(const VideoParameters& parameters);
     void SendDeadPixels();
@@ -166,8 +166,7 @@ private:
     QPointer<CHDRDlg> m_HdrDialog; // owned by the video set-up window that showed it
     TrackerSharedState m_Tracker;
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     bool m_Acquiring = false;
     bool m_VideoActive = false;
     bool m_OneShotActive = false;

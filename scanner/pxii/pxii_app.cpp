@@ -59,7 +59,6 @@ bool g_RecalibrationChecked = false;
 
 CQDPXIIApp::CQDPXIIApp()
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXII.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");

@@ -85,7 +85,6 @@ private:
 
 CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXS.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");
