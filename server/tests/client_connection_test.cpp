@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -87,6 +89,10 @@ TEST(ClientConnection, CopiedAndBuiltMessagesKeepTheirOrderAndBuiltStorageIsReus
         ASSERT_EQ(readMessage(ends[1]), message);
     // What the connection holds plus what the caller holds: never more storages than that.
     EXPECT_LE(storages.size(), server::ClientConnection::kMostBuiltMessages + 1);
+    // The writer thread settles its count once its last send has returned, which can be after the
+    // peer read the bytes: wait for it (microseconds; the bound only ends a writer that hangs).
+    for (int waited = 0; connection.queuedBytes() != 0 && waited < 30'000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(connection.queuedBytes(), 0u);
     EXPECT_FALSE(closed);
     ::close(ends[1]);
