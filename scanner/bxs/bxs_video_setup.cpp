@@ -304,20 +304,16 @@ void CBriselVideoSetupDialog::SendThreshold(uint8_t value)
 
 void CBriselVideoSetupDialog::OnThresholdBScroll()
 {
-    const int value = TakeThresholdScroll(idThresholdBBar, idThresholdBEdit, m_ThresholdBText);
-    if (value < 0)
-        return;
-    VideoParameters p = Record();
-    p.LUTThresholdB = uint8_t(value);
-    Store(p);
-    if (bxs::CQD_Ecu* ecu = m_Brisel.Ecu())
-        ecu->SetThresholds(uint8_t(value), kCameraB);
-    SelectCustomPreset(false);
+    TakeThresholdB(TakeThresholdScroll(idThresholdBBar, idThresholdBEdit, m_ThresholdBText));
 }
 
 void CBriselVideoSetupDialog::OnThresholdBEdited()
 {
-    const int value = TakeThresholdEdit(idThresholdBBar, idThresholdBEdit, m_ThresholdBText);
+    TakeThresholdB(TakeThresholdEdit(idThresholdBBar, idThresholdBEdit, m_ThresholdBText));
+}
+
+void CBriselVideoSetupDialog::TakeThresholdB(int value)
+{
     if (value < 0)
         return;
     VideoParameters p = Record();

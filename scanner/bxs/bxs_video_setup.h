@@ -101,6 +101,8 @@ private:
     void BuildBriselControls();
     void OnThresholdBScroll();
     void OnThresholdBEdited();
+    // A new threshold B (-1: none) into the record and imager B.
+    void TakeThresholdB(int value);
     void OnLink();
     void MoveIntegration(int camera, int position);
     void ApplyIntegration();

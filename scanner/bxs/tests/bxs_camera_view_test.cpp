@@ -8,20 +8,12 @@
 #include "scanner/framework/tests/camera_view_probe.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBand = 0x661A1A; // dark red (0.4, 0.1, 0.1)
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2)
-            return false;
-    return true;
-}
 
 class BxsCameraView : public ::testing::Test, protected CameraViewProbe {
 protected:
@@ -33,28 +25,6 @@ protected:
         OpenView(std::move(made));
         ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
         ASSERT_NE(view->GetGL(), nullptr) << "no GL context for the view";
-    }
-    // How many of `points` (already in the display's frame) show `colour` at their pixel or a
-    // neighbour (thin lines), out of `checked`.
-    int CountNear(const std::vector<std::pair<double, double>>& points, uint32_t colour, int& checked)
-    {
-        CQD_GL* gl = view->GetGL();
-        EXPECT_TRUE(gl->Capture());
-        int hits = 0;
-        checked = 0;
-        for (auto [x, y] : points) {
-            int px, py;
-            if (!Pixel(x, y, px, py))
-                continue;
-            ++checked;
-            bool found = false;
-            for (int ox = -1; ox <= 1 && !found; ++ox)
-                for (int oy = -1; oy <= 1 && !found; ++oy)
-                    found = Near(gl->GetCapture().PixelAt(px + ox, py + oy), colour);
-            hits += found;
-        }
-        gl->FreeCapture();
-        return hits;
     }
     // How many of `points` (already in the display's frame) are red, out of `checked`.
     int Red(const std::vector<std::pair<double, double>>& points, int& checked)
@@ -161,9 +131,9 @@ TEST_F(BxsCameraView, BothDepthLinesSitAtTheSameFractionOfTheField)
         farther.push_back(Displayed(x, -0.5 - 0.46 * 1023));
     }
     int checked = 0;
-    EXPECT_GE(CountNear(onLines, kBand, checked), checked - 1);
+    EXPECT_GE(CountNear(onLines, kBand, checked, 1), checked - 1);
     EXPECT_GE(checked, 20);
-    EXPECT_EQ(CountNear(farther, kBand, checked), 0);
+    EXPECT_EQ(CountNear(farther, kBand, checked, 1), 0);
 }
 
 } // namespace
