@@ -247,10 +247,11 @@ void CBriselVideoSetupDialog::BeforeCustomPresetShown()
     p.LUTThreshold = ecu->GetThreshold(kCameraA);
     p.LUTThresholdB = ecu->GetThreshold(kCameraB);
     Store(p);
-    TraceLog(u"Valeurs renvoyees par l'ECU :\nCamera 1 : LUT = %u\nPL  = %u\nTI = %u\nCamera 2 : LUT = %u\nPL  = %u\nTI "
-             u"= %u\n",
-             unsigned(p.LUTThreshold), unsigned(p.LaserPower), unsigned(p.IntegrationTime), unsigned(p.LUTThresholdB),
-             unsigned(p.LaserPower), unsigned(p.IntegrationTimeB));
+    TraceLog(
+        u"Valeurs renvoyees par l'ECU :\nCamera 1 : LUT = %u\nPL  = %u\nTI = %u\nCamera 2 : LUT = %u\nPL  = %u\nTI "
+        u"= %u\n",
+        unsigned(p.LUTThreshold), unsigned(p.LaserPower), unsigned(p.IntegrationTime), unsigned(p.LUTThresholdB),
+        unsigned(p.LaserPower), unsigned(p.IntegrationTimeB));
 }
 
 void CBriselVideoSetupDialog::PutRecordIntoControls()

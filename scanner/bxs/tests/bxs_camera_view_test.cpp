@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBand = 0x661A1A; // dark red (0.4, 0.1, 0.1)
 
-
 class BxsCameraView : public ::testing::Test, protected CameraViewProbe {
 protected:
     void Open(bool production, CQD_Calibration* calibration)
@@ -37,10 +36,10 @@ protected:
     static std::unique_ptr<CQD_Calibration> TwoImagers()
     {
         const calibration_test::Range range{0, 1023, 0, 1279};
-        auto calibration = calibration_test::MakeSingleCell({{-640, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range,
-                                                            u"Brisel BR60");
-        auto second = calibration_test::MakeSingleCell({{-560, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range,
-                                                       u"Brisel BR60", 2);
+        auto calibration =
+            calibration_test::MakeSingleCell({{-640, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range, u"Brisel BR60");
+        auto second =
+            calibration_test::MakeSingleCell({{-560, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range, u"Brisel BR60", 2);
         std::swap(calibration->m_Imageur2, second->m_Imageur2);
         calibration->m_HasImageur2 = calibration->m_BiCamera = true;
         calibration->ComputeLaserPlaneCorners();

@@ -34,8 +34,8 @@ TEST_F(BxsApp, PropertiesShowBothFpgaAndFirmwareVersionsAndKeepTheFlagsAfterOK)
         auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
-        for (int id : {D::idModel, D::idEcuFpga, D::idEcuFirmware, D::idSensorFpga, D::idSensorFirmware,
-                       D::idBoard, D::idTemperature})
+        for (int id : {D::idModel, D::idEcuFpga, D::idEcuFirmware, D::idSensorFpga, D::idSensorFirmware, D::idBoard,
+                       D::idTemperature})
             texts[id] = static_cast<QLineEdit*>(dialog->Control(id))->text();
         static_cast<QCheckBox*>(dialog->Control(CQD_DialogScannerProperties::idLed))->click();
         static_cast<QPushButton*>(dialog->Control(CQD_DialogScannerProperties::idOK))->click();
