@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 
 #include <algorithm>
@@ -212,6 +213,15 @@ bool CBriselVideoSetupDialog::OnInitDialog()
     m_ViewB->show();
     static_cast<QGroupBox*>(Control(idCameraGroup))->setTitle(QStringLiteral("Cameras"));
     return result;
+}
+
+void CBriselVideoSetupDialog::showEvent(QShowEvent* event)
+{
+    CQD_HighContrastVideoSetupDialog::showEvent(event);
+    // Each camera's text as the dialog is shown: production flag, decimals and hardware filter.
+    if (!event->spontaneous())
+        m_CameraFormat = BriselQualityLine::CameraFormat(ProductionMode(), QD_GetConfigVideoSetupPrecision(),
+                                                         Record().HardwareFilter);
 }
 
 CBriselCameraView* CBriselVideoSetupDialog::View(int camera) const
@@ -409,9 +419,7 @@ void CBriselVideoSetupDialog::ShowRecord(const LaserLineProfile* record)
     const bool stripe = record && r.wordCount > 0 && r.words && F::usefulLines(r, 0) + F::usefulLines(r, 1) > 0;
     m_Quality.Add(stripe, StatisticsOf(r, 0), StatisticsOf(r, 1));
     std::string text;
-    const std::string format =
-        BriselQualityLine::CameraFormat(ProductionMode(), QD_GetConfigVideoSetupPrecision(), Record().HardwareFilter);
-    if (m_Quality.Take(format, ProductionMode(), platform::tickCount(), text)) {
+    if (m_Quality.Take(m_CameraFormat, ProductionMode(), platform::tickCount(), text)) {
         static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdString(text));
         bxs::CQD_Ecu* ecu = m_Brisel.Ecu();
         if (ecu && Check(idAutomatic)->isChecked() && !Check(idContrasted)->isChecked())
