@@ -238,6 +238,15 @@ TEST_F(BxsVideoSetup, EachViewShowsItsOwnCamerasPoints)
     ASSERT_TRUE(platform::pumpMessagesUntil([&] { return quality->text().contains(QStringLiteral(" Hz ")); }, 20000));
     EXPECT_TRUE(quality->text().startsWith(QStringLiteral("Laser width: "))) << quality->text().toStdString();
     EXPECT_EQ(quality->text().count(QStringLiteral("Laser width: ")), 2);
+
+    // No acquisition left: the watchdog empties both views and says so.
+    ASSERT_TRUE(app.StopContinuousAcquisition(true, false)); // as the video set-up stops its own
+    ASSERT_FALSE(app.AcquisitionRunning());
+    dialog->OnWatchdog();
+    EXPECT_FALSE(dialog->View(1)->HasPoints());
+    EXPECT_FALSE(dialog->View(2)->HasPoints());
+    EXPECT_EQ(quality->text(), QStringLiteral("No laser trace found. Adjust the video parameters"));
+    EXPECT_FALSE(dialog->WatchdogRunning());
 }
 
 } // namespace
