@@ -1,0 +1,78 @@
+// A static k-d tree over grid points that finds, near a centre, a point that an exact test accepts.
+#pragma once
+
+#include "core/mesh/tsx_predicates.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Built once over a point set; points can be removed (they are no longer
+// reported) but not added. Distances are in double, so the tree only narrows the
+// search: the caller's exact test decides.
+class TSX_PointTree {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    explicit TSX_PointTree(std::span<const TSX_GridPoint> points);
+
+    // A point not removed, within squared distance `reach2` of `centre`, for which
+    // `accept(id)` is true (id: the point's position in the constructor's span);
+    // kNone only when there is none. The search reads the leaves nearest the
+    // centre first and stops at the first accepted point, so that is one of the
+    // nearest accepted.
+    template <class Accept>
+    uint32_t NearAccepted(const double (&centre)[3], double reach2, Accept&& accept) const;
+
+    void Remove(uint32_t id) { removed_[id] = 1; }
+    bool Removed(uint32_t id) const { return removed_[id] != 0; }
+    size_t Size() const { return removed_.size(); }
+
+private:
+    struct Node {
+        float lo[3], hi[3];
+        uint32_t begin, end; // the node's entries
+        uint32_t left, right; // children; kNone in a leaf
+    };
+    uint32_t Build(uint32_t begin, uint32_t end);
+    static double Nearest2(const Node& n, const double (&c)[3]);
+
+    struct Entry {
+        TSX_GridPoint p;
+        uint32_t id; // position in the constructor's span
+    };
+    std::vector<Entry> entries_; // in tree order
+    std::vector<uint8_t> removed_; // by id
+    std::vector<Node> nodes_;
+};
+
+template <class Accept>
+uint32_t TSX_PointTree::NearAccepted(const double (&c)[3], double reach2, Accept&& accept) const
+{
+    if (nodes_.empty())
+        return kNone;
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& n = nodes_[stack[--top]];
+        if (Nearest2(n, c) > reach2)
+            continue;
+        if (n.left == kNone) {
+            for (uint32_t k = n.begin; k < n.end; ++k) {
+                const uint32_t id = entries_[k].id;
+                if (removed_[id])
+                    continue;
+                const TSX_GridPoint& p = entries_[k].p;
+                const double dx = double(p.x) - c[0], dy = double(p.y) - c[1], dz = double(p.z) - c[2];
+                if (dx * dx + dy * dy + dz * dz <= reach2 && accept(id))
+                    return id;
+            }
+            continue;
+        }
+        const bool leftFirst = Nearest2(nodes_[n.left], c) <= Nearest2(nodes_[n.right], c);
+        stack[top++] = leftFirst ? n.right : n.left;
+        stack[top++] = leftFirst ? n.left : n.right;
+    }
+    return kNone;
+}
