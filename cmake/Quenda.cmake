@@ -17,6 +17,10 @@ if(QUENDA_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_compile_options(quenda_options INTERFACE ${_san})
   target_link_options(quenda_options INTERFACE ${_san})
+  # Every sanitized program, and only programs, carries the run-time defaults of this build.
+  add_library(quenda_sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/testing/sanitizer_defaults/sanitizer_defaults.c)
+  target_link_libraries(quenda_options INTERFACE
+    "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:quenda_sanitizer_defaults>>")
 endif()
 if(QUENDA_FUZZ)
   # Undefined behaviour aborts, so that libFuzzer keeps the input as a crash.

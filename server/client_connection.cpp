@@ -12,6 +12,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace server {
@@ -124,15 +125,19 @@ void ClientConnection::sendBuilt(OutgoingMessage& message)
     std::unique_lock<std::mutex> lock(mutex_);
     if (broken_ || stopping_)
         return;
-    if (builtOut_ >= kMostBuiltMessages && spareBuilt_.empty()) {
+    const size_t held = builtOut_ + spareBuilt_.size();
+    if (spareBuilt_.empty() && (held >= kMostBuiltMessages || builtHeld_ + message.touched() > kMostBuiltBytes)) {
         appendCopy(message.framed(), message.framedLength(), nullptr, 0);
     } else {
         const size_t capacity = message.capacity();
         queuedBytes_ += message.framedLength();
+        builtHeld_ += message.touched();
         queue_.push_back(Segment{{}, std::move(message)});
         ++builtOut_;
         message = OutgoingMessage();
+        // The storage sent last: likely still in the caches of the core that fills it.
         while (!spareBuilt_.empty() && !message) {
+            builtHeld_ -= spareBuilt_.back().touched();
             if (spareBuilt_.back().capacity() >= capacity)
                 message = std::move(spareBuilt_.back());
             spareBuilt_.pop_back();
@@ -169,12 +174,7 @@ void ClientConnection::writeLoop()
         writing_ = queuedBytes_;
         queuedBytes_ = 0;
         lock.unlock();
-        bool sent = true;
-        for (const Segment& segment : sending) {
-            sent = sendAll(segment.data(), segment.size());
-            if (!sent)
-                break;
-        }
+        const bool sent = sendSegments(sending);
         lock.lock();
         writing_ = 0;
         // What was sent keeps its storage for what comes next: no allocation per line.
@@ -200,13 +200,27 @@ void ClientConnection::writeLoop()
     }
 }
 
-bool ClientConnection::sendAll(const uint8_t* bytes, size_t size)
+bool ClientConnection::sendSegments(const std::vector<Segment>& segments)
 {
-    size_t at = 0;
-    while (at < size) {
-        const ssize_t sent = ::send(descriptor_, bytes + at, size - at, MSG_NOSIGNAL);
+    constexpr size_t kMostPieces = 64;
+    size_t next = 0;  // the first segment not wholly sent
+    size_t done = 0;  // bytes of it already sent
+    while (next < segments.size()) {
+        iovec pieces[kMostPieces];
+        size_t count = 0;
+        for (size_t k = next; k < segments.size() && count < kMostPieces; ++k, ++count) {
+            const size_t skip = k == next ? done : 0;
+            pieces[count].iov_base = const_cast<uint8_t*>(segments[k].data() + skip);
+            pieces[count].iov_len = segments[k].size() - skip;
+        }
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = count;
+        const ssize_t sent = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL);
         if (sent > 0) {
-            at += size_t(sent);
+            done += size_t(sent);
+            while (next < segments.size() && done >= segments[next].size())
+                done -= segments[next++].size();
             continue;
         }
         if (sent < 0 && errno == EINTR)
@@ -219,7 +233,10 @@ bool ClientConnection::sendAll(const uint8_t* bytes, size_t size)
                 return false;
             continue;
         }
-        platform::log("Send failed (%s): %zu bytes abandoned\n", std::strerror(errno), size - at);
+        size_t left = segments[next].size() - done;
+        for (size_t k = next + 1; k < segments.size(); ++k)
+            left += segments[k].size();
+        platform::log("Send failed (%s): %zu bytes abandoned\n", std::strerror(errno), left);
         return false;
     }
     return true;

@@ -32,13 +32,16 @@ public:
     // waits for the client to read, without running other handlers; a client that reads nothing
     // for kStallSeconds is dropped. Once closed, messages are dropped.
     void send(const uint8_t* payload, size_t length) override;
-    // Queues the built message itself (no copy) and hands back spent storage when it has some; with
-    // kMostBuiltMessages already on their way it copies instead, so held storage stays bounded.
+    // Queues the built message itself (no copy) and hands back spent storage when it has some (the
+    // last sent, so few storages circulate while the socket keeps up). Once the storages
+    // it holds, on their way or spent, reach kMostBuiltMessages or kMostBuiltBytes of payload held
+    // in memory, it copies instead, so held storage stays bounded.
     void sendBuilt(OutgoingMessage& message) override;
 
     static constexpr size_t kMostQueuedBytes = 256u << 20;
     static constexpr int kStallSeconds = 30;
-    static constexpr size_t kMostBuiltMessages = 4;
+    static constexpr size_t kMostBuiltMessages = 32;
+    static constexpr size_t kMostBuiltBytes = 64u << 20;
 
     bool isOpen() const { return descriptor_ >= 0; }
     // Bytes waiting for the socket to take them.
@@ -63,7 +66,8 @@ private:
     // The writer thread: takes the queue whole and sends it; reports a broken connection to the
     // event loop's thread.
     void writeLoop();
-    bool sendAll(const uint8_t* bytes, size_t size);
+    // Hands the segments to the socket in order, several per call; false once the connection broke.
+    bool sendSegments(const std::vector<Segment>& segments);
     void stopWriter();
 
     int descriptor_;
@@ -80,6 +84,7 @@ private:
     size_t queuedBytes_ = 0;      // their bytes
     size_t writing_ = 0;          // bytes the writer holds and is sending
     size_t builtOut_ = 0;         // built messages queued or being written
+    size_t builtHeld_ = 0;        // payload bytes those and the spare ones keep in memory
     std::vector<OutgoingMessage> spareBuilt_;      // sent, their storage kept for the next ones
     std::vector<std::vector<uint8_t>> spareRuns_;  // sent copied runs, their capacity kept
     bool stopping_ = false;

@@ -14,6 +14,7 @@ OutgoingMessage::OutgoingMessage(size_t capacity)
 void OutgoingMessage::setLength(size_t length)
 {
     length_ = std::min(length, capacity_);
+    touched_ = std::max(touched_, length_);
     const auto total = uint32_t(framedLength());
     std::memcpy(bytes() + kPrefixAt, &total, sizeof total);
 }

@@ -24,6 +24,8 @@ public:
     size_t length() const { return length_; }
     // Sets the payload's length (at most the capacity) and writes the length prefix before it.
     void setLength(size_t length);
+    // The longest payload this storage has held: what of it the system keeps in memory.
+    size_t touched() const { return touched_; }
 
     // The bytes that go on the wire: the prefix, then the payload.
     const uint8_t* framed() const { return bytes() + kPrefixAt; }
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<double[]> storage_;
     size_t capacity_ = 0;
     size_t length_ = 0;
+    size_t touched_ = 0;
 };
 
 } // namespace server

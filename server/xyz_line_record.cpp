@@ -14,7 +14,20 @@ constexpr size_t kPoseBytes = 16 * sizeof(double);
 constexpr size_t kPointBytes = 3 * sizeof(double);
 constexpr size_t kLongestRecord = 151 + kPointBytes * kMostLinePoints;
 
+// Prefetched for writing before a fetch: about the last line's length, at most this.
+constexpr size_t kMostPrefetched = 256 * 1024;
+constexpr size_t kCacheLine = 64;
+
 void put32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
+
+// Asks for the record's cache lines in the state for writing, all at once: the storage was last read
+// by the socket's copy on another core, and the toolkit's point writes would otherwise wait for each
+// line in turn. The toolkit's conversion runs meanwhile.
+void prefetchForWriting(uint8_t* at, size_t bytes)
+{
+    for (size_t k = 0; k < bytes; k += kCacheLine)
+        __builtin_prefetch(at + k, 1, 3);
+}
 
 } // namespace
 
@@ -25,6 +38,7 @@ bool XyzLineRecord::fetch(const CoreExports& core)
     if (!message_ || message_.capacity() < kLongestRecord)
         message_ = OutgoingMessage(kLongestRecord);
     uint8_t* const record = message_.payload();
+    prefetchForWriting(record, std::min(std::max(message_.length(), lastLength_), kMostPrefetched));
     int first = 0, second = 0, lineNumber = 0, frameId = 0;
     unsigned char positionData = 0;
     double pose[16] = {};
@@ -56,6 +70,7 @@ bool XyzLineRecord::fetch(const CoreExports& core)
     put32(tail, lineNumber);
     put32(tail + 4, frameId);
     message_.setLength(size_t(tail + 8 - record));
+    lastLength_ = message_.length();
     return true;
 }
 

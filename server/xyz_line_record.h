@@ -34,6 +34,7 @@ public:
 
 private:
     OutgoingMessage message_;
+    size_t lastLength_ = 0;  // the last line's record: about the next one's
 };
 
 } // namespace server

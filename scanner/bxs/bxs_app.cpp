@@ -15,6 +15,7 @@
 #include "scanner/bxs/brisel_aqc.h"
 #include "scanner/bxs/brisel_ecu.h"
 #include "scanner/bxs/bxs_production_test.h"
+#include "scanner/bxs/bxs_video_setup.h"
 #include "scanner/bxs/bxs_windows.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"

@@ -6,7 +6,6 @@
 #include "scanner/bxs/bxs_app.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/scanner_strings.h"
-#include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/framework/windows/small_dialogs.h"
 
 #include <QString>
@@ -19,7 +18,7 @@ constexpr double kNoTemperature = -1000;
 void BriselWindowDevice::SetLaserPower(uint8_t index) { m_Ecu.SetLaserPower(index, true); }
 void BriselWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold, kBothImagers); }
 void BriselWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.ApplyIntegrationTimeIndexes(index, index); }
-uint8_t BriselWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTime(kBothImagers); }
+uint8_t BriselWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTime(kImagerA); }
 void BriselWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
 void BriselWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
 void BriselWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
@@ -39,23 +38,6 @@ bool BriselWindowDevice::GrabImageToBitmap(const std::u16string& path)
 void BriselWindowDevice::GetTemperatures(double& first, double& second) const
 {
     first = second = m_Ecu.GetTemperature(true);
-}
-
-CameraViewStyle BriselCameraStyle()
-{
-    CameraViewStyle style;
-    style.lines = bxs::kRawImageHeight;
-    style.columns = bxs::kRawImageWidth;
-    style.windowDivisor = 2.6;
-    style.calibrationFactor = 0.5;
-    style.pointSize = 1.0f;
-    style.redPoints = true;
-    return style;
-}
-
-CQD_CmdVideoSetup::DialogFactory MakeBriselVideoSetupDialogFactory(CQD_ScannerBase& application)
-{
-    return MakeVideoSetupDialogFactory(application, BriselCameraStyle());
 }
 
 void RunBriselProperties(CQDBXSApp& app, QWidget* parent)

@@ -1,8 +1,6 @@
-// The Brisel plug-in's windows: its two-imager device as the framework's windows see it, its camera view's style, video set-up and properties.
+// The Brisel plug-in's windows: its two-imager device as the framework's windows see it, and its properties window.
 #pragma once
 
-#include "scanner/framework/cmd_video_setup.h"
-#include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/scanner_device.h"
 
 namespace bxs {
@@ -14,7 +12,8 @@ class QWidget;
 
 // The device layer behind the framework's windows. The framework's windows set one value for the
 // sensor: the Brisel device gives it to both imagers (the link of the two integration times), and
-// answers imager A's where it is asked for one. All calls on the host's thread.
+// answers imager A's where it is asked for one. The Brisel video set-up drives each imager through
+// the device layer itself. All calls on the host's thread.
 class BriselWindowDevice : public ScannerDevice {
 public:
     // The caller shall guarantee that `ecu` remains valid as long as this object is used.
@@ -40,9 +39,6 @@ private:
     bxs::CQD_Ecu& m_Ecu; // the application's device layer
 };
 
-// The 1,280 x 1,024 imagers: red points of size 1 in image coordinates.
-CameraViewStyle BriselCameraStyle();
-CQD_CmdVideoSetup::DialogFactory MakeBriselVideoSetupDialogFactory(CQD_ScannerBase& application);
 
 // The scanner properties: calibration date, versions (ECU software, sensor software, device library),
 // board revision and strict temperature; the LED and the continuous-mode permission stored on OK.

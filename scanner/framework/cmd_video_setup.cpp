@@ -60,12 +60,8 @@ int CQD_CmdVideoSetup::IsReady()
     return 0;
 }
 
-bool CQD_CmdVideoSetup::OnLaserLine(void* record, intptr_t)
+void CQD_VideoSetupDialogBase::ShowRecord(const LaserLineProfile* line)
 {
-    CQD_VideoSetupDialogBase* dialog = m_VideoDialog.data();
-    if (!m_Window || !m_Window->isVisible() || !dialog)
-        return false;
-    const auto* line = static_cast<const LaserLineProfile*>(record);
     VideoLineStatistics statistics;
     if (line) {
         statistics.meanWidth = line->meanWidth;
@@ -74,9 +70,17 @@ bool CQD_CmdVideoSetup::OnLaserLine(void* record, intptr_t)
         statistics.meanPosition = line->meanPosition;
     }
     if (line && line->wordCount > 0 && line->words && line->validPointCount > 0)
-        dialog->ShowLine(dialog->isVisible() ? line : nullptr, statistics);
+        ShowLine(isVisible() ? line : nullptr, statistics);
     else
-        dialog->ShowLine(nullptr, VideoLineStatistics{});
+        ShowLine(nullptr, VideoLineStatistics{});
+}
+
+bool CQD_CmdVideoSetup::OnLaserLine(void* record, intptr_t)
+{
+    CQD_VideoSetupDialogBase* dialog = m_VideoDialog.data();
+    if (!m_Window || !m_Window->isVisible() || !dialog)
+        return false;
+    dialog->ShowRecord(static_cast<const LaserLineProfile*>(record));
     // Only the dialog's own pending events: pumping the thread here would hand the next line
     // to the core before this one.
     QCoreApplication::sendPostedEvents(dialog);

@@ -27,6 +27,10 @@ public:
     virtual void LayOut(int layout) = 0;
     // A line with valid points (null: none) and its statistics; the dialog copies what it keeps.
     virtual void ShowLine(const LaserLineProfile* line, const VideoLineStatistics& statistics) = 0;
+    // A record the device delivered (null: none) while the dialog is visible: by default its
+    // statistics block and, when it has valid points, the line, through ShowLine. A plug-in line
+    // whose records hold more than one imager reads them itself.
+    virtual void ShowRecord(const LaserLineProfile* record);
     virtual void EnableSensorControls(bool enable) = 0;
     virtual void UpdateStatus(uint8_t, uint8_t, uint8_t) {}
 };

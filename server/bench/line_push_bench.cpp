@@ -25,9 +25,11 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -37,8 +39,7 @@ constexpr int kPoints = 2048;
 constexpr uint8_t kPushLines = 8;
 constexpr size_t kMostLines = 1 << 20;
 
-// Rates measured earlier in the run, for the ratios of the last benchmark.
-double g_coreLinesPerSecond = 0;
+// The plain stream's rate measured earlier in the run, for the push's ratio to it.
 double g_plainTcpLinesPerSecond = 0;
 
 // When each line (by trigger identifier) met code 30 and when the client had it.
@@ -142,6 +143,8 @@ struct Loopback {
         const int noDelay = 1;
         ::setsockopt(serverEnd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     }
+    // The server's end as the server sets an accepted client's: non-blocking.
+    void likeTheServer() const { ::fcntl(serverEnd, F_SETFL, ::fcntl(serverEnd, F_GETFL) | O_NONBLOCK); }
     server_client::ServerLink client;
     int serverEnd = -1;
 };
@@ -163,7 +166,7 @@ public:
     {
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (received_.load() < lines && Clock::now() < deadline)
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));  // leaves the cores to the others
     }
 
 private:
@@ -214,8 +217,7 @@ void BM_CoreLineRoad(benchmark::State& state)
             state.SkipWithError("line lost");
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_coreLinesPerSecond = double(state.iterations()) / seconds;
-    state.counters["lines_per_s"] = g_coreLinesPerSecond;
+    state.counters["lines_per_s"] = double(state.iterations()) / seconds;
     state.counters["points_per_line"] = first + second;
 }
 BENCHMARK(BM_CoreLineRoad)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
@@ -296,48 +298,116 @@ void BM_PlainTcpStreamOfTheBytesAlone(benchmark::State& state)
 }
 BENCHMARK(BM_PlainTcpStreamOfTheBytesAlone)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+// CPU time the calling thread, or the whole process, has used.
+double cpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+double threadSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double processSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+// The median and the extremes of a few figures.
+struct Spread {
+    explicit Spread(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        median = values[values.size() / 2];
+        least = values.front();
+        most = values.back();
+    }
+    double median, least, most;
+};
+
 // The server's push: code 30 from the road reaches the relay, which fetches the line into its record
-// and queues it on the client connection, whose writer thread hands it to the socket.
+// and queues it on the client connection, whose writer thread hands it to the socket. Rounds of the
+// push alternate with rounds of the road alone on the same cores, so the machine's load swings reach
+// both; each round's push counts until the client has every line.
 void BM_PushedLinesOverLoopback(benchmark::State& state)
 {
+    constexpr int kRounds = 9;
+    constexpr auto kRoundTime = std::chrono::milliseconds(400);
     Road road;
     g_road = &road;
     const server::CoreExports core = roadExports();
     server::CommandState commandState;
     commandState.scanMethod = kPushLines;
     Loopback loopback;
+    loopback.likeTheServer();
     Reader reader(loopback.client, true);
     server::ClientConnection connection(loopback.serverEnd, [](const uint8_t*, size_t) {}, [] {});
     server::CallbackRelay relay(core, connection, commandState);
-    road.host.pushing = true;
     int32_t trigger = 0;
-    const auto start = Clock::now();
-    for (auto _ : state)
-        road.post(++trigger);
-    while (connection.queuedBytes() > 0)
-        std::this_thread::yield();
-    reader.waitFor(size_t(trigger));
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double rate = double(reader.received()) / seconds;
+    std::vector<double> roadRates, pushRates, ratios, roadCpu, pushCpu, pushAllCpu;
+    size_t pushed = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // The road alone, as BM_CoreLineRoad runs it.
+            int first, second, number, frame;
+            double pose[16];
+            unsigned char data;
+            road.host.pushing = false;
+            size_t lines = 0;
+            double cpu = threadSeconds();
+            auto start = Clock::now();
+            auto end = start + kRoundTime;
+            while (Clock::now() < end) {
+                for (int k = 0; k < 16; ++k, ++lines) {
+                    road.post(++trigger);
+                    road.fetch(&first, &second, road.xyz.data(), pose, &data, &number, &frame);
+                }
+            }
+            roadRates.push_back(double(lines) / std::chrono::duration<double>(Clock::now() - start).count());
+            roadCpu.push_back(1e6 * (threadSeconds() - cpu) / double(lines));
+            // The push, until the client has every line.
+            road.host.pushing = true;
+            const size_t before = reader.received();
+            lines = 0;
+            cpu = threadSeconds();
+            const double allCpu = processSeconds();
+            start = Clock::now();
+            end = start + kRoundTime;
+            while (Clock::now() < end) {
+                for (int k = 0; k < 16; ++k, ++lines)
+                    road.post(++trigger);
+            }
+            pushCpu.push_back(1e6 * (threadSeconds() - cpu) / double(lines));
+            pushed += lines;
+            reader.waitFor(before + lines);
+            pushAllCpu.push_back(1e6 * (processSeconds() - allCpu) / double(lines));
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            pushRates.push_back(double(reader.received() - before) / seconds);
+            ratios.push_back(pushRates.back() / (0.8 * roadRates.back()));
+        }
+    }
+    road.host.pushing = false;
     std::vector<double> latencies;
-    latencies.reserve(size_t(trigger));
-    for (int32_t k = 1; k <= trigger && size_t(k) < kMostLines; ++k)
-        latencies.push_back(std::chrono::duration<double, std::micro>(g_received[size_t(k)] - g_notified[size_t(k)]).count());
+    for (int32_t k = 1; k <= trigger && size_t(k) < kMostLines; ++k) {
+        if (g_received[size_t(k)] != Clock::time_point{})
+            latencies.push_back(std::chrono::duration<double, std::micro>(g_received[size_t(k)] - g_notified[size_t(k)]).count());
+    }
     std::sort(latencies.begin(), latencies.end());
-    state.counters["lines_per_s"] = rate;
-    state.counters["lost_lines"] = double(size_t(trigger) - reader.received());
+    const Spread alone(roadRates), push(pushRates), ratio(ratios);
+    state.counters["core_lines_per_s"] = alone.median;
+    state.counters["lines_per_s"] = push.median;
+    // Where the time goes: the road thread's CPU time per line, alone and while pushing.
+    state.counters["road_cpu_us_per_line"] = Spread(roadCpu).median;
+    state.counters["push_road_cpu_us_per_line"] = Spread(pushCpu).median;
+    state.counters["push_all_cpu_us_per_line"] = Spread(pushAllCpu).median;  // road, writer and client
+    state.counters["lost_lines"] = double(pushed - reader.received());
     if (!latencies.empty()) {
         state.counters["latency_p50_us"] = latencies[latencies.size() / 2];
         state.counters["latency_p99_us"] = latencies[latencies.size() * 99 / 100];
     }
     // The goals: 80 % of the core's own line rate, 50 % of the plain stream; 1 or more meets each.
-    if (g_coreLinesPerSecond > 0)
-        state.counters["ratio_to_core_goal"] = rate / (0.8 * g_coreLinesPerSecond);
+    state.counters["ratio_to_core_goal"] = ratio.median;
+    state.counters["ratio_to_core_goal_least"] = ratio.least;
+    state.counters["ratio_to_core_goal_most"] = ratio.most;
     if (g_plainTcpLinesPerSecond > 0)
-        state.counters["ratio_to_tcp_goal"] = rate / (0.5 * g_plainTcpLinesPerSecond);
-    road.host.pushing = false;
+        state.counters["ratio_to_tcp_goal"] = push.median / (0.5 * g_plainTcpLinesPerSecond);
 }
-BENCHMARK(BM_PushedLinesOverLoopback)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_PushedLinesOverLoopback)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

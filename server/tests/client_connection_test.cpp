@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +55,8 @@ TEST(ClientConnection, CopiedAndBuiltMessagesKeepTheirOrderAndBuiltStorageIsReus
 {
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    // Non-blocking as the server sets a client's socket: sends stop part-way through a message.
+    ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
     bool closed = false;
     server::ClientConnection connection(ends[0], [](const uint8_t*, size_t) {}, [&] { closed = true; });
 
@@ -84,6 +89,10 @@ TEST(ClientConnection, CopiedAndBuiltMessagesKeepTheirOrderAndBuiltStorageIsReus
         ASSERT_EQ(readMessage(ends[1]), message);
     // What the connection holds plus what the caller holds: never more storages than that.
     EXPECT_LE(storages.size(), server::ClientConnection::kMostBuiltMessages + 1);
+    // The writer thread settles its count once its last send has returned, which can be after the
+    // peer read the bytes: wait for it (microseconds; the bound only ends a writer that hangs).
+    for (int waited = 0; connection.queuedBytes() != 0 && waited < 30'000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(connection.queuedBytes(), 0u);
     EXPECT_FALSE(closed);
     ::close(ends[1]);
@@ -110,6 +119,36 @@ TEST(ClientConnection, ABuiltMessageIsCopiedWhenTheBoundIsReached)
     EXPECT_GT(keptByTheCaller, 0u) << "past the bound the connection copies rather than keeping more storage";
     for (const auto& message : expected)
         ASSERT_EQ(readMessage(ends[1]), message);
+    ::close(ends[1]);
+}
+
+TEST(ClientConnection, BuiltStorageHeldIsBoundedInBytes)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    server::ClientConnection connection(ends[0], [](const uint8_t*, size_t) {}, [] {});
+    // Few messages, each large: nothing is read, so the bytes bound is reached well before the count bound.
+    constexpr size_t kLarge = 12u << 20;
+    constexpr int kMessages = int(server::ClientConnection::kMostBuiltBytes / kLarge) + 3;
+    static_assert(kMessages < int(server::ClientConnection::kMostBuiltMessages));
+    size_t keptByTheCaller = 0;
+    for (int m = 0; m < kMessages; ++m) {
+        server::OutgoingMessage built(kLarge);
+        std::memset(built.payload(), m, kLarge);
+        built.setLength(kLarge);
+        const uint8_t* before = built.payload();
+        connection.sendBuilt(built);
+        if (built && built.payload() == before)
+            ++keptByTheCaller;
+    }
+    EXPECT_GE(keptByTheCaller, 2u) << "past the bytes bound the connection copies";
+    std::vector<uint8_t> message;
+    for (int m = 0; m < kMessages; ++m) {
+        message = readMessage(ends[1]);
+        ASSERT_EQ(message.size(), kLarge);
+        ASSERT_EQ(message.front(), uint8_t(m));
+        ASSERT_EQ(message.back(), uint8_t(m));
+    }
     ::close(ends[1]);
 }
 

@@ -1,6 +1,7 @@
 // The client's side of the server's framing: length prefix, reassembly of replies from the stream.
 #include "testing/server_client/server_link.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace server_client {
 namespace {
 
 constexpr uint32_t kLongestReply = 16u << 20;  // above the largest line record (8.7 MB)
+constexpr size_t kReadBlock = 256 * 1024;       // several pushed lines per read
 
 uint32_t littleEndian32(const uint8_t* bytes)
 {
@@ -51,7 +53,7 @@ bool ServerLink::connect(uint16_t port)
     const int noDelay = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     closed_ = false;
-    buffer_.clear();
+    consumed_ = held_ = 0;
     return true;
 }
 
@@ -83,26 +85,36 @@ bool ServerLink::sendRaw(const uint8_t* data, size_t size)
 bool ServerLink::fill(size_t count, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    uint8_t chunk[65536];
-    while (buffer_.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0 || socket_ < 0)
+    while (held_ - consumed_ < count) {
+        if (socket_ < 0)
             return false;
-        pollfd watch{socket_, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
+        // Room for a large block behind what is held; what was consumed moves out first.
+        if (consumed_ > 0 && held_ + kReadBlock > buffer_.size()) {
+            std::memmove(buffer_.data(), buffer_.data() + consumed_, held_ - consumed_);
+            held_ -= consumed_;
+            consumed_ = 0;
+        }
+        const size_t needed = std::max(held_ + kReadBlock, consumed_ + count);
+        if (buffer_.size() < needed)
+            buffer_.resize(needed);
+        const ssize_t got = ::recv(socket_, buffer_.data() + held_, buffer_.size() - held_, MSG_DONTWAIT);
+        if (got > 0) {
+            held_ += size_t(got);
             continue;
-        if (ready <= 0)
-            return false;
-        const ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             closed_ = true;
             close();
             return false;
         }
-        buffer_.insert(buffer_.end(), chunk, chunk + got);
+        // Nothing waiting: wait for more, up to the time-out.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0)
+            return false;
+        pollfd watch{socket_, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, int(left.count()));
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            return false;
     }
     return true;
 }
@@ -111,7 +123,7 @@ std::optional<Bytes> ServerLink::receive(int timeoutMs)
 {
     if (!fill(4, timeoutMs))
         return std::nullopt;
-    const uint32_t length = littleEndian32(buffer_.data());
+    const uint32_t length = littleEndian32(buffer_.data() + consumed_);
     if (length < 5 || length > kLongestReply) {
         error_ = "a reply of length " + std::to_string(length);
         close();
@@ -119,8 +131,11 @@ std::optional<Bytes> ServerLink::receive(int timeoutMs)
     }
     if (!fill(length, timeoutMs))
         return std::nullopt;
-    Bytes payload(buffer_.begin() + 4, buffer_.begin() + length);
-    buffer_.erase(buffer_.begin(), buffer_.begin() + length);
+    const uint8_t* message = buffer_.data() + consumed_;
+    Bytes payload(message + 4, message + length);
+    consumed_ += length;
+    if (consumed_ == held_)
+        consumed_ = held_ = 0;
     return payload;
 }
 

@@ -40,7 +40,9 @@ private:
     bool fill(size_t count, int timeoutMs);
 
     int socket_ = -1;
-    Bytes buffer_;
+    Bytes buffer_;          // received bytes up to held_; those before consumed_ are handed out
+    size_t held_ = 0;
+    size_t consumed_ = 0;
     bool closed_ = false;
     std::string error_;
 };

@@ -2,6 +2,7 @@
 #include "arm/plugin/dialog_arm_properties.h"
 #include "arm/plugin/quenda_arm_app.h"
 #include "framework/config/arm_settings.h"
+#include "testing/private_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ TEST(ArmProperties, InitialisationAndWhatOkTakes)
 
 TEST(ArmProperties, ConfirmedDialogStoresTheSettings)
 {
+    testing_support::PrivateRegistry registry; // the arm's settings below are this test's own
     QD_SetQuendaArmConfigCalibrationFile(CQD_String(u"/data/arm.tab"));
     QD_SetQuendaArmConfigPort(CQD_String(u"USB"));
     CQDQuendaArmApp app(u"/nonexistent/plugin/folder"); // no driver: the dialog needs none

@@ -5,6 +5,7 @@
 #include "framework/geometry/qd_box.h"
 #include "framework/scandata/draw_poly.h"
 #include "framework/scandata/tests/gi_test_support.h"
+#include "testing/private_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 class SelectionTest : public ::testing::Test {
 protected:
+    testing_support::PrivateRegistry registry; // "SelectIn" is this test's own
     void SetUp() override { QD_SetConfigSelectIn(true); }
     void TearDown() override { QD_SetConfigSelectIn(true); }
     QD_ViewFrame frame = gitest::pixelFrame();

@@ -13,6 +13,7 @@
 #include "framework/scandata/tests/gi_test_support.h"
 #include "framework/scandata/tests/scan_test_support.h"
 #include "platform/file.h"
+#include "testing/private_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ std::unique_ptr<CQD_StripeXYZGI> lineItem(size_t n)
 
 class StripeItemTest : public ::testing::Test {
 public:
+    testing_support::PrivateRegistry registry; // "SelectIn" is this test's own
     void SetUp() override
     {
         QD_SetConfigSelectIn(true);

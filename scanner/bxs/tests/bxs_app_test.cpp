@@ -1,5 +1,6 @@
 // CQDBXSApp driven as the core drives it, on the simulated unit: capabilities, connection, settings, the modes, pacing, counters.
 #include "scanner/bxs/bxs_app.h"
+#include "scanner/bxs/tests/bxs_app_rig.h"
 
 #include "devices/brisel/brisel_link.h"
 #include "framework/calibration/cal_alloc.h"
@@ -38,139 +39,7 @@
 
 namespace {
 
-// "Br.cal": a two-imager Brisel calibration over the whole 1,280 x 1,024 image (every pixel in the
-// map); "Br-dpx.cal" the same with one dead pixel on imager A; "Other.cal" a calibration of another line.
-class TestBxsApp : public CQDBXSApp {
-public:
-    std::atomic<int64_t> clock{1000};
-    std::vector<uint32_t> sleeps;
-
-protected:
-    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
-    {
-        if (name != u"Br.cal" && name != u"Br-dpx.cal" && name != u"Other.cal")
-            return false;
-        const calibration_test::Range range{0, 1024, 0, 1279};
-        auto made = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), range, u"Brisel BR60");
-        auto second = calibration_test::MakeSingleCell(calibration_test::IdentityMap(), range, u"Brisel BR60", 2);
-        std::swap(made->m_Imageur2, second->m_Imageur2);
-        made->m_HasImageur2 = made->m_BiCamera = true;
-        calibration.Copy(*made);
-        calibration.m_ModelNumber = name == u"Other.cal" ? 6 : kBriselSensorType;
-        calibration.m_VideoDefaults.DefaultLaserPower = 2;
-        calibration.m_VideoDefaults.DefaultLUTThreshold = 30;
-        calibration.m_VideoDefaults.StripeWidth = 0.3;
-        calibration.m_VideoDefaults.AutomaticVideoSetupExposure = 120;
-        // A wide exposure tolerance: every simulated point passes.
-        calibration.m_VideoDefaults.DefaultMINExposureTolerance = 12;
-        calibration.m_VideoDefaults.DefaultMAXExposureTolerance = 12;
-        if (name == u"Br-dpx.cal") {
-            calibration.m_Imageur1.NbDeadPixels = 1;
-            calibration.m_Imageur1.DeadPixelFirst = CalAllocArray<int32_t>(1);
-            calibration.m_Imageur1.DeadPixelSecond = CalAllocArray<int32_t>(1);
-            calibration.m_Imageur1.DeadPixelFirst[0] = 100;
-            calibration.m_Imageur1.DeadPixelSecond[0] = 200;
-        }
-        return true;
-    }
-    std::unique_ptr<bxs::CQD_Ecu> MakeEcu() override
-    {
-        auto ecu = CQDBXSApp::MakeEcu();
-        ecu->sleepMs = [](int) {};
-        ecu->nowMs = [this] { return clock.load(); };
-        return ecu;
-    }
-};
-
-struct Seen {
-    std::vector<std::vector<uint16_t>> words;
-    std::vector<std::array<double, 6>> axes;
-    std::vector<int64_t> triggerTimes; // the trigger each record came from
-    int csyn = 0;
-    std::function<void()> onLine;
-};
-Seen* g_seen = nullptr;
-
-void OnLine(LaserLineProfile* line)
-{
-    if (!g_seen || !line)
-        return;
-    g_seen->words.emplace_back(line->words, line->words + line->wordCount);
-    std::array<double, 6> a;
-    std::memcpy(a.data(), line->axisValues, sizeof line->axisValues);
-    g_seen->axes.push_back(a);
-    if (g_seen->onLine)
-        g_seen->onLine();
-}
-
-void OnCsyn(CSYNPosition*)
-{
-    if (g_seen)
-        ++g_seen->csyn;
-}
-
-class BxsApp : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
-    void SetUp() override
-    {
-        brisel::installDevice(unit.device());
-        brisel::setSleeper([](int) {});
-        // Each software trigger: one frame per imager, a point each, the coders in the frames.
-        unit.onTrigger = [this](briselsim::BriselUnit& u, uint8_t, uint8_t, uint8_t) {
-            ++triggers;
-            bxs::test::Frame a(0), b(1);
-            a.point(10, 0, 3200).encoders({1000, 0, -500, 0, 0, 0});
-            b.point(20, 1, 1600).encoders({1000, 0, -500, 0, 0, 0});
-            for (int k = 0; k < 2; ++k) {
-                const bxs::test::Frame& f = k == 0 ? a : b;
-                briselsim::Bytes bytes(bxs::kFrameWords * 4);
-                std::memcpy(bytes.data(), f.data(), bytes.size());
-                u.fifos[size_t(k)].push_back(bytes);
-            }
-            ++u.pendingEvents;
-        };
-        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Br.cal")));
-        ASSERT_TRUE(app.Install(&host));
-        app.sleepMs = [this](uint32_t ms) { app.sleeps.push_back(ms); };
-        g_seen = &seen;
-    }
-    void TearDown() override
-    {
-        g_seen = nullptr;
-        app.EndSensor();
-        app.Uninstall(true);
-        brisel::installDevice(nullptr);
-    }
-    // Lets the host's thread run until `count` records reached the callback (bounded).
-    bool waitForLines(size_t count)
-    {
-        return platform::pumpMessagesUntil([&] { return seen.words.size() >= count; }, 20000);
-    }
-    void configureAxes()
-    {
-        CounterAxisConfig config{};
-        config.m_Enabled[0] = config.m_Enabled[2] = 1;
-        config.m_PlugNumber[0] = 1;
-        config.m_PlugNumber[2] = 3;
-        config.m_CSYNResolution[0] = 100;
-        config.m_CSYNResolution[2] = 50;
-        app.COUNTER_INITIALISE(&config);
-    }
-
-    static simulated::SimulatedSetup* setup;
-    briselsim::BriselUnit unit;
-    QWidget host;
-    TestBxsApp app;
-    Seen seen;
-    int triggers = 0;
-};
-simulated::SimulatedSetup* BxsApp::setup = nullptr;
+using namespace bxs::test;
 
 const std::vector<uint16_t> kOneLine{2, 2, 2, 10, 3200, 20, 1600};
 
@@ -351,35 +220,6 @@ TEST_F(BxsApp, AnArmDriverIsWarnedBeforeEachTriggeredLine)
     EXPECT_EQ(app.Ecu()->m_ArmTriggerState, -1);
     EXPECT_NE(trigger->wait(0), platform::WaitStatus::Signaled);
     app.EndAcquisition(nullptr);
-}
-
-TEST_F(BxsApp, TheFrameworksVideoSetupDrivesBothImagers)
-{
-    ASSERT_EQ(app.BeginSensor(), 1);
-    void* window = nullptr;
-    ASSERT_TRUE(app.VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
-    auto* dialog = dynamic_cast<CQD_DialogVideoSetup*>(static_cast<QWidget*>(window));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(app.IsVideoSetupVisible());
-    ASSERT_NE(dialog->CameraView(), nullptr);
-
-    qobject_cast<QRadioButton*>(dialog->Control(1019))->click();
-    EXPECT_EQ(app.Ecu()->GetLaserPowerIndex(), 3);
-    qobject_cast<QLineEdit*>(dialog->Control(CQD_DialogVideoSetup::idThresholdEdit))->setText(QStringLiteral("77"));
-    // Read back from the unit: the one threshold reached both imagers.
-    app.Ecu()->ReadBackVideoSettings();
-    EXPECT_EQ(app.Ecu()->GetThreshold(1), 77);
-    EXPECT_EQ(app.Ecu()->GetThreshold(2), 77);
-    auto* integration = qobject_cast<QSlider*>(dialog->Control(CQD_DialogVideoSetup::idIntegrationBar));
-    ASSERT_NE(integration, nullptr);
-    integration->setSliderPosition(integration->value() == 4 ? 6 : 4);
-    integration->triggerAction(QAbstractSlider::SliderMove);
-    app.Ecu()->ReadBackVideoSettings();
-    EXPECT_EQ(app.Ecu()->GetIntegrationTime(1), app.Ecu()->GetIntegrationTime(2)) << "linked";
-
-    app.CloseVideoSetup();
-    platform::pumpMessagesFor(20);
-    EXPECT_FALSE(app.IsVideoSetupVisible());
 }
 
 TEST_F(BxsApp, ProductionTestFindsEachImagersDeadPixelsAndStoresThem)

@@ -7,6 +7,7 @@
 #include "framework/geometry/qd_list_lc.h"
 #include "platform/text.h"
 #include "scanner/framework/active_filters.h"
+#include "testing/private_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ const std::vector<_S_point_lc> kLone = AlongLine(50, {100});
 
 class ActiveFiltersTest : public ::testing::Test {
 protected:
+    testing_support::PrivateRegistry registry; // "PositioningRunning" is this test's own
     void SetUp() override { ASSERT_TRUE(QD_SetConfigPositioningRunning(false)); }
 
     // What the plug-in's calibration read does: the data, then the model INI switches every filter on

@@ -8,6 +8,7 @@
 #include "framework/scandata/selection.h"
 #include "framework/scandata/stripe.h"
 #include "framework/scandata/tests/gi_test_support.h"
+#include "testing/private_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ std::unique_ptr<CQD_StripeLCGI> imageItem(size_t n = 5)
 
 TEST(StripeLCItem, DrawsFlatAndPicksValidPointsOnly)
 {
+    testing_support::PrivateRegistry registry; // "SelectIn" is this test's own
     QD_SetConfigSelectIn(true);
     const QD_ViewFrame frame = gitest::pixelFrame();
     CQD_Selection s;

@@ -321,13 +321,13 @@ void CQD_DialogVideoSetup::OnShown()
             name = QString::fromLatin1(reinterpret_cast<const char*>(parameters)).toStdU16String();
         }
         if (m_CameraStyle.columnsAlongX)
-            m_Camera->SetSensorWindow(window[2], window[3], window[0], window[1], name, calibration);
+            SetCameraWindows(window[2], window[3], window[0], window[1], name, calibration);
         else
-            m_Camera->SetSensorWindow(window[0], window[1], window[2], window[3], name, calibration);
+            SetCameraWindows(window[0], window[1], window[2], window[3], name, calibration);
     } else if (current.empty()) {
         const bool swap = m_CameraStyle.columnsAlongX;
-        m_Camera->SetSensorWindow(1, swap ? m_CameraStyle.columns : m_CameraStyle.lines, 1,
-                                  swap ? m_CameraStyle.lines : m_CameraStyle.columns, DefaultSensorTitle(), calibration);
+        SetCameraWindows(1, swap ? m_CameraStyle.columns : m_CameraStyle.lines, 1,
+                         swap ? m_CameraStyle.lines : m_CameraStyle.columns, DefaultSensorTitle(), calibration);
     }
 
     const CQD_String last = QD_GetSensorConfigLastVideoSetup();
@@ -360,6 +360,12 @@ void CQD_DialogVideoSetup::OnShown()
         m_Application.StartVideoAcquisition();
     StopWatchdog();
     StartWatchdog();
+}
+
+void CQD_DialogVideoSetup::SetCameraWindows(int firstX, int lastX, int firstY, int lastY, const CQD_String& name,
+                                            CQD_Calibration* calibration)
+{
+    m_Camera->SetSensorWindow(firstX, lastX, firstY, lastY, name, calibration);
 }
 
 void CQD_DialogVideoSetup::EnableControls(bool enable)
@@ -395,6 +401,11 @@ void CQD_DialogVideoSetup::UpdateStatistics(const CQD_ListLC* points, const Vide
     }
     if (m_Camera)
         m_Camera->SetPoints(points, m_Production);
+    AfterLineShown();
+}
+
+void CQD_DialogVideoSetup::AfterLineShown()
+{
     if (!m_Application.SensorScanning())
         m_Application.RequestAcquisition();
     if (!m_WatchdogRunning)
@@ -418,9 +429,14 @@ void CQD_DialogVideoSetup::OnWatchdog()
     if (m_Application.AcquisitionRunning())
         return;
     StopWatchdog();
+    ClearCameraViews();
+    static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdU16String(ScannerString(kStringNoLaserTrace)));
+}
+
+void CQD_DialogVideoSetup::ClearCameraViews()
+{
     if (m_Camera)
         m_Camera->SetPoints(static_cast<const CQD_ListLC*>(nullptr), m_Production);
-    static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdU16String(ScannerString(kStringNoLaserTrace)));
 }
 
 void CQD_DialogVideoSetup::NotifyWindowMoved()

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CQD_Calibration;
 class CQD_ScannerBase;
 class QAbstractSlider;
 class QCheckBox;
@@ -132,6 +133,23 @@ protected:
     virtual void OnContrasted();
     virtual CQD_String DefaultSensorTitle() const;
     virtual void BeforeCustomPresetShown() { }
+    // The sensor window for the camera view (along the view's X axis, then Y), when the dialog is
+    // shown for a new current sensor; a line with more than one view gives it to each.
+    virtual void SetCameraWindows(int firstX, int lastX, int firstY, int lastY, const CQD_String& name,
+                                  CQD_Calibration* calibration);
+    // The camera views emptied (the watchdog found no acquisition).
+    virtual void ClearCameraViews();
+    // The record put into the controls (a preset was selected); a line with more controls adds its own.
+    virtual void PutRecordIntoControls();
+    // A new threshold typed or moved: sent to the device (by default with SetThresholds).
+    virtual void SendThreshold(uint8_t value);
+    // A threshold trackbar moved, or its edit typed (2..255): the value when it differs from the
+    // text `shown`, which then holds it, the other control following; -1 otherwise.
+    int TakeThresholdScroll(int barId, int editId, QString& shown);
+    int TakeThresholdEdit(int barId, int editId, QString& shown);
+    // After a line was shown: the next one asked for unless the plug-in scans, the watchdog running.
+    void AfterLineShown();
+    bool ProductionMode() const { return m_Production; }
     QAbstractSlider* Slider(int id) const;
     QCheckBox* Check(int id) const;
     QLineEdit* Edit(int id) const;
@@ -160,7 +178,6 @@ private:
     void OnAqcLevelScroll();
     void OnAqcValueScroll(int i);
     void MarkAdvancedAqc();
-    void PutRecordIntoControls();
     void SetPresetButtons(bool save, bool erase);
     void StartWatchdog();
     void StopWatchdog();

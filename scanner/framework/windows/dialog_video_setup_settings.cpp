@@ -101,35 +101,55 @@ void CQD_DialogVideoSetup::OnLaserPower(int index)
     }
 }
 
+int CQD_DialogVideoSetup::TakeThresholdScroll(int barId, int editId, QString& shown)
+{
+    const int value = Slider(barId)->sliderPosition() & 0xFF;
+    const QString text = QString::number(value);
+    if (text == shown)
+        return -1;
+    shown = text;
+    Edit(editId)->setText(text);
+    return value;
+}
+
+int CQD_DialogVideoSetup::TakeThresholdEdit(int barId, int editId, QString& shown)
+{
+    QLineEdit* edit = Edit(editId);
+    const QString text = edit->text();
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 2 || value > 255 || text == shown)
+        return -1;
+    const int cursor = edit->cursorPosition();
+    shown = text;
+    Slider(barId)->setValue(value);
+    edit->setCursorPosition(cursor);
+    return value;
+}
+
+void CQD_DialogVideoSetup::SendThreshold(uint8_t value)
+{
+    if (Dev())
+        Dev()->SetThresholds(value);
+}
+
 void CQD_DialogVideoSetup::OnThresholdScroll()
 {
-    const int value = Slider(idThresholdBar)->sliderPosition() & 0xFF;
-    const QString text = QString::number(value);
-    if (text == m_ThresholdText)
+    const int value = TakeThresholdScroll(idThresholdBar, idThresholdEdit, m_ThresholdText);
+    if (value < 0)
         return;
-    m_ThresholdText = text;
-    Edit(idThresholdEdit)->setText(text);
     StoreField(fThreshold, [value](VideoParameters& p) { p.LUTThreshold = uint8_t(value); });
-    if (Dev())
-        Dev()->SetThresholds(uint8_t(value));
+    SendThreshold(uint8_t(value));
     SelectCustomPreset(false);
 }
 
 void CQD_DialogVideoSetup::OnThresholdEdited()
 {
-    QLineEdit* edit = Edit(idThresholdEdit);
-    const QString text = edit->text();
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 2 || value > 255 || text == m_ThresholdText)
+    const int value = TakeThresholdEdit(idThresholdBar, idThresholdEdit, m_ThresholdText);
+    if (value < 0)
         return;
-    const int cursor = edit->cursorPosition();
-    m_ThresholdText = text;
-    Slider(idThresholdBar)->setValue(value);
     StoreField(fThreshold, [value](VideoParameters& p) { p.LUTThreshold = uint8_t(value); });
-    if (Dev())
-        Dev()->SetThresholds(uint8_t(value));
-    edit->setCursorPosition(cursor);
+    SendThreshold(uint8_t(value));
     SelectCustomPreset(false);
 }
 

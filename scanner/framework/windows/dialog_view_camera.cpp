@@ -83,8 +83,10 @@ CQD_DialogViewCamera::CQD_DialogViewCamera(const VideoParameters& video, const C
     m_LastColumn = style.columnsAlongX ? style.lines : style.columns;
     const int alongX = style.columnsAlongX ? style.columns : style.lines;
     const int alongY = style.columnsAlongX ? style.lines : style.columns;
+    const int before = style.boxMarginBefore, after = style.boxMarginAfter;
     if (m_Production)
-        m_viewBox = std::make_unique<CQD_Box>(CQD_Point(-14, -14, 0), CQD_Point(alongX + 20, alongY + 20, 0));
+        m_viewBox = std::make_unique<CQD_Box>(CQD_Point(1 - before, 1 - before, 0),
+                                              CQD_Point(alongX + after, alongY + after, 0));
 }
 
 CQD_DialogViewCamera::~CQD_DialogViewCamera() = default;
@@ -115,9 +117,12 @@ void CQD_DialogViewCamera::SetSensorWindow(int firstLine, int lastLine, int firs
     m_Calibration = calibration;
     if (m_Production) {
         m_FirstLine = firstLine, m_LastLine = lastLine, m_FirstColumn = firstColumn, m_LastColumn = lastColumn;
-        m_viewBox = std::make_unique<CQD_Box>(CQD_Point(firstLine - 15, firstColumn - 15, 0),
-                                              CQD_Point(lastLine + 20, lastColumn + 20, 0));
-        m_ViewSize = float(m_viewBox->Diagonal() / m_Style.windowDivisor);
+        const int before = m_Style.boxMarginBefore, after = m_Style.boxMarginAfter;
+        m_viewBox = std::make_unique<CQD_Box>(CQD_Point(firstLine - before, firstColumn - before, 0),
+                                              CQD_Point(lastLine + after, lastColumn + after, 0));
+        const double divisor = m_ProductionTitle && m_Style.productionTitleDivisor > 0 ? m_Style.productionTitleDivisor
+                                                                                       : m_Style.windowDivisor;
+        m_ViewSize = float(m_viewBox->Diagonal() / divisor);
     } else {
         BoxFromCalibration();
         if (const double factor = CalibrationViewFactor(); m_viewBox && factor > 0)
@@ -131,15 +136,15 @@ void CQD_DialogViewCamera::SetSensorWindow(int firstLine, int lastLine, int firs
 
 void CQD_DialogViewCamera::FindFieldCentre()
 {
-    if (!m_Calibration || !m_Calibration->m_HasImageur1)
+    if (!m_Calibration || !(m_Imager == 2 ? m_Calibration->m_HasImageur2 : m_Calibration->m_HasImageur1))
         return;
     bool first = true;
     double bestX = 0, bestY = 0;
-    const int c0 = m_Calibration->GetUsedColumnMin(1), c1 = m_Calibration->GetUsedColumnMax(1);
-    const int l0 = m_Calibration->GetUsedLineMin(1), l1 = m_Calibration->GetUsedLineMax(1);
+    const int c0 = m_Calibration->GetUsedColumnMin(m_Imager), c1 = m_Calibration->GetUsedColumnMax(m_Imager);
+    const int l0 = m_Calibration->GetUsedLineMin(m_Imager), l1 = m_Calibration->GetUsedLineMax(m_Imager);
     for (int c = c0; c <= c1; ++c)
         for (int l = l0; l <= l1; ++l) {
-            const CQD_CameraPoint p = m_Calibration->PixelToXYZ(float(l), float(c), 1, 25.0);
+            const CQD_CameraPoint p = m_Calibration->PixelToXYZ(float(l), float(c), m_Imager, 25.0);
             if (p.x == 0 && p.y == 0)
                 continue;
             if (first || p.x * p.x < bestX) {
@@ -220,7 +225,8 @@ void CQD_DialogViewCamera::DisplayTransform(double m[16]) const
 
 void CQD_DialogViewCamera::ImageTransform(double m[16]) const
 {
-    m[5] = -1;
+    m[0] = ImageStretchX();
+    m[5] = MirrorsImageY() ? -1 : 1;
     Rotate(m, 180, 0, 0, 1);
     const CQD_Point c = m_viewBox->GetCentre();
     for (int row = 0; row < 3; ++row)
@@ -256,7 +262,7 @@ void CQD_DialogViewCamera::OnPaint()
 
 void CQD_DialogViewCamera::DrawGrid(bool image)
 {
-    const Imageur& im = m_Calibration->m_Imageur1;
+    const Imageur& im = m_Imager == 2 ? m_Calibration->m_Imageur2 : m_Calibration->m_Imageur1;
     const int n = im.NbNodes;
     if (n <= 0 || !im.Nodes1) {
         if (FillsPlaneWithoutGrid())
@@ -319,24 +325,16 @@ void CQD_DialogViewCamera::DrawImageCross()
     const double y = m_Style.columnsAlongX ? m_CentreLine : m_CentreColumn;
     glColor3d(0.8, 0.8, 0.8);
     glBegin(GL_LINES);
-    Line(x, y + 100, x, y - 100);
-    Line(x + 30, y, x - 30, y);
+    const int alongY = m_Style.crossReachY, alongX = m_Style.crossReachX;
+    Line(x, y + alongY, x, y - alongY);
+    Line(x + alongX, y, x - alongX, y);
     glEnd();
 }
 
 void CQD_DialogViewCamera::DrawProduction()
 {
     if (m_ProductionTitle || !m_Calibration) {
-        // The image frame: L along X, C along Y.
-        const double L = m_Style.columnsAlongX ? m_Style.columns : m_Style.lines;
-        const double C = m_Style.columnsAlongX ? m_Style.lines : m_Style.columns;
-        glColor3d(0.4, 0.4, 0.4);
-        glBegin(GL_LINES);
-        Line(1, 1, 1, C);
-        Line(L, 1, L, C);
-        Line(1, 1, L, 1);
-        Line(1, C, L, C);
-        glEnd();
+        DrawImageFrame();
     } else {
         DrawGrid(true);
         DrawImageCross();
@@ -347,12 +345,26 @@ void CQD_DialogViewCamera::DrawProduction()
     const bool skip = SkipsUncalibratedImagePoints() && m_Calibration && !m_ProductionTitle;
     for (const _S_point_lc& p : m_Points) {
         if (skip) {
-            const CQD_CameraPoint c = m_Calibration->PixelToXYZ(p.line, p.column, 1, 25.0);
+            const CQD_CameraPoint c = m_Calibration->PixelToXYZ(p.line, p.column, m_Imager, 25.0);
             if (c.x == 0 && c.y == 0 && c.z == 0)
                 continue;
         }
         ImageVertex(p.line, p.column);
     }
+    glEnd();
+}
+
+void CQD_DialogViewCamera::DrawImageFrame()
+{
+    // L along X, C along Y.
+    const double L = m_Style.columnsAlongX ? m_Style.columns : m_Style.lines;
+    const double C = m_Style.columnsAlongX ? m_Style.lines : m_Style.columns;
+    glColor3d(0.4, 0.4, 0.4);
+    glBegin(GL_LINES);
+    Line(1, 1, 1, C);
+    Line(L, 1, L, C);
+    Line(1, 1, L, 1);
+    Line(1, C, L, C);
     glEnd();
 }
 
@@ -366,8 +378,11 @@ void CQD_DialogViewCamera::ImageVertex(double line, double column) const
 
 void CQD_DialogViewCamera::DrawNormal()
 {
-    if (m_ProductionTitle || !m_Calibration)
+    if (m_ProductionTitle || !m_Calibration) {
+        if (FramesImageWithoutCalibration())
+            DrawImageFrame();
         return;
+    }
     DrawGrid(false);
     if (m_Video.DepthOfFieldOn || m_Video.WidthOfFieldOn) {
         const Imageur& im = m_Calibration->m_Imageur1;
@@ -404,8 +419,12 @@ void CQD_DialogViewCamera::DrawNormal()
     if (m_Points.empty())
         return;
     CQD_ConvertedLine converted;
-    m_Calibration->ConvertLaserLine(m_Points.data(), m_Points.size(), nullptr, nullptr, 0, nullptr, 25.0, false, false,
-                                    converted);
+    const _S_point_lc* points = m_Points.data();
+    const size_t count = m_Points.size();
+    if (m_Imager == 2)
+        m_Calibration->ConvertLaserLine(nullptr, 0, nullptr, points, count, nullptr, 25.0, false, false, converted);
+    else
+        m_Calibration->ConvertLaserLine(points, count, nullptr, nullptr, 0, nullptr, 25.0, false, false, converted);
     glPointSize(m_Style.pointSize);
     glBegin(GL_POINTS);
     const bool coloured = !m_Style.redPoints && converted.colours.size() >= converted.points.size() * 3;

@@ -20,6 +20,15 @@ struct CameraViewStyle {
     // `calibrationFactor` when the box comes from the calibration's corners.
     double windowDivisor = 2.8;
     double calibrationFactor = 1.0 / 2.6;
+    // The divisor for the window of a sensor named "Production" (0: `windowDivisor`).
+    double productionTitleDivisor = 0;
+    // The image display's box: the sensor window widened by `boxMarginBefore` pixels before its
+    // first index and `boxMarginAfter` after its last, along both axes.
+    int boxMarginBefore = 15;
+    int boxMarginAfter = 20;
+    // The image display's centre cross: its reach each way along the view's Y and X axes, in pixels.
+    int crossReachY = 100;
+    int crossReachX = 30;
     // Normal display: size 2 in the points' own colours (else blue); the simulator: red, size 1.
     float pointSize = 2.0f;
     bool redPoints = false;
@@ -50,6 +59,10 @@ public:
     void FitAll();
 
     bool Production() const { return m_Production; }
+    // Which imager of the calibration the view shows (1 or 2; 1 until set): its grid, its used
+    // image area for the field centre, and the side its points are converted as.
+    void SetImager(int imager) { m_Imager = imager == 2 ? 2 : 1; }
+    int Imager() const { return m_Imager; }
     // The name given with the sensor window.
     const CQD_String& Title() const { return m_Title; }
     bool HasPoints() const { return !m_Points.empty(); }
@@ -79,14 +92,22 @@ protected:
     // Whether the image display, with a calibration and outside the "Production" window, leaves out
     // the points that the calibration does not convert.
     virtual bool SkipsUncalibratedImagePoints() const { return false; }
+    // Whether the millimetre display, without a calibration or for a sensor named "Production",
+    // draws the image frame (else nothing).
+    virtual bool FramesImageWithoutCalibration() const { return false; }
     CQD_Calibration* ViewCalibration() const { return m_Calibration; }
+    // The sensor window was named "Production".
+    bool ProductionTitle() const { return m_ProductionTitle; }
     // The field centre's search, run with each sensor window, and the image display's centre cross
     // (by default 100 pixels each way along Y and 30 along X around the centre found).
     virtual void FindFieldCentre();
     virtual void DrawImageCross();
-    // The image display's transform, given the identity (column-major) while a view box exists: by
-    // default Y mirrored, a half turn about Z, then the box centre moved to the origin.
+    // The image display's transform, given the identity (column-major) while a view box exists: X
+    // stretched by ImageStretchX, Y mirrored when MirrorsImageY, a half turn about Z, then the box
+    // centre moved to the origin.
     virtual void ImageTransform(double m[16]) const;
+    virtual double ImageStretchX() const { return 1; }
+    virtual bool MirrorsImageY() const { return true; }
     // The sensor window along the view's X and Y axes.
     void ImageWindow(int& firstX, int& lastX, int& firstY, int& lastY) const
     {
@@ -100,6 +121,7 @@ protected:
 private:
     void BoxFromCalibration();
     void DrawProduction();
+    void DrawImageFrame();
     void DrawNormal();
     void DrawGrid(bool image);
     void DrawPlaneQuadrilateral(bool image);
@@ -114,6 +136,7 @@ private:
     bool m_ProductionTitle = false;
     int m_FirstLine = 1, m_LastLine = 1088, m_FirstColumn = 1, m_LastColumn = 2048;
     CQD_Calibration* m_Calibration = nullptr; // the plug-in's
+    int m_Imager = 1;
     float m_CentreColumn = 0, m_CentreLine = 0;
     float m_ViewSize = 0; // the view size the box asks for; 0 until a window or calibration is known
     std::vector<_S_point_lc> m_Points;

@@ -34,14 +34,21 @@ std::string VideoStatusFormat(bool production, int precision, uint8_t hardwareFi
                       HardwareFilterName(hardwareFilter), unsigned(p), unsigned(p), unsigned(p));
         format = buffer;
     } else {
-        format = platform::toUtf8(ScannerString(kStringLaserWidth));
-        const size_t bracket = format.rfind('[');
-        if (bracket != std::string::npos && bracket > 0 && format[bracket - 1] == ' ')
-            format.erase(bracket - 1);
-        if (p > 1)
-            format = replaceAll(format, ".1f", "." + std::to_string(p) + "f");
+        format = LaserWidthFormat(p);
     }
     return "(%.1f Hz) " + format;
+}
+
+std::string LaserWidthFormat(int precision)
+{
+    const int p = std::clamp(precision, 1, 5);
+    std::string format = platform::toUtf8(ScannerString(kStringLaserWidth));
+    const size_t bracket = format.rfind('[');
+    if (bracket != std::string::npos && bracket > 0 && format[bracket - 1] == ' ')
+        format.erase(bracket - 1);
+    if (p > 1)
+        format = replaceAll(format, ".1f", "." + std::to_string(p) + "f");
+    return format;
 }
 
 std::string FormatVideoStatus(const std::string& format, double rate, double width, uint32_t bad, double intensity,

@@ -10,6 +10,9 @@ struct VideoLineStatistics;
 // `precision` decimals) or the laser-width text of string 1001 with `precision` decimals (cut
 // before its "[S=...]" part outside production). `precision` is 1 to 5.
 std::string VideoStatusFormat(bool production, int precision, uint8_t hardwareFilter);
+// String 1001 (mean width, then rejected points) cut before its "[S=...]" part, with `precision`
+// (1 to 5) decimals.
+std::string LaserWidthFormat(int precision);
 // The format filled with the line rate, mean width, bad points, mean intensity and mean position;
 // the normal format shows the first three.
 std::string FormatVideoStatus(const std::string& format, double rate, double width, uint32_t bad, double intensity,

@@ -5,6 +5,7 @@
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_box.h"
 #include "platform/archive.h"
+#include "testing/private_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ public:
 
 class ViewCameraTest : public ::testing::Test {
 protected:
+    testing_support::PrivateRegistry registry; // the zoom and selection settings below are this test's own
     void SetUp() override
     {
         QD_SetConfigInvertZoom(false);
