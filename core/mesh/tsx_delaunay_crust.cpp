@@ -3,6 +3,7 @@
 #include "core/mesh/tsx_point_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -428,7 +429,7 @@ bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, co
     // nearest the centre: on a closed surface that is the point of the medial
     // cluster that faces the cell, the one its final cells are likeliest to need.
     // A cell once found empty stays so, as points only leave the waiting set.
-    constexpr size_t kRecent = 16;
+    constexpr size_t kRecent = 4;
     std::vector<uint32_t> check;
     for (uint32_t id = 0; id < cells_.Size(); ++id)
         check.push_back(id);
@@ -497,10 +498,15 @@ bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, co
             newCells_ = &created;
             InsertUnindexedPoints(round);
         }
-        // A slot freed and reused within the round is logged twice.
-        std::sort(created.begin(), created.end());
-        created.erase(std::unique(created.begin(), created.end()), created.end());
-        check.swap(created);
+        // A slot freed and reused within the round is logged twice; the next round
+        // reads the cells in pool order.
+        std::vector<uint64_t> fresh(cells_.Size() / 64 + 1, 0);
+        for (uint32_t id : created)
+            fresh[id / 64] |= uint64_t(1) << (id % 64);
+        check.clear();
+        for (size_t word = 0; word < fresh.size(); ++word)
+            for (uint64_t bits = fresh[word]; bits != 0; bits &= bits - 1)
+                check.push_back(uint32_t(word * 64 + size_t(std::countr_zero(bits))));
         if (pump && pump())
             return false;
     }

@@ -49,15 +49,21 @@ private:
 template <class Accept>
 uint32_t TSX_PointTree::NearAccepted(const double (&c)[3], double reach2, Accept&& accept) const
 {
-    if (nodes_.empty())
+    if (nodes_.empty() || Nearest2(nodes_[0], c) > reach2)
         return kNone;
-    uint32_t stack[64];
+    // Each node waits with its distance, worked out once when its parent is opened.
+    struct Waiting {
+        uint32_t node;
+        double distance2;
+    };
+    Waiting stack[64];
     int top = 0;
-    stack[top++] = 0;
+    stack[top++] = {0, 0};
     while (top > 0) {
-        const Node& n = nodes_[stack[--top]];
-        if (Nearest2(n, c) > reach2)
+        const Waiting w = stack[--top];
+        if (w.distance2 > reach2)
             continue;
+        const Node& n = nodes_[w.node];
         if (n.left == kNone) {
             for (uint32_t k = n.begin; k < n.end; ++k) {
                 const uint32_t id = entries_[k].id;
@@ -70,9 +76,15 @@ uint32_t TSX_PointTree::NearAccepted(const double (&c)[3], double reach2, Accept
             }
             continue;
         }
-        const bool leftFirst = Nearest2(nodes_[n.left], c) <= Nearest2(nodes_[n.right], c);
-        stack[top++] = leftFirst ? n.right : n.left;
-        stack[top++] = leftFirst ? n.left : n.right;
+        const double l = Nearest2(nodes_[n.left], c), r = Nearest2(nodes_[n.right], c);
+        // The nearer child is searched first.
+        if (l <= r) {
+            stack[top++] = {n.right, r};
+            stack[top++] = {n.left, l};
+        } else {
+            stack[top++] = {n.left, l};
+            stack[top++] = {n.right, r};
+        }
     }
     return kNone;
 }
