@@ -175,7 +175,9 @@ private:
 
     // Manifold extraction steps (cqd_mesh_manifold.cpp).
     void GrowFromSeed(const std::vector<float>& angles);
-    bool RemoveFolds();
+    // One pass over the triangles marked in `changed` (cleared as they are read;
+    // the neighbours of a removed triangle are marked); true when it removed one.
+    bool RemoveFolds(std::vector<uint8_t>& changed);
     bool LocalRepairs();
     void Prune();
     void RemoveInconsistent();
