@@ -191,6 +191,8 @@ private:
     bool FlipEdges();
     void MarkSplitFans();
     std::vector<std::vector<uint32_t>> Fans(uint32_t v, bool skipMarked) const;
+    // Fans(v, skipMarked).size(), without allocating for the usual few triangles.
+    size_t FanCount(uint32_t v, bool skipMarked) const;
 
     double tolerance_;
     double bound_;
