@@ -5,12 +5,12 @@
 #include "core/generic_sensor.h"
 #include "core/host_window.h"
 #include "core/laser_queues.h"
+#include "core/scan_command_steps.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "core/toolkit_index.h"
 #include "core/ui/dialog_view_positioning.h"
 #include "core/dialog_positioning.h"
-#include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/rwq_file.h"
@@ -21,7 +21,6 @@
 #include "platform/text.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
-#include <QMetaObject>
 
 #include <cstring>
 #include <string>
@@ -68,17 +67,9 @@ int CQD_CmdPositioning::Run(CommandArguments* arguments)
         return 0;
     (void)arguments; // the parent is the application's window
     m_Processing = false;
-    CQD_GenericSensor* sensor = toolkit.Sensor();
-    m_BusyProtocol = sensor && sensor->functions.IsSupported && sensor->functions.IsSupported("Busy") &&
-                     sensor->functions.SetBusy;
-    if (m_BusyProtocol)
-        sensor->functions.SetBusy(false);
-    if (counterMachine(toolkit.MachineType()))
-        toolkit.PresetCountersAtBegin();
-    // The stripes of the positioning hang on this file, which carries the current calibration.
-    m_ScanFile = std::make_unique<CQD_RWQFile>(CQD_String(u"PositFr"), nullptr);
-    if (CQD_Calibration* calibration = toolkit.Calibration())
-        m_ScanFile->TakeCalibration(std::make_unique<CQD_ScanCalibrationAdapter>(*calibration));
+    core::CommandRunStart start = core::startCommandRun(toolkit, counterMachine(toolkit.MachineType()));
+    m_BusyProtocol = start.busyProtocol;
+    m_ScanFile = std::move(start.scanFile);
     if (m_Window)
         return 1;
     void* const host = toolkit.ParentWindow();
@@ -132,14 +123,7 @@ void CQD_CmdPositioning::SensorErrorPause(int32_t)
 {
     log("-- Pause par erreur capteur ---\n");
     if (g_Current)
-        g_Current->postToWindow(commandPause);
-}
-
-void CQD_CmdPositioning::postToWindow(int command)
-{
-    if (m_Window)
-        QMetaObject::invokeMethod(
-            m_Window, [window = m_Window, command] { window->OnCommand(command); }, Qt::QueuedConnection);
+        core::postWindowCommand(g_Current->m_Window, commandPause);
 }
 
 void CQD_CmdPositioning::SetCurrentIndex(int index)
@@ -200,12 +184,7 @@ bool CQD_CmdPositioning::EndAcquisition()
 
 bool CQD_CmdPositioning::EndDigitization()
 {
-    log("CQD_CmdPositioning::EndDigitization : Demande de fin de digit\n");
-    CQDToolkitApp& toolkit = app();
-    if (CQD_GenericSensor* sensor = toolkit.Sensor())
-        sensor->functions.EndDigitization();
-    toolkit.SendClientCallback(QD_CB_DIGITIZATION_ENDS, nullptr, 0);
-    return true;
+    return core::endCommandDigitization(app(), "CQD_CmdPositioning", nullptr, 0);
 }
 
 bool CQD_CmdPositioning::AddIndex(const QString& name, double a, double b, double c)
@@ -335,19 +314,19 @@ void CQD_CmdPositioning::ProcessLine(const std::vector<uint16_t>& words, double 
 void CQD_CmdPositioning::PauseByClient()
 {
     log("-- Pause par commande du client ---\n");
-    postToWindow(commandPause);
+    core::postWindowCommand(m_Window, commandPause);
 }
 
 void CQD_CmdPositioning::PlayByClient()
 {
     log("-- Play par commande du client ---\n");
-    postToWindow(commandScan);
+    core::postWindowCommand(m_Window, commandScan);
 }
 
 void CQD_CmdPositioning::StopByClient()
 {
     log("-- Arrêt par commande du client ---\n");
-    postToWindow(commandStop);
+    core::postWindowCommand(m_Window, commandStop);
 }
 
 bool CQD_CmdPositioning::ClosePositioningWindow()

@@ -81,7 +81,6 @@ public:
 
 private:
     void ProcessLine(const std::vector<uint16_t>& words, double temperature, const CQD_Matrix& position);
-    void postToWindow(int command);
 
     CQD_DialogPositioning* m_Window = nullptr; // observed: the window deletes itself once closed
     QMetaObject::Connection m_WindowGone;

@@ -7,10 +7,10 @@
 #include "core/generic_sensor.h"
 #include "core/host_window.h"
 #include "core/laser_queues.h"
+#include "core/scan_command_steps.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_index.h"
 #include "core/ui/dialog_view_positioning.h"
-#include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/config/arm_settings.h"
 #include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/rwq_file.h"
@@ -69,14 +69,9 @@ int CQD_CmdScan::Run(CommandArguments* arguments)
     m_RunArgument = arguments;
     m_Processing = false;
     CQD_GenericSensor* sensor = toolkit.Sensor();
-    m_BusyProtocol = supports(sensor, "Busy") && sensor->functions.SetBusy;
-    if (m_BusyProtocol)
-        sensor->functions.SetBusy(false);
-    if (counterMachine(toolkit.MachineType()))
-        toolkit.PresetCountersAtBegin();
-    m_ScanFile = std::make_unique<CQD_RWQFile>(CQD_String(u"PositFr"), nullptr);
-    if (CQD_Calibration* calibration = toolkit.Calibration())
-        m_ScanFile->TakeCalibration(std::make_unique<CQD_ScanCalibrationAdapter>(*calibration));
+    core::CommandRunStart start = core::startCommandRun(toolkit, counterMachine(toolkit.MachineType()));
+    m_BusyProtocol = start.busyProtocol;
+    m_ScanFile = std::move(start.scanFile);
     if (m_Window) {
         // A new run replaces the window.
         QObject::disconnect(m_WindowGone);
@@ -128,14 +123,7 @@ void CQD_CmdScan::SensorErrorPause(int32_t)
 {
     log("-- Pause par erreur capteur ---\n");
     if (g_Current)
-        g_Current->postToWindow(commandPause);
-}
-
-void CQD_CmdScan::postToWindow(int command)
-{
-    if (m_Window)
-        QMetaObject::invokeMethod(
-            m_Window, [window = m_Window, command] { window->OnCommand(command); }, Qt::QueuedConnection);
+        core::postWindowCommand(g_Current->m_Window, commandPause);
 }
 
 bool CQD_CmdScan::SetScanParameters(int32_t frequency, int32_t decimation, double step, int32_t index)
@@ -206,13 +194,9 @@ bool CQD_CmdScan::EndAcquisition()
 
 bool CQD_CmdScan::EndDigitization()
 {
-    log("CQD_CmdScan::EndDigitization : Demande de fin de digit\n");
-    CQDToolkitApp& toolkit = app();
-    if (CQD_GenericSensor* sensor = toolkit.Sensor())
-        sensor->functions.EndDigitization();
+    // The client learns which index the scan was made under.
     const uint32_t index = uint32_t(m_SelectedIndex);
-    toolkit.SendClientCallback(QD_CB_DIGITIZATION_ENDS, &index, sizeof index);
-    return true;
+    return core::endCommandDigitization(app(), "CQD_CmdScan", &index, sizeof index);
 }
 
 void CQD_CmdScan::paceArmLine()
@@ -344,13 +328,13 @@ void CQD_CmdScan::DropNewFrequencies()
 void CQD_CmdScan::PauseByClient()
 {
     log("-- Pause par commande du client ---\n");
-    postToWindow(commandPause);
+    core::postWindowCommand(m_Window, commandPause);
 }
 
 void CQD_CmdScan::PlayByClient()
 {
     log("-- Play par commande du client ---\n");
-    postToWindow(commandScan);
+    core::postWindowCommand(m_Window, commandScan);
 }
 
 bool CQD_CmdScan::CloseScanWindow()

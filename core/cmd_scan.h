@@ -68,7 +68,6 @@ public:
 
 private:
     void ProcessLine(const std::vector<uint16_t>& words, const CQD_Matrix& position);
-    void postToWindow(int command);
     void paceArmLine();
 
     CQD_DialogScanning* m_Window = nullptr; // observed: the window deletes itself once closed

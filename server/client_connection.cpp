@@ -148,7 +148,9 @@ void ClientConnection::sendBuilt(OutgoingMessage& message)
 
 void ClientConnection::queued(std::unique_lock<std::mutex>& lock)
 {
-    changed_.notify_all();
+    // A napping writer finds the message when its nap ends: no wake-up per line while lines stream.
+    if (!napping_)
+        changed_.notify_all();
     if (queuedBytes_ <= kMostQueuedBytes)
         return;
     // The client reads slower than lines come: wait for it on the writer alone, no handler runs.
@@ -167,6 +169,12 @@ void ClientConnection::writeLoop()
     std::vector<Segment> sending;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        // Right after a send, short naps: while lines stream the next one is near, and waking the writer
+        // for each would cost the sender a system call (on a virtual machine, more than the line's send).
+        napping_ = true;
+        for (int nap = 0; nap < kNaps && queue_.empty() && !stopping_; ++nap)
+            changed_.wait_for(lock, kNap);
+        napping_ = false;
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_ || broken_)
             return;

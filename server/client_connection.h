@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,10 @@ public:
     static constexpr int kStallSeconds = 30;
     static constexpr size_t kMostBuiltMessages = 32;
     static constexpr size_t kMostBuiltBytes = 64u << 20;
+    // After a send the writer naps kNap at a time, up to kNaps times, before it sleeps until woken:
+    // a message queued meanwhile waits at most kNap, and queueing it wakes no one.
+    static constexpr std::chrono::microseconds kNap{100};
+    static constexpr int kNaps = 10;
 
     bool isOpen() const { return descriptor_ >= 0; }
     // Bytes waiting for the socket to take them.
@@ -87,6 +92,7 @@ private:
     size_t builtHeld_ = 0;        // payload bytes those and the spare ones keep in memory
     std::vector<OutgoingMessage> spareBuilt_;      // sent, their storage kept for the next ones
     std::vector<std::vector<uint8_t>> spareRuns_;  // sent copied runs, their capacity kept
+    bool napping_ = false;  // the writer naps: queueing does not wake it
     bool stopping_ = false;
     bool broken_ = false;
     std::thread writer_;

@@ -2,7 +2,12 @@
 #include "server/xyz_line_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace server {
 
@@ -14,19 +19,23 @@ constexpr size_t kPoseBytes = 16 * sizeof(double);
 constexpr size_t kPointBytes = 3 * sizeof(double);
 constexpr size_t kLongestRecord = 151 + kPointBytes * kMostLinePoints;
 
-// Prefetched for writing before a fetch: about the last line's length, at most this.
-constexpr size_t kMostPrefetched = 256 * 1024;
-constexpr size_t kCacheLine = 64;
-
 void put32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 
-// Asks for the record's cache lines in the state for writing, all at once: the storage was last read
-// by the socket's copy on another core, and the toolkit's point writes would otherwise wait for each
-// line in turn. The toolkit's conversion runs meanwhile.
-void prefetchForWriting(uint8_t* at, size_t bytes)
+// Copies past the caches: the record is read next by the socket's copy on another core, and its
+// storage was last read there too; ordinary stores would first wait for each of its cache lines.
+void copyPastTheCaches(uint8_t* to, const uint8_t* from, size_t bytes)
 {
-    for (size_t k = 0; k < bytes; k += kCacheLine)
-        __builtin_prefetch(at + k, 1, 3);
+#if defined(__SSE2__)
+    const size_t head = std::min(bytes, size_t(-reinterpret_cast<uintptr_t>(to) & 15));
+    std::memcpy(to, from, head);
+    size_t k = head;
+    for (; k + 16 <= bytes; k += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+    std::memcpy(to + k, from + k, bytes - k);
+    _mm_sfence();  // the stores are seen before the record is handed to the writer thread
+#else
+    std::memcpy(to, from, bytes);
+#endif
 }
 
 } // namespace
@@ -37,14 +46,14 @@ bool XyzLineRecord::fetch(const CoreExports& core)
 {
     if (!message_ || message_.capacity() < kLongestRecord)
         message_ = OutgoingMessage(kLongestRecord);
+    if (!points_)
+        points_.reset(new double[3 * size_t(kMostLinePoints)]);  // left untouched: only what lines fill is kept
     uint8_t* const record = message_.payload();
-    prefetchForWriting(record, std::min(std::max(message_.length(), lastLength_), kMostPrefetched));
     int first = 0, second = 0, lineNumber = 0, frameId = 0;
     unsigned char positionData = 0;
     double pose[16] = {};
-    auto* points = reinterpret_cast<double*>(record + kPointsAt);
     const int queued = core.GetXYZLaserLine
-                           ? core.GetXYZLaserLine(&first, &second, points, pose, &positionData, &lineNumber,
+                           ? core.GetXYZLaserLine(&first, &second, points_.get(), pose, &positionData, &lineNumber,
                                                   &frameId, nullptr)
                            : -1;
     const uint8_t error = core.GetLastErrorCode ? uint8_t(core.GetLastErrorCode()) : 0;
@@ -59,18 +68,19 @@ bool XyzLineRecord::fetch(const CoreExports& core)
     record[1] = 1;
     put32(record + 3, queued);
     put32(record + 7, first);
-    uint8_t* afterFirst = record + kPointsAt + kPointBytes * size_t(first);
     // The second camera's points follow the first camera's in the toolkit's array; in the record
     // the pose and M come between them.
-    if (second > 0)
-        std::memmove(afterFirst + kPoseBytes + 4, afterFirst, kPointBytes * size_t(second));
+    const auto* fetched = reinterpret_cast<const uint8_t*>(points_.get());
+    const size_t firstBytes = kPointBytes * size_t(first);
+    copyPastTheCaches(record + kPointsAt, fetched, firstBytes);
+    uint8_t* afterFirst = record + kPointsAt + firstBytes;
     std::memcpy(afterFirst, pose, kPoseBytes);
     put32(afterFirst + kPoseBytes, second);
+    copyPastTheCaches(afterFirst + kPoseBytes + 4, fetched + firstBytes, kPointBytes * size_t(second));
     uint8_t* tail = afterFirst + kPoseBytes + 4 + kPointBytes * size_t(second);
     put32(tail, lineNumber);
     put32(tail + 4, frameId);
     message_.setLength(size_t(tail + 8 - record));
-    lastLength_ = message_.length();
     return true;
 }
 

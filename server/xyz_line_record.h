@@ -16,8 +16,10 @@ constexpr uint32_t kMostLinePoints = 360'960;
 // The record of opcode 33 and of a pushed line: [33][1][error][queued i32][N i32][N points][pose]
 // [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. It is built
 // in an outgoing message, allocated at its largest by a fetch that finds none (a sink that keeps a
-// sent message's storage hands spent storage back): the toolkit writes the points straight into
-// their place (8-byte aligned), and only a second camera's points move, to make room for the pose.
+// sent message's storage hands spent storage back). The toolkit writes the points into one array
+// of the record's own, which stays in the fetching core's caches, and they are copied into their
+// places past the caches: the message's storage is read by the socket's copy on another core, and
+// writing into it directly would wait for each of its cache lines.
 class XyzLineRecord {
 public:
     XyzLineRecord();
@@ -34,7 +36,7 @@ public:
 
 private:
     OutgoingMessage message_;
-    size_t lastLength_ = 0;  // the last line's record: about the next one's
+    std::unique_ptr<double[]> points_;  // where the toolkit writes the points, at the most points
 };
 
 } // namespace server

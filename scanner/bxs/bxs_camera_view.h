@@ -10,8 +10,9 @@ class CQD_Calibration;
 // widened by 60 pixels before and 48 after, and a centre cross of 240 pixels each way along Y and
 // 100 along X. Millimetre display: scale 1, both depth-of-field lines at DepthOfField / 200 of the
 // field from its middle, and the image frame where the framework draws nothing (no calibration, or a
-// sensor named "Production"). Points in red, size 1. The camera number (1 for A, 2 for B) chooses
-// the calibration's grid, used area and conversion side. Host thread only.
+// sensor named "Production"). The calibration grid is drawn as its outline; points in red, size 1.
+// The camera number (1 for A, 2 for B) chooses the calibration's grid, used area and conversion
+// side. Host thread only.
 class CBriselCameraView : public CQD_DialogViewCamera {
 public:
     // `video` as the framework's view takes it; `calibration` (null: none) is the plug-in's, and
@@ -28,6 +29,7 @@ protected:
     double MillimetreScale() const override { return 1.0; }
     double DepthBandReach() const override { return 100; }
     bool FramesImageWithoutCalibration() const override { return true; }
+    bool GridOutlineOnly() const override { return true; }
     double ImageStretchX() const override { return ProductionTitle() ? 1.0 : 1.2; }
     bool MirrorsImageY() const override { return false; }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 
 #include <algorithm>
@@ -214,6 +215,15 @@ bool CBriselVideoSetupDialog::OnInitDialog()
     return result;
 }
 
+void CBriselVideoSetupDialog::showEvent(QShowEvent* event)
+{
+    CQD_HighContrastVideoSetupDialog::showEvent(event);
+    // Each camera's text as the dialog is shown: production flag, decimals and hardware filter.
+    if (!event->spontaneous())
+        m_CameraFormat = BriselQualityLine::CameraFormat(ProductionMode(), QD_GetConfigVideoSetupPrecision(),
+                                                         Record().HardwareFilter);
+}
+
 CBriselCameraView* CBriselVideoSetupDialog::View(int camera) const
 {
     return camera == 2 ? m_ViewB : static_cast<CBriselCameraView*>(CameraView());
@@ -247,10 +257,11 @@ void CBriselVideoSetupDialog::BeforeCustomPresetShown()
     p.LUTThreshold = ecu->GetThreshold(kCameraA);
     p.LUTThresholdB = ecu->GetThreshold(kCameraB);
     Store(p);
-    TraceLog(u"Valeurs renvoyees par l'ECU :\nCamera 1 : LUT = %u\nPL  = %u\nTI = %u\nCamera 2 : LUT = %u\nPL  = %u\nTI "
-             u"= %u\n",
-             unsigned(p.LUTThreshold), unsigned(p.LaserPower), unsigned(p.IntegrationTime), unsigned(p.LUTThresholdB),
-             unsigned(p.LaserPower), unsigned(p.IntegrationTimeB));
+    TraceLog(
+        u"Valeurs renvoyees par l'ECU :\nCamera 1 : LUT = %u\nPL  = %u\nTI = %u\nCamera 2 : LUT = %u\nPL  = %u\nTI "
+        u"= %u\n",
+        unsigned(p.LUTThreshold), unsigned(p.LaserPower), unsigned(p.IntegrationTime), unsigned(p.LUTThresholdB),
+        unsigned(p.LaserPower), unsigned(p.IntegrationTimeB));
 }
 
 void CBriselVideoSetupDialog::PutRecordIntoControls()
@@ -304,20 +315,16 @@ void CBriselVideoSetupDialog::SendThreshold(uint8_t value)
 
 void CBriselVideoSetupDialog::OnThresholdBScroll()
 {
-    const int value = TakeThresholdScroll(idThresholdBBar, idThresholdBEdit, m_ThresholdBText);
-    if (value < 0)
-        return;
-    VideoParameters p = Record();
-    p.LUTThresholdB = uint8_t(value);
-    Store(p);
-    if (bxs::CQD_Ecu* ecu = m_Brisel.Ecu())
-        ecu->SetThresholds(uint8_t(value), kCameraB);
-    SelectCustomPreset(false);
+    TakeThresholdB(TakeThresholdScroll(idThresholdBBar, idThresholdBEdit, m_ThresholdBText));
 }
 
 void CBriselVideoSetupDialog::OnThresholdBEdited()
 {
-    const int value = TakeThresholdEdit(idThresholdBBar, idThresholdBEdit, m_ThresholdBText);
+    TakeThresholdB(TakeThresholdEdit(idThresholdBBar, idThresholdBEdit, m_ThresholdBText));
+}
+
+void CBriselVideoSetupDialog::TakeThresholdB(int value)
+{
     if (value < 0)
         return;
     VideoParameters p = Record();
@@ -412,9 +419,7 @@ void CBriselVideoSetupDialog::ShowRecord(const LaserLineProfile* record)
     const bool stripe = record && r.wordCount > 0 && r.words && F::usefulLines(r, 0) + F::usefulLines(r, 1) > 0;
     m_Quality.Add(stripe, StatisticsOf(r, 0), StatisticsOf(r, 1));
     std::string text;
-    const std::string format =
-        BriselQualityLine::CameraFormat(ProductionMode(), QD_GetConfigVideoSetupPrecision(), Record().HardwareFilter);
-    if (m_Quality.Take(format, ProductionMode(), platform::tickCount(), text)) {
+    if (m_Quality.Take(m_CameraFormat, ProductionMode(), platform::tickCount(), text)) {
         static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdString(text));
         bxs::CQD_Ecu* ecu = m_Brisel.Ecu();
         if (ecu && Check(idAutomatic)->isChecked() && !Check(idContrasted)->isChecked())

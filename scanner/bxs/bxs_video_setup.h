@@ -83,6 +83,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void showEvent(QShowEvent* event) override;
     CQD_DialogViewCamera* CreateCameraView() override;
     CQD_String DefaultSensorTitle() const override { return CQD_String(u"Brisel BR60"); }
     void BeforeCustomPresetShown() override;
@@ -101,6 +102,8 @@ private:
     void BuildBriselControls();
     void OnThresholdBScroll();
     void OnThresholdBEdited();
+    // A new threshold B (-1: none) into the record and imager B.
+    void TakeThresholdB(int value);
     void OnLink();
     void MoveIntegration(int camera, int position);
     void ApplyIntegration();
@@ -110,6 +113,7 @@ private:
     CBriselCameraView* m_ViewB = nullptr; // a child control: deleted with the dialog
     QString m_ThresholdBText = QStringLiteral("32");
     BriselQualityLine m_Quality;
+    std::string m_CameraFormat = BriselQualityLine::CameraFormat(false, 1, 0); // taken at each show
 };
 
 CQD_CmdVideoSetup::DialogFactory MakeBriselVideoSetupDialogFactory(CQDBXSApp& application);

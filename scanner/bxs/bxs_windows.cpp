@@ -46,20 +46,28 @@ void RunBriselProperties(CQDBXSApp& app, QWidget* parent)
     if (!ecu)
         return;
     const QString notAvailable = QString::fromStdU16String(ScannerString(kStringNotAvailable));
-    const auto version = [&](uint16_t v) {
-        return v ? QString::asprintf("%u.%u", unsigned(v >> 8), unsigned(v & 0xFF)) : notAvailable;
-    };
+    // The device layer answers 0 for a version it could not read.
+    const auto version = [](uint16_t v) { return CQD_DialogFirmwareProperties::VersionText(v, v != 0); };
     const CQD_Calibration& c = app.Calibration();
     const CalibrationDate date{c.m_CalibratedDay, c.m_CalibratedMonth, c.m_CalibratedYear};
     const uint8_t board = ecu->GetPCBRevision();
-    const double t = ecu->GetTemperature(true);
-    CQD_DialogScannerProperties dialog(app, parent);
-    dialog.SetProperties(QString::fromStdU16String(c.m_TypeCapteur), QString::fromStdU16String(c.m_SerialNumber),
-                         date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailable,
-                         version(ecu->GetEcuSoftVersion()), version(ecu->GetSensorSoftVersion()),
-                         version(ecu->GetApiVersion()), board ? QString::number(board) : notAvailable,
-                         QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(),
-                         t == kNoTemperature ? notAvailable : QString::asprintf("%.1f\u00b0C", t));
+    CQD_DialogFirmwareProperties dialog(app, parent, QStringLiteral("Brisel properties"), [&app] {
+        // Asked again at each tick: the device layer goes when the sensor is closed.
+        bxs::CQD_Ecu* now = app.Ecu();
+        return now ? now->GetTemperature(true) : kNoTemperature;
+    });
+    using D = CQD_DialogFirmwareProperties;
+    dialog.SetProperties(
+        {{D::idModel, QString::fromStdU16String(c.m_TypeCapteur)},
+         {D::idSerial, QString::fromStdU16String(c.m_SerialNumber)},
+         {D::idDate, date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailable},
+         {D::idEcuFpga, version(ecu->GetEcuFpgaVersion())},
+         {D::idEcuFirmware, version(ecu->GetEcuSoftVersion())},
+         {D::idSensorFpga, version(ecu->GetSensorFpgaVersion())},
+         {D::idSensorFirmware, version(ecu->GetSensorSoftVersion())},
+         {D::idApi, version(ecu->GetApiVersion())},
+         {D::idBoard, board ? QString::number(board) : notAvailable}},
+        QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed());
     if (dialog.DoModal() == 1) {
         QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
         QD_SetSensorConfigBlueLed(dialog.Led());

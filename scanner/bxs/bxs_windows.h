@@ -40,7 +40,8 @@ private:
 };
 
 
-// The scanner properties: calibration date, versions (ECU software, sensor software, device library),
-// board revision and strict temperature; the LED and the continuous-mode permission stored on OK.
-// Modal over `parent`.
+// The scanner properties ("Brisel properties", the framework's firmware properties): calibration date,
+// the control unit's and the head's FPGA and firmware versions, the device library's and the board's,
+// the strict temperature every 2 s; the LED and the continuous-mode permission stored on OK. Modal
+// over `parent`.
 void RunBriselProperties(CQDBXSApp& application, QWidget* parent);

@@ -20,7 +20,7 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/scanner_strings.h"
-#include "scanner/framework/video_presets.h"
+#include "scanner/framework/video_setting_slots.h"
 
 #include <QString>
 #include <QWidget>
@@ -53,7 +53,6 @@ corvel_plugin::DeviceAddress deviceAddress()
 
 CQDCorvelApp::CQDCorvelApp()
 {
-    m_BasePriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Corvel.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");
@@ -188,25 +187,10 @@ void CQDCorvelApp::WriteDeadPixels()
 
 void CQDCorvelApp::ApplyVideoPreset()
 {
-    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
-    if (preset == u"<Custom>") {
-        preset = CQD_String(u"<Default>");
-        QD_SetSensorConfigLastVideoSetup(preset);
-    }
-    VideoParameters parameters{};
-    if (preset == u"<Default>") {
-        SetDefaultVideoParameterSettings(&parameters);
-    } else {
+    const CQD_String last = QD_GetSensorConfigLastVideoSetup();
+    if (last != u"<Custom>" && last != u"<Default>")
         m_pEcu->ReadBackVideoSettings();
-        if (HasVideoSetting(VideoSettingsPath(), preset)) {
-            GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-        } else {
-            SetDefaultVideoParameterSettings(&parameters);
-            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
-        }
-    }
-    StoreVideoParameters(parameters);
-    m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
+    StoreAndTuneVideoRecord(*this, *m_pEcu, PresetVideoParameters(StartupVideoPreset()));
 }
 
 void CQDCorvelApp::StoreVideoParameters(const VideoParameters& parameters)
@@ -229,141 +213,36 @@ bool CQDCorvelApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(true); }
 
 double CQDCorvelApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-bool CQDCorvelApp::BeginDigitization(scanner_api::ErrorCallback callback, void*, void*)
-{
-    m_ErrorCallback = callback;
-    m_DigitizationBegun = true;
-    return true;
-}
-
-bool CQDCorvelApp::EndDigitization()
-{
-    m_ErrorCallback = nullptr;
-    m_DigitizationBegun = false;
-    return true;
-}
-
 int32_t CQDCorvelApp::MaximumAuthorizedFrequency()
 {
     return m_pEcu ? corvel_plugin::MaximumAuthorizedFrequencyOfIndex(m_pEcu->GetIntegrationTimeIndex()) : 0;
-}
-
-bool CQDCorvelApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                              scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
-{
-    return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
-}
-
-bool CQDCorvelApp::CloseVideoSetup()
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->close();
-    return true;
-}
-
-bool CQDCorvelApp::EnableVideoSetup(bool enable)
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->setEnabled(enable);
-    return true;
-}
-
-bool CQDCorvelApp::IsVideoSetupVisible()
-{
-    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() && m_VideoSetupCommand->DialogWindow()->isVisible();
-}
-
-bool CQDCorvelApp::LockVideoSetup()
-{
-    m_VideoSetupLocked = true;
-    return true;
-}
-
-bool CQDCorvelApp::UnlockVideoSetup()
-{
-    m_VideoSetupLocked = false;
-    if (m_RequestAfterUnlock && !SensorScanning()) {
-        m_RequestAfterUnlock = false;
-        RequestAcquisition();
-    }
-    m_RequestAfterUnlock = false;
-    return true;
 }
 
 int32_t CQDCorvelApp::SetVideoSetting(const char* name)
 {
     if (!name)
         return 1;
-    const CQD_String preset(platform::fromEightBit(name));
-    QD_SetSensorConfigLastVideoSetup(preset);
-    if (preset == u"<Custom>")
-        return 0;
-    VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    else
-        SetDefaultVideoParameterSettings(&parameters);
-    StoreVideoParameters(parameters);
-    if (m_pEcu)
-        m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
-    Calibration().ComputeFieldLimits();
+    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
+        if (m_pEcu)
+            m_pEcu->SetTuning(*parameters, kVideoParameterWholeRecord);
+        Calibration().ComputeFieldLimits();
+    }
     return 0;
 }
 
 int32_t CQDCorvelApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
-    if (!m_pEcu)
-        return 0;
-    VideoParameters p = CurrentVideoParameters();
-    p.LUTThreshold = uint8_t(threshold);
-    p.LaserPower = uint8_t(laserPower);
-    p.IntegrationTime = uint8_t(2 * integration);
-    StoreVideoParameters(p);
-    m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+    if (m_pEcu)
+        StoreAndTuneVideoRecord(*this, *m_pEcu,
+                                WithVideoSettings(CurrentVideoParameters(), threshold, laserPower, integration));
     return 0;
-}
-
-int32_t CQDCorvelApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration)
-{
-    if (!m_pEcu)
-        return 0;
-    m_pEcu->ReadBackVideoSettings();
-    if (threshold)
-        *threshold = m_pEcu->GetThreshold();
-    if (laserPower)
-        *laserPower = m_pEcu->GetLaserPowerIndex();
-    if (integration)
-        *integration = m_pEcu->GetIntegrationTimeIndex() / 2;
-    return 1;
 }
 
 void CQDCorvelApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t, uint8_t, uint8_t laserPower)
 {
-    if (!m_pEcu)
-        return;
-    VideoParameters p = CurrentVideoParameters();
-    p.IntegrationTime = integration;
-    p.LUTThreshold = threshold;
-    p.LaserPower = laserPower;
-    StoreVideoParameters(p);
-    m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
-}
-
-void CQDCorvelApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
-                                     uint8_t* threshold2, uint8_t* laserPower)
-{
-    if (!m_pEcu)
-        return;
-    m_pEcu->ReadBackVideoSettings();
-    const uint8_t index = m_pEcu->GetIntegrationTimeIndex();
-    for (uint8_t* out : {integration, integration2})
-        if (out)
-            *out = index;
-    for (uint8_t* out : {threshold, threshold2})
-        if (out)
-            *out = m_pEcu->GetThreshold();
-    if (laserPower)
-        *laserPower = m_pEcu->GetLaserPowerIndex();
+    if (m_pEcu)
+        StoreAndTuneVideoRecord(*this, *m_pEcu,
+                                WithVideoSettings2(CurrentVideoParameters(), integration, threshold, laserPower));
 }
 
 // The Corvel has no encoder board: the counter slots refuse rather than pretend.
@@ -417,20 +296,8 @@ bool CQDCorvelApp::GetSensorParameters(void* out)
 
 void CQDCorvelApp::SetHardwareFilter(int32_t n)
 {
-    if (!m_pEcu)
-        return;
-    const bool visible = IsVideoSetupVisible();
-    if (visible)
-        LockVideoSetup();
-    m_pEcu->SetHardwareFilter(n);
-    if (visible)
-        UnlockVideoSetup();
-}
-
-void CQDCorvelApp::GetVideoSettingsAQC(VideoParameters* parameters)
-{
-    if (parameters)
-        *parameters = CurrentVideoParameters();
+    if (m_pEcu)
+        WhileVideoSetupLocked([&] { m_pEcu->SetHardwareFilter(n); });
 }
 
 bool CQDCorvelApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
@@ -561,16 +428,6 @@ ScannerDevice* CQDCorvelApp::Device()
         m_WindowDeviceEcu = m_pEcu.get();
     }
     return m_WindowDevice.get();
-}
-
-bool CQDCorvelApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)
-{
-    if (!m_pEcu || !parameters)
-        return false;
-    if (!CQD_ScannerBase::SetVideoSettingsParameters(index, parameters))
-        return true;
-    m_pEcu->SetTuning(CurrentVideoParameters(), index);
-    return true;
 }
 
 bool CQDCorvelApp::PostRecord(LaserLineProfile* record)

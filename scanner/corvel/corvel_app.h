@@ -4,8 +4,10 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
+#include "scanner/framework/video_setting_slots.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,27 +29,25 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
-    bool CloseVideoSetup() override;
-    bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
-    bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
+    bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
-    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
+    int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override
+    {
+        return ReadBackVideoSettings(m_pEcu.get(), threshold, laserPower, integration);
+    }
     void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
-                           uint8_t* laserPower) override;
+                           uint8_t* laserPower) override
+    {
+        ReadBackVideoSettings2(m_pEcu.get(), integration, threshold, integration2, threshold2, laserPower);
+    }
     bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
     bool StoreCalibration(void*) override { return true; }
     bool UpdateCalibration(void*) override { return true; }
@@ -59,7 +59,6 @@ public:
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t microseconds) override;
     bool SetAcquisitionDelay(uint16_t value) override;
@@ -80,7 +79,10 @@ public:
     void SetBlueLED(uint8_t on) override;
     void SetLaserPermanent(uint8_t on) override;
     void PropertiesWindow(void* parent) override;
-    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
+    bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override
+    {
+        return StoreAndTuneVideoParameter(*this, m_pEcu.get(), index, parameters);
+    }
 
     // The framework's windows.
     ScannerDevice* Device() override;
@@ -105,26 +107,26 @@ public:
     bool CloseEcu();
     bool StartAcquisition(int triggerMode, int32_t decimation, bool camera);
     CQD_Ecu* Ecu() const { return m_pEcu.get(); }
-    uint32_t BasePriorityClass() const { return m_BasePriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t BasePriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
     uint16_t FirmwareVersion() const { return m_FirmwareVersion; }
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
     virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
 
+    void PaceAfterLine() override;
+
 private:
     void StopRunning();
     void WriteDeadPixels();
     void ApplyVideoPreset();
     void PaceNextLine();
-    void SetPriorityClass(uint32_t priorityClass);
 
     std::unique_ptr<CQD_Ecu> m_pEcu;
     std::unique_ptr<CorvelWindowDevice> m_WindowDevice; // over m_pEcu, remade when the layer is
     const CQD_Ecu* m_WindowDeviceEcu = nullptr; // the layer m_WindowDevice observes; compared only
-    uint32_t m_BasePriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     int32_t m_Decimation = 1;
     int32_t m_Frequency = 0;
     uint16_t m_TriggerDuration = 200;
@@ -134,8 +136,6 @@ private:
     bool m_CameraAcquisition = false;
     bool m_PluginAcquisition = false;
     bool m_TriggeredAcquisition = false;
-    bool m_DigitizationBegun = false;
-    bool m_RequestAfterUnlock = false;
     void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_Caption;
     TrackerSharedState m_Tracker;

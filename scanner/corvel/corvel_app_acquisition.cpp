@@ -5,14 +5,7 @@
 #include "platform/clock.h"
 #include "platform/qt/message_window.h"
 #include "platform/thread.h"
-#include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
-
-void CQDCorvelApp::SetPriorityClass(uint32_t priorityClass)
-{
-    m_CurrentPriorityClass = priorityClass;
-    platform::setProcessPriorityClass(priorityClass);
-}
 
 void CQDCorvelApp::StopRunning()
 {
@@ -70,8 +63,7 @@ bool CQDCorvelApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
             result = false;
             break;
         }
-        m_BasePriorityClass = platform::processPriorityClass();
-        SetPriorityClass(platform::PriorityClass::High);
+        m_Priority.Raise(platform::processPriorityClass());
         m_Running = true;
         m_pEcu->SetPacing(true);
         result = m_pEcu->StartTriggeredAcquisition(filter, decimation);
@@ -105,32 +97,22 @@ bool CQDCorvelApp::EndAcquisition(void*)
     StopRunning();
     m_Running = false;
     TraceLog(u"-------------------------\n");
-    SetPriorityClass(m_BasePriorityClass);
+    m_Priority.Restore();
     return true;
 }
 
-void CQDCorvelApp::OnLineMessage(uintptr_t, LaserLineProfile* record)
+void CQDCorvelApp::OnLineMessage(uintptr_t wordParam, LaserLineProfile* record)
 {
     if (!m_pEcu) {
         FreeLaserLineProfile(record);
         return;
     }
     m_pEcu->LineHandled();
-    if (m_VideoSetupLocked) {
-        FreeLaserLineProfile(record);
-        if (!SensorScanning())
-            m_RequestAfterUnlock = true;
-        return;
-    }
-    CommandManager().OnScannerVideoSetup(record, 0);
-    if (record) {
-        ConvertEncoderCounts(CounterConfig(), *record);
-        if (m_LineCallback)
-            m_LineCallback(record);
-    } else if (m_LineCallback) {
-        m_LineCallback(nullptr);
-    }
-    FreeLaserLineProfile(record);
+    CQD_ScannerBase::OnLineMessage(wordParam, record);
+}
+
+void CQDCorvelApp::PaceAfterLine()
+{
     if (m_pEcu && m_pEcu->PacingOn())
         PaceNextLine();
 }
@@ -144,13 +126,13 @@ void CQDCorvelApp::PaceNextLine()
             platform::sleepMs(uint32_t(wait));
             // Waiting means the host keeps up: the process may go back to the high class it began
             // with, never through the idle class.
-            if (wait > 10 && m_CurrentPriorityClass != platform::PriorityClass::High &&
-                m_BasePriorityClass != platform::PriorityClass::High)
-                SetPriorityClass(platform::PriorityClass::High);
+            if (wait > 10 && m_Priority.Current() != platform::PriorityClass::High &&
+                m_Priority.Saved() != platform::PriorityClass::High)
+                m_Priority.Set(platform::PriorityClass::High);
         } else {
             // A late line: the process returns to the class it had before the acquisition.
-            if (m_CurrentPriorityClass != m_BasePriorityClass)
-                SetPriorityClass(m_BasePriorityClass);
+            if (m_Priority.Current() != m_Priority.Saved())
+                m_Priority.Restore();
             platform::sleepMs(0);
         }
     }

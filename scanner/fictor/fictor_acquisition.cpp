@@ -13,13 +13,6 @@ namespace {
 constexpr uint32_t kHighPriorityClass = 128;
 } // namespace
 
-void CQDFictorApp::SetPriorityClass(uint32_t priorityClass)
-{
-    m_CurrentPriorityClass = priorityClass;
-    // Best effort: the platform records a refusal.
-    platform::setProcessPriorityClass(priorityClass);
-}
-
 bool CQDFictorApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
 {
     TraceLog(u"******************************************\n");
@@ -55,8 +48,7 @@ bool CQDFictorApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
             result = false;
             break;
         }
-        m_SavedPriorityClass = platform::processPriorityClass();
-        SetPriorityClass(kHighPriorityClass);
+        m_Priority.Raise(platform::processPriorityClass());
         TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
         result = StartContinuousTriggered(frequency, decimation, mode - 1);
         m_Acquiring = true;
@@ -98,7 +90,7 @@ bool CQDFictorApp::EndAcquisition(void*)
     m_AcquisitionBegun = false;
     m_Running = m_VideoRunning;
     TraceLog(u"-------------------------\n");
-    SetPriorityClass(m_SavedPriorityClass);
+    m_Priority.Restore();
     return true;
 }
 
@@ -236,12 +228,12 @@ void CQDFictorApp::PaceNextLine()
         const int32_t wait = int32_t(1000 / frequency) + int32_t(m_Ecu->RequestTime() - platform::tickCount());
         if (wait > 0) {
             platform::sleepMs(uint32_t(wait));
-            if (wait > 10 && m_CurrentPriorityClass < kHighPriorityClass)
-                SetPriorityClass(m_CurrentPriorityClass * 2);
+            if (wait > 10 && m_Priority.Current() < kHighPriorityClass)
+                m_Priority.Set(m_Priority.Current() * 2);
         } else {
             // Late lines: the process leaves the raised class.
-            if (m_CurrentPriorityClass > m_SavedPriorityClass)
-                SetPriorityClass(m_SavedPriorityClass);
+            if (m_Priority.Current() > m_Priority.Saved())
+                m_Priority.Restore();
             platform::sleepMs(0);
         }
     }

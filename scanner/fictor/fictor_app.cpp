@@ -20,6 +20,7 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/video_setting_slots.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 
 
@@ -46,7 +47,6 @@ constexpr int32_t kSimulatorModel = 10;
 
 CQDFictorApp::CQDFictorApp()
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Fictor.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");
@@ -162,26 +162,8 @@ bool CQDFictorApp::StartSensor()
 
 void CQDFictorApp::ApplyVideoPreset()
 {
-    const std::u16string path = VideoSettingsPath();
-    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
-    if (preset == u"<Custom>") {
-        preset = CQD_String(u"<Default>");
-        QD_SetSensorConfigLastVideoSetup(preset);
-    }
     m_Ecu->ReadBackVideoSettings();
-    bool isSection = false;
-    if (preset != u"<Default>") {
-        isSection = HasVideoSetting(VideoSettingsPath(), preset);
-        if (!isSection)
-            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
-    }
-    VideoParameters parameters{};
-    if (isSection)
-        GetIniVideoParameterSettings(path.c_str(), preset.c_str(), &parameters);
-    else
-        SetDefaultVideoParameterSettings(&parameters);
-    StoreVideoParameters(parameters);
-    m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
+    StoreAndTuneVideoRecord(*this, *m_Ecu, PresetVideoParameters(StartupVideoPreset()));
 }
 
 void CQDFictorApp::StoreVideoParameters(const VideoParameters& parameters)
@@ -205,66 +187,11 @@ bool CQDFictorApp::IsConnected() { return m_Ecu && m_Ecu->IsConnected(); }
 
 double CQDFictorApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-bool CQDFictorApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
-{
-    m_ErrorCallback = callback;
-    m_ErrorContext1 = context1;
-    m_ErrorContext2 = context2;
-    m_DigitizationBegun = true;
-    return true;
-}
-
-bool CQDFictorApp::EndDigitization()
-{
-    m_ErrorCallback = nullptr;
-    m_ErrorContext1 = m_ErrorContext2 = nullptr;
-    m_DigitizationBegun = false;
-    return true;
-}
-
 int32_t CQDFictorApp::MaximumAuthorizedFrequency()
 {
     if (!m_Ecu)
         return 0;
     return int32_t(1000.0 / (fictor::ExposureOfIndex(m_Ecu->GetIntegrationTimeIndex()) + 2.02));
-}
-
-bool CQDFictorApp::VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                              scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3)
-{
-    return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
-}
-
-bool CQDFictorApp::CloseVideoSetup()
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->close();
-    return true;
-}
-
-bool CQDFictorApp::EnableVideoSetup(bool enable)
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->setEnabled(enable);
-    return true;
-}
-
-bool CQDFictorApp::IsVideoSetupVisible()
-{
-    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() &&
-           m_VideoSetupCommand->DialogWindow()->isVisible();
-}
-
-bool CQDFictorApp::LockVideoSetup()
-{
-    m_VideoSetupLocked = true;
-    return true;
-}
-
-bool CQDFictorApp::UnlockVideoSetup()
-{
-    m_VideoSetupLocked = false;
-    return true;
 }
 
 int32_t CQDFictorApp::SetVideoSetting(const char* name)
@@ -277,18 +204,10 @@ int32_t CQDFictorApp::SetVideoSetting(const char* name)
     // be what was asked for).
     if (named && !HasVideoSetting(VideoSettingsPath(), preset))
         return 1;
-    QD_SetSensorConfigLastVideoSetup(preset);
-    if (preset == u"<Custom>")
-        return 0;
-    VideoParameters parameters{};
-    if (named)
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    else
-        SetDefaultVideoParameterSettings(&parameters);
-    StoreVideoParameters(parameters);
-    if (!m_Ecu)
-        return 0; // applied to the device when the sensor starts
-    const int32_t result = m_Ecu->SetTuning(parameters, kVideoParameterWholeRecord);
+    const std::optional<VideoParameters> parameters = ChooseVideoPreset(preset);
+    if (!parameters || !m_Ecu)
+        return 0; // "<Custom>" keeps the record; without a sensor it is applied when the sensor starts
+    const int32_t result = m_Ecu->SetTuning(*parameters, kVideoParameterWholeRecord);
     if (result != 0 && m_ErrorCallback)
         m_ErrorCallback(10000);
     return result;
@@ -296,60 +215,26 @@ int32_t CQDFictorApp::SetVideoSetting(const char* name)
 
 int32_t CQDFictorApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
-    if (!m_Ecu)
-        return 0;
-    VideoParameters p = CurrentVideoParameters();
-    p.LUTThreshold = uint8_t(threshold);
-    p.LaserPower = uint8_t(laserPower);
-    p.IntegrationTime = uint8_t(2 * integration);
-    StoreVideoParameters(p);
-    m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
+    if (m_Ecu)
+        StoreAndTuneVideoRecord(*this, *m_Ecu, WithVideoSettings(CurrentVideoParameters(), threshold, laserPower, integration));
     return 0;
 }
 
 int32_t CQDFictorApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration)
 {
-    if (!m_Ecu)
-        return 0;
-    m_Ecu->ReadBackVideoSettings();
-    if (threshold)
-        *threshold = m_Ecu->GetThreshold();
-    if (laserPower)
-        *laserPower = m_Ecu->GetLaserPowerIndex();
-    if (integration)
-        *integration = m_Ecu->GetIntegrationTimeIndex() >> 1;
-    return 1;
+    return ReadBackVideoSettings(m_Ecu.get(), threshold, laserPower, integration);
 }
 
 void CQDFictorApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t, uint8_t, uint8_t laserPower)
 {
-    if (!m_Ecu)
-        return;
-    VideoParameters p = CurrentVideoParameters();
-    p.IntegrationTime = integration;
-    p.LUTThreshold = threshold;
-    p.LaserPower = laserPower;
-    StoreVideoParameters(p);
-    m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
+    if (m_Ecu)
+        StoreAndTuneVideoRecord(*this, *m_Ecu, WithVideoSettings2(CurrentVideoParameters(), integration, threshold, laserPower));
 }
 
 void CQDFictorApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
                                      uint8_t* threshold2, uint8_t* laserPower)
 {
-    if (!m_Ecu)
-        return;
-    m_Ecu->ReadBackVideoSettings();
-    const uint8_t index = m_Ecu->GetIntegrationTimeIndex();
-    if (integration)
-        *integration = index;
-    if (threshold)
-        *threshold = m_Ecu->GetThreshold();
-    if (integration2)
-        *integration2 = index;
-    if (threshold2)
-        *threshold2 = m_Ecu->GetThreshold();
-    if (laserPower)
-        *laserPower = m_Ecu->GetLaserPowerIndex();
+    ReadBackVideoSettings2(m_Ecu.get(), integration, threshold, integration2, threshold2, laserPower);
 }
 
 // The holder is the host's RWQ scan file; it gets the sensor's calibration without owning it.
@@ -454,21 +339,12 @@ void CQDFictorApp::SetHardwareFilter(int32_t n)
 {
     if (!m_Ecu)
         return;
-    const bool visible = IsVideoSetupVisible();
-    if (visible)
-        LockVideoSetup();
-    m_Ecu->SetHardwareFilter(n);
-    VideoParameters p = CurrentVideoParameters();
-    p.HardwareFilter = uint8_t(n);
-    StoreVideoParameters(p);
-    if (visible)
-        UnlockVideoSetup();
-}
-
-void CQDFictorApp::GetVideoSettingsAQC(VideoParameters* parameters)
-{
-    if (parameters)
-        *parameters = CurrentVideoParameters();
+    WhileVideoSetupLocked([&] {
+        m_Ecu->SetHardwareFilter(n);
+        VideoParameters p = CurrentVideoParameters();
+        p.HardwareFilter = uint8_t(n);
+        StoreVideoParameters(p);
+    });
 }
 
 void CQDFictorApp::SetVideoSettingsAQC(const VideoParameters* parameters)
@@ -556,10 +432,5 @@ void CQDFictorApp::PropertiesWindow(void* parent)
 
 bool CQDFictorApp::SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters)
 {
-    if (!m_Ecu || !parameters)
-        return false;
-    if (!CQD_ScannerBase::SetVideoSettingsParameters(index, parameters))
-        return true;
-    m_Ecu->SetTuning(CurrentVideoParameters(), index);
-    return true;
+    return StoreAndTuneVideoParameter(*this, m_Ecu.get(), index, parameters);
 }

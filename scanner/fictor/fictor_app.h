@@ -3,6 +3,7 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 
 #include <cstdint>
@@ -28,19 +29,10 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
-    bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
-                    scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
-    bool CloseVideoSetup() override;
-    bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
-    bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
@@ -58,7 +50,6 @@ public:
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t microseconds) override;
@@ -95,8 +86,8 @@ public:
     bool CloseEcu();
 
     CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
@@ -107,7 +98,6 @@ private:
     void StopDevice();
     void OnProfileMessage(LaserLineProfile* record);
     void PaceNextLine();
-    void SetPriorityClass(uint32_t priorityClass);
     void ApplyVideoPreset();
     void StoreVideoParameters(const VideoParameters& parameters);
 
@@ -116,11 +106,8 @@ private:
     // What StoreCalibration attaches to a host's scan file: it observes the calibration and lives
     // as long as the application, so the file may keep it until the plug-in is unloaded.
     std::unique_ptr<CQD_ScanCalibrationAdapter> m_ScanCalibration;
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     void* m_MessageBoxParent = nullptr;
-    void* m_ErrorContext1 = nullptr;
-    void* m_ErrorContext2 = nullptr;
     CQD_String m_ApplicationTitle;
     CQD_String m_CurrentSensor;
     SensorParameters m_SensorParameters{};
@@ -133,7 +120,6 @@ private:
     bool m_VideoRunning = false;
     bool m_OneShotRunning = false;
     bool m_ContinuousRunning = false;
-    bool m_DigitizationBegun = false;
     bool m_SwitchedOffByUser = false;
     bool m_CalibrationAgeWarned = false;
     bool m_Acquiring = false;

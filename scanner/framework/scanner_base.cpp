@@ -2,6 +2,7 @@
 #include "scanner/framework/scanner_base.h"
 
 #include "core/ui/dialog.h"
+#include "framework/config/config_settings.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/active_filters.h"
 #include "scanner/framework/cmd_video_setup.h"
@@ -98,6 +99,36 @@ bool CQD_ScannerBase::VideoSetup(int32_t show, uint8_t layout, void** dialogWind
                                  scanner_api::VideoSetupCallback3 callback3)
 {
     return RunVideoSetup(show, layout, dialogWindow, callback1, callback2, callback3);
+}
+
+bool CQD_ScannerBase::CloseVideoSetup()
+{
+    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
+        m_VideoSetupCommand->DialogWindow()->close();
+    return true;
+}
+
+bool CQD_ScannerBase::LockVideoSetup()
+{
+    m_VideoSetupLocked = true;
+    return true;
+}
+
+bool CQD_ScannerBase::UnlockVideoSetup()
+{
+    m_VideoSetupLocked = false;
+    return true;
+}
+
+bool CQD_ScannerBase::UnlockVideoSetupRequestingDropped()
+{
+    m_VideoSetupLocked = false;
+    if (m_RestartAfterUnlock) {
+        m_RestartAfterUnlock = false;
+        if (!SensorScanning())
+            RequestAcquisition();
+    }
+    return true;
 }
 
 bool CQD_ScannerBase::EnableVideoSetup(bool enable)
@@ -283,6 +314,36 @@ bool CQD_ScannerBase::RunVideoSetup(int32_t show, uint8_t layout, void** dialogW
     if (dialogWindow)
         *dialogWindow = m_VideoSetupCommand->DialogWindow();
     return result == 1;
+}
+
+VideoParameters CQD_ScannerBase::PresetVideoParameters(const std::u16string& preset) const
+{
+    VideoParameters parameters{};
+    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
+        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
+    else
+        SetDefaultVideoParameterSettings(&parameters);
+    return parameters;
+}
+
+std::u16string CQD_ScannerBase::StartupVideoPreset() const
+{
+    std::u16string preset = QD_GetSensorConfigLastVideoSetup();
+    if (preset == u"<Custom>" || (preset != u"<Default>" && !HasVideoSetting(VideoSettingsPath(), preset))) {
+        preset = u"<Default>";
+        QD_SetSensorConfigLastVideoSetup(CQD_String(preset));
+    }
+    return preset;
+}
+
+std::optional<VideoParameters> CQD_ScannerBase::ChooseVideoPreset(const std::u16string& preset)
+{
+    QD_SetSensorConfigLastVideoSetup(CQD_String(preset));
+    if (preset == u"<Custom>")
+        return std::nullopt;
+    const VideoParameters parameters = PresetVideoParameters(preset);
+    StoreVideoParameter(kVideoParameterWholeRecord, parameters);
+    return parameters;
 }
 
 int32_t CQD_ScannerBase::CountVideoPresets()

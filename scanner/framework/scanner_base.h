@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CMainFrame;
@@ -56,12 +58,14 @@ public:
     // The standard video set-up run (RunVideoSetup).
     virtual bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                             scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3);
-    virtual bool CloseVideoSetup() = 0;
+    // Closes the video set-up command's window when there is one; true.
+    virtual bool CloseVideoSetup();
     // The video set-up command's window: enabled or not, shown or not.
     virtual bool EnableVideoSetup(bool enable);
     virtual bool IsVideoSetupVisible();
-    virtual bool LockVideoSetup() = 0;
-    virtual bool UnlockVideoSetup() = 0;
+    // While locked, lines reach neither the window nor the host (see OnLineMessage); true.
+    virtual bool LockVideoSetup();
+    virtual bool UnlockVideoSetup();
     virtual int32_t NumberOfVideoSetting() = 0;
     virtual int32_t SetVideoSetting(const char* name) = 0;
     virtual int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) = 0;
@@ -199,6 +203,29 @@ protected:
     // The standard video set-up run: show flag, layout and callbacks kept, the command run, its window out.
     bool RunVideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                        scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3);
+    // Unlocks the video set-up; when a line was dropped while it was locked and no scan runs, the
+    // next line is requested, so the window does not wait for one that never comes. True.
+    bool UnlockVideoSetupRequestingDropped();
+    // Runs `change` with the video set-up locked while its window is shown, so no line reaches the
+    // window half-changed.
+    template <class Change> void WhileVideoSetupLocked(Change&& change)
+    {
+        const bool visible = IsVideoSetupVisible();
+        if (visible)
+            LockVideoSetup();
+        change();
+        if (visible)
+            UnlockVideoSetup();
+    }
+    // The record a preset names: its section of "VideoSettings.ini"; the model's defaults for
+    // "<Default>" and for a name the file does not hold.
+    VideoParameters PresetVideoParameters(const std::u16string& preset) const;
+    // The preset a sensor starts with: the last one chosen; "<Default>", remembered, in place of
+    // "<Custom>" or of a name the file no longer holds.
+    std::u16string StartupVideoPreset() const;
+    // SetVideoSetting's choice: remembers the preset and, unless it is "<Custom>" (the record stays
+    // as it is), stores the whole record it names, which is answered.
+    std::optional<VideoParameters> ChooseVideoPreset(const std::u16string& preset);
     // The presets of "VideoSettings.ini"; none without a video set-up command.
     int32_t CountVideoPresets();
     bool FillVideoPresetTitles(char** titles);

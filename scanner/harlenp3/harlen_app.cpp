@@ -20,6 +20,7 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/video_setting_slots.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/framework/windows/small_dialogs.h"
@@ -56,7 +57,6 @@ bool g_laserRestored = false;
 
 CQDHarlenApp::CQDHarlenApp()
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/HarlenP3.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");
@@ -319,23 +319,6 @@ void CQDHarlenApp::ReportDeviceFailure()
 
 double CQDHarlenApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-bool CQDHarlenApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
-{
-    m_ErrorCallback = callback;
-    m_ErrorContext1 = context1;
-    m_ErrorContext2 = context2;
-    m_DigitizationEnabled = true;
-    return true;
-}
-
-bool CQDHarlenApp::EndDigitization()
-{
-    m_ErrorCallback = nullptr;
-    m_ErrorContext1 = m_ErrorContext2 = nullptr;
-    m_DigitizationEnabled = false;
-    return true;
-}
-
 int32_t CQDHarlenApp::MaximumAuthorizedFrequency()
 {
     return harlen_p3::MaximumAuthorizedFrequency(m_Ecu ? m_Ecu->GetIntegrationTimeIndex()
@@ -366,26 +349,10 @@ bool CQDHarlenApp::EnableVideoSetup(bool enable)
     return true;
 }
 
-bool CQDHarlenApp::IsVideoSetupVisible()
-{
-    return m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow() && m_VideoSetupCommand->DialogWindow()->isVisible();
-}
-
 bool CQDHarlenApp::LockVideoSetup()
 {
     platform::pumpMessages();
     m_VideoSetupLocked = true;
-    return true;
-}
-
-bool CQDHarlenApp::UnlockVideoSetup()
-{
-    m_VideoSetupLocked = false;
-    if (m_RestartAfterUnlock) {
-        m_RestartAfterUnlock = false;
-        if (!SensorScanning())
-            RequestAcquisition();
-    }
     return true;
 }
 
@@ -412,10 +379,7 @@ int32_t CQDHarlenApp::SetVideoSetting(const char* name)
 
 int32_t CQDHarlenApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
-    VideoParameters p = CurrentVideoParameters();
-    p.LUTThreshold = uint8_t(threshold);
-    p.LaserPower = uint8_t(laserPower);
-    p.IntegrationTime = uint8_t(2 * integration);
+    const VideoParameters p = WithVideoSettings(CurrentVideoParameters(), threshold, laserPower, integration);
     StoreVideoParameters(p);
     if (m_Ecu)
         m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
@@ -436,10 +400,7 @@ int32_t CQDHarlenApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, 
 
 void CQDHarlenApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t, uint8_t, uint8_t laserPower)
 {
-    VideoParameters p = CurrentVideoParameters();
-    p.IntegrationTime = integration;
-    p.LUTThreshold = threshold;
-    p.LaserPower = laserPower;
+    const VideoParameters p = WithVideoSettings2(CurrentVideoParameters(), integration, threshold, laserPower);
     StoreVideoParameters(p);
     if (m_Ecu)
         m_Ecu->SetTuning(p, kVideoParameterWholeRecord);
@@ -507,20 +468,8 @@ bool CQDHarlenApp::GetSensorParameters(void* out)
 
 void CQDHarlenApp::SetHardwareFilter(int32_t filter)
 {
-    if (!m_Ecu)
-        return;
-    const bool visible = IsVideoSetupVisible();
-    if (visible)
-        LockVideoSetup();
-    m_Ecu->SetHardwareFilter(filter);
-    if (visible)
-        UnlockVideoSetup();
-}
-
-void CQDHarlenApp::GetVideoSettingsAQC(VideoParameters* parameters)
-{
-    if (parameters)
-        *parameters = CurrentVideoParameters();
+    if (m_Ecu)
+        WhileVideoSetupLocked([&] { m_Ecu->SetHardwareFilter(filter); });
 }
 
 void CQDHarlenApp::SetVideoSettingsAQC(const VideoParameters* parameters)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/harlenp3/harlen_host.h"
@@ -51,17 +52,14 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
     bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                     scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
     bool CloseVideoSetup() override;
     bool EnableVideoSetup(bool enable) override;
-    bool IsVideoSetupVisible() override;
     bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
+    bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
@@ -79,7 +77,6 @@ public:
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t filter) override;
-    void GetVideoSettingsAQC(VideoParameters* parameters) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
     bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t duration) override;
@@ -88,7 +85,6 @@ public:
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Scanning; }
     bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
-    void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
     bool SetOutput(uint8_t output) override;
     bool GetInput(uint8_t* input) override;
     uint16_t GetSensorState() override;
@@ -132,8 +128,8 @@ public:
     bool IsVideoActive() const;
     bool HasCSYNSubscribers() const { return CsynSubscriberCount() > 0; }
     harlen_p3::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
     // HarlenHost.
     CQD_Calibration& SensorCalibration() override { return Calibration(); }
@@ -155,7 +151,6 @@ protected:
 
 private:
     void StopRunningMode();
-    void SetPriorityClass(uint32_t priorityClass);
     void ApplyLastVideoSetup();
     void StoreVideoParameters(const VideoParameters& parameters);
     void SendDeadPixels();
@@ -171,8 +166,7 @@ private:
     QPointer<CHDRDlg> m_HdrDialog; // owned by the video set-up window that showed it
     TrackerSharedState m_Tracker;
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     bool m_Acquiring = false;
     bool m_VideoActive = false;
     bool m_OneShotActive = false;
@@ -180,9 +174,6 @@ private:
     CQD_String m_Title;
     uint16_t m_FirmwareVersion = 0;
     void* m_ClientWindow = nullptr;
-    bool m_DigitizationEnabled = false;
-    void* m_ErrorContext1 = nullptr;
-    void* m_ErrorContext2 = nullptr;
     int32_t m_Filter = 0;
     int32_t m_Decimation = 1;
     uint16_t m_ExternalTriggerDuration = 200;
@@ -193,6 +184,5 @@ private:
     bool m_TemperatureTimer = false;
     CQD_String m_SensorName;
     harlen_p3::SensorParametersRecord m_SensorParameters{};
-    void (*m_NewFrequenciesCallback)() = nullptr;
     uint8_t m_Instance = 0;
 };

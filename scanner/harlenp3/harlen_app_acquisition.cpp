@@ -16,13 +16,6 @@ constexpr uint32_t kHighPriorityClass = 0x80;
 constexpr int32_t kDeviceFailure = 10000;
 } // namespace
 
-void CQDHarlenApp::SetPriorityClass(uint32_t priorityClass)
-{
-    m_CurrentPriorityClass = priorityClass;
-    // Best effort: the platform records a refusal.
-    platform::setProcessPriorityClass(priorityClass);
-}
-
 bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
 {
     TraceLog(u"******************************************\n");
@@ -32,7 +25,7 @@ bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
     m_Decimation = decimation;
     m_Filter = filter;
     m_LineCallback = nullptr;
-    if (!m_DigitizationEnabled)
+    if (!m_DigitizationBegun)
         return false;
     bool result = false;
     switch (mode) {
@@ -48,8 +41,7 @@ bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
             TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
             break;
         }
-        m_SavedPriorityClass = m_CurrentPriorityClass;
-        SetPriorityClass(kHighPriorityClass);
+        m_Priority.Raise(m_Priority.Current());
         TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
         result = StartContinuousMode(filter, decimation);
         m_Scanning = true;
@@ -89,7 +81,7 @@ bool CQDHarlenApp::EndAcquisition(void*)
     m_Scanning = false;
     m_Acquiring = false;
     TraceLog(u"-------------------------\n");
-    SetPriorityClass(m_SavedPriorityClass);
+    m_Priority.Restore();
     return true;
 }
 
@@ -216,11 +208,11 @@ void CQDHarlenApp::PaceAfterLine()
         const int32_t wait = 1000 / frequency + int32_t(m_Ecu->LaunchTime() - platform::tickCount());
         if (wait > 0) {
             platform::sleepMs(uint32_t(wait));
-            if (wait > 10 && m_CurrentPriorityClass < kHighPriorityClass)
-                SetPriorityClass(m_CurrentPriorityClass * 2);
+            if (wait > 10 && m_Priority.Current() < kHighPriorityClass)
+                m_Priority.Set(m_Priority.Current() * 2);
         } else {
-            if (m_CurrentPriorityClass > m_SavedPriorityClass)
-                SetPriorityClass(m_SavedPriorityClass);
+            if (m_Priority.Current() > m_Priority.Saved())
+                m_Priority.Restore();
             platform::sleepMs(0);
         }
     }

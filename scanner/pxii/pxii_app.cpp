@@ -17,7 +17,7 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/include/laser_line_profile.h"
-#include "scanner/framework/video_presets.h"
+#include "scanner/framework/video_setting_slots.h"
 #include "scanner/pxii/pxii_windows.h"
 
 #include <QWidget>
@@ -59,7 +59,6 @@ bool g_RecalibrationChecked = false;
 
 CQDPXIIApp::CQDPXIIApp()
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXII.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");
@@ -208,21 +207,7 @@ bool CQDPXIIApp::OpenEcu()
 
 void CQDPXIIApp::ApplyVideoPreset()
 {
-    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
-    if (preset == u"<Custom>") {
-        preset = CQD_String(u"<Default>");
-        QD_SetSensorConfigLastVideoSetup(preset);
-    }
-    VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    } else {
-        SetDefaultVideoParameterSettings(&parameters);
-        if (preset != u"<Default>")
-            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
-    }
-    StoreVideoParameters(parameters);
-    m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
+    StoreAndTuneVideoRecord(*this, *m_pEcu, PresetVideoParameters(StartupVideoPreset()));
 }
 
 void CQDPXIIApp::StoreVideoParameters(const VideoParameters& parameters)
@@ -254,49 +239,15 @@ bool CQDPXIIApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }
 
 double CQDPXIIApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-bool CQDPXIIApp::BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2)
-{
-    return CQD_ScannerBase::BeginDigitization(callback, context1, context2);
-}
-
-bool CQDPXIIApp::EndDigitization() { return CQD_ScannerBase::EndDigitization(); }
-
-bool CQDPXIIApp::CloseVideoSetup()
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->close();
-    return true;
-}
-
-bool CQDPXIIApp::LockVideoSetup()
-{
-    m_VideoSetupLocked = true;
-    return true;
-}
-
-bool CQDPXIIApp::UnlockVideoSetup()
-{
-    m_VideoSetupLocked = false;
-    return true;
-}
-
 int32_t CQDPXIIApp::SetVideoSetting(const char* name)
 {
     if (!name)
         return 1;
-    const CQD_String preset(platform::fromEightBit(name));
-    QD_SetSensorConfigLastVideoSetup(preset);
-    if (preset == u"<Custom>")
-        return 0;
-    VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    else
-        SetDefaultVideoParameterSettings(&parameters);
-    StoreVideoParameters(parameters);
-    if (m_pEcu)
-        m_pEcu->SetTuning(parameters, kVideoParameterWholeRecord);
-    Calibration().ComputeFieldLimits();
+    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
+        if (m_pEcu)
+            m_pEcu->SetTuning(*parameters, kVideoParameterWholeRecord);
+        Calibration().ComputeFieldLimits();
+    }
     return 0;
 }
 
@@ -314,16 +265,7 @@ int32_t CQDPXIIApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int3
 
 int32_t CQDPXIIApp::GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration)
 {
-    if (!m_pEcu)
-        return 0;
-    m_pEcu->ReadBackVideoSettings();
-    if (threshold)
-        *threshold = m_pEcu->GetThreshold();
-    if (laserPower)
-        *laserPower = m_pEcu->GetLaserPowerIndex();
-    if (integration)
-        *integration = m_pEcu->GetIntegrationTimeIndex() / 2;
-    return 1;
+    return ReadBackVideoSettings(m_pEcu.get(), threshold, laserPower, integration);
 }
 
 void CQDPXIIApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t thresholdB, uint8_t integrationB,
@@ -343,17 +285,7 @@ void CQDPXIIApp::SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8
 void CQDPXIIApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                                    uint8_t* laserPower)
 {
-    if (!m_pEcu)
-        return;
-    m_pEcu->ReadBackVideoSettings();
-    for (uint8_t* out : {integration, integration2})
-        if (out)
-            *out = m_pEcu->GetIntegrationTimeIndex();
-    for (uint8_t* out : {threshold, threshold2})
-        if (out)
-            *out = m_pEcu->GetThreshold();
-    if (laserPower)
-        *laserPower = m_pEcu->GetLaserPowerIndex();
+    ReadBackVideoSettings2(m_pEcu.get(), integration, threshold, integration2, threshold2, laserPower);
 }
 
 bool CQDPXIIApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)

@@ -3,6 +3,7 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/pxii/pxii_ecu.h"
@@ -33,16 +34,11 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2) override;
-    bool EndDigitization() override;
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
                           int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
     double GetFrequencyMax() override { return 0.0; }
-    bool CloseVideoSetup() override;
-    bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
@@ -117,8 +113,8 @@ public:
 
     pxii::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     pxii::Model SensorModel() const;
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
@@ -131,7 +127,6 @@ private:
     void ApplyVideoPreset();
     void StoreVideoParameters(const VideoParameters& parameters);
     void PaceNextLine();
-    void SetPriorityClass(uint32_t priorityClass);
 
     std::unique_ptr<pxii::CQD_Ecu> m_pEcu;
     std::unique_ptr<PellixWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
@@ -150,8 +145,7 @@ private:
     uint16_t m_TriggerDuration = 200;
     uint16_t m_AcquisitionDelay = 0;
     uint8_t m_Instance = 0;
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_CachedSensor;
     SensorParameters m_CachedParameters{};

@@ -22,12 +22,6 @@ constexpr int kLockedDispatchMs = 50;
 
 } // namespace
 
-void CQDPXIIApp::SetPriorityClass(uint32_t priorityClass)
-{
-    m_CurrentPriorityClass = priorityClass;
-    platform::setProcessPriorityClass(priorityClass);
-}
-
 bool CQDPXIIApp::IsSingleAcquisitionRunning() const { return m_SingleRunning && m_pEcu && m_pEcu->IsAcquiring(); }
 
 bool CQDPXIIApp::IsContinuousAcquisitionRunning() const
@@ -205,8 +199,7 @@ bool CQDPXIIApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mo
             TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
             break;
         }
-        m_SavedPriorityClass = platform::processPriorityClass();
-        SetPriorityClass(platform::PriorityClass::High);
+        m_Priority.Raise(platform::processPriorityClass());
         TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
         result = StartContinuousAcquisition(frequency, decimation);
         m_ContinuousRunning = result;
@@ -229,7 +222,7 @@ bool CQDPXIIApp::EndAcquisition(void*)
     m_Running = false;
     m_AcquisitionBegun = false;
     m_Scanning = false;
-    SetPriorityClass(m_SavedPriorityClass);
+    m_Priority.Restore();
     return true;
 }
 
@@ -270,12 +263,12 @@ void CQDPXIIApp::PaceNextLine()
             m_pEcu->sleepMs(int(wait));
             // Waiting means the host keeps up: the process goes back to the high class, never
             // through the idle class that doubling the normal one would give.
-            if (wait > 10 && m_CurrentPriorityClass < platform::PriorityClass::High)
-                SetPriorityClass(platform::PriorityClass::High);
+            if (wait > 10 && m_Priority.Current() < platform::PriorityClass::High)
+                m_Priority.Set(platform::PriorityClass::High);
         } else {
             // A late record: the process returns to the class it had before the acquisition.
-            if (m_CurrentPriorityClass > m_SavedPriorityClass)
-                SetPriorityClass(m_SavedPriorityClass);
+            if (m_Priority.Current() > m_Priority.Saved())
+                m_Priority.Restore();
             std::this_thread::yield();
         }
     }

@@ -99,47 +99,13 @@ ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration)
     return s;
 }
 
-namespace {
-
-const std::vector<CQD_DialogScannerProperties::Row> kPellixRows = {
-    {CPellixPropertiesDialog::idModel, "Model:"},
-    {CPellixPropertiesDialog::idSerial, "Serial Number:"},
-    {CPellixPropertiesDialog::idDate, "Calibration Date:"},
-    {CPellixPropertiesDialog::idEcuFpga, "ECU FPGA Version:"},
-    {CPellixPropertiesDialog::idEcuFirmware, "ECU Firmware Version:"},
-    {CPellixPropertiesDialog::idSensorFpga, "Sensor FPGA Version:"},
-    {CPellixPropertiesDialog::idSensorFirmware, "Sensor Firmware Version:"},
-    {CPellixPropertiesDialog::idApi, "API Version:"},
-    {CPellixPropertiesDialog::idBoard, "Board Version:"},
-    {CPellixPropertiesDialog::idTemperature, "Temperature:"}};
-
-QString notAvailableText() { return QString::fromStdU16String(ScannerString(kStringNotAvailable)); }
-
-QString temperatureText(double t)
-{
-    return t == pxii::kNoTemperature ? notAvailableText() : QString::asprintf("%.1f\u00b0C", t);
-}
-
-} // namespace
-
 CPellixPropertiesDialog::CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent)
-    : CQD_DialogScannerProperties(application, parent, kPellixRows, idTemperature), m_Pellix(application)
+    : CQD_DialogFirmwareProperties(application, parent, QStringLiteral("PellixII properties"), [&application] {
+          // The device layer is asked again at each tick: it goes when the sensor is closed.
+          pxii::CQD_Ecu* ecu = application.Ecu();
+          return ecu ? ecu->GetTemperature(true) : kNoTemperature;
+      })
 {
-    setWindowTitle(QStringLiteral("PellixII properties"));
-}
-
-void CPellixPropertiesDialog::SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led,
-                                            const QString& temperature)
-{
-    texts.emplace_back(idTemperature, temperature);
-    SetTexts(std::move(texts), allowContinuous, led);
-}
-
-QString CPellixPropertiesDialog::TemperatureText()
-{
-    // The device layer is asked again at each tick: it goes when the sensor is closed.
-    pxii::CQD_Ecu* ecu = m_Pellix.Ecu();
-    return ecu ? temperatureText(ecu->GetTemperature(true)) : notAvailableText();
 }
 
 void RunPellixProperties(CQDPXIIApp& app, QWidget* parent)
@@ -150,28 +116,28 @@ void RunPellixProperties(CQDPXIIApp& app, QWidget* parent)
     using Read = bool (pxii::CQD_Ecu::*)(uint16_t&);
     const auto version = [&](Read read) {
         uint16_t v = 0;
-        return (ecu->*read)(v) ? QString::asprintf("%u.%u", unsigned(v >> 8), unsigned(v & 0xFF)) : notAvailableText();
+        const bool ok = (ecu->*read)(v);
+        return CPellixPropertiesDialog::VersionText(v, ok);
     };
     const CQD_Calibration& c = app.Calibration();
     const CalibrationDate date{c.m_CalibratedDay, c.m_CalibratedMonth, c.m_CalibratedYear};
     const uint16_t ecuSoft = app.GetEcuSoftVersion();
     uint16_t board = 0;
     const bool boardRead = ecu->GetPCBRevision(board);
+    const QString notAvailable = QString::fromStdU16String(ScannerString(kStringNotAvailable));
     CPellixPropertiesDialog dialog(app, parent);
     dialog.SetProperties(
         {{CPellixPropertiesDialog::idModel, QString::fromStdU16String(c.m_TypeCapteur)},
          {CPellixPropertiesDialog::idSerial, QString::fromStdU16String(c.m_SerialNumber)},
          {CPellixPropertiesDialog::idDate,
-          date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailableText()},
+          date.IsSet() ? QString::fromStdU16String(FormatCalibrationDate(date)) : notAvailable},
          {CPellixPropertiesDialog::idEcuFpga, version(&pxii::CQD_Ecu::GetEcuFpgaVersion)},
-         {CPellixPropertiesDialog::idEcuFirmware,
-          ecuSoft ? QString::asprintf("%u.%u", unsigned(ecuSoft >> 8), unsigned(ecuSoft & 0xFF)) : notAvailableText()},
+         {CPellixPropertiesDialog::idEcuFirmware, CPellixPropertiesDialog::VersionText(ecuSoft, ecuSoft != 0)},
          {CPellixPropertiesDialog::idSensorFpga, version(&pxii::CQD_Ecu::GetSensorFpgaVersion)},
          {CPellixPropertiesDialog::idSensorFirmware, version(&pxii::CQD_Ecu::GetSensorSoftVersion)},
          {CPellixPropertiesDialog::idApi, version(&pxii::CQD_Ecu::GetApiVersion)},
-         {CPellixPropertiesDialog::idBoard, boardRead ? QString::asprintf("%u", unsigned(board)) : notAvailableText()}},
-        QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed(),
-        temperatureText(ecu->GetTemperature(true)));
+         {CPellixPropertiesDialog::idBoard, boardRead ? QString::asprintf("%u", unsigned(board)) : notAvailable}},
+        QD_GetSensorConfigContinuousModeAvailable(), QD_GetSensorConfigBlueLed());
     if (dialog.DoModal() == 1) {
         QD_SetSensorConfigContinuousModeAvailable(dialog.AllowContinuous());
         QD_SetSensorConfigBlueLed(dialog.Led());

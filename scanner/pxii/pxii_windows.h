@@ -56,34 +56,12 @@ private:
 // emptied for the grabs and its list put back when the operator refuses the new one.
 ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration);
 
-// "PellixII properties": model, serial number, calibration date, the control unit's and the head's
-// FPGA and firmware versions, API and board versions, and the temperature every 2 s ("Not
-// available" when the head gives none or the sensor is closed).
-class CPellixPropertiesDialog : public CQD_DialogScannerProperties {
+// "PellixII properties": the framework's firmware properties, the temperature read from the device
+// layer at each tick ("Not available" when the head gives none or the sensor is closed).
+class CPellixPropertiesDialog : public CQD_DialogFirmwareProperties {
 public:
-    enum Id {
-        idModel = 11021,
-        idSerial = 11022,
-        idDate = 11023,
-        idEcuFpga = 11025,
-        idEcuFirmware = 11038,
-        idSensorFpga = 11037,
-        idSensorFirmware = 11028,
-        idApi = 11024,
-        idBoard = 11026,
-        idTemperature = 11042
-    };
     // The application outlives the dialog.
     CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent);
-    // The texts by edit id (the ten above but the temperature's), the two flags and the first temperature.
-    void SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led,
-                       const QString& temperature);
-
-protected:
-    QString TemperatureText() override;
-
-private:
-    CQDPXIIApp& m_Pellix; // outlives the dialog
 };
 
 // The 1,280 x 1,024 imager: the view's box and zoom, columns along X.

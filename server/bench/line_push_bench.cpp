@@ -42,6 +42,9 @@ constexpr size_t kMostLines = 1 << 20;
 // The plain stream's rate measured earlier in the run, for the push's ratio to it.
 double g_plainTcpLinesPerSecond = 0;
 
+// Time the road thread spends in the push's stages: the whole relay, and its fetch alone.
+Clock::duration g_relayTime{}, g_fetchTime{};
+
 // When each line (by trigger identifier) met code 30 and when the client had it.
 std::vector<Clock::time_point> g_notified(kMostLines), g_received(kMostLines);
 
@@ -64,8 +67,10 @@ public:
             pose[12] = request[1] * 0.5;  // 0.5 mm a line: the step filter passes it
             queues->setMachinePosition(pose, nullptr);
         } else if (code == 30 && pushing) {
-            g_notified[size_t(trigger) % kMostLines] = Clock::now();
+            const auto now = Clock::now();
+            g_notified[size_t(trigger) % kMostLines] = now;
             server::CallbackRelay::toolkitCallback(code, const_cast<void*>(data), size);
+            g_relayTime += Clock::now() - now;
         }
     }
     bool hasClient() const override { return true; }
@@ -120,7 +125,12 @@ server::CoreExports roadExports()
 {
     server::CoreExports core;
     core.GetXYZLaserLine = [](int* first, int* second, double* points, double* pose, unsigned char* data, int* number,
-                              int* frame, unsigned char*) { return g_road->fetch(first, second, points, pose, data, number, frame); };
+                              int* frame, unsigned char*) {
+        const auto start = Clock::now();
+        const int queued = g_road->fetch(first, second, points, pose, data, number, frame);
+        g_fetchTime += Clock::now() - start;
+        return queued;
+    };
     core.GetLastErrorCode = []() { return core::takeLastError(); };
     return core;
 }
@@ -339,7 +349,7 @@ void BM_PushedLinesOverLoopback(benchmark::State& state)
     server::ClientConnection connection(loopback.serverEnd, [](const uint8_t*, size_t) {}, [] {});
     server::CallbackRelay relay(core, connection, commandState);
     int32_t trigger = 0;
-    std::vector<double> roadRates, pushRates, ratios, roadCpu, pushCpu, pushAllCpu;
+    std::vector<double> roadRates, pushRates, ratios, roadCpu, pushCpu, pushAllCpu, aloneFetch, pushFetch, pushQueue;
     size_t pushed = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
@@ -355,11 +365,15 @@ void BM_PushedLinesOverLoopback(benchmark::State& state)
             while (Clock::now() < end) {
                 for (int k = 0; k < 16; ++k, ++lines) {
                     road.post(++trigger);
+                    const auto fetchStart = Clock::now();
                     road.fetch(&first, &second, road.xyz.data(), pose, &data, &number, &frame);
+                    g_fetchTime += Clock::now() - fetchStart;
                 }
             }
             roadRates.push_back(double(lines) / std::chrono::duration<double>(Clock::now() - start).count());
             roadCpu.push_back(1e6 * (threadSeconds() - cpu) / double(lines));
+            aloneFetch.push_back(std::chrono::duration<double, std::micro>(g_fetchTime).count() / double(lines));
+            g_fetchTime = g_relayTime = {};
             // The push, until the client has every line.
             road.host.pushing = true;
             const size_t before = reader.received();
@@ -373,6 +387,9 @@ void BM_PushedLinesOverLoopback(benchmark::State& state)
                     road.post(++trigger);
             }
             pushCpu.push_back(1e6 * (threadSeconds() - cpu) / double(lines));
+            pushFetch.push_back(std::chrono::duration<double, std::micro>(g_fetchTime).count() / double(lines));
+            pushQueue.push_back(std::chrono::duration<double, std::micro>(g_relayTime - g_fetchTime).count() / double(lines));
+            g_fetchTime = g_relayTime = {};
             pushed += lines;
             reader.waitFor(before + lines);
             pushAllCpu.push_back(1e6 * (processSeconds() - allCpu) / double(lines));
@@ -395,6 +412,10 @@ void BM_PushedLinesOverLoopback(benchmark::State& state)
     state.counters["road_cpu_us_per_line"] = Spread(roadCpu).median;
     state.counters["push_road_cpu_us_per_line"] = Spread(pushCpu).median;
     state.counters["push_all_cpu_us_per_line"] = Spread(pushAllCpu).median;  // road, writer and client
+    // The fetch alone and while pushing (into the record), and the relay's time beyond its fetch.
+    state.counters["fetch_us"] = Spread(aloneFetch).median;
+    state.counters["push_fetch_us"] = Spread(pushFetch).median;
+    state.counters["push_queue_us"] = Spread(pushQueue).median;
     state.counters["lost_lines"] = double(pushed - reader.received());
     if (!latencies.empty()) {
         state.counters["latency_p50_us"] = latencies[latencies.size() / 2];

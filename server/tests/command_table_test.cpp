@@ -379,6 +379,28 @@ TEST_F(CommandTableTest, TheLineRecordKeepsEachCameraAndThePoseInPlace)
     EXPECT_EQ(at<int32_t>(reply, poseAt + 132 + 24), 17);
     EXPECT_EQ(at<int32_t>(reply, poseAt + 132 + 28), 99);
 
+    // Lines of many points, of counts whose bytes end anywhere within a 16-byte block: every point in its place.
+    for (const size_t count : {size_t(1001), size_t(2048)}) {
+        for (const size_t secondCount : {size_t(0), size_t(333)}) {
+            recording().firstPoints.resize(3 * count);
+            recording().secondPoints.resize(3 * secondCount);
+            for (size_t i = 0; i < recording().firstPoints.size(); ++i)
+                recording().firstPoints[i] = 0.5 * double(i);
+            for (size_t i = 0; i < recording().secondPoints.size(); ++i)
+                recording().secondPoints[i] = -0.25 * double(i);
+            const auto line = call(Request(33));
+            ASSERT_EQ(line.size(), 151u + 24 * (count + secondCount));
+            for (size_t i = 0; i < 3 * count; ++i)
+                ASSERT_EQ(at<double>(line, 11 + 8 * i), 0.5 * double(i)) << count << " " << i;
+            const size_t secondAt = 11 + 24 * count + 128;
+            ASSERT_EQ(at<double>(line, secondAt - 128), 100);
+            ASSERT_EQ(at<int32_t>(line, secondAt), int32_t(secondCount));
+            for (size_t i = 0; i < 3 * secondCount; ++i)
+                ASSERT_EQ(at<double>(line, secondAt + 4 + 8 * i), -0.25 * double(i)) << secondCount << " " << i;
+            EXPECT_EQ(at<int32_t>(line, line.size() - 4), 99);
+        }
+    }
+
     recording().queued = -1;
     recording().nextError = 7;
     const auto empty = call(Request(33));

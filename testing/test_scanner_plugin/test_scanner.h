@@ -75,6 +75,8 @@ public:
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber s) override { UnsubscribeCsyn(s); }
 
     bool restartPending() const { return m_RestartAfterUnlock; }
+    bool RequestAcquisition() override { return ++requests, true; }
+    bool unlockRequestingDropped() { return UnlockVideoSetupRequestingDropped(); }
     // As a plug-in does after reading its calibration.
     void calibrationLoaded() { ApplyVideoParametersToCalibration(); }
     CQD_CmdVideoSetup* videoCommand() const { return m_VideoSetupCommand; }
@@ -82,5 +84,6 @@ public:
     bool connectable = true;
     bool connected = false;
     bool scanning = true;
+    int requests = 0; // RequestAcquisition calls
     bool switchedOff = false;
 };

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBand = 0x661A1A; // dark red (0.4, 0.1, 0.1)
 
 class BxsCameraView : public ::testing::Test, protected CameraViewProbe {
 protected:
@@ -30,6 +31,31 @@ protected:
     int Red(const std::vector<std::pair<double, double>>& points, int& checked)
     {
         return CountAt(points, kRed, checked);
+    }
+
+    // A two-imager calibration over the whole image: imager A maps X = column - 640, imager B
+    // X = column - 560, both Y = line - 512.
+    static std::unique_ptr<CQD_Calibration> TwoImagers()
+    {
+        const calibration_test::Range range{0, 1023, 0, 1279};
+        auto calibration =
+            calibration_test::MakeSingleCell({{-640, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range, u"Brisel BR60");
+        auto second =
+            calibration_test::MakeSingleCell({{-560, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range, u"Brisel BR60", 2);
+        std::swap(calibration->m_Imageur2, second->m_Imageur2);
+        calibration->m_HasImageur2 = calibration->m_BiCamera = true;
+        calibration->ComputeLaserPlaneCorners();
+        return calibration;
+    }
+    // A millimetre point in the display's frame: the box centre to the origin, then half a turn
+    // about (180, 0, 1), at scale 1.
+    std::pair<double, double> Displayed(double x, double y) const
+    {
+        const double n = std::sqrt(180.0 * 180.0 + 1.0), ax = 180 / n, az = 1 / n;
+        const CQD_Point c = view->GetViewBox()->GetCentre();
+        const double rx = x - c.x, ry = y - c.y, rz = -c.z;
+        const double dot = ax * rx + az * rz; // rotation by pi: r' = 2 (a . r) a - r
+        return {2 * dot * ax - rx, -ry};
     }
 
     VideoParameters video{};
@@ -67,30 +93,18 @@ TEST_F(BxsCameraView, ImagePointsStandAtTheirColumnAndLineStretchedAlongX)
 // half turn about (180, 0, 1) after the box centre went to the origin, at scale 1.
 TEST_F(BxsCameraView, EachCameraConvertsItsPointsAsItsOwn)
 {
-    const calibration_test::Range range{0, 1023, 0, 1279};
-    auto calibration = calibration_test::MakeSingleCell({{-640, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range,
-                                                        u"Brisel BR60");
-    auto second = calibration_test::MakeSingleCell({{-560, 0, 1, -512, 1, 0, 0, 0}, {0, 0, 0, 0}}, range,
-                                                   u"Brisel BR60", 2);
-    std::swap(calibration->m_Imageur2, second->m_Imageur2);
-    calibration->m_HasImageur2 = calibration->m_BiCamera = true;
-    calibration->ComputeLaserPlaneCorners();
+    auto calibration = TwoImagers();
     Open(false, calibration.get());
-    const double n = std::sqrt(180.0 * 180.0 + 1.0), ax = 180 / n, az = 1 / n;
     for (int camera : {1, 2}) {
         brisel->SetSensorWindow(1, 1280, 1, 1024, u"Brisel BR60", camera);
         std::vector<_S_point_lc> points;
         for (int i = 0; i < 24; ++i)
             points.push_back({float(400.5 + 5 * i), float(300 + 30 * i)});
         brisel->SetPoints(points.data(), points.size(), false);
-        const CQD_Point c = view->GetViewBox()->GetCentre();
         const auto displayed = [&](double offset) {
             std::vector<std::pair<double, double>> out;
-            for (const _S_point_lc& p : points) {
-                const double x = p.column + offset - c.x, y = p.line - 512 - c.y, z = -c.z;
-                const double dot = ax * x + az * z; // rotation by pi: r' = 2 (a . r) a - r
-                out.push_back({2 * dot * ax - x, -y});
-            }
+            for (const _S_point_lc& p : points)
+                out.push_back(Displayed(p.column + offset, p.line - 512));
             return out;
         };
         const double own = camera == 1 ? -640 : -560, other = camera == 1 ? -560 : -640;
@@ -99,6 +113,28 @@ TEST_F(BxsCameraView, EachCameraConvertsItsPointsAsItsOwn)
         EXPECT_GE(checked, 15);
         EXPECT_EQ(Red(displayed(other), checked), 0) << "camera " << camera << " drawn as the other camera";
     }
+}
+
+// With DepthOfField 60 both depth lines lie 0.3 of the field's near-to-far edge from its middle
+// (Y = -0.5 -/+ 0.3 x 1023 mm), across the field; none where a reach of 20 would put the far one (0.46).
+TEST_F(BxsCameraView, BothDepthLinesSitAtTheSameFractionOfTheField)
+{
+    video.DepthOfFieldOn = 1;
+    video.DepthOfField = 60;
+    auto calibration = TwoImagers();
+    Open(false, calibration.get());
+    brisel->SetSensorWindow(1, 1280, 1, 1024, u"Brisel BR60", 1);
+    brisel->SetPoints(static_cast<const _S_point_lc*>(nullptr), 0, false);
+    std::vector<std::pair<double, double>> onLines, farther;
+    for (double x = -560; x <= 560; x += 80) {
+        for (double y : {-0.5 - 0.3 * 1023, -0.5 + 0.3 * 1023})
+            onLines.push_back(Displayed(x, y));
+        farther.push_back(Displayed(x, -0.5 - 0.46 * 1023));
+    }
+    int checked = 0;
+    EXPECT_GE(CountNear(onLines, kBand, checked, 1), checked - 1);
+    EXPECT_GE(checked, 20);
+    EXPECT_EQ(CountNear(farther, kBand, checked, 1), 0);
 }
 
 } // namespace

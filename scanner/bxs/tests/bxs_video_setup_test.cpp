@@ -30,16 +30,14 @@ TEST(BriselIntegrationRule, LinkAndLongestShortestTable)
         BriselIntegrations expected;
     };
     const Case cases[] = {
-        {{3, 3}, 2, 9, true, {9, 9}},      // linked: B moved, A follows
-        {{4, 7}, 1, 0, true, {0, 0}},      // linked wins over the spread rule
-        {{5, 0}, 1, 12, false, {12, 1}},   // A among the three shortest, B at the longest: B to 1
-        {{5, 0}, 1, 14, false, {14, 1}},
-        {{5, 0}, 1, 11, false, {11, 0}},   // 11 is not among the three shortest
-        {{13, 4}, 2, 0, false, {11, 0}},   // B to the longest, A short: A to 11
-        {{13, 1}, 2, 2, false, {13, 2}},   // nothing to correct: A left alone
-        {{0, 11}, 1, 0, false, {0, 11}},
-        {{0, 6}, 2, 12, false, {1, 12}},   // the rule is the same for B
-        {{12, 3}, 1, 0, false, {0, 3}},    // the other one is not at 12 or more: untouched
+        {{3, 3}, 2, 9, true, {9, 9}}, // linked: B moved, A follows
+        {{4, 7}, 1, 0, true, {0, 0}}, // linked wins over the spread rule
+        {{5, 0}, 1, 12, false, {12, 1}}, // A among the three shortest, B at the longest: B to 1
+        {{5, 0}, 1, 14, false, {14, 1}}, {{5, 0}, 1, 11, false, {11, 0}}, // 11 is not among the three shortest
+        {{13, 4}, 2, 0, false, {11, 0}}, // B to the longest, A short: A to 11
+        {{13, 1}, 2, 2, false, {13, 2}}, // nothing to correct: A left alone
+        {{0, 11}, 1, 0, false, {0, 11}}, {{0, 6}, 2, 12, false, {1, 12}}, // the rule is the same for B
+        {{12, 3}, 1, 0, false, {0, 3}}, // the other one is not at 12 or more: untouched
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoveBriselIntegration(c.now, c.camera, c.position, c.linked), c.expected)
@@ -74,8 +72,9 @@ TEST(BriselQualityLine, BothCamerasAroundTheRateOncePerSecond)
     p.Add(true, {1.5, 4, 60.25, 512}, {2.5, 0, 70.5, 600});
     EXPECT_FALSE(p.Take(production, true, 0, text));
     ASSERT_TRUE(p.Take(production, true, 2000, text));
-    EXPECT_EQ(text, "F:Med2; W:1.50; Bad: 4; S:60.25; AvgC:512.00 - 0.5 Hz - "
-                    "F:Med2; W:2.50; Bad: 0; S:70.50; AvgC:600.00");
+    EXPECT_EQ(text,
+              "F:Med2; W:1.50; Bad: 4; S:60.25; AvgC:512.00 - 0.5 Hz - "
+              "F:Med2; W:2.50; Bad: 0; S:70.50; AvgC:600.00");
     EXPECT_EQ(BriselQualityLine::CameraFormat(false, 3, 0), "Laser width: %.3f / %u");
 }
 
@@ -239,6 +238,15 @@ TEST_F(BxsVideoSetup, EachViewShowsItsOwnCamerasPoints)
     ASSERT_TRUE(platform::pumpMessagesUntil([&] { return quality->text().contains(QStringLiteral(" Hz ")); }, 20000));
     EXPECT_TRUE(quality->text().startsWith(QStringLiteral("Laser width: "))) << quality->text().toStdString();
     EXPECT_EQ(quality->text().count(QStringLiteral("Laser width: ")), 2);
+
+    // No acquisition left: the watchdog empties both views and says so.
+    ASSERT_TRUE(app.StopContinuousAcquisition(true, false)); // as the video set-up stops its own
+    ASSERT_FALSE(app.AcquisitionRunning());
+    dialog->OnWatchdog();
+    EXPECT_FALSE(dialog->View(1)->HasPoints());
+    EXPECT_FALSE(dialog->View(2)->HasPoints());
+    EXPECT_EQ(quality->text(), QStringLiteral("No laser trace found. Adjust the video parameters"));
+    EXPECT_FALSE(dialog->WatchdogRunning());
 }
 
 } // namespace

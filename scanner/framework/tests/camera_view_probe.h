@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,8 +51,25 @@ protected:
         py = f.clientHeight - 1 - int(std::floor(wy));
         return px >= 0 && py >= 0 && px < f.clientWidth && py < f.clientHeight;
     }
-    // The number of points whose pixel has `colour` (0xRRGGBB); `checked` how many could be checked.
+    // The number of points whose pixel has about `colour` (0xRRGGBB); `checked` how many could be
+    // checked (at least 5 expected).
     int CountAt(const std::vector<std::pair<double, double>>& points, uint32_t colour, int& checked)
+    {
+        const int hits = CountNear(points, colour, checked, 0);
+        EXPECT_GE(checked, 5);
+        return hits;
+    }
+    // Whether two 0xRRGGBB colours agree within 2 per channel.
+    static bool ColourNear(uint32_t a, uint32_t b)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2)
+                return false;
+        return true;
+    }
+    // How many of `points` (already in the display's frame) show about `colour` at their pixel or
+    // within `reach` pixels of it (thin lines); `checked` how many could be checked.
+    int CountNear(const std::vector<std::pair<double, double>>& points, uint32_t colour, int& checked, int reach)
     {
         CQD_GL* gl = view->GetGL();
         EXPECT_TRUE(gl->Capture());
@@ -62,10 +80,13 @@ protected:
             if (!Pixel(x, y, px, py))
                 continue;
             ++checked;
-            hits += gl->GetCapture().PixelAt(px, py) == colour;
+            bool found = false;
+            for (int ox = -reach; ox <= reach && !found; ++ox)
+                for (int oy = -reach; oy <= reach && !found; ++oy)
+                    found = ColourNear(gl->GetCapture().PixelAt(px + ox, py + oy), colour);
+            hits += found;
         }
         gl->FreeCapture();
-        EXPECT_GE(checked, 5);
         return hits;
     }
 

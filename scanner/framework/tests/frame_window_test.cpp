@@ -150,6 +150,29 @@ TEST_F(FrameWindowTest, LockedVideoSetupFreesRecordsWithoutCallbacks)
     scanner.UnlockVideoSetup();
 }
 
+TEST_F(FrameWindowTest, UnlockRequestsALineDroppedWhileLockedOnlyWhenNoScanRuns)
+{
+    scanner.scanning = false;
+    scanner.LockVideoSetup();
+    scanner.PostLine(makeLine(1));
+    platform::pumpMessages();
+    ASSERT_TRUE(scanner.restartPending());
+    EXPECT_TRUE(scanner.unlockRequestingDropped());
+    EXPECT_EQ(scanner.requests, 1);
+    EXPECT_FALSE(scanner.restartPending());
+    scanner.unlockRequestingDropped();
+    EXPECT_EQ(scanner.requests, 1) << "one request a dropped line";
+
+    // A scan that began meanwhile brings its own lines: nothing is requested, nothing stays pending.
+    scanner.LockVideoSetup();
+    scanner.PostLine(makeLine(2));
+    platform::pumpMessages();
+    scanner.scanning = true;
+    scanner.unlockRequestingDropped();
+    EXPECT_EQ(scanner.requests, 1);
+    EXPECT_FALSE(scanner.restartPending());
+}
+
 TEST_F(FrameWindowTest, RecordsWithoutAnyCallbackAreStillFreed)
 {
     scanner.EndAcquisition(nullptr);

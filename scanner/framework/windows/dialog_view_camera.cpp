@@ -279,10 +279,13 @@ void CQD_DialogViewCamera::DrawGrid(bool image)
     };
     glColor3d(0.4, 0.4, 0.4);
     glBegin(GL_LINES);
+    const bool outline = GridOutlineOnly();
+    const int rows = (n + side - 1) / side;
     for (int i = 0; i < n; ++i) {
-        if ((i + 1) % side != 0 && i + 1 < n)
+        const int row = i / side, column = i % side;
+        if ((i + 1) % side != 0 && i + 1 < n && (!outline || row == 0 || row == rows - 1))
             Line(at(i), at(i + 1));
-        if (i + side < n)
+        if (i + side < n && (!outline || column == 0 || column == side - 1))
             Line(at(i), at(i + side));
     }
     glEnd();

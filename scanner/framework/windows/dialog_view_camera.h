@@ -95,6 +95,9 @@ protected:
     // Whether the millimetre display, without a calibration or for a sensor named "Production",
     // draws the image frame (else nothing).
     virtual bool FramesImageWithoutCalibration() const { return false; }
+    // Whether the calibration grid is drawn as its outline (the nodes along its four borders) rather
+    // than every row and column.
+    virtual bool GridOutlineOnly() const { return false; }
     CQD_Calibration* ViewCalibration() const { return m_Calibration; }
     // The sensor window was named "Production".
     bool ProductionTitle() const { return m_ProductionTitle; }

@@ -160,30 +160,28 @@ void CQD_HighContrastVideoSetupDialog::OnHighContrastMode()
 
 void CQD_HighContrastVideoSetupDialog::OnIntegrationScroll(int action)
 {
-    if (!HighContrastShown()) {
-        OnPlainIntegrationScroll(action);
-        return;
-    }
-    const int position = Slider(idIntegrationBar)->sliderPosition();
-    VideoParameters p = Record();
-    if (p.HCBlackOrWhite == 2)
-        p.HCIntegrationTimeBlack = uint8_t(position);
+    if (HighContrastShown())
+        EditHighContrast(true);
     else
-        p.HCLaserAreaCeiling = uint16_t(position * kCeilingStep);
-    Store(p);
-    SelectCustomPreset(false);
+        OnPlainIntegrationScroll(action);
 }
 
 void CQD_HighContrastVideoSetupDialog::OnSecondScroll()
 {
-    if (!HighContrastShown()) {
+    if (HighContrastShown())
+        EditHighContrast(false);
+    else
         OnPlainSecondScroll();
-        return;
-    }
-    const int position = Slider(idSecondIntegrationBar)->sliderPosition();
+}
+
+void CQD_HighContrastVideoSetupDialog::EditHighContrast(bool first)
+{
+    const int position = Slider(first ? int(idIntegrationBar) : int(idSecondIntegrationBar))->sliderPosition();
     VideoParameters p = Record();
     if (p.HCBlackOrWhite == 2)
-        p.HCIntegrationTimeWhite = uint8_t(position);
+        (first ? p.HCIntegrationTimeBlack : p.HCIntegrationTimeWhite) = uint8_t(position);
+    else if (first)
+        p.HCLaserAreaCeiling = uint16_t(position * kCeilingStep);
     else
         p.HCLaserAreaThreshold = uint16_t(position * kThresholdStep);
     Store(p);

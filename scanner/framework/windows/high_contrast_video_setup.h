@@ -56,6 +56,8 @@ protected:
 
 private:
     void OnSecondScroll();
+    // The editor's field of the first (else the second) trackbar takes its position.
+    void EditHighContrast(bool first);
 
     QPushButton* m_Mode = nullptr; // child controls: deleted with the dialog
     QFrame* m_Black = nullptr;

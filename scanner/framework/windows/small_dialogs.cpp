@@ -146,6 +146,50 @@ QString CQD_DialogScannerProperties::TemperatureText()
     return QString::fromStdU16String(ScannerString(kStringNotAvailable));
 }
 
+namespace {
+
+const std::vector<CQD_DialogScannerProperties::Row> kFirmwareRows = {
+    {CQD_DialogFirmwareProperties::idModel, "Model:"},
+    {CQD_DialogFirmwareProperties::idSerial, "Serial Number:"},
+    {CQD_DialogFirmwareProperties::idDate, "Calibration Date:"},
+    {CQD_DialogFirmwareProperties::idEcuFpga, "ECU FPGA Version:"},
+    {CQD_DialogFirmwareProperties::idEcuFirmware, "ECU Firmware Version:"},
+    {CQD_DialogFirmwareProperties::idSensorFpga, "Sensor FPGA Version:"},
+    {CQD_DialogFirmwareProperties::idSensorFirmware, "Sensor Firmware Version:"},
+    {CQD_DialogFirmwareProperties::idApi, "API Version:"},
+    {CQD_DialogFirmwareProperties::idBoard, "Board Version:"},
+    {CQD_DialogFirmwareProperties::idTemperature, "Temperature:"}};
+
+QString NotAvailableText() { return QString::fromStdU16String(ScannerString(kStringNotAvailable)); }
+
+} // namespace
+
+CQD_DialogFirmwareProperties::CQD_DialogFirmwareProperties(CQD_ScannerBase& application, QWidget* parent,
+                                                           const QString& title, std::function<double()> temperature)
+    : CQD_DialogScannerProperties(application, parent, kFirmwareRows, idTemperature),
+      m_Temperature(std::move(temperature))
+{
+    setWindowTitle(title);
+}
+
+void CQD_DialogFirmwareProperties::SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous,
+                                                 bool led)
+{
+    texts.emplace_back(idTemperature, TemperatureText());
+    SetTexts(std::move(texts), allowContinuous, led);
+}
+
+QString CQD_DialogFirmwareProperties::VersionText(uint16_t version, bool read)
+{
+    return read ? QString::asprintf("%u.%u", unsigned(version >> 8), unsigned(version & 0xFF)) : NotAvailableText();
+}
+
+QString CQD_DialogFirmwareProperties::TemperatureText()
+{
+    const double t = m_Temperature ? m_Temperature() : kNoTemperature;
+    return t == kNoTemperature ? NotAvailableText() : QString::asprintf("%.1f\u00b0C", t);
+}
+
 void CQD_DialogScannerProperties::OnTimer()
 {
     if (auto* edit = qobject_cast<QLineEdit*>(Control(m_TemperatureId)))

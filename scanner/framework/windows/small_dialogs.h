@@ -82,6 +82,41 @@ private:
     QBasicTimer m_Timer;
 };
 
+// The properties of a line whose control unit and head each carry an FPGA and a firmware: model,
+// serial number, calibration date, the control unit's FPGA and firmware versions, the head's FPGA
+// and firmware versions, the API and board versions, and one temperature that `temperature` reads
+// every 2 s (kNoTemperature, or an empty function: "Not available").
+class CQD_DialogFirmwareProperties : public CQD_DialogScannerProperties {
+public:
+    enum Id {
+        idModel = 11021,
+        idSerial = 11022,
+        idDate = 11023,
+        idEcuFpga = 11025,
+        idEcuFirmware = 11038,
+        idSensorFpga = 11037,
+        idSensorFirmware = 11028,
+        idApi = 11024,
+        idBoard = 11026,
+        idTemperature = 11042
+    };
+    static constexpr double kNoTemperature = -1000.0;
+    // The application outlives the dialog; `title` is its caption.
+    CQD_DialogFirmwareProperties(CQD_ScannerBase& application, QWidget* parent, const QString& title,
+                                 std::function<double()> temperature);
+    // The texts by edit id (the ten above but the temperature's) and the two flags; the temperature
+    // is read at once.
+    void SetProperties(std::vector<std::pair<int, QString>> texts, bool allowContinuous, bool led);
+    // "major.minor" of a version held as major << 8 | minor; "Not available" when it was not read.
+    static QString VersionText(uint16_t version, bool read = true);
+
+protected:
+    QString TemperatureText() override;
+
+private:
+    std::function<double()> m_Temperature;
+};
+
 // "Sélection du fichier DPX": the ".dpx" files of the calibration folder, oldest first, after "Aucun".
 class CQD_DialogSelectDeadPixelsFile : public CQD_Dialog {
 public:

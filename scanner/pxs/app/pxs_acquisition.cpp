@@ -42,13 +42,6 @@ int classRank(uint32_t priorityClass)
 
 } // namespace
 
-void CQDPXSApp::SetPriorityClass(uint32_t priorityClass)
-{
-    m_CurrentPriorityClass = priorityClass;
-    // Best effort: the platform records a refusal.
-    platform::setProcessPriorityClass(priorityClass);
-}
-
 void CQDPXSApp::CallErrorCallback(int32_t code)
 {
     if (m_ErrorCallback)
@@ -87,8 +80,7 @@ bool CQDPXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mod
             result = false;
             break;
         }
-        m_SavedPriorityClass = m_CurrentPriorityClass;
-        SetPriorityClass(platform::PriorityClass::High);
+        m_Priority.Raise(m_Priority.Current());
         result = RequestPacedMode(filter, decimation);
         m_TriggeredAcquisitionRunning = true;
         break;
@@ -130,7 +122,7 @@ bool CQDPXSApp::EndAcquisition(void*)
     m_AcquisitionActive = false;
     m_Running = m_VideoAcquisitionRunning;
     TraceLog(u"-------------------------\n");
-    SetPriorityClass(m_SavedPriorityClass);
+    m_Priority.Restore();
     return true;
 }
 
@@ -309,12 +301,12 @@ void CQDPXSApp::PaceAfterProfile()
     const int32_t wait = rate > 0 ? int32_t(1000 / rate) - int32_t(platform::tickCount() - m_Ecu->LastRequestTime()) : 0;
     if (wait > 0) {
         platform::sleepMs(uint32_t(wait));
-        if (wait > 10 && classRank(m_CurrentPriorityClass) < classRank(platform::PriorityClass::High))
-            SetPriorityClass(kClassOrder[classRank(m_CurrentPriorityClass) + 1]);
+        if (wait > 10 && classRank(m_Priority.Current()) < classRank(platform::PriorityClass::High))
+            m_Priority.Set(kClassOrder[classRank(m_Priority.Current()) + 1]);
     } else {
         // Late lines: the process goes back to the class it had before the scan.
-        if (classRank(m_SavedPriorityClass) < classRank(m_CurrentPriorityClass))
-            SetPriorityClass(m_SavedPriorityClass);
+        if (classRank(m_Priority.Saved()) < classRank(m_Priority.Current()))
+            m_Priority.Restore();
         platform::sleepMs(0);
     }
     m_Ecu->RequestAcquisition(false);

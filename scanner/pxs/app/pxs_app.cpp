@@ -21,7 +21,6 @@
 #include "scanner/framework/capabilities.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/video_parameters.h"
-#include "scanner/framework/video_presets.h"
 #include "scanner/pxs/ecu.h"
 #include "scanner/pxs/ecu_winsock.h"
 
@@ -86,7 +85,6 @@ private:
 
 CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXS.log").c_str(), false, true, u"", 5000);
     const platform::LocalTime t = platform::localTime();
     TraceLog(u"\n\n\n--------------------------\n");
@@ -274,20 +272,7 @@ void CQDPXSApp::SendAllVideoParameters()
 
 void CQDPXSApp::ApplyLastVideoSetup()
 {
-    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
-    if (preset == u"<Custom>") {
-        preset = CQD_String(u"<Default>");
-        QD_SetSensorConfigLastVideoSetup(preset);
-    }
-    VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    } else {
-        if (preset != u"<Default>")
-            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
-        SetDefaultVideoParameterSettings(&parameters);
-    }
-    StoreVideoParameters(parameters);
+    StoreVideoParameters(PresetVideoParameters(StartupVideoPreset()));
     SendAllVideoParameters();
 }
 
@@ -365,12 +350,7 @@ int32_t CQDPXSApp::SetVideoSetting(const char* name)
     QD_SetSensorConfigLastVideoSetup(preset);
     if (IsVideoSetupVisible() || preset == u"<Custom>")
         return current; // the open dialog applies the preset itself
-    VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset))
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    else
-        SetDefaultVideoParameterSettings(&parameters);
-    StoreVideoParameters(parameters);
+    StoreVideoParameters(PresetVideoParameters(preset));
     SendAllVideoParameters();
     return CurrentVideoParameters().IntegrationTime;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/pxs/app/dialog_pellix_properties.h"
 #include "scanner/pxs/ecu_frame.h"
@@ -189,8 +190,8 @@ public:
 
     double GetEcuRelease() const { return m_UnitRelease; }
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
 protected:
     // Reads the CAL file of that name (level 1 "Calibration" folder); tests give their own.
@@ -214,7 +215,6 @@ private:
     CQD_CmdDriver* DriverCommand();
     void OnProfile(uintptr_t code, LaserLineProfile* record);
     void PaceAfterProfile();
-    void SetPriorityClass(uint32_t priorityClass);
     void CallErrorCallback(int32_t code);
     std::unique_ptr<pxs::CQD_Ecu> NewLink();
     std::string FetchUnitFirstLine(const std::string& remoteName);
@@ -228,8 +228,7 @@ private:
     bool m_AutoVideoSettings = false;
     InstallTimings m_InstallTimings;
     UnitProgress m_LastUnitProgress;
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     void* m_ClientWindow = nullptr;
     void (*m_NewFrequenciesCallback)() = nullptr;
     CQD_String m_CachedSensorName;

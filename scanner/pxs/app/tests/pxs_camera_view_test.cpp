@@ -16,14 +16,6 @@ namespace {
 constexpr uint32_t kFill = 0x404040; // grey 0.25
 constexpr uint32_t kCross = 0xCCCCCC; // grey 0.8
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2)
-            return false;
-    return true;
-}
-
 class PxsCameraDrawing : public ::testing::Test, protected CameraViewProbe {
 protected:
     testing_support::PrivateRegistry registry; // "Production" is this test's own
@@ -52,23 +44,10 @@ protected:
     {
         double m[16];
         view->DisplayTransform(m);
-        CQD_GL* gl = view->GetGL();
-        EXPECT_TRUE(gl->Capture());
-        int hits = 0;
-        checked = 0;
-        for (auto [x, y] : points) {
-            int px, py;
-            if (!Pixel(m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13], px, py))
-                continue;
-            ++checked;
-            bool found = false;
-            for (int ox = -reach; ox <= reach && !found; ++ox)
-                for (int oy = -reach; oy <= reach && !found; ++oy)
-                    found = Near(gl->GetCapture().PixelAt(px + ox, py + oy), colour);
-            hits += found;
-        }
-        gl->FreeCapture();
-        return hits;
+        std::vector<std::pair<double, double>> displayed;
+        for (auto [x, y] : points)
+            displayed.push_back({m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]});
+        return CountNear(displayed, colour, checked, reach);
     }
 
     VideoParameters video{}; // no field limits

@@ -1,0 +1,36 @@
+// ProcessPriority: the process priority class a paced acquisition raises, steps and gives back.
+#pragma once
+
+#include "platform/thread.h"
+
+#include <cstdint>
+
+// The class to give back when the acquisition ends and the class set last. How a line's pacing steps
+// between them is the plug-in's own; setting is best effort (the platform records a refusal, the
+// class set is remembered all the same).
+class ProcessPriority {
+public:
+    // Both are the process's class when the plug-in starts.
+    ProcessPriority() : m_Saved(platform::processPriorityClass()), m_Current(m_Saved) {}
+
+    uint32_t Saved() const { return m_Saved; }
+    uint32_t Current() const { return m_Current; }
+    void Set(uint32_t priorityClass)
+    {
+        m_Current = priorityClass;
+        platform::setProcessPriorityClass(priorityClass);
+    }
+    // A paced acquisition begins: `saved` is what it gives back (the process's class or the one set
+    // last, as the line wants) and the process goes to the high class.
+    void Raise(uint32_t saved)
+    {
+        m_Saved = saved;
+        Set(platform::PriorityClass::High);
+    }
+    // The acquisition ends: back to the saved class.
+    void Restore() { Set(m_Saved); }
+
+private:
+    uint32_t m_Saved;
+    uint32_t m_Current;
+};
