@@ -87,6 +87,8 @@ void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
     std::fill(std::begin(c.neighbour), std::end(c.neighbour), kNoCell);
     c.state = 1;
     c.level = uint8_t(level);
+    if (newCells_)
+        newCells_->push_back(id);
     return id;
 }
 

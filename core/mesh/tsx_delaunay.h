@@ -87,14 +87,28 @@ public:
     // vertex, one outside the frame is skipped. Spatially sorted like InsertPoints.
     void InsertUnindexedPoints(std::span<const TSX_Point> points);
 
+    // Gives the same level-0 cells around the indexed vertices as inserting every
+    // point with InsertUnindexedPoints: each cell with three or more indexed vertices
+    // is one of that triangulation's, and so is every face of three indexed vertices
+    // with both its cells. Points that cannot change any such cell are not inserted:
+    // they are inserted in rounds, only those that lie inside the circumsphere of
+    // such a cell, until none does; once over a quarter of them have been needed,
+    // the rest go in at once. `pump` is called after each round; true cancels
+    // (false returned, the triangulation then unusable for the crust).
+    bool InsertPointsNearIndexed(std::span<const TSX_Point> points, const std::function<bool()>& pump);
+
     // Surface reconstruction on the level-0 triangulation (tsx_delaunay_crust.cpp).
     // Flags the hull vertices and computes the two poles of every vertex of the
     // caller's (index not -1) from the circumcentres of its cells; polesByIndex gets
     // the first pole of each indexed vertex at its index (indices at or above
-    // indexCount are not stored), and every pole meant for insertion is inserted
-    // with index -1. `pump` is called now and then with the progress in percent
-    // (0..99); returning true cancels, which leaves the triangulation unusable
-    // for the crust (the caller drops it). False when cancelled.
+    // indexCount are not stored), and the poles meant for insertion go in with
+    // index -1: all of them, or, when they gather in a few places, through
+    // InsertPointsNearIndexed, which leaves out those that change no face of three
+    // indexed vertices and no cell beside one (the crust is the same either way).
+    // `pump` is called now and then with the
+    // progress in percent (0, then every even percent from 50 to 98); returning
+    // true cancels, which leaves the triangulation unusable for the crust (the
+    // caller drops it). False when cancelled.
     bool ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t indexCount,
                       const std::function<bool(int percent)>& pump);
     // The crust: every level-0 face of three indexed vertices that borders a cell
@@ -154,6 +168,7 @@ private:
     // What each slot of the cell pool holds, for the crust's passes.
     enum : uint8_t { kNotLevelZero = 0, kInnerCell = 1, kFrameCell = 2 };
     std::vector<uint8_t> LevelZeroCellKinds() const;
+    bool PolesGather(std::span<const TSX_Point> poles) const;
     void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                       std::vector<uint32_t>& target, bool indexed);
     uint32_t NearestSample(const std::vector<uint32_t>& sample, const TSX_GridPoint& p) const;
@@ -199,4 +214,8 @@ private:
     std::vector<BoundaryFace> boundary_;
     std::vector<EdgeSlot> edges_;
     uint32_t edgeStamp_ = 0;
+    // When set, every new cell's id is appended; the caller of the insertion owns
+    // the list and shall guarantee that the pointer remains valid as long as the
+    // insertion runs (it is cleared after).
+    std::vector<uint32_t>* newCells_ = nullptr;
 };

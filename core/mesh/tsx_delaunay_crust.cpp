@@ -1,7 +1,11 @@
 // The triangulation's surface-reconstruction steps: hull flags, circumcentres, the two poles of each vertex, the crust faces.
 #include "core/mesh/tsx_delaunay.h"
+#include "core/mesh/tsx_point_tree.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -40,6 +44,56 @@ Sphere circumsphere(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_
                  (la * bd.z + lb * da.z + ld * ab.z) / det};
     return {float(double(v0.x) + c.x), float(double(v0.y) + c.y), float(double(v0.z) + c.z),
             float(dot(c, c))};
+}
+
+// A ball that holds the exact circumsphere of a cell: its centre in double and a
+// squared reach that no point inside the exact sphere exceeds, from bounds on the
+// rounding of every step. False for a cell too flat for double to place its centre.
+struct SphereReach {
+    double centre[3];
+    double reach2;
+};
+
+bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_GridPoint& v2, const TSX_GridPoint& v3,
+                 SphereReach& out)
+{
+    constexpr double u = 0x1p-53;
+    constexpr double kError = 16 * u; // far above what each step below can lose
+    // The differences of grid points are exact; each cross product component
+    // rounds once, by at most u times the sum of its two products' magnitudes.
+    const Vec3 a = sub(v1, v0), b = sub(v2, v0), d = sub(v3, v0);
+    const Vec3 bd = cross(b, d), da = cross(d, a), ab = cross(a, b);
+    auto magnitudes = [](const Vec3& x, const Vec3& y) {
+        return Vec3{std::fabs(x.y * y.z) + std::fabs(x.z * y.y), std::fabs(x.z * y.x) + std::fabs(x.x * y.z),
+                    std::fabs(x.x * y.y) + std::fabs(x.y * y.x)};
+    };
+    const Vec3 mbd = magnitudes(b, d), mda = magnitudes(d, a), mab = magnitudes(a, b);
+    const double det = 2 * dot(a, bd);
+    const double detError = 2 * kError * (std::fabs(a.x) * mbd.x + std::fabs(a.y) * mbd.y + std::fabs(a.z) * mbd.z);
+    if (!(std::fabs(det) > 2 * detError))
+        return false;
+    const double la = dot(a, a), lb = dot(b, b), ld = dot(d, d);
+    const double n[3] = {la * bd.x + lb * da.x + ld * ab.x, la * bd.y + lb * da.y + ld * ab.y,
+                         la * bd.z + lb * da.z + ld * ab.z};
+    const double m[3] = {la * mbd.x + lb * mda.x + ld * mab.x, la * mbd.y + lb * mda.y + ld * mab.y,
+                         la * mbd.z + lb * mda.z + ld * mab.z};
+    const double origin[3] = {v0.x, v0.y, v0.z};
+    double c2 = 0, error2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double c = n[k] / det;
+        const double e =
+            (kError * m[k] + std::fabs(c) * detError) / (std::fabs(det) - detError) + kError * std::fabs(c);
+        out.centre[k] = origin[k] + c;
+        // Moving the centre to absolute coordinates rounds once more.
+        const double moved = e + kError * std::fabs(out.centre[k]);
+        c2 += c * c;
+        error2 += moved * moved;
+    }
+    // Any point inside the exact sphere is within its radius plus twice the
+    // centre's error of the computed centre.
+    const double reach = std::sqrt(c2) * (1 + kError) + 2 * std::sqrt(error2) * (1 + kError);
+    out.reach2 = reach * reach * (1 + kError);
+    return true;
 }
 
 } // namespace
@@ -207,15 +261,70 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<uint8_t>().swap(kind);
     std::vector<uint8_t>().swap(poleCell);
 
-    // In 25 slices, so that progress goes out at every even percent from 50.
-    constexpr size_t kSlices = 25;
-    for (size_t s = 0; s < kSlices; ++s) {
-        if (pump && pump(int(50 + 2 * s)))
-            return false;
-        const size_t begin = poles.size() * s / kSlices, end = poles.size() * (s + 1) / kSlices;
-        InsertUnindexedPoints(std::span<const TSX_Point>(poles).subspan(begin, end - begin));
+    // The crust needs only the poles that the cells around the samples meet. When
+    // the poles gather in a few places (a part whose medial axis shrinks towards
+    // points, as a ball's does) that is a tiny share of them, and checking the
+    // others is far cheaper than inserting them; when they spread along a medial
+    // sheet most are needed and inserting all of them is cheaper. The faces and
+    // the cells beside them are the same either way.
+    if (!PolesGather(poles)) {
+        // In 25 slices, so that progress goes out at every even percent from 50.
+        constexpr size_t kSlices = 25;
+        for (size_t s = 0; s < kSlices; ++s) {
+            if (pump && pump(int(50 + 2 * s)))
+                return false;
+            const size_t begin = poles.size() * s / kSlices, end = poles.size() * (s + 1) / kSlices;
+            InsertUnindexedPoints(std::span<const TSX_Point>(poles).subspan(begin, end - begin));
+        }
+        return true;
     }
-    return true;
+    // Progress goes out at every even percent from 50 to 98: one step per round of
+    // insertion (their number is not known beforehand), the rest at the end.
+    int next = 50;
+    auto reportUpTo = [&](int percent) {
+        for (; next <= percent; next += 2)
+            if (pump && pump(next))
+                return true;
+        return false;
+    };
+    if (reportUpTo(50) || !InsertPointsNearIndexed(poles, [&] { return reportUpTo(std::min(next, 96)); }))
+        return false;
+    return !reportUpTo(98);
+}
+
+bool TSX_Delaunay::PolesGather(std::span<const TSX_Point> poles) const
+{
+    // Nine in ten poles within a sixteenth of the samples' extent of the poles'
+    // median point.
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t v = 0; v < vertices_.Size(); ++v) {
+        const TSX_Vertex& x = vertices_[v];
+        if (x.index == -1 || (x.flags & TSX_FrameVertex))
+            continue;
+        const double c[3] = {x.x, x.y, x.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    if (poles.empty() || !(extent > 0))
+        return false;
+    double median[3];
+    std::vector<float> axis(poles.size());
+    for (int a = 0; a < 3; ++a) {
+        for (size_t i = 0; i < poles.size(); ++i)
+            axis[i] = a == 0 ? poles[i].x : a == 1 ? poles[i].y : poles[i].z;
+        std::nth_element(axis.begin(), axis.begin() + ptrdiff_t(axis.size() / 2), axis.end());
+        median[a] = axis[axis.size() / 2];
+    }
+    const double r2 = (extent / 16) * (extent / 16);
+    size_t near = 0;
+    for (const TSX_Point& p : poles) {
+        const double dx = p.x - median[0], dy = p.y - median[1], dz = p.z - median[2];
+        near += dx * dx + dy * dy + dz * dz <= r2;
+    }
+    return near * 10 >= poles.size() * 9;
 }
 
 bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::function<bool(size_t count)>& pump)
@@ -297,4 +406,109 @@ void TSX_Delaunay::ReleaseCells()
     std::vector<EdgeSlot>().swap(edges_);
     topSample_.clear();
     lowerSample_.clear();
+}
+
+bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, const std::function<bool()>& pump)
+{
+    if (points.size() > size_t(INT32_MAX))
+        throw std::length_error("TSX_Delaunay::InsertPointsNearIndexed: too many points");
+    // Points outside the frame are left out, as the one-by-one insertion leaves them.
+    std::vector<TSX_GridPoint> snapped;
+    snapped.reserve(points.size());
+    for (const TSX_Point& q : points) {
+        TSX_GridPoint p;
+        if (bounds_.Snap(q.x, p.x) && bounds_.Snap(q.y, p.y) && bounds_.Snap(q.z, p.z))
+            snapped.push_back(p);
+    }
+    TSX_PointTree waiting(snapped);
+    auto indexed = [&](uint32_t v) { return vertices_[v].index != -1 && !(vertices_[v].flags & TSX_FrameVertex); };
+
+    // A cell of three or more indexed vertices stays a cell of the full
+    // triangulation exactly when no waiting point lies inside its circumsphere (it
+    // is then empty of every point). Else one such point is inserted, one of those
+    // nearest the centre: on a closed surface that is the point of the medial
+    // cluster that faces the cell, the one its final cells are likeliest to need.
+    // A cell once found empty stays so, as points only leave the waiting set.
+    constexpr size_t kRecent = 4;
+    std::vector<uint32_t> check;
+    for (uint32_t id = 0; id < cells_.Size(); ++id)
+        check.push_back(id);
+    std::vector<uint32_t> created;
+    std::vector<TSX_Point> round;
+    std::vector<uint32_t> chosen; // this round's points, removed from the tree after it
+    std::vector<uint8_t> isChosen(snapped.size(), 0);
+    size_t inserted = 0;
+    for (;;) {
+        round.clear();
+        for (uint32_t id : check) {
+            const CQD_Facet& c = cells_[id];
+            if (c.state == 0 || c.level != 0)
+                continue;
+            if (indexed(c.vertex[0]) + indexed(c.vertex[1]) + indexed(c.vertex[2]) + indexed(c.vertex[3]) < 3)
+                continue;
+            const TSX_Vertex& v0 = vertices_[c.vertex[0]];
+            const TSX_Vertex& v1 = vertices_[c.vertex[1]];
+            const TSX_Vertex& v2 = vertices_[c.vertex[2]];
+            const TSX_Vertex& v3 = vertices_[c.vertex[3]];
+            auto inside = [&](uint32_t k) { return TSX_InSphereSign(bounds_, v0, v1, v2, v3, snapped[k]) < 0; };
+            // The points just chosen are tried first: neighbouring cells often share one.
+            bool killed = false;
+            for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
+                killed = inside(chosen[r - 1]);
+            if (killed)
+                continue;
+            uint32_t found = TSX_PointTree::kNone;
+            SphereReach sphere;
+            if (sphereReach(v0, v1, v2, v3, sphere)) {
+                found = waiting.NearAccepted(sphere.centre, sphere.reach2, inside);
+            } else {
+                for (uint32_t k = 0; k < snapped.size() && found == TSX_PointTree::kNone; ++k)
+                    if (!waiting.Removed(k) && inside(k))
+                        found = k;
+            }
+            // A point already chosen this round removes the cell anyway.
+            if (found != TSX_PointTree::kNone && !isChosen[found]) {
+                isChosen[found] = 1;
+                chosen.push_back(found);
+                round.push_back({snapped[found].x, snapped[found].y, snapped[found].z});
+            }
+        }
+        for (uint32_t k : chosen)
+            waiting.Remove(k);
+        inserted += chosen.size();
+        chosen.clear();
+        if (round.empty())
+            break;
+        // When a large share turns out to be needed (points spread along a medial
+        // sheet rather than gathered), the checks cost more than they save: the
+        // rest goes in at once, which is the full insertion itself.
+        if (inserted > snapped.size() / 4) {
+            for (uint32_t k = 0; k < snapped.size(); ++k)
+                if (!waiting.Removed(k))
+                    round.push_back({snapped[k].x, snapped[k].y, snapped[k].z});
+            InsertUnindexedPoints(round);
+            return !(pump && pump());
+        }
+        created.clear();
+        {
+            struct Logging {
+                std::vector<uint32_t>*& log;
+                ~Logging() { log = nullptr; }
+            } logging{newCells_};
+            newCells_ = &created;
+            InsertUnindexedPoints(round);
+        }
+        // A slot freed and reused within the round is logged twice; the next round
+        // reads the cells in pool order.
+        std::vector<uint64_t> fresh(cells_.Size() / 64 + 1, 0);
+        for (uint32_t id : created)
+            fresh[id / 64] |= uint64_t(1) << (id % 64);
+        check.clear();
+        for (size_t word = 0; word < fresh.size(); ++word)
+            for (uint64_t bits = fresh[word]; bits != 0; bits &= bits - 1)
+                check.push_back(uint32_t(word * 64 + size_t(std::countr_zero(bits))));
+        if (pump && pump())
+            return false;
+    }
+    return true;
 }

@@ -694,3 +694,92 @@ TEST(DelaunayBulk, MergesWithEarlierVerticesAndRefusesBadInput)
     EXPECT_THROW(t->InsertPoints(batch, {}, shortKept), std::invalid_argument);
     EXPECT_EQ(t->GetVertexCount(), 4);
 }
+
+namespace {
+
+// Level-0 cells with three or more indexed vertices, named by their vertices'
+// coordinates (unindexed vertices carry no name of their own).
+std::set<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t)
+{
+    std::set<std::array<float, 12>> cells;
+    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
+        int indexed = 0;
+        std::array<std::array<float, 3>, 4> corners;
+        for (int k = 0; k < 4; ++k) {
+            indexed += v[k]->index >= 0;
+            corners[size_t(k)] = {v[k]->x, v[k]->y, v[k]->z};
+        }
+        if (indexed < 3)
+            return;
+        std::sort(corners.begin(), corners.end());
+        std::array<float, 12> name;
+        for (size_t k = 0; k < 12; ++k)
+            name[k] = corners[k / 3][k % 3];
+        cells.insert(name);
+    });
+    return cells;
+}
+
+struct SamplesAndExtra {
+    std::vector<Point3> samples, extra;
+};
+
+} // namespace
+
+TEST(DelaunayNearIndexed, KeepsEveryCellOfTheFullInsertionAroundTheIndexedVertices)
+{
+    // A closed surface with its medial cluster (the crust's case), cospherical scan
+    // lines with extra points on their own grid (ties everywhere), and a uniform cube.
+    std::vector<SamplesAndExtra> clouds;
+    {
+        std::mt19937 rng(41);
+        std::normal_distribution<double> g(0, 0.2);
+        SamplesAndExtra c{sphereSurface(3000, 42), {}};
+        for (int k = 0; k < 3000; ++k)
+            c.extra.push_back({float(3 + g(rng)), float(-2 + g(rng)), float(1 + g(rng))});
+        clouds.push_back(c);
+    }
+    {
+        SamplesAndExtra c{scanLines(4000, 43), {}};
+        for (int i = 0; i < 40; ++i)
+            for (int j = 0; j < 40; ++j)
+                c.extra.push_back({-25 + 1.25f * float(i), -20 + 1.0f * float(j), 1.0f + 0.5f * float((i + j) % 3)});
+        clouds.push_back(c);
+    }
+    clouds.push_back({uniformCube(2000, 44), uniformCube(2000, 45)});
+
+    for (const SamplesAndExtra& c : clouds) {
+        std::vector<Point3> all = c.samples;
+        all.insert(all.end(), c.extra.begin(), c.extra.end());
+        auto full = makeTriangulation(boundOf(all), 0);
+        auto near = makeTriangulation(boundOf(all), 0);
+        full->InsertPoints(asInput(c.samples));
+        near->InsertPoints(asInput(c.samples));
+        full->InsertUnindexedPoints(asInput(c.extra));
+        int rounds = 0;
+        EXPECT_TRUE(near->InsertPointsNearIndexed(asInput(c.extra), [&] { return ++rounds > 1000; }));
+        EXPECT_GT(near->CheckDelaunay(), 0);
+        EXPECT_TRUE(cellsNearIndexed(*near) == cellsNearIndexed(*full));
+        EXPECT_LE(near->GetVertexCount(), full->GetVertexCount());
+    }
+    // The medial cluster of the sphere needs few of its points.
+    auto full = makeTriangulation(boundOf(clouds[0].samples), 0);
+    auto near = makeTriangulation(boundOf(clouds[0].samples), 0);
+    for (auto* t : {full.get(), near.get()})
+        t->InsertPoints(asInput(clouds[0].samples));
+    full->InsertUnindexedPoints(asInput(clouds[0].extra));
+    near->InsertPointsNearIndexed(asInput(clouds[0].extra), {});
+    EXPECT_LT(near->GetVertexCount() - 3000, (full->GetVertexCount() - 3000) / 10);
+}
+
+TEST(DelaunayNearIndexed, CancelsBetweenRounds)
+{
+    auto t = makeTriangulation(100, 0);
+    t->InsertPoints(asInput(sphereSurface(500, 46)));
+    int calls = 0;
+    EXPECT_FALSE(t->InsertPointsNearIndexed(asInput(uniformCube(200, 47)), [&] { return ++calls == 1; }));
+    EXPECT_EQ(calls, 1);
+    // Nothing to insert: no round, nothing asked.
+    auto empty = makeTriangulation(100, 0);
+    EXPECT_TRUE(empty->InsertPointsNearIndexed({}, [&] { return true; }));
+}

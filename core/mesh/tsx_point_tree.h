@@ -1,0 +1,90 @@
+// A static k-d tree over grid points that finds, near a centre, a point that an exact test accepts.
+#pragma once
+
+#include "core/mesh/tsx_predicates.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Built once over a point set; points can be removed (they are no longer
+// reported) but not added. Distances are in double, so the tree only narrows the
+// search: the caller's exact test decides.
+class TSX_PointTree {
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+    explicit TSX_PointTree(std::span<const TSX_GridPoint> points);
+
+    // A point not removed, within squared distance `reach2` of `centre`, for which
+    // `accept(id)` is true (id: the point's position in the constructor's span);
+    // kNone only when there is none. The search reads the leaves nearest the
+    // centre first and stops at the first accepted point, so that is one of the
+    // nearest accepted.
+    template <class Accept>
+    uint32_t NearAccepted(const double (&centre)[3], double reach2, Accept&& accept) const;
+
+    void Remove(uint32_t id) { removed_[id] = 1; }
+    bool Removed(uint32_t id) const { return removed_[id] != 0; }
+    size_t Size() const { return removed_.size(); }
+
+private:
+    struct Node {
+        float lo[3], hi[3];
+        uint32_t begin, end; // the node's entries
+        uint32_t left, right; // children; kNone in a leaf
+    };
+    uint32_t Build(uint32_t begin, uint32_t end);
+    static double Nearest2(const Node& n, const double (&c)[3]);
+
+    struct Entry {
+        TSX_GridPoint p;
+        uint32_t id; // position in the constructor's span
+    };
+    std::vector<Entry> entries_; // in tree order
+    std::vector<uint8_t> removed_; // by id
+    std::vector<Node> nodes_;
+};
+
+template <class Accept>
+uint32_t TSX_PointTree::NearAccepted(const double (&c)[3], double reach2, Accept&& accept) const
+{
+    if (nodes_.empty() || Nearest2(nodes_[0], c) > reach2)
+        return kNone;
+    // Each node waits with its distance, worked out once when its parent is opened.
+    struct Waiting {
+        uint32_t node;
+        double distance2;
+    };
+    Waiting stack[64];
+    int top = 0;
+    stack[top++] = {0, 0};
+    while (top > 0) {
+        const Waiting w = stack[--top];
+        if (w.distance2 > reach2)
+            continue;
+        const Node& n = nodes_[w.node];
+        if (n.left == kNone) {
+            for (uint32_t k = n.begin; k < n.end; ++k) {
+                const uint32_t id = entries_[k].id;
+                if (removed_[id])
+                    continue;
+                const TSX_GridPoint& p = entries_[k].p;
+                const double dx = double(p.x) - c[0], dy = double(p.y) - c[1], dz = double(p.z) - c[2];
+                if (dx * dx + dy * dy + dz * dz <= reach2 && accept(id))
+                    return id;
+            }
+            continue;
+        }
+        const double l = Nearest2(nodes_[n.left], c), r = Nearest2(nodes_[n.right], c);
+        // The nearer child is searched first.
+        if (l <= r) {
+            stack[top++] = {n.right, r};
+            stack[top++] = {n.left, l};
+        } else {
+            stack[top++] = {n.left, l};
+            stack[top++] = {n.right, r};
+        }
+    }
+    return kNone;
+}
