@@ -23,6 +23,7 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/video_setting_slots.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 
 #include <QWidget>
@@ -76,7 +77,6 @@ CQD_String sensorSetting(const char16_t* name)
 
 CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
 {
-    m_SavedPriorityClass = m_CurrentPriorityClass = platform::processPriorityClass();
     OpenTraceLog((QD_GetHardwarePath(2) + u"/Brisel.log").c_str(), false, true, u"", 5000);
     TraceLog(u"<CQDBXSApp INFO> build virtual sensor QDBXS ...\n");
     OnLanguageChange();
@@ -220,23 +220,7 @@ bool CQDBXSApp::LoadDeadPixels()
         m_pEcu->SetDeadPixels(b.NbDeadPixels, b.DeadPixelFirst, b.DeadPixelSecond, 2);
 }
 
-void CQDBXSApp::ApplyVideoPreset()
-{
-    CQD_String preset = QD_GetSensorConfigLastVideoSetup();
-    if (preset == u"<Custom>") {
-        preset = CQD_String(u"<Default>");
-        QD_SetSensorConfigLastVideoSetup(preset);
-    }
-    VideoParameters parameters{};
-    if (preset != u"<Default>" && HasVideoSetting(VideoSettingsPath(), preset)) {
-        GetIniVideoParameterSettings(VideoSettingsPath().c_str(), preset.c_str(), &parameters);
-    } else {
-        if (preset != u"<Default>")
-            QD_SetSensorConfigLastVideoSetup(CQD_String(u"<Default>"));
-        SetDefaultVideoParameterSettings(&parameters);
-    }
-    ApplyVideoParameters(parameters);
-}
+void CQDBXSApp::ApplyVideoPreset() { ApplyVideoParameters(PresetVideoParameters(StartupVideoPreset())); }
 
 int32_t CQDBXSApp::ApplyVideoParameters(const VideoParameters& parameters)
 {
@@ -296,25 +280,6 @@ int32_t CQDBXSApp::MaximumAuthorizedFrequency()
     return int32_t(1000.0 / (longerMs + 2.02));
 }
 
-bool CQDBXSApp::CloseVideoSetup()
-{
-    if (m_VideoSetupCommand && m_VideoSetupCommand->DialogWindow())
-        m_VideoSetupCommand->DialogWindow()->close();
-    return true;
-}
-
-bool CQDBXSApp::LockVideoSetup()
-{
-    m_VideoSetupLocked = true;
-    return true;
-}
-
-bool CQDBXSApp::UnlockVideoSetup()
-{
-    m_VideoSetupLocked = false;
-    return true;
-}
-
 int32_t CQDBXSApp::SetVideoSetting(const char* name)
 {
     if (!name)
@@ -338,11 +303,7 @@ int32_t CQDBXSApp::SetVideoSetting(const char* name)
 
 int32_t CQDBXSApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
-    VideoParameters p = CurrentVideoParameters();
-    p.LUTThreshold = p.LUTThresholdB = uint8_t(threshold);
-    p.LaserPower = uint8_t(laserPower);
-    p.IntegrationTime = p.IntegrationTimeB = uint8_t(2 * integration);
-    ApplyVideoParameters(p);
+    ApplyVideoParameters(WithVideoSettingsOnBothImagers(CurrentVideoParameters(), threshold, laserPower, integration));
     return 0;
 }
 
@@ -468,14 +429,8 @@ bool CQDBXSApp::GetSensorParameters(void* out)
 
 void CQDBXSApp::SetHardwareFilter(int32_t n)
 {
-    if (!m_pEcu)
-        return;
-    const bool visible = IsVideoSetupVisible();
-    if (visible)
-        LockVideoSetup();
-    m_pEcu->SetHardwareFilter(n);
-    if (visible)
-        UnlockVideoSetup();
+    if (m_pEcu)
+        WhileVideoSetupLocked([&] { m_pEcu->SetHardwareFilter(n); });
 }
 
 void CQDBXSApp::SetVideoSettingsAQC(const VideoParameters* parameters)

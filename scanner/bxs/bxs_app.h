@@ -4,6 +4,7 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/bxs/brisel_host.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 
 #include <cstdint>
@@ -49,9 +50,6 @@ public:
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 0.0; }
-    bool CloseVideoSetup() override;
-    bool LockVideoSetup() override;
-    bool UnlockVideoSetup() override;
     int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
@@ -128,8 +126,8 @@ public:
 
     bxs::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     bool PacedMode() const { return m_PacedMode; }
-    uint32_t SavedPriorityClass() const { return m_SavedPriorityClass; }
-    uint32_t CurrentPriorityClass() const { return m_CurrentPriorityClass; }
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
     // Replaceable so that tests drive the pacing without waiting.
     std::function<void(uint32_t ms)> sleepMs;
 
@@ -150,7 +148,6 @@ private:
     int32_t ApplyVideoParameters(const VideoParameters& parameters);
     void StopRunningAcquisition();
     void ClearAcquisitionFlags();
-    void SetPriorityClass(uint32_t priorityClass);
     void TakeDeviceVideoSettings();
     void DropEcu();
 
@@ -165,8 +162,7 @@ private:
     uint16_t m_AcquisitionDelay = 0;
     int32_t m_Frequency = 0;
     int32_t m_Decimation = 1;
-    uint32_t m_SavedPriorityClass = 0;
-    uint32_t m_CurrentPriorityClass = 0;
+    ProcessPriority m_Priority;
     uint8_t m_Instance = 0;
     bool m_AcquisitionStarted = false;
     bool m_VideoAcquisition = false;

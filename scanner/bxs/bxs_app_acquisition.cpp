@@ -22,14 +22,6 @@ constexpr int kVideoKind = 0, kTriggeredKind = 1, kOneShotKind = 2;
 
 } // namespace
 
-void CQDBXSApp::SetPriorityClass(uint32_t priorityClass)
-{
-    if (priorityClass == m_CurrentPriorityClass)
-        return;
-    m_CurrentPriorityClass = priorityClass;
-    platform::setProcessPriorityClass(priorityClass);
-}
-
 void CQDBXSApp::ClearAcquisitionFlags()
 {
     m_VideoAcquisition = m_ContinuousAcquisition = m_TriggeredAcquisition = false;
@@ -143,9 +135,8 @@ bool CQDBXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mod
         }
         if (!check_status())
             break;
-        m_SavedPriorityClass = platform::processPriorityClass();
-        m_CurrentPriorityClass = m_SavedPriorityClass;
-        SetPriorityClass(platform::PriorityClass::High);
+        m_Priority = ProcessPriority(); // gives back the process's class as it is now
+        m_Priority.Change(platform::PriorityClass::High);
         TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
         StopRunningAcquisition();
         m_Running = true;
@@ -170,7 +161,7 @@ bool CQDBXSApp::EndAcquisition(void*)
     m_LineCallback = nullptr;
     StopContinuousAcquisition(false, true);
     m_AcquisitionStarted = false;
-    SetPriorityClass(m_SavedPriorityClass);
+    m_Priority.Change(m_Priority.Saved());
     return true;
 }
 
@@ -231,11 +222,11 @@ void CQDBXSApp::PaceAfterLine()
     const double remaining = 1000.0 / m_Frequency + double(m_pEcu->TriggerTime()) - double(m_pEcu->nowMs());
     if (remaining < 1) {
         // A late line: back to the class the process had before the acquisition.
-        SetPriorityClass(m_SavedPriorityClass);
+        m_Priority.Change(m_Priority.Saved());
         sleepMs(0);
     } else {
         if (remaining > kPriorityRaiseMarginMs)
-            SetPriorityClass(platform::PriorityClass::High);
+            m_Priority.Change(platform::PriorityClass::High);
         sleepMs(uint32_t(remaining));
     }
     m_pEcu->RequestAcquisition();

@@ -20,6 +20,12 @@ public:
         m_Current = priorityClass;
         platform::setProcessPriorityClass(priorityClass);
     }
+    // The same, without asking the system again for the class already set.
+    void Change(uint32_t priorityClass)
+    {
+        if (priorityClass != m_Current)
+            Set(priorityClass);
+    }
     // A paced acquisition begins: `saved` is what it gives back (the process's class or the one set
     // last, as the line wants) and the process goes to the high class.
     void Raise(uint32_t saved)

@@ -15,6 +15,16 @@ inline VideoParameters WithVideoSettings(VideoParameters p, int32_t threshold, i
     return p;
 }
 
+// The same for a two-imager sensor: both imagers take the threshold and the integration.
+inline VideoParameters WithVideoSettingsOnBothImagers(VideoParameters p, int32_t threshold, int32_t laserPower,
+                                                      int32_t integration)
+{
+    p = WithVideoSettings(p, threshold, laserPower, integration);
+    p.LUTThresholdB = p.LUTThreshold;
+    p.IntegrationTimeB = p.IntegrationTime;
+    return p;
+}
+
 // SetVideoSettings2's first channel and laser power over `p` (a one-channel sensor ignores the second).
 inline VideoParameters WithVideoSettings2(VideoParameters p, uint8_t integration, uint8_t threshold, uint8_t laserPower)
 {

@@ -253,10 +253,8 @@ int32_t CQDPXIIApp::SetVideoSetting(const char* name)
 
 int32_t CQDPXIIApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
-    VideoParameters p = CurrentVideoParameters();
-    p.LUTThreshold = p.LUTThresholdB = uint8_t(threshold);
-    p.LaserPower = uint8_t(laserPower);
-    p.IntegrationTime = p.IntegrationTimeB = uint8_t(2 * integration);
+    const VideoParameters p =
+        WithVideoSettingsOnBothImagers(CurrentVideoParameters(), threshold, laserPower, integration);
     StoreVideoParameters(p);
     if (m_pEcu)
         m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
