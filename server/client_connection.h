@@ -41,7 +41,7 @@ public:
 
     static constexpr size_t kMostQueuedBytes = 256u << 20;
     static constexpr int kStallSeconds = 30;
-    static constexpr size_t kMostBuiltMessages = 32;
+    static constexpr size_t kMostBuiltMessages = 256;
     static constexpr size_t kMostBuiltBytes = 64u << 20;
     // After a send the writer naps kNap at a time, up to kNaps times, before it sleeps until woken:
     // a message queued meanwhile waits at most kNap, and queueing it wakes no one.

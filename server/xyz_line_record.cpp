@@ -17,7 +17,10 @@ constexpr uint8_t kOpcode = 33;
 constexpr size_t kPointsAt = 11;    // N points start here; 11 + 5 is a double's boundary
 constexpr size_t kPoseBytes = 16 * sizeof(double);
 constexpr size_t kPointBytes = 3 * sizeof(double);
-constexpr size_t kLongestRecord = 151 + kPointBytes * kMostLinePoints;
+constexpr size_t kRecordBytes = 151;  // all but the points
+constexpr size_t kFailureBytes = 3;   // [33][0][error]
+// A message's storage is a whole number of these: lines of about one size share spent storage.
+constexpr size_t kStorageStep = 64 * 1024;
 
 void put32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 
@@ -44,11 +47,8 @@ XyzLineRecord::XyzLineRecord() = default;
 
 bool XyzLineRecord::fetch(const CoreExports& core)
 {
-    if (!message_ || message_.capacity() < kLongestRecord)
-        message_ = OutgoingMessage(kLongestRecord);
     if (!points_)
         points_.reset(new double[3 * size_t(kMostLinePoints)]);  // left untouched: only what lines fill is kept
-    uint8_t* const record = message_.payload();
     int first = 0, second = 0, lineNumber = 0, frameId = 0;
     unsigned char positionData = 0;
     double pose[16] = {};
@@ -57,30 +57,34 @@ bool XyzLineRecord::fetch(const CoreExports& core)
                                                   &frameId, nullptr)
                            : -1;
     const uint8_t error = core.GetLastErrorCode ? uint8_t(core.GetLastErrorCode()) : 0;
-    record[0] = kOpcode;
-    record[2] = error;
     const uint64_t total = uint64_t(std::max(first, 0)) + uint64_t(std::max(second, 0));
-    if (queued == -1 || first < 0 || second < 0 || total > kMostLinePoints) {
-        record[1] = 0;
-        message_.setLength(3);
+    const bool fetched = queued != -1 && first >= 0 && second >= 0 && total <= kMostLinePoints;
+    const size_t length = fetched ? kRecordBytes + kPointBytes * size_t(total) : kFailureBytes;
+    if (!message_ || message_.capacity() < length)
+        message_ = OutgoingMessage((length + kStorageStep - 1) / kStorageStep * kStorageStep);
+    uint8_t* const record = message_.payload();
+    record[0] = kOpcode;
+    record[1] = fetched ? 1 : 0;
+    record[2] = error;
+    if (!fetched) {
+        message_.setLength(kFailureBytes);
         return false;
     }
-    record[1] = 1;
     put32(record + 3, queued);
     put32(record + 7, first);
     // The second camera's points follow the first camera's in the toolkit's array; in the record
     // the pose and M come between them.
-    const auto* fetched = reinterpret_cast<const uint8_t*>(points_.get());
+    const auto* points = reinterpret_cast<const uint8_t*>(points_.get());
     const size_t firstBytes = kPointBytes * size_t(first);
-    copyPastTheCaches(record + kPointsAt, fetched, firstBytes);
+    copyPastTheCaches(record + kPointsAt, points, firstBytes);
     uint8_t* afterFirst = record + kPointsAt + firstBytes;
     std::memcpy(afterFirst, pose, kPoseBytes);
     put32(afterFirst + kPoseBytes, second);
-    copyPastTheCaches(afterFirst + kPoseBytes + 4, fetched + firstBytes, kPointBytes * size_t(second));
+    copyPastTheCaches(afterFirst + kPoseBytes + 4, points + firstBytes, kPointBytes * size_t(second));
     uint8_t* tail = afterFirst + kPoseBytes + 4 + kPointBytes * size_t(second);
     put32(tail, lineNumber);
     put32(tail + 4, frameId);
-    message_.setLength(size_t(tail + 8 - record));
+    message_.setLength(length);
     return true;
 }
 

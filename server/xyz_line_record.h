@@ -14,12 +14,12 @@ namespace server {
 constexpr uint32_t kMostLinePoints = 360'960;
 
 // The record of opcode 33 and of a pushed line: [33][1][error][queued i32][N i32][N points][pose]
-// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. It is built
-// in an outgoing message, allocated at its largest by a fetch that finds none (a sink that keeps a
-// sent message's storage hands spent storage back). The toolkit writes the points into one array
-// of the record's own, which stays in the fetching core's caches, and they are copied into their
-// places past the caches: the message's storage is read by the socket's copy on another core, and
-// writing into it directly would wait for each of its cache lines.
+// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. The toolkit
+// writes the points into one array of the record's own, which stays in the fetching core's caches,
+// and they are copied into their places in an outgoing message past the caches: the message's
+// storage is read by the socket's copy on another core, and writing into it directly would wait for
+// each of its cache lines. The message is allocated for the line's size (in 64 kB steps) when the
+// one at hand is too small or gone (a sink that keeps a sent message's storage hands spent storage back).
 class XyzLineRecord {
 public:
     XyzLineRecord();

@@ -106,9 +106,9 @@ TEST(ClientConnection, ABuiltMessageIsCopiedWhenTheBoundIsReached)
     // Nothing is read, so after the socket's buffer fills, every built message stays on its way.
     std::vector<std::vector<uint8_t>> expected;
     size_t keptByTheCaller = 0;
-    for (int m = 0; m < 40; ++m) {
-        server::OutgoingMessage built(200'000);
-        expected.push_back(payloadOf(m, 150'000));
+    for (int m = 0; m < int(server::ClientConnection::kMostBuiltMessages) + 40; ++m) {
+        server::OutgoingMessage built(20'000);
+        expected.push_back(payloadOf(m, 15'000));
         std::memcpy(built.payload(), expected.back().data(), expected.back().size());
         built.setLength(expected.back().size());
         const uint8_t* before = built.payload();
