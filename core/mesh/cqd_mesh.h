@@ -175,7 +175,9 @@ private:
 
     // Manifold extraction steps (cqd_mesh_manifold.cpp).
     void GrowFromSeed(const std::vector<float>& angles);
-    bool RemoveFolds();
+    // One pass over the triangles marked in `changed` (cleared as they are read;
+    // the neighbours of a removed triangle are marked); true when it removed one.
+    bool RemoveFolds(std::vector<uint8_t>& changed);
     bool LocalRepairs();
     void Prune();
     void RemoveInconsistent();
@@ -189,6 +191,8 @@ private:
     bool FlipEdges();
     void MarkSplitFans();
     std::vector<std::vector<uint32_t>> Fans(uint32_t v, bool skipMarked) const;
+    // Fans(v, skipMarked).size(), without allocating for the usual few triangles.
+    size_t FanCount(uint32_t v, bool skipMarked) const;
 
     double tolerance_;
     double bound_;

@@ -89,7 +89,7 @@ void CQD_Mesh::RepairNonManifoldVertices()
 {
     bool repaired = false;
     for (uint32_t v = 0; v < vertices_.size(); ++v) {
-        if (vertices_[v].triangles.size() < 2)
+        if (vertices_[v].triangles.size() < 2 || FanCount(v, true) < 2)
             continue;
         const auto fans = Fans(v, true);
         if (fans.size() < 2)
@@ -359,7 +359,7 @@ bool CQD_Mesh::FlipEdges()
 void CQD_Mesh::MarkSplitFans()
 {
     for (uint32_t v = 0; v < vertices_.size(); ++v) {
-        if (vertices_[v].triangles.size() < 2 || Fans(v, false).size() < 2)
+        if (vertices_[v].triangles.size() < 2 || FanCount(v, false) < 2)
             continue;
         for (uint32_t t : vertices_[v].triangles)
             triangles_[t].flags |= CQD_TriangleMarked;

@@ -36,7 +36,10 @@ void CQD_Mesh::ExtractManifold()
         else
             triangles_[t].number = number++;
     }
-    while (RemoveFolds()) {
+    // A pass only changes what it removes and the neighbours of that, so a later
+    // pass needs to look again only at triangles whose edges have changed.
+    std::vector<uint8_t> changed(triangles_.size(), 1);
+    while (RemoveFolds(changed)) {
     }
     while (LocalRepairs()) {
     }
@@ -94,11 +97,14 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
     }
 }
 
-bool CQD_Mesh::RemoveFolds()
+bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed)
 {
     bool removed = false;
     for (uint32_t t = 0; t < triangles_.size(); ++t) {
         double nt[3];
+        if (!changed[t])
+            continue;
+        changed[t] = 0;
         if (!triangles_[t].IsLive() || !NormalOf(t, nt))
             continue;
         for (int m = 0; m < 3; ++m) {
@@ -112,13 +118,16 @@ bool CQD_Mesh::RemoveFolds()
                 continue;
             for (double& c : d)
                 c /= length;
-            const CQD_IdList across = T.edge[m];
-            for (uint32_t s : across) {
+            // The list is left at once when a removal changes it.
+            for (uint32_t s : T.edge[m]) {
                 double ns[3], c[3];
                 if (Consistent(t, m, s) || !NormalOf(s, ns))
                     continue;
                 CQD_Cross(nt, ns, c);
                 if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0) {
+                    for (const CQD_IdList& e : triangles_[s].edge)
+                        for (uint32_t r : e)
+                            changed[r] = 1;
                     RemoveTriangle(s);
                     removed = true;
                     break;

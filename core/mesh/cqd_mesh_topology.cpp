@@ -280,3 +280,44 @@ std::vector<std::vector<uint32_t>> CQD_Mesh::Fans(uint32_t v, bool skipMarked) c
     }
     return fans;
 }
+
+size_t CQD_Mesh::FanCount(uint32_t v, bool skipMarked) const
+{
+    const CQD_IdList& around = vertices_[v].triangles;
+    constexpr uint32_t kLocal = 32;
+    if (around.size() > kLocal)
+        return Fans(v, skipMarked).size();
+    // The walk of Fans, on arrays of its own.
+    uint8_t seen[kLocal] = {};
+    uint32_t fan[kLocal];
+    auto position = [&](uint32_t t) {
+        for (uint32_t i = 0; i < around.size(); ++i)
+            if (around[i] == t)
+                return int(i);
+        return -1;
+    };
+    size_t fans = 0;
+    for (uint32_t i = 0; i < around.size(); ++i) {
+        if (seen[i] || (skipMarked && (triangles_[around[i]].flags & CQD_TriangleMarked)))
+            continue;
+        ++fans;
+        uint32_t size = 0;
+        fan[size++] = around[i];
+        seen[i] = 1;
+        for (uint32_t head = 0; head < size; ++head) {
+            const CQD_MeshTriangle& T = triangles_[fan[head]];
+            for (int e = 0; e < 3; ++e) {
+                if (T.vertex[e] == v)
+                    continue;
+                for (uint32_t s : T.edge[e]) {
+                    const int at = position(s);
+                    if (at < 0 || seen[size_t(at)] || (skipMarked && (triangles_[s].flags & CQD_TriangleMarked)))
+                        continue;
+                    seen[size_t(at)] = 1;
+                    fan[size++] = s;
+                }
+            }
+        }
+    }
+    return fans;
+}
