@@ -11,6 +11,7 @@
 #include "core/include/quenda_core.h"
 #include "framework/calibration/tests/sphere_scene.h"
 #include "platform/log.h"
+#include "testing/private_registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -349,6 +350,7 @@ TEST(CreateProbe, ChecksInOrder)
 
 TEST(CreateProbe, CreateAddsTheCurrentProbe)
 {
+    testing_support::PrivateRegistry registry; // the current probe below is this test's own
     CQD_TouchProbes probes("/nonexistent/QDTouchProbe.ini");
     std::vector<std::string> boxes;
     platform::MessageBoxHandler previous =

@@ -6,6 +6,7 @@
 #include "framework/config/config_settings.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/tests/camera_view_probe.h"
+#include "testing/private_registry.h"
 
 #include <cmath>
 
@@ -16,6 +17,7 @@ constexpr uint32_t kBand = 0x661A1A; // dark red (0.4, 0.1, 0.1)
 
 class BxsCameraView : public ::testing::Test, protected CameraViewProbe {
 protected:
+    testing_support::PrivateRegistry registry; // "Production" is this test's own
     void Open(bool production, CQD_Calibration* calibration)
     {
         ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));

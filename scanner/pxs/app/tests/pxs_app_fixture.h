@@ -7,9 +7,12 @@
 #include "framework/calibration/calibration.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
+#include "framework/config/hardware_path.h"
 #include "framework/config/setting_access.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "testing/pxs_unit_sim/pxs_unit_sim.h"
 
 #include <QWidget>
@@ -74,6 +77,10 @@ protected:
         // The unit's files fetched during a test land in the test's own folder.
         ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
         platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
+        // The data folder too: what a test writes there (calibrations, reports, the log) is its own.
+        // The sensor's folder in it exists, as on an installed system (the camera image goes there).
+        ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
+        std::filesystem::create_directories(platform::nativePath(QD_GetHardwarePath(2)));
         ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Pxs.cal")));
         const CQD_String section = qd_config::sectionSensor();
         ASSERT_TRUE(qd_config::setText(section, u"EcuAddress", CQD_String(u"127.0.0.1")));

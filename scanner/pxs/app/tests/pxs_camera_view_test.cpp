@@ -6,6 +6,7 @@
 #include "framework/config/config_settings.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/tests/camera_view_probe.h"
+#include "testing/private_registry.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@ constexpr uint32_t kCross = 0xCCCCCC; // grey 0.8
 
 class PxsCameraDrawing : public ::testing::Test, protected CameraViewProbe {
 protected:
+    testing_support::PrivateRegistry registry; // "Production" is this test's own
     void Open(bool production)
     {
         ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
