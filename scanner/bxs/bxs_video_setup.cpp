@@ -218,10 +218,17 @@ bool CBriselVideoSetupDialog::OnInitDialog()
 void CBriselVideoSetupDialog::showEvent(QShowEvent* event)
 {
     CQD_HighContrastVideoSetupDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
     // Each camera's text as the dialog is shown: production flag, decimals and hardware filter.
-    if (!event->spontaneous())
-        m_CameraFormat = BriselQualityLine::CameraFormat(ProductionMode(), QD_GetConfigVideoSetupPrecision(),
-                                                         Record().HardwareFilter);
+    m_CameraFormat =
+        BriselQualityLine::CameraFormat(ProductionMode(), QD_GetConfigVideoSetupPrecision(), Record().HardwareFilter);
+    // In the maker's scanning application: against the host window's right edge, 30 pixels below its top.
+    QWidget* host = parentWidget();
+    if (CQD_ScannerBase::HostIsScanningApplication() && host) {
+        const QRect h = host->isWindow() ? host->frameGeometry() : QRect(host->mapToGlobal(QPoint(0, 0)), host->size());
+        move(h.right() + 1 - frameGeometry().width(), h.top() + 30);
+    }
 }
 
 CBriselCameraView* CBriselVideoSetupDialog::View(int camera) const

@@ -96,6 +96,8 @@ protected:
     void OnPlainSecondScroll() override;
     void LayOutPlainIntegration(QAbstractSlider* main, QAbstractSlider* second) override;
     bool OnlyTheModesAreaBar() const override { return true; }
+    // The device's threads settle before the window goes.
+    int ClosingPauseMs() const override { return 100; }
     void AfterIntegrationLayout(bool editor, int mode) override;
 
 private:

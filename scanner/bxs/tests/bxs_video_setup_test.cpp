@@ -123,6 +123,22 @@ protected:
     CBriselVideoSetupDialog* dialog = nullptr;
 };
 
+TEST_F(BxsVideoSetup, InTheScanningApplicationItStandsAtTheHostsRightEdge)
+{
+    app.CloseVideoSetup();
+    platform::pumpMessagesFor(20);
+    host.setGeometry(200, 120, 1400, 900);
+    CQD_ScannerBase::SetHostIsScanningApplication(true);
+    void* window = nullptr;
+    const bool opened = app.VideoSetup(1, 0, &window, nullptr, nullptr, nullptr);
+    CQD_ScannerBase::SetHostIsScanningApplication(false);
+    ASSERT_TRUE(opened);
+    dialog = dynamic_cast<CBriselVideoSetupDialog*>(static_cast<QWidget*>(window));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->frameGeometry().right(), host.frameGeometry().right());
+    EXPECT_EQ(dialog->frameGeometry().top(), host.frameGeometry().top() + 30);
+}
+
 TEST_F(BxsVideoSetup, EachThresholdReachesItsOwnImager)
 {
     app.Ecu()->ReadBackVideoSettings();

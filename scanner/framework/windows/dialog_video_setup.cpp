@@ -481,6 +481,8 @@ void CQD_DialogVideoSetup::OnCancel()
     m_Application.StopContinuousAcquisition(true, true);
     if (m_Application.CsynSubscriberCount() > 0)
         m_Application.SubscribeToAcquisitionCSYN(nullptr);
+    if (const int pause = ClosingPauseMs(); pause > 0)
+        platform::sleepMs(uint32_t(pause));
     scanner_api::VideoSetupCallback2 closed = m_Application.CloseCallback();
     CQD_VideoSetupDialogBase::OnCancel();
     if (closed)

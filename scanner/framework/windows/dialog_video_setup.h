@@ -150,6 +150,8 @@ protected:
     // After a line was shown: the next one asked for unless the plug-in scans, the watchdog running.
     void AfterLineShown();
     bool ProductionMode() const { return m_Production; }
+    // How long closing waits after the acquisition was stopped, before the window goes (0: not at all).
+    virtual int ClosingPauseMs() const { return 0; }
     QAbstractSlider* Slider(int id) const;
     QCheckBox* Check(int id) const;
     QLineEdit* Edit(int id) const;
