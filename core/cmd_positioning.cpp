@@ -237,20 +237,10 @@ void CQD_CmdPositioning::PositioningLineCallback(LaserLineProfile* record)
     }
     CQD_GenericSensor* sensor = toolkit.Sensor();
     // A line that arrives while the previous one is still handled, or while the scanner is busy, pauses.
-    if (self->m_Processing) {
-        log("busy\n");
+    if (!core::beginLineHandling(sensor, self->m_BusyProtocol, self->m_Processing)) {
         SensorErrorPause(0);
         return;
     }
-    if (self->m_BusyProtocol) {
-        if (sensor->functions.IsBusy && sensor->functions.IsBusy()) {
-            log("busy\n");
-            SensorErrorPause(0);
-            return;
-        }
-        sensor->functions.SetBusy(true);
-    }
-    self->m_Processing = true;
     core::LaserQueues* queues = toolkit.Queues();
     queues->queueLine(record, self->m_LineCounter);
     if (counters && record) {
@@ -265,9 +255,7 @@ void CQD_CmdPositioning::PositioningLineCallback(LaserLineProfile* record)
         if (queues->popLine(line) >= 0)
             self->ProcessLine(line.words, line.temperature, position);
     }
-    self->m_Processing = false;
-    if (self->m_BusyProtocol)
-        sensor->functions.SetBusy(false);
+    core::endLineHandling(sensor, self->m_BusyProtocol, self->m_Processing);
 }
 
 void CQD_CmdPositioning::OnMachinePosition()

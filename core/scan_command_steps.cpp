@@ -26,6 +26,25 @@ CommandRunStart startCommandRun(CQDToolkitApp& toolkit, bool presetCounters)
     return start;
 }
 
+bool beginLineHandling(CQD_GenericSensor* sensor, bool busyProtocol, bool& processing)
+{
+    if (processing || (busyProtocol && sensor->functions.IsBusy && sensor->functions.IsBusy())) {
+        platform::log("busy\n");
+        return false;
+    }
+    if (busyProtocol)
+        sensor->functions.SetBusy(true);
+    processing = true;
+    return true;
+}
+
+void endLineHandling(CQD_GenericSensor* sensor, bool busyProtocol, bool& processing)
+{
+    processing = false;
+    if (busyProtocol)
+        sensor->functions.SetBusy(false);
+}
+
 bool endCommandDigitization(CQDToolkitApp& toolkit, const char* command, const void* data, int32_t size)
 {
     platform::log("%s::EndDigitization : Demande de fin de digit\n", command);

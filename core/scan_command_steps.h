@@ -7,6 +7,7 @@
 #include <memory>
 
 class CQDToolkitApp;
+class CQD_GenericSensor;
 class CQD_RWQFile;
 
 namespace core {
@@ -26,6 +27,13 @@ CommandRunStart startCommandRun(CQDToolkitApp& toolkit, bool presetCounters);
 // A command's EndDigitization: the plug-in's, when one is loaded, then the client's code 14 with `data`
 // of `size` bytes (null and 0: none; the data belongs to the caller). Logged under `command`'s name. True.
 bool endCommandDigitization(CQDToolkitApp& toolkit, const char* command, const void* data, int32_t size);
+
+// One line at a time: a line may be handled when none is being handled (`processing`) and, with the
+// busy protocol, the plug-in does not say it is busy; then the plug-in is told it is busy and
+// `processing` is set. Otherwise "busy" is logged and false answered (the command pauses).
+bool beginLineHandling(CQD_GenericSensor* sensor, bool busyProtocol, bool& processing);
+// The line is handled: `processing` cleared and, with the busy protocol, the plug-in told it is free.
+void endLineHandling(CQD_GenericSensor* sensor, bool busyProtocol, bool& processing);
 
 // Queues `command` to the window's OnCommand, handled like its button on a later turn of the event loop;
 // dropped with the window when it goes first, nothing without one.

@@ -6,6 +6,7 @@
 #include "scanner/framework/include/sensor_parameters.h"
 #include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
+#include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/framework/video_setting_slots.h"
 
@@ -139,6 +140,5 @@ private:
     void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_Caption;
     TrackerSharedState m_Tracker;
-    CQD_String m_CachedSensor;
-    SensorParameters m_CachedParameters{};
+    SensorParametersCache m_SensorParameters;
 };

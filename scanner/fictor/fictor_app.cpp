@@ -302,37 +302,10 @@ bool CQDFictorApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDFictorApp::GetSensorParameters(void* out)
 {
-    const CQD_String current = QD_GetConfigCurrentSensor();
-    if (!current.empty() && current == m_CurrentSensor) {
-        if (out)
-            std::memcpy(out, &m_SensorParameters, sizeof m_SensorParameters);
-        return true;
-    }
-    CQD_Calibration calibration;
-    // The cache follows the name only once a calibration of it was read, so a failed read is
-    // never answered from a cache built for another sensor.
-    m_CurrentSensor.clear();
-    if (current.empty() || !ReadSensorCalibration(calibration, current))
-        return false;
-    if (calibration.m_ModelNumber != kSimulatorModel) {
-        TraceLog(u"CQDFictorApp::GetSensorParameters : mauvais type de capteur lu (%s)\n",
-                 calibration.m_TypeCapteur.c_str());
-        return false;
-    }
-    SensorParameters p{};
-    const std::string name = platform::toUtf8(calibration.m_TypeCapteur);
-    std::memcpy(p.modelName, name.data(), std::min<size_t>(name.size(), 99));
-    p.present = 1;
-    p.second = 0;
-    p.usedColumnMin = calibration.GetUsedColumnMin(1);
-    p.usedColumnMax = calibration.GetUsedColumnMax(1);
-    p.usedLineMin = calibration.GetUsedLineMin(1);
-    p.usedLineMax = calibration.GetUsedLineMax(1);
-    m_SensorParameters = p;
-    m_CurrentSensor = current;
-    if (out)
-        std::memcpy(out, &m_SensorParameters, sizeof m_SensorParameters);
-    return true;
+    return m_SensorParameters.Get(
+        out, u"CQDFictorApp",
+        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
+        [](int32_t model) { return model == kSimulatorModel; });
 }
 
 void CQDFictorApp::SetHardwareFilter(int32_t n)

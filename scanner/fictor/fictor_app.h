@@ -5,6 +5,7 @@
 #include "scanner/framework/include/sensor_parameters.h"
 #include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
+#include "scanner/framework/sensor_parameters_cache.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,8 +110,7 @@ private:
     ProcessPriority m_Priority;
     void* m_MessageBoxParent = nullptr;
     CQD_String m_ApplicationTitle;
-    CQD_String m_CurrentSensor;
-    SensorParameters m_SensorParameters{};
+    SensorParametersCache m_SensorParameters;
     int32_t m_LineFrequency = 30;
     int32_t m_Decimation = 1;
     uint16_t m_TriggerDuration = 200;

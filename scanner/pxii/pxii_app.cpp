@@ -320,34 +320,10 @@ bool CQDPXIIApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDPXIIApp::GetSensorParameters(void* out)
 {
-    const CQD_String current = QD_GetConfigCurrentSensor();
-    if (!current.empty() && current == m_CachedSensor) {
-        if (out)
-            std::memcpy(out, &m_CachedParameters, sizeof m_CachedParameters);
-        return true;
-    }
-    CQD_Calibration calibration;
-    m_CachedSensor.clear();
-    if (current.empty() || !ReadSensorCalibration(calibration, current))
-        return false;
-    if (!isPellixIIModel(calibration.m_ModelNumber)) {
-        TraceLog(u"CQDPXIIApp::GetSensorParameters : mauvais type de capteur lu (%s)\n",
-                 calibration.m_TypeCapteur.c_str());
-        return false;
-    }
-    SensorParameters p{};
-    const std::string name = platform::toUtf8(calibration.m_TypeCapteur);
-    std::memcpy(p.modelName, name.data(), std::min<size_t>(name.size(), sizeof p.modelName - 1));
-    p.present = 1;
-    p.usedColumnMin = calibration.GetUsedColumnMin(1);
-    p.usedColumnMax = calibration.GetUsedColumnMax(1);
-    p.usedLineMin = calibration.GetUsedLineMin(1);
-    p.usedLineMax = calibration.GetUsedLineMax(1);
-    m_CachedParameters = p;
-    m_CachedSensor = current;
-    if (out)
-        std::memcpy(out, &m_CachedParameters, sizeof m_CachedParameters);
-    return true;
+    return m_SensorParameters.Get(
+        out, u"CQDPXIIApp",
+        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
+        isPellixIIModel);
 }
 
 void CQDPXIIApp::SetHardwareFilter(int32_t n)

@@ -5,6 +5,7 @@
 #include "scanner/framework/include/sensor_parameters.h"
 #include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
+#include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/pxii/pxii_ecu.h"
 
@@ -147,6 +148,5 @@ private:
     uint8_t m_Instance = 0;
     ProcessPriority m_Priority;
     void* m_ClientWindow = nullptr; // the host's window; observed
-    CQD_String m_CachedSensor;
-    SensorParameters m_CachedParameters{};
+    SensorParametersCache m_SensorParameters;
 };
