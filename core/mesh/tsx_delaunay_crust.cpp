@@ -430,6 +430,9 @@ bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, co
     // cluster that faces the cell, the one its final cells are likeliest to need.
     // A cell once found empty stays so, as points only leave the waiting set.
     constexpr size_t kRecent = 4;
+    constexpr size_t kScanLimit = 64;
+    size_t scans = 0;
+    bool insertAll = false;
     std::vector<uint32_t> check;
     for (uint32_t id = 0; id < cells_.Size(); ++id)
         check.push_back(id);
@@ -462,6 +465,12 @@ bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, co
             if (sphereReach(v0, v1, v2, v3, sphere)) {
                 found = waiting.NearAccepted(sphere.centre, sphere.reach2, inside);
             } else {
+                // Too flat a cell to bound: a scan. Many of them would make the
+                // checks dearer than inserting everything.
+                if (++scans > kScanLimit) {
+                    insertAll = true;
+                    break;
+                }
                 for (uint32_t k = 0; k < snapped.size() && found == TSX_PointTree::kNone; ++k)
                     if (!waiting.Removed(k) && inside(k))
                         found = k;
@@ -477,12 +486,12 @@ bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, co
             waiting.Remove(k);
         inserted += chosen.size();
         chosen.clear();
-        if (round.empty())
+        if (round.empty() && !insertAll)
             break;
         // When a large share turns out to be needed (points spread along a medial
         // sheet rather than gathered), the checks cost more than they save: the
         // rest goes in at once, which is the full insertion itself.
-        if (inserted > snapped.size() / 4) {
+        if (insertAll || inserted > snapped.size() / 4) {
             for (uint32_t k = 0; k < snapped.size(); ++k)
                 if (!waiting.Removed(k))
                     round.push_back({snapped[k].x, snapped[k].y, snapped[k].z});
