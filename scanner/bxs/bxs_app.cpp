@@ -19,7 +19,7 @@
 #include "scanner/bxs/bxs_windows.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
-#include "scanner/framework/counter_conversion.h"
+#include "scanner/framework/counter_slots.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_presets.h"
@@ -355,34 +355,14 @@ bool CQDBXSApp::UpdateCalibration(void*)
 
 bool CQDBXSApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
 {
-    if (!config || !values)
-        return false;
-    int64_t counts[6] = {};
-    CountsFromAxisValues(*config, values, counts);
-    return m_pEcu && m_pEcu->SetCoders(counts);
+    return PresetCoders(m_pEcu.get(), config, values);
 }
 
-bool CQDBXSApp::COUNTER_CURRENT_READ(double* values)
-{
-    if (!values)
-        return false;
-    int64_t counts[6] = {};
-    if (!m_pEcu || !m_pEcu->GetCoders(counts))
-        return false;
-    AxisValuesFromCounts(CounterConfig(), counts, values);
-    for (int k = 0; k < 6; ++k)
-        if (CounterConfig().m_Enabled[k])
-            TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", k, values[k]);
-    return true;
-}
+bool CQDBXSApp::COUNTER_CURRENT_READ(double* values) { return ReadCoders(m_pEcu.get(), CounterConfig(), values); }
 
 bool CQDBXSApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 {
-    if (!query || std::strcmp(query, "PresetDone") != 0)
-        return false;
-    if (out)
-        *out = m_pEcu && m_pEcu->IsCodersInitializationDone() ? 1 : 0;
-    return true;
+    return AnswerPresetDone(m_pEcu.get(), query, out);
 }
 
 bool CQDBXSApp::GetSensorParameters(void* out)

@@ -17,6 +17,7 @@
 #include "platform/thread.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
+#include "scanner/framework/counter_slots.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/scanner_strings.h"
@@ -248,12 +249,7 @@ bool CQDCorvelApp::COUNTER_CURRENT_READ(double*) { return m_pEcu && m_pEcu->GetC
 
 bool CQDCorvelApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 {
-    if (query && std::strcmp(query, "PresetDone") == 0) {
-        if (out)
-            *out = m_pEcu && m_pEcu->IsCodersInitializationDone() ? 1 : 0;
-        return true;
-    }
-    return false;
+    return AnswerPresetDone(m_pEcu.get(), query, out);
 }
 
 bool CQDCorvelApp::GetSensorParameters(void* out)

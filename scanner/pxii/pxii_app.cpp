@@ -14,8 +14,8 @@
 #include "platform/thread.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
+#include "scanner/framework/counter_slots.h"
 #include "scanner/framework/cmd_video_setup.h"
-#include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_setting_slots.h"
 #include "scanner/pxii/pxii_windows.h"
@@ -281,34 +281,14 @@ void CQDPXIIApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uin
 
 bool CQDPXIIApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
 {
-    if (!config || !values || !m_pEcu)
-        return false;
-    int64_t counts[6] = {};
-    CountsFromAxisValues(*config, values, counts);
-    return m_pEcu->SetCoders(counts);
+    return PresetCoders(m_pEcu.get(), config, values);
 }
 
-bool CQDPXIIApp::COUNTER_CURRENT_READ(double* values)
-{
-    if (!values || !m_pEcu)
-        return false;
-    int64_t counts[6] = {};
-    if (!m_pEcu->GetCoders(counts))
-        return false;
-    AxisValuesFromCounts(CounterConfig(), counts, values);
-    for (int axis = 0; axis < 6; ++axis)
-        if (CounterConfig().m_Enabled[axis])
-            TraceLog(u"valeur de l'axe %d retournée par l'ecu : %lf\n", axis, values[axis]);
-    return true;
-}
+bool CQDPXIIApp::COUNTER_CURRENT_READ(double* values) { return ReadCoders(m_pEcu.get(), CounterConfig(), values); }
 
 bool CQDPXIIApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 {
-    if (!query || std::strcmp(query, "PresetDone") != 0)
-        return false;
-    if (out)
-        *out = m_pEcu && m_pEcu->IsCodersInitializationDone() ? 1 : 0;
-    return true;
+    return AnswerPresetDone(m_pEcu.get(), query, out);
 }
 
 bool CQDPXIIApp::GetSensorParameters(void* out)
