@@ -109,14 +109,7 @@ void CQDBXSApp::SetInstance(uint8_t instance)
     SetRegistryInstance(instance);
 }
 
-bool CQDBXSApp::IsSupported(const char* capability)
-{
-    if (!capability)
-        return false;
-    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
-        return QD_GetSensorConfigContinuousModeAvailable();
-    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
-}
+bool CQDBXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 int32_t CQDBXSApp::DoMessageBox(const std::u16string& text, uint32_t type)
 {

@@ -101,14 +101,7 @@ int32_t CQDCorvelApp::DoMessageBox(const std::u16string& text, uint32_t type)
     return platform::messageBox(owner, text, m_Caption, type);
 }
 
-bool CQDCorvelApp::IsSupported(const char* capability)
-{
-    if (!capability)
-        return false;
-    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
-        return QD_GetSensorConfigContinuousModeAvailable();
-    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
-}
+bool CQDCorvelApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDCorvelApp::OnLanguageChange() { m_Caption = u"Corvel"; }
 

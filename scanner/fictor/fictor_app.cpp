@@ -86,14 +86,7 @@ void CQDFictorApp::SetInstance(uint8_t instance)
     SetRegistryInstance(instance);
 }
 
-bool CQDFictorApp::IsSupported(const char* capability)
-{
-    if (!capability)
-        return false;
-    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
-        return QD_GetSensorConfigContinuousModeAvailable();
-    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
-}
+bool CQDFictorApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDFictorApp::OnLanguageChange()
 {

@@ -15,3 +15,11 @@ inline constexpr size_t kCapabilityCount = sizeof(kCapabilityNames) / sizeof(kCa
 
 // Exact, case-sensitive: true only for a name of `names`; a null name is no name.
 bool IsCapabilityIn(const char* name, const char* const* names, size_t count);
+
+// A scanner line's IsSupported: "AsynchronousAcquisition" answers the sensor setting
+// ContinuousModeAvailable, any other name whether it is one of `names` (as IsCapabilityIn).
+bool IsSensorCapability(const char* name, const char* const* names, size_t count);
+template <size_t N> bool IsSensorCapability(const char* name, const char* const (&names)[N])
+{
+    return IsSensorCapability(name, names, N);
+}

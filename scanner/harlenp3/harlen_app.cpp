@@ -116,14 +116,7 @@ void CQDHarlenApp::SetInstance(uint8_t instance)
     SetRegistryInstance(instance);
 }
 
-bool CQDHarlenApp::IsSupported(const char* capability)
-{
-    if (!capability)
-        return false;
-    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
-        return QD_GetSensorConfigContinuousModeAvailable();
-    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
-}
+bool CQDHarlenApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDHarlenApp::OnLanguageChange()
 {

@@ -112,14 +112,7 @@ void CQDPXIIApp::ShowMessage(const char* text)
     platform::messageBox(owner, t, u"PellixII", platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
 }
 
-bool CQDPXIIApp::IsSupported(const char* capability)
-{
-    if (!capability)
-        return false;
-    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
-        return QD_GetSensorConfigContinuousModeAvailable();
-    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
-}
+bool CQDPXIIApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 bool CQDPXIIApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
 {

@@ -118,14 +118,7 @@ void CQDPXSApp::SetInstance(uint8_t instance)
     SetRegistryInstance(instance);
 }
 
-bool CQDPXSApp::IsSupported(const char* capability)
-{
-    if (!capability)
-        return false;
-    if (std::strcmp(capability, "AsynchronousAcquisition") == 0)
-        return QD_GetSensorConfigContinuousModeAvailable();
-    return IsCapabilityIn(capability, kSupported, sizeof kSupported / sizeof kSupported[0]);
-}
+bool CQDPXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 bool CQDPXSApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
 {
