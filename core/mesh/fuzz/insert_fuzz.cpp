@@ -2,10 +2,12 @@
 #include "core/mesh/tsx_delaunay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -18,6 +20,29 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// Level-0 cells with three or more indexed vertices, by their vertices' coordinates.
+std::vector<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t)
+{
+    std::vector<std::array<float, 12>> cells;
+    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
+        std::array<std::array<float, 3>, 4> corners;
+        int indexed = 0;
+        for (int k = 0; k < 4; ++k) {
+            indexed += v[k]->index >= 0;
+            corners[size_t(k)] = {v[k]->x, v[k]->y, v[k]->z};
+        }
+        if (indexed < 3)
+            return;
+        std::sort(corners.begin(), corners.end());
+        std::array<float, 12> name;
+        for (size_t k = 0; k < 12; ++k)
+            name[k] = corners[k / 3][k % 3];
+        cells.push_back(name);
+    });
+    std::sort(cells.begin(), cells.end());
+    return cells;
 }
 
 } // namespace
@@ -111,5 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (tolerance == 0)
         require(keptCount == inserted);
     require(bulk.CheckDelaunay() > 0);
+
+    // The first half indexed, the second unindexed: inserting only the unindexed
+    // points that a cell of three indexed vertices holds gives those cells of
+    // inserting them all.
+    const size_t half = input.size() / 2;
+    const std::span<const TSX_Point> samples(input.data(), half), extra(input.data() + half, input.size() - half);
+    TSX_Delaunay full(bound, 0, 0, 0, 33, 5, 200, 0.1f, 20, 64);
+    TSX_Delaunay near(bound, 0, 0, 0, 33, 5, 200, 0.1f, 20, 64);
+    full.InsertPoints(samples);
+    near.InsertPoints(samples);
+    full.InsertUnindexedPoints(extra);
+    require(near.InsertPointsNearIndexed(extra, {}));
+    require(near.CheckDelaunay() > 0);
+    require(cellsNearIndexed(near) == cellsNearIndexed(full));
     return 0;
 }
