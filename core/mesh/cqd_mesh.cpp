@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 CQD_Mesh::CQD_Mesh(double bound, double tolerance) : tolerance_(tolerance), bound_(bound) {}
 
@@ -39,7 +40,52 @@ void CQD_Mesh::DropTriangulation()
 void CQD_Mesh::CreateTriangulation()
 {
     Reset();
-    triangulation_ = std::make_unique<TSX_Delaunay>(float(bound_), float(tolerance_), 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+    triangulation_ = NewTriangulation();
+}
+
+std::unique_ptr<TSX_Delaunay> CQD_Mesh::NewTriangulation() const
+{
+    return std::make_unique<TSX_Delaunay>(float(bound_), float(tolerance_), 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+}
+
+void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
+{
+    // The vertices as they stand (already merged, so none merges again), then the
+    // poles, through the bulk insertion: the poles then enter while the cells are
+    // still few, instead of each emptying its share of a finished triangulation.
+    struct Kept {
+        int32_t index;
+        uint8_t hull;
+    };
+    std::vector<TSX_Point> points;
+    std::vector<Kept> kept;
+    const uint32_t n = triangulation_->VertexRecordCount();
+    points.reserve(n + poles.size());
+    kept.reserve(n);
+    for (uint32_t id = 0; id < n; ++id) {
+        const TSX_Vertex& v = triangulation_->VertexRecord(id);
+        if (v.flags & TSX_FrameVertex)
+            continue;
+        points.push_back({v.x, v.y, v.z});
+        kept.push_back({v.index, uint8_t(v.flags & TSX_HullVertex)});
+    }
+    const size_t samples = points.size();
+    points.insert(points.end(), poles.begin(), poles.end());
+    triangulation_.reset();
+    triangulation_ = NewTriangulation();
+    std::vector<TSX_Vertex*> vertices(points.size());
+    std::vector<uint8_t> inserted(points.size());
+    triangulation_->InsertPoints(points, vertices, inserted);
+    for (size_t i = 0; i < samples; ++i) {
+        if (!inserted[i])
+            throw std::logic_error("CQD_Mesh: a vertex merged when the triangulation was rebuilt");
+        vertices[i]->index = kept[i].index;
+        vertices[i]->flags = uint8_t((vertices[i]->flags & ~TSX_HullVertex) | kept[i].hull);
+    }
+    // The bulk insertion numbers what it keeps by position; poles carry no index.
+    for (size_t i = samples; i < points.size(); ++i)
+        if (inserted[i])
+            vertices[i]->index = -1;
 }
 
 bool CQD_Mesh::PumpMessages()
@@ -132,9 +178,19 @@ bool CQD_Mesh::Build()
         }
         return PumpMessages();
     };
-    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress)) {
+    // The split's rebuild needs the bulk insertion to merge nothing but
+    // coincidences, as the insertion of poles does.
+    TSX_Delaunay::PoleSplit split;
+    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress, tolerance_ == 0 ? &split : nullptr)) {
         Reset();
         return false;
+    }
+    if (split.pending) {
+        RebuildWithPoles(split.needed);
+        if (PumpMessages() || !triangulation_->FinishPoles(split.waiting, polesProgress)) {
+            Reset();
+            return false;
+        }
     }
     triangles_.clear();
     seed_ = kNone;

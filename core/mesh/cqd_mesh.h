@@ -153,6 +153,10 @@ private:
     uint32_t InsertRecord(uint32_t a, uint32_t b, uint32_t d);
     void LinkEdges(uint32_t id);
     void TakeOverVertices();
+    std::unique_ptr<TSX_Delaunay> NewTriangulation() const;
+    // Replaces the triangulation by one of its vertices (indices and hull flags
+    // kept) and `poles` (index -1), built by the bulk insertion.
+    void RebuildWithPoles(std::span<const TSX_Point> poles);
     double MeasureNonManifoldShare() const;
 
     // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp).

@@ -96,6 +96,15 @@ public:
     // the rest go in at once. `pump` is called after each round; true cancels
     // (false returned, the triangulation then unusable for the crust).
     bool InsertPointsNearIndexed(std::span<const TSX_Point> points, const std::function<bool()>& pump);
+    // The first round of InsertPointsNearIndexed without inserting it: `needed` gets
+    // the points the first round would insert, `waiting` the others (both snapped;
+    // points outside the frame are left out). False, with both empty, when that
+    // round would insert everything instead (too many needed, or too many cells too
+    // flat to bound). Inserting the needed points together with the indexed ones in
+    // a fresh triangulation, then the waiting ones with InsertPointsNearIndexed,
+    // gives the same cells around the indexed vertices.
+    bool ChooseFirstRound(std::span<const TSX_Point> points, std::vector<TSX_Point>& needed,
+                          std::vector<TSX_Point>& waiting);
 
     // Surface reconstruction on the level-0 triangulation (tsx_delaunay_crust.cpp).
     // Flags the hull vertices and computes the two poles of every vertex of the
@@ -109,8 +118,20 @@ public:
     // progress in percent (0, then every even percent from 50 to 98); returning
     // true cancels, which leaves the triangulation unusable for the crust (the
     // caller drops it). False when cancelled.
+    //
+    // With `split`, poles that gather are not inserted: the first round's choice is
+    // handed back (see ChooseFirstRound; split->pending true) for the caller to
+    // rebuild the triangulation with them, which is far cheaper than inserting them
+    // after the samples, and to finish with FinishPoles. Progress then stops at 50.
+    struct PoleSplit {
+        bool pending = false;
+        std::vector<TSX_Point> needed, waiting;
+    };
     bool ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t indexCount,
-                      const std::function<bool(int percent)>& pump);
+                      const std::function<bool(int percent)>& pump, PoleSplit* split = nullptr);
+    // The rest of ComputePoles after a split, on the rebuilt triangulation:
+    // InsertPointsNearIndexed of the waiting poles, progress from 52 to 98.
+    bool FinishPoles(std::span<const TSX_Point> waiting, const std::function<bool(int percent)>& pump);
     // The crust: every level-0 face of three indexed vertices that borders a cell
     // without frame vertices, as vertex ids (see VertexRecord), appended to
     // `triangles`. With a tolerance, first one of two indexed face vertices closer
@@ -146,6 +167,9 @@ public:
     float Tolerance() const { return tolerance_; }
 
 private:
+    // InsertPointsNearIndexed's rounds; with firstNeeded, see ChooseFirstRound.
+    bool NearIndexedRounds(std::span<const TSX_Point> points, const std::function<bool()>& pump,
+                           std::vector<TSX_Point>* firstNeeded, std::vector<TSX_Point>* firstWaiting);
     struct EdgeSlot {
         uint64_t key = 0; // the edge's two vertices, lower id first
         uint32_t cell = 0;

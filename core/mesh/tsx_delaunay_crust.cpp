@@ -114,8 +114,10 @@ std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
 }
 
 bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t indexCount,
-                                const std::function<bool(int percent)>& pump)
+                                const std::function<bool(int percent)>& pump, PoleSplit* split)
 {
+    if (split)
+        *split = PoleSplit{};
     const double R = bounds_.R;
     polesByIndex.assign(size_t(std::max(indexCount, 0)), TSX_Point{0, 0, 0});
     const uint32_t cellSlots = cells_.Size();
@@ -287,9 +289,43 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                 return true;
         return false;
     };
-    if (reportUpTo(50) || !InsertPointsNearIndexed(poles, [&] { return reportUpTo(std::min(next, 96)); }))
+    if (reportUpTo(50))
+        return false;
+    if (split && ChooseFirstRound(poles, split->needed, split->waiting)) {
+        split->pending = true;
+        return true;
+    }
+    if (!InsertPointsNearIndexed(poles, [&] { return reportUpTo(std::min(next, 96)); }))
         return false;
     return !reportUpTo(98);
+}
+
+bool TSX_Delaunay::FinishPoles(std::span<const TSX_Point> waiting, const std::function<bool(int percent)>& pump)
+{
+    // The first round went by in the split: its step is 52.
+    int next = 52;
+    auto reportUpTo = [&](int percent) {
+        for (; next <= percent; next += 2)
+            if (pump && pump(next))
+                return true;
+        return false;
+    };
+    if (reportUpTo(52) || !InsertPointsNearIndexed(waiting, [&] { return reportUpTo(std::min(next, 96)); }))
+        return false;
+    return !reportUpTo(98);
+}
+
+bool TSX_Delaunay::ChooseFirstRound(std::span<const TSX_Point> points, std::vector<TSX_Point>& needed,
+                                    std::vector<TSX_Point>& waiting)
+{
+    needed.clear();
+    waiting.clear();
+    const bool chosen = NearIndexedRounds(points, {}, &needed, &waiting);
+    if (!chosen) {
+        needed.clear();
+        waiting.clear();
+    }
+    return chosen;
 }
 
 bool TSX_Delaunay::PolesGather(std::span<const TSX_Point> poles) const
@@ -410,6 +446,12 @@ void TSX_Delaunay::ReleaseCells()
 
 bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, const std::function<bool()>& pump)
 {
+    return NearIndexedRounds(points, pump, nullptr, nullptr);
+}
+
+bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const std::function<bool()>& pump,
+                                     std::vector<TSX_Point>* firstNeeded, std::vector<TSX_Point>* firstWaiting)
+{
     if (points.size() > size_t(INT32_MAX))
         throw std::length_error("TSX_Delaunay::InsertPointsNearIndexed: too many points");
     // Points outside the frame are left out, as the one-by-one insertion leaves them.
@@ -481,6 +523,16 @@ bool TSX_Delaunay::InsertPointsNearIndexed(std::span<const TSX_Point> points, co
                 chosen.push_back(found);
                 round.push_back({snapped[found].x, snapped[found].y, snapped[found].z});
             }
+        }
+        if (firstNeeded) {
+            // Only the first round's choice is wanted, unless it is to insert everything.
+            if (insertAll || chosen.size() > snapped.size() / 4)
+                return false;
+            *firstNeeded = round;
+            for (uint32_t k = 0; k < snapped.size(); ++k)
+                if (!isChosen[k])
+                    firstWaiting->push_back({snapped[k].x, snapped[k].y, snapped[k].z});
+            return true;
         }
         for (uint32_t k : chosen)
             waiting.Remove(k);

@@ -748,6 +748,7 @@ TEST(DelaunayNearIndexed, KeepsEveryCellOfTheFullInsertionAroundTheIndexedVertic
     }
     clouds.push_back({uniformCube(2000, 44), uniformCube(2000, 45)});
 
+    int splits = 0;
     for (const SamplesAndExtra& c : clouds) {
         std::vector<Point3> all = c.samples;
         all.insert(all.end(), c.extra.begin(), c.extra.end());
@@ -761,7 +762,33 @@ TEST(DelaunayNearIndexed, KeepsEveryCellOfTheFullInsertionAroundTheIndexedVertic
         EXPECT_GT(near->CheckDelaunay(), 0);
         EXPECT_TRUE(cellsNearIndexed(*near) == cellsNearIndexed(*full));
         EXPECT_LE(near->GetVertexCount(), full->GetVertexCount());
+
+        // The first round's choice, inserted together with the samples in a fresh
+        // triangulation, then the rest by rounds: the same cells again.
+        std::vector<TSX_Point> needed, waiting;
+        auto first = makeTriangulation(boundOf(all), 0);
+        first->InsertPoints(asInput(c.samples));
+        if (!first->ChooseFirstRound(asInput(c.extra), needed, waiting)) {
+            EXPECT_TRUE(needed.empty() && waiting.empty());
+            continue;
+        }
+        EXPECT_EQ(needed.size() + waiting.size(), c.extra.size());
+        std::vector<TSX_Point> together = asInput(c.samples);
+        together.insert(together.end(), needed.begin(), needed.end());
+        std::vector<TSX_Vertex*> vertices(together.size());
+        std::vector<uint8_t> kept(together.size());
+        auto split = makeTriangulation(boundOf(all), 0);
+        split->InsertPoints(together, vertices, kept);
+        for (size_t i = c.samples.size(); i < together.size(); ++i)
+            if (kept[i])
+                vertices[i]->index = -1;
+        EXPECT_TRUE(split->InsertPointsNearIndexed(waiting, {}));
+        EXPECT_GT(split->CheckDelaunay(), 0);
+        EXPECT_TRUE(cellsNearIndexed(*split) == cellsNearIndexed(*full));
+        ++splits;
     }
+    // The sphere's cluster takes the split.
+    EXPECT_GE(splits, 1);
     // The medial cluster of the sphere needs few of its points.
     auto full = makeTriangulation(boundOf(clouds[0].samples), 0);
     auto near = makeTriangulation(boundOf(clouds[0].samples), 0);
