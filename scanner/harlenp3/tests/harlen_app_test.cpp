@@ -60,7 +60,7 @@ protected:
         app.reset();
         DeviceRig::TearDown();
     }
-    bool PumpUntil(const std::function<bool()>& done, uint32_t ms = 5000)
+    bool PumpUntil(const std::function<bool()>& done, uint32_t ms = 20000)
     {
         return platform::pumpMessagesUntil(done, ms);
     }

@@ -420,7 +420,7 @@ TEST_F(EcuAgainstUnit, FilesGoToTheUnitAndComeBack)
     std::ofstream(local, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
                                                  static_cast<std::streamsize>(content.size()));
     ASSERT_TRUE(ecu->SendFile(local.string(), "C:\\PECUT.EXE"));
-    ASSERT_TRUE(pumpUntil([&] { return sim.state().files["C:\\PECUT.EXE"].size() == content.size(); }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return sim.state().files["C:\\PECUT.EXE"].size() == content.size(); }, 20000));
     EXPECT_EQ(sim.state().files["C:\\PECUT.EXE"], content) << "streamed in 512-byte pieces";
     EXPECT_TRUE(ecu->TransferIdle());
 

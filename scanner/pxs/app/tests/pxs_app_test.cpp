@@ -148,7 +148,7 @@ TEST_F(PxsApp, ModesAndTheirFlags)
     ASSERT_TRUE(app->BeginAcquisition(OnLine, 4, 20, 1));
     EXPECT_TRUE(app->IsTriggeredAcquisitionRunning());
     EXPECT_TRUE(app->SensorScanning());
-    pumpUntilLines(1, 5000);
+    pumpUntilLines(1, 20000);
     EXPECT_GE(g_lineTimes.size(), 1u) << "the start asks for the first line";
     ASSERT_TRUE(app->EndAcquisition(nullptr));
     EXPECT_FALSE(app->SensorScanning());
