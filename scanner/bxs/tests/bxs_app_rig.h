@@ -22,7 +22,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
-#include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/simulated_setup_suite.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,14 +109,8 @@ inline void OnCsyn(CSYNPosition*)
         ++g_seen->csyn;
 }
 
-class BxsApp : public ::testing::Test {
+class BxsApp : public simulated::SimulatedSetupSuite {
 protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
     void SetUp() override
     {
         brisel::installDevice(unit.device());
@@ -163,7 +157,6 @@ protected:
         app.COUNTER_INITIALISE(&config);
     }
 
-    inline static simulated::SimulatedSetup* setup = nullptr;
     briselsim::BriselUnit unit;
     QWidget host;
     TestBxsApp app;

@@ -9,7 +9,7 @@
 #include "platform/udp_socket.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "testing/corvel_sim/corvel_sim.h"
-#include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/simulated_setup_suite.h"
 
 #include <QWidget>
 
@@ -61,14 +61,8 @@ void OnLine(LaserLineProfile* line)
         g_requestTimes.push_back(g_ecu->RequestTime());
 }
 
-class CorvelApp : public ::testing::Test {
+class CorvelApp : public simulated::SimulatedSetupSuite {
 protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
     void SetUp() override
     {
         head.setLaserLine(true);
@@ -91,12 +85,10 @@ protected:
         app.Uninstall(true);
     }
 
-    static simulated::SimulatedSetup* setup;
     corvelsim::CorvelSim head;
     QWidget host;
     TestCorvelApp app;
 };
-simulated::SimulatedSetup* CorvelApp::setup = nullptr;
 
 } // namespace
 

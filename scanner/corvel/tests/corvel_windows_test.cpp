@@ -18,7 +18,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/corvel_sim/corvel_sim.h"
-#include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/simulated_setup_suite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,14 +87,8 @@ std::string ReadText(const fs::path& path)
     return s.str();
 }
 
-class CorvelWindows : public ::testing::Test {
+class CorvelWindows : public simulated::SimulatedSetupSuite {
 protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("corvel-windows-" + std::to_string(::getpid()));
@@ -160,14 +154,12 @@ protected:
         return pixels;
     }
 
-    static simulated::SimulatedSetup* setup;
     fs::path folder;
     corvelsim::CorvelSim head;
     QWidget host;
     WindowsCorvelApp app;
     std::u16string opened;
 };
-simulated::SimulatedSetup* CorvelWindows::setup = nullptr;
 
 } // namespace
 
@@ -488,14 +480,8 @@ TEST_F(CorvelWindows, VideoSetupShowsWhatTheHeadReportsForCustomAndTheWholeImage
 namespace {
 
 // The Corvel's camera view on the test display; `Production` is read when the view is made.
-class CorvelCameraView : public ::testing::Test, protected CameraViewProbe {
+class CorvelCameraView : public simulated::SimulatedSetupSuite, protected CameraViewProbe {
 protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
     void Open(bool production)
     {
         ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
@@ -513,10 +499,8 @@ protected:
         return calibration;
     }
 
-    static simulated::SimulatedSetup* setup;
     VideoParameters video{};
 };
-simulated::SimulatedSetup* CorvelCameraView::setup = nullptr;
 
 } // namespace
 

@@ -10,7 +10,7 @@
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "testing/corvel_sim/corvel_frames.h"
 #include "testing/corvel_sim/corvel_sim.h"
-#include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/simulated_setup_suite.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +70,8 @@ public:
     bool boxes = false;
 };
 
-class CorvelEcu : public ::testing::Test {
+class CorvelEcu : public simulated::SimulatedSetupSuite {
 protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(setup->writeCorvelCalibration());
@@ -102,14 +96,12 @@ protected:
         return ecu;
     }
 
-    static simulated::SimulatedSetup* setup;
     CQD_Calibration calibration;
     CQD_String name;
     corvelsim::CorvelSim sim;
     corvel_plugin::DeviceAddress address;
     RecordingHost host;
 };
-simulated::SimulatedSetup* CorvelEcu::setup = nullptr;
 
 } // namespace
 

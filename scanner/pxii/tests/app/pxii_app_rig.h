@@ -10,7 +10,7 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/pxii/tests/pxii_frame_builder.h"
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
-#include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/simulated_setup_suite.h"
 
 #include <QWidget>
 
@@ -74,14 +74,8 @@ inline void OnLine(LaserLineProfile* line)
         g_onLine();
 }
 
-class PellixApp : public ::testing::Test {
+class PellixApp : public simulated::SimulatedSetupSuite {
 protected:
-    static void SetUpTestSuite() { setup = new simulated::SimulatedSetup; }
-    static void TearDownTestSuite()
-    {
-        delete setup;
-        setup = nullptr;
-    }
     void SetUp() override
     {
         brisel::installDevice(unit.device());
@@ -111,7 +105,6 @@ protected:
         platform::pumpMessagesUntil([&] { return g_lines.size() >= n; }, 20000);
     }
 
-    static inline simulated::SimulatedSetup* setup = nullptr;
     briselsim::BriselUnit unit;
     std::atomic<int> launches{0};
     QWidget host;
