@@ -119,10 +119,12 @@ public:
     // true cancels, which leaves the triangulation unusable for the crust (the
     // caller drops it). False when cancelled.
     //
-    // With `split`, poles that gather are not inserted: the first round's choice is
-    // handed back (see ChooseFirstRound; split->pending true) for the caller to
-    // rebuild the triangulation with them, which is far cheaper than inserting them
-    // after the samples, and to finish with FinishPoles. Progress then stops at 50.
+    // With `split`, no pole is inserted: split->pending is set and split->needed gets
+    // the poles to insert for the caller to rebuild the triangulation with them and
+    // its vertices through the bulk insertion (far cheaper than inserting poles into
+    // the finished triangulation), then to finish with FinishPoles. That is every
+    // pole, or, when they gather, the first round's choice (see ChooseFirstRound),
+    // the others then in split->waiting. Progress then stops at 50.
     struct PoleSplit {
         bool pending = false;
         std::vector<TSX_Point> needed, waiting;

@@ -270,6 +270,14 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // sheet most are needed and inserting all of them is cheaper. The faces and
     // the cells beside them are the same either way.
     if (!PolesGather(poles)) {
+        if (split) {
+            // All of them, with the samples, through the bulk insertion.
+            if (pump && pump(50))
+                return false;
+            split->needed = std::move(poles);
+            split->pending = true;
+            return true;
+        }
         // In 25 slices, so that progress goes out at every even percent from 50.
         constexpr size_t kSlices = 25;
         for (size_t s = 0; s < kSlices; ++s) {
@@ -310,7 +318,9 @@ bool TSX_Delaunay::FinishPoles(std::span<const TSX_Point> waiting, const std::fu
                 return true;
         return false;
     };
-    if (reportUpTo(52) || !InsertPointsNearIndexed(waiting, [&] { return reportUpTo(std::min(next, 96)); }))
+    if (reportUpTo(52))
+        return false;
+    if (!waiting.empty() && !InsertPointsNearIndexed(waiting, [&] { return reportUpTo(std::min(next, 96)); }))
         return false;
     return !reportUpTo(98);
 }
