@@ -116,6 +116,16 @@ SimulatedSetup::~SimulatedSetup()
     std::filesystem::remove_all(m_Root, ignored);
 }
 
+bool SimulatedSetup::storeCurrent(CQD_Calibration& made, const std::string& fileName)
+{
+    const CQD_String name(platform::fromUtf8(fileName));
+    if (!WriteCalibrationFile(made, name, false) || !MakeCurrent(made))
+        return false;
+    m_CalibrationName = fileName;
+    CQD_Calibration readBack;
+    return ReadCalibrationFile(readBack, name, false);
+}
+
 bool SimulatedSetup::writeSensorCalibration(const std::string& fileName)
 {
     return writeCalibration(fileName, u"Fictor SIM", 10, "Fictor.ini");
@@ -136,12 +146,7 @@ bool SimulatedSetup::writeCalibration(const std::string& fileName, const char16_
         return false;
     auto made = calibration_test::MakeSingleCell(simulatorMap(), {0, 760, 0, 479}, model);
     made->m_ModelNumber = modelNumber;
-    const CQD_String name(platform::fromUtf8(fileName));
-    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
-        return false;
-    m_CalibrationName = fileName;
-    CQD_Calibration readBack;
-    return ReadCalibrationFile(readBack, name, false);
+    return storeCurrent(*made, fileName);
 }
 
 bool SimulatedSetup::writeHarlenCalibration(const std::string& fileName)
@@ -150,10 +155,6 @@ bool SimulatedSetup::writeHarlenCalibration(const std::string& fileName)
     if (!platform::writeProfileString(u"VIDEOSETUP", u"DefaultSoftwareFilter", &filter,
                                       (std::filesystem::path(dataFolder(0)) / "HW210.ini").string()))
         return false;
-    auto made = makeHarlenCalibration();
-    const CQD_String name(platform::fromUtf8(fileName));
-    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
-        return false;
     const CQD_String section(u"ConfigHarlenP3");
     // The arm may pace up to the head's highest line rate (the toolkit caps an arm's rate at this setting).
     if (!QD_SetArmsConfigArmMaxFrequency(CQD_String(u"500")))
@@ -161,9 +162,7 @@ bool SimulatedSetup::writeHarlenCalibration(const std::string& fileName)
     for (const char16_t* setting : {u"HeadAddress", u"BoardAddress"})
         if (!WriteRegistryString(GetRegistryVersionKey(), section, CQD_String(setting), CQD_String(u"127.0.0.1"), true))
             return false;
-    m_CalibrationName = fileName;
-    CQD_Calibration readBack;
-    return ReadCalibrationFile(readBack, name, false);
+    return storeCurrent(*makeHarlenCalibration(), fileName);
 }
 
 namespace {
@@ -185,26 +184,14 @@ bool SimulatedSetup::writeBriselCalibration(const std::string& fileName)
 {
     if (!wideModelFile("BR60.ini"))
         return false;
-    auto made = makeBriselCalibration();
-    const CQD_String name(platform::fromUtf8(fileName));
-    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
-        return false;
-    m_CalibrationName = fileName;
-    CQD_Calibration readBack;
-    return ReadCalibrationFile(readBack, name, false);
+    return storeCurrent(*makeBriselCalibration(), fileName);
 }
 
 bool SimulatedSetup::writePellixCalibration(const std::string& fileName)
 {
     if (!wideModelFile("P2-120.ini"))
         return false;
-    auto made = makePellixCalibration();
-    const CQD_String name(platform::fromUtf8(fileName));
-    if (!WriteCalibrationFile(*made, name, false) || !MakeCurrent(*made))
-        return false;
-    m_CalibrationName = fileName;
-    CQD_Calibration readBack;
-    return ReadCalibrationFile(readBack, name, false);
+    return storeCurrent(*makePellixCalibration(), fileName);
 }
 
 bool SimulatedSetup::writeArmMachine(const std::string& fileName)

@@ -64,6 +64,8 @@ public:
 
 private:
     bool writeCalibration(const std::string& fileName, const char16_t* model, int32_t modelNumber, const char* modelFile);
+    // Writes `made` as the CAL file `fileName`, makes it current and reads the file back.
+    bool storeCurrent(CQD_Calibration& made, const std::string& fileName);
 
     std::filesystem::path m_Root;
     std::string m_CalibrationName;

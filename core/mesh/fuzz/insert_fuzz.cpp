@@ -1,4 +1,5 @@
 // Fuzz target: arbitrary point sets, lattice-degenerate or raw floats, must give a valid triangulation on both insertion paths.
+#include "core/mesh/tests/indexed_cells.h"
 #include "core/mesh/tsx_delaunay.h"
 
 #include <algorithm>
@@ -20,29 +21,6 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-// Level-0 cells with three or more indexed vertices, by their vertices' coordinates.
-std::vector<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t)
-{
-    std::vector<std::array<float, 12>> cells;
-    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
-        std::array<std::array<float, 3>, 4> corners;
-        int indexed = 0;
-        for (int k = 0; k < 4; ++k) {
-            indexed += v[k]->index >= 0;
-            corners[size_t(k)] = {v[k]->x, v[k]->y, v[k]->z};
-        }
-        if (indexed < 3)
-            return;
-        std::sort(corners.begin(), corners.end());
-        std::array<float, 12> name;
-        for (size_t k = 0; k < 12; ++k)
-            name[k] = corners[k / 3][k % 3];
-        cells.push_back(name);
-    });
-    std::sort(cells.begin(), cells.end());
-    return cells;
 }
 
 } // namespace

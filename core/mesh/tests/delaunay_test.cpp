@@ -1,4 +1,5 @@
 // Tests of the Delaunay triangulation: structure, duplicates and tolerance, hierarchy draws, and CGAL as reference.
+#include "core/mesh/tests/indexed_cells.h"
 #include "core/mesh/tsx_delaunay.h"
 
 #include <CGAL/Delaunay_triangulation_3.h>
@@ -696,29 +697,6 @@ TEST(DelaunayBulk, MergesWithEarlierVerticesAndRefusesBadInput)
 }
 
 namespace {
-
-// Level-0 cells with three or more indexed vertices, named by their vertices'
-// coordinates (unindexed vertices carry no name of their own).
-std::set<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t)
-{
-    std::set<std::array<float, 12>> cells;
-    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
-        int indexed = 0;
-        std::array<std::array<float, 3>, 4> corners;
-        for (int k = 0; k < 4; ++k) {
-            indexed += v[k]->index >= 0;
-            corners[size_t(k)] = {v[k]->x, v[k]->y, v[k]->z};
-        }
-        if (indexed < 3)
-            return;
-        std::sort(corners.begin(), corners.end());
-        std::array<float, 12> name;
-        for (size_t k = 0; k < 12; ++k)
-            name[k] = corners[k / 3][k % 3];
-        cells.insert(name);
-    });
-    return cells;
-}
 
 struct SamplesAndExtra {
     std::vector<Point3> samples, extra;
