@@ -57,7 +57,8 @@ std::unique_ptr<HarlenDevice> createHandle(const platform::UdpEndpoint& device, 
     d->replyTimeoutMs = static_cast<int>(std::min<uint32_t>(receiveTimeoutMs, 600000));
     d->commandSocket->setSendTimeout(static_cast<int>(std::min<uint32_t>(sendTimeoutMs, 600000)));
     d->commandSocket->setReceiveTimeout(d->replyTimeoutMs);
-    d->commandSocket->setReuseAddress(true);
+    // No address reuse on the command socket: it takes a port of the system's choosing, and a port shared
+    // by reuse lets any later socket binding it with reuse receive the head's replies in its place.
     if (dataPort != 0) {
         d->dataSocket->setReceiveTimeout(20);
         d->dataSocket->setReuseAddress(true);

@@ -36,7 +36,8 @@ std::unique_ptr<TrivEcuContext> createContext(platform::UdpEndpoint board, uint1
     c->replyTimeoutMs = static_cast<int>(std::min<uint32_t>(receiveTimeoutMs, 600000));
     c->commandSocket->setSendTimeout(static_cast<int>(std::min<uint32_t>(sendTimeoutMs, 600000)));
     c->commandSocket->setReceiveTimeout(c->replyTimeoutMs);
-    c->commandSocket->setReuseAddress(true);
+    // No address reuse on the command socket: it takes a port of the system's choosing, and a port shared
+    // by reuse lets any later socket binding it with reuse receive the board's replies in its place.
     if (dataPort != 0) {
         c->dataSocket->setReceiveTimeout(500);
         c->dataSocket->setReuseAddress(true);

@@ -6,6 +6,7 @@
 #include "testing/harlenp3_sim/harlenp3_sim.h"
 #include "testing/simulated_setup/simulated_setup.h"
 #include "testing/triecu_sim/triecu_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,12 +14,6 @@
 namespace simulated {
 
 namespace {
-uint16_t freeUdpPort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
 void setVariable(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 } // namespace
 
@@ -27,11 +22,11 @@ SimulatedHarlenDevices::SimulatedHarlenDevices()
 {
     setVariable("QUENDA_HARLEN_ADDRESS", "127.0.0.1");
     setVariable("QUENDA_HARLEN_COMMAND_PORT", std::to_string(m_Head->commandPort()));
-    setVariable("QUENDA_HARLEN_DATA_PORT", std::to_string(freeUdpPort()));
+    setVariable("QUENDA_HARLEN_DATA_PORT", std::to_string(devicesim::freeUdpPort()));
     setVariable("QUENDA_HARLEN_DISCOVERY_PORT", std::to_string(m_Head->discoveryPort()));
     setVariable("QUENDA_TRIECU_ADDRESS", "127.0.0.1");
     setVariable("QUENDA_TRIECU_COMMAND_PORT", std::to_string(m_Board->commandPort()));
-    setVariable("QUENDA_TRIECU_DATA_PORT", std::to_string(freeUdpPort()));
+    setVariable("QUENDA_TRIECU_DATA_PORT", std::to_string(devicesim::freeUdpPort()));
     m_Head->setFrameBuilder(harlensim::StripeScene{kHarlenRange.lMin, kHarlenRange.lMax}.Builder());
     triecusim::TriEcuSim* board = m_Board.get();
     m_Head->setOnLaunch([board](uint32_t launch) {

@@ -13,6 +13,7 @@
 #include "torvik/link/tab_file.h"
 #include "torvik/link/tests/driver_support.h"
 #include "torvik/link/torvik_settings.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <QApplication>
 
@@ -264,13 +265,6 @@ int prepare()
     return 0;
 }
 
-uint16_t freePort()
-{
-    auto socket = platform::UdpSocket::open();
-    socket->bind({platform::kAnyAddress, 0});
-    return socket->localPort();
-}
-
 // The Corvel chain: the simulated head streams a laser line across its window at every launch;
 // every line must come out once, under the pose given for it, with as many points as the others.
 int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
@@ -287,7 +281,7 @@ int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
         }
     corvelsim::CorvelSim head;
     head.setLaserLine(true);
-    const uint16_t strip = freePort(), frame = freePort();
+    const uint16_t strip = devicesim::freeUdpPort(), frame = devicesim::freeUdpPort();
     head.setDataPorts(strip, frame);
     ::setenv("QUENDA_CORVEL_ADDRESS", "127.0.0.1", 1);
     ::setenv("QUENDA_CORVEL_DEVICE_PORT", std::to_string(head.commandPort()).c_str(), 1);

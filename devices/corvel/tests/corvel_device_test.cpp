@@ -22,7 +22,7 @@ TEST_F(CorvelRig, OpenInitialisesTheHeadAndSwitchesTheSensorAutomaticsOff)
     EXPECT_EQ(Corvel_GetStatus(h), CORVEL_OK);
 
     // Several handles may be open; a closed one is refused without a datagram.
-    CorvelDevice* second = Corvel_Open("127.0.0.1", sim.commandPort(), freeUdpPort(), freeUdpPort(), 100);
+    CorvelDevice* second = Corvel_Open("127.0.0.1", sim.commandPort(), devicesim::freeUdpPort(), devicesim::freeUdpPort(), 100);
     ASSERT_NE(second, CORVEL_INVALID_HANDLE);
     EXPECT_EQ(Corvel_Close(second), CORVEL_OK);
     sent();

@@ -5,6 +5,7 @@
 #include "devices/corvel/include/api_corvel.h"
 #include "platform/udp_socket.h"
 #include "testing/corvel_sim/corvel_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -14,13 +15,6 @@
 namespace corveltest {
 
 using Bytes = std::vector<uint8_t>;
-
-inline uint16_t freeUdpPort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
 
 inline Bytes frame(uint8_t code, uint16_t value = 0) { return {0x55, code, uint8_t(value >> 8), uint8_t(value), 0, 0xAA}; }
 
@@ -39,8 +33,8 @@ protected:
             std::lock_guard g(sleepsLock);
             sleeps.push_back(ms);
         };
-        stripPort = freeUdpPort();
-        framePort = freeUdpPort();
+        stripPort = devicesim::freeUdpPort();
+        framePort = devicesim::freeUdpPort();
         sim.setDataPorts(stripPort, framePort);
     }
 

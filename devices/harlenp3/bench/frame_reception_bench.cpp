@@ -6,6 +6,7 @@
 #include "platform/net_neighbour.h"
 #include "platform/udp_socket.h"
 #include "testing/harlenp3_sim/harlenp3_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -103,12 +104,7 @@ void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload,
     harlen::Environment& env = harlen::environment();
     env.openProbe = [](std::string*) { return std::make_unique<AlwaysAnswers>(); };
     env.openNeighbours = []() -> std::unique_ptr<platform::NeighbourTable> { return nullptr; };
-    uint16_t port;
-    {
-        auto s = platform::UdpSocket::open();
-        s->bind({platform::kAnyAddress, 0});
-        port = s->localPort();
-    }
+    const uint16_t port = devicesim::freeUdpPort();
     HarlenDevice* h = Harlen_Open("127.0.0.1", sim.commandPort(), port, 500, 500);
     if (!h) {
         state.SkipWithError("open failed");

@@ -41,6 +41,16 @@ TEST_F(HarlenRig, OpenWakesTheHeadAndTellsItTheDataPort)
     EXPECT_NE(open(), nullptr);
 }
 
+TEST_F(HarlenRig, TheCommandPortCannotBeTakenOverByAnotherSocket)
+{
+    ASSERT_NE(open(), nullptr);
+    // A socket binding the command socket's port with address reuse would receive the head's replies.
+    auto intruder = platform::UdpSocket::open();
+    intruder->setReuseAddress(true);
+    EXPECT_FALSE(intruder->bind({platform::kAnyAddress, h->commandSocket->localPort()}));
+    EXPECT_EQ(Harlen_SetOutput(h, 1), 0);
+}
+
 TEST_F(HarlenRig, OpenRestartsAHeadLeftInUpdateMode)
 {
     sim.setReg(3, 0xC0FFFF08 | 1);

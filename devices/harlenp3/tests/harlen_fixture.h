@@ -7,6 +7,7 @@
 #include "platform/net_neighbour.h"
 #include "platform/udp_socket.h"
 #include "testing/harlenp3_sim/harlenp3_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <cstdlib>
 #include <deque>
@@ -14,13 +15,6 @@
 #include <string>
 
 namespace harlentest {
-
-inline uint16_t freeUdpPort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
 
 struct FakeClock {
     int64_t now = 0;
@@ -79,7 +73,7 @@ protected:
 
     HarlenDevice* open(uint32_t replyTimeoutMs = 200)
     {
-        dataPort = freeUdpPort();
+        dataPort = devicesim::freeUdpPort();
         h = Harlen_Open("127.0.0.1", sim.commandPort(), dataPort, 500, replyTimeoutMs);
         return h;
     }

@@ -3,6 +3,7 @@
 #include "devices/triecu/triecu_board.h"
 #include "platform/udp_socket.h"
 #include "testing/triecu_sim/triecu_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -21,13 +22,6 @@ Bytes writeCmd(uint32_t reg, uint32_t v)
 {
     return {5, 1, 0, 0, uint8_t(reg >> 24), uint8_t(reg >> 16), uint8_t(reg >> 8), uint8_t(reg),
             uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
-
-uint16_t freeUdpPort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
 }
 
 } // namespace
@@ -49,7 +43,7 @@ protected:
     }
     TrivEcuContext* open()
     {
-        dataPort = freeUdpPort();
+        dataPort = devicesim::freeUdpPort();
         c = QuendaTrivEcu_Open("127.0.0.1", sim.commandPort(), dataPort, 500, 150);
         return c;
     }
@@ -100,6 +94,16 @@ TEST_F(TriEcuRig, OpenPowersTheBoardAndTellsItTheDataPort)
     EXPECT_EQ(QuendaTrivEcu_GetNbBufferedData(c), -4);
     EXPECT_EQ(QuendaTrivEcu_GetStatus(c), 0); // a state: 0 for a closed context as for null
     c = nullptr;
+}
+
+TEST_F(TriEcuRig, TheCommandPortCannotBeTakenOverByAnotherSocket)
+{
+    ASSERT_NE(open(), nullptr);
+    // A socket binding the command socket's port with address reuse would receive the board's replies.
+    auto intruder = platform::UdpSocket::open();
+    intruder->setReuseAddress(true);
+    EXPECT_FALSE(intruder->bind({platform::kAnyAddress, c->commandSocket->localPort()}));
+    EXPECT_EQ(QuendaTrivEcu_SetOutput(c, 1), 0);
 }
 
 TEST_F(TriEcuRig, OpenRestartsABoardThatAsksForIt)

@@ -7,6 +7,7 @@
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "testing/corvel_sim/corvel_frames.h"
 #include "testing/corvel_sim/corvel_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,18 +41,11 @@ void BM_DecodeFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeFrame)->Arg(0)->Arg(1);
 
-uint16_t freePort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
-
 // Launch, wait, copy and decode, frame after frame, through API_Corvel from the simulated head on loopback.
 void BM_LinesFromTheHead(benchmark::State& state)
 {
     corvelsim::CorvelSim sim;
-    const uint16_t strip = freePort(), framePort = freePort();
+    const uint16_t strip = devicesim::freeUdpPort(), framePort = devicesim::freeUdpPort();
     sim.setDataPorts(strip, framePort);
     sim.setProcessedFrame(corvelsim::lineFrame(480));
     setenv("QUENDA_CORVEL_LOCAL_PORT", "0", 1);

@@ -10,6 +10,7 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "testing/corvel_sim/corvel_sim.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <QWidget>
 
@@ -42,13 +43,6 @@ protected:
     }
 };
 
-uint16_t freePort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
-
 std::vector<uint32_t> g_requestTimes;
 std::vector<uint32_t> g_points;
 CQD_Ecu* g_ecu = nullptr;
@@ -66,7 +60,7 @@ protected:
     void SetUp() override
     {
         head.setLaserLine(true);
-        const uint16_t strip = freePort(), frame = freePort();
+        const uint16_t strip = devicesim::freeUdpPort(), frame = devicesim::freeUdpPort();
         head.setDataPorts(strip, frame);
         setenv("QUENDA_CORVEL_ADDRESS", "127.0.0.1", 1);
         setenv("QUENDA_CORVEL_DEVICE_PORT", std::to_string(head.commandPort()).c_str(), 1);

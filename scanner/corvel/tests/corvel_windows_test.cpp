@@ -19,6 +19,7 @@
 #include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/corvel_sim/corvel_sim.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,13 +73,6 @@ protected:
     }
 };
 
-uint16_t freePort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
-
 std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -94,7 +88,7 @@ protected:
         folder = fs::temp_directory_path() / ("corvel-windows-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
-        const uint16_t strip = freePort(), frame = freePort();
+        const uint16_t strip = devicesim::freeUdpPort(), frame = devicesim::freeUdpPort();
         head.setDataPorts(strip, frame);
         setenv("QUENDA_CORVEL_ADDRESS", "127.0.0.1", 1);
         setenv("QUENDA_CORVEL_DEVICE_PORT", std::to_string(head.commandPort()).c_str(), 1);

@@ -11,6 +11,7 @@
 #include "testing/corvel_sim/corvel_frames.h"
 #include "testing/corvel_sim/corvel_sim.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-uint16_t freePort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
 
 // What the device layer posts, kept; each record is freed at once.
 class RecordingHost : public corvel_plugin::EcuHost {
@@ -77,7 +71,7 @@ protected:
         ASSERT_TRUE(setup->writeCorvelCalibration());
         ASSERT_TRUE(calibration.GetCurrentCalibrationName(name));
         ASSERT_TRUE(ReadCalibrationFile(calibration, name, false));
-        const uint16_t strip = freePort(), frame = freePort();
+        const uint16_t strip = devicesim::freeUdpPort(), frame = devicesim::freeUdpPort();
         sim.setDataPorts(strip, frame);
         sim.setLaserLine(true);
         setenv("QUENDA_CORVEL_LOCAL_PORT", "0", 1);
@@ -123,7 +117,7 @@ TEST_F(CorvelEcu, ConnectPreparesTheHeadAndGivesAnEmptyTableToAnErasedFlash)
 
 TEST_F(CorvelEcu, AHeadThatDoesNotAnswerLeavesTheLayerClosed)
 {
-    address.devicePort = freePort(); // nobody there
+    address.devicePort = devicesim::freeUdpPort(); // nobody there
     auto ecu = std::make_unique<CQD_Ecu>(host, calibration, VideoParameters{}, address);
     ecu->Connect(3);
     EXPECT_FALSE(ecu->IsConnected(false));

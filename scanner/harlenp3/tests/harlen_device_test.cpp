@@ -55,7 +55,7 @@ TEST_F(DeviceRig, ConnectsPinsTheHeadAndKeepsTheFileCalibrationOverErasedFlash)
 TEST_F(DeviceRig, AFailedOpenIsReportedAsAFailure)
 {
     // No head on this port: the library answers a null handle, which must not count as an open.
-    setenv("QUENDA_HARLEN_COMMAND_PORT", std::to_string(harlentest::FreeUdpPort()).c_str(), 1);
+    setenv("QUENDA_HARLEN_COMMAND_PORT", std::to_string(devicesim::freeUdpPort()).c_str(), 1);
     harlen_p3::CQD_Ecu& e = Connect();
     EXPECT_FALSE(e.HasSensor());
     EXPECT_FALSE(e.GetStatus(true));

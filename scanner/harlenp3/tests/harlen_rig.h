@@ -18,6 +18,7 @@
 #include "testing/harlenp3_sim/harlen_stripe_frames.h"
 #include "testing/harlenp3_sim/harlenp3_sim.h"
 #include "testing/triecu_sim/triecu_sim.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@
 #include <vector>
 
 namespace harlentest {
-
-inline uint16_t FreeUdpPort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
 
 // The sensor's calibration: model 15 ("Harlen Wide HW210"), serial 123, columns 100 to 1099 of the
 // head along the stripe and rows 300 to 500 across it, mapped by the simulator's projective cell.
@@ -151,11 +145,11 @@ protected:
         WriteSetting(u"HeadHardwareAddress", u"02:00:00:00:00:37");
         setenv("QUENDA_HARLEN_ADDRESS", "127.0.0.1", 1);
         setenv("QUENDA_HARLEN_COMMAND_PORT", std::to_string(head.commandPort()).c_str(), 1);
-        setenv("QUENDA_HARLEN_DATA_PORT", std::to_string(FreeUdpPort()).c_str(), 1);
+        setenv("QUENDA_HARLEN_DATA_PORT", std::to_string(devicesim::freeUdpPort()).c_str(), 1);
         setenv("QUENDA_HARLEN_DISCOVERY_PORT", std::to_string(head.discoveryPort()).c_str(), 1);
         setenv("QUENDA_TRIECU_ADDRESS", "127.0.0.1", 1);
         setenv("QUENDA_TRIECU_COMMAND_PORT", std::to_string(board.commandPort()).c_str(), 1);
-        setenv("QUENDA_TRIECU_DATA_PORT", std::to_string(FreeUdpPort()).c_str(), 1);
+        setenv("QUENDA_TRIECU_DATA_PORT", std::to_string(devicesim::freeUdpPort()).c_str(), 1);
         harlen_p3::networkSystem().listAdapters = [] {
             return std::vector<platform::NetworkAdapter>{{7, "eth-test", {"10.0.0.2"}}, {1, "lo", {"127.0.0.1"}}};
         };

@@ -5,6 +5,7 @@
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
 #include "platform/udp_socket.h"
+#include "testing/udp_device_sim/free_udp_port.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 #include <string>
 
 namespace {
-
-uint16_t freePort()
-{
-    auto s = platform::UdpSocket::open();
-    s->bind({platform::kAnyAddress, 0});
-    return s->localPort();
-}
 
 } // namespace
 
@@ -29,7 +23,7 @@ TEST(CorvelChain, TheHeadsLinesComeOutAsPointsUnderTheirPoses)
     ASSERT_TRUE(setup.writeArmMachine());
     corvelsim::CorvelSim head;
     head.setLaserLine(true);
-    const uint16_t strip = freePort(), frame = freePort();
+    const uint16_t strip = devicesim::freeUdpPort(), frame = devicesim::freeUdpPort();
     head.setDataPorts(strip, frame);
     setenv("QUENDA_CORVEL_ADDRESS", "127.0.0.1", 1);
     setenv("QUENDA_CORVEL_DEVICE_PORT", std::to_string(head.commandPort()).c_str(), 1);
