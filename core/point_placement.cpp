@@ -4,6 +4,11 @@
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_matrix.h"
 
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define QUENDA_PLACEMENT_AVX 1
@@ -32,6 +37,36 @@ __attribute__((target("avx"))) void placeAvx(const double* r, const double* t, c
         const __m256d y = _mm256_mul_pd(c1, _mm256_broadcast_sd(&p.y));
         const __m256d z = _mm256_mul_pd(c2, _mm256_broadcast_sd(&p.z));
         _mm256_storeu_pd(xyz + 3 * k, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(x, y), z), shift));
+    }
+}
+
+// One point as `placeAvx` computes it, the fourth lane 0.
+__attribute__((target("avx"), always_inline)) inline __m256d placedAvx(__m256d c0, __m256d c1, __m256d c2,
+                                                                       __m256d shift, const CQD_CameraPoint& p)
+{
+    const __m256d x = _mm256_mul_pd(c0, _mm256_broadcast_sd(&p.x));
+    const __m256d y = _mm256_mul_pd(c1, _mm256_broadcast_sd(&p.y));
+    const __m256d z = _mm256_mul_pd(c2, _mm256_broadcast_sd(&p.z));
+    return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(x, y), z), shift);
+}
+
+// Two points a step, as `placeAvx` computes them, their 48 bytes stored as three aligned 16-byte streams
+// (`xyz` 16-byte aligned, `n` even).
+__attribute__((target("avx"))) void streamAvx(const double* r, const double* t, const CQD_CameraPoint* points,
+                                              size_t n, double* xyz)
+{
+    const __m256d c0 = _mm256_setr_pd(r[0], r[1], r[2], 0.0);
+    const __m256d c1 = _mm256_setr_pd(r[3], r[4], r[5], 0.0);
+    const __m256d c2 = _mm256_setr_pd(r[6], r[7], r[8], 0.0);
+    const __m256d shift = _mm256_setr_pd(t[0], t[1], t[2], 0.0);
+    for (size_t k = 0; k < n; k += 2) {
+        const __m256d a = placedAvx(c0, c1, c2, shift, points[k]);
+        const __m256d b = placedAvx(c0, c1, c2, shift, points[k + 1]);
+        const __m128d aLow = _mm256_castpd256_pd128(a), aHigh = _mm256_extractf128_pd(a, 1);
+        const __m128d bLow = _mm256_castpd256_pd128(b), bHigh = _mm256_extractf128_pd(b, 1);
+        _mm_stream_pd(xyz + 3 * k, aLow);                               // ax ay
+        _mm_stream_pd(xyz + 3 * k + 2, _mm_shuffle_pd(aHigh, bLow, 0)); // az bx
+        _mm_stream_pd(xyz + 3 * k + 4, _mm_shuffle_pd(bLow, bHigh, 1)); // by bz
     }
 }
 
@@ -65,6 +100,36 @@ void Placement::intoAll(const CQD_CameraPoint* points, size_t n, double* xyz) co
     const Placement place = *this;
     for (; k < n; ++k)
         place.into(points[k], xyz + 3 * k);
+}
+
+void Placement::intoAllPastTheCaches(const CQD_CameraPoint* points, size_t n, double* xyz) const
+{
+#if defined(__SSE2__)
+    const Placement place = *this;
+    size_t k = 0;
+    // One point stored plainly brings an 8-byte aligned buffer to a 16-byte boundary.
+    if (n > 0 && (reinterpret_cast<uintptr_t>(xyz) & 15) != 0)
+        place.into(points[k++], xyz);
+    const size_t pairsEnd = k + (n - k) / 2 * 2;
+#if QUENDA_PLACEMENT_AVX
+    if (haveAvx()) {
+        streamAvx(r, t, points + k, pairsEnd - k, xyz + 3 * k);
+        k = pairsEnd;
+    }
+#endif
+    for (; k < pairsEnd; k += 2) {
+        double q[6];
+        place.into(points[k], q);
+        place.into(points[k + 1], q + 3);
+        for (int half = 0; half < 3; ++half)
+            _mm_stream_pd(xyz + 3 * k + 2 * half, _mm_loadu_pd(q + 2 * half));
+    }
+    for (; k < n; ++k)
+        place.into(points[k], xyz + 3 * k);
+    _mm_sfence();
+#else
+    intoAll(points, n, xyz);
+#endif
 }
 
 } // namespace core

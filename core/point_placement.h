@@ -32,6 +32,10 @@ public:
     }
     // `n` points to `xyz`, 3 doubles each, with the bits that `into` gives point by point.
     void intoAll(const CQD_CameraPoint* points, size_t n, double* xyz) const;
+    // As `intoAll`, same bits, but stored past the caches where the processor can (SSE2): for a buffer
+    // that another core reads next, whose cache lines would otherwise be fetched from there first.
+    // Ends with a store fence, so the points are seen by any thread the buffer is handed to after it.
+    void intoAllPastTheCaches(const CQD_CameraPoint* points, size_t n, double* xyz) const;
 
 private:
     double r[9]; // column-major, as the matrix holds it

@@ -23,6 +23,14 @@ void writePoint(double* xyz, size_t index, const CQD_Point& p)
     xyz[3 * index + 2] = p.z;
 }
 
+void placeAll(const Placement& place, const std::vector<CQD_CameraPoint>& points, const XYZLineBuffers& out)
+{
+    if (out.pastTheCaches)
+        place.intoAllPastTheCaches(points.data(), points.size(), out.xyz);
+    else
+        place.intoAll(points.data(), points.size(), out.xyz);
+}
+
 } // namespace
 
 int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibration, const XYZLineBuffers& out)
@@ -138,7 +146,7 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
                 writePoint(out.xyz, written++, place(*second[--j]));
             *out.firstCount = static_cast<int32_t>(written);
         } else {
-            place.intoAll(points.data(), points.size(), out.xyz);
+            placeAll(place, points, out);
             written = points.size();
             *out.firstCount = static_cast<int32_t>(written);
         }
@@ -150,7 +158,7 @@ int32_t XYZOutput::getXYZLaserLine(LaserQueues& queues, CQD_Calibration* calibra
         calibration->ConvertLaserLine(decoded.imager1.data(), decoded.imager1.size(),
                                       withColours ? line.colours.data() : nullptr, nullptr, 0, nullptr,
                                       line.temperature, true, true, m_Converted);
-        place.intoAll(points.data(), points.size(), out.xyz);
+        placeAll(place, points, out);
         written = points.size();
         const size_t colourBytes = withColours ? std::min(m_Converted.colours.size(), 3 * written) : 0;
         if (colourBytes > 0)

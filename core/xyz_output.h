@@ -16,6 +16,7 @@ class LaserQueues;
 class ScanDump;
 
 // The caller's buffers of `QD_GetXYZLaserLine`; the counts and numbers are always given.
+// `pastTheCaches`: the points of whole lines are stored past the caches (`QD_GetXYZLaserLineStreamed`).
 struct XYZLineBuffers {
     int32_t* firstCount;
     int32_t* secondCount;
@@ -25,6 +26,7 @@ struct XYZLineBuffers {
     int32_t* lineNumber;
     int32_t* frameId;
     uint8_t* colours;
+    bool pastTheCaches = false;
 };
 
 class XYZOutput {

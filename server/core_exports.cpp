@@ -64,6 +64,7 @@ std::vector<std::string> bindCoreExports(platform::DynamicLibrary& library, Core
     bind(exports.BeginAcquisition, "QD_BeginAcquisition");
     bind(exports.EndAcquisition, "QD_EndAcquisition");
     bind(exports.GetXYZLaserLine, "QD_GetXYZLaserLine");
+    bind(exports.GetXYZLaserLineStreamed, "QD_GetXYZLaserLineStreamed");
     bind(exports.OpenScanWindow, "QD_OpenScanWindow");
     bind(exports.OpenScanWindowExt, "QD_OpenScanWindowExt");
     bind(exports.GetLaserLine, "QD_GetLaserLine");

@@ -73,6 +73,9 @@ struct CoreExports {
     decltype(&QD_BeginAcquisition) BeginAcquisition = nullptr;
     decltype(&QD_EndAcquisition) EndAcquisition = nullptr;
     decltype(&QD_GetXYZLaserLine) GetXYZLaserLine = nullptr;
+    // Taken for pushed lines and opcode 33 where the library has it (the points go straight into the
+    // outgoing message); GetXYZLaserLine otherwise.
+    decltype(&QD_GetXYZLaserLineStreamed) GetXYZLaserLineStreamed = nullptr;
     decltype(&QD_OpenScanWindow) OpenScanWindow = nullptr;
     decltype(&QD_OpenScanWindowExt) OpenScanWindowExt = nullptr;
     decltype(&QD_GetLaserLine) GetLaserLine = nullptr;

@@ -45,23 +45,38 @@ void copyPastTheCaches(uint8_t* to, const uint8_t* from, size_t bytes)
 
 XyzLineRecord::XyzLineRecord() = default;
 
+void XyzLineRecord::reserve(size_t length)
+{
+    if (!message_ || message_.capacity() < length)
+        message_ = OutgoingMessage((length + kStorageStep - 1) / kStorageStep * kStorageStep);
+}
+
 bool XyzLineRecord::fetch(const CoreExports& core)
 {
-    if (!points_)
-        points_.reset(new double[3 * size_t(kMostLinePoints)]);  // left untouched: only what lines fill is kept
     int first = 0, second = 0, lineNumber = 0, frameId = 0;
     unsigned char positionData = 0;
     double pose[16] = {};
-    const int queued = core.GetXYZLaserLine
-                           ? core.GetXYZLaserLine(&first, &second, points_.get(), pose, &positionData, &lineNumber,
-                                                  &frameId, nullptr)
-                           : -1;
+    int queued = -1;
+    // Streamed, the toolkit writes the points where they are sent from, with room for the most it
+    // promises a line; otherwise into the record's own array, copied into the message after.
+    const bool inPlace = core.GetXYZLaserLineStreamed != nullptr;
+    if (inPlace) {
+        reserve(kRecordBytes + kPointBytes * QD_LINE_POINTS_MAX);
+        auto* points = reinterpret_cast<double*>(message_.payload() + kPointsAt);
+        queued = core.GetXYZLaserLineStreamed(&first, &second, points, pose, &positionData, &lineNumber, &frameId,
+                                              nullptr);
+    } else if (core.GetXYZLaserLine) {
+        if (!points_)
+            points_.reset(new double[3 * size_t(kMostLinePoints)]);  // left untouched: only what lines fill is kept
+        queued = core.GetXYZLaserLine(&first, &second, points_.get(), pose, &positionData, &lineNumber, &frameId,
+                                      nullptr);
+    }
     const uint8_t error = core.GetLastErrorCode ? uint8_t(core.GetLastErrorCode()) : 0;
     const uint64_t total = uint64_t(std::max(first, 0)) + uint64_t(std::max(second, 0));
-    const bool fetched = queued != -1 && first >= 0 && second >= 0 && total <= kMostLinePoints;
+    const uint64_t room = inPlace ? QD_LINE_POINTS_MAX : kMostLinePoints;
+    const bool fetched = queued != -1 && first >= 0 && second >= 0 && total <= room;
     const size_t length = fetched ? kRecordBytes + kPointBytes * size_t(total) : kFailureBytes;
-    if (!message_ || message_.capacity() < length)
-        message_ = OutgoingMessage((length + kStorageStep - 1) / kStorageStep * kStorageStep);
+    reserve(length);
     uint8_t* const record = message_.payload();
     record[0] = kOpcode;
     record[1] = fetched ? 1 : 0;
@@ -74,14 +89,20 @@ bool XyzLineRecord::fetch(const CoreExports& core)
     put32(record + 7, first);
     // The second camera's points follow the first camera's in the toolkit's array; in the record
     // the pose and M come between them.
-    const auto* points = reinterpret_cast<const uint8_t*>(points_.get());
-    const size_t firstBytes = kPointBytes * size_t(first);
-    copyPastTheCaches(record + kPointsAt, points, firstBytes);
+    const size_t firstBytes = kPointBytes * size_t(first), secondBytes = kPointBytes * size_t(second);
     uint8_t* afterFirst = record + kPointsAt + firstBytes;
+    uint8_t* const secondAt = afterFirst + kPoseBytes + 4;
+    if (inPlace) {
+        if (secondBytes > 0)
+            std::memmove(secondAt, afterFirst, secondBytes);
+    } else {
+        const auto* points = reinterpret_cast<const uint8_t*>(points_.get());
+        copyPastTheCaches(record + kPointsAt, points, firstBytes);
+        copyPastTheCaches(secondAt, points + firstBytes, secondBytes);
+    }
     std::memcpy(afterFirst, pose, kPoseBytes);
     put32(afterFirst + kPoseBytes, second);
-    copyPastTheCaches(afterFirst + kPoseBytes + 4, points + firstBytes, kPointBytes * size_t(second));
-    uint8_t* tail = afterFirst + kPoseBytes + 4 + kPointBytes * size_t(second);
+    uint8_t* tail = secondAt + secondBytes;
     put32(tail, lineNumber);
     put32(tail + 4, frameId);
     message_.setLength(length);

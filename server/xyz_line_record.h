@@ -10,16 +10,19 @@
 
 namespace server {
 
-// The most points the server fetches per line (both cameras), 24 bytes each.
+// The most points the server fetches per line (both cameras), 24 bytes each, from a toolkit without
+// the streamed fetch (which writes at most QD_LINE_POINTS_MAX).
 constexpr uint32_t kMostLinePoints = 360'960;
 
 // The record of opcode 33 and of a pushed line: [33][1][error][queued i32][N i32][N points][pose]
-// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. The toolkit
-// writes the points into one array of the record's own, which stays in the fetching core's caches,
-// and they are copied into their places in an outgoing message past the caches: the message's
-// storage is read by the socket's copy on another core, and writing into it directly would wait for
-// each of its cache lines. The message is allocated for the line's size (in 64 kB steps) when the
-// one at hand is too small or gone (a sink that keeps a sent message's storage hands spent storage back).
+// [M i32][M points][line counter i32][trigger identifier i32], 151 + 24 (N + M) bytes. The message's
+// storage is read by the socket's copy on another core, and ordinary stores into it would first wait
+// for each of its cache lines: with QD_GetXYZLaserLineStreamed the toolkit writes the points into
+// their places in the message past the caches (the second camera's moved behind the pose and M);
+// without it, into one array of the record's own, which stays in the fetching core's caches, copied
+// into the message past the caches. The message is allocated in 64 kB steps, for the most points
+// of a streamed line or for the line's size, when the one at hand is too small or gone (a sink that
+// keeps a sent message's storage hands spent storage back).
 class XyzLineRecord {
 public:
     XyzLineRecord();
@@ -35,6 +38,9 @@ public:
     OutgoingMessage& message() { return message_; }
 
 private:
+    // A message of at least `length` payload bytes at hand (the one held when it is large enough).
+    void reserve(size_t length);
+
     OutgoingMessage message_;
     std::unique_ptr<double[]> points_;  // where the toolkit writes the points, at the most points
 };

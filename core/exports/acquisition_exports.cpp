@@ -107,12 +107,15 @@ QD_EXPORT bool QD_EndAcquisition(void)
     return core::guardExport(false, [&] { return CQDToolkitApp::instance().EndAcquisition(); });
 }
 
-QD_EXPORT int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose,
-                                 unsigned char* positionData, int* lineNumber, int* frameId, unsigned char* colours)
+namespace {
+
+int getXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose, unsigned char* positionData,
+                    int* lineNumber, int* frameId, unsigned char* colours, bool pastTheCaches)
 {
     return core::guardExport(-1, [&] {
         int32_t first = 0, second = 0, number = 0, frame = 0;
-        const core::XYZLineBuffers buffers{&first, &second, xyz, pose, positionData, &number, &frame, colours};
+        const core::XYZLineBuffers buffers{&first, &second, xyz, pose, positionData, &number, &frame, colours,
+                                           pastTheCaches};
         const int32_t result = CQDToolkitApp::instance().GetXYZLaserLine(buffers);
         if (firstCount)
             *firstCount = first;
@@ -124,6 +127,21 @@ QD_EXPORT int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz,
             *frameId = frame;
         return result;
     });
+}
+
+} // namespace
+
+QD_EXPORT int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose,
+                                 unsigned char* positionData, int* lineNumber, int* frameId, unsigned char* colours)
+{
+    return getXYZLaserLine(firstCount, secondCount, xyz, pose, positionData, lineNumber, frameId, colours, false);
+}
+
+QD_EXPORT int QD_GetXYZLaserLineStreamed(int* firstCount, int* secondCount, double* xyz, double* pose,
+                                         unsigned char* positionData, int* lineNumber, int* frameId,
+                                         unsigned char* colours)
+{
+    return getXYZLaserLine(firstCount, secondCount, xyz, pose, positionData, lineNumber, frameId, colours, true);
 }
 
 QD_EXPORT bool QD_SetMachinePosition(const double* pose, const void* positionData)

@@ -1,4 +1,4 @@
-/* QuendaCore: the toolkit's C interface, the 109 exports of libQuendaCore.so grouped by family. */
+/* QuendaCore: the toolkit's C interface, the 110 exports of libQuendaCore.so grouped by family. */
 #ifndef QUENDA_CORE_H
 #define QUENDA_CORE_H
 
@@ -228,6 +228,13 @@ bool QD_EndAcquisition(void);
    output may be null. A line the step filter drops returns a positive count with both counts 0. */
 int QD_GetXYZLaserLine(int* firstCount, int* secondCount, double* xyz, double* pose, unsigned char* positionData,
                        int* lineNumber, int* frameId, unsigned char* colours);
+/* QD_GetXYZLaserLine for a host that hands the points to another thread at once (a socket's send):
+   the same line, bits, counts, result and errors, but the points are written past the processor's
+   caches where it can (non-temporal stores, fenced before the call returns), so the host's buffer is
+   not first fetched from the core that read it last. Best for a buffer the caller does not read
+   again itself; xyz 8-byte aligned (16 is best). Same buffer sizes and threads as QD_GetXYZLaserLine. */
+int QD_GetXYZLaserLineStreamed(int* firstCount, int* secondCount, double* xyz, double* pose,
+                               unsigned char* positionData, int* lineNumber, int* frameId, unsigned char* colours);
 /* The machine pose (16 doubles, column-major, element 15 = 1) of the oldest line waiting for one;
    the caller's array is not kept. A null pose or one whose element 15 is not above 0 carries no
    position: it is ignored (true, no error code: the line keeps waiting), logged at the first one of

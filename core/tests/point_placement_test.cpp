@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "framework/geometry/qd_camera_point.h"
@@ -29,6 +31,7 @@ CQD_Matrix someRigidTransform()
     return m;
 }
 
+// Both whole-line forms, the second into buffers on and off a 16-byte boundary.
 TEST(PointPlacement, AWholeLineHasTheBitsOfEachPointAlone)
 {
     const core::Placement place(someRigidTransform(), CQD_Point(0.25, -7.0, 1e-3));
@@ -39,16 +42,30 @@ TEST(PointPlacement, AWholeLineHasTheBitsOfEachPointAlone)
                                 uint8_t(1 + k % 2));
         if (n >= 3) // a lane that overflows must not reach the next point
             points[n - 2].x = std::numeric_limits<double>::infinity();
-        const double sentinel = -12345.0;
-        std::vector<double> xyz(3 * n + 4, sentinel);
-        place.intoAll(points.data(), n, xyz.data());
-        for (size_t k = 0; k < n; ++k) {
-            double q[3];
-            place.into(points[k], q);
-            EXPECT_EQ(std::memcmp(q, &xyz[3 * k], sizeof q), 0) << "point " << k << " of " << n;
+        for (const bool streamed : {false, true}) {
+            for (const size_t skip : {size_t(0), size_t(1)}) {
+                if (!streamed && skip > 0)
+                    continue;
+                const double sentinel = -12345.0;
+                std::vector<double> storage(3 * n + 6, sentinel);
+                double* xyz = storage.data() + (reinterpret_cast<uintptr_t>(storage.data()) & 8 ? 1 : 0) + skip;
+                if (streamed)
+                    place.intoAllPastTheCaches(points.data(), n, xyz);
+                else
+                    place.intoAll(points.data(), n, xyz);
+                const std::string form = std::string(streamed ? "streamed" : "plain") + (skip ? " off 16" : "");
+                for (size_t k = 0; k < n; ++k) {
+                    double q[3];
+                    place.into(points[k], q);
+                    EXPECT_EQ(std::memcmp(q, xyz + 3 * k, sizeof q), 0) << form << ": point " << k << " of " << n;
+                }
+                for (double* at = storage.data(); at < storage.data() + storage.size(); ++at) {
+                    if (at < xyz || at >= xyz + 3 * n) {
+                        EXPECT_EQ(*at, sentinel) << form << ": written outside the line of " << n;
+                    }
+                }
+            }
         }
-        for (size_t k = 3 * n; k < xyz.size(); ++k)
-            EXPECT_EQ(xyz[k], sentinel) << "written past the line of " << n;
     }
 }
 

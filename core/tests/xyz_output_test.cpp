@@ -77,11 +77,11 @@ protected:
         queues.callbackSensor(&r);
     }
     int32_t fetch(std::vector<double>& xyz, double pose[16], int32_t& n1, int32_t& n2, int32_t& number,
-                  int32_t& frame)
+                  int32_t& frame, bool pastTheCaches = false, size_t skip = 0)
     {
         xyz.assign(3 * 4096, 0.0);
         uint8_t data = 0;
-        core::XYZLineBuffers buffers{&n1, &n2, xyz.data(), pose, &data, &number, &frame, nullptr};
+        core::XYZLineBuffers buffers{&n1, &n2, xyz.data() + skip, pose, &data, &number, &frame, nullptr, pastTheCaches};
         return output.getXYZLaserLine(queues, calibration.get(), buffers);
     }
 
@@ -271,6 +271,32 @@ TEST_F(Output, UnknownFormatConsumesTheLineWithoutPoints)
     EXPECT_EQ(fetch(xyz, pose, n1, n2, number, frame), 1);
     EXPECT_EQ(n1, 0);
     EXPECT_EQ(n2, 0);
+}
+
+// Streamed past the caches, a line has the bits it has otherwise, at any double's boundary.
+TEST_F(Output, AStreamedLineHasTheSameBits)
+{
+    queues.method = output.method = core::kMethodNoPositions;
+    std::vector<uint16_t> words = {3, 2 * 2047};  // an odd count: a point is left after the pairs
+    for (uint16_t k = 0; k < 2047; ++k) {
+        words.push_back(uint16_t(100 + (k * 7) % 800));
+        words.push_back(uint16_t((100 + (k * 13) % 1000) * 32 + k % 32));
+    }
+    std::vector<double> plain, streamed;
+    double pose[16];
+    int32_t n1, n2, number, frame;
+    postLine(words, 1);
+    ASSERT_EQ(fetch(plain, pose, n1, n2, number, frame), 1);
+    ASSERT_GT(n1, 2000);
+    for (const size_t skip : {size_t(0), size_t(1)}) {
+        postLine(words, 2);
+        int32_t m1 = 0, m2 = 0;
+        ASSERT_EQ(fetch(streamed, pose, m1, m2, number, frame, true, skip), 1);
+        ASSERT_EQ(m1, n1);
+        EXPECT_EQ(m2, 0);
+        EXPECT_EQ(std::memcmp(streamed.data() + skip, plain.data(), 3 * sizeof(double) * size_t(n1)), 0) << skip;
+        EXPECT_EQ(streamed[3 * size_t(n1) + skip], 0.0) << skip;
+    }
 }
 
 // The dump holds, per converted point, the line's dump number, the output point and the sensor point.

@@ -103,9 +103,10 @@ struct Road {
         host.trigger = trigger;
         queues.callbackSensor(&record);
     }
-    int fetch(int* first, int* second, double* points, double* pose, unsigned char* data, int* number, int* frame)
+    int fetch(int* first, int* second, double* points, double* pose, unsigned char* data, int* number, int* frame,
+              bool pastTheCaches = false)
     {
-        const core::XYZLineBuffers buffers{first, second, points, pose, data, number, frame, nullptr};
+        const core::XYZLineBuffers buffers{first, second, points, pose, data, number, frame, nullptr, pastTheCaches};
         return output.getXYZLaserLine(queues, calibration.get(), buffers);
     }
 
@@ -120,17 +121,23 @@ struct Road {
     std::vector<double> xyz;
 };
 
-// The two exports the push calls, over the road.
+// The road's fetch, its time counted, in either form.
+template <bool PastTheCaches>
+int timedFetch(int* first, int* second, double* points, double* pose, unsigned char* data, int* number, int* frame,
+               unsigned char*)
+{
+    const auto start = Clock::now();
+    const int queued = g_road->fetch(first, second, points, pose, data, number, frame, PastTheCaches);
+    g_fetchTime += Clock::now() - start;
+    return queued;
+}
+
+// The exports the push calls, over the road, the streamed fetch among them as the toolkit's library has it.
 server::CoreExports roadExports()
 {
     server::CoreExports core;
-    core.GetXYZLaserLine = [](int* first, int* second, double* points, double* pose, unsigned char* data, int* number,
-                              int* frame, unsigned char*) {
-        const auto start = Clock::now();
-        const int queued = g_road->fetch(first, second, points, pose, data, number, frame);
-        g_fetchTime += Clock::now() - start;
-        return queued;
-    };
+    core.GetXYZLaserLine = timedFetch<false>;
+    core.GetXYZLaserLineStreamed = timedFetch<true>;
     core.GetLastErrorCode = []() { return core::takeLastError(); };
     return core;
 }

@@ -69,6 +69,27 @@ protected:
     }
     std::string arguments() const { return recording().calls.empty() ? "" : recording().calls.back().arguments; }
 
+    // Opcode 33 for a line of `count` and `secondCount` points (pose 100.., frame 99 set): every byte in its place.
+    void expectManyPointLine(size_t count, size_t secondCount)
+    {
+        recording().firstPoints.resize(3 * count);
+        recording().secondPoints.resize(3 * secondCount);
+        for (size_t i = 0; i < recording().firstPoints.size(); ++i)
+            recording().firstPoints[i] = 0.5 * double(i);
+        for (size_t i = 0; i < recording().secondPoints.size(); ++i)
+            recording().secondPoints[i] = -0.25 * double(i);
+        const auto line = call(Request(33));
+        ASSERT_EQ(line.size(), 151u + 24 * (count + secondCount));
+        for (size_t i = 0; i < 3 * count; ++i)
+            ASSERT_EQ(at<double>(line, 11 + 8 * i), 0.5 * double(i)) << count << " " << i;
+        const size_t secondAt = 11 + 24 * count + 128;
+        ASSERT_EQ(at<double>(line, secondAt - 128), 100);
+        ASSERT_EQ(at<int32_t>(line, secondAt), int32_t(secondCount));
+        for (size_t i = 0; i < 3 * secondCount; ++i)
+            ASSERT_EQ(at<double>(line, secondAt + 4 + 8 * i), -0.25 * double(i)) << secondCount << " " << i;
+        EXPECT_EQ(at<int32_t>(line, line.size() - 4), 99);
+    }
+
     template <typename T> static T at(const std::vector<uint8_t>& reply, size_t offset)
     {
         T value{};
@@ -381,30 +402,34 @@ TEST_F(CommandTableTest, TheLineRecordKeepsEachCameraAndThePoseInPlace)
 
     // Lines of many points, of counts whose bytes end anywhere within a 16-byte block: every point in its place.
     for (const size_t count : {size_t(1001), size_t(2048)}) {
-        for (const size_t secondCount : {size_t(0), size_t(333)}) {
-            recording().firstPoints.resize(3 * count);
-            recording().secondPoints.resize(3 * secondCount);
-            for (size_t i = 0; i < recording().firstPoints.size(); ++i)
-                recording().firstPoints[i] = 0.5 * double(i);
-            for (size_t i = 0; i < recording().secondPoints.size(); ++i)
-                recording().secondPoints[i] = -0.25 * double(i);
-            const auto line = call(Request(33));
-            ASSERT_EQ(line.size(), 151u + 24 * (count + secondCount));
-            for (size_t i = 0; i < 3 * count; ++i)
-                ASSERT_EQ(at<double>(line, 11 + 8 * i), 0.5 * double(i)) << count << " " << i;
-            const size_t secondAt = 11 + 24 * count + 128;
-            ASSERT_EQ(at<double>(line, secondAt - 128), 100);
-            ASSERT_EQ(at<int32_t>(line, secondAt), int32_t(secondCount));
-            for (size_t i = 0; i < 3 * secondCount; ++i)
-                ASSERT_EQ(at<double>(line, secondAt + 4 + 8 * i), -0.25 * double(i)) << secondCount << " " << i;
-            EXPECT_EQ(at<int32_t>(line, line.size() - 4), 99);
-        }
+        for (const size_t secondCount : {size_t(0), size_t(333)})
+            expectManyPointLine(count, secondCount);
     }
 
     recording().queued = -1;
     recording().nextError = 7;
     const auto empty = call(Request(33));
     EXPECT_EQ(empty, (std::vector<uint8_t>{33, 0, 7}));
+}
+
+// A toolkit with the streamed fetch writes the points into the record itself, with room for the most points
+// it promises a line: the same bytes, the second camera's points behind the pose and M.
+TEST_F(CommandTableTest, AStreamedLineRecordHasTheSameBytes)
+{
+    core_.GetXYZLaserLineStreamed = core_.GetXYZLaserLine;
+    for (int i = 0; i < 16; ++i)
+        recording().pose[i] = 100 + i;
+    recording().frameId = 99;
+    for (const size_t count : {size_t(1), size_t(1001), size_t(1715), size_t(QD_LINE_POINTS_MAX)}) {
+        for (const size_t secondCount : {size_t(0), size_t(333)}) {
+            if (count + secondCount <= QD_LINE_POINTS_MAX)
+                expectManyPointLine(count, secondCount);
+        }
+    }
+    // Counts beyond the room are no line.
+    recording().firstPoints.resize(3 * (QD_LINE_POINTS_MAX - 1));
+    recording().secondPoints.resize(6);
+    EXPECT_EQ(call(Request(33)), (std::vector<uint8_t>{33, 0, 0}));
 }
 
 TEST_F(CommandTableTest, VideoSettingListsNameEachSettingAndTheOneInUse)
