@@ -64,6 +64,17 @@ public:
             }
         return false;
     }
+    // Removes every entry for which drop(id) is true, keeping the order of the others.
+    template <class Drop>
+    void remove_if(Drop&& drop)
+    {
+        uint32_t* d = data();
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < size_; ++i)
+            if (!drop(d[i]))
+                d[kept++] = d[i];
+        size_ = kept;
+    }
     bool contains(uint32_t id) const
     {
         for (uint32_t v : *this)

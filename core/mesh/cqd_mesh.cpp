@@ -389,6 +389,32 @@ void CQD_Mesh::RemoveTriangle(uint32_t id)
         seed_ = kNone;
 }
 
+void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
+{
+    // What removing them one by one leaves: each list without them, in its order;
+    // but every list is read once, in storage order, instead of at random.
+    auto removed = [&](uint32_t id) { return remove[id] != 0 && triangles_[id].IsLive(); };
+    std::vector<uint8_t> gone(triangles_.size(), 0);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) { gone[t] = removed(uint32_t(t)); });
+    auto isGone = [&](uint32_t id) { return gone[id] != 0; };
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) { vertices_[v].triangles.remove_if(isGone); });
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
+        CQD_MeshTriangle& T = triangles_[t];
+        if (!gone[t]) {
+            for (CQD_IdList& e : T.edge)
+                e.remove_if(isGone);
+            return;
+        }
+        for (CQD_IdList& e : T.edge)
+            e.clear();
+        for (uint32_t& v : T.vertex)
+            v = kNone;
+        T.flags |= CQD_TriangleRemoved;
+    });
+    if (seed_ != kNone && gone[seed_])
+        seed_ = kNone;
+}
+
 uint32_t CQD_Mesh::NewVertex(double x, double y, double z)
 {
     CQD_MeshVertex v;

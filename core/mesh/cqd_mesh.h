@@ -118,6 +118,9 @@ public:
     // then marked CQD_TriangleMarked); else returns the new triangle's id.
     uint32_t AddTriangle(uint32_t a, uint32_t b, uint32_t d);
     void RemoveTriangle(uint32_t id);
+    // RemoveTriangle on every live triangle t with remove[t] set (one entry per
+    // record), at once.
+    void RemoveTriangles(const std::vector<uint8_t>& remove);
     // A vertex after all others, index = the vertex count, which grows by one.
     uint32_t NewVertex(double x, double y, double z);
 

@@ -31,14 +31,16 @@ void CQD_Mesh::ExtractManifold()
     GrowFromSeed(angles);
 
     number = 0;
+    std::vector<uint8_t> unvisited(triangles_.size(), 0);
     for (uint32_t t = 0; t < triangles_.size(); ++t) {
         if (!triangles_[t].IsLive())
             continue;
         if (!(triangles_[t].flags & CQD_TriangleVisited))
-            RemoveTriangle(t);
+            unvisited[t] = 1;
         else
             triangles_[t].number = number++;
     }
+    RemoveTriangles(unvisited);
     // A pass only changes what it removes and the neighbours of that, so a later
     // pass needs to look again only at triangles whose edges have changed.
     // Nor does a pass remove anything across edges it has not changed: the first

@@ -516,7 +516,7 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     size_t inserted = 0;
     // A cell's search of the waiting points, which stay as they are for a round:
     // the point found, or kFlat for a cell too flat to bound.
-    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1;
+    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1, kLater = TSX_PointTree::kNone - 2;
     auto search = [&](const CQD_Facet& c) {
         const TSX_Vertex& v0 = vertices_[c.vertex[0]];
         const TSX_Vertex& v1 = vertices_[c.vertex[1]];
@@ -536,16 +536,35 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     std::vector<uint32_t> searched;
     for (;;) {
         round.clear();
-        // With several threads the team searches for every cell beforehand (also for
-        // those that a point chosen just before will turn out to remove); the choice
-        // below then goes as it would alone.
+        // With several threads the team searches beforehand, each thread over a run
+        // of cells, skipping (kLater) a cell that a point it found just before lies
+        // in: such a cell is nearly always removed by a point just chosen below, and
+        // else searched there. The choice below then goes as it would alone.
         const bool ahead = tsx::TeamFor(check.size()) > 1;
         if (ahead) {
             searched.assign(check.size(), TSX_PointTree::kNone);
-            tsx::ParallelFor(check.size(), [&](size_t i) {
-                const CQD_Facet& c = cells_[check[i]];
-                if (checked(c))
+            tsx::ParallelBlocks(check.size(), 4096, [&](size_t begin, size_t end) {
+                uint32_t recent[kRecent];
+                size_t found = 0;
+                for (size_t i = begin; i < end; ++i) {
+                    const CQD_Facet& c = cells_[check[i]];
+                    if (!checked(c))
+                        continue;
+                    const TSX_Vertex& v0 = vertices_[c.vertex[0]];
+                    const TSX_Vertex& v1 = vertices_[c.vertex[1]];
+                    const TSX_Vertex& v2 = vertices_[c.vertex[2]];
+                    const TSX_Vertex& v3 = vertices_[c.vertex[3]];
+                    bool later = false;
+                    for (size_t r = found; r > 0 && r + kRecent > found && !later; --r)
+                        later = TSX_InSphereSign(bounds_, v0, v1, v2, v3, snapped[recent[(r - 1) % kRecent]]) < 0;
+                    if (later) {
+                        searched[i] = kLater;
+                        continue;
+                    }
                     searched[i] = search(c);
+                    if (searched[i] < kLater)
+                        recent[found++ % kRecent] = searched[i];
+                }
             });
         }
         for (size_t i = 0; i < check.size(); ++i) {
@@ -563,7 +582,7 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
                 killed = inside(chosen[r - 1]);
             if (killed)
                 continue;
-            uint32_t found = ahead ? searched[i] : search(c);
+            uint32_t found = ahead && searched[i] != kLater ? searched[i] : search(c);
             if (found == kFlat) {
                 found = TSX_PointTree::kNone;
                 // Too flat a cell to bound: a scan. Many of them would make the

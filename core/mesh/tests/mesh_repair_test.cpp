@@ -615,7 +615,7 @@ void ExpectSameRecords(const CQD_Mesh& a, const CQD_Mesh& b)
         ASSERT_EQ(ids(a.Vertex(v).triangles), ids(b.Vertex(v).triangles)) << "vertex " << v;
 }
 
-TEST(MeshRecords, CrustRecordsAreThoseOfInsertingEachTriangleInTurn)
+TEST(MeshRecords, BulkRecordsAndRemovalsAreThoseOfOneTriangleAtATime)
 {
     // A soup on few vertices: most edges carry three triangles or more, some one.
     std::mt19937 rng(5);
@@ -634,6 +634,21 @@ TEST(MeshRecords, CrustRecordsAreThoseOfInsertingEachTriangleInTurn)
     for (size_t i = 0; i < crust.size(); i += 3)
         CQD_MeshAccess::InsertRecord(oneByOne, crust[i], crust[i + 1], crust[i + 2]);
     ExpectSameRecords(bulk, oneByOne);
+
+    // Removing a third of them at once leaves what removing each in turn leaves
+    // (one of them already removed).
+    std::vector<uint8_t> remove(bulk.TriangleRecordCount(), 0);
+    for (uint32_t t = 0; t < remove.size(); ++t)
+        remove[t] = rng() % 3 == 0;
+    remove[7] = 1;
+    bulk.RemoveTriangle(7);
+    bulk.RemoveTriangles(remove);
+    for (uint32_t t = 0; t < remove.size(); ++t)
+        if (remove[t])
+            oneByOne.RemoveTriangle(t);
+    ExpectSameRecords(bulk, oneByOne);
+    EXPECT_FALSE(bulk.Triangle(7).IsLive());
+    EXPECT_EQ(bulk.Triangle(7).vertex[0], CQD_Mesh::kNone);
 }
 
 // Scanner lines across a rounded block (|x/a|^6 + |y/b|^6 + |z/c|^6 = 1): flat
