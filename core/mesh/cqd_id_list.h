@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -87,14 +86,13 @@ private:
     void release()
     {
         if (capacity_ > kInline)
-            std::free(storage_.heap);
+            ::operator delete(storage_.heap);
     }
     void grow()
     {
         const uint32_t capacity = capacity_ * 2;
-        auto* heap = static_cast<uint32_t*>(std::malloc(capacity * sizeof(uint32_t)));
-        if (!heap)
-            throw std::bad_alloc();
+        // Through operator new, so that a program counting its heap sees these too.
+        auto* heap = static_cast<uint32_t*>(::operator new(capacity * sizeof(uint32_t)));
         std::memcpy(heap, data(), size_ * sizeof(uint32_t));
         release();
         storage_.heap = heap;

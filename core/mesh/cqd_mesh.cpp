@@ -2,6 +2,7 @@
 #include "core/mesh/cqd_mesh.h"
 
 #include "core/mesh/cqd_point_text.h"
+#include "core/mesh/tsx_parallel.h"
 #include "framework/geometry/qd_point.h"
 #include "framework/geometry/qd_precision.h"
 #include "platform/archive.h"
@@ -208,9 +209,7 @@ bool CQD_Mesh::Build()
     triangulation_->ReleaseCells();
     TakeOverVertices();
     triangulation_.reset();
-    triangles_.reserve(crust.size() / 3);
-    for (size_t i = 0; i + 2 < crust.size(); i += 3)
-        InsertRecord(crust[i], crust[i + 1], crust[i + 2]);
+    InsertCrustRecords(crust);
     std::vector<uint32_t>().swap(crust);
     crustNonManifoldShare_ = MeasureNonManifoldShare();
     if (!triangles_.empty()) {
@@ -275,6 +274,50 @@ void CQD_Mesh::LinkEdges(uint32_t id)
             triangles_[s].edge[j].push_back(id);
         }
     }
+}
+
+void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
+{
+    // One record after another would find each edge's triangles by reading the
+    // records of every triangle around a corner, at scattered addresses. Here each
+    // vertex's triangles are gathered first, each with its two other corners, so
+    // that one contiguous read finds them; the lists come out as one by one (the
+    // other triangles on an edge, and a vertex's triangles, by id).
+    struct Incidence {
+        uint32_t triangle, other[2];
+    };
+    const size_t count = crust.size() / 3;
+    std::vector<uint32_t> start(vertices_.size() + 1, 0);
+    for (size_t i = 0; i < 3 * count; ++i)
+        ++start[crust[i] + 1];
+    for (size_t v = 0; v < vertices_.size(); ++v)
+        start[v + 1] += start[v];
+    std::vector<Incidence> around(3 * count);
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (size_t t = 0; t < count; ++t)
+            for (int k = 0; k < 3; ++k)
+                around[next[crust[3 * t + size_t(k)]]++] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)],
+                                                                           crust[3 * t + size_t((k + 2) % 3)]}};
+    }
+    triangles_.resize(count);
+    tsx::ParallelFor(count, [&](size_t t) {
+        CQD_MeshTriangle& T = triangles_[t];
+        for (int k = 0; k < 3; ++k)
+            T.vertex[k] = crust[3 * t + size_t(k)];
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t u = T.vertex[(i + 1) % 3], w = T.vertex[(i + 2) % 3];
+            for (uint32_t j = start[u]; j < start[u + 1]; ++j) {
+                const Incidence& a = around[j];
+                if (a.triangle != t && (a.other[0] == w || a.other[1] == w))
+                    T.edge[i].push_back(a.triangle);
+            }
+        }
+    });
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        for (uint32_t j = start[v]; j < start[v + 1]; ++j)
+            vertices_[v].triangles.push_back(around[j].triangle);
+    });
 }
 
 uint32_t CQD_Mesh::InsertRecord(uint32_t a, uint32_t b, uint32_t d)

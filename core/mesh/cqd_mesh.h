@@ -151,6 +151,9 @@ private:
 
     bool InsertPoints(std::span<const TSX_Point> points);
     uint32_t InsertRecord(uint32_t a, uint32_t b, uint32_t d);
+    // The records of the crust's triangles (vertex triples) into an empty mesh:
+    // the same records and lists as InsertRecord on each in turn.
+    void InsertCrustRecords(std::span<const uint32_t> crust);
     void LinkEdges(uint32_t id);
     void TakeOverVertices();
     std::unique_ptr<TSX_Delaunay> NewTriangulation() const;
@@ -182,6 +185,9 @@ private:
     // One pass over the triangles marked in `changed` (cleared as they are read;
     // the neighbours of a removed triangle are marked); true when it removed one.
     bool RemoveFolds(std::vector<uint8_t>& changed);
+    // The first triangle across edge m of t (whose normal is nt) folded back onto
+    // it, or kNone.
+    uint32_t FoldAcross(uint32_t t, int m, const double (&nt)[3]) const;
     bool LocalRepairs();
     void Prune();
     void RemoveInconsistent();

@@ -1,6 +1,7 @@
 // CQD_Mesh: non-manifold vertex repair, hole filling by loop triangulation, and the edge flips that end it.
 #include "core/mesh/cqd_mesh.h"
 
+#include "core/mesh/tsx_parallel.h"
 #include "framework/geometry/qd_plane.h"
 
 #include <algorithm>
@@ -87,9 +88,18 @@ int Winding(const std::vector<double>& us, const std::vector<double>& vs, const 
 
 void CQD_Mesh::RepairNonManifoldVertices()
 {
+    // Which vertices' triangles fall into several fans, found for all at once; a
+    // removal can split the fans of the removed triangles' corners, which are
+    // then looked at again when their turn comes.
+    std::vector<uint8_t> split(vertices_.size(), 0);
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        split[v] = vertices_[v].triangles.size() >= 2 && FanCount(uint32_t(v), true) >= 2;
+    });
     bool repaired = false;
     for (uint32_t v = 0; v < vertices_.size(); ++v) {
-        if (vertices_[v].triangles.size() < 2 || FanCount(v, true) < 2)
+        if (split[v] == 2)
+            split[v] = vertices_[v].triangles.size() >= 2 && FanCount(v, true) >= 2;
+        if (!split[v])
             continue;
         const auto fans = Fans(v, true);
         if (fans.size() < 2)
@@ -100,8 +110,12 @@ void CQD_Mesh::RepairNonManifoldVertices()
                 keep = f;
         for (size_t f = 0; f < fans.size(); ++f)
             if (f != keep)
-                for (uint32_t t : fans[f])
+                for (uint32_t t : fans[f]) {
+                    for (uint32_t corner : triangles_[t].vertex)
+                        if (corner > v)
+                            split[corner] = 2;
                     RemoveTriangle(t);
+                }
         repaired = true;
     }
     for (uint32_t t = 0; t < triangles_.size(); ++t) {
@@ -358,8 +372,12 @@ bool CQD_Mesh::FlipEdges()
 
 void CQD_Mesh::MarkSplitFans()
 {
+    std::vector<uint8_t> split(vertices_.size(), 0);
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        split[v] = vertices_[v].triangles.size() >= 2 && FanCount(uint32_t(v), false) >= 2;
+    });
     for (uint32_t v = 0; v < vertices_.size(); ++v) {
-        if (vertices_[v].triangles.size() < 2 || FanCount(v, false) < 2)
+        if (!split[v])
             continue;
         for (uint32_t t : vertices_[v].triangles)
             triangles_[t].flags |= CQD_TriangleMarked;

@@ -2,6 +2,7 @@
 #include "core/mesh/cqd_mesh.h"
 
 #include "core/mesh/cqd_vec3.h"
+#include "core/mesh/tsx_parallel.h"
 
 #include <cmath>
 #include <deque>
@@ -12,12 +13,14 @@ void CQD_Mesh::ExtractManifold()
     if (LiveTriangleCount() <= 1)
         return;
     std::vector<float> angles(triangles_.size(), 0);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
+        if (triangles_[t].IsLive())
+            angles[t] = TriangleAngle(uint32_t(t));
+    });
     int32_t number = 0;
-    for (uint32_t t = 0; t < triangles_.size(); ++t)
-        if (triangles_[t].IsLive()) {
-            triangles_[t].number = number++;
-            angles[t] = TriangleAngle(t);
-        }
+    for (CQD_MeshTriangle& t : triangles_)
+        if (t.IsLive())
+            t.number = number++;
     const uint32_t seed = FindSeed(angles, true);
     if (seed == kNone)
         return;
@@ -38,7 +41,16 @@ void CQD_Mesh::ExtractManifold()
     }
     // A pass only changes what it removes and the neighbours of that, so a later
     // pass needs to look again only at triangles whose edges have changed.
-    std::vector<uint8_t> changed(triangles_.size(), 1);
+    // Nor does a pass remove anything across edges it has not changed: the first
+    // pass need look only at triangles with a fold across an edge now.
+    std::vector<uint8_t> changed(triangles_.size(), 0);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
+        double n[3];
+        if (!triangles_[t].IsLive() || !NormalOf(uint32_t(t), n))
+            return;
+        for (int m = 0; m < 3 && !changed[t]; ++m)
+            changed[t] = FoldAcross(uint32_t(t), m, n) != kNone;
+    });
     while (RemoveFolds(changed)) {
     }
     while (LocalRepairs()) {
@@ -108,34 +120,41 @@ bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed)
         if (!triangles_[t].IsLive() || !NormalOf(t, nt))
             continue;
         for (int m = 0; m < 3; ++m) {
-            const CQD_MeshTriangle& T = triangles_[t];
-            if (T.edge[m].empty())
+            // One removal per edge and pass: the list changes with it.
+            const uint32_t s = FoldAcross(t, m, nt);
+            if (s == kNone)
                 continue;
-            const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
-            double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-            const double length = std::sqrt(CQD_Dot(d, d));
-            if (length == 0)
-                continue;
-            for (double& c : d)
-                c /= length;
-            // The list is left at once when a removal changes it.
-            for (uint32_t s : T.edge[m]) {
-                double ns[3], c[3];
-                if (Consistent(t, m, s) || !NormalOf(s, ns))
-                    continue;
-                CQD_Cross(nt, ns, c);
-                if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0) {
-                    for (const CQD_IdList& e : triangles_[s].edge)
-                        for (uint32_t r : e)
-                            changed[r] = 1;
-                    RemoveTriangle(s);
-                    removed = true;
-                    break;
-                }
-            }
+            for (const CQD_IdList& e : triangles_[s].edge)
+                for (uint32_t r : e)
+                    changed[r] = 1;
+            RemoveTriangle(s);
+            removed = true;
         }
     }
     return removed;
+}
+
+uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const double (&nt)[3]) const
+{
+    const CQD_MeshTriangle& T = triangles_[t];
+    if (T.edge[m].empty())
+        return kNone;
+    const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
+    double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
+    const double length = std::sqrt(CQD_Dot(d, d));
+    if (length == 0)
+        return kNone;
+    for (double& c : d)
+        c /= length;
+    for (uint32_t s : T.edge[m]) {
+        double ns[3], c[3];
+        if (Consistent(t, m, s) || !NormalOf(s, ns))
+            continue;
+        CQD_Cross(nt, ns, c);
+        if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0)
+            return s;
+    }
+    return kNone;
 }
 
 bool CQD_Mesh::LocalRepairs()

@@ -1,5 +1,6 @@
 // The triangulation's surface-reconstruction steps: hull flags, circumcentres, the two poles of each vertex, the crust faces.
 #include "core/mesh/tsx_delaunay.h"
+#include "core/mesh/tsx_parallel.h"
 #include "core/mesh/tsx_point_tree.h"
 
 #include <algorithm>
@@ -101,15 +102,15 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
 std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
 {
     std::vector<uint8_t> kind(cells_.Size(), kNotLevelZero);
-    for (uint32_t id = 0; id < cells_.Size(); ++id) {
-        const CQD_Facet& c = cells_[id];
+    tsx::ParallelFor(cells_.Size(), [&](size_t id) {
+        const CQD_Facet& c = cells_[uint32_t(id)];
         if (c.state == 0 || c.level != 0)
-            continue;
+            return;
         kind[id] = kInnerCell;
         for (uint32_t v : c.vertex)
             if (vertices_[v].flags & TSX_FrameVertex)
                 kind[id] = kFrameCell;
-    }
+    });
     return kind;
 }
 
@@ -145,6 +146,13 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // One pass over the cells gathers, per vertex, the largest circumsphere around
     // it (the first on a tie) and the outward normals of the hull faces it lies on.
     std::vector<Sphere> spheres(cellSlots);
+    tsx::ParallelFor(cellSlots, [&](size_t id) {
+        if (kind[id] == kNotLevelZero)
+            return;
+        const CQD_Facet& c = cells_[uint32_t(id)];
+        spheres[id] = circumsphere(vertices_[c.vertex[0]], vertices_[c.vertex[1]], vertices_[c.vertex[2]],
+                                   vertices_[c.vertex[3]]);
+    });
     std::vector<uint32_t> widest(vertexCount, kNoCell);
     std::vector<Vec3> normalSum(vertexCount, Vec3{0, 0, 0});
     std::vector<uint32_t> normalCount(vertexCount, 0);
@@ -152,9 +160,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (kind[id] == kNotLevelZero)
             continue;
         const CQD_Facet& c = cells_[id];
-        const Sphere s = circumsphere(vertices_[c.vertex[0]], vertices_[c.vertex[1]], vertices_[c.vertex[2]],
-                                      vertices_[c.vertex[3]]);
-        spheres[id] = s;
+        const Sphere& s = spheres[id];
         for (uint32_t v : c.vertex)
             if (widest[v] == kNoCell || s.r2 > spheres[widest[v]].r2)
                 widest[v] = id;
@@ -420,18 +426,33 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                             vertices_[abd[1]].index = -1;
                     }
     }
+    // The cells in turns of a share each, every turn's blocks read by the team and
+    // joined in cell order; progress goes out after each turn for every thousand
+    // faces it passed, as it would face by face.
+    constexpr uint32_t kTurns = 32, kBlock = 8192;
+    const uint32_t turn = std::max<uint32_t>(kBlock, (cellSlots + kTurns - 1) / kTurns);
+    std::vector<std::vector<uint32_t>> parts;
     size_t count = 0;
-    for (uint32_t id = 0; id < cellSlots; ++id) {
-        if (kind[id] == kNotLevelZero)
-            continue;
-        for (int f = 0; f < 4; ++f) {
-            if (!face(id, f, abd))
-                continue;
-            triangles.insert(triangles.end(), std::begin(abd), std::end(abd));
-            if (++count % 1000 == 0 && pump && pump(count)) {
-                triangles.clear();
-                return false;
-            }
+    for (uint32_t from = 0; from < cellSlots; from += std::min(turn, cellSlots - from)) {
+        const uint32_t to = from + std::min(turn, cellSlots - from);
+        parts.assign((to - from + kBlock - 1) / kBlock, {});
+        tsx::ParallelBlocks(to - from, kBlock, [&](size_t begin, size_t end) {
+            std::vector<uint32_t>& part = parts[begin / kBlock];
+            uint32_t out[3];
+            for (uint32_t id = from + uint32_t(begin); id < from + end; ++id)
+                if (kind[id] != kNotLevelZero)
+                    for (int f = 0; f < 4; ++f)
+                        if (face(id, f, out))
+                            part.insert(part.end(), std::begin(out), std::end(out));
+        });
+        for (const std::vector<uint32_t>& part : parts) {
+            triangles.insert(triangles.end(), part.begin(), part.end());
+            for (size_t k = count / 1000 + 1; k <= (count + part.size() / 3) / 1000; ++k)
+                if (pump && pump(k * 1000)) {
+                    triangles.clear();
+                    return false;
+                }
+            count += part.size() / 3;
         }
     }
     if (pump && pump(count)) {
@@ -493,13 +514,43 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     std::vector<uint32_t> chosen; // this round's points, removed from the tree after it
     std::vector<uint8_t> isChosen(snapped.size(), 0);
     size_t inserted = 0;
+    // A cell's search of the waiting points, which stay as they are for a round:
+    // the point found, or kFlat for a cell too flat to bound.
+    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1;
+    auto search = [&](const CQD_Facet& c) {
+        const TSX_Vertex& v0 = vertices_[c.vertex[0]];
+        const TSX_Vertex& v1 = vertices_[c.vertex[1]];
+        const TSX_Vertex& v2 = vertices_[c.vertex[2]];
+        const TSX_Vertex& v3 = vertices_[c.vertex[3]];
+        SphereReach sphere;
+        if (!sphereReach(v0, v1, v2, v3, sphere))
+            return kFlat;
+        return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) {
+            return TSX_InSphereSign(bounds_, v0, v1, v2, v3, snapped[k]) < 0;
+        });
+    };
+    auto checked = [&](const CQD_Facet& c) {
+        return c.state != 0 && c.level == 0 &&
+               indexed(c.vertex[0]) + indexed(c.vertex[1]) + indexed(c.vertex[2]) + indexed(c.vertex[3]) >= 3;
+    };
+    std::vector<uint32_t> searched;
     for (;;) {
         round.clear();
-        for (uint32_t id : check) {
-            const CQD_Facet& c = cells_[id];
-            if (c.state == 0 || c.level != 0)
-                continue;
-            if (indexed(c.vertex[0]) + indexed(c.vertex[1]) + indexed(c.vertex[2]) + indexed(c.vertex[3]) < 3)
+        // With several threads the team searches for every cell beforehand (also for
+        // those that a point chosen just before will turn out to remove); the choice
+        // below then goes as it would alone.
+        const bool ahead = tsx::TeamFor(check.size()) > 1;
+        if (ahead) {
+            searched.assign(check.size(), TSX_PointTree::kNone);
+            tsx::ParallelFor(check.size(), [&](size_t i) {
+                const CQD_Facet& c = cells_[check[i]];
+                if (checked(c))
+                    searched[i] = search(c);
+            });
+        }
+        for (size_t i = 0; i < check.size(); ++i) {
+            const CQD_Facet& c = cells_[check[i]];
+            if (!checked(c))
                 continue;
             const TSX_Vertex& v0 = vertices_[c.vertex[0]];
             const TSX_Vertex& v1 = vertices_[c.vertex[1]];
@@ -512,11 +563,9 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
                 killed = inside(chosen[r - 1]);
             if (killed)
                 continue;
-            uint32_t found = TSX_PointTree::kNone;
-            SphereReach sphere;
-            if (sphereReach(v0, v1, v2, v3, sphere)) {
-                found = waiting.NearAccepted(sphere.centre, sphere.reach2, inside);
-            } else {
+            uint32_t found = ahead ? searched[i] : search(c);
+            if (found == kFlat) {
+                found = TSX_PointTree::kNone;
                 // Too flat a cell to bound: a scan. Many of them would make the
                 // checks dearer than inserting everything.
                 if (++scans > kScanLimit) {

@@ -7,6 +7,7 @@
 #include <CGAL/Advancing_front_surface_reconstruction.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +117,8 @@ Run measure(Build build)
 }
 
 // Both reconstructions of one cloud in the same run; ratios are ours / CGAL's.
+// CGAL's runs on one thread; ours on the OpenMP team (the cores it may use, or
+// OMP_NUM_THREADS), whose size the label and the `threads` counter give.
 void BM_CrustVsAdvancingFront(benchmark::State& state)
 {
     const auto& points = dataset(int(state.range(0)), int(state.range(1)));
@@ -144,6 +148,9 @@ void BM_CrustVsAdvancingFront(benchmark::State& state)
             share = mesh.CrustNonManifoldEdgeShare();
         });
     }
+    const int threads = omp_get_max_threads();
+    state.SetLabel(threads == 1 ? "ours on one core" : "ours on " + std::to_string(threads) + " threads");
+    state.counters["threads"] = threads;
     state.counters["points"] = double(points.size());
     state.counters["ours_s"] = ours.seconds;
     state.counters["cgal_s"] = cgal.seconds;

@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace {
@@ -584,6 +586,108 @@ TEST(MeshProgress, MessagesOfABuildAndACancelledOne)
     EXPECT_EQ(cancelled.VertexCount(), 0);
     EXPECT_EQ(cancelled.Triangulation(), nullptr);
     EXPECT_EQ(cancelled.LiveTriangleCount(), 0u);
+}
+
+} // namespace
+
+// The mesh's private record builders, for the test below.
+struct CQD_MeshAccess {
+    static void InsertCrustRecords(CQD_Mesh& mesh, std::span<const uint32_t> crust) { mesh.InsertCrustRecords(crust); }
+    static void InsertRecord(CQD_Mesh& mesh, uint32_t a, uint32_t b, uint32_t d) { mesh.InsertRecord(a, b, d); }
+};
+
+namespace {
+
+// Every record and list of two meshes, in storage order.
+void ExpectSameRecords(const CQD_Mesh& a, const CQD_Mesh& b)
+{
+    ASSERT_EQ(a.TriangleRecordCount(), b.TriangleRecordCount());
+    ASSERT_EQ(a.VertexRecordCount(), b.VertexRecordCount());
+    auto ids = [](const CQD_IdList& list) { return std::vector<uint32_t>(list.begin(), list.end()); };
+    for (uint32_t t = 0; t < a.TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle &x = a.Triangle(t), &y = b.Triangle(t);
+        ASSERT_TRUE(std::equal(std::begin(x.vertex), std::end(x.vertex), std::begin(y.vertex))) << "triangle " << t;
+        ASSERT_EQ(x.flags, y.flags) << "triangle " << t;
+        for (int e = 0; e < 3; ++e)
+            ASSERT_EQ(ids(x.edge[e]), ids(y.edge[e])) << "triangle " << t << " edge " << e;
+    }
+    for (uint32_t v = 0; v < a.VertexRecordCount(); ++v)
+        ASSERT_EQ(ids(a.Vertex(v).triangles), ids(b.Vertex(v).triangles)) << "vertex " << v;
+}
+
+TEST(MeshRecords, CrustRecordsAreThoseOfInsertingEachTriangleInTurn)
+{
+    // A soup on few vertices: most edges carry three triangles or more, some one.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<uint32_t> corner(0, 11);
+    std::vector<uint32_t> crust;
+    while (crust.size() < 3 * 200) {
+        const uint32_t a = corner(rng), b = corner(rng), d = corner(rng);
+        if (a != b && b != d && a != d)
+            crust.insert(crust.end(), {a, b, d});
+    }
+    CQD_Mesh bulk(10, 0), oneByOne(10, 0);
+    for (CQD_Mesh* mesh : {&bulk, &oneByOne})
+        for (int v = 0; v < 14; ++v) // two vertices without triangles
+            mesh->NewVertex(v, v * v, 1);
+    CQD_MeshAccess::InsertCrustRecords(bulk, crust);
+    for (size_t i = 0; i < crust.size(); i += 3)
+        CQD_MeshAccess::InsertRecord(oneByOne, crust[i], crust[i + 1], crust[i + 2]);
+    ExpectSameRecords(bulk, oneByOne);
+}
+
+// Scanner lines across a rounded block (|x/a|^6 + |y/b|^6 + |z/c|^6 = 1): flat
+// faces on a regular grid, whose crust has many edges of three triangles or more,
+// folds and split fans for the repair to remove.
+std::vector<_S_fPoint> blockLines(double step)
+{
+    const double a = 40, b = 25, c = 15, p = 6;
+    std::vector<_S_fPoint> points;
+    for (double y = -b + step * 2.5; y < b; y += 5 * step) {
+        const double rest = 1 - std::pow(std::fabs(y / b), p);
+        std::vector<std::array<double, 2>> curve;
+        for (int k = 0; k <= 2048; ++k) {
+            const double angle = 2 * 3.14159265358979323846 * k / 2048;
+            const double f = std::pow(std::fabs(std::cos(angle) / a), p) + std::pow(std::fabs(std::sin(angle) / c), p);
+            const double r = std::pow(rest / f, 1 / p);
+            curve.push_back({r * std::cos(angle), r * std::sin(angle)});
+        }
+        double carried = 0;
+        for (size_t k = 0; k + 1 < curve.size(); ++k) {
+            const double length = std::hypot(curve[k + 1][0] - curve[k][0], curve[k + 1][1] - curve[k][1]);
+            double at = carried;
+            for (; at < length; at += step) {
+                const double t = at / length;
+                points.push_back({float(curve[k][0] + t * (curve[k + 1][0] - curve[k][0])), float(y),
+                                  float(curve[k][1] + t * (curve[k + 1][1] - curve[k][1]))});
+            }
+            carried = at - length;
+        }
+    }
+    return points;
+}
+
+TEST(MeshThreads, TheSameMeshOnOneThreadAsOnSeveral)
+{
+    // Large enough for every spread step to take several threads.
+    struct Cloud {
+        const char* name;
+        std::vector<_S_fPoint> points;
+    };
+    const Cloud clouds[] = {{"sphere", sphere(20000, 80)}, {"block", blockLines(0.35)}};
+    const int before = omp_get_max_threads();
+    for (const Cloud& cloud : clouds) {
+        SCOPED_TRACE(cloud.name);
+        ASSERT_GT(cloud.points.size(), 15000u);
+        omp_set_num_threads(1);
+        const auto one = build(cloud.points, 96);
+        omp_set_num_threads(4);
+        const auto four = build(cloud.points, 96);
+        omp_set_num_threads(before);
+        EXPECT_EQ(one->CrustNonManifoldEdgeShare(), four->CrustNonManifoldEdgeShare());
+        EXPECT_GT(one->LiveTriangleCount(), cloud.points.size());
+        ExpectSameRecords(*one, *four);
+    }
 }
 
 } // namespace

@@ -1,0 +1,78 @@
+// Loops of the meshing steps spread over the OpenMP team; each index writes only its own results, so what they
+// compute does not depend on the team's size.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+
+namespace tsx {
+
+// Items per thread below which another thread costs more than it saves: on a busy
+// machine every extra thread is one more to wait for at the loop's end.
+constexpr size_t kItemsPerThread = 16384;
+
+inline int TeamFor(size_t items)
+{
+    const size_t most = size_t(std::max(1, omp_get_max_threads()));
+    return int(std::clamp<size_t>(items / kItemsPerThread, 1, most));
+}
+
+// f(i) for every i in [0, n), in static blocks over the team (on the calling
+// thread alone for little work). f must touch nothing that another index writes.
+// The first exception thrown is thrown again after the loop.
+template <class F>
+void ParallelFor(size_t n, F&& f)
+{
+    const int team = TeamFor(n);
+    if (team <= 1) {
+        for (size_t i = 0; i < n; ++i)
+            f(i);
+        return;
+    }
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(n); ++i) {
+        try {
+            f(size_t(i));
+        } catch (...) {
+#pragma omp critical(tsx_parallel_failure)
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// f(begin, end) over consecutive ranges of [0, n) of `block` items (the last may
+// be shorter), each range handed to one thread; ranges are numbered
+// begin / block, so a caller can keep one result per range and join them in order.
+template <class F>
+void ParallelBlocks(size_t n, size_t block, F&& f)
+{
+    const size_t blocks = (n + block - 1) / block;
+    const int team = TeamFor(n);
+    if (team <= 1 || blocks <= 1) {
+        for (size_t b = 0; b < blocks; ++b)
+            f(b * block, std::min(n, (b + 1) * block));
+        return;
+    }
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
+    for (std::ptrdiff_t b = 0; b < std::ptrdiff_t(blocks); ++b) {
+        try {
+            f(size_t(b) * block, std::min(n, (size_t(b) + 1) * block));
+        } catch (...) {
+#pragma omp critical(tsx_parallel_failure)
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace tsx
