@@ -91,6 +91,12 @@ size_t ClientConnection::queuedBytes() const
     return queuedBytes_ + writing_;
 }
 
+size_t ClientConnection::copiedBuilt() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return copiedBuilt_;
+}
+
 void ClientConnection::appendCopy(const uint8_t* framed, size_t framedLength, const uint8_t* payload, size_t length)
 {
     if (queue_.empty() || queue_.back().built) {
@@ -128,6 +134,7 @@ void ClientConnection::sendBuilt(OutgoingMessage& message)
     const size_t held = builtOut_ + spareBuilt_.size();
     if (spareBuilt_.empty() && (held >= kMostBuiltMessages || builtHeld_ + message.touched() > kMostBuiltBytes)) {
         appendCopy(message.framed(), message.framedLength(), nullptr, 0);
+        ++copiedBuilt_;
     } else {
         const size_t capacity = message.capacity();
         queuedBytes_ += message.framedLength();

@@ -51,6 +51,8 @@ public:
     bool isOpen() const { return descriptor_ >= 0; }
     // Bytes waiting for the socket to take them.
     size_t queuedBytes() const;
+    // Built messages copied so far because the bound of held storage was reached (the writer lagged).
+    size_t copiedBuilt() const;
     // Closes the socket and reports it (once).
     void close();
 
@@ -90,6 +92,7 @@ private:
     size_t writing_ = 0;          // bytes the writer holds and is sending
     size_t builtOut_ = 0;         // built messages queued or being written
     size_t builtHeld_ = 0;        // payload bytes those and the spare ones keep in memory
+    size_t copiedBuilt_ = 0;      // built messages copied past the bound
     std::vector<OutgoingMessage> spareBuilt_;      // sent, their storage kept for the next ones
     std::vector<std::vector<uint8_t>> spareRuns_;  // sent copied runs, their capacity kept
     bool napping_ = false;  // the writer naps: queueing does not wake it

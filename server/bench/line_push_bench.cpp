@@ -424,6 +424,8 @@ void BM_PushedLinesOverLoopback(benchmark::State& state)
     state.counters["push_fetch_us"] = Spread(pushFetch).median;
     state.counters["push_queue_us"] = Spread(pushQueue).median;
     state.counters["lost_lines"] = double(pushed - reader.received());
+    // Lines copied because the writer lagged the bound of held messages: the low rounds have many.
+    state.counters["copied_lines"] = double(connection.copiedBuilt());
     if (!latencies.empty()) {
         state.counters["latency_p50_us"] = latencies[latencies.size() / 2];
         state.counters["latency_p99_us"] = latencies[latencies.size() * 99 / 100];

@@ -117,6 +117,7 @@ TEST(ClientConnection, ABuiltMessageIsCopiedWhenTheBoundIsReached)
             ++keptByTheCaller;  // copied: the storage stayed with the caller
     }
     EXPECT_GT(keptByTheCaller, 0u) << "past the bound the connection copies rather than keeping more storage";
+    EXPECT_EQ(connection.copiedBuilt(), keptByTheCaller);
     for (const auto& message : expected)
         ASSERT_EQ(readMessage(ends[1]), message);
     ::close(ends[1]);
@@ -142,6 +143,7 @@ TEST(ClientConnection, BuiltStorageHeldIsBoundedInBytes)
             ++keptByTheCaller;
     }
     EXPECT_GE(keptByTheCaller, 2u) << "past the bytes bound the connection copies";
+    EXPECT_EQ(connection.copiedBuilt(), keptByTheCaller);
     std::vector<uint8_t> message;
     for (int m = 0; m < kMessages; ++m) {
         message = readMessage(ends[1]);
