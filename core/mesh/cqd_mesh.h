@@ -190,10 +190,12 @@ private:
     void GrowFromSeed(const std::vector<float>& angles);
     // One pass over the triangles marked in `changed` (cleared as they are read;
     // the neighbours of a removed triangle are marked); true when it removed one.
-    bool RemoveFolds(std::vector<uint8_t>& changed);
+    // Removed triangles are marked in `folded` and left in the lists, for
+    // RemoveTriangles to take out after the last pass.
+    bool RemoveFolds(std::vector<uint8_t>& changed, std::vector<uint8_t>& folded);
     // The first triangle across edge m of t (whose normal is nt) folded back onto
-    // it, or kNone.
-    uint32_t FoldAcross(uint32_t t, int m, const double (&nt)[3]) const;
+    // it, or kNone; triangles marked in `folded` (when given) count as gone.
+    uint32_t FoldAcross(uint32_t t, int m, const double (&nt)[3], const uint8_t* folded) const;
     bool LocalRepairs();
     void Prune();
     void RemoveInconsistent();

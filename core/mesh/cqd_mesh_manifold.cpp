@@ -51,10 +51,14 @@ void CQD_Mesh::ExtractManifold()
         if (!triangles_[t].IsLive() || !NormalOf(uint32_t(t), n))
             return;
         for (int m = 0; m < 3 && !changed[t]; ++m)
-            changed[t] = FoldAcross(uint32_t(t), m, n) != kNone;
+            changed[t] = FoldAcross(uint32_t(t), m, n, nullptr) != kNone;
     });
-    while (RemoveFolds(changed)) {
+    // The folds go in `folded` as found and out of the lists once at the end: the
+    // passes read a list as if they had gone at once, by skipping them.
+    std::vector<uint8_t> folded(triangles_.size(), 0);
+    while (RemoveFolds(changed, folded)) {
     }
+    RemoveTriangles(folded);
     while (LocalRepairs()) {
     }
     Prune();
@@ -111,7 +115,7 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
     }
 }
 
-bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed)
+bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed, std::vector<uint8_t>& folded)
 {
     bool removed = false;
     for (uint32_t t = 0; t < triangles_.size(); ++t) {
@@ -119,24 +123,24 @@ bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed)
         if (!changed[t])
             continue;
         changed[t] = 0;
-        if (!triangles_[t].IsLive() || !NormalOf(t, nt))
+        if (!triangles_[t].IsLive() || folded[t] || !NormalOf(t, nt))
             continue;
         for (int m = 0; m < 3; ++m) {
             // One removal per edge and pass: the list changes with it.
-            const uint32_t s = FoldAcross(t, m, nt);
+            const uint32_t s = FoldAcross(t, m, nt, folded.data());
             if (s == kNone)
                 continue;
             for (const CQD_IdList& e : triangles_[s].edge)
                 for (uint32_t r : e)
                     changed[r] = 1;
-            RemoveTriangle(s);
+            folded[s] = 1;
             removed = true;
         }
     }
     return removed;
 }
 
-uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const double (&nt)[3]) const
+uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const double (&nt)[3], const uint8_t* folded) const
 {
     const CQD_MeshTriangle& T = triangles_[t];
     if (T.edge[m].empty())
@@ -150,7 +154,7 @@ uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const double (&nt)[3]) const
         c /= length;
     for (uint32_t s : T.edge[m]) {
         double ns[3], c[3];
-        if (Consistent(t, m, s) || !NormalOf(s, ns))
+        if ((folded && folded[s]) || Consistent(t, m, s) || !NormalOf(s, ns))
             continue;
         CQD_Cross(nt, ns, c);
         if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0)
