@@ -426,11 +426,12 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                             vertices_[abd[1]].index = -1;
                     }
     }
-    // The cells in turns of a share each, every turn's blocks read by the team and
-    // joined in cell order; progress goes out after each turn for every thousand
-    // faces it passed, as it would face by face.
+    // The cells in turns of a share each (at least enough blocks for the whole
+    // team), every turn's blocks read by the team and joined in cell order;
+    // progress goes out after each turn for every thousand faces it passed, as it
+    // would face by face.
     constexpr uint32_t kTurns = 32, kBlock = 8192;
-    const uint32_t turn = std::max<uint32_t>(kBlock, (cellSlots + kTurns - 1) / kTurns);
+    const uint32_t turn = std::max<uint32_t>(8 * kBlock, (cellSlots + kTurns - 1) / kTurns);
     std::vector<std::vector<uint32_t>> parts;
     size_t count = 0;
     for (uint32_t from = 0; from < cellSlots; from += std::min(turn, cellSlots - from)) {
