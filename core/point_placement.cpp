@@ -20,50 +20,48 @@ namespace core {
 namespace {
 
 #if QUENDA_PLACEMENT_AVX
-// One point a step with the three coordinates in one register: the same multiplications and additions in
-// the same order as `into`, lane by lane, and no fused multiply-add (AVX does not bring it), so the bits
-// match. The fourth lane spills onto the next point's x, which that point's store then writes; the last
-// point goes through `into`, so nothing is written past the line.
+// The rotation's columns and the translation, one register each, the fourth lane 0.
+struct AvxPlacement {
+    __m256d c0, c1, c2, shift;
+};
+
+__attribute__((target("avx"), always_inline)) inline AvxPlacement avxPlacement(const double* r, const double* t)
+{
+    return {_mm256_setr_pd(r[0], r[1], r[2], 0.0), _mm256_setr_pd(r[3], r[4], r[5], 0.0),
+            _mm256_setr_pd(r[6], r[7], r[8], 0.0), _mm256_setr_pd(t[0], t[1], t[2], 0.0)};
+}
+
+// One point with its three coordinates in one register: the same multiplications and additions in the same
+// order as `into`, lane by lane, and no fused multiply-add (AVX does not bring it), so the bits match.
+__attribute__((target("avx"), always_inline)) inline __m256d placedAvx(const AvxPlacement& a,
+                                                                       const CQD_CameraPoint& p)
+{
+    const __m256d x = _mm256_mul_pd(a.c0, _mm256_broadcast_sd(&p.x));
+    const __m256d y = _mm256_mul_pd(a.c1, _mm256_broadcast_sd(&p.y));
+    const __m256d z = _mm256_mul_pd(a.c2, _mm256_broadcast_sd(&p.z));
+    return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(x, y), z), a.shift);
+}
+
+// One point a step. The fourth lane spills onto the next point's x, which that point's store then writes;
+// the last point goes through `into`, so nothing is written past the line.
 __attribute__((target("avx"))) void placeAvx(const double* r, const double* t, const CQD_CameraPoint* points,
                                              size_t n, double* xyz)
 {
-    const __m256d c0 = _mm256_setr_pd(r[0], r[1], r[2], 0.0);
-    const __m256d c1 = _mm256_setr_pd(r[3], r[4], r[5], 0.0);
-    const __m256d c2 = _mm256_setr_pd(r[6], r[7], r[8], 0.0);
-    const __m256d shift = _mm256_setr_pd(t[0], t[1], t[2], 0.0);
-    for (size_t k = 0; k + 1 < n; ++k) {
-        const CQD_CameraPoint& p = points[k];
-        const __m256d x = _mm256_mul_pd(c0, _mm256_broadcast_sd(&p.x));
-        const __m256d y = _mm256_mul_pd(c1, _mm256_broadcast_sd(&p.y));
-        const __m256d z = _mm256_mul_pd(c2, _mm256_broadcast_sd(&p.z));
-        _mm256_storeu_pd(xyz + 3 * k, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(x, y), z), shift));
-    }
+    const AvxPlacement a = avxPlacement(r, t);
+    for (size_t k = 0; k + 1 < n; ++k)
+        _mm256_storeu_pd(xyz + 3 * k, placedAvx(a, points[k]));
 }
 
-// One point as `placeAvx` computes it, the fourth lane 0.
-__attribute__((target("avx"), always_inline)) inline __m256d placedAvx(__m256d c0, __m256d c1, __m256d c2,
-                                                                       __m256d shift, const CQD_CameraPoint& p)
-{
-    const __m256d x = _mm256_mul_pd(c0, _mm256_broadcast_sd(&p.x));
-    const __m256d y = _mm256_mul_pd(c1, _mm256_broadcast_sd(&p.y));
-    const __m256d z = _mm256_mul_pd(c2, _mm256_broadcast_sd(&p.z));
-    return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(x, y), z), shift);
-}
-
-// Two points a step, as `placeAvx` computes them, their 48 bytes stored as three aligned 16-byte streams
-// (`xyz` 16-byte aligned, `n` even).
+// Two points a step, their 48 bytes stored as three aligned 16-byte streams (`xyz` 16-byte aligned, `n` even).
 __attribute__((target("avx"))) void streamAvx(const double* r, const double* t, const CQD_CameraPoint* points,
                                               size_t n, double* xyz)
 {
-    const __m256d c0 = _mm256_setr_pd(r[0], r[1], r[2], 0.0);
-    const __m256d c1 = _mm256_setr_pd(r[3], r[4], r[5], 0.0);
-    const __m256d c2 = _mm256_setr_pd(r[6], r[7], r[8], 0.0);
-    const __m256d shift = _mm256_setr_pd(t[0], t[1], t[2], 0.0);
+    const AvxPlacement a = avxPlacement(r, t);
     for (size_t k = 0; k < n; k += 2) {
-        const __m256d a = placedAvx(c0, c1, c2, shift, points[k]);
-        const __m256d b = placedAvx(c0, c1, c2, shift, points[k + 1]);
-        const __m128d aLow = _mm256_castpd256_pd128(a), aHigh = _mm256_extractf128_pd(a, 1);
-        const __m128d bLow = _mm256_castpd256_pd128(b), bHigh = _mm256_extractf128_pd(b, 1);
+        const __m256d pa = placedAvx(a, points[k]);
+        const __m256d pb = placedAvx(a, points[k + 1]);
+        const __m128d aLow = _mm256_castpd256_pd128(pa), aHigh = _mm256_extractf128_pd(pa, 1);
+        const __m128d bLow = _mm256_castpd256_pd128(pb), bHigh = _mm256_extractf128_pd(pb, 1);
         _mm_stream_pd(xyz + 3 * k, aLow);                               // ax ay
         _mm_stream_pd(xyz + 3 * k + 2, _mm_shuffle_pd(aHigh, bLow, 0)); // az bx
         _mm_stream_pd(xyz + 3 * k + 4, _mm_shuffle_pd(bLow, bHigh, 1)); // by bz

@@ -10,6 +10,22 @@
 
 namespace {
 
+// Progress of the pole insertion: every even percent from 50 to 98, one step per round
+// (their number is not known beforehand), the rest at the end. A true answer cancels.
+struct PoleProgress {
+    const std::function<bool(int percent)>& pump;
+    int next;
+
+    bool upTo(int percent)
+    {
+        for (; next <= percent; next += 2)
+            if (pump && pump(next))
+                return true;
+        return false;
+    }
+    bool oneRound() { return upTo(std::min(next, 96)); }
+};
+
 struct Sphere {
     float x, y, z, r2;
 };
@@ -294,41 +310,27 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         }
         return true;
     }
-    // Progress goes out at every even percent from 50 to 98: one step per round of
-    // insertion (their number is not known beforehand), the rest at the end.
-    int next = 50;
-    auto reportUpTo = [&](int percent) {
-        for (; next <= percent; next += 2)
-            if (pump && pump(next))
-                return true;
-        return false;
-    };
-    if (reportUpTo(50))
+    PoleProgress progress{pump, 50};
+    if (progress.upTo(50))
         return false;
     if (split && ChooseFirstRound(poles, split->needed, split->waiting)) {
         split->pending = true;
         return true;
     }
-    if (!InsertPointsNearIndexed(poles, [&] { return reportUpTo(std::min(next, 96)); }))
+    if (!InsertPointsNearIndexed(poles, [&] { return progress.oneRound(); }))
         return false;
-    return !reportUpTo(98);
+    return !progress.upTo(98);
 }
 
 bool TSX_Delaunay::FinishPoles(std::span<const TSX_Point> waiting, const std::function<bool(int percent)>& pump)
 {
     // The first round went by in the split: its step is 52.
-    int next = 52;
-    auto reportUpTo = [&](int percent) {
-        for (; next <= percent; next += 2)
-            if (pump && pump(next))
-                return true;
+    PoleProgress progress{pump, 52};
+    if (progress.upTo(52))
         return false;
-    };
-    if (reportUpTo(52))
+    if (!waiting.empty() && !InsertPointsNearIndexed(waiting, [&] { return progress.oneRound(); }))
         return false;
-    if (!waiting.empty() && !InsertPointsNearIndexed(waiting, [&] { return reportUpTo(std::min(next, 96)); }))
-        return false;
-    return !reportUpTo(98);
+    return !progress.upTo(98);
 }
 
 bool TSX_Delaunay::ChooseFirstRound(std::span<const TSX_Point> points, std::vector<TSX_Point>& needed,

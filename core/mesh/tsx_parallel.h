@@ -20,6 +20,31 @@ inline int TeamFor(size_t items)
     return int(std::clamp<size_t>(items / kItemsPerThread, 1, most));
 }
 
+// An exception may not leave an OpenMP loop: the first one thrown inside is kept
+// and thrown again on the calling thread once the loop is over.
+class FirstFailure {
+public:
+    template <class G>
+    void run(G&& g)
+    {
+        try {
+            g();
+        } catch (...) {
+#pragma omp critical(tsx_parallel_failure)
+            if (!failure_)
+                failure_ = std::current_exception();
+        }
+    }
+    void rethrow() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    std::exception_ptr failure_;
+};
+
 // f(i) for every i in [0, n), in static blocks over the team (on the calling
 // thread alone for little work). f must touch nothing that another index writes.
 // The first exception thrown is thrown again after the loop.
@@ -32,19 +57,11 @@ void ParallelFor(size_t n, F&& f)
             f(i);
         return;
     }
-    std::exception_ptr failure;
+    FirstFailure failure;
 #pragma omp parallel for schedule(static) num_threads(team)
-    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(n); ++i) {
-        try {
-            f(size_t(i));
-        } catch (...) {
-#pragma omp critical(tsx_parallel_failure)
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(n); ++i)
+        failure.run([&] { f(size_t(i)); });
+    failure.rethrow();
 }
 
 // f(begin, end) over consecutive ranges of [0, n) of `block` items (the last may
@@ -60,19 +77,11 @@ void ParallelBlocks(size_t n, size_t block, F&& f)
             f(b * block, std::min(n, (b + 1) * block));
         return;
     }
-    std::exception_ptr failure;
+    FirstFailure failure;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team)
-    for (std::ptrdiff_t b = 0; b < std::ptrdiff_t(blocks); ++b) {
-        try {
-            f(size_t(b) * block, std::min(n, (size_t(b) + 1) * block));
-        } catch (...) {
-#pragma omp critical(tsx_parallel_failure)
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    for (std::ptrdiff_t b = 0; b < std::ptrdiff_t(blocks); ++b)
+        failure.run([&] { f(size_t(b) * block, std::min(n, (size_t(b) + 1) * block)); });
+    failure.rethrow();
 }
 
 } // namespace tsx
