@@ -474,6 +474,8 @@ void TSX_Delaunay::ReleaseCells()
     std::vector<uint32_t>().swap(stack_);
     std::vector<BoundaryFace>().swap(boundary_);
     std::vector<EdgeSlot>().swap(edges_);
+    std::vector<uint32_t>().swap(edgeCells_);
+    std::vector<uint32_t>().swap(faceNumbers_);
     topSample_.clear();
     lowerSample_.clear();
 }
