@@ -51,9 +51,12 @@ std::unique_ptr<TSX_Delaunay> CQD_Mesh::NewTriangulation() const
 
 void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
 {
-    // The vertices as they stand (already merged, so none merges again), then the
-    // poles, through the bulk insertion: the poles then enter while the cells are
-    // still few, instead of each emptying its share of a finished triangulation.
+    // The vertices as they stand, then the poles, through the bulk insertion: the
+    // poles then enter while the cells are still few, instead of each emptying its
+    // share of a finished triangulation. Nothing but coincidences merges: the
+    // vertices are already merged, and a pole is never merged into a sample (the
+    // tolerance is for the caller's points), so the vertex set is the one of
+    // inserting the poles into the finished triangulation, and so are the cells.
     struct Kept {
         int32_t index;
         uint8_t hull;
@@ -76,7 +79,7 @@ void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
     triangulation_ = NewTriangulation();
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> inserted(points.size());
-    triangulation_->InsertPoints(points, vertices, inserted);
+    triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly);
     for (size_t i = 0; i < samples; ++i) {
         if (!inserted[i])
             throw std::logic_error("CQD_Mesh: a vertex merged when the triangulation was rebuilt");
@@ -179,10 +182,8 @@ bool CQD_Mesh::Build()
         }
         return PumpMessages();
     };
-    // The split's rebuild needs the bulk insertion to merge nothing but
-    // coincidences, as the insertion of poles does.
     TSX_Delaunay::PoleSplit split;
-    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress, tolerance_ == 0 ? &split : nullptr)) {
+    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress, &split)) {
         Reset();
         return false;
     }

@@ -418,8 +418,21 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
     uint32_t abd[3];
     if (tolerance2_ != 0) {
         const double limit = double(tolerance2_);
-        for (uint32_t id = 0; id < cellSlots; ++id)
+        // The merges must go in cell order (each may disqualify later faces), but
+        // only a face that has two vertices within the tolerance now can ever act:
+        // the team finds those cells first, and the ordered pass visits only them.
+        std::vector<uint8_t> close(cellSlots, 0);
+        tsx::ParallelFor(cellSlots, [&](size_t id) {
+            uint32_t v[3];
             if (kind[id] != kNotLevelZero)
+                for (int f = 0; f < 4; ++f)
+                    if (face(uint32_t(id), f, v) &&
+                        (distance2(v[1], v[0]) < limit || distance2(v[2], v[0]) < limit ||
+                         distance2(v[2], v[1]) < limit))
+                        close[id] = 1;
+        });
+        for (uint32_t id = 0; id < cellSlots; ++id)
+            if (close[id])
                 for (int f = 0; f < 4; ++f)
                     if (face(id, f, abd)) {
                         if (distance2(abd[1], abd[0]) < limit || distance2(abd[2], abd[0]) < limit)
