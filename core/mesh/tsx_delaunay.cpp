@@ -622,7 +622,7 @@ TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
 }
 
 void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices,
-                                std::span<uint8_t> kept)
+                                std::span<uint8_t> kept, Merging merging)
 {
     const size_t n = points.size();
     if ((!vertices.empty() && vertices.size() != n) || (!kept.empty() && kept.size() != n))
@@ -639,7 +639,8 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
     order.reserve(n);
     const double limit = double(tolerance2_);
     const double step = 2 * bounds_.c;
-    const bool coincidencesOnly = TSX_MergeGrid::MergesOnlyCoincidences(limit, step);
+    const bool coincidencesOnly =
+        merging == Merging::CoincidencesOnly || TSX_MergeGrid::MergesOnlyCoincidences(limit, step);
     for (size_t i = 0; i < n; ++i) {
         TSX_GridPoint& p = snapped[i];
         if (bounds_.Snap(points[i].x, p.x) && bounds_.Snap(points[i].y, p.y) && bounds_.Snap(points[i].z, p.z))

@@ -79,9 +79,13 @@ public:
     // point's vertex gets its position in `points` as index. Optional outputs, one
     // entry per point (std::invalid_argument for another length): `vertices`, the
     // vertex the point became or merged with (null outside the frame), and `kept`,
-    // 1 when the point made a new vertex.
+    // 1 when the point made a new vertex. With Merging::CoincidencesOnly the
+    // tolerance is not applied to this batch (only points that coincide after
+    // snapping merge), as for points inserted with index -1; the triangulation keeps
+    // its tolerance for what follows.
+    enum class Merging { WithinTolerance, CoincidencesOnly };
     void InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices = {},
-                      std::span<uint8_t> kept = {});
+                      std::span<uint8_t> kept = {}, Merging merging = Merging::WithinTolerance);
 
     // Inserts a batch with index -1, as InsertPoint(x, y, z, -1) would each point: no
     // tolerance merge, a point coinciding with a vertex after snapping keeps that

@@ -122,9 +122,11 @@ std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
         const CQD_Facet& c = cells_[uint32_t(id)];
         if (c.state == 0 || c.level != 0)
             return;
+        // The frame's vertices are the first records (the triangulation starts
+        // with them), so their ids tell them without reading the records.
         kind[id] = kInnerCell;
         for (uint32_t v : c.vertex)
-            if (vertices_[v].flags & TSX_FrameVertex)
+            if (v < uint32_t(kFrameVertexCount))
                 kind[id] = kFrameCell;
     });
     return kind;
@@ -385,8 +387,16 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
 {
     const uint32_t cellSlots = cells_.Size();
     std::vector<uint8_t> kind = LevelZeroCellKinds();
-    auto sample = [&](uint32_t v) {
-        return vertices_[v].index != -1 && !(vertices_[v].flags & TSX_FrameVertex);
+    // A byte per vertex: the faces' tests then read a small array, not the records.
+    std::vector<uint8_t> isSample(vertices_.Size());
+    tsx::ParallelFor(isSample.size(), [&](size_t v) {
+        const TSX_Vertex& x = vertices_[uint32_t(v)];
+        isSample[v] = x.index != -1 && !(x.flags & TSX_FrameVertex);
+    });
+    auto sample = [&](uint32_t v) { return isSample[v] != 0; };
+    auto unmake = [&](uint32_t v) {
+        vertices_[v].index = -1;
+        isSample[v] = 0;
     };
     // Each face once, from the cell with the lower id; its vertices in the order
     // of a cell beside it that has no frame vertex.
@@ -418,14 +428,27 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
     uint32_t abd[3];
     if (tolerance2_ != 0) {
         const double limit = double(tolerance2_);
-        for (uint32_t id = 0; id < cellSlots; ++id)
+        // The merges must go in cell order (each may disqualify later faces), but
+        // only a face that has two vertices within the tolerance now can ever act:
+        // the team finds those cells first, and the ordered pass visits only them.
+        std::vector<uint8_t> close(cellSlots, 0);
+        tsx::ParallelFor(cellSlots, [&](size_t id) {
+            uint32_t v[3];
             if (kind[id] != kNotLevelZero)
+                for (int f = 0; f < 4; ++f)
+                    if (face(uint32_t(id), f, v) &&
+                        (distance2(v[1], v[0]) < limit || distance2(v[2], v[0]) < limit ||
+                         distance2(v[2], v[1]) < limit))
+                        close[id] = 1;
+        });
+        for (uint32_t id = 0; id < cellSlots; ++id)
+            if (close[id])
                 for (int f = 0; f < 4; ++f)
                     if (face(id, f, abd)) {
                         if (distance2(abd[1], abd[0]) < limit || distance2(abd[2], abd[0]) < limit)
-                            vertices_[abd[0]].index = -1;
+                            unmake(abd[0]);
                         else if (distance2(abd[2], abd[1]) < limit)
-                            vertices_[abd[1]].index = -1;
+                            unmake(abd[1]);
                     }
     }
     // The cells in turns of a share each (at least enough blocks for the whole

@@ -24,9 +24,11 @@ double distance2(const TSX_GridPoint& a, const TSX_GridPoint& b)
 } // namespace
 
 TSX_MergeGrid::TSX_MergeGrid(double distance2Limit, size_t expectedPoints)
-    // Cells a little larger than the tolerance, so that the rounding of the cell
-    // numbers (at most 2^-30 of a cell) never puts two close points two cells apart.
-    : limit_(distance2Limit), inverseCell_(1 / (std::sqrt(distance2Limit) * (1 + 0x1p-20)))
+    // Cells a little larger than twice the tolerance: a point within the tolerance
+    // of p then lies in p's cell or in the neighbour on the side of the cell's half
+    // that p is in, 8 cells instead of 27; the margin (2^-21 of a cell) is far above
+    // the rounding of the cell coordinates (at most 2^-31 of a cell).
+    : limit_(distance2Limit), inverseCell_(1 / (2 * std::sqrt(distance2Limit) * (1 + 0x1p-20)))
 {
     size_t capacity = 64;
     while (capacity < 2 * expectedPoints)
@@ -37,11 +39,19 @@ TSX_MergeGrid::TSX_MergeGrid(double distance2Limit, size_t expectedPoints)
     next_.reserve(expectedPoints);
 }
 
-TSX_MergeGrid::Key TSX_MergeGrid::KeyOf(const TSX_GridPoint& p) const
+TSX_MergeGrid::Key TSX_MergeGrid::KeyOf(const TSX_GridPoint& p, Key* towards) const
 {
-    // |coordinate| / cell is at most R / 2c = 2^23: the floor fits.
-    return {int32_t(std::floor(double(p.x) * inverseCell_)), int32_t(std::floor(double(p.y) * inverseCell_)),
-            int32_t(std::floor(double(p.z) * inverseCell_))};
+    // |coordinate| / cell is at most R / 4c = 2^22: the floor fits.
+    const double u[3] = {double(p.x) * inverseCell_, double(p.y) * inverseCell_, double(p.z) * inverseCell_};
+    int32_t cell[3], side[3];
+    for (int k = 0; k < 3; ++k) {
+        const double f = std::floor(u[k]);
+        cell[k] = int32_t(f);
+        side[k] = u[k] - f < 0.5 ? -1 : 1;
+    }
+    if (towards)
+        *towards = {side[0], side[1], side[2]};
+    return {cell[0], cell[1], cell[2]};
 }
 
 uint32_t TSX_MergeGrid::Find(const Key& key) const
@@ -89,14 +99,15 @@ void TSX_MergeGrid::Grow()
 
 uint32_t TSX_MergeGrid::Offer(const TSX_GridPoint& p, uint32_t payload)
 {
-    const Key key = KeyOf(p);
-    // A point within one cell size lies in the 27 cells around p's cell.
+    Key towards;
+    const Key key = KeyOf(p, &towards);
     uint32_t best = kEmpty;
     double bestDistance = limit_;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz)
-                for (uint32_t at = Find({key.x + dx, key.y + dy, key.z + dz}); at != kEmpty; at = next_[at]) {
+    for (int dx = 0; dx <= 1; ++dx)
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dz = 0; dz <= 1; ++dz)
+                for (uint32_t at = Find({key.x + dx * towards.x, key.y + dy * towards.y, key.z + dz * towards.z});
+                     at != kEmpty; at = next_[at]) {
                     const double d = distance2(kept_[at], p);
                     if (d < bestDistance || (d == bestDistance && best != kEmpty && at < best)) {
                         bestDistance = d;

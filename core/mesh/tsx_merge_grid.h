@@ -9,7 +9,7 @@
 
 // Points are offered in the caller's order; each is either kept or answered with
 // the nearest point kept before it that lies strictly closer than the tolerance
-// (ties go to the earlier one). Cells of the tolerance's size, in a hash table.
+// (ties go to the earlier one). Cells of twice the tolerance, in a hash table.
 // Only for tolerances above the grid step: below it the triangulation's own
 // coincidence test is the merge.
 class TSX_MergeGrid {
@@ -40,7 +40,9 @@ private:
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
-    Key KeyOf(const TSX_GridPoint& p) const;
+    // p's cell; `towards` gets, per axis, -1 or +1: the neighbour on the side of
+    // the cell's half p lies in.
+    Key KeyOf(const TSX_GridPoint& p, Key* towards = nullptr) const;
     uint32_t& Head(const Key& key); // the cell's list head, inserting an empty cell
     uint32_t Find(const Key& key) const;
     void Grow();

@@ -122,6 +122,7 @@ Run measure(Build build)
 void BM_CrustVsAdvancingFront(benchmark::State& state)
 {
     const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    const double tolerance = double(state.range(2)) / 1000;
     double bound = 0;
     for (const _S_fPoint& p : points)
         bound = std::max({bound, std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(p.z))});
@@ -140,7 +141,7 @@ void BM_CrustVsAdvancingFront(benchmark::State& state)
             cgalFaces = facets.size();
         });
         ours = measure([&] {
-            CQD_Mesh mesh(bound, 0);
+            CQD_Mesh mesh(bound, tolerance);
             mesh.CreateTriangulation();
             mesh.AddPoints(points);
             mesh.Build();
@@ -149,7 +150,10 @@ void BM_CrustVsAdvancingFront(benchmark::State& state)
         });
     }
     const int threads = omp_get_max_threads();
-    state.SetLabel(threads == 1 ? "ours on one core" : "ours on " + std::to_string(threads) + " threads");
+    std::string label = threads == 1 ? "ours on one core" : "ours on " + std::to_string(threads) + " threads";
+    if (tolerance > 0)
+        label += ", merge tolerance " + std::to_string(state.range(2)) + " um";
+    state.SetLabel(label);
     state.counters["threads"] = threads;
     state.counters["points"] = double(points.size());
     state.counters["ours_s"] = ours.seconds;
@@ -165,8 +169,11 @@ void BM_CrustVsAdvancingFront(benchmark::State& state)
 
 } // namespace
 
-// range(0): 0 = sphere, 1 = milled block; range(1): points.
+// range(0): 0 = sphere, 1 = milled block; range(1): points; range(2): the mesh's
+// merge tolerance in micrometres (CGAL has none; its run is the same).
 BENCHMARK(BM_CrustVsAdvancingFront)
-    ->ArgsProduct({{0, 1}, {100000, 1000000}})
+    ->ArgsProduct({{0, 1}, {100000, 1000000}, {0}})
+    ->Args({0, 100000, 10})
+    ->Args({1, 100000, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -20,6 +20,7 @@
 #include <random>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -594,6 +595,31 @@ TEST(MeshProgress, MessagesOfABuildAndACancelledOne)
 struct CQD_MeshAccess {
     static void InsertCrustRecords(CQD_Mesh& mesh, std::span<const uint32_t> crust) { mesh.InsertCrustRecords(crust); }
     static void InsertRecord(CQD_Mesh& mesh, uint32_t a, uint32_t b, uint32_t d) { mesh.InsertRecord(a, b, d); }
+
+    // The crust of the mesh's triangulation as sorted sample-index triples, its
+    // poles put in the way Build puts them (the rebuild, when the poles allow it) or
+    // one by one into the finished triangulation. `rebuilt` tells which was taken.
+    static std::set<std::array<int32_t, 3>> Crust(CQD_Mesh& mesh, bool rebuild, bool& rebuilt)
+    {
+        TSX_Delaunay::PoleSplit split;
+        EXPECT_TRUE(mesh.triangulation_->ComputePoles(mesh.poles_, mesh.vertexCount_, {}, rebuild ? &split : nullptr));
+        rebuilt = split.pending;
+        if (split.pending) {
+            mesh.RebuildWithPoles(split.needed);
+            EXPECT_TRUE(mesh.triangulation_->FinishPoles(split.waiting, {}));
+        }
+        std::vector<uint32_t> crust;
+        EXPECT_TRUE(mesh.triangulation_->ExtractCrust(crust, {}));
+        std::set<std::array<int32_t, 3>> faces;
+        for (size_t i = 0; i + 2 < crust.size(); i += 3) {
+            std::array<int32_t, 3> f;
+            for (int k = 0; k < 3; ++k)
+                f[size_t(k)] = mesh.triangulation_->VertexRecord(crust[i + size_t(k)]).index;
+            std::sort(f.begin(), f.end());
+            faces.insert(f);
+        }
+        return faces;
+    }
 };
 
 namespace {
@@ -702,6 +728,44 @@ TEST(MeshThreads, TheSameMeshOnOneThreadAsOnSeveral)
         EXPECT_EQ(one->CrustNonManifoldEdgeShare(), four->CrustNonManifoldEdgeShare());
         EXPECT_GT(one->LiveTriangleCount(), cloud.points.size());
         ExpectSameRecords(*one, *four);
+    }
+}
+
+TEST(MeshPoles, RebuildGivesTheCrustOfPolesInsertedOneByOneWithAndWithoutATolerance)
+{
+    // Gathered poles (the sphere's centre: the first round's choice goes into the
+    // rebuild) and spread ones (the block's medial sheet: all of them do). Every
+    // tenth point has a twin a third of the tolerance away, which the tolerance
+    // merges; the tolerance is large enough for poles of the flat faces to lie
+    // within it of samples, which must not merge them.
+    struct Cloud {
+        const char* name;
+        std::vector<_S_fPoint> points;
+    };
+    const Cloud clouds[] = {{"sphere", sphere(3000, 80)}, {"block", blockLines(1.2)}};
+    for (const Cloud& cloud : clouds) {
+        for (const double tolerance : {0.0, 0.6}) {
+            SCOPED_TRACE(std::string(cloud.name) + " tolerance " + std::to_string(tolerance));
+            std::vector<_S_fPoint> points = cloud.points;
+            if (tolerance > 0) {
+                for (size_t i = 0; i < cloud.points.size(); i += 10)
+                    points.push_back({cloud.points[i].x + float(tolerance / 3), cloud.points[i].y, cloud.points[i].z});
+            }
+            std::set<std::array<int32_t, 3>> crust[2];
+            bool rebuilt[2] = {};
+            for (int rebuild = 0; rebuild < 2; ++rebuild) {
+                CQD_Mesh mesh(96, tolerance);
+                mesh.CreateTriangulation();
+                ASSERT_TRUE(mesh.AddPoints(points));
+                // The twins merge (and on the block's tight ends a few samples too).
+                EXPECT_LE(size_t(mesh.VertexCount()), cloud.points.size());
+                crust[rebuild] = CQD_MeshAccess::Crust(mesh, rebuild == 1, rebuilt[rebuild]);
+            }
+            EXPECT_FALSE(rebuilt[0]);
+            EXPECT_TRUE(rebuilt[1]);
+            EXPECT_GT(crust[0].size(), cloud.points.size());
+            EXPECT_TRUE(crust[0] == crust[1]);
+        }
     }
 }
 
