@@ -52,6 +52,19 @@ public:
             grow();
         data()[size_++] = id;
     }
+    // Replaces the entries by ids[0, n), with room for no more than those.
+    void assign(const uint32_t* ids, uint32_t n)
+    {
+        if (n > capacity_) {
+            auto* heap = static_cast<uint32_t*>(::operator new(n * sizeof(uint32_t)));
+            release();
+            storage_.heap = heap;
+            capacity_ = n;
+        }
+        if (n != 0)
+            std::memcpy(data(), ids, n * sizeof(uint32_t));
+        size_ = n;
+    }
     // Removes the first entry equal to id, keeping the order of the others.
     bool remove(uint32_t id)
     {

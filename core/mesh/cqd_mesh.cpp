@@ -302,16 +302,34 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                                                                            crust[3 * t + size_t((k + 2) % 3)]}};
     }
     triangles_.resize(count);
-    tsx::ParallelFor(count, [&](size_t t) {
-        CQD_MeshTriangle& T = triangles_[t];
-        for (int k = 0; k < 3; ++k)
-            T.vertex[k] = crust[3 * t + size_t(k)];
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t u = T.vertex[(i + 1) % 3], w = T.vertex[(i + 2) % 3];
-            for (uint32_t j = start[u]; j < start[u + 1]; ++j) {
-                const Incidence& a = around[j];
-                if (a.triangle != t && (a.other[0] == w || a.other[1] == w))
-                    T.edge[i].push_back(a.triangle);
+    // An edge's triangles are found among those of whichever end has fewer (both
+    // hold them, in the same order) and its list is sized once. The gathered
+    // triangles of the corners a few triangles on are asked for ahead: the walk
+    // waits mostly on those reads.
+    constexpr size_t kAhead = 8;
+    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+        std::vector<uint32_t> found;
+        for (size_t t = first; t < last; ++t) {
+            if (t + 2 * kAhead < count)
+                for (int k = 0; k < 3; ++k)
+                    __builtin_prefetch(&start[crust[3 * (t + 2 * kAhead) + size_t(k)]]);
+            if (t + kAhead < count)
+                for (int k = 0; k < 3; ++k)
+                    __builtin_prefetch(&around[start[crust[3 * (t + kAhead) + size_t(k)]]]);
+            CQD_MeshTriangle& T = triangles_[t];
+            for (int k = 0; k < 3; ++k)
+                T.vertex[k] = crust[3 * t + size_t(k)];
+            for (int i = 0; i < 3; ++i) {
+                uint32_t u = T.vertex[(i + 1) % 3], w = T.vertex[(i + 2) % 3];
+                if (start[w + 1] - start[w] < start[u + 1] - start[u])
+                    std::swap(u, w);
+                found.clear();
+                for (uint32_t j = start[u]; j < start[u + 1]; ++j) {
+                    const Incidence& a = around[j];
+                    if (a.triangle != t && (a.other[0] == w || a.other[1] == w))
+                        found.push_back(a.triangle);
+                }
+                T.edge[i].assign(found.data(), uint32_t(found.size()));
             }
         }
     });

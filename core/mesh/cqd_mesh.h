@@ -187,15 +187,26 @@ private:
     void ClearFlags(uint8_t flags);
 
     // Manifold extraction steps (cqd_mesh_manifold.cpp).
+    // Visits (and orients) what the growth reaches from seed_, the only triangle
+    // visited before.
     void GrowFromSeed(const std::vector<float>& angles);
+    // Each triangle's unit normal as NormalOf gives it (valid 0: none, or removed),
+    // taken once for the fold passes, which move no corner.
+    struct FoldNormals {
+        struct Normal {
+            double n[3];
+        };
+        std::vector<Normal> normal;
+        std::vector<uint8_t> valid;
+    };
     // One pass over the triangles marked in `changed` (cleared as they are read;
     // the neighbours of a removed triangle are marked); true when it removed one.
     // Removed triangles are marked in `folded` and left in the lists, for
     // RemoveTriangles to take out after the last pass.
-    bool RemoveFolds(std::vector<uint8_t>& changed, std::vector<uint8_t>& folded);
-    // The first triangle across edge m of t (whose normal is nt) folded back onto
-    // it, or kNone; triangles marked in `folded` (when given) count as gone.
-    uint32_t FoldAcross(uint32_t t, int m, const double (&nt)[3], const uint8_t* folded) const;
+    bool RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& changed, std::vector<uint8_t>& folded);
+    // The first triangle across edge m of t folded back onto it, or kNone;
+    // triangles marked in `folded` (when given) count as gone.
+    uint32_t FoldAcross(uint32_t t, int m, const FoldNormals& normals, const uint8_t* folded) const;
     bool LocalRepairs();
     void Prune();
     void RemoveInconsistent();

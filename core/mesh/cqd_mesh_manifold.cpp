@@ -45,19 +45,29 @@ void CQD_Mesh::ExtractManifold()
     // pass needs to look again only at triangles whose edges have changed.
     // Nor does a pass remove anything across edges it has not changed: the first
     // pass need look only at triangles with a fold across an edge now.
-    std::vector<uint8_t> changed(triangles_.size(), 0);
+    // The passes read each normal many times (once per triangle across an edge):
+    // they are taken once, as nothing moves a corner until the folds go.
+    FoldNormals normals{std::vector<FoldNormals::Normal>(triangles_.size()), std::vector<uint8_t>(triangles_.size(), 0)};
     tsx::ParallelFor(triangles_.size(), [&](size_t t) {
         double n[3];
-        if (!triangles_[t].IsLive() || !NormalOf(uint32_t(t), n))
+        if (triangles_[t].IsLive() && NormalOf(uint32_t(t), n)) {
+            normals.normal[t] = {{n[0], n[1], n[2]}};
+            normals.valid[t] = 1;
+        }
+    });
+    std::vector<uint8_t> changed(triangles_.size(), 0);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
+        if (!normals.valid[t])
             return;
         for (int m = 0; m < 3 && !changed[t]; ++m)
-            changed[t] = FoldAcross(uint32_t(t), m, n, nullptr) != kNone;
+            changed[t] = FoldAcross(uint32_t(t), m, normals, nullptr) != kNone;
     });
     // The folds go in `folded` as found and out of the lists once at the end: the
     // passes read a list as if they had gone at once, by skipping them.
     std::vector<uint8_t> folded(triangles_.size(), 0);
-    while (RemoveFolds(changed, folded)) {
+    while (RemoveFolds(normals, changed, folded)) {
     }
+    normals = {};
     RemoveTriangles(folded);
     while (LocalRepairs()) {
     }
@@ -73,23 +83,32 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
     // next. A triangle refused at one threshold is offered again at the next from
     // the vertex it was reached through, which is what going over every visited
     // triangle again would find.
+    // A vertex's triangles are looked at once, when the first triangle around it
+    // is taken from the queue: looking again (from its other triangles, or at a
+    // later threshold) finds only triangles already visited or already offered
+    // from it, whose first offer decides. Visits are read from a byte per
+    // triangle, beside the flags, rather than from the scattered records.
     struct Offer {
         uint32_t triangle, vertex;
     };
     std::vector<Offer> refused;
-    std::deque<uint32_t> queue{seed_};
+    std::vector<uint8_t> visited(triangles_.size(), 0), looked(vertices_.size(), 0);
+    visited[seed_] = 1;
+    std::vector<uint32_t> queue{seed_};
+    size_t head = 0;
     auto visit = [&](uint32_t s, uint32_t v) {
         int corner = 0;
         while (triangles_[s].vertex[corner] != v)
             ++corner;
         OrientByVertex(s, corner);
         triangles_[s].flags |= CQD_TriangleVisited;
+        visited[s] = 1;
         queue.push_back(s);
     };
     for (int threshold = 10; threshold < 90; threshold += 10) {
         std::vector<Offer> again;
         for (const Offer& o : refused) {
-            if (triangles_[o.triangle].flags & CQD_TriangleVisited)
+            if (visited[o.triangle])
                 continue;
             if (angles[o.triangle] < float(threshold))
                 visit(o.triangle, o.vertex);
@@ -97,13 +116,15 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
                 again.push_back(o);
         }
         refused.swap(again);
-        while (!queue.empty()) {
-            const uint32_t t = queue.front();
-            queue.pop_front();
+        while (head < queue.size()) {
+            const uint32_t t = queue[head++];
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = triangles_[t].vertex[k];
+                if (looked[v])
+                    continue;
+                looked[v] = 1;
                 for (uint32_t s : vertices_[v].triangles) {
-                    if (triangles_[s].flags & CQD_TriangleVisited)
+                    if (visited[s])
                         continue;
                     if (angles[s] < float(threshold))
                         visit(s, v);
@@ -115,19 +136,18 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
     }
 }
 
-bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed, std::vector<uint8_t>& folded)
+bool CQD_Mesh::RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& changed, std::vector<uint8_t>& folded)
 {
     bool removed = false;
     for (uint32_t t = 0; t < triangles_.size(); ++t) {
-        double nt[3];
         if (!changed[t])
             continue;
         changed[t] = 0;
-        if (!triangles_[t].IsLive() || folded[t] || !NormalOf(t, nt))
+        if (folded[t] || !normals.valid[t])
             continue;
         for (int m = 0; m < 3; ++m) {
             // One removal per edge and pass: the list changes with it.
-            const uint32_t s = FoldAcross(t, m, nt, folded.data());
+            const uint32_t s = FoldAcross(t, m, normals, folded.data());
             if (s == kNone)
                 continue;
             for (const CQD_IdList& e : triangles_[s].edge)
@@ -140,7 +160,7 @@ bool CQD_Mesh::RemoveFolds(std::vector<uint8_t>& changed, std::vector<uint8_t>& 
     return removed;
 }
 
-uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const double (&nt)[3], const uint8_t* folded) const
+uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, const uint8_t* folded) const
 {
     const CQD_MeshTriangle& T = triangles_[t];
     if (T.edge[m].empty())
@@ -152,12 +172,15 @@ uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const double (&nt)[3], const ui
         return kNone;
     for (double& c : d)
         c /= length;
+    const double(&nt)[3] = normals.normal[t].n;
     for (uint32_t s : T.edge[m]) {
-        double ns[3], c[3];
-        if ((folded && folded[s]) || Consistent(t, m, s) || !NormalOf(s, ns))
+        // The geometry first, from the table; the neighbour's record only then.
+        if ((folded && folded[s]) || !normals.valid[s])
             continue;
+        const double(&ns)[3] = normals.normal[s].n;
+        double c[3];
         CQD_Cross(nt, ns, c);
-        if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0)
+        if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0 && !Consistent(t, m, s))
             return s;
     }
     return kNone;
