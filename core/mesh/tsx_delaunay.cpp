@@ -386,6 +386,16 @@ void TSX_Delaunay::RestoreConflicts()
 
 void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
 {
+    // The cavity's boundary is a closed surface of F faces, so it has F / 2 + 2
+    // vertices; up to kMaxCavityVertices of them get a local number for the table
+    // that links the new cells, larger cavities go through the edge hash.
+    const size_t m = boundary_.size() / 2 + 2;
+    bool local = m <= kMaxCavityVertices;
+    uint32_t numbered = 0;
+    if (local && faceNumbers_.size() < boundary_.size())
+        faceNumbers_.resize(boundary_.size());
+    uint32_t* numbers = faceNumbers_.data();
+
     // One new cell on every boundary face, linked to the cell outside it.
     for (BoundaryFace& face : boundary_) {
         const CQD_Facet& dead = cells_[face.conflictCell];
@@ -405,13 +415,71 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
         SetRepresentative(a, level, id);
         SetRepresentative(b, level, id);
         SetRepresentative(c, level, id);
+        if (local) {
+            const uint32_t abc[3] = {a, b, c};
+            uint32_t packed = 0;
+            for (int k = 0; k < 3; ++k) {
+                TSX_Vertex& v = vertices_[abc[k]];
+                if (v.cavityNumber == 0) {
+                    if (numbered == m) {
+                        local = false; // more vertices than a sphere has: the table could not hold them
+                        break;
+                    }
+                    v.cavityNumber = uint8_t(++numbered);
+                    cavityVertices_[numbered - 1] = abc[k];
+                }
+                packed |= uint32_t(v.cavityNumber - 1) << (8 * k);
+            }
+            *numbers++ = packed;
+        }
     }
     SetRepresentative(vertex, level, boundary_.front().newCell);
 
-    // Link the new cells to each other: the cavity's boundary is a closed surface,
-    // so each of its edges is shared by exactly two new cells, which meet across
-    // the face made of that edge and the new vertex. Pair them through a table
-    // keyed by the edge.
+    if (local) {
+        // Each boundary face is oriented alike (the new vertex on its positive
+        // side), so its edges a->b, b->c, c->a each come once, and the cell across
+        // an edge is the one that holds it reversed. An m x m table indexed by the
+        // directed edge's cavity numbers pairs them without probing or branches;
+        // every entry read was written for this cavity.
+        if (edgeCells_.size() < m * m)
+            edgeCells_.resize(m * m);
+        uint32_t* table = edgeCells_.data();
+        numbers = faceNumbers_.data();
+        for (const BoundaryFace& face : boundary_) {
+            const uint32_t n = *numbers++;
+            const size_t a = n & 0xFF, b = (n >> 8) & 0xFF, c = n >> 16;
+            table[a * m + b] = face.newCell;
+            table[b * m + c] = face.newCell;
+            table[c * m + a] = face.newCell;
+        }
+        numbers = faceNumbers_.data();
+        for (const BoundaryFace& face : boundary_) {
+            const uint32_t n = *numbers++;
+            const size_t a = n & 0xFF, b = (n >> 8) & 0xFF, c = n >> 16;
+            uint32_t* link = cells_[face.newCell].neighbour;
+            link[0] = table[c * m + b];
+            link[1] = table[a * m + c];
+            link[2] = table[b * m + a];
+        }
+    } else {
+        LinkThroughEdgeHash();
+    }
+    for (uint32_t k = 0; k < numbered; ++k)
+        vertices_[cavityVertices_[k]].cavityNumber = 0;
+
+    // The dead cells become reusable only now that the level is rebuilt.
+    for (uint32_t id : conflicts_) {
+        cells_[id].neighbour[0] = freeCells_;
+        freeCells_ = id;
+    }
+    ++levelCounts_[level];
+}
+
+void TSX_Delaunay::LinkThroughEdgeHash()
+{
+    // Each edge of the cavity's boundary is shared by exactly two new cells,
+    // which meet across the face made of that edge and the new vertex. Pair them
+    // through a table keyed by the edge.
     size_t size = 16;
     while (size < 4 * boundary_.size())
         size *= 2;
@@ -449,13 +517,6 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
     // table: give it back rather than carry it to the end.
     if (edges_.size() > kLargeEdgeTable)
         std::vector<EdgeSlot>().swap(edges_);
-
-    // The dead cells become reusable only now that the level is rebuilt.
-    for (uint32_t id : conflicts_) {
-        cells_[id].neighbour[0] = freeCells_;
-        freeCells_ = id;
-    }
-    ++levelCounts_[level];
 }
 
 int TSX_Delaunay::AddLevelFor(int drawn)

@@ -23,6 +23,7 @@ struct TSX_Vertex : TSX_GridPoint {
     int32_t index = -1;
     int16_t level = 0;
     uint8_t flags = 0;
+    uint8_t cavityNumber = 0; // 1 + its number on the boundary of the cavity being filled, else 0
     uint32_t rep0 = 0;      // a live level-0 cell that contains the vertex
     uint32_t upperReps = 0; // offset of its level 1..level representatives
 };
@@ -186,6 +187,7 @@ private:
         int face;
         uint32_t newCell;
     };
+    static constexpr size_t kMaxCavityVertices = 255;
 
     void BuildLevel();
     int DrawLevel();
@@ -210,6 +212,7 @@ private:
     bool CavityHasVertexWithin(const TSX_GridPoint& p) const;
     void RestoreConflicts();
     void FillCavity(int level, uint32_t vertex);
+    void LinkThroughEdgeHash();
     void NextStamp();
     bool IsLive(const CQD_Facet& cell) const { return cell.state != 0; }
     double Distance2(const TSX_Vertex& v, const TSX_GridPoint& p) const;
@@ -243,6 +246,9 @@ private:
     std::vector<uint32_t> stack_;
     std::vector<BoundaryFace> boundary_;
     std::vector<EdgeSlot> edges_;
+    std::vector<uint32_t> edgeCells_;  // m x m, by the directed edge's cavity numbers
+    std::vector<uint32_t> faceNumbers_; // per boundary face, its three vertices' cavity numbers, a byte each
+    uint32_t cavityVertices_[kMaxCavityVertices] = {}; // the numbered ones, to reset after
     uint32_t edgeStamp_ = 0;
     // When set, every new cell's id is appended; the caller of the insertion owns
     // the list and shall guarantee that the pointer remains valid as long as the

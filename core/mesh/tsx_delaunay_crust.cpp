@@ -172,6 +172,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                                    vertices_[c.vertex[3]]);
     });
     std::vector<uint32_t> widest(vertexCount, kNoCell);
+    // The widest radius so far beside each vertex's cell, so that the comparison
+    // reads no other cell's sphere.
+    std::vector<float> widestR2(vertexCount, 0);
     std::vector<Vec3> normalSum(vertexCount, Vec3{0, 0, 0});
     std::vector<uint32_t> normalCount(vertexCount, 0);
     for (uint32_t id = 0; id < cellSlots; ++id) {
@@ -180,13 +183,15 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         const CQD_Facet& c = cells_[id];
         const Sphere& s = spheres[id];
         for (uint32_t v : c.vertex)
-            if (widest[v] == kNoCell || s.r2 > spheres[widest[v]].r2)
+            if (widest[v] == kNoCell || s.r2 > widestR2[v]) {
                 widest[v] = id;
+                widestR2[v] = s.r2;
+            }
         if (kind[id] != kFrameCell)
             continue;
         for (int k = 0; k < 4; ++k) {
             const uint32_t n = c.neighbour[k];
-            if (!(vertices_[c.vertex[k]].flags & TSX_FrameVertex) || n == kNoCell || kind[n] != kInnerCell)
+            if (c.vertex[k] >= uint32_t(kFrameVertexCount) || n == kNoCell || kind[n] != kInnerCell)
                 continue;
             const TSX_Vertex& a = vertices_[c.vertex[(k + 1) % 4]];
             const TSX_Vertex& b = vertices_[c.vertex[(k + 2) % 4]];
@@ -251,6 +256,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     }
     std::vector<Vec3>().swap(normalSum);
     std::vector<uint32_t>().swap(normalCount);
+    std::vector<float>().swap(widestR2);
     std::fill(widest.begin(), widest.end(), kNoCell);
     std::vector<float> farthest(vertexCount, -1.0f);
     for (uint32_t id = 0; id < cellSlots; ++id) {
@@ -497,6 +503,8 @@ void TSX_Delaunay::ReleaseCells()
     std::vector<uint32_t>().swap(stack_);
     std::vector<BoundaryFace>().swap(boundary_);
     std::vector<EdgeSlot>().swap(edges_);
+    std::vector<uint32_t>().swap(edgeCells_);
+    std::vector<uint32_t>().swap(faceNumbers_);
     topSample_.clear();
     lowerSample_.clear();
 }
