@@ -222,6 +222,9 @@ private:
     std::vector<std::vector<uint32_t>> Fans(uint32_t v, bool skipMarked) const;
     // Fans(v, skipMarked).size(), without allocating for the usual few triangles.
     size_t FanCount(uint32_t v, bool skipMarked) const;
+    // For every vertex: 1 where it has two triangles or more and FanCount(v,
+    // skipMarked) >= 2, else 0.
+    std::vector<uint8_t> SplitFanVertices(bool skipMarked) const;
 
     double tolerance_;
     double bound_;

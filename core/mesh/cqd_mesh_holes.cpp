@@ -1,7 +1,6 @@
 // CQD_Mesh: non-manifold vertex repair, hole filling by loop triangulation, and the edge flips that end it.
 #include "core/mesh/cqd_mesh.h"
 
-#include "core/mesh/tsx_parallel.h"
 #include "framework/geometry/qd_plane.h"
 
 #include <algorithm>
@@ -91,10 +90,7 @@ void CQD_Mesh::RepairNonManifoldVertices()
     // Which vertices' triangles fall into several fans, found for all at once; a
     // removal can split the fans of the removed triangles' corners, which are
     // then looked at again when their turn comes.
-    std::vector<uint8_t> split(vertices_.size(), 0);
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
-        split[v] = vertices_[v].triangles.size() >= 2 && FanCount(uint32_t(v), true) >= 2;
-    });
+    std::vector<uint8_t> split = SplitFanVertices(true);
     bool repaired = false;
     for (uint32_t v = 0; v < vertices_.size(); ++v) {
         if (split[v] == 2)
@@ -348,6 +344,11 @@ bool CQD_Mesh::FlipEdges()
             const CQD_MeshVertex &V = vertices_[v], &N = vertices_[next], &P = vertices_[last];
             CQD_Vector in(double(V.x) - P.x, double(V.y) - P.y, double(V.z) - P.z);
             CQD_Vector out(double(N.x) - V.x, double(N.y) - V.y, double(N.z) - V.z);
+            // Most corners are far from the limit, which the unit vectors' product
+            // need not tell: a cosine below 0.45 (or none) fails it all the same.
+            const double io = in.ScalarProduct(out);
+            if (io <= 0 || io * io < 0.2 * in.ScalarProduct(in) * out.ScalarProduct(out))
+                continue;
             if (!in.Normalize() || !out.Normalize() || !(in.ScalarProduct(out) > kFlipCosine))
                 continue;
             const uint32_t s = T.edge[k].front();
@@ -372,10 +373,7 @@ bool CQD_Mesh::FlipEdges()
 
 void CQD_Mesh::MarkSplitFans()
 {
-    std::vector<uint8_t> split(vertices_.size(), 0);
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
-        split[v] = vertices_[v].triangles.size() >= 2 && FanCount(uint32_t(v), false) >= 2;
-    });
+    const std::vector<uint8_t> split = SplitFanVertices(false);
     for (uint32_t v = 0; v < vertices_.size(); ++v) {
         if (!split[v])
             continue;

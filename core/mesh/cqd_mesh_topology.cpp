@@ -2,6 +2,7 @@
 #include "core/mesh/cqd_mesh.h"
 
 #include "core/mesh/cqd_vec3.h"
+#include "core/mesh/tsx_parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,4 +321,59 @@ size_t CQD_Mesh::FanCount(uint32_t v, bool skipMarked) const
         }
     }
     return fans;
+}
+
+std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
+{
+    // Triangles around a vertex are joined across an edge at it exactly when both
+    // hold the edge's other end (an edge's list holds every triangle on it), so
+    // each vertex's fans follow from its triangles' two other corners. These are
+    // gathered reading the records once, in storage order, rather than around
+    // each vertex in turn, at scattered addresses.
+    const size_t n = vertices_.size();
+    std::vector<uint32_t> start(n + 1, 0);
+    for (size_t v = 0; v < n; ++v)
+        start[v + 1] = start[v] + vertices_[v].triangles.size();
+    struct Others {
+        uint32_t a, b;
+    };
+    std::vector<Others> others(start[n]);
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const CQD_MeshTriangle& T : triangles_) {
+        if (!T.IsLive() || (skipMarked && (T.flags & CQD_TriangleMarked)))
+            continue;
+        for (int k = 0; k < 3; ++k)
+            others[next[T.vertex[k]]++] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
+    }
+    std::vector<uint8_t> split(n, 0);
+    tsx::ParallelBlocks(n, 4096, [&](size_t first, size_t last) {
+        std::vector<uint32_t> stack;
+        std::vector<uint8_t> seen;
+        for (size_t v = first; v < last; ++v) {
+            if (vertices_[v].triangles.size() < 2)
+                continue;
+            const Others* o = others.data() + start[v];
+            const uint32_t count = next[v] - start[v];
+            seen.assign(count, 0);
+            uint32_t fans = 0;
+            for (uint32_t i = 0; i < count && fans < 2; ++i) {
+                if (seen[i])
+                    continue;
+                ++fans;
+                seen[i] = 1;
+                stack.assign(1, i);
+                while (!stack.empty()) {
+                    const Others x = o[stack.back()];
+                    stack.pop_back();
+                    for (uint32_t j = 0; j < count; ++j)
+                        if (!seen[j] && (o[j].a == x.a || o[j].a == x.b || o[j].b == x.a || o[j].b == x.b)) {
+                            seen[j] = 1;
+                            stack.push_back(j);
+                        }
+                }
+            }
+            split[v] = fans >= 2;
+        }
+    });
+    return split;
 }

@@ -595,6 +595,11 @@ TEST(MeshProgress, MessagesOfABuildAndACancelledOne)
 struct CQD_MeshAccess {
     static void InsertCrustRecords(CQD_Mesh& mesh, std::span<const uint32_t> crust) { mesh.InsertCrustRecords(crust); }
     static void InsertRecord(CQD_Mesh& mesh, uint32_t a, uint32_t b, uint32_t d) { mesh.InsertRecord(a, b, d); }
+    static std::vector<uint8_t> SplitFanVertices(const CQD_Mesh& mesh, bool skipMarked)
+    {
+        return mesh.SplitFanVertices(skipMarked);
+    }
+    static size_t FanCount(const CQD_Mesh& mesh, uint32_t v, bool skipMarked) { return mesh.FanCount(v, skipMarked); }
 
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
@@ -675,6 +680,82 @@ TEST(MeshRecords, BulkRecordsAndRemovalsAreThoseOfOneTriangleAtATime)
     ExpectSameRecords(bulk, oneByOne);
     EXPECT_FALSE(bulk.Triangle(7).IsLive());
     EXPECT_EQ(bulk.Triangle(7).vertex[0], CQD_Mesh::kNone);
+}
+
+TEST(MeshRecords, SplitFanVerticesAreThoseWhoseFanWalkFindsSeveral)
+{
+    // A soup on few vertices (edges of many triangles, vertices of several fans),
+    // some triangles marked by refused additions, some removed; the fans from the
+    // corners alone against the walk over the edge lists.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<uint32_t> corner(0, 29);
+    CQD_Mesh mesh(10, 0);
+    for (int v = 0; v < 31; ++v) // the last without triangles
+        mesh.NewVertex(v, v * v, (v * 7) % 5);
+    // and two closed fans of six apart, the second with every other triangle
+    // turned over: one fan at each of their vertices
+    for (int fan = 0; fan < 2; ++fan) {
+        mesh.NewVertex(0, 0, 50 + fan);
+        for (int k = 0; k < 6; ++k)
+            mesh.NewVertex(std::cos(k * 1.047), std::sin(k * 1.047), 50 + fan);
+    }
+    std::vector<uint32_t> crust;
+    while (crust.size() < 3 * 120) {
+        const uint32_t a = corner(rng), b = corner(rng), d = corner(rng);
+        if (a != b && b != d && a != d)
+            crust.insert(crust.end(), {a, b, d});
+    }
+    CQD_MeshAccess::InsertCrustRecords(mesh, crust);
+    for (uint32_t k = 0; k < 6; ++k) {
+        mesh.AddTriangle(31, 32 + k, 32 + (k + 1) % 6);
+        if (k % 2)
+            mesh.AddTriangle(38, 39 + (k + 1) % 6, 39 + k);
+        else
+            mesh.AddTriangle(38, 39 + k, 39 + (k + 1) % 6);
+    }
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); t += 9)
+        mesh.RemoveTriangle(t);
+    for (int i = 0; i < 4; ++i)
+        mesh.AddTriangle(crust[3 * size_t(i) + 1], crust[3 * size_t(i) + 2], corner(rng));
+    size_t marked = 0, splits[2] = {};
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t)
+        marked += mesh.Triangle(t).IsLive() && (mesh.Triangle(t).flags & CQD_TriangleMarked);
+    EXPECT_GT(marked, 0u);
+    for (bool skipMarked : {false, true}) {
+        const std::vector<uint8_t> split = CQD_MeshAccess::SplitFanVertices(mesh, skipMarked);
+        ASSERT_EQ(split.size(), mesh.VertexRecordCount());
+        for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v) {
+            const bool several =
+                mesh.Vertex(v).triangles.size() >= 2 && CQD_MeshAccess::FanCount(mesh, v, skipMarked) >= 2;
+            EXPECT_EQ(split[v] != 0, several) << "vertex " << v << (skipMarked ? ", marked skipped" : "");
+            splits[skipMarked] += several;
+        }
+    }
+    // Both answers occur, or the comparison shows little.
+    EXPECT_GT(splits[1], 0u);
+    EXPECT_LE(splits[0], mesh.VertexRecordCount() - 15);
+}
+
+TEST(MeshManifold, AVertexOfTwoFansKeepsTheLargerOne)
+{
+    // Three triangles round vertex 0 in the plane z = 0 and two in the plane
+    // x = 0, meeting at vertex 0 only.
+    CQD_Mesh mesh(10, 0);
+    const double at[][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, 0, 1}, {0, 1, 1}};
+    for (const auto& p : at)
+        mesh.NewVertex(p[0], p[1], p[2]);
+    uint32_t larger[3], smaller[2];
+    larger[0] = mesh.AddTriangle(0, 1, 2);
+    smaller[0] = mesh.AddTriangle(0, 5, 6);
+    larger[1] = mesh.AddTriangle(0, 2, 3);
+    smaller[1] = mesh.AddTriangle(0, 6, 7);
+    larger[2] = mesh.AddTriangle(0, 3, 4);
+    mesh.RepairNonManifoldVertices();
+    for (uint32_t t : larger)
+        EXPECT_TRUE(mesh.Triangle(t).IsLive());
+    for (uint32_t t : smaller)
+        EXPECT_FALSE(mesh.Triangle(t).IsLive());
+    EXPECT_EQ(mesh.Vertex(0).triangles.size(), 3u);
 }
 
 // Scanner lines across a rounded block (|x/a|^6 + |y/b|^6 + |z/c|^6 = 1): flat
