@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 using Int128 = __int128;
@@ -254,10 +259,98 @@ struct Permanents {
 
 } // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// The first lift's determinant and its error bound, as Lifted::Delta(0) and
+// Permanents::Bound compute them, two rows at a time (rows 1 and 2 in one
+// register, 3 and q in the other): every operation is the same and in the same
+// order, so both come out bit for bit as the scalar ones do.
+struct FirstLift {
+    double delta, bound;
+};
+
+inline __m128d xyOf(const TSX_GridPoint& p)
+{
+    return _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p.x)));
+}
+
+inline __m128d swapped(__m128d v)
+{
+    return _mm_shuffle_pd(v, v, 1);
+}
+
+inline __m128d absolute(__m128d v)
+{
+    return _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+}
+
+inline FirstLift firstLift(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
+                           const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
+{
+    // Differences to V0 (exact), as (x, y) per row, then gathered by axis.
+    const __m128d o = xyOf(v0);
+    const __m128d p1 = _mm_sub_pd(xyOf(v1), o), p2 = _mm_sub_pd(xyOf(v2), o);
+    const __m128d p3 = _mm_sub_pd(xyOf(v3), o), pq = _mm_sub_pd(xyOf(q), o);
+    const __m128d x12 = _mm_unpacklo_pd(p1, p2), y12 = _mm_unpackhi_pd(p1, p2);
+    const __m128d x3q = _mm_unpacklo_pd(p3, pq), y3q = _mm_unpackhi_pd(p3, pq);
+    const __m128d z0 = _mm_set1_pd(double(v0.z));
+    const __m128d z12 = _mm_sub_pd(_mm_set_pd(double(v2.z), double(v1.z)), z0);
+    const __m128d z3q = _mm_sub_pd(_mm_set_pd(double(q.z), double(v3.z)), z0);
+
+    // Lifts (l1, l2) and (l3, lq).
+    const __m128d l12 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x12, x12), _mm_mul_pd(y12, y12)), _mm_mul_pd(z12, z12));
+    const __m128d l3q = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x3q, x3q), _mm_mul_pd(y3q, y3q)), _mm_mul_pd(z3q, z3q));
+
+    // The x-y minors (exact): (m13, m2q), (m1q, m23), (m12, m3q).
+    const __m128d ma = _mm_sub_pd(_mm_mul_pd(x12, y3q), _mm_mul_pd(y12, x3q));
+    const __m128d mb = _mm_sub_pd(_mm_mul_pd(x12, swapped(y3q)), _mm_mul_pd(y12, swapped(x3q)));
+    const __m128d mc = _mm_sub_pd(_mm_mul_pd(_mm_unpacklo_pd(x12, x3q), _mm_unpackhi_pd(y12, y3q)),
+                                  _mm_mul_pd(_mm_unpacklo_pd(y12, y3q), _mm_unpackhi_pd(x12, x3q)));
+
+    // Cofactors (L, Rq) and (X, A), each (t1 - t2) + t3.
+    const __m128d lr1 = _mm_mul_pd(_mm_unpacklo_pd(z12, z12), _mm_unpackhi_pd(mb, ma)); // d1z (m23, m2q)
+    const __m128d lr2 = _mm_mul_pd(_mm_unpackhi_pd(z12, z12), _mm_unpacklo_pd(ma, mb)); // d2z (m13, m1q)
+    const __m128d lr3 = _mm_mul_pd(z3q, _mm_unpacklo_pd(mc, mc));                        // (d3z, dqz) m12
+    const __m128d xa1 = _mm_mul_pd(z12, _mm_unpackhi_pd(mc, mc));                        // (d1z, d2z) m3q
+    const __m128d xa2 = _mm_mul_pd(_mm_unpacklo_pd(z3q, z3q), _mm_move_sd(ma, mb));      // d3z (m1q, m2q)
+    const __m128d xa3 = _mm_mul_pd(_mm_unpackhi_pd(z3q, z3q), _mm_move_sd(mb, ma));      // dqz (m13, m23)
+    const __m128d lr = _mm_add_pd(_mm_sub_pd(lr1, lr2), lr3);
+    const __m128d xa = _mm_add_pd(_mm_sub_pd(xa1, xa2), xa3);
+
+    // delta = ((L lq - Rq l3) + X l2) - A l1.
+    double t[2], u[2];
+    _mm_storeu_pd(t, _mm_mul_pd(lr, swapped(l3q)));
+    _mm_storeu_pd(u, _mm_mul_pd(xa, swapped(l12)));
+    const double delta = ((t[0] - t[1]) + u[0]) - u[1];
+
+    // Permanents (L, R) and (X, A), then ((l2 X + l1 A) + l3 R) + lq L; the lifts
+    // are sums of squares, their own absolute values.
+    const __m128d plr = _mm_add_pd(_mm_add_pd(absolute(lr1), absolute(lr2)), absolute(lr3));
+    const __m128d pxa = _mm_add_pd(_mm_add_pd(absolute(xa1), absolute(xa2)), absolute(xa3));
+    double w[2], v[2];
+    _mm_storeu_pd(w, _mm_mul_pd(pxa, swapped(l12)));
+    _mm_storeu_pd(v, _mm_mul_pd(plr, swapped(l3q)));
+    const double T = (((w[0] + w[1]) + v[1]) + v[0]) * kInSphereError;
+    return {delta, T < b.inSphereFloor ? 0 : T};
+}
+
+} // namespace
+#endif
+
 int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
                      const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
 {
     // The first lift's filters decide nearly every call: keep them on a short path.
+#if defined(__SSE2__)
+    const FirstLift f = firstLift(b, v0, v1, v2, v3, q);
+    const double delta = f.delta;
+    if (delta >= b.inSphereStatic)
+        return 1;
+    if (delta <= -b.inSphereStatic)
+        return -1;
+    const double T = f.bound;
+#else
     const Lifted s(v0, v1, v2, v3, q);
     const double delta = s.Delta(0);
     if (delta >= b.inSphereStatic)
@@ -265,6 +358,7 @@ int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, cons
     if (delta <= -b.inSphereStatic)
         return -1;
     const double T = Permanents(s).Bound(b, s, 0);
+#endif
     if (delta > T)
         return 1;
     if (delta < -T)
