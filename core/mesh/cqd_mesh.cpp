@@ -314,8 +314,13 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                 for (int k = 0; k < 3; ++k)
                     __builtin_prefetch(&start[crust[3 * (t + 2 * kAhead) + size_t(k)]]);
             if (t + kAhead < count)
-                for (int k = 0; k < 3; ++k)
-                    __builtin_prefetch(&around[start[crust[3 * (t + kAhead) + size_t(k)]]]);
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t u = crust[3 * (t + kAhead) + size_t(k)];
+                    const char* from = reinterpret_cast<const char*>(around.data() + start[u]);
+                    const char* to = reinterpret_cast<const char*>(around.data() + start[u + 1]);
+                    for (; from < to; from += 64)
+                        __builtin_prefetch(from);
+                }
             CQD_MeshTriangle& T = triangles_[t];
             for (int k = 0; k < 3; ++k)
                 T.vertex[k] = crust[3 * t + size_t(k)];

@@ -123,6 +123,11 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
                 if (looked[v])
                     continue;
                 looked[v] = 1;
+                // The records about to be visited, asked for together: each visit
+                // waits on its own otherwise.
+                for (uint32_t s : vertices_[v].triangles)
+                    if (!visited[s] && angles[s] < float(threshold))
+                        __builtin_prefetch(&triangles_[s]);
                 for (uint32_t s : vertices_[v].triangles) {
                     if (visited[s])
                         continue;
