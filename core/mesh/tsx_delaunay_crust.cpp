@@ -551,17 +551,23 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     // A cell's search of the waiting points, which stay as they are for a round:
     // the point found, or kFlat for a cell too flat to bound.
     constexpr uint32_t kFlat = TSX_PointTree::kNone - 1, kLater = TSX_PointTree::kNone - 2;
+    // A cell's vertices, read once for the tests of several points.
+    struct Corners {
+        const TSX_Vertex *v0, *v1, *v2, *v3;
+    };
+    auto corners = [&](const CQD_Facet& c) {
+        return Corners{&vertices_[c.vertex[0]], &vertices_[c.vertex[1]], &vertices_[c.vertex[2]],
+                       &vertices_[c.vertex[3]]};
+    };
+    auto inside = [&](const Corners& v, uint32_t k) {
+        return TSX_InSphereSign(bounds_, *v.v0, *v.v1, *v.v2, *v.v3, snapped[k]) < 0;
+    };
     auto search = [&](const CQD_Facet& c) {
-        const TSX_Vertex& v0 = vertices_[c.vertex[0]];
-        const TSX_Vertex& v1 = vertices_[c.vertex[1]];
-        const TSX_Vertex& v2 = vertices_[c.vertex[2]];
-        const TSX_Vertex& v3 = vertices_[c.vertex[3]];
+        const Corners v = corners(c);
         SphereReach sphere;
-        if (!sphereReach(v0, v1, v2, v3, sphere))
+        if (!sphereReach(*v.v0, *v.v1, *v.v2, *v.v3, sphere))
             return kFlat;
-        return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) {
-            return TSX_InSphereSign(bounds_, v0, v1, v2, v3, snapped[k]) < 0;
-        });
+        return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) { return inside(v, k); });
     };
     auto checked = [&](const CQD_Facet& c) {
         return c.state != 0 && c.level == 0 &&
@@ -584,13 +590,10 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
                     const CQD_Facet& c = cells_[check[i]];
                     if (!checked(c))
                         continue;
-                    const TSX_Vertex& v0 = vertices_[c.vertex[0]];
-                    const TSX_Vertex& v1 = vertices_[c.vertex[1]];
-                    const TSX_Vertex& v2 = vertices_[c.vertex[2]];
-                    const TSX_Vertex& v3 = vertices_[c.vertex[3]];
+                    const Corners v = corners(c);
                     bool later = false;
                     for (size_t r = found; r > 0 && r + kRecent > found && !later; --r)
-                        later = TSX_InSphereSign(bounds_, v0, v1, v2, v3, snapped[recent[(r - 1) % kRecent]]) < 0;
+                        later = inside(v, recent[(r - 1) % kRecent]);
                     if (later) {
                         searched[i] = kLater;
                         continue;
@@ -605,15 +608,11 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
             const CQD_Facet& c = cells_[check[i]];
             if (!checked(c))
                 continue;
-            const TSX_Vertex& v0 = vertices_[c.vertex[0]];
-            const TSX_Vertex& v1 = vertices_[c.vertex[1]];
-            const TSX_Vertex& v2 = vertices_[c.vertex[2]];
-            const TSX_Vertex& v3 = vertices_[c.vertex[3]];
-            auto inside = [&](uint32_t k) { return TSX_InSphereSign(bounds_, v0, v1, v2, v3, snapped[k]) < 0; };
+            const Corners v = corners(c);
             // The points just chosen are tried first: neighbouring cells often share one.
             bool killed = false;
             for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
-                killed = inside(chosen[r - 1]);
+                killed = inside(v, chosen[r - 1]);
             if (killed)
                 continue;
             uint32_t found = ahead && searched[i] != kLater ? searched[i] : search(c);
@@ -626,7 +625,7 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
                     break;
                 }
                 for (uint32_t k = 0; k < snapped.size() && found == TSX_PointTree::kNone; ++k)
-                    if (!waiting.Removed(k) && inside(k))
+                    if (!waiting.Removed(k) && inside(v, k))
                         found = k;
             }
             // A point already chosen this round removes the cell anyway.

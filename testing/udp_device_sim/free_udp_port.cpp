@@ -54,4 +54,11 @@ uint16_t freeUdpPort()
     return systemChosenPort();
 }
 
+bool canBindWithReuse(uint16_t port)
+{
+    auto s = platform::UdpSocket::open();
+    s->setReuseAddress(true);
+    return s->bind({platform::kAnyAddress, port});
+}
+
 } // namespace devicesim

@@ -12,4 +12,8 @@ namespace devicesim {
 // range leaves no room below it.
 uint16_t freeUdpPort();
 
+// True when a new socket asking for address reuse can bind `port`, which would then share the
+// datagrams sent to it: a port a library holds for its replies must refuse that.
+bool canBindWithReuse(uint16_t port);
+
 } // namespace devicesim

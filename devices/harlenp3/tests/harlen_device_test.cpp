@@ -45,9 +45,7 @@ TEST_F(HarlenRig, TheCommandPortCannotBeTakenOverByAnotherSocket)
 {
     ASSERT_NE(open(), nullptr);
     // A socket binding the command socket's port with address reuse would receive the head's replies.
-    auto intruder = platform::UdpSocket::open();
-    intruder->setReuseAddress(true);
-    EXPECT_FALSE(intruder->bind({platform::kAnyAddress, h->commandSocket->localPort()}));
+    EXPECT_FALSE(devicesim::canBindWithReuse(h->commandSocket->localPort()));
     EXPECT_EQ(Harlen_SetOutput(h, 1), 0);
 }
 

@@ -100,9 +100,7 @@ TEST_F(TriEcuRig, TheCommandPortCannotBeTakenOverByAnotherSocket)
 {
     ASSERT_NE(open(), nullptr);
     // A socket binding the command socket's port with address reuse would receive the board's replies.
-    auto intruder = platform::UdpSocket::open();
-    intruder->setReuseAddress(true);
-    EXPECT_FALSE(intruder->bind({platform::kAnyAddress, c->commandSocket->localPort()}));
+    EXPECT_FALSE(devicesim::canBindWithReuse(c->commandSocket->localPort()));
     EXPECT_EQ(QuendaTrivEcu_SetOutput(c, 1), 0);
 }
 
