@@ -227,7 +227,7 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         QD_SetConfigPositioningRunning(true);
     ApplyAcquisitionSettings();
     // Without the toolkit's windows, the high-level arm is switched here, as they would switch it.
-    const core::ArmFunctions* arm = HighLevelArm();
+    const arm_api::ArmFunctions* arm = HighLevelArm();
     if (arm && !m_ArmScan.begin(*arm, m_Method, m_Frequency)) {
         log("QD_BeginAcquisition: the arm refused its acquisition mode\n");
         core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
@@ -284,7 +284,7 @@ bool CQDToolkitApp::EndAcquisition()
     const core::ScannerFunctions& f = m_Sensor->functions;
     const bool ended = f.EndAcquisition(nullptr);
     const bool result = f.EndDigitization() && ended;
-    if (const core::ArmFunctions* arm = HighLevelArm())
+    if (const arm_api::ArmFunctions* arm = HighLevelArm())
         m_ArmScan.end(*arm);
     m_AcquisitionRunning = false;
     if (m_Queues) {
@@ -380,7 +380,7 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
             app.m_HighLevelScanCallback(static_cast<int>(v), data, size);
         return;
     }
-    const core::ArmFunctions* arm = app.HighLevelArm();
+    const arm_api::ArmFunctions* arm = app.HighLevelArm();
     if (!arm) {
         // The scan's chosen head index gives the matrix its stripes are read back with.
         if (code == QD_CB_DIGITIZATION_ENDS)

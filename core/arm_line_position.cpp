@@ -1,7 +1,7 @@
 // A line's position from the arm: the triggered pose, or the end of the scan by the arm's button.
 #include "core/arm_line_position.h"
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 
 namespace core {
 

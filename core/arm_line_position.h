@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
-namespace core {
+namespace arm_api {
 struct ArmFunctions;
+}
+
+namespace core {
+using arm_api::ArmFunctions;
 
 enum class ArmLineAnswer {
     Position,       // `pose` holds the pose latched at the line's trigger

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 
 namespace core {
+
+using arm_api::ArmFunctions;
 class PluginModule;
 }
 
@@ -24,7 +26,7 @@ public:
     const std::u16string& GetPath() const { return m_Path; }
 
     // Called directly; an optional slot is empty when the library lacks it.
-    core::ArmFunctions functions;
+    arm_api::ArmFunctions functions;
 
 private:
     std::unique_ptr<core::PluginModule> m_Module;

@@ -1,7 +1,7 @@
 // Entering and leaving the arm's triggered acquisition mode for a host-run scan.
 #include "core/arm_scan_mode.h"
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/laser_queues.h"
 
 namespace core {

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <optional>
 
-namespace core {
+namespace arm_api {
 struct ArmFunctions;
+}
+
+namespace core {
+using arm_api::ArmFunctions;
 
 // The toolkit's scan and positioning windows switch the arm into its triggered mode when they start
 // (codes 12 and 33) and out of it when they stop. A host that begins the acquisition itself after

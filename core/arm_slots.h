@@ -3,10 +3,12 @@
 
 #include <span>
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/plugin_binding.h"
 
 namespace core {
+
+using arm_api::ArmFunctions;
 
 using ArmSlot = SlotEntry<ArmFunctions>;
 

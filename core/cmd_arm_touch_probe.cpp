@@ -3,7 +3,7 @@
 
 #include "core/dialog_arm_touch_probe_calibration.h"
 #include "core/sound_clips.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "framework/geometry/qd_matrix.h"
 #include "platform/log.h"
 

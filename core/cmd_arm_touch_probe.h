@@ -1,7 +1,7 @@
 // CQD_CmdArmTouchProbe: the arm touch-probe command, owner of the probe-calibration window and its positions.
 #pragma once
 
-#include "core/ui/command.h"
+#include "framework/ui/command.h"
 
 #include <QPointer>
 

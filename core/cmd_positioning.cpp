@@ -1,7 +1,7 @@
 // The positioning command: its window's acquisition, the plug-in's line callback, lines paired with poses into stripes, code 10.
 #include "core/cmd_positioning.h"
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/generic_sensor.h"
 #include "core/host_window.h"
 #include "core/laser_queues.h"
@@ -9,7 +9,7 @@
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "core/toolkit_index.h"
-#include "core/ui/dialog_view_positioning.h"
+#include "framework/ui/dialog_view_positioning.h"
 #include "core/dialog_positioning.h"
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_list_point.h"
@@ -209,7 +209,7 @@ bool CQD_CmdPositioning::AddIndex(const QString& name, double a, double b, doubl
 
 uint8_t CQD_CmdPositioning::ReadArmButton()
 {
-    const core::ArmFunctions* arm = app().HighLevelArm();
+    const arm_api::ArmFunctions* arm = app().HighLevelArm();
     if (!arm || !arm->GetParameter || !arm->GetButtonState)
         return 0;
     int32_t buttons = 0;

@@ -1,7 +1,7 @@
 // CQD_CmdPositioning: one positioning on a reference sphere: its window, acquisition, stripes and the result sent with code 10.
 #pragma once
 
-#include "core/ui/command.h"
+#include "framework/ui/command.h"
 
 #include <QMetaObject>
 #include "framework/geometry/qd_matrix.h"

@@ -1,7 +1,7 @@
 // The scan command: its window's acquisition, the plug-in's line callback with arm pacing, lines shown by step.
 #include "core/cmd_scan.h"
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/cmd_positioning.h"
 #include "core/dialog_scanning.h"
 #include "core/generic_sensor.h"
@@ -10,7 +10,7 @@
 #include "core/scan_command_steps.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_index.h"
-#include "core/ui/dialog_view_positioning.h"
+#include "framework/ui/dialog_view_positioning.h"
 #include "framework/config/arm_settings.h"
 #include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/rwq_file.h"
@@ -163,7 +163,7 @@ bool CQD_CmdScan::StartScan()
     }
     // The queues and the client's line output follow this scan's method and machine.
     toolkit.ApplyAcquisitionSettings();
-    if (const core::ArmFunctions* arm = toolkit.HighLevelArm(); arm && arm->SetParameter) {
+    if (const arm_api::ArmFunctions* arm = toolkit.HighLevelArm(); arm && arm->SetParameter) {
         int32_t value = int32_t(frequency);
         arm->SetParameter("AcquisitionFrequency", &value);
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/scan_pacing.h"
-#include "core/ui/command.h"
+#include "framework/ui/command.h"
 #include "framework/geometry/qd_matrix.h"
 
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 // The new-index dialog: OK only for a usable name and angles, each angle checked again on OK.
 #include "core/dialog_add_index.h"
 
-#include "core/ui/dialog_input.h"
+#include "framework/ui/dialog_input.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

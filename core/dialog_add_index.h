@@ -1,7 +1,7 @@
 // CQD_DialogAddIndex: the modal dialog that names a new index of the positioning and gives its head angles.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <QString>
 

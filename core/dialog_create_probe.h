@@ -1,7 +1,7 @@
 // CQD_DialogCreateProbe: the modal dialog that adds a touch probe to the probe list.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The drawing-parameters dialog: three digits-only edits, the background colour, and the bounds applied on OK.
 #include "core/dialog_drawing_parameters.h"
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -3,8 +3,8 @@
 
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
-#include "core/ui/cmd_setup.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/cmd_setup.h"
+#include "framework/ui/dialog.h"
 #include "core/dialog_drawing_parameters.h"
 #include "core/dialog_select_calibration.h"
 #include "core/dialog_select_machine.h"

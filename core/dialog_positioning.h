@@ -1,7 +1,7 @@
 // CQD_DialogPositioning: the modeless positioning window: the sphere scan's view, Scan/Pause/Stop, indexes, Compute and Save.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "framework/geometry/qd_matrix.h"
 
 #include <QString>

@@ -1,14 +1,14 @@
 // The scan window: controls and their states, the frequency choices, Scan/Pause/Stop, selection tools, axes and layout.
 #include "core/dialog_scanning.h"
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/cmd_positioning.h"
 #include "core/cmd_scan.h"
 #include "core/generic_sensor.h"
 #include "core/scan_pacing.h"
 #include "core/toolkit_app.h"
-#include "core/ui/cmd_setup.h"
-#include "core/ui/dialog_view_positioning.h"
+#include "framework/ui/cmd_setup.h"
+#include "framework/ui/dialog_view_positioning.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
 #include "framework/geometry/qd_list_point.h"
@@ -47,7 +47,7 @@ bool sensorSupports(const char* capability)
 // An arm's yes-or-no parameter; true without an arm (the scanner decides alone then).
 bool armAllows(const char* parameter)
 {
-    const core::ArmFunctions* arm = app().HighLevelArm();
+    const arm_api::ArmFunctions* arm = app().HighLevelArm();
     if (!arm || !arm->GetParameter)
         return true;
     int32_t value = 0;

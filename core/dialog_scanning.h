@@ -1,7 +1,7 @@
 // CQD_DialogScanning: the modeless scan window: the stripes' view, pitch, decimation, frequency, index, Scan/Pause/Stop, selection, axes.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "framework/geometry/qd_matrix.h"
 
 #include <QPoint>

@@ -2,7 +2,7 @@
 #include "core/dialog_select_calibration.h"
 
 #include "core/data_folder_files.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "framework/calibration/calfile_current.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calfile_writer.h"

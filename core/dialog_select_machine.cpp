@@ -7,7 +7,7 @@
 #include "core/machine_description.h"
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "framework/config/config_settings.h"
 #include "platform/message_box.h"
 

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/machine_description.h"
 
 namespace core {
+
+using arm_api::ArmFunctions;
 class PluginModule;
 }
 
@@ -45,12 +47,12 @@ public:
     virtual void PropertiesWindow(void* parent);
 
     // `ProbeCalibration` is bound when present, not required.
-    const core::ArmFunctions& GetFunctions() const { return m_Functions; }
+    const arm_api::ArmFunctions& GetFunctions() const { return m_Functions; }
 
 private:
     void LoadPlugin(const std::u16string& shortName);
 
     std::unique_ptr<core::PluginModule> m_Module;
-    core::ArmFunctions m_Functions;
+    arm_api::ArmFunctions m_Functions;
     bool m_Ready = false;
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/core_strings.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <string>
 

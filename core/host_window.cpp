@@ -2,7 +2,7 @@
 #include "core/host_window.h"
 
 #include "core/toolkit_app.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "platform/qt/message_window.h"
 
 #include <QApplication>

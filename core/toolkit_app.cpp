@@ -14,8 +14,8 @@
 #include "core/host_window.h"
 #include "core/toolkit_error.h"
 #include "core/touch_probes.h"
-#include "core/ui/cmd_setup.h"
-#include "core/ui/command_manager.h"
+#include "framework/ui/cmd_setup.h"
+#include "framework/ui/command_manager.h"
 // After the plug-in binders: Qt names a macro "slots".
 #include "core/cmd_arm_touch_probe.h"
 #include "core/ui_language.h"
@@ -524,7 +524,7 @@ void CQDToolkitApp::EndQUENDA(int switchOff)
     m_Initialised = false;
 }
 
-const core::ArmFunctions* CQDToolkitApp::HighLevelArm() const
+const arm_api::ArmFunctions* CQDToolkitApp::HighLevelArm() const
 {
     return m_ArmMode && m_Arm && m_Arm->IsReady() ? &m_Arm->functions : nullptr;
 }

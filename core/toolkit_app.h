@@ -36,8 +36,12 @@ struct ToolpathPose;
 namespace platform {
 class Mutex;
 }
-namespace core {
+namespace arm_api {
 struct ArmFunctions;
+}
+
+namespace core {
+using arm_api::ArmFunctions;
 struct ScannerFunctions;
 }
 
@@ -241,7 +245,7 @@ public:
     void ApplyAcquisitionSettings();
     void PresetCountersAtBegin();
     // The arm of the high-level path, when it is loaded and ready; none at low level.
-    const core::ArmFunctions* HighLevelArm() const;
+    const arm_api::ArmFunctions* HighLevelArm() const;
 
     // Named queries of the toolkit itself: "ToolkitVersion" (a text of at most 20 bytes).
     bool GetParameter(const char* key, void* value);

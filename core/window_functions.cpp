@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "core/generic_sensor.h"
 #include "core/host_window.h"
 #include "core/index_machine_head.h"
 #include "core/cmd_positioning.h"
 #include "core/cmd_scan.h"
 #include "core/dialog_scanning.h"
-#include "core/ui/dialog_view_positioning.h"
+#include "framework/ui/dialog_view_positioning.h"
 #include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/stripe_xyz_gi.h"
 #include "core/dialog_options.h"
@@ -430,7 +430,7 @@ std::vector<CQDToolkitIndex> CQDToolkitApp::HighLevelIndices()
     std::vector<CQDToolkitIndex> records;
     if (m_ArmMode) {
         // The operator chooses with the arm's buttons while the window is open.
-        if (const core::ArmFunctions* arm = HighLevelArm(); arm && arm->BeginAcquisition)
+        if (const arm_api::ArmFunctions* arm = HighLevelArm(); arm && arm->BeginAcquisition)
             arm->BeginAcquisition(5);
         records.push_back(core::MakeIndex("Arm", m_ArmPositioning.m));
         return records;

@@ -83,7 +83,7 @@ void CArmDlg::OnConnect()
         Changed();
         return;
     }
-    const core::ArmFunctions& f = m_Binding->functions;
+    const arm_api::ArmFunctions& f = m_Binding->functions;
     bool off = false; // positions in arm coordinates: the plug-in's own tracker transform is switched off
     f.SetParameter("Tracker", &off);
     // The whole path is passed: a long one is not cut at the original's 260 bytes.
@@ -134,7 +134,7 @@ void CArmDlg::Disconnect()
         m_PollingThread.join();
     m_Disconnecting = false;
     m_Posts.advance(); // presses still queued belong to the connection that ended
-    const core::ArmFunctions& f = m_Binding->functions;
+    const arm_api::ArmFunctions& f = m_Binding->functions;
     f.EndAcquisition();
     f.EndArm();
     m_Binding.reset();
@@ -155,7 +155,7 @@ void CArmDlg::ArmPollingThread()
 
 bool CArmDlg::PollOnce()
 {
-    const core::ArmFunctions& f = m_Binding->functions;
+    const arm_api::ArmFunctions& f = m_Binding->functions;
     double pose[arm::kPoseSize] = {};
     uint8_t buttons[arm::kButtonCount] = {};
     const int32_t result = f.GetTriggeredPosition(pose, buttons);

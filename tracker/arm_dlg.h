@@ -1,7 +1,7 @@
 // CArmDlg: the arm page's logic, probing the reflector spheres with the arm plug-in and fitting their centres.
 #pragma once
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 #include "framework/geometry/qd_sphere.h"
 #include "tracker/page_support.h"
 
@@ -20,7 +20,7 @@ class ArmPluginBinding {
 public:
     virtual ~ArmPluginBinding() = default;
     bool IsValid() const { return m_Valid; }
-    core::ArmFunctions functions;
+    arm_api::ArmFunctions functions;
 
 protected:
     bool m_Valid = false;

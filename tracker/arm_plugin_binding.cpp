@@ -10,7 +10,7 @@ class LibraryBinding : public ArmPluginBinding {
 public:
     explicit LibraryBinding(std::unique_ptr<platform::DynamicLibrary> library) : library_(std::move(library))
     {
-        core::ArmFunctions& f = functions;
+        arm_api::ArmFunctions& f = functions;
         platform::DynamicLibrary& l = *library_;
         // The 14 the toolkit requires of every arm plug-in.
         bool all = l.bind(f.IsConnected, "IsConnected");
@@ -33,7 +33,7 @@ public:
             reinterpret_cast<arm_api::OpenQuendaArmProbesManagement>(l.symbol("OpenQuendaArmProbesManagement"));
         m_Valid = all;
         if (!all)
-            functions = core::ArmFunctions{}; // an incomplete plug-in is never called
+            functions = arm_api::ArmFunctions{}; // an incomplete plug-in is never called
     }
     ~LibraryBinding() override
     {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
         arm.SetParameter = setParameter;
     }
     core::ArmLineAnswer ask() { return core::armPositionForLine(arm, 77, pose); }
-    core::ArmFunctions arm;
+    arm_api::ArmFunctions arm;
     double pose[16] = {};
 };
 

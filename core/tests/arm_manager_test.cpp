@@ -24,7 +24,7 @@ std::u16string armPath16(const std::string& folder, const std::string& file)
     return platform::fromUtf8(armPath(folder, file));
 }
 
-int boundCount(const core::ArmFunctions& functions, std::span<const core::ArmSlot> slots)
+int boundCount(const arm_api::ArmFunctions& functions, std::span<const core::ArmSlot> slots)
 {
     int n = 0;
     for (const auto& slot : slots)

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/arm_functions.h"
+#include "arm/include/arm_functions.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         arm.GetAcquisitionMode = acquisitionMode;
         arm.SetParameter = setParameter;
     }
-    core::ArmFunctions arm;
+    arm_api::ArmFunctions arm;
     core::ArmScanMode scan;
 };
 

@@ -1,7 +1,7 @@
 // CQDBXSApp: start-up, the sensor and its connection, video settings, counters and sensor state of the Brisel plug-in.
 #include "scanner/bxs/bxs_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

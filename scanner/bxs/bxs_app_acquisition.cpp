@@ -1,7 +1,7 @@
 // CQDBXSApp acquisition: the modes of BeginAcquisition, the device check, the record handler with its pacing, the stops.
 #include "scanner/bxs/bxs_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_window.h"
 #include "platform/thread.h"

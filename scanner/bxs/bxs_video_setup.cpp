@@ -1,7 +1,7 @@
 // The Brisel video set-up: the two camera views, thresholds and integration per camera, the link and the quality line.
 #include "scanner/bxs/bxs_video_setup.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/scandata/rwq_stripe.h"

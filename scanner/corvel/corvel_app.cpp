@@ -3,7 +3,7 @@
 #include "scanner/corvel/corvel_video_setup.h"
 #include "scanner/corvel/corvel_windows.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

@@ -1,7 +1,7 @@
 // CQDCorvelApp acquisition: the modes of BeginAcquisition, the line handler, pacing and the priority class.
 #include "scanner/corvel/corvel_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/qt/message_window.h"
 #include "platform/thread.h"

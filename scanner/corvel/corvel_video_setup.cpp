@@ -1,7 +1,7 @@
 // The Corvel's video set-up and camera view: integration trackbar, read-back of "<Custom>", model titles, view scales and colours.
 #include "scanner/corvel/corvel_video_setup.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calibration.h"
 #include "scanner/corvel/corvel_app.h"
 #include "scanner/corvel/corvel_windows.h"

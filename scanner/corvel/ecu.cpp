@@ -1,7 +1,7 @@
 // CQD_Ecu: connection with its test frames, power, the sensor window, start and stop, trigger, LED, dead pixels, versions.
 #include "scanner/corvel/ecu.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "devices/corvel/include/api_corvel.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

@@ -1,7 +1,7 @@
 // CQD_Ecu acquisition: start and stop, one launch and one worker per request, the worker's frame to a record.
 #include "scanner/corvel/ecu.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "devices/corvel/include/api_corvel.h"
 #include "framework/calibration/calibration.h"
 #include "platform/clock.h"

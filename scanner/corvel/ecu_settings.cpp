@@ -1,7 +1,7 @@
 // CQD_Ecu exposure and video settings: integration with Ri and Rpos, laser, LUT and thresholds, filters, AQC.
 #include "scanner/corvel/ecu.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "devices/corvel/include/api_corvel.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

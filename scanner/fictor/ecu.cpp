@@ -1,7 +1,7 @@
 // The simulated device layer: settings, the simulated exposure and its regulation, and the line thread.
 #include "scanner/fictor/ecu.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 // CQDFictorApp acquisition control: the modes of BeginAcquisition, their pacing, stopping and the CSYN subscribers.
 #include "scanner/fictor/fictor_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/qt/message_window.h"
 #include "platform/thread.h"

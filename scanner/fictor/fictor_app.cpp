@@ -1,7 +1,7 @@
 // CQDFictorApp: start-up, the sensor, settings and counters of the scanner simulator.
 #include "scanner/fictor/fictor_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

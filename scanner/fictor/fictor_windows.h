@@ -1,7 +1,7 @@
 // The simulator's windows: its properties dialog, its camera view's style and its device as the framework's windows see it.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/scanner_device.h"

@@ -1,7 +1,7 @@
 // The trigger handshake with an arm-side driver through named events.
 #include "scanner/fictor/trigger_handshake.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
 

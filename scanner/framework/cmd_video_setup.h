@@ -1,8 +1,8 @@
 // CQD_CmdVideoSetup: the "ScannerVideoSetup" command that opens the video set-up dialog and feeds it lines.
 #pragma once
 
-#include "core/ui/command.h"
-#include "core/ui/dialog.h"
+#include "framework/ui/command.h"
+#include "framework/ui/dialog.h"
 
 #include <QPointer>
 

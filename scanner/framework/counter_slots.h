@@ -1,7 +1,7 @@
 // The counter exports of a line whose device layer holds an encoder board, as templates over that layer.
 #pragma once
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/include/counter_axis_config.h"
 

@@ -1,7 +1,7 @@
 // The scanner application base: defaults of the optional exports, the frame window and the line handler.
 #include "scanner/framework/scanner_base.h"
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "framework/config/config_settings.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/active_filters.h"

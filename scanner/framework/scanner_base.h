@@ -1,7 +1,7 @@
 // CQD_ScannerBase: the application base of every scanner plug-in, one virtual operation per export.
 #pragma once
 
-#include "core/ui/command_manager.h"
+#include "framework/ui/command_manager.h"
 #include "framework/calibration/calibration.h"
 #include "scanner/framework/include/scanner_messages.h"
 #include "scanner/framework/include/scanner_plugin_api.h"

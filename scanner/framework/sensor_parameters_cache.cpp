@@ -1,7 +1,7 @@
 // SensorParametersCache: the current sensor's record, from its calibration.
 #include "scanner/framework/sensor_parameters_cache.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 // CQDHarlenApp: start-up, the frame and tracker library, the sensor's connection and state, settings and questions.
 #include "scanner/harlenp3/harlen_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

@@ -1,7 +1,7 @@
 // CQDHarlenApp acquisition: the core's modes on the device's starts, stops, pacing, CSYN subscribers and counters.
 #include "scanner/harlenp3/harlen_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "scanner/framework/include/counter_axis_config.h"

@@ -1,7 +1,7 @@
 // CQD_Ecu: connection, calibration reconciliation, power, temperatures and the head's settings.
 #include "scanner/harlenp3/harlen_ecu.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

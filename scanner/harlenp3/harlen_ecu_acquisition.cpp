@@ -1,7 +1,7 @@
 // CQD_Ecu acquisition: starts and stops, launches, the image thread, pairing, decoding and the position timer.
 #include "scanner/harlenp3/harlen_ecu.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calibration.h"
 #include "platform/clock.h"
 #include "platform/log.h"

@@ -1,7 +1,7 @@
 // The head's adapter and static neighbour entry, and the installation's network settings.
 #include "scanner/harlenp3/harlen_network.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/registry_store.h"
 #include "platform/text.h"

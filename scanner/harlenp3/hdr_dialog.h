@@ -1,7 +1,7 @@
 // CHDRDlg: the modeless "High Dynamic Range" dialog: the head's HDR exposure edited register by register.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // CQDPXIIApp: start-up, the sensor and its connection, video settings, counters and sensor state of the PellixII plug-in.
 #include "scanner/pxii/pxii_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"

@@ -1,7 +1,7 @@
 // CQDPXIIApp acquisition: the device check, the modes of BeginAcquisition, the record handler, pacing and the priority class.
 #include "scanner/pxii/pxii_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_window.h"

@@ -23,7 +23,7 @@ namespace arm_chain {
 // triggered pose, as the toolkit's own high-level callback does.
 class ChainHost : public core::ScanHost {
 public:
-    explicit ChainHost(core::ArmFunctions& arm) : m_Arm(arm) { }
+    explicit ChainHost(arm_api::ArmFunctions& arm) : m_Arm(arm) { }
     void sendClient(uint8_t code, const void*, int32_t) override
     {
         codes.push_back(code);
@@ -45,7 +45,7 @@ public:
     std::vector<std::vector<double>> poses;
 
 private:
-    core::ArmFunctions& m_Arm;
+    arm_api::ArmFunctions& m_Arm;
 };
 
 inline void apply(const std::vector<double>& m, const double p[3], double q[3])
@@ -98,7 +98,7 @@ inline void passLine(core::LaserQueues& queues, core::XYZOutput& output, CQD_Cal
 // with the step filter off (a moving arm would have its lines thinned out). `name` keeps the
 // mutexes of two chains apart.
 struct Chain {
-    Chain(core::ArmFunctions& arm, const std::u16string& name)
+    Chain(arm_api::ArmFunctions& arm, const std::u16string& name)
         : calibration(calibration_test::MakeSingleCell(calibration_test::ProjectiveMap(), {0, 1023, 0, 1279})),
           video(platform::Mutex::create(name + u"VideoMutex", false)),
           position(platform::Mutex::create(name + u"PositionMutex", false)),

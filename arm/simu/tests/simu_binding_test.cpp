@@ -20,7 +20,7 @@ std::u16string simuPath()
     return path ? *path : std::u16string();
 }
 
-int boundCount(const core::ArmFunctions& f, std::span<const core::ArmSlot> slots)
+int boundCount(const arm_api::ArmFunctions& f, std::span<const core::ArmSlot> slots)
 {
     int n = 0;
     for (const auto& slot : slots)
@@ -52,7 +52,7 @@ TEST(SimuBinding, ReturnCodesAndModesFollowTheContract)
 {
     CArmManager arm(simuPath());
     ASSERT_TRUE(arm.IsReady());
-    core::ArmFunctions& f = arm.functions;
+    arm_api::ArmFunctions& f = arm.functions;
     double pose[16] = {};
     uint8_t buttons[3] = {9, 9, 9};
     uint8_t yes = 1;
@@ -154,7 +154,7 @@ TEST(SimuBinding, ParametersThroughTheBinder)
 {
     CArmManager arm(simuPath());
     ASSERT_TRUE(arm.IsReady());
-    core::ArmFunctions& f = arm.functions;
+    arm_api::ArmFunctions& f = arm.functions;
     int32_t n = -1;
     EXPECT_TRUE(f.GetParameter("NbButtons", &n));
     EXPECT_EQ(n, 3);

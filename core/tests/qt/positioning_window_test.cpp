@@ -16,7 +16,7 @@
 #include "core/tests/qt/window_test_support.h"
 #include "core/tests/plugin_test_support.h"
 #include "core/tests/toolkit_test_support.h"
-#include "core/ui/dialog_view_positioning.h"
+#include "framework/ui/dialog_view_positioning.h"
 #include "core/cmd_positioning.h"
 #include "core/dialog_positioning.h"
 #include "framework/calibration/tests/calibration_fixture.h"

@@ -14,7 +14,7 @@
 #include "core/laser_queues.h"
 #include "core/tests/qt/window_test_support.h"
 #include "core/toolkit_error.h"
-#include "core/ui/dialog_view_positioning.h"
+#include "framework/ui/dialog_view_positioning.h"
 #include "framework/config/arm_settings.h"
 #include "framework/config/config_settings.h"
 #include "platform/clock.h"

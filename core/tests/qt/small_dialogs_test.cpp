@@ -22,7 +22,7 @@
 #include "core/machine_description.h"
 #include "core/tests/machine_test_support.h"
 #include "core/toolkit_app.h"
-#include "core/ui/cmd_setup.h"
+#include "framework/ui/cmd_setup.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calfile_writer.h"
 #include "framework/calibration/tests/grid_calibration.h"

@@ -1,7 +1,7 @@
 // CameraViewProbe: a camera view shown on the test display and its frame read back pixel by pixel.
 #pragma once
 
-#include "core/ui/gl_view.h"
+#include "framework/ui/gl_view.h"
 #include "framework/calibration/calibration.h"
 #include "framework/geometry/qd_box.h"
 #include "scanner/framework/windows/dialog_view_camera.h"

@@ -1,5 +1,5 @@
 // The framework's windows under the test display: the production dead-pixel test on a simulated sensor, the small dialogs.
-#include "core/ui/gl_view.h"
+#include "framework/ui/gl_view.h"
 #include "framework/calibration/tests/calibration_fixture.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_box.h"

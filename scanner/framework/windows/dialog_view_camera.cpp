@@ -1,7 +1,7 @@
 // The camera view of the video set-up: its box, field centre and the two displays.
 #include "scanner/framework/windows/dialog_view_camera.h"
 
-#include "core/ui/gl_view.h"
+#include "framework/ui/gl_view.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_box.h"

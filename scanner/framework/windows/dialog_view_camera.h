@@ -1,7 +1,7 @@
 // CQD_DialogViewCamera: the video set-up's GL view of the last laser line, in image pixels or in millimetres.
 #pragma once
 
-#include "core/ui/dialog_view.h"
+#include "framework/ui/dialog_view.h"
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/geometry/qd_string.h"
 

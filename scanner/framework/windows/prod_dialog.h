@@ -1,7 +1,7 @@
 // QD_ProdDialog: the production dialog ("Fonctions production") and its dead-pixel test.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 #include "scanner/framework/windows/dead_pixel_analysis.h"
 
 #include <functional>

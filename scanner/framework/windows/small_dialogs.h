@@ -1,7 +1,7 @@
 // The framework's small dialogs: scanner properties, DPX file choice, message with details, out of date, error box.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <QBasicTimer>
 #include <QRect>

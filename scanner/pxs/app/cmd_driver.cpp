@@ -5,7 +5,7 @@
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/app/unit_software.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/config/hardware_path.h"
 #include "platform/clock.h"
 #include "platform/log.h"

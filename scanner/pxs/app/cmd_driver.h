@@ -2,7 +2,7 @@
 // the control unit, starts it, initialises the machine, and carries the machine-control slots.
 #pragma once
 
-#include "core/ui/command.h"
+#include "framework/ui/command.h"
 #include "scanner/pxs/include/pxs_machine_record.h"
 
 #include <cstdint>

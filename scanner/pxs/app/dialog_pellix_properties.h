@@ -1,7 +1,7 @@
 // CQD_DialogPellixProperties: the first-generation Pellix "Scanner properties" dialog.
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // notifications on the frame window, and the pacing of requested lines.
 #include "scanner/pxs/app/pxs_app.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "scanner/framework/cmd_video_setup.h"

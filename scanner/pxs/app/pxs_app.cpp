@@ -4,7 +4,7 @@
 #include "scanner/pxs/app/pxs_video_setup.h"
 #include "scanner/pxs/app/pxs_window_device.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"

@@ -3,7 +3,7 @@
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/app/cmd_driver.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "scanner/framework/include/counter_axis_config.h"
 #include "scanner/pxs/ecu.h"
 

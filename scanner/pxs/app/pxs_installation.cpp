@@ -4,7 +4,7 @@
 #include "scanner/pxs/app/dialog_unit_progress.h"
 #include "scanner/pxs/app/unit_software.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"

@@ -1,7 +1,7 @@
 // CQD_PxsProdDialog: the first-generation Pellix production test ("Fonctions production").
 #pragma once
 
-#include "core/ui/dialog.h"
+#include "framework/ui/dialog.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // The first-generation Pellix video set-up: its controls, the unit's automatic settings and the integration it reports.
 #include "scanner/pxs/app/pxs_video_setup.h"
 
-#include "core/ui/trace_log.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "scanner/framework/include/video_parameters_record.h"
