@@ -9,8 +9,23 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
+
+// The object stored in an archive and read back by its class name.
+template <class T>
+std::unique_ptr<T> ThroughArchive(const T& object)
+{
+    platform::MemoryStream out;
+    {
+        platform::Archive store(platform::Archive::Mode::Store, out);
+        store.WriteObject(&object);
+    }
+    platform::MemoryStream in(out.bytes());
+    platform::Archive load(platform::Archive::Mode::Load, in);
+    return load.ReadObjectOf<T>();
+}
 
 TEST(ProcessGlobals, CounterValuesNearTheTopOfTheRangeConvertWithoutOverflow)
 {
@@ -43,15 +58,7 @@ TEST(ProcessGlobals, TheToolkitsSerialisableClassesAreKnownByName)
         EXPECT_NE(platform::RuntimeClass::FromName(name), nullptr) << name;
 
     // A command goes through an archive by its class name.
-    CQD_Cmd command(u"scan");
-    platform::MemoryStream out;
-    {
-        platform::Archive store(platform::Archive::Mode::Store, out);
-        store.WriteObject(&command);
-    }
-    platform::MemoryStream in(out.bytes());
-    platform::Archive load(platform::Archive::Mode::Load, in);
-    const std::unique_ptr<CQD_Cmd> read = load.ReadObjectOf<CQD_Cmd>();
+    const std::unique_ptr<CQD_Cmd> read = ThroughArchive(CQD_Cmd(u"scan"));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetRuntimeClass(), &CQD_Cmd::runtimeClass);
 }
@@ -66,14 +73,7 @@ TEST(ProcessGlobals, AsLoadedNoErrorIsSetAndAMatrixArchiveReads)
             bool ok = core::peekLastError() == 0;
             CQD_Matrix matrix;
             matrix.EulerToMatrix(1, 2, 3, 10, 20, 30);
-            platform::MemoryStream out;
-            {
-                platform::Archive store(platform::Archive::Mode::Store, out);
-                store.WriteObject(&matrix);
-            }
-            platform::MemoryStream in(out.bytes());
-            platform::Archive load(platform::Archive::Mode::Load, in);
-            const std::unique_ptr<CQD_Matrix> read = load.ReadObjectOf<CQD_Matrix>();
+            const std::unique_ptr<CQD_Matrix> read = ThroughArchive(matrix);
             ok = ok && read && *read == matrix;
             std::_Exit(ok ? 0 : 1);
         },

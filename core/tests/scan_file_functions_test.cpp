@@ -76,6 +76,13 @@ protected:
     {
         writeFile(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     }
+    // A scan of one record of four points saved as `name` under P.
+    void saveFourPoints(const char* name, const std::vector<double>& P) const
+    {
+        Chain one;
+        one.add(4, 4, false, P, 4);
+        ASSERT_TRUE(QD_SaveCWQ(w(path(name)), one.head(), P.data(), nullptr));
+    }
 };
 
 TEST_F(ScanFiles, RoundTripKeepsCountsKindsShadingAndPoses)
@@ -171,10 +178,8 @@ TEST_F(ScanFiles, SavingNeverDestroysWhatItCannotReplace)
 TEST_F(ScanFiles, AnEmptyChainDeletesTheFileAndEmptyRecordsWriteAnEmptyScan)
 {
     const std::vector<double> P = Rigid(10, 20, 30, 1, 2, 3);
-    Chain one;
-    one.add(4, 4, false, P, 4);
+    saveFourPoints("scan.cwq", P);
     const std::u16string scan = path("scan.cwq");
-    ASSERT_TRUE(QD_SaveCWQ(w(scan), one.head(), P.data(), nullptr));
 
     // No record: the file of that name goes, whatever it holds; without one nothing is created.
     EXPECT_TRUE(QD_SaveCWQ(w(scan), nullptr, P.data(), nullptr));
