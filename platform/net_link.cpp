@@ -1,6 +1,8 @@
 // Netlink route requests for the links and IPv4 addresses: dumps and acknowledged changes.
 #include "platform/net_link.h"
 
+#include "platform/netlink_request.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -17,97 +19,13 @@
 namespace platform {
 namespace {
 
-constexpr int kReplyTimeoutMs = 2000;
 constexpr uint32_t kForever = 0xffffffffu; // an address lifetime without end
 
-class Request {
-public:
-    Request(uint16_t type, uint16_t flags, const void* header, size_t headerSize)
-    {
-        bytes_.resize(NLMSG_SPACE(headerSize), 0);
-        nlmsghdr h{};
-        h.nlmsg_type = type;
-        h.nlmsg_flags = NLM_F_REQUEST | flags;
-        std::memcpy(bytes_.data(), &h, sizeof h);
-        std::memcpy(bytes_.data() + NLMSG_LENGTH(0), header, headerSize);
-    }
-    void attribute(uint16_t type, const void* data, size_t size)
-    {
-        rtattr a{};
-        a.rta_type = type;
-        a.rta_len = static_cast<unsigned short>(RTA_LENGTH(size));
-        const size_t at = bytes_.size();
-        bytes_.resize(at + RTA_SPACE(size), 0);
-        std::memcpy(bytes_.data() + at, &a, sizeof a);
-        std::memcpy(bytes_.data() + at + RTA_LENGTH(0), data, size);
-    }
-    std::vector<uint8_t>& finish(uint32_t sequence)
-    {
-        auto* h = reinterpret_cast<nlmsghdr*>(bytes_.data());
-        h->nlmsg_len = static_cast<uint32_t>(bytes_.size());
-        h->nlmsg_seq = sequence;
-        return bytes_;
-    }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
-
-using MessageHandler = std::function<void(const nlmsghdr&)>;
-
-// Sends one request and reads the answers up to the dump's end or the acknowledgement; returns the
-// kernel's errno (0 for success).
-int transact(Request& request, const MessageHandler& onMessage)
+int transact(NetlinkRequest& request, const NetlinkMessageHandler& onMessage)
 {
-    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0)
-        return errno;
-    static uint32_t sequence = 0;
-    const uint32_t seq = ++sequence;
-    const auto& bytes = request.finish(seq);
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    int result = 0;
-    if (::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) !=
-        static_cast<ssize_t>(bytes.size())) {
-        result = errno;
-        ::close(fd);
-        return result;
-    }
-    std::vector<uint8_t> buffer(1 << 16);
-    bool finished = false;
-    while (!finished) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kReplyTimeoutMs) != 1) {
-            result = ETIMEDOUT;
-            break;
-        }
-        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result = errno;
-            break;
-        }
-        int left = static_cast<int>(n);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
-            if (h->nlmsg_seq != seq)
-                continue;
-            if (h->nlmsg_type == NLMSG_DONE) {
-                finished = true;
-                break;
-            }
-            if (h->nlmsg_type == NLMSG_ERROR) {
-                result = -static_cast<const nlmsgerr*>(NLMSG_DATA(h))->error;
-                finished = true;
-                break;
-            }
-            onMessage(*h);
-        }
-    }
-    ::close(fd);
-    return result;
+    return netlinkTransact(NETLINK_ROUTE, request, onMessage);
 }
+
 
 bool done(int err, const char* what, std::string& error)
 {
@@ -168,14 +86,14 @@ NetLink linkOf(const nlmsghdr& h)
     return link;
 }
 
-Request addressRequest(uint16_t type, uint16_t flags, int ifIndex, const Ipv4Address& address)
+NetlinkRequest addressRequest(uint16_t type, uint16_t flags, int ifIndex, const Ipv4Address& address)
 {
     ifaddrmsg ifa{};
     ifa.ifa_family = AF_INET;
     ifa.ifa_prefixlen = static_cast<unsigned char>(address.prefixLength);
     ifa.ifa_index = static_cast<unsigned>(ifIndex);
     ifa.ifa_flags = IFA_F_PERMANENT;
-    Request request(type, flags, &ifa, sizeof ifa);
+    NetlinkRequest request(type, flags, &ifa, sizeof ifa);
     const uint32_t a = htonl(address.address);
     request.attribute(IFA_LOCAL, &a, sizeof a);
     request.attribute(IFA_ADDRESS, &a, sizeof a);
@@ -199,7 +117,7 @@ bool listNetLinks(std::vector<NetLink>& links, std::string& error)
     links.clear();
     ifinfomsg info{};
     info.ifi_family = AF_UNSPEC;
-    Request request(RTM_GETLINK, NLM_F_DUMP, &info, sizeof info);
+    NetlinkRequest request(RTM_GETLINK, NLM_F_DUMP, &info, sizeof info);
     const int err = transact(request, [&](const nlmsghdr& h) {
         if (h.nlmsg_type == RTM_NEWLINK)
             links.push_back(linkOf(h));
@@ -226,7 +144,7 @@ bool listIpv4Addresses(int ifIndex, std::vector<Ipv4Address>& addresses, std::st
     addresses.clear();
     ifaddrmsg ifa{};
     ifa.ifa_family = AF_INET;
-    Request request(RTM_GETADDR, NLM_F_DUMP, &ifa, sizeof ifa);
+    NetlinkRequest request(RTM_GETADDR, NLM_F_DUMP, &ifa, sizeof ifa);
     const int err = transact(request, [&](const nlmsghdr& h) {
         const auto* m = static_cast<const ifaddrmsg*>(NLMSG_DATA(&h));
         if (h.nlmsg_type != RTM_NEWADDR || m->ifa_family != AF_INET || int(m->ifa_index) != ifIndex)
@@ -253,14 +171,14 @@ bool listIpv4Addresses(int ifIndex, std::vector<Ipv4Address>& addresses, std::st
 
 bool addIpv4Address(int ifIndex, const Ipv4Address& address, std::string& error)
 {
-    Request request = addressRequest(RTM_NEWADDR, NLM_F_ACK | NLM_F_CREATE | NLM_F_REPLACE, ifIndex, address);
+    NetlinkRequest request = addressRequest(RTM_NEWADDR, NLM_F_ACK | NLM_F_CREATE | NLM_F_REPLACE, ifIndex, address);
     return done(transact(request, [](const nlmsghdr&) {}), ("cannot add the address " + ipv4Text(address.address)).c_str(),
                 error);
 }
 
 bool deleteIpv4Address(int ifIndex, const Ipv4Address& address, std::string& error)
 {
-    Request request = addressRequest(RTM_DELADDR, NLM_F_ACK, ifIndex, address);
+    NetlinkRequest request = addressRequest(RTM_DELADDR, NLM_F_ACK, ifIndex, address);
     return done(transact(request, [](const nlmsghdr&) {}),
                 ("cannot delete the address " + ipv4Text(address.address)).c_str(), error);
 }
@@ -272,7 +190,7 @@ bool setNetLinkUp(int ifIndex, bool up, std::string& error)
     info.ifi_index = ifIndex;
     info.ifi_flags = up ? IFF_UP : 0;
     info.ifi_change = IFF_UP;
-    Request request(RTM_NEWLINK, NLM_F_ACK, &info, sizeof info);
+    NetlinkRequest request(RTM_NEWLINK, NLM_F_ACK, &info, sizeof info);
     return done(transact(request, [](const nlmsghdr&) {}), "cannot change the link's state", error);
 }
 

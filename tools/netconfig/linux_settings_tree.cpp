@@ -3,6 +3,7 @@
 
 #include "platform/capabilities.h"
 #include "platform/net_ethtool.h"
+#include "platform/net_firewall.h"
 #include "platform/net_link.h"
 #include "tools/netconfig/adapter_list.h"
 #include "tools/netconfig/driver_keywords.h"
@@ -304,6 +305,19 @@ private:
     std::optional<std::vector<std::string>> pendingMasks_;
 };
 
+// The packet filter's state, for the report only: the configurators never switch it off.
+class FirewallKey : public ReadOnlyKey {
+public:
+    explicit FirewallKey(bool enabled) : enabled_(enabled) { }
+    std::optional<uint32_t> readDword(const std::string& name) const override
+    {
+        return samePath(name, "EnableFirewall") ? std::optional<uint32_t>(enabled_ ? 1 : 0) : std::nullopt;
+    }
+
+private:
+    bool enabled_;
+};
+
 } // namespace
 
 LinuxSettingsTree::LinuxSettingsTree(LinuxTreeOptions options) : options_(options) { }
@@ -327,9 +341,17 @@ std::vector<std::string> LinuxSettingsTree::takeProblems()
 
 std::unique_ptr<SettingsKey> LinuxSettingsTree::open(const std::string& path, KeyAccess access)
 {
+    const bool writable = access == KeyAccess::Full;
+    if (samePath(path, kFirewallKeyPath)) {
+        std::string detail;
+        const platform::FirewallState state = writable ? platform::FirewallState::Unknown
+                                                       : platform::inputFirewallState(detail);
+        if (state == platform::FirewallState::Unknown)
+            return nullptr;
+        return std::make_unique<FirewallKey>(state == platform::FirewallState::Enabled);
+    }
     if (!loaded_)
         refresh();
-    const bool writable = access == KeyAccess::Full;
     if (writable && !platform::hasNetworkAdminCapability())
         return nullptr;
     for (const auto& link : links_) {

@@ -26,6 +26,8 @@ struct LinuxTreeOptions {
 // - the TCP/IP key of that name: `IPAddress` and `SubnetMask` the link's IPv4 addresses, `EnableDHCP`
 //   1 while one of them is a lease (it expires). Writing `EnableDHCP` 0 makes the leases permanent;
 //   written address and mask lists replace the link's addresses on `commit`.
+// - the firewall key: `EnableFirewall` 1 when an nftables input chain drops by default or holds
+//   rules; it opens for reading only, and only where the rules can be read (with CAP_NET_ADMIN).
 // Keys open for writing only with CAP_NET_ADMIN.
 class LinuxSettingsTree : public SettingsTree {
 public:

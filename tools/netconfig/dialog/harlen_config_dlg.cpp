@@ -104,6 +104,7 @@ CHarlenConfigDlg::CHarlenConfigDlg(ConfigBackend& backend, const ToolProfile& pr
     m_BackupEdit = new QLineEdit(this);
     m_BrowseButton = new QPushButton(QStringLiteral("..."), this);
     m_BrowseButton->setAutoDefault(false);
+    m_BrowseButton->setMaximumWidth(m_BrowseButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 32);
     backupRow->addWidget(m_BackupEdit, 1);
     backupRow->addWidget(m_BrowseButton);
     layout->addLayout(backupRow);

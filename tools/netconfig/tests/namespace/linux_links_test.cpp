@@ -181,6 +181,8 @@ TEST_F(NetconfigLinux, ReportReadsAddressesLeasesAndDriverSettings)
         {"Speed/Duplex (0 <=> Auto): 7\r\n", true}, // a veth link reports 10 Gbit/s full duplex, fixed
         {"VlanID (0): <Default(0)>\r\n", false},
         {"*TCPUDPChecksumOffloadIPv4 (3): " + offloadsOf("ncv0") + "\r\n", offloadsOf("ncv0") != "3"},
+        // A namespace of its own starts without packet filter rules.
+        {"Windows Firewall for Public Network (Disabled): disabled\r\n", false},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.text);
@@ -311,6 +313,9 @@ TEST_F(NetconfigLinux, WithoutNetworkAdminNothingIsChanged)
     EXPECT_EQ(outcome.messages, (std::vector<std::string>{kKeyNotOpenedText}));
     EXPECT_EQ(addressesOf("ncv0"), (std::vector<std::string>{"10.0.0.5/8"}));
     EXPECT_FALSE(std::filesystem::exists(folder_ + "never.reg"));
+    // The packet filter's rules cannot be read either: its line is left out, as when its key is missing.
+    const auto analysis = analyseAdapter(backend->tree(), harlenP3Profile(), entryText("ncv0"), folder_, nullptr);
+    EXPECT_FALSE(lineStarting(analysis, "Windows Firewall"));
 }
 
 } // namespace
