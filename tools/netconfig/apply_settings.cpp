@@ -85,6 +85,7 @@ void applyTcpip(SettingsTree& tree, AdapterCommands& commands, ConflictPrompter&
     if (!before.key)
         return;
     before.key->setDword("EnableDHCP", 0);
+    before.key->commit();
     if (!clearConflicts(tree, commands, prompter, request))
         return;
     if (before.dhcp != 0 || !isHostOnDeviceSubnet(joinedOrUndefined(before.addresses), request.profile) ||

@@ -31,18 +31,23 @@ void LinuxAdapterCommands::addNeighbourEntry(const std::string& connectionName, 
 
 void LinuxAdapterCommands::deleteAddress(const std::string& connectionName, const std::string& address)
 {
-    platform::NetLink link;
-    uint32_t value = 0;
-    std::vector<platform::Ipv4Address> present;
-    std::string error;
-    if (!platform::parseIpv4(address, value) || !platform::findNetLink(connectionName, link, error) ||
-        !platform::listIpv4Addresses(link.index, present, error)) {
-        tree_.addProblem(error.empty() ? "not an IPv4 address: " + address : connectionName + ": " + error);
+    // Through the TCP/IP key, so that a managed link loses the address from its profile too.
+    auto key = tree_.open(tcpipKeyPath(connectionName), KeyAccess::Full);
+    if (!key) {
+        tree_.addProblem(connectionName + ": the adapter's addresses cannot be changed");
         return;
     }
-    for (const auto& a : present)
-        if (a.address == value && !platform::deleteIpv4Address(link.index, a, error))
-            tree_.addProblem(connectionName + ": " + error);
+    auto addresses = key->readMultiString("IPAddress").value_or(std::vector<std::string>{});
+    auto masks = key->readMultiString("SubnetMask").value_or(std::vector<std::string>{});
+    for (size_t i = addresses.size(); i-- > 0;)
+        if (addresses[i] == address) {
+            addresses.erase(addresses.begin() + long(i));
+            if (i < masks.size())
+                masks.erase(masks.begin() + long(i));
+        }
+    key->setMultiString("IPAddress", addresses);
+    key->setMultiString("SubnetMask", masks);
+    key->commit();
 }
 
 void LinuxAdapterCommands::setStaticAddress(const std::string& connectionName, const std::string& address)
@@ -53,6 +58,7 @@ void LinuxAdapterCommands::setStaticAddress(const std::string& connectionName, c
         tree_.addProblem(connectionName + ": the adapter's addresses cannot be changed");
         return;
     }
+    key->setDword("EnableDHCP", 0); // a static address, as the original platform's command sets it
     key->setMultiString("IPAddress", {address});
     key->setMultiString("SubnetMask", {kSubnetMask});
     key->commit();

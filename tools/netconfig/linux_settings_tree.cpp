@@ -9,6 +9,8 @@
 #include "tools/netconfig/driver_keywords.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <cstring>
 #include <linux/if_arp.h>
@@ -176,12 +178,16 @@ public:
     TcpipKey(LinuxSettingsTree& tree, platform::NetLink link, bool writable)
         : tree_(tree), link_(std::move(link)), writable_(writable)
     {
+        managed_ = tree_.managedDevice(link_.name, device_);
     }
 
     std::optional<uint32_t> readDword(const std::string& name) const override
     {
         if (!samePath(name, "EnableDHCP"))
             return std::nullopt;
+        platform::NmIpv4 profile;
+        if (managed_ && profileIpv4(profile))
+            return profile.method == "auto" ? 1u : 0u;
         for (const auto& a : addresses())
             if (!a.permanent)
                 return 1u;
@@ -203,6 +209,10 @@ public:
     {
         if (!writable_ || !samePath(name, "EnableDHCP"))
             return false;
+        if (managed_) {
+            pendingMethod_ = value != 0 ? "auto" : "manual";
+            return true;
+        }
         if (value != 0) {
             tree_.addProblem(link_.name + ": no DHCP client can be started for this adapter here; set it up "
                                           "again in the system's network settings");
@@ -234,6 +244,8 @@ public:
 
     bool commit() override
     {
+        if (managed_)
+            return commitToProfile();
         if (!pendingAddresses_)
             return true;
         std::vector<platform::Ipv4Address> wanted;
@@ -281,6 +293,81 @@ public:
     }
 
 private:
+    bool profileIpv4(platform::NmIpv4& ipv4) const
+    {
+        std::string error;
+        auto* nm = tree_.networkManager();
+        return nm && !device_.connectionPath.empty() && nm->ipv4(device_.connectionPath, ipv4, error);
+    }
+
+    // The method and addresses written into the link's profile; NetworkManager puts them on the link.
+    bool commitToProfile()
+    {
+        if (!pendingMethod_ && !pendingAddresses_)
+            return true;
+        platform::NmIpv4 ipv4;
+        if (!profileIpv4(ipv4))
+            ipv4.method = "auto";
+        if (pendingMethod_)
+            ipv4.method = *pendingMethod_;
+        if (pendingAddresses_) {
+            ipv4.addresses.clear();
+            for (size_t i = 0; i < pendingAddresses_->size(); ++i) {
+                const std::string mask =
+                    pendingMasks_ && i < pendingMasks_->size() ? (*pendingMasks_)[i] : "255.255.255.0";
+                const int prefix = platform::ipv4PrefixLength(mask);
+                uint32_t address = 0;
+                if (!platform::parseIpv4((*pendingAddresses_)[i], address) || prefix < 0) {
+                    tree_.addProblem(link_.name + ": not an IPv4 address and mask: " + (*pendingAddresses_)[i] + " " +
+                                     mask);
+                    return false;
+                }
+                ipv4.addresses.push_back({(*pendingAddresses_)[i], prefix});
+            }
+        } else if (ipv4.method == "manual" && ipv4.addresses.empty()) {
+            for (const auto& a : addresses())
+                ipv4.addresses.push_back({platform::ipv4Text(a.address), a.prefixLength});
+        }
+        // A static method needs an address: the address step that follows gives it one.
+        if (ipv4.method == "manual" && ipv4.addresses.empty())
+            return true;
+        pendingMethod_.reset();
+        pendingAddresses_.reset();
+        pendingMasks_.reset();
+        std::string error;
+        auto* nm = tree_.networkManager();
+        const bool written = nm &&
+            (device_.connectionPath.empty() ? nm->addProfile(link_.name, device_.path, ipv4, error)
+                                            : nm->setIpv4(device_.connectionPath, device_.path, ipv4, error));
+        if (!written) {
+            tree_.addProblem(link_.name + ": NetworkManager refused the profile: " + error);
+            return false;
+        }
+        if (device_.connectionPath.empty())
+            managed_ = tree_.managedDevice(link_.name, device_);
+        return waitForAddresses(ipv4);
+    }
+
+    // NetworkManager puts the addresses on the link on its own time: wait for them, within bounds.
+    bool waitForAddresses(const platform::NmIpv4& ipv4)
+    {
+        constexpr int kAttempts = 100;
+        constexpr auto kPause = std::chrono::milliseconds(100);
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const auto present = addresses();
+            const bool all = std::all_of(ipv4.addresses.begin(), ipv4.addresses.end(), [&](const platform::NmIpv4Address& w) {
+                return std::any_of(present.begin(), present.end(), [&](const platform::Ipv4Address& p) {
+                    return platform::ipv4Text(p.address) == w.address && p.prefixLength == w.prefixLength;
+                });
+            });
+            if (all)
+                return true;
+            std::this_thread::sleep_for(kPause);
+        }
+        tree_.addProblem(link_.name + ": NetworkManager has not put the profile's addresses on the link yet");
+        return false;
+    }
+
     std::vector<platform::Ipv4Address> addresses() const
     {
         std::vector<platform::Ipv4Address> list;
@@ -303,6 +390,9 @@ private:
     bool writable_;
     std::optional<std::vector<std::string>> pendingAddresses_;
     std::optional<std::vector<std::string>> pendingMasks_;
+    bool managed_ = false;
+    platform::NmDevice device_;
+    std::optional<std::string> pendingMethod_;
 };
 
 // The packet filter's state, for the report only: the configurators never switch it off.
@@ -330,6 +420,22 @@ void LinuxSettingsTree::refresh()
     loaded_ = platform::listNetLinks(links_, error);
     if (!loaded_)
         addProblem(error);
+}
+
+platform::NmDeviceProfiles* LinuxSettingsTree::networkManager()
+{
+    if (options_.networkManager && !networkManagerAsked_) {
+        networkManagerAsked_ = true;
+        networkManager_ = platform::NmDeviceProfiles::connect();
+    }
+    return networkManager_.get();
+}
+
+bool LinuxSettingsTree::managedDevice(const std::string& ifName, platform::NmDevice& device)
+{
+    std::string error;
+    auto* nm = networkManager();
+    return nm && nm->device(ifName, device, error) && device.managed;
 }
 
 std::vector<std::string> LinuxSettingsTree::takeProblems()

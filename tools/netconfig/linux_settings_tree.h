@@ -2,9 +2,11 @@
 // adapter, connection and TCP/IP keys the configurators read, and writing a key changes the link.
 #pragma once
 
+#include "platform/dbus/nm_device_profiles.h"
 #include "platform/net_link.h"
 #include "tools/netconfig/settings_tree.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@ namespace netconfig {
 struct LinuxTreeOptions {
     // Also list the virtual Ethernet links (veth, dummy, bridges...), as containers and tests need.
     bool virtualAdapters = false;
+    // Ask NetworkManager (on the system bus) whether it manages a link, and change a managed link's
+    // addresses through its connection profile, so that they last and NetworkManager keeps them.
+    bool networkManager = true;
 };
 
 // Key paths map onto the links as follows (any other path does not open):
@@ -25,7 +30,9 @@ struct LinuxTreeOptions {
 // - the connection key of that name: `Name` the link's name, `PnpInstanceID` its bus device;
 // - the TCP/IP key of that name: `IPAddress` and `SubnetMask` the link's IPv4 addresses, `EnableDHCP`
 //   1 while one of them is a lease (it expires). Writing `EnableDHCP` 0 makes the leases permanent;
-//   written address and mask lists replace the link's addresses on `commit`.
+//   written address and mask lists replace the link's addresses on `commit`. For a link that
+//   NetworkManager manages, `EnableDHCP` is its profile's IPv4 method ("auto": 1), and `commit` writes
+//   the method and the addresses into the profile (a new one when the link has none) and activates it.
 // - the firewall key: `EnableFirewall` 1 when an nftables input chain drops by default or holds
 //   rules; it opens for reading only, and only where the rules can be read (with CAP_NET_ADMIN).
 // Keys open for writing only with CAP_NET_ADMIN.
@@ -43,11 +50,18 @@ public:
     std::vector<std::string> takeProblems();
     void addProblem(std::string problem) { problems_.push_back(std::move(problem)); }
 
+    // NetworkManager's device for a link it manages; false when it does not manage it (or is absent).
+    // The client is null when NetworkManager is not used.
+    bool managedDevice(const std::string& ifName, platform::NmDevice& device);
+    platform::NmDeviceProfiles* networkManager();
+
 private:
     LinuxTreeOptions options_;
     bool loaded_ = false;
     std::vector<platform::NetLink> links_;
     std::vector<std::string> problems_;
+    bool networkManagerAsked_ = false;
+    std::unique_ptr<platform::NmDeviceProfiles> networkManager_;
 };
 
 // What the tools print or show when changes need rights the process does not have.

@@ -8,6 +8,8 @@
 #include "tools/netconfig/dialog/harlen_config_dlg.h"
 #include "tools/netconfig/tool_profile.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,5 +73,7 @@ int main(int argc, char** argv)
     const std::string folder = platform::toUtf8(platform::folderOf(platform::executablePath())) + "/";
     if (options.wantsDialog())
         return runConfigDialog(argc, argv, *backend, profile(), folder);
+    // The NetworkManager client needs an application object; the command line shows no window.
+    QCoreApplication application(argc, argv);
     return runCommandLine(options, *backend, profile(), folder);
 }

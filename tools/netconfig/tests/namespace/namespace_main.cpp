@@ -2,11 +2,14 @@
 // each test (one process each) sees its own links and holds CAP_NET_ADMIN there.
 #include "tools/netconfig/tests/namespace/namespace.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
@@ -55,6 +58,9 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN); // a program that ends before reading its input
     enterNamespace();
+    // No test reaches the machine's own NetworkManager: those that want one start a stand-in.
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quenda-no-system-bus", 1);
+    QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
