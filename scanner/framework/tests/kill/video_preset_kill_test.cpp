@@ -21,70 +21,33 @@
 
 namespace {
 
-// Two records that differ in every key the section holds.
-VideoParameters recordA()
+// Two records that differ in every key the section holds (version 0 and version 1).
+VideoParameters record(int v)
 {
+    auto pick = [v](int first, int second) { return uint8_t(v ? second : first); };
     VideoParameters p{};
-    p.LaserPower = 1;
-    p.IntegrationTime = 2;
-    p.IntegrationTimeB = 3;
-    p.LUTThreshold = 40;
-    p.LUTThresholdB = 41;
-    p.HardwareFilter = 1;
-    p.SoftwareFilter = 0.25;
-    p.CleanEdges = 2;
-    p.AutoSettings = 1;
-    p.HighContrast = 1;
-    p.HCBlackOrWhite = 1;
-    p.HCIntegrationTimeBlack = 4;
-    p.HCIntegrationTimeWhite = 5;
-    p.HCLaserAreaCeiling = 1000;
-    p.HCLaserAreaThreshold = 100;
-    p.AQC = 3;
-    p.AdvancedAQC = 1;
-    p.DepthOfFieldOn = 1;
-    p.DepthOfField = 30;
-    p.WidthOfFieldOn = 1;
-    p.WidthOfField = 31;
-    p.MaximumInclinationOn = 1;
-    p.MaximumInclination = 32;
-    p.IsolatedPointsRemovalOn = 1;
-    p.IsolatedPointsRemoval = 33;
-    p.ExposureToleranceOn = 1;
-    p.ExposureTolerance = 34;
-    return p;
-}
-
-VideoParameters recordB()
-{
-    VideoParameters p{};
-    p.LaserPower = 5;
-    p.IntegrationTime = 6;
-    p.IntegrationTimeB = 7;
-    p.LUTThreshold = 200;
-    p.LUTThresholdB = 201;
-    p.HardwareFilter = 3;
-    p.SoftwareFilter = 0.75;
-    p.CleanEdges = 4;
-    p.AutoSettings = 0;
-    p.HighContrast = 0;
-    p.HCBlackOrWhite = 2;
-    p.HCIntegrationTimeBlack = 9;
-    p.HCIntegrationTimeWhite = 10;
-    p.HCLaserAreaCeiling = 3000;
-    p.HCLaserAreaThreshold = 300;
-    p.AQC = 8;
-    p.AdvancedAQC = 0;
-    p.DepthOfFieldOn = 0;
-    p.DepthOfField = 60;
-    p.WidthOfFieldOn = 0;
-    p.WidthOfField = 61;
-    p.MaximumInclinationOn = 0;
-    p.MaximumInclination = 62;
-    p.IsolatedPointsRemovalOn = 0;
-    p.IsolatedPointsRemoval = 63;
-    p.ExposureToleranceOn = 0;
-    p.ExposureTolerance = 64;
+    p.LaserPower = pick(1, 5);
+    p.IntegrationTime = pick(2, 6);
+    p.IntegrationTimeB = pick(3, 7);
+    p.LUTThreshold = pick(40, 200);
+    p.LUTThresholdB = pick(41, 201);
+    p.HardwareFilter = pick(1, 3);
+    p.SoftwareFilter = v ? 0.75 : 0.25;
+    p.CleanEdges = pick(2, 4);
+    p.AutoSettings = p.HighContrast = p.AdvancedAQC = pick(1, 0);
+    p.HCBlackOrWhite = pick(1, 2);
+    p.HCIntegrationTimeBlack = pick(4, 9);
+    p.HCIntegrationTimeWhite = pick(5, 10);
+    p.HCLaserAreaCeiling = uint16_t(v ? 3000 : 1000);
+    p.HCLaserAreaThreshold = uint16_t(v ? 300 : 100);
+    p.AQC = pick(3, 8);
+    p.DepthOfFieldOn = p.WidthOfFieldOn = p.MaximumInclinationOn = pick(1, 0);
+    p.IsolatedPointsRemovalOn = p.ExposureToleranceOn = pick(1, 0);
+    p.DepthOfField = pick(30, 60);
+    p.WidthOfField = pick(31, 61);
+    p.MaximumInclination = pick(32, 62);
+    p.IsolatedPointsRemoval = pick(33, 63);
+    p.ExposureTolerance = pick(34, 64);
     return p;
 }
 
@@ -125,8 +88,8 @@ TEST_F(VideoPresetKill, AKilledWriterLeavesTheOldPresetOrTheNewOneWhole)
 {
     // What each record looks like in the file, written in peace.
     const std::string reference = path("reference.ini");
-    ASSERT_TRUE(WriteVideoParameterSection(platform::fromNativePath(reference), u"A", recordA()));
-    ASSERT_TRUE(WriteVideoParameterSection(platform::fromNativePath(reference), u"B", recordB()));
+    ASSERT_TRUE(WriteVideoParameterSection(platform::fromNativePath(reference), u"A", record(0)));
+    ASSERT_TRUE(WriteVideoParameterSection(platform::fromNativePath(reference), u"B", record(1)));
     const std::vector<std::u16string> valuesA = sectionValues(reference, u"A");
     const std::vector<std::u16string> valuesB = sectionValues(reference, u"B");
     ASSERT_NE(valuesA, valuesB);
@@ -136,14 +99,14 @@ TEST_F(VideoPresetKill, AKilledWriterLeavesTheOldPresetOrTheNewOneWhole)
     std::mt19937 random(61);
     int mixed = 0;
     for (int round = 0; round < 40; ++round) {
-        ASSERT_TRUE(WriteVideoParameterSection(wide, u"Other", recordB()));
-        ASSERT_TRUE(WriteVideoParameterSection(wide, u"Shiny", recordA()));
+        ASSERT_TRUE(WriteVideoParameterSection(wide, u"Other", record(1)));
+        ASSERT_TRUE(WriteVideoParameterSection(wide, u"Shiny", record(0)));
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
             // The writer saves the preset again and again, alternating the two versions.
             for (bool b = true;; b = !b)
-                WriteVideoParameterSection(wide, u"Shiny", b ? recordB() : recordA());
+                WriteVideoParameterSection(wide, u"Shiny", record(b ? 1 : 0));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 40000)(random)));
         ::kill(writer, SIGKILL);
