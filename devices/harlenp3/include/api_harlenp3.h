@@ -29,7 +29,11 @@ extern "C" {
  *   QUENDA_HARLEN_DATA_PORT      replaces the data port argument (plug-in: 4999)
  *   QUENDA_HARLEN_DISCOVERY_PORT the device's GigE Vision discovery port (3956)
  * Only datagrams from the device's address (and, for replies, its command port) are
- * taken; others are dropped and counted.
+ * taken; others are dropped and counted. Image datagrams are taken only from the head's
+ * data port, the port its frames come from: the port of the first frame that completes
+ * after Harlen_Open (until then each reception takes the port of the first datagram the
+ * device's address sends it). Datagrams of another port of the device's address are
+ * dropped and counted, so they never cut a frame nor stand in for a part of it.
  */
 typedef struct HarlenDevice HarlenDevice;
 
