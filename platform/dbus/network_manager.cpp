@@ -1,6 +1,8 @@
 // NetworkManager's D-Bus interface, called with blocking calls over a private system-bus connection.
 #include "platform/dbus/network_manager.h"
 
+#include "platform/dbus/system_bus.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -13,7 +15,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 using NmVariantMapMap = QMap<QString, QVariantMap>;
@@ -35,12 +36,6 @@ const QString kActive = QStringLiteral("org.freedesktop.NetworkManager.Connectio
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr uint32_t kApModeAdHoc = 1;
 constexpr int kStatePollMs = 100;
-
-QString systemBusAddress()
-{
-    const char* named = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    return named && *named ? QString::fromUtf8(named) : QStringLiteral("unix:path=/run/dbus/system_bus_socket");
-}
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QDBusObjectPath objectPath(const std::string& path) { return QDBusObjectPath(path.empty() ? "/" : text(path)); }
@@ -211,6 +206,7 @@ bool NetworkManager::devices(std::vector<NmDevice>& out)
         d.type = NM_PROPERTY(path, kDevice, "DeviceType").toUInt();
         d.interfaceName = NM_PROPERTY(path, kDevice, "Interface").toString().toStdString();
         d.interfaceIndex = NM_PROPERTY(path, kDevice, "Ifindex").toUInt();
+        d.managed = NM_PROPERTY(path, kDevice, "Managed").toBool();
         out.push_back(d);
     }
     return true;

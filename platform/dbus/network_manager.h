@@ -24,11 +24,15 @@ using NmSettings = std::map<std::string, std::map<std::string, NmValue>>;
 inline constexpr uint32_t kNmDeviceEthernet = 1;
 inline constexpr uint32_t kNmDeviceWifi = 2;
 
+// A network device as NetworkManager sees it (NetworkManager::devices fills the first five,
+// NmDeviceProfiles::device (nm_device_profiles.h) the path, `managed` and `connectionPath`).
 struct NmDevice {
     std::string path; // the device's object path
     std::string interfaceName; // "wlan0"
     uint32_t type = 0; // kNmDevice...
     uint32_t interfaceIndex = 0; // the kernel's index (0 when NetworkManager does not tell)
+    bool managed = false; // NetworkManager configures it (addresses made by others would be undone)
+    std::string connectionPath; // the profile of its active connection; empty when it has none
 };
 
 struct NmAccessPoint {

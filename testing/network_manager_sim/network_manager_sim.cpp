@@ -88,6 +88,8 @@ public:
                 value = uint(2);
             else if (path == kRoot + "/Devices/1" && name == "Interface")
                 value = wifi;
+            else if (path == kRoot + "/Devices/1" && name == "Managed")
+                value = true;
             else if (path == kRoot + "/Devices/1" && name == "Ifindex")
                 value = uint(3);
             else if (path == kRoot + "/Devices/1" && name == "ActiveAccessPoint")
