@@ -118,9 +118,10 @@ std::u16string driverFolderFromIni(const std::u16string& ini, const std::u16stri
     if (platform::equalNoCase(base, u"PROGRAMFILES"))
         base = kProgramFiles;
     std::u16string folder = withSeparator(base) + withSeparator(sub);
-    if (folder.empty())
-        folder = withSeparator(pluginFolder);
-    // Only an absolute folder: a relative one would depend on the host's current directory.
+    // A relative folder is the plug-in's own (an installation that moves keeps working), never the
+    // host's current directory.
+    if (!platform::isAbsolutePath(folder))
+        folder = withSeparator(pluginFolder) + folder;
     return platform::isAbsolutePath(folder) ? folder : std::u16string();
 }
 

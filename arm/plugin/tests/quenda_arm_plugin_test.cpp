@@ -135,7 +135,11 @@ TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
     EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/srv/arm/");
     EXPECT_EQ(file, u"Mine.so");
     write("SUBDIR=relative/folder\n");
-    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"") << "never relative to the host";
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/plugins/relative/folder/")
+        << "relative to the plug-in, never to the host's current folder";
+    write("BASEDIR=..\n");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/plugins/../");
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"plugins", file, spare), u"") << "a relative plug-in folder";
     fs::remove_all(folder);
 }
 
