@@ -18,12 +18,7 @@
 
 namespace {
 
-struct Arguments {
-    size_t lines = 500;
-    unsigned frequency = 200;
-    bool keep = false;
-    bool verbose = false;
-};
+using Arguments = simulated::ScanArguments;
 
 void usage(FILE* out)
 {
@@ -39,44 +34,19 @@ void usage(FILE* out)
                out);
 }
 
-const std::vector<simulated::OptionSpec>& optionSpecs()
-{
-    static const std::vector<simulated::OptionSpec> specs = {
-        {"--lines", "a whole number from 1 to 1000000"},
-        {"--frequency", "a whole number from 2 to 1000"},
-        {"--keep", ""},
-        {"--verbose", ""},
-    };
-    return specs;
-}
-
 bool parse(int argc, char** argv, Arguments& arguments)
 {
     std::vector<simulated::GivenOption> given;
     std::string error;
-    if (!simulated::parseOptions(argc, argv, optionSpecs(), given, error)) {
+    if (!simulated::parseOptions(argc, argv, simulated::scanOptionSpecs(), given, error)) {
         std::fprintf(stderr, "quenda-server-client: %s\n", error.c_str());
         return false;
     }
-    for (const simulated::GivenOption& option : given) {
-        unsigned long value = 0;
-        if (option.name == "--lines" || option.name == "--frequency") {
-            const bool lines = option.name == "--lines";
-            const simulated::OptionSpec& spec = optionSpecs()[lines ? 0 : 1];
-            if (!simulated::wholeNumber(option.value, lines ? 1 : 2, lines ? 1000000 : 1000, value)) {
-                std::fprintf(stderr, "quenda-server-client: %s\n", simulated::refusedValue(spec, option.value).c_str());
-                return false;
-            }
-            if (lines)
-                arguments.lines = value;
-            else
-                arguments.frequency = unsigned(value);
-        } else if (option.name == "--keep") {
-            arguments.keep = true;
-        } else if (option.name == "--verbose") {
-            arguments.verbose = true;
+    for (const simulated::GivenOption& option : given)
+        if (!simulated::takeScanOption(option, arguments, error)) {
+            std::fprintf(stderr, "quenda-server-client: %s\n", error.c_str());
+            return false;
         }
-    }
     return true;
 }
 

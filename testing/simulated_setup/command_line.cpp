@@ -80,4 +80,37 @@ std::string refusedValue(const OptionSpec& spec, const std::string& value)
     return spec.name + " " + value + ": " + spec.accepted;
 }
 
+const std::vector<OptionSpec>& scanOptionSpecs()
+{
+    static const std::vector<OptionSpec> specs = {
+        {"--lines", "a whole number from 1 to 1000000"},
+        {"--frequency", "a whole number from 2 to 1000"},
+        {"--keep", ""},
+        {"--verbose", ""},
+    };
+    return specs;
+}
+
+bool takeScanOption(const GivenOption& option, ScanArguments& arguments, std::string& error)
+{
+    const std::vector<OptionSpec>& specs = scanOptionSpecs();
+    unsigned long value = 0;
+    if (option.name == "--lines") {
+        if (!wholeNumber(option.value, 1, 1000000, value))
+            error = refusedValue(specs[0], option.value);
+        arguments.lines = value;
+    } else if (option.name == "--frequency") {
+        if (!wholeNumber(option.value, 2, 1000, value))
+            error = refusedValue(specs[1], option.value);
+        arguments.frequency = unsigned(value);
+    } else if (option.name == "--keep") {
+        arguments.keep = true;
+    } else if (option.name == "--verbose") {
+        arguments.verbose = true;
+    } else {
+        return false;
+    }
+    return error.empty();
+}
+
 } // namespace simulated

@@ -30,4 +30,17 @@ bool wholeNumber(const std::string& text, unsigned long low, unsigned long high,
 // The message for a value that is not accepted: "--lines 1e3: a whole number from 1 to 1000000".
 std::string refusedValue(const OptionSpec& spec, const std::string& value);
 
+// What both scan programs (quenda-simulated-scan, quenda-server-client) take.
+struct ScanArguments {
+    size_t lines = 500;
+    unsigned frequency = 200;
+    bool keep = false;
+    bool verbose = false;
+};
+// --lines, --frequency, --keep, --verbose.
+const std::vector<OptionSpec>& scanOptionSpecs();
+// Applies one of those to `arguments`: false when the option is another one, or (with `error`
+// set) when its value is refused.
+bool takeScanOption(const GivenOption& option, ScanArguments& arguments, std::string& error);
+
 } // namespace simulated

@@ -30,11 +30,7 @@
 
 namespace {
 
-struct Arguments {
-    size_t lines = 500;
-    unsigned frequency = 200;
-    bool keep = false;
-    bool verbose = false;
+struct Arguments : simulated::ScanArguments {
     bool highLevel = false;
     bool prepareOnly = false;
     bool harlen = false; // the Harlen/P3 plug-in on the simulated head and board
@@ -85,19 +81,17 @@ void usage(FILE* out)
 
 const std::vector<simulated::OptionSpec>& optionSpecs()
 {
-    static const std::vector<simulated::OptionSpec> specs = {
-        {"--lines", "a whole number from 1 to 1000000"},
-        {"--frequency", "a whole number from 2 to 1000"},
-        {"--save", "a CWQ file name"},
-        {"--high-level", ""},
-        {"--quenda-arm", ""},
-        {"--harlen", ""},
-        {"--brisel", ""},
-        {"--corvel", ""},
-        {"--keep", ""},
-        {"--verbose", ""},
-        {"--prepare", ""},
-    };
+    static const std::vector<simulated::OptionSpec> specs = [] {
+        std::vector<simulated::OptionSpec> all = simulated::scanOptionSpecs();
+        all.insert(all.end(), {{"--save", "a CWQ file name"},
+                               {"--high-level", ""},
+                               {"--quenda-arm", ""},
+                               {"--harlen", ""},
+                               {"--brisel", ""},
+                               {"--corvel", ""},
+                               {"--prepare", ""}});
+        return all;
+    }();
     return specs;
 }
 
@@ -115,20 +109,13 @@ bool parse(int argc, char** argv, Arguments& arguments)
         return refuse(error);
     for (const simulated::GivenOption& option : given) {
         const std::string& name = option.name;
-        const auto spec = std::find_if(optionSpecs().begin(), optionSpecs().end(),
-                                       [&](const simulated::OptionSpec& s) { return s.name == name; });
-        unsigned long value = 0;
-        if (name == "--lines") {
-            if (!simulated::wholeNumber(option.value, 1, 1000000, value))
-                return refuse(simulated::refusedValue(*spec, option.value));
-            arguments.lines = value;
-        } else if (name == "--frequency") {
-            if (!simulated::wholeNumber(option.value, 2, 1000, value))
-                return refuse(simulated::refusedValue(*spec, option.value));
-            arguments.frequency = unsigned(value);
-        } else if (name == "--save") {
+        if (simulated::takeScanOption(option, arguments, error))
+            continue;
+        if (!error.empty())
+            return refuse(error);
+        if (name == "--save") {
             if (option.value.empty())
-                return refuse(simulated::refusedValue(*spec, option.value));
+                return refuse("--save needs a CWQ file name");
             arguments.save = option.value;
         } else if (name == "--high-level") {
             arguments.highLevel = true;
@@ -138,10 +125,6 @@ bool parse(int argc, char** argv, Arguments& arguments)
             arguments.harlen = true;
         } else if (name == "--brisel") {
             arguments.brisel = true;
-        } else if (name == "--keep") {
-            arguments.keep = true;
-        } else if (name == "--verbose") {
-            arguments.verbose = true;
         } else if (name == "--corvel") {
             arguments.corvel = true;
         } else if (name == "--prepare") {

@@ -289,4 +289,30 @@ TEST_F(SimulatedChain, HighLevelPositioningOnTheSimulatedArmReceivesLinesAndComp
     ::dlclose(library);
 }
 
+// QDHL_VideoSetup shows the scanner plug-in's video set-up window (the simulator's), as a child of the
+// toolkit's window; the low-level close closes it.
+TEST_F(SimulatedChain, HighLevelVideoSetupShowsThePluginsWindow)
+{
+    ASSERT_TRUE(setup->writeArmMachine());
+    void* library = ::dlopen((simulated::programFolder() + "/libQuendaCore.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const auto videoSetup = reinterpret_cast<void (*)()>(::dlsym(library, "QDHL_VideoSetup"));
+    const auto isOpen = reinterpret_cast<bool (*)()>(::dlsym(library, "QD_IsVideoSettingWindowOpened"));
+    const auto close = reinterpret_cast<bool (*)()>(::dlsym(library, "QD_CloseVideoSettingWindow"));
+    ASSERT_TRUE(videoSetup && isOpen && close);
+    QWidget window;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(core->InitializeQuendaToolkit(&window, 5, nullptr)) << core->GetLastErrorCode();
+    EXPECT_FALSE(isOpen());
+    videoSetup();
+    platform::pumpMessagesFor(50);
+    EXPECT_TRUE(isOpen()) << "QDHL_VideoSetup showed nothing";
+    EXPECT_EQ(core->GetLastErrorCode(), 0u);
+    EXPECT_TRUE(close());
+    EXPECT_FALSE(isOpen());
+    core->EndQUENDA(1);
+    testing::internal::GetCapturedStdout();
+    ::dlclose(library);
+}
+
 } // namespace
