@@ -118,10 +118,11 @@ std::u16string driverFolderFromIni(const std::u16string& ini, const std::u16stri
     if (platform::equalNoCase(base, u"PROGRAMFILES"))
         base = kProgramFiles;
     std::u16string folder = withSeparator(base) + withSeparator(sub);
-    // A relative folder is the plug-in's own (an installation that moves keeps working), never the
-    // host's current directory.
+    if (folder.empty())
+        return withSeparator(pluginFolder);
+    // A relative folder is the settings file's own: never the host's current directory.
     if (!platform::isAbsolutePath(folder))
-        folder = withSeparator(pluginFolder) + folder;
+        folder = withSeparator(platform::joinPath(platform::folderOf(ini), folder));
     return platform::isAbsolutePath(folder) ? folder : std::u16string();
 }
 
