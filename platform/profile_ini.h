@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ std::vector<std::u16string> getProfileSectionNames(const std::string& path);
 // through a temporary file under an exclusive lock; false when it could not be written.
 bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
                         const std::string& path);
+
+// Several edits of one file as one replacement: `edit` changes the file's document (an empty one
+// for a missing or empty file) under the writers' exclusive lock and the file is replaced once, so a
+// reader or a crash sees all of the edits or none. False when `edit` answers false (nothing is
+// written) or the file could not be written.
+bool editProfileFile(const std::string& path, const std::function<bool(ProfileDocument& document)>& edit);
 
 // As WritePrivateProfileString with a null key: the section and all its keys go. False when the
 // file could not be written.
