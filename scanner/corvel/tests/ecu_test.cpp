@@ -5,6 +5,7 @@
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "platform/message_box.h"
+#include "platform/named_event.h"
 #include "platform/udp_socket.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
@@ -237,4 +238,38 @@ TEST_F(CorvelEcu, AHeadFailingItsTestFramesIsReconnectedThreeTimesThenReported)
     EXPECT_EQ(sim.state().initialisations, 3u);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.lastText(), u"Communication problem with Corvel!");
+}
+
+TEST_F(CorvelEcu, AnArmDriverIsWarnedBeforeEachExternallyTriggeredLaunch)
+{
+    auto ecu = connected();
+    ASSERT_TRUE(ecu->IsConnected(true));
+    std::unique_ptr<platform::Event> trigger =
+        platform::Event::create(u"QDEventTrigger", platform::EventReset::Manual, false);
+    struct Case {
+        const char* what;
+        const char16_t* armEvent; // null: no arm driver
+        int triggerMode;
+        bool warned;
+    } cases[] = {
+        {"instant", u"QDEventArmNeedsToWaitForTheTriggerInstant", 1, true},
+        {"fast", u"QDEventArmNeedsToWaitForTheTriggerFast", 1, true},
+        {"slow", u"QDEventArmNeedsToWaitForTheTriggerSlow", 1, true},
+        {"the head's own launches are not the arm's", u"QDEventArmNeedsToWaitForTheTriggerFast", 2, false},
+        {"video", u"QDEventArmNeedsToWaitForTheTriggerFast", 0, false},
+        {"no arm driver", nullptr, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<platform::Event> arm;
+        if (c.armEvent)
+            arm = platform::Event::create(c.armEvent, platform::EventReset::Manual, false);
+        trigger->reset();
+        ASSERT_TRUE(ecu->StartAcquisition(c.triggerMode, 1));
+        EXPECT_EQ(trigger->wait(0) == platform::WaitStatus::Signaled, c.warned) << "before the first launch";
+        trigger->reset();
+        ecu->RequestAcquisition();
+        EXPECT_EQ(trigger->wait(0) == platform::WaitStatus::Signaled, c.warned) << "and before each one after";
+        ecu->StopAcquisition(false);
+    }
 }
