@@ -501,3 +501,52 @@ TEST_F(PxsApp, TheCalibrationsDeadPixelsGoToTheUnitAndALongerListIsRefused)
 }
 
 } // namespace
+
+TEST_F(PxsMachine, EachFailureOfTheDriverInstallationShowsItsBox)
+{
+    sim.update([](PxsUnitSim::State& s) { s.driverInstalled = false; }); // no question first
+    const std::string level0 = platform::toUtf8(QD_GetHardwarePath(0));
+    const std::u16string where = platform::fromUtf8(level0) + u"\\MACH1\n";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::u16string box;
+        bool result;
+    } cases[] = {
+        {"no driver folder in the machine record", [&] { record.driverFolder[0] = 0; },
+         u"Driver directory not defined for machine ", false},
+        {"no program in the folder", [&] { std::filesystem::remove(driverFolder / "DRV.EXE"); },
+         u"Unable to find the driver in directory :\n" + where, false},
+        {"two programs: the last one is installed", [&] { std::ofstream(driverFolder / "ZZZ.EXE") << "newer"; },
+         u"More than one driver found in directory :\n" + where, true},
+        {"no parameter file",
+         [&] {
+             std::filesystem::remove(driverFolder / "A.PAR");
+             std::filesystem::remove(driverFolder / "B.PAR");
+         },
+         u"Unable to find the file parameters for the driver in directory :\n" + where, false},
+        {"the unit finds no driver after the installation",
+         [&] { sim.update([](PxsUnitSim::State& s) { s.driverDetected = false; }); },
+         u"Error during the installation procedure", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(record.driverFolder, "MACH1");
+        std::ofstream(driverFolder / "DRV.EXE") << "driver";
+        std::ofstream(driverFolder / "A.PAR") << "a";
+        std::ofstream(driverFolder / "B.PAR") << "b";
+        std::filesystem::remove(driverFolder / "ZZZ.EXE");
+        sim.update([](PxsUnitSim::State& s) {
+            s.driverDetected = true;
+            s.files.clear();
+        });
+        c.prepare();
+        app->boxes.clear();
+        EXPECT_EQ(app->CN_INITIALISE(&record, nullptr), c.result);
+        ASSERT_EQ(app->boxes.size(), 1u);
+        EXPECT_EQ(std::u16string(app->boxes[0]), c.box);
+        if (c.result) {
+            EXPECT_EQ(bytesOf(sim.state().files.at("C:\\EXEC2.BAT")), "C:\\ZZZ.EXE\r\n");
+        }
+    }
+}
