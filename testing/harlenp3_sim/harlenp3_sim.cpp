@@ -40,7 +40,9 @@ HarlenP3Sim::HarlenP3Sim() : flash_(kFlashSize, 0xFF)
     discovery_ = platform::UdpSocket::open();
     data_ = platform::UdpSocket::open();
     stranger_ = platform::UdpSocket::open();
+    otherPort_ = platform::UdpSocket::open();
     discovery_->bind({platform::kLoopback, 0});
+    otherPort_->bind({platform::kLoopback, 0});
     data_->bind({platform::kLoopback, 0});
     stranger_->bind({0x7F000002, 0}); // another loopback address: not the head
     data_->setSendTimeout(1000);
@@ -145,6 +147,12 @@ void HarlenP3Sim::sendFromStranger(const Bytes& d)
 {
     const uint16_t port = static_cast<uint16_t>(reg(15) >> 16);
     stranger_->sendTo(d.data(), d.size(), {hostAddress_, port});
+}
+
+void HarlenP3Sim::sendFromOtherPort(const Bytes& d)
+{
+    const uint16_t port = static_cast<uint16_t>(reg(15) >> 16);
+    otherPort_->sendTo(d.data(), d.size(), {hostAddress_, port});
 }
 
 Bytes HarlenP3Sim::flash(uint32_t address, size_t size) const
@@ -432,8 +440,11 @@ void HarlenP3Sim::streamFrame()
     // The frame is only read from here on (by this thread and by the getters).
     const std::vector<Bytes>& frame = lastFrame_;
     std::vector<Bytes> damaged;
+    std::vector<std::pair<size_t, Bytes>> strays; // (position in the output, datagram)
     if (!faults.empty()) {
         for (size_t i = 0; i < frame.size(); ++i) {
+            if (auto s = faults.strayBefore.find(i); s != faults.strayBefore.end())
+                strays.emplace_back(damaged.size(), s->second(frame[i]));
             if (faults.drop.count(i))
                 continue;
             Bytes d = frame[i];
@@ -452,9 +463,12 @@ void HarlenP3Sim::streamFrame()
     }
     const std::vector<Bytes>& out = faults.empty() ? frame : damaged;
     std::chrono::steady_clock::time_point last{};
-    for (const Bytes& d : out) {
+    size_t nextStray = 0;
+    for (size_t at = 0; at < out.size(); ++at) {
+        for (; nextStray < strays.size() && strays[nextStray].first == at; ++nextStray)
+            otherPort_->sendTo(strays[nextStray].second.data(), strays[nextStray].second.size(), {host, port});
         last = std::chrono::steady_clock::now();
-        data_->sendTo(d.data(), d.size(), {host, port});
+        data_->sendTo(out[at].data(), out[at].size(), {host, port});
     }
     std::lock_guard g(mutex_);
     lastSentAt_ = last;

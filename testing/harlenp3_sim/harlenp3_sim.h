@@ -27,7 +27,14 @@ struct DatagramFaults {
     std::set<size_t> swapWithNext;       // sent after the one that follows it
     std::map<size_t, size_t> truncateTo; // cut to this many bytes
     std::map<size_t, size_t> corruptByte; // flip all bits of this byte
-    bool empty() const { return drop.empty() && duplicate.empty() && swapWithNext.empty() && truncateTo.empty() && corruptByte.empty(); }
+    // Sent just before datagram i (as built), from the head's own address on another port: made
+    // from that datagram (a replay, a cut or grown copy, garbage).
+    std::map<size_t, std::function<Bytes(const Bytes& datagram)>> strayBefore;
+    bool empty() const
+    {
+        return drop.empty() && duplicate.empty() && swapWithNext.empty() && truncateTo.empty() && corruptByte.empty() &&
+               strayBefore.empty();
+    }
 };
 
 enum class ReplyFault { None, Short, Long, WrongCode, WrongEcho, Silent };
@@ -81,6 +88,9 @@ public:
     // Raw datagrams to the host's data port, from the head's own address or from a stranger.
     void sendToHost(const Bytes& datagram);
     void sendFromStranger(const Bytes& datagram);
+    // A datagram to the host's data port from the head's own address, on a port other than the
+    // one its frames come from.
+    void sendFromOtherPort(const Bytes& datagram);
 
     // The flash (16 MiB, erased to 0xFF) and what was done to it.
     Bytes flash(uint32_t address, size_t size) const;
@@ -109,6 +119,7 @@ private:
     std::unique_ptr<platform::UdpSocket> discovery_;
     std::unique_ptr<platform::UdpSocket> data_;
     std::unique_ptr<platform::UdpSocket> stranger_;
+    std::unique_ptr<platform::UdpSocket> otherPort_;
     uint16_t discoveryPort_ = 0;
     uint32_t hostAddress_ = 0x7F000001;
     size_t discoveryRequests_ = 0;
