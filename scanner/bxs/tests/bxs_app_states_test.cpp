@@ -1,10 +1,9 @@
 // The Brisel application's sensor states on the simulated unit: switched off and on, a unit that stops answering.
 #include "scanner/bxs/tests/bxs_app_rig.h"
+#include "testing/brisel_unit_sim/sensor_switching.h"
 
 namespace bxs::test {
 namespace {
-
-constexpr uint16_t kSensorPowerBit = 2; // control word, ECU register 2
 
 // The scanning application as the host, for one test.
 struct ScanningHost {
@@ -19,28 +18,10 @@ TEST_F(BxsApp, SwitchingTheSensorOffAndOnPowersItAndRestoresItsSettings)
     ASSERT_EQ(app.BeginSensor(), 1);
     ASSERT_EQ(app.GetSensorState(), 1);
     app.SetVideoSettings2(6, 44, 6, 44, 3);
-    EXPECT_TRUE(app.SetSensorState(false));
-    EXPECT_TRUE(app.SensorSwitchOffByUser());
-    EXPECT_EQ(app.GetSensorState(), 0);
-    {
-        std::lock_guard lock(unit.lock());
-        EXPECT_EQ(unit.ecu[2] & kSensorPowerBit, 0);
-        unit.writes.clear();
-    }
-
-    EXPECT_TRUE(app.SetSensorState(true));
-    EXPECT_FALSE(app.SensorSwitchOffByUser());
-    EXPECT_EQ(app.GetSensorState(), 1);
+    briselsim::CheckSwitchingOffAndOn(app, unit);
     int32_t threshold = 0, laser = 0, integration = 0;
     app.GetVideoSettings(&threshold, &laser, &integration);
     EXPECT_EQ(threshold, 44) << "the unit's settings kept";
-    std::lock_guard lock(unit.lock());
-    EXPECT_EQ(unit.ecu[2] & kSensorPowerBit, kSensorPowerBit);
-    // Both imagers' thresholds and the video settings sent again.
-    size_t headWrites = 0;
-    for (const auto& [key, bytes] : unit.writes)
-        headWrites += key < 0x10000u;
-    EXPECT_GT(headWrites, 0u);
 }
 
 TEST_F(BxsApp, AStartOnAUnitThatStoppedAnsweringAsksForRetriesUntilItAnswers)

@@ -5,7 +5,7 @@
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "platform/message_box.h"
-#include "platform/named_event.h"
+#include "testing/arm_trigger_events/arm_trigger_events.h"
 #include "platform/udp_socket.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
@@ -242,34 +242,16 @@ TEST_F(CorvelEcu, AHeadFailingItsTestFramesIsReconnectedThreeTimesThenReported)
 
 TEST_F(CorvelEcu, AnArmDriverIsWarnedBeforeEachExternallyTriggeredLaunch)
 {
+    using namespace armevents;
     auto ecu = connected();
     ASSERT_TRUE(ecu->IsConnected(true));
-    std::unique_ptr<platform::Event> trigger =
-        platform::Event::create(u"QDEventTrigger", platform::EventReset::Manual, false);
-    struct Case {
-        const char* what;
-        const char16_t* armEvent; // null: no arm driver
-        int triggerMode;
-        bool warned;
-    } cases[] = {
-        {"instant", u"QDEventArmNeedsToWaitForTheTriggerInstant", 1, true},
-        {"fast", u"QDEventArmNeedsToWaitForTheTriggerFast", 1, true},
-        {"slow", u"QDEventArmNeedsToWaitForTheTriggerSlow", 1, true},
-        {"the head's own launches are not the arm's", u"QDEventArmNeedsToWaitForTheTriggerFast", 2, false},
-        {"video", u"QDEventArmNeedsToWaitForTheTriggerFast", 0, false},
-        {"no arm driver", nullptr, 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<platform::Event> arm;
-        if (c.armEvent)
-            arm = platform::Event::create(c.armEvent, platform::EventReset::Manual, false);
-        trigger->reset();
-        ASSERT_TRUE(ecu->StartAcquisition(c.triggerMode, 1));
-        EXPECT_EQ(trigger->wait(0) == platform::WaitStatus::Signaled, c.warned) << "before the first launch";
-        trigger->reset();
-        ecu->RequestAcquisition();
-        EXPECT_EQ(trigger->wait(0) == platform::WaitStatus::Signaled, c.warned) << "and before each one after";
-        ecu->StopAcquisition(false);
-    }
+    // Trigger modes: 1 the external trigger, 2 the head's own launches, 0 video.
+    CheckTriggerWarnings({{"instant", {kInstant}, 1, true},
+                          {"fast", {kFast}, 1, true},
+                          {"slow", {kSlow}, 1, true},
+                          {"the head's own launches are not the arm's", {kFast}, 2, false},
+                          {"video", {kFast}, 0, false},
+                          {"no arm driver", {}, 1, false}},
+                         [&](int mode) { return ecu->StartAcquisition(mode, 1); },
+                         [&] { ecu->RequestAcquisition(); }, [&] { ecu->StopAcquisition(false); });
 }

@@ -2,7 +2,7 @@
 // switched off and on, an arm driver warned before each trigger.
 #include "scanner/pxs/app/pxs_app.h"
 
-#include "platform/named_event.h"
+#include "testing/arm_trigger_events/arm_trigger_events.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/pxs/app/tests/pxs_app_fixture.h"
@@ -89,33 +89,20 @@ TEST_F(PxsStates, SwitchingTheSensorOffAndOnTellsTheUnitAndSendsTheSettingsAgain
 
 TEST_F(PxsStates, AnArmDriverIsWarnedBeforeEachTriggeredLine)
 {
+    using namespace armevents;
     ASSERT_EQ(app->BeginSensor(), 1);
     ASSERT_TRUE(app->BeginDigitization(nullptr, nullptr, nullptr));
-    std::unique_ptr<platform::Event> trigger =
-        platform::Event::create(u"QDEventTrigger", platform::EventReset::Manual, false);
-    struct Case {
-        const char* what;
-        const char16_t* armEvent; // null: no arm driver
-        bool warned;
-    } cases[] = {
-        {"fast", u"QDEventArmNeedsToWaitForTheTriggerFast", true},
-        {"slow", u"QDEventArmNeedsToWaitForTheTriggerSlow", true},
-        {"an instant arm is not one this unit waits for", u"QDEventArmNeedsToWaitForTheTriggerInstant", false},
-        {"no arm driver", nullptr, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<platform::Event> arm;
-        if (c.armEvent)
-            arm = platform::Event::create(c.armEvent, platform::EventReset::Manual, false);
-        trigger->reset();
-        g_lines.clear();
-        ASSERT_TRUE(app->BeginAcquisition(OnLine, 4, 20, 1));
-        EXPECT_EQ(trigger->wait(0) == platform::WaitStatus::Signaled, c.warned) << "before the first line";
-        platform::pumpMessagesUntil([] { return !g_lines.empty(); }, 10000);
-        trigger->reset();
-        app->RequestAcquisition();
-        EXPECT_EQ(trigger->wait(0) == platform::WaitStatus::Signaled, c.warned) << "and before each one after";
-        ASSERT_TRUE(app->EndAcquisition(nullptr));
-    }
+    // Mode 4: one shot on the external trigger.
+    CheckTriggerWarnings({{"fast", {kFast}, 4, true},
+                          {"slow", {kSlow}, 4, true},
+                          {"an instant arm is not one this unit waits for", {kInstant}, 4, false},
+                          {"no arm driver", {}, 4, false}},
+                         [&](int mode) {
+                             g_lines.clear();
+                             const bool started = app->BeginAcquisition(OnLine, mode, 20, 1);
+                             platform::pumpMessagesUntil([] { return !g_lines.empty(); }, 10000);
+                             return started;
+                         },
+                         [&] { app->RequestAcquisition(); },
+                         [&] { EXPECT_TRUE(app->EndAcquisition(nullptr)); });
 }
