@@ -2,6 +2,8 @@
 // written over the system bus, so that address changes last as the profile does.
 #pragma once
 
+#include "platform/dbus/network_manager.h" // NmDevice
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,12 +11,6 @@
 class QDBusConnection;
 
 namespace platform {
-
-struct NmDevice {
-    std::string path; // the device's object
-    bool managed = false; // NetworkManager configures it (addresses made by others would be undone)
-    std::string connectionPath; // the profile of its active connection; empty when it has none
-};
 
 struct NmIpv4Address {
     std::string address; // dotted quad
