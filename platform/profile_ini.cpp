@@ -271,6 +271,15 @@ std::vector<std::u16string> ProfileDocument::sections() const
     return names;
 }
 
+std::vector<std::u16string> ProfileDocument::sectionHeaders() const
+{
+    std::vector<std::u16string> names;
+    for (const std::u16string& line : lines_)
+        if (const auto name = sectionOf(line))
+            names.emplace_back(*name);
+    return names;
+}
+
 std::vector<std::u16string> getProfileSectionNames(const std::string& path)
 {
     std::string bytes;

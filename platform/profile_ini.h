@@ -26,6 +26,8 @@ public:
     std::optional<std::u16string> get(std::u16string_view section, std::u16string_view key) const;
     // The section names in file order, each once (the first spelling of names equal but for case).
     std::vector<std::u16string> sections() const;
+    // Every section line's name in file order, a name repeated (in any case) as often as the file has it.
+    std::vector<std::u16string> sectionHeaders() const;
     // A null value removes the key; a new section or key is added at the end of its section.
     // False for names or values that the file form can't hold (line breaks, '=' in a key, "]" in a section).
     bool set(std::u16string_view section, std::u16string_view key, const std::u16string* value);

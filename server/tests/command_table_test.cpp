@@ -328,15 +328,29 @@ TEST_F(CommandTableTest, RepliesCarryTheToolkitsOutputsAtTheirOffsets)
     EXPECT_EQ(reply[11], 5);
 }
 
-TEST_F(CommandTableTest, AnIndexBeyondTheRecordsIsRefusedWithoutData)
+TEST_F(CommandTableTest, AnIndexBeyondTheRecordsKeepsTheReplyFormWithZeros)
 {
     recording().indexRecords = 2;
     const auto reply = call(Request(26).u8(2));
     ASSERT_EQ(reply.size(), 156u);
-    EXPECT_EQ(reply[1], 0);
-    EXPECT_EQ(reply[2], server::kErrorBadParameter);
-    for (size_t i = 3; i < reply.size(); ++i)
+    EXPECT_EQ(reply[0], 26);
+    EXPECT_EQ(reply[1], 1);
+    EXPECT_EQ(reply[2], 0);
+    for (size_t i = 3; i < 155; ++i)
         EXPECT_EQ(reply[i], 0) << i;
+    EXPECT_EQ(reply[155], 2);
+}
+
+TEST_F(CommandTableTest, CalibrationMatrixCarriesTheErrorStandingBeforeTheCall)
+{
+    // The error is read before the export runs: one the call leaves behind is not in this reply.
+    recording().nextError = 7;
+    auto reply = call(Request(26).u8(0));
+    EXPECT_EQ(reply[1], 1);
+    EXPECT_EQ(reply[2], 7);
+    recording().errorAfterCall = 9;
+    reply = call(Request(26).u8(0));
+    EXPECT_EQ(reply[2], 0);
 }
 
 TEST_F(CommandTableTest, AnErrorNoReplyCarriedDoesNotReachTheNextReply)

@@ -191,6 +191,18 @@ std::vector<uint32_t> HarlenP3Sim::deadPixels() const
     return deadPixels_;
 }
 
+void HarlenP3Sim::setStuckPixels(std::vector<std::pair<uint16_t, uint16_t>> pixels)
+{
+    std::lock_guard g(mutex_);
+    stuckPixels_ = std::move(pixels);
+}
+
+uint32_t HarlenP3Sim::rawImagesSent() const
+{
+    std::lock_guard g(mutex_);
+    return rawImages_;
+}
+
 void HarlenP3Sim::afterCommandWait(std::vector<uint8_t>& buf)
 {
     platform::UdpEndpoint from;
@@ -339,6 +351,20 @@ std::vector<Bytes> HarlenP3Sim::buildFrame()
     std::vector<Bytes> frame;
     const size_t chunk = std::max<size_t>(packetPayload_, 1);
     if (code == 3 || code == 7) {
+        if (code == 3)
+            ++rawImages_;
+        if (code == 3 && !stuckPixels_.empty()) {
+            constexpr size_t kColumns = 2048, kRows = 1088;
+            frameData_.assign(kColumns * kRows, 0);
+            const bool correcting = (registers_[15] & 4) != 0;
+            for (const auto& [column, row] : stuckPixels_) {
+                const uint32_t entry = uint32_t(row) << 16 | column;
+                const bool corrected =
+                    correcting && std::find(deadPixels_.begin(), deadPixels_.end(), entry) != deadPixels_.end();
+                if (column < kColumns && row < kRows && !corrected)
+                    frameData_[size_t(row) * kColumns + column] = 255;
+            }
+        }
         const uint32_t block = blockId_++;
         auto packet = [&](uint32_t format, uint32_t id, const uint8_t* p, size_t len) {
             Bytes b(8 + len);

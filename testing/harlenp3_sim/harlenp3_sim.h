@@ -101,6 +101,12 @@ public:
 
     // Dead-pixel entries last received.
     std::vector<uint32_t> deadPixels() const;
+    // Stuck pixels of the 2048 x 1088 imager as (column, row): raw images (acquisition code 3) are then
+    // dark but for these, lit at 255 unless the head corrects them (correction on, register 15 bit 2,
+    // and the pixel in its dead-pixel list).
+    void setStuckPixels(std::vector<std::pair<uint16_t, uint16_t>> pixels);
+    // Raw images sent since the start.
+    uint32_t rawImagesSent() const;
 
 private:
     void handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort) override;
@@ -135,6 +141,8 @@ private:
     std::vector<std::pair<uint32_t, uint16_t>> written_;
     uint32_t checksumErrors_ = 0;
     std::vector<uint32_t> deadPixels_;
+    std::vector<std::pair<uint16_t, uint16_t>> stuckPixels_;
+    uint32_t rawImages_ = 0;
     bool streamOnLaunch_ = true;
     FrameBuilder builder_;
     std::function<void(uint32_t)> onLaunch_;

@@ -61,6 +61,9 @@ HARLEN_API int32_t Harlen_SetLaserPower(HarlenDevice* h, uint32_t power);
 HARLEN_API int32_t Harlen_GetRegister(HarlenDevice* h, uint32_t n, uint8_t* value);
 
 /* Frames. */
+/* Arms one reception and starts the head's frame; -1 in acquisition mode 0 or while a reception
+ * runs. A launch whose register write fails returns that failure; the head may or may not have
+ * acted on it, and the next launch takes its own frame either way. */
 HARLEN_API int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t timeoutMs);
 HARLEN_API int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size);
 HARLEN_API int32_t Harlen_GetImage(HarlenDevice* h, void* destination);

@@ -183,9 +183,8 @@ TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
     EXPECT_EQ(frame, sim.expectedFrame());
 }
 
-// A launch whose reply is lost, cut or wrong, whether or not the head acted on it: that launch and
-// every later one get their own frame or an error, never another launch's, and launches soon get
-// their frames again.
+// A launch whose reply is lost, cut or wrong, whether or not the head acted on it: that launch gets
+// its own frame or an error, never another launch's, and every launch after it gets its own frame.
 TEST_F(HarlenFrames, ALaunchWhoseReplyFailedNeverLendsItsFrameToAnother)
 {
     ASSERT_NE(open(), nullptr);
@@ -222,10 +221,8 @@ TEST_F(HarlenFrames, ALaunchWhoseReplyFailedNeverLendsItsFrameToAnother)
             sim.setReplyFault(fault);
             launch(false, what.c_str());
             sim.setStreamOnLaunch(true);
-            int own = 0;
             for (int k = 0; k < 3; ++k)
-                own += launch(true, what.c_str());
-            EXPECT_GE(own, 2) << what << ": the launches after it must get their frames again";
+                EXPECT_TRUE(launch(true, what.c_str())) << what << ", launch " << k + 1 << " after it";
         }
 }
 
