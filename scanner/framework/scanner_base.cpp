@@ -2,6 +2,7 @@
 #include "scanner/framework/scanner_base.h"
 
 #include "framework/ui/dialog.h"
+#include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/config/config_settings.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/active_filters.h"
@@ -380,4 +381,27 @@ bool CQD_ScannerBase::UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber)
             return m_Subscribers.empty();
         }
     return false; // a callback that is not held changes nothing
+}
+
+void CQD_ScannerBase::SubscribeCsynToPositions(scanner_api::CSYNSubscriber subscriber)
+{
+    const auto restartPositions = [this] {
+        EndDigitization();
+        BeginDigitization(nullptr, nullptr, nullptr);
+        BeginAcquisition(nullptr, 5, 5, 1);
+    };
+    if (!subscriber) {
+        if (CsynSubscriberCount() > 0)
+            restartPositions();
+        return;
+    }
+    if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible())
+        restartPositions();
+    SubscribeCsyn(subscriber);
+}
+
+void CQD_ScannerBase::UnsubscribeCsynFromPositions(scanner_api::CSYNSubscriber subscriber)
+{
+    if (UnsubscribeCsyn(subscriber) && !IsVideoSetupVisible())
+        EndAcquisition(nullptr);
 }
