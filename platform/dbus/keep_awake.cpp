@@ -1,6 +1,8 @@
 // The keep-awake request as a login-manager inhibitor lock, asked for over a private system-bus connection.
 #include "platform/dbus/keep_awake.h"
 
+#include "platform/dbus/system_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -21,13 +23,6 @@ const QString kLoginManager = QStringLiteral("org.freedesktop.login1");
 const QString kLoginManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLoginManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kConnectionName = QStringLiteral("quenda-keep-awake");
-
-// The system bus's well-known address, unless the environment names another (as the bus library does).
-QString systemBusAddress()
-{
-    const char* named = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-    return named && *named ? QString::fromUtf8(named) : QStringLiteral("unix:path=/run/dbus/system_bus_socket");
-}
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 

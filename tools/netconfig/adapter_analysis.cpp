@@ -2,7 +2,7 @@
 #include "tools/netconfig/adapter_analysis.h"
 
 #include "tools/netconfig/adapter_list.h"
-#include "tools/netconfig/command_runner.h"
+#include "tools/netconfig/adapter_commands.h"
 #include "tools/netconfig/netsh_commands.h"
 #include "tools/netconfig/settings_tree.h"
 #include "tools/netconfig/tool_profile.h"
@@ -97,7 +97,7 @@ void reportSettings(SettingsTree& tree, const ToolProfile& profile, SettingsKey&
 } // namespace
 
 AdapterAnalysis analyseAdapter(SettingsTree& tree, const ToolProfile& profile, const std::string& entryText,
-                               const std::string& programFolder, CommandRunner* runner)
+                               const std::string& programFolder, AdapterCommands* commands)
 {
     AdapterAnalysis out;
     unsigned number = 0;
@@ -112,9 +112,8 @@ AdapterAnalysis analyseAdapter(SettingsTree& tree, const ToolProfile& profile, c
     out.correct = !Report(out).anyDiffers();
     if (out.correct) {
         out.lines.push_back({kRightVerdict, true, kVerdictGreen, false});
-        if (profile.addsNeighbourEntry && runner)
-            if (auto command = neighbourCommand(out.connectionName, profile.deviceAddress))
-                runner->run(*command);
+        if (profile.addsNeighbourEntry && commands)
+            commands->addNeighbourEntry(out.connectionName, profile.deviceAddress);
     } else {
         out.lines.push_back({profile.wrongVerdict, true, kVerdictRed, false});
     }

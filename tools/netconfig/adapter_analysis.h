@@ -7,7 +7,7 @@
 
 namespace netconfig {
 
-class CommandRunner;
+class AdapterCommands;
 class SettingsTree;
 struct ToolProfile;
 
@@ -31,10 +31,10 @@ struct AdapterAnalysis {
 };
 
 // Analyses the adapter of a list entry text ("NNNN - ..."). An adapter whose class key does not open is
-// not correct: its report says so. With `runner` and a tool that adds the neighbour entry, a correct
+// not correct: its report says so. With `commands` and a tool that adds the neighbour entry, a correct
 // adapter gets its static neighbour entry. `programFolder` ends with a separator.
 AdapterAnalysis analyseAdapter(SettingsTree& tree, const ToolProfile& profile, const std::string& entryText,
-                               const std::string& programFolder, CommandRunner* runner);
+                               const std::string& programFolder, AdapterCommands* commands);
 
 // The address text (one address or several joined by '+') is on the device subnet and is not the
 // device's own address.

@@ -3,13 +3,14 @@
 
 #include "platform/atomic_file.h"
 #include "tools/netconfig/adapter_list.h"
-#include "tools/netconfig/command_runner.h"
-#include "tools/netconfig/netsh_commands.h"
+#include "tools/netconfig/adapter_commands.h"
 #include "tools/netconfig/reg_backup.h"
 #include "tools/netconfig/settings_tree.h"
 #include "tools/netconfig/tool_profile.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace netconfig {
 namespace {
@@ -27,7 +28,7 @@ std::string conflictMessage(const std::string& entryText, const std::string& add
 
 // Removes other adapters' addresses on the device subnet, each when the user agrees; false when one
 // was kept, so the chosen adapter must not take an address there.
-bool clearConflicts(SettingsTree& tree, CommandRunner& runner, ConflictPrompter& prompter, const ApplyRequest& request)
+bool clearConflicts(SettingsTree& tree, AdapterCommands& commands, ConflictPrompter& prompter, const ApplyRequest& request)
 {
     bool allCleared = true;
     for (size_t i = 0; i < request.adapters.size(); ++i) {
@@ -43,8 +44,7 @@ bool clearConflicts(SettingsTree& tree, CommandRunner& runner, ConflictPrompter&
             if (!isOnDeviceSubnet(address, request.profile))
                 continue;
             if (prompter.confirmConflict(conflictMessage(other.text, address))) {
-                if (auto command = deleteAddressCommand(other.connectionName, address))
-                    runner.run(*command);
+                commands.deleteAddress(other.connectionName, address);
             } else {
                 allCleared = false;
             }
@@ -53,43 +53,51 @@ bool clearConflicts(SettingsTree& tree, CommandRunner& runner, ConflictPrompter&
     return allCleared;
 }
 
-void applyTcpip(SettingsTree& tree, CommandRunner& runner, ConflictPrompter& prompter, const ApplyRequest& request,
-                SettingsKey& adapter, RegBackup* backup)
+// The chosen adapter's TCP/IP settings as they were before the apply step.
+struct TcpipBefore {
+    std::unique_ptr<SettingsKey> key; // null: the TCP/IP settings are left as they are
+    uint32_t dhcp = 0;
+    std::vector<std::string> addresses;
+    std::vector<std::string> masks;
+};
+
+TcpipBefore readTcpip(SettingsTree& tree, SettingsKey& adapter, bool backingUp)
 {
+    TcpipBefore before;
     const std::string id = adapter.readString("NetCfgInstanceId").value_or("");
     if (id.empty())
-        return;
+        return before;
     // An identifier the backup could not name is not changed: its old values could not be restored.
-    if (backup && !isWritableKeyPath(tcpipKeyPath(id)))
+    if (backingUp && !isWritableKeyPath(tcpipKeyPath(id)))
+        return before;
+    before.key = tree.open(tcpipKeyPath(id), KeyAccess::Full);
+    if (!before.key)
+        return before;
+    before.dhcp = before.key->readDword("EnableDHCP").value_or(0);
+    before.addresses = before.key->readMultiString("IPAddress").value_or(std::vector<std::string>{});
+    before.masks = before.key->readMultiString("SubnetMask").value_or(std::vector<std::string>{});
+    return before;
+}
+
+void applyTcpip(SettingsTree& tree, AdapterCommands& commands, ConflictPrompter& prompter, const ApplyRequest& request,
+                TcpipBefore& before)
+{
+    if (!before.key)
         return;
-    auto tcpip = tree.open(tcpipKeyPath(id), KeyAccess::Full);
-    if (!tcpip)
+    before.key->setDword("EnableDHCP", 0);
+    before.key->commit();
+    if (!clearConflicts(tree, commands, prompter, request))
         return;
-    const uint32_t dhcp = tcpip->readDword("EnableDHCP").value_or(0);
-    const auto addresses = tcpip->readMultiString("IPAddress").value_or(std::vector<std::string>{});
-    const auto masks = tcpip->readMultiString("SubnetMask").value_or(std::vector<std::string>{});
-    if (backup) {
-        backup->beginKey(tcpipKeyPath(id));
-        backup->dwordValue("EnableDHCP", dhcp);
-    }
-    tcpip->setDword("EnableDHCP", 0);
-    if (backup) {
-        backup->multiStringValue("IPAddress", addresses);
-        backup->multiStringValue("SubnetMask", masks);
-    }
-    if (!clearConflicts(tree, runner, prompter, request))
-        return;
-    if (dhcp != 0 || !isHostOnDeviceSubnet(joinedOrUndefined(addresses), request.profile) ||
-        joinedOrUndefined(masks) != kSubnetMask) {
+    if (before.dhcp != 0 || !isHostOnDeviceSubnet(joinedOrUndefined(before.addresses), request.profile) ||
+        joinedOrUndefined(before.masks) != kSubnetMask) {
         const std::string name = request.adapters[request.selected].connectionName;
-        if (auto command = setStaticAddressCommand(name, request.profile.pcAddress))
-            runner.run(*command);
+        commands.setStaticAddress(name, request.profile.pcAddress);
     }
 }
 
 } // namespace
 
-ApplyOutcome applyRecommended(SettingsTree& tree, CommandRunner& runner, ConflictPrompter& prompter,
+ApplyOutcome applyRecommended(SettingsTree& tree, AdapterCommands& commands, ConflictPrompter& prompter,
                               const ApplyRequest& request)
 {
     ApplyOutcome out;
@@ -103,26 +111,38 @@ ApplyOutcome applyRecommended(SettingsTree& tree, CommandRunner& runner, Conflic
         return out;
     }
 
-    RegBackup backup;
+    // Every old value is read and the backup written before the first change: several keywords may
+    // stand for one setting of the adapter, and a crash part-way must still leave the backup behind.
     const bool backingUp = !request.backupPath.empty();
-    if (backingUp)
-        backup.beginFile(classPath);
-    for (const DriverProperty& property : request.profile.properties) {
-        if (backingUp)
-            backup.stringValue(property.name, adapter->readString(property.name).value_or(""));
-        adapter->setString(property.name, property.expected);
-    }
-    applyTcpip(tree, runner, prompter, request, *adapter, backingUp ? &backup : nullptr);
-
+    std::vector<std::optional<std::string>> oldValues;
+    for (const DriverProperty& property : request.profile.properties)
+        oldValues.push_back(adapter->readString(property.name));
+    TcpipBefore tcpip = readTcpip(tree, *adapter, backingUp);
     if (backingUp) {
+        RegBackup backup;
+        backup.beginFile(classPath);
+        for (size_t i = 0; i < oldValues.size(); ++i)
+            backup.stringValue(request.profile.properties[i].name, oldValues[i].value_or(""));
+        if (tcpip.key) {
+            backup.beginKey(tcpipKeyPath(adapter->readString("NetCfgInstanceId").value_or("")));
+            backup.dwordValue("EnableDHCP", tcpip.dhcp);
+            backup.multiStringValue("IPAddress", tcpip.addresses);
+            backup.multiStringValue("SubnetMask", tcpip.masks);
+        }
         out.backupText = backup.text();
         out.backupWritten = platform::replaceFile(request.backupPath, out.backupText);
-        if (!out.backupWritten)
-            out.messages.push_back(kBackupNotWrittenText);
     }
+
+    for (const DriverProperty& property : request.profile.properties)
+        adapter->setString(property.name, property.expected);
+    applyTcpip(tree, commands, prompter, request, tcpip);
+    tcpip.key.reset();
+
+    if (backingUp && !out.backupWritten)
+        out.messages.push_back(kBackupNotWrittenText);
     adapter.reset();
 
-    out.analysis = analyseAdapter(tree, request.profile, chosen.text, request.programFolder, &runner);
+    out.analysis = analyseAdapter(tree, request.profile, chosen.text, request.programFolder, &commands);
     if (out.analysis.correct) {
         out.status = ApplyStatus::Applied;
         std::string text = std::string(kAppliedText) + kRestartText + request.profile.troubleshooting;

@@ -8,7 +8,7 @@
 
 namespace netconfig {
 
-class CommandRunner;
+class AdapterCommands;
 class SettingsTree;
 struct AdapterEntry;
 struct ToolProfile;
@@ -45,7 +45,7 @@ struct ApplyOutcome {
 
 // Changes the driver properties, the static address and other adapters' conflicting addresses; the
 // firewall is never touched. The backup file replaces `backupPath` whole.
-ApplyOutcome applyRecommended(SettingsTree& tree, CommandRunner& runner, ConflictPrompter& prompter,
+ApplyOutcome applyRecommended(SettingsTree& tree, AdapterCommands& commands, ConflictPrompter& prompter,
                               const ApplyRequest& request);
 
 inline constexpr char kProceedQuestion[] =

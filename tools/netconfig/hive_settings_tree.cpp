@@ -90,6 +90,27 @@ public:
                               {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)});
     }
 
+    bool setMultiString(const std::string& name, const std::vector<std::string>& value) override
+    {
+        if (!writable_)
+            return false;
+        std::vector<uint8_t> data;
+        for (const auto& s : value) {
+            auto bytes = bytesOf(wide(s));
+            data.insert(data.end(), bytes.begin(), bytes.end());
+            data.insert(data.end(), {0, 0});
+        }
+        data.insert(data.end(), {0, 0});
+        return hive_.setValue(path_, wide(name), platform::kRegMultiSz, std::move(data));
+    }
+    bool deleteValue(const std::string& name) override
+    {
+        if (!writable_)
+            return false;
+        hive_.deleteValue(path_, wide(name));
+        return true;
+    }
+
 private:
     platform::RegistryHive& hive_;
     std::u16string path_;

@@ -1,6 +1,8 @@
 // Building the netsh argument vectors after checking every value that comes from the settings.
 #include "tools/netconfig/netsh_commands.h"
 
+#include "tools/netconfig/adapter_commands.h"
+#include "tools/netconfig/command_runner.h"
 #include "tools/netconfig/tool_profile.h"
 
 namespace netconfig {
@@ -59,6 +61,24 @@ std::optional<ArgumentVector> setStaticAddressCommand(const std::string& connect
         return std::nullopt;
     return ArgumentVector{"netsh",        "interface", "ip",      "set",      "address",
                           connectionName, "static",    pcAddress, kSubnetMask};
+}
+
+void NetshCommands::addNeighbourEntry(const std::string& connectionName, const std::string& deviceAddress)
+{
+    if (auto command = neighbourCommand(connectionName, deviceAddress))
+        runner_.run(*command);
+}
+
+void NetshCommands::deleteAddress(const std::string& connectionName, const std::string& address)
+{
+    if (auto command = deleteAddressCommand(connectionName, address))
+        runner_.run(*command);
+}
+
+void NetshCommands::setStaticAddress(const std::string& connectionName, const std::string& address)
+{
+    if (auto command = setStaticAddressCommand(connectionName, address))
+        runner_.run(*command);
 }
 
 } // namespace netconfig

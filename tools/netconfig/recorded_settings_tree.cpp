@@ -53,6 +53,24 @@ public:
         return true;
     }
 
+    bool setMultiString(const std::string& name, const std::vector<std::string>& value) override
+    {
+        if (!writable_)
+            return false;
+        auto& v = key_.values[name];
+        v = {};
+        v.type = RecordedSettingsTree::Value::Type::MultiString;
+        v.strings = value;
+        return true;
+    }
+    bool deleteValue(const std::string& name) override
+    {
+        if (!writable_)
+            return false;
+        key_.values.erase(name);
+        return true;
+    }
+
 private:
     const RecordedSettingsTree::Value* find(const std::string& name, RecordedSettingsTree::Value::Type type) const
     {

@@ -30,4 +30,26 @@ private:
 // Whether a key path can stand in a key line of the file.
 bool isWritableKeyPath(const std::string& keyPath);
 
+// A backup file read back: the keys in file order, each with its old values.
+struct BackupValue {
+    enum class Kind {
+        String,
+        Dword,
+        MultiString,
+        Absent // to delete
+    } kind = Kind::String;
+    std::string name;
+    std::string text;
+    uint32_t dword = 0;
+    std::vector<std::string> strings;
+};
+struct BackupKey {
+    std::string path; // below HKEY_LOCAL_MACHINE
+    std::vector<BackupValue> values;
+};
+
+// Reads the lines `RegBackup` writes (either line end). False, with the 1-based number of the first
+// line it cannot read, for anything else: another hive, another value type, a value before any key.
+bool readRegBackup(const std::string& text, std::vector<BackupKey>& keys, size_t& badLine);
+
 } // namespace netconfig

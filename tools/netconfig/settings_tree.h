@@ -25,6 +25,12 @@ public:
     // False when the key was opened for reading only or the store refuses the write.
     virtual bool setString(const std::string& name, const std::string& value) = 0;
     virtual bool setDword(const std::string& name, uint32_t value) = 0;
+    virtual bool setMultiString(const std::string& name, const std::vector<std::string>& value) = 0;
+    // Removes the value; true when it is gone, also when it was never there.
+    virtual bool deleteValue(const std::string& name) = 0;
+    // Makes the changes that take effect together (an address list with its masks) take effect;
+    // false when the store refused them. A key that takes each change at once has nothing to do.
+    virtual bool commit() { return true; }
 };
 
 // The store: `path` is below HKEY_LOCAL_MACHINE, with '\' separators. Null when the key does not open

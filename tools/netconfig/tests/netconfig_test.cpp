@@ -2,6 +2,7 @@
 #include "platform/registry_hive.h"
 #include "platform/text.h"
 #include "tools/netconfig/adapter_analysis.h"
+#include "tools/netconfig/adapter_commands.h"
 #include "tools/netconfig/adapter_list.h"
 #include "tools/netconfig/apply_settings.h"
 #include "tools/netconfig/command_runner.h"
@@ -173,7 +174,8 @@ TEST(NetconfigAnalysis, EachLineMarkedByItsRule)
         tree.setDword(kFirewallKeyPath, "EnableFirewall", 0);
         c.change(tree);
         RecordingRunner runner(tree);
-        const auto analysis = analyseAdapter(tree, harlen, "0004 - Intel(R) I210 (Scanner LAN)", "/opt/q/", &runner);
+        NetshCommands commands(runner);
+        const auto analysis = analyseAdapter(tree, harlen, "0004 - Intel(R) I210 (Scanner LAN)", "/opt/q/", &commands);
         ASSERT_EQ(analysis.lines.size(), 14u);
         EXPECT_EQ(analysis.lines[c.line].text, c.text);
         EXPECT_EQ(analysis.lines[c.line].differs, c.differs);
@@ -195,13 +197,14 @@ TEST(NetconfigAnalysis, UnreadableKeyIsNotCorrectAndCorvelAddsNoNeighbour)
 {
     RecordedSettingsTree tree;
     RecordingRunner runner(tree);
-    const auto missing = analyseAdapter(tree, harlenP3Profile(), "0042 - Gone (Eth)", "/q/", &runner);
+    NetshCommands commands(runner);
+    const auto missing = analyseAdapter(tree, harlenP3Profile(), "0042 - Gone (Eth)", "/q/", &commands);
     EXPECT_FALSE(missing.correct);
     EXPECT_EQ(missing.lines.back().text, harlenP3Profile().wrongVerdict);
 
     addAdapter(tree, nullptr, 1, "NIC", 6, 132, "{C}", "Corvel LAN");
     makeRight(tree, 1, "{C}", corvelProfile());
-    const auto right = analyseAdapter(tree, corvelProfile(), "0001 - NIC (Corvel LAN)", "/q/", &runner);
+    const auto right = analyseAdapter(tree, corvelProfile(), "0001 - NIC (Corvel LAN)", "/q/", &commands);
     EXPECT_TRUE(right.correct);
     EXPECT_EQ(right.lines[6].text, "Speed/Duplex (2 <=> 10Mbps/FullDuplex): 2\r\n");
     EXPECT_TRUE(runner.calls.empty());
@@ -240,6 +243,7 @@ std::string readFile(const std::string& path)
 struct ApplyRig {
     RecordedSettingsTree tree;
     RecordingRunner runner{tree};
+    NetshCommands commands{runner};
     Answers answers;
     std::vector<AdapterEntry> adapters;
     std::string folder;
@@ -265,7 +269,7 @@ struct ApplyRig {
 
     ApplyOutcome apply(const std::string& backupPath)
     {
-        return applyRecommended(tree, runner, answers,
+        return applyRecommended(tree, commands, answers,
                                 ApplyRequest{harlenP3Profile(), adapters, 1, backupPath, folder});
     }
 };

@@ -1,0 +1,59 @@
+// NetworkManager's view of a network device and the IPv4 part of its connection profile, read and
+// written over the system bus, so that address changes last as the profile does.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QDBusConnection;
+
+namespace platform {
+
+struct NmDevice {
+    std::string path; // the device's object
+    bool managed = false; // NetworkManager configures it (addresses made by others would be undone)
+    std::string connectionPath; // the profile of its active connection; empty when it has none
+};
+
+struct NmIpv4Address {
+    std::string address; // dotted quad
+    int prefixLength = 24;
+};
+
+struct NmIpv4 {
+    std::string method; // "auto" (DHCP), "manual", "disabled", "link-local", "shared"
+    std::vector<NmIpv4Address> addresses;
+};
+
+// One connection to the system bus (DBUS_SYSTEM_BUS_ADDRESS when set). Calls block the calling
+// thread for at most the time-out given to `connect`; an application object (QCoreApplication or
+// above) must exist. Every failure gives the bus's error name and message in `error`.
+class NmDeviceProfiles {
+public:
+    ~NmDeviceProfiles();
+    NmDeviceProfiles(const NmDeviceProfiles&) = delete;
+    NmDeviceProfiles& operator=(const NmDeviceProfiles&) = delete;
+
+    // Null when there is no system bus or no NetworkManager on it; `reason` (when given) says which.
+    static std::unique_ptr<NmDeviceProfiles> connect(std::string* reason = nullptr, int timeoutMs = 5000);
+
+    // The device of this interface name; false when NetworkManager does not know it.
+    bool device(const std::string& ifName, NmDevice& device, std::string& error);
+    // The IPv4 method and static addresses of a profile.
+    bool ipv4(const std::string& connectionPath, NmIpv4& ipv4, std::string& error);
+    // Writes the profile's IPv4 method and static addresses (saved: they last), every other setting
+    // kept, then activates the profile on the device so that the change takes effect now.
+    bool setIpv4(const std::string& connectionPath, const std::string& devicePath, const NmIpv4& ipv4,
+                 std::string& error);
+    // A new profile for a device without one ("<ifName>" for that interface only), saved and activated.
+    bool addProfile(const std::string& ifName, const std::string& devicePath, const NmIpv4& ipv4, std::string& error);
+
+private:
+    NmDeviceProfiles(std::unique_ptr<QDBusConnection> bus, int timeoutMs);
+
+    std::unique_ptr<QDBusConnection> bus_;
+    int timeoutMs_;
+};
+
+} // namespace platform
