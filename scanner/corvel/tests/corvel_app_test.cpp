@@ -152,8 +152,8 @@ TEST_F(CorvelApp, PacesTriggeredLinesAtTheFrequencyAndRestoresThePriority)
     }
     for (uint32_t points : g_points)
         EXPECT_GT(points, 0u);
-    EXPECT_EQ(app.CurrentPriorityClass(), app.BasePriorityClass());
-    EXPECT_EQ(app.BasePriorityClass(), base);
+    EXPECT_EQ(app.CurrentPriorityClass(), app.SavedPriorityClass());
+    EXPECT_EQ(app.SavedPriorityClass(), base);
     EXPECT_FALSE(app.RequestAcquisition()); // the loop has ended
 }
 
