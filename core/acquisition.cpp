@@ -159,7 +159,7 @@ bool CQDToolkitApp::InitAcquisitionExt(uint8_t method, uint32_t f, float step, c
     return InitAcquisition(method, f, step, matrix, d);
 }
 
-bool CQDToolkitApp::BeginAcquisition(int32_t)
+bool CQDToolkitApp::BeginAcquisition(int32_t start)
 {
     if (!m_Initialised || !m_Queues) {
         core::setLastError(QD_ERR_TOOLKIT_NOT_INITIALIZED);
@@ -233,7 +233,11 @@ bool CQDToolkitApp::BeginAcquisition(int32_t)
         core::setLastError(QD_ERR_MACHINE_UNINITIALIZED);
         return false;
     }
-    if (!f.BeginAcquisition(&CQDToolkitApp::CallbackSensor, mode, static_cast<int32_t>(m_Frequency), m_Decimation)) {
+    // A scan held by QD_LockScan and begun without the start flag leaves the scanner stopped: the start
+    // itself succeeds.
+    const bool startScanner = !(m_ScanLocked && start == QD_START_RESUME);
+    if (startScanner &&
+        !f.BeginAcquisition(&CQDToolkitApp::CallbackSensor, mode, static_cast<int32_t>(m_Frequency), m_Decimation)) {
         if (arm)
             m_ArmScan.end(*arm);
         log("QD_ERR_SENSOR_NOT_CONNECTED\n");

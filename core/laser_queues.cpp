@@ -2,6 +2,7 @@
 #include "core/laser_queues.h"
 
 #include "core/line_decoding.h"
+#include "core/start_time.h"
 #include "core/toolkit_error.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -53,11 +54,8 @@ private:
     bool m_Owned = false;
 };
 
-int64_t nowNs()
-{
-    const int64_t c = platform::performanceCounter(), f = platform::performanceFrequency();
-    return (c / f) * 1000000000 + ((c % f) * 1000000000) / f;
-}
+// The toolkit's time stamps: nanoseconds since the library was loaded.
+int64_t nowNs() { return int64_t(core::counterNowNanoseconds() - core::startTime()); }
 
 } // namespace
 

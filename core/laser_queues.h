@@ -131,7 +131,7 @@ private:
     uint32_t m_DiscardedLines = 0;
     uint32_t m_InvalidPoses = 0;
     bool m_CatchUp = false;
-    int64_t m_LastRequestNs = 0;
+    int64_t m_LastRequestNs = INT64_MIN / 2; // time stamp of the last request: none yet, long before load
     // The line whose position request is out: a client answering inside the request answers for it,
     // before it is queued, so "no position" then drops that line and not the oldest queued one.
     struct Request {

@@ -104,8 +104,11 @@ bool WriteChain(const std::u16string& path, const QD_ScanStripe* first, const CQ
         total += record->count;
         ++stripes;
     }
-    // The header counts the stripe blocks written: a record above 32,000 points spans several.
-    return ok && box && file.UpdateHeader(*box, int32_t(total), stripes);
+    // The header counts the stripe blocks written: a record above 32,000 points spans several. Records
+    // without points leave the header empty.
+    if (ok && box && total > 0 && stripes > 0)
+        ok = file.UpdateHeader(*box, int32_t(total), stripes);
+    return ok;
 }
 
 bool SaveFailure(const std::u16string& path, const char* why)
@@ -126,7 +129,8 @@ bool CQDToolkitApp::SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first
     }
     const std::u16string path = wideText(fileName);
     uint64_t total = 0;
-    for (const QD_ScanStripe* record = first; record; record = record->next) {
+    size_t records = 0;
+    for (const QD_ScanStripe* record = first; record; record = record->next, ++records) {
         if (record->count > 0 && !record->points) {
             core::setLastError(QD_ERR_BAD_PARAMETER);
             return false;
@@ -137,10 +141,19 @@ bool CQDToolkitApp::SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first
         core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
     }
-    // A scan file holds at least one point: an empty chain would write a file no reader accepts, and
-    // deleting what the name names could lose a file that is no scan at all.
-    if (total == 0)
-        return SaveFailure(path, "no point");
+    // No record: the scan of that name is no more.
+    if (records == 0) {
+        std::error_code error;
+        const std::filesystem::path file(platform::toUtf8(path));
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, error)) &&
+            !std::filesystem::remove(file, error)) {
+            platform::log("CQDToolkitApp::SaveCWQ : Le fichier %s ne peut pas être effacé\n",
+                          platform::toUtf8(path).c_str());
+            core::setLastError(QD_ERR_WRITE_ERROR);
+            return false;
+        }
+        return true;
+    }
     // Only a missing file or a CWQ file of the toolkit's is replaced.
     if (platform::fileExists(path)) {
         std::unique_ptr<CQD_File> existing = CQD_File::CreateFromFile(path, nullptr, CQD_File::kindCBQ);

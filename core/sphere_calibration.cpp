@@ -313,12 +313,12 @@ bool CQDToolkitApp::SphereCalibration(QD_ScanStripe** lines, double* centreOut, 
     *sigma = identifiedSigma;
     if (measuredDiameter)
         *measuredDiameter = MeasuredDiameter(points, poses, refined);
+    // A sigma above the limit still hands out everything identified: the verdict is the error code.
+    centreOut[0] = centre.x, centreOut[1] = centre.y, centreOut[2] = centre.z;
+    std::memcpy(mountingInOut, refined.m, sizeof refined.m);
     if (CheckCancelRequest())
         return false;
     SphereCalibrationTick();
-    // Nothing of the host's changes unless the result passes.
-    if (!(identifiedSigma <= kLargestSigma))
-        return fail(QD_ERR_DIAMETER_NOT_IDENTIFIED_2);
     if (replaceLines) {
         QD_ScanStripe* rebuilt = RebuildChain(points, poses, refined);
         if (!rebuilt)
@@ -326,8 +326,8 @@ bool CQDToolkitApp::SphereCalibration(QD_ScanStripe** lines, double* centreOut, 
         ClearScan(lines);
         *lines = rebuilt;
     }
-    centreOut[0] = centre.x, centreOut[1] = centre.y, centreOut[2] = centre.z;
-    std::memcpy(mountingInOut, refined.m, sizeof refined.m);
+    if (!(identifiedSigma <= kLargestSigma))
+        return fail(QD_ERR_DIAMETER_NOT_IDENTIFIED_2);
     // The identification's informative messages set codes on the way: a success leaves none.
     core::setLastError(0);
     EndComputation();

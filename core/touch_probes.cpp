@@ -158,7 +158,9 @@ bool CQD_TouchProbes::Load()
     const std::string bytes = readBytes(m_Path);
     const platform::ProfileDocument file = platform::ProfileDocument::fromBytes(bytes);
     // Every section, however long the list of names: a list cut short would lose probes at the next save.
-    for (const std::u16string& name : file.sections()) {
+    // No duplicate test: a section repeating a name in another case is a probe too, read by that name
+    // as the profile functions read it (the first section of the name).
+    for (const std::u16string& name : file.sectionHeaders()) {
         auto probe = std::make_unique<CQD_TouchProbe>();
         probe->Set(name, number(file, name, u"X"), number(file, name, u"Y"), number(file, name, u"Z"),
                    number(file, name, u"Sigma"), number(file, name, u"D"), isOn(file, name, u"TRIGGER"),

@@ -208,16 +208,19 @@ bool CQDToolkitApp::GetVideoSettingRecorded(uint8_t* count, char** titles, char*
 {
     if (!ConnectSensor(false))
         return false;
-    // The host's arrays hold the count it is told (one byte): never more titles than that.
-    const std::vector<std::string> recorded = settingTitles(m_Sensor->functions);
-    const size_t told = std::min<size_t>(recorded.size(), 255);
+    // The host's arrays hold the count it is told (one byte): never more titles than that. The plug-in
+    // is asked for the titles only when the host wants them.
+    const core::ScannerFunctions& f = m_Sensor->functions;
+    const size_t told = size_t(std::clamp<int32_t>(f.NumberOfVideoSetting(), 0, 255));
     if (count)
         *count = static_cast<uint8_t>(told);
-    if (titles)
-        for (size_t k = 0; k < told; ++k)
+    if (titles) {
+        const std::vector<std::string> recorded = settingTitles(f);
+        for (size_t k = 0; k < told && k < recorded.size(); ++k)
             if (titles[k]) {
                 std::memcpy(titles[k], recorded[k].c_str(), recorded[k].size() + 1);
             }
+    }
     if (name)
         copyName(QD_GetSensorConfigLastVideoSetup(), name);
     return true;
@@ -298,13 +301,18 @@ bool CQDToolkitApp::SetIniVideoSettingsParameters(const char* name, const QD_Vid
 
 bool CQDToolkitApp::LoadAndApplyDefaultVideoParameterSettings(QD_VideoParameters* record)
 {
-    const core::ScannerFunctions* f = PluginForArguments(record != nullptr);
-    if (!f)
+    if (!record) {
+        core::setLastError(QD_ERR_BAD_PARAMETER);
         return false;
+    }
+    // Before start-up there is no calibration yet, as for QD_GetDefaultSensorParameters.
     if (!m_Calibration) {
         core::setLastError(QD_ERR_NO_SENSOR_CALIBRATION);
         return false;
     }
+    const core::ScannerFunctions* f = LoadedPlugin();
+    if (!f)
+        return false;
     f->SetDefaultVideoParameterSettings(plugInRecord(record));
     const QD_VideoParameters copy = *record;
     if (!f->SetVideoSettingsParameters(kWholeRecord, plugInRecord(&copy))) {

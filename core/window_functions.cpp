@@ -204,8 +204,10 @@ bool CQDToolkitApp::OpenScanWindow(const QD_PublicIndex* records, uint8_t count,
         core::setLastError(QD_ERR_INDEX_OVER_RANGE);
         return false;
     }
+    // A host's array of no records is still one: the window goes on to open without indices.
+    static const CQDToolkitIndex kNoRecord{};
     const std::vector<CQDToolkitIndex> converted = extended(records, count);
-    return OpenScanWindowExt(converted.data(), count, option, window);
+    return OpenScanWindowExt(converted.empty() ? &kNoRecord : converted.data(), count, option, window);
 }
 
 bool CQDToolkitApp::OpenScanWindowExt(const CQDToolkitIndex* records, uint8_t count, uint8_t option, void** window)

@@ -81,7 +81,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, const FileRepl
     const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
     Folder dir(folder);
     // A leftover is removed only while no writer of this folder is at work: its writer is gone.
-    if (options.removeLeftovers && dir.tryLockExclusive())
+    if (dir.tryLockExclusive())
         removeLeftovers(folder, prefix);
     dir.lockShared();
 

@@ -271,6 +271,15 @@ std::vector<std::u16string> ProfileDocument::sections() const
     return names;
 }
 
+std::vector<std::u16string> ProfileDocument::sectionHeaders() const
+{
+    std::vector<std::u16string> names;
+    for (const std::u16string& line : lines_)
+        if (const auto name = sectionOf(line))
+            names.emplace_back(*name);
+    return names;
+}
+
 std::vector<std::u16string> getProfileSectionNames(const std::string& path)
 {
     std::string bytes;
@@ -301,11 +310,7 @@ std::u16string getProfileString(std::u16string_view section, std::u16string_view
     return result;
 }
 
-namespace {
-
-// Applies one edit to the file under an exclusive lock and replaces it through a temporary file.
-template <typename Edit>
-bool editProfile(const std::string& path, Edit edit)
+bool editProfileFile(const std::string& path, const std::function<bool(ProfileDocument& document)>& edit)
 {
     if (path.empty())
         return false;
@@ -342,19 +347,17 @@ bool editProfile(const std::string& path, Edit edit)
     return ok;
 }
 
-} // namespace
-
 bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
                         const std::string& path)
 {
     if (!validEntry(section, key, value))
         return false;
-    return editProfile(path, [&](ProfileDocument& doc) { return doc.set(section, key, value); });
+    return editProfileFile(path, [&](ProfileDocument& doc) { return doc.set(section, key, value); });
 }
 
 bool deleteProfileSection(std::u16string_view section, const std::string& path)
 {
-    return editProfile(path, [&](ProfileDocument& doc) {
+    return editProfileFile(path, [&](ProfileDocument& doc) {
         doc.removeSection(section);
         return true;
     });

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
     std::optional<std::u16string> get(std::u16string_view section, std::u16string_view key) const;
     // The section names in file order, each once (the first spelling of names equal but for case).
     std::vector<std::u16string> sections() const;
+    // Every section line's name in file order, a name repeated (in any case) as often as the file has it.
+    std::vector<std::u16string> sectionHeaders() const;
     // A null value removes the key; a new section or key is added at the end of its section.
     // False for names or values that the file form can't hold (line breaks, '=' in a key, "]" in a section).
     bool set(std::u16string_view section, std::u16string_view key, const std::u16string* value);
@@ -51,6 +54,12 @@ std::vector<std::u16string> getProfileSectionNames(const std::string& path);
 // through a temporary file under an exclusive lock; false when it could not be written.
 bool writeProfileString(std::u16string_view section, std::u16string_view key, const std::u16string* value,
                         const std::string& path);
+
+// Several edits of one file as one replacement: `edit` changes the file's document (an empty one
+// for a missing or empty file) under the writers' exclusive lock and the file is replaced once, so a
+// reader or a crash sees all of the edits or none. False when `edit` answers false (nothing is
+// written) or the file could not be written.
+bool editProfileFile(const std::string& path, const std::function<bool(ProfileDocument& document)>& edit);
 
 // As WritePrivateProfileString with a null key: the section and all its keys go. False when the
 // file could not be written.

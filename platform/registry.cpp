@@ -227,10 +227,8 @@ void RegistryFile::unlock()
 
 RegistryStatus RegistryFile::store(const RegistryHive& hive)
 {
-    // Temporaries of writers that died mid-write go too: no one else writes while we hold the lock.
     FileReplacement replacement;
     replacement.mode = root_ == RegistryRoot::CurrentUser ? 0600 : 0644;
-    replacement.removeLeftovers = true;
     if (replaceFile(path_, hive.format(), replacement))
         return RegistryStatus::Ok;
     return errno == EACCES || errno == EPERM || errno == EROFS ? RegistryStatus::AccessDenied : RegistryStatus::IoError;

@@ -22,6 +22,13 @@ CallbackRelay* g_relay = nullptr;
 
 } // namespace
 
+void sendErrorCallback(MessageSink& sink, uint32_t error)
+{
+    uint8_t message[6] = {kCallbackMessage, kCodeScannerError};
+    std::memcpy(message + 2, &error, sizeof error); // little-endian, as the wire
+    sink.send(message, sizeof message);
+}
+
 CallbackRelay::CallbackRelay(const CoreExports& core, MessageSink& sink, CommandState& state)
     : core_(core), sink_(sink), state_(state)
 {

@@ -9,6 +9,10 @@
 
 namespace server {
 
+// [37][255][error, u32]: the client callback of an asynchronous toolkit error, sent by the server
+// itself where a request has no reply form to carry its refusal.
+void sendErrorCallback(MessageSink& sink, uint32_t error);
+
 class CallbackRelay {
 public:
     // The relay the toolkit's callbacks reach while it lives (one per process: the toolkit's

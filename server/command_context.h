@@ -29,6 +29,8 @@ struct CommandContext {
     const ServerSettings& settings;
     CommandState& state;
     uint8_t opcode = 0;
+    // The length of the opcode's reply form when it refuses (its row's).
+    size_t refusalSize = 3;
 
     // The toolkit's last error code, read and cleared (0 when the toolkit lacks the function).
     uint8_t takeError() const { return core.GetLastErrorCode ? uint8_t(core.GetLastErrorCode()) : 0; }

@@ -7,14 +7,14 @@ namespace server {
 
 void CommandDispatcher::dispatch(const uint8_t* payload, size_t length)
 {
-    if (length == 0)
+    const CommandRow* row = length ? findCommand(payload[0]) : nullptr;
+    if (!row) {
+        refuseUnknownCommand(sink_, payload, length);
         return;
-    const CommandRow* row = findCommand(payload[0]);
-    if (!row)
-        return;
-    CommandContext context{core_, sink_, settings_, state_, row->opcode};
+    }
+    CommandContext context{core_, sink_, settings_, state_, row->opcode, row->refusalSize};
     if (length < row->minimumLength) {
-        logBadSize(context, length);
+        refuseBadRequest(context, length);
         return;
     }
     PayloadReader request(payload, length);

@@ -17,8 +17,9 @@ public:
     {
     }
 
-    // Executes one request: an opcode without a row is ignored; a payload shorter than its row's
-    // fields is logged and not executed; otherwise the handler calls the toolkit and replies.
+    // Executes one request: an opcode without a row, or a payload shorter than its row's fields, is
+    // logged and refused (see command_table.h) and not executed; otherwise the handler calls the
+    // toolkit and replies.
     // The toolkit's error is cleared afterwards, so an error no reply carried never reaches the next.
     void dispatch(const uint8_t* payload, size_t length);
 

@@ -73,7 +73,7 @@ void openPositioning(CommandContext& context, PayloadReader& request, Function* 
     const uint8_t count = request.u8(2);
     const uint64_t recordsEnd = 3 + uint64_t(recordSize) * count;
     if (request.length() < recordsEnd || !tailLengthAccepted(request.length() - recordsEnd, extended)) {
-        logBadSize(context, request.length());
+        refuseBadRequest(context, request.length());
         return;
     }
     if (!extended)
@@ -102,7 +102,7 @@ void openScan(CommandContext& context, PayloadReader& request, Function* functio
     const uint8_t count = request.u8(1);
     const uint8_t* records = request.bytes(2, uint64_t(recordSize) * count);
     if (!records) {
-        logBadSize(context, request.length());
+        refuseBadRequest(context, request.length());
         return;
     }
     if (!context.require(function))

@@ -4,9 +4,6 @@
 #include "platform/log.h"
 
 #include <algorithm>
-#include <cmath>
-#include <iterator>
-#include <limits>
 #include <vector>
 
 namespace server::commands {
@@ -79,19 +76,12 @@ void getCalibrationMatrix(CommandContext& context, PayloadReader& request)
     if (!context.require(context.core.GetCalibrationMatrix, kReply))
         return;
     const uint8_t index = request.u8(1);
-    // The toolkit writes nothing for an index beyond its records: outputs still holding their marks
-    // make a refusal, never a matrix the call did not produce.
-    const double unwritten = std::numeric_limits<double>::quiet_NaN();
-    double pose[16];
-    double values[3];
-    std::fill(std::begin(pose), std::end(pose), unwritten);
-    std::fill(std::begin(values), std::end(values), unwritten);
-    context.core.GetCalibrationMatrix(index, pose, &values[0], &values[1], &values[2]);
+    // The reply carries the error standing before the call; the call reports nothing itself. For an
+    // index beyond the records the toolkit writes nothing, so the reply then carries zeros.
     const uint8_t error = context.takeError();
-    if (std::isnan(pose[0]) && std::isnan(pose[15])) {
-        context.sendRefusal(error ? error : kErrorBadParameter, kReply);
-        return;
-    }
+    double pose[16] = {};
+    double values[3] = {};
+    context.core.GetCalibrationMatrix(index, pose, &values[0], &values[1], &values[2]);
     ReplyWriter reply(kReply);
     reply.u8(context.opcode).u8(1).u8(error).f64s(pose, 16).f64s(values, 3).u8(index);
     context.send(reply);

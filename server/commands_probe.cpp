@@ -21,7 +21,7 @@ void probeOpenCalibrationWindow(CommandContext& context, PayloadReader& request)
     const uint64_t recordsEnd = 2 + uint64_t(kProbeRecord) * count;
     const size_t length = request.length();
     if (length != recordsEnd + 1 && length != recordsEnd + 9 && length != recordsEnd + 10) {
-        logBadSize(context, length);
+        refuseBadRequest(context, length);
         return;
     }
     if (!context.require(context.core.ProbeOpenCalibrationWindow, kReply))

@@ -35,7 +35,7 @@ void sphereCalibrationAddLine(CommandContext& context, PayloadReader& request)
     // Sizes in 64 bits: 24 x count never wraps, so a crafted count cannot pass the checks.
     const uint64_t firstEnd = 134 + uint64_t(kPointBytes) * first;
     if (length < firstEnd) {
-        logBadSize(context, length);
+        refuseBadRequest(context, length);
         return;
     }
     uint32_t second = 0;
@@ -43,7 +43,7 @@ void sphereCalibrationAddLine(CommandContext& context, PayloadReader& request)
     if (length >= secondAt) {
         second = request.u32(firstEnd);
         if (length < secondAt + uint64_t(kPointBytes) * second) {
-            logBadSize(context, length);
+            refuseBadRequest(context, length);
             return;
         }
     }

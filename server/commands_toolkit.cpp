@@ -47,7 +47,7 @@ void initQuenda(CommandContext& context, PayloadReader& request)
     // language keeps the language.
     const std::string_view calibration = request.text(6, &terminated);
     if (!terminated) {
-        logBadSize(context, request.length());
+        refuseBadRequest(context, request.length());
         return;
     }
     const size_t languageAt = 6 + calibration.size() + 1;

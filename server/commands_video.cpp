@@ -75,7 +75,7 @@ void openVideoSettingWindow(CommandContext& context, PayloadReader& request)
     constexpr size_t kReply = 11;
     const size_t length = request.length();
     if (length > 3) {
-        logBadSize(context, length);
+        refuseBadRequest(context, length);
         return;
     }
     const bool visible = length >= 2 ? request.flag(1) : true;
@@ -159,7 +159,7 @@ void setVideoSettingByName(CommandContext& context, PayloadReader& request)
     bool terminated = false;
     const std::string name(request.text(1, &terminated));
     if (!terminated) {
-        logBadSize(context, request.length());
+        refuseBadRequest(context, request.length());
         return;
     }
     if (context.require(context.core.SetVideoSettingByName))

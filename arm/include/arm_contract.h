@@ -1,6 +1,7 @@
 // The arm plug-in contract: return codes, acquisition modes and the pose and button layouts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace arm {
@@ -39,5 +40,25 @@ enum ArmMode : int32_t {
 constexpr int kPoseSize = 16;
 constexpr int kPoseValidElement = 15;
 constexpr int kButtonCount = 3;
+
+// Full mode (`SetParameter` "FullMode" 1, behind a driver with ReadArmData3): the pose record
+// extends past its 16 doubles, and the driver writes its extra data from these two byte offsets
+// of the caller's record on; their layout and size are the driver's.
+constexpr int kFullModeExtraOffset1 = 128;
+constexpr int kFullModeExtraOffset2 = 152;
+
+// The value of `GetParameter` "ProbeInfo": the caller fills `index`, the plug-in the rest.
+struct ArmProbeInfo {
+    int32_t index; // in
+    int32_t type; // 2: a scanner's profile
+    double diameter;
+    char16_t name[256]; // UTF-16, zero-terminated, bytes 16 to 527
+    uint8_t firstFlag;
+    uint8_t secondFlag; // the negation of the driver's own second flag
+};
+static_assert(offsetof(ArmProbeInfo, type) == 4 && offsetof(ArmProbeInfo, diameter) == 8 &&
+              offsetof(ArmProbeInfo, name) == 16 && offsetof(ArmProbeInfo, firstFlag) == 528 &&
+              offsetof(ArmProbeInfo, secondFlag) == 529);
+constexpr int kProbeTypeScanner = 2;
 
 } // namespace arm

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QThread>
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kPurgeReads = 11;
 constexpr size_t kDriverPoseDoubles = 16; // the driver writes at most a 4 x 4 matrix
-constexpr size_t kFullModeExtra = 64; // what ReadArmData3 writes behind the pose, per pointer (ours)
 
 void log(const char* text)
 {
@@ -223,8 +223,9 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     if (const int32_t r = f.ReadArmInfo(m_SerialNumber, m_Firmware); r != 0) {
         // The calibration of another arm is refused on every port; other failures of a serial arm
         // (which cannot tell its identity) are accepted.
+        const char* reset = (m_Customisation & 1) ? "InitArm" : "ResetArm";
         if (r == kDriverWrongModel) {
-            logf("ResetArm failed, return value = %d\n", r);
+            logf("%s failed, return value = %d\n", reset, r);
             box(u"Error: The selected TAB file does not match the detected arm model!");
             return failed(QD_ARM_FAILED);
         }
@@ -232,14 +233,14 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
             if (platform::messageBox(nullptr, u"Warning: wrong S/N! The selected TAB file is for another arm.",
                                      u"QDQuendaArm",
                                      platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
-                logf("ResetArm failed, return value = %d\n", r);
+                logf("%s failed, return value = %d\n", reset, r);
                 return failed(QD_ARM_FAILED);
             }
         } else if (startsWithNoCase(port, u"COM")) {
             logf("Serial Torvik arm used on port %s.\n", platform::toUtf8(port).c_str());
             model = Model::Torvik;
         } else {
-            logf("ResetArm failed, return value = %d\n", r);
+            logf("%s failed, return value = %d\n", reset, r);
             box(u"Unable to connect to the arm.");
             return failed(QD_ARM_PARAMETERS_UNREADABLE);
         }
@@ -334,7 +335,8 @@ void CQDQuendaArmApp::backgroundLoop()
             const auto start = std::chrono::steady_clock::now();
             {
                 std::lock_guard lock(m_DriverLock);
-                double pose[16];
+                // A whole record: in full mode the driver writes past the pose.
+                double pose[kPoseRecordDoubles];
                 uint8_t buttons[3];
                 if (GetCurrentPosition(pose, buttons) == QD_ARM_OK)
                     m_Mouse.step(pose, buttons, setting);
@@ -522,7 +524,7 @@ int32_t CQDQuendaArmApp::EndAcquisition()
     return QD_ARM_OK;
 }
 
-int32_t CQDQuendaArmApp::readArm(double pose[16], int32_t& flags, const char*& used)
+int32_t CQDQuendaArmApp::readArm(double pose[16], int32_t& flags, const char*& used, void* record)
 {
     const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
     double d[kDriverPoseDoubles] = {};
@@ -530,10 +532,11 @@ int32_t CQDQuendaArmApp::readArm(double pose[16], int32_t& flags, const char*& u
     int32_t r = 0;
     std::lock_guard lock(m_DriverLock);
     if (m_FullMode && f.ReadArmData3) {
-        // The full-mode extras land in the plug-in's own buffers: the caller's pose is 16 doubles.
-        static double extra1[kFullModeExtra], extra2[kFullModeExtra];
+        // The extras go into the caller's record past the pose; a caller without one (a button
+        // read, a null pose) gets them in the plug-in's scratch record.
+        auto* extras = static_cast<uint8_t*>(record ? record : m_FullModeScratch);
         used = "ReadArmData3";
-        r = f.ReadArmData3(d, &flags, &m_ProbeDiameter, extra1, extra2);
+        r = f.ReadArmData3(d, &flags, &m_ProbeDiameter, extras + kFullModeExtraOffset1, extras + kFullModeExtraOffset2);
     } else if (f.ReadArmData2) {
         used = "ReadArmData2";
         r = f.ReadArmData2(d, &flags, &m_ProbeDiameter);
@@ -597,7 +600,7 @@ int32_t CQDQuendaArmApp::current(double* pose, uint8_t* buttons, int32_t* angleC
     double read[16];
     int32_t flags = 0;
     const char* used = "";
-    const int32_t r = readArm(read, flags, used);
+    const int32_t r = readArm(read, flags, used, pose);
     if (r == kDriverConnectionReset) {
         log("GCP: Warning: arm connection has been reset.\n");
         return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
@@ -624,7 +627,7 @@ int32_t CQDQuendaArmApp::triggered(double* pose, uint8_t* buttons, int32_t* angl
     double read[16];
     int32_t flags = 0;
     const char* used = "";
-    const int32_t r = readArm(read, flags, used);
+    const int32_t r = readArm(read, flags, used, pose);
     if (r == kDriverConnectionReset) {
         log("GTP: Warning: arm connection has been reset.\n");
         return QD_ARM_OK_BUT_POSITION_UNAVAILABLE;
@@ -690,7 +693,7 @@ int32_t CQDQuendaArmApp::GetButtonState(uint8_t* buttons)
     double read[16];
     int32_t flags = 0;
     const char* used = "";
-    const int32_t r = readArm(read, flags, used);
+    const int32_t r = readArm(read, flags, used, nullptr);
     if (r == kDriverConnectionReset) {
         log("GBS: Warning: arm connection has been reset.\n");
     } else if (r != 0) {
@@ -753,6 +756,8 @@ bool CQDQuendaArmApp::GetParameter(const char* name, void* value)
         return f.GetNbProbeProfiles && put(int32_t(f.GetNbProbeProfiles()));
     if (key == "CurrentProbeIndex")
         return f.GetCurrentProbeIndex && put(int32_t(f.GetCurrentProbeIndex()));
+    if (key == "ProbeInfo")
+        return probeInfo(*static_cast<ArmProbeInfo*>(value));
     if (key == "NbAxes")
         return f.GetArmNbAxes && put(int32_t(f.GetArmNbAxes()));
     if (key == "ResetState") {
@@ -840,6 +845,19 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
             f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
         return true;
     }
+    if (key == "RepAcquisition") {
+        if (!f.OpenRepAcquisition)
+            return false;
+        if (m_Mode == INTERNAL) {
+            // The driver's repeatability acquisition reads the arm itself: the plug-in's own
+            // polling leaves first, through a host mode so that it is not restarted (not under
+            // the driver lock, which the leaving thread takes).
+            stopBackground();
+            m_Mode = CURRENT_POS;
+            EndAcquisition();
+        }
+        return f.OpenRepAcquisition(int32()) == 0;
+    }
     std::lock_guard lock(m_DriverLock);
     if (key == "MouseControl") {
         m_HostMouseControl = byte();
@@ -872,9 +890,34 @@ bool CQDQuendaArmApp::SetParameter(const char* name, void* value)
         m_CurrentProfile = index;
         return true;
     }
-    if (key == "RepAcquisition")
-        return f.OpenRepAcquisition && f.OpenRepAcquisition(int32()) == 0;
     return false;
+}
+
+bool CQDQuendaArmApp::probeInfo(ArmProbeInfo& info)
+{
+    const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
+    std::lock_guard lock(m_DriverLock);
+    int32_t type = 0;
+    double diameter = 0;
+    uint8_t first = 1, second = 1; // what a driver without the flags stands for
+    if (f.GetProbeInfo2) {
+        if (f.GetProbeInfo2(info.index, &type, &diameter, &first, &second) < 0)
+            return false;
+    } else if (!f.GetProbeInfo || f.GetProbeInfo(info.index, &type, &diameter) < 0) {
+        return false;
+    }
+    info.type = type;
+    info.diameter = diameter;
+    info.firstFlag = first;
+    info.secondFlag = second ? 0 : 1;
+    if (!f.GetProbeName)
+        return false;
+    // The driver's name buffer is shorter than the record's; the record's end stays a terminator.
+    char16_t name[std::size(ArmProbeInfo{}.name)] = {};
+    const int32_t r = f.GetProbeName(info.index, name);
+    name[std::size(name) - 1] = 0;
+    std::copy(std::begin(name), std::end(name), info.name);
+    return r == 0;
 }
 
 bool CQDQuendaArmApp::runProperties(void* parent, bool showTracker)
@@ -933,19 +976,41 @@ void CQDQuendaArmApp::startTrackerProgram(const std::u16string& calibrationPath)
 int32_t CQDQuendaArmApp::ProbeCalibration(int32_t poseCount, const double* poses, int32_t type, void* probe,
                                           double sphereDiameter)
 {
+    if (!(m_Customisation & 16))
+        return CQD_ArmBase::ProbeCalibration(poseCount, poses, type, probe, sphereDiameter);
+    // The driver's own calibration was asked for: without it there is none, not the base's.
     const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
-    if ((m_Customisation & 16) && f.CalibrateProbe && probe) {
-        auto* record = static_cast<uint8_t*>(probe);
-        double nominal = 0, xyz[3] = {}, quality = 0;
-        std::memcpy(&nominal, record + kProbeDiameterOffset, sizeof nominal);
-        std::lock_guard lock(m_DriverLock);
-        if (f.CalibrateProbe(poseCount, poses, nominal, sphereDiameter, xyz, &quality) != 0)
-            return QD_ARM_FAILED;
-        std::memcpy(record + kProbeTipOffset, xyz, sizeof xyz);
-        std::memcpy(record + kProbeTipOffset + sizeof xyz, &quality, sizeof quality);
-        return QD_ARM_OK;
+    if (poseCount <= 0 || !poses || !probe || !(sphereDiameter >= 0) || !f.CalibrateProbe)
+        return QD_ARM_FAILED;
+    auto* record = static_cast<uint8_t*>(probe);
+    double nominal = 0, xyz[3] = {}, quality = 0;
+    std::memcpy(&nominal, record + kProbeDiameterOffset, sizeof nominal);
+    std::lock_guard lock(m_DriverLock);
+    if (f.CalibrateProbe(poseCount, poses, nominal, type == 2 ? 0.0 : sphereDiameter, xyz, &quality) != 0)
+        return QD_ARM_FAILED;
+    std::memcpy(record + kProbeTipOffset, xyz, sizeof xyz);
+    std::memcpy(record + kProbeTipOffset + sizeof xyz, &quality, sizeof quality);
+    return QD_ARM_OK;
+}
+
+void CQDQuendaArmApp::waitForDriverProbesWindow()
+{
+    if (!onGuiThread())
+        return; // the driver's windows are widgets of the application's thread
+    auto open = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const QString title = w->windowTitle();
+            if (w->isVisible() && qobject_cast<QDialog*>(w) &&
+                (title == "Quenda Arm: Probes management" || title == "Quenda Arm: Gestion des palpeurs" ||
+                 title == "Quenda Arm: Gestione Tastatore"))
+                return true;
+        }
+        return false;
+    };
+    while (open()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return CQD_ArmBase::ProbeCalibration(poseCount, poses, type, probe, sphereDiameter);
 }
 
 int32_t CQDQuendaArmApp::OpenQuendaArmProbesManagement()
@@ -953,8 +1018,30 @@ int32_t CQDQuendaArmApp::OpenQuendaArmProbesManagement()
     if (!m_Connected)
         return QD_ARM_NOT_CONNECTED;
     const quendaarm::ArmDriverFunctions& f = m_Driver.functions;
-    std::lock_guard lock(m_DriverLock);
-    return f.OpenProbeManagement && f.OpenProbeManagement() == 0 ? QD_ARM_OK : QD_ARM_FAILED;
+    stopBackground(); // not restarted here: the host's next EndAcquisition does
+    if (f.EnableTrayIcon)
+        f.EnableTrayIcon(1);
+    int32_t r = -1;
+    if (f.OpenProbeManagement) {
+        std::lock_guard lock(m_DriverLock);
+        r = f.OpenProbeManagement();
+    }
+    if (f.EnableTrayIcon)
+        f.EnableTrayIcon((m_Customisation & 4) ? 0 : 1);
+    if (r != 0)
+        return QD_ARM_FAILED;
+    if (!f.ReadDllVersion || f.ReadDllVersion() < 4457)
+        waitForDriverProbesWindow();
+    if (f.GetCurrentProbeIndex && (m_Customisation & 2)) {
+        std::lock_guard lock(m_DriverLock);
+        m_CurrentProfile = f.GetCurrentProbeIndex();
+        char16_t name[std::size(ArmProbeInfo{}.name)] = {};
+        if (f.GetProbeName && f.GetProbeName(m_CurrentProfile, name) == 0) {
+            name[std::size(name) - 1] = 0;
+            QD_SetConfigCurrentProbe(CQD_String(std::u16string(name)));
+        }
+    }
+    return QD_ARM_OK;
 }
 
 int32_t CQDQuendaArmApp::GenerateQuendaArmReport(void* output, int32_t value, intptr_t a, intptr_t b)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "arm/base/arm_base.h"
+#include "arm/include/arm_contract.h"
 #include "arm/base/arm_to_tracker_transform.h"
 #include "arm/plugin/mouse_control.h"
 #include "arm/plugin/mouse_overlay.h"
@@ -69,16 +70,24 @@ public:
     bool trackerByPlugin() const;
     const quendaarm::MouseControl& mouseControl() const { return m_Mouse; }
     const ArmToTrackerTransform& trackerTransform() const { return m_Tracker; }
+    bool backgroundAlive() const { return m_BackgroundAlive; }
+    // The plug-in's current probe profile (the driver's index).
+    int32_t currentProfile() const { return m_CurrentProfile; }
 
 private:
     // One read by the function the settings call for; its result, the pose as the contract has it
     // (column-major) and the flags.
-    int32_t readArm(double pose[16], int32_t& flags, const char*& used);
+    // In full mode the driver's extra data goes into `record` (the caller's pose record, or null).
+    int32_t readArm(double pose[16], int32_t& flags, const char*& used, void* record);
     void decodeButtons(int32_t flags);
     void jointAngles(int32_t* angleCount, double** angles, uint8_t flag);
     int32_t triggered(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     int32_t current(double* pose, uint8_t* buttons, int32_t* angleCount, double** angles, uint8_t flag);
     bool refreshCalibrationPath();
+    // `GetParameter` "ProbeInfo": the profile of `info.index` from the driver.
+    bool probeInfo(arm::ArmProbeInfo& info);
+    // The driver's own probe-management window of older drivers returns before it closes.
+    void waitForDriverProbesWindow();
     // The software probe auto-switch (customisation bit 1): a scanner profile while scanning, the
     // user's profile otherwise. False when no scanner profile could be set up.
     bool switchProbeForMode(int32_t mode);
@@ -143,4 +152,7 @@ private:
     std::thread m_Background;
     uint8_t m_Buttons[3] = {};
     std::string m_CalibrationText; // the static buffer `Calibration` hands out
+    // A full-mode pose record for the plug-in's own reads: the pose and the driver's extras.
+    static constexpr size_t kPoseRecordDoubles = 64;
+    double m_FullModeScratch[kPoseRecordDoubles] = {};
 };

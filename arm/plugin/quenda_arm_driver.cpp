@@ -119,8 +119,10 @@ std::u16string driverFolderFromIni(const std::u16string& ini, const std::u16stri
         base = kProgramFiles;
     std::u16string folder = withSeparator(base) + withSeparator(sub);
     if (folder.empty())
-        folder = withSeparator(pluginFolder);
-    // Only an absolute folder: a relative one would depend on the host's current directory.
+        return withSeparator(pluginFolder);
+    // A relative folder is the settings file's own: never the host's current directory.
+    if (!platform::isAbsolutePath(folder))
+        folder = withSeparator(platform::joinPath(platform::folderOf(ini), folder));
     return platform::isAbsolutePath(folder) ? folder : std::u16string();
 }
 

@@ -2,9 +2,10 @@
 //
 // Section "QUENDAARM.DLL": FILENAME (default "QuendaArmADK.dll"), SPAREFILENAME ("QuendaArm.dll"),
 // BASEDIR (or "PROGRAMFILES", which stands for /opt here) and SUBDIR (with both empty:
-// "PROGRAMFILES" and "Quenda Technologies\QuendaArm\QuendaArmDLL"). The library is loaded from
-// an absolute folder only, by a bare file name: a folder that is not absolute or a name with a
-// folder in it is refused, so a settings file cannot send the plug-in to the search path.
+// "PROGRAMFILES" and "Quenda Technologies\QuendaArm\QuendaArmDLL"). A relative folder is taken
+// from the settings file's own folder (never the host's current directory); the library is loaded
+// by a bare file name from that folder only: a name with a folder in it is refused, so a settings
+// file cannot send the plug-in to the search path.
 #pragma once
 
 #include "platform/dynamic_library.h"
@@ -75,8 +76,8 @@ struct BoundArmDriver {
     std::u16string iniPath; // the settings file read
 };
 
-// The folder and file names from the settings file in `pluginFolder` (absolute): the folder to
-// load from, or empty when the file names one that is not absolute.
+// The folder and file names from the settings file `iniPath` (absolute) of `pluginFolder`: the
+// folder to load from, with its trailing '/' (a relative one below the settings file's folder).
 std::u16string driverFolderFromIni(const std::u16string& iniPath, const std::u16string& pluginFolder,
                                    std::u16string& fileName, std::u16string& spareFileName);
 

@@ -455,10 +455,11 @@ bool QD_GetPositioningToolpath(double sphereDiameter, int* count, QD_ToolpathPos
    triples when not null) under the transform pose x P; its first firstCount points as the first kind,
    the rest as the second (secondCount is not read); records of 0 points are skipped. A record of more
    than 32,000 points is stored as several stripes of at most 32,000, so it loads back as several
-   records. `positioning` is P (16 doubles, required); `name` may be null. Errors: 27 a null or empty
-   file name, a null positioning, a record with points but a null array; 65 a chain without any point
-   (nothing is written, an existing file is kept), an existing file that is not a CWQ file (kept), or a
-   failed write (the old file is kept). */
+   records. A chain of records that all have 0 points gives a file of the name, P and an empty header
+   (no stripe). A null chain deletes the file of that name (true also when there is none; 65 when it
+   cannot be deleted). `positioning` is P (16 doubles, required); `name` may be null. Errors: 27 a null
+   or empty file name, a null positioning, a record with points but a null array; 65 an existing file
+   that is not a CWQ file (kept), or a failed write (the old file is kept). */
 bool QD_SaveCWQ(const uint16_t* fileName, const QD_ScanStripe* first, const double* positioning, const uint16_t* name);
 /* Reads a CWQ file into a new chain (*first, null when the file has no stripe) that the caller
    releases with QD_ClearScan: each record's points (first-kind points first, then second-kind, each
@@ -577,20 +578,20 @@ bool QD_ProbeGetCalibration(unsigned char probe, QD_ProbeRecord* record);
 /* The scanner's mounting from the host's scan of a reference sphere of `sphereDiameter` mm: *lines heads
    a chain of one record per laser line, its points in machine millimetres (the first firstCount from
    the first camera) and its pose the machine position of the line. `mounting` (16 doubles, sensor to
-   flange) is the current mounting on entry and the identified one on success; `centre` (3 doubles)
+   flange) is the current mounting on entry and the identified one once identified; `centre` (3 doubles)
    receives the sphere centre, *sigma (required) the identification's residual (mm, -1 before), and
    *measuredDiameter (may be null) the diameter of the sphere through the points kept. fiveAxes: the
    poses carry orientations (else their angles count as 0); supportDirection 0 to 6 names the pole cap
    removed where the sphere's support stands (0 none, +X, -X, +Y, -Y, +Z, -Z). With replaceLines the
-   chain is replaced, on success only, by one rebuilt from the points kept (the toolkit's buffers, for
+   chain is replaced, once a mounting is identified, by one rebuilt from the points kept (the toolkit's buffers, for
    QD_ClearScan): the old chain is then freed as QD_ClearScan frees it, so it must be one the toolkit
    returned or one built of malloc() blocks. When more than MAXLASERLINE lines (QD_Ident.ini, 400 by default) hold over 50 points,
    every k-th line is used. Copies of the scan go to "sphere_cal.cwq" and "sphere_cal.cbq" in the
    data folder. A long computation (progress, QD_Cancel: error 67). On success (sigma at most 0.2 mm)
    no error is left set. Errors: 55 a null list, fewer than 4 lines or 50 points (also from the
    identification); 54 the diameter does not fit; 56 positions too close; 52 another failure of the
-   identification; 53 a sigma above 0.2 mm (sigma and the measured diameter are written, nothing else
-   changes); 27 a null centre, sigma or mounting, a line with points but no array. */
+   identification; 53 a sigma above 0.2 mm (the centre, sigma, mounting, measured diameter and, with replaceLines, the
+   chain are written as on success); 27 a null centre, sigma or mounting, a line with points but no array. */
 bool QD_SphereCalibration(QD_ScanStripe** lines, double* centre, double* sigma, double* mounting,
                           unsigned char fiveAxes, int supportDirection, double sphereDiameter,
                           double* measuredDiameter, unsigned char replaceLines);

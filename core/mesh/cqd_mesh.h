@@ -214,6 +214,9 @@ private:
     // Hole filling (cqd_mesh_holes.cpp).
     bool FillPass();
     bool FillBehind(uint32_t t, int edge);
+    // One triangle (current, next, previous) over the last three vertices of a
+    // boundary walk that cannot go on; false when there are fewer or it is refused.
+    bool CloseGap(const std::vector<uint32_t>& loop);
     bool NextBoundaryVertex(uint32_t previous, uint32_t vertex, uint32_t through, uint32_t& next,
                             uint32_t& nextTriangle) const;
     void TriangulateLoop(const std::vector<uint32_t>& loop);

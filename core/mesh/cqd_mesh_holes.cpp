@@ -189,10 +189,12 @@ bool CQD_Mesh::FillBehind(uint32_t t, int edge)
         if (loop.size() > size_t(kHoleLoopLimit))
             return hold();
         uint32_t next = kNone, nextTriangle = kNone;
-        // A boundary that ends at a vertex or winds back on itself is not a hole
-        // that one loop can close: its triangles are held.
+        // Where the boundary cannot be followed on, the corner of its last step is
+        // closed: the hole shrinks by one vertex and the next pass walks it again.
         if (!NextBoundaryVertex(loop[loop.size() - 2], loop.back(), through, next, nextTriangle))
-            return hold();
+            return CloseGap(loop) || hold();
+        // A boundary that winds back on itself is not a hole that one loop can
+        // close: its triangles are held.
         if (next == start)
             break;
         if (std::find(loop.begin(), loop.end(), next) != loop.end())
@@ -207,6 +209,19 @@ bool CQD_Mesh::FillBehind(uint32_t t, int edge)
     TriangulateLoop(loop);
     if (TriangleRecordCount() == before)
         return hold();
+    return true;
+}
+
+bool CQD_Mesh::CloseGap(const std::vector<uint32_t>& loop)
+{
+    // The walk went previous -> current -> next and found nothing beyond next.
+    if (loop.size() < 3)
+        return false;
+    const uint32_t previous = loop[loop.size() - 3], current = loop[loop.size() - 2], next = loop.back();
+    const uint32_t id = AddTriangle(current, next, previous);
+    if (id == kNone)
+        return false;
+    OrientNewTriangle(id);
     return true;
 }
 

@@ -176,6 +176,26 @@ TEST_F(Acquisition, TheMethodAndTheMachineChooseThePluginsMode)
     }
 }
 
+TEST_F(Acquisition, AHeldScanBegunWithoutTheStartFlagLeavesTheScannerStopped)
+{
+    ASSERT_TRUE(init("rec.cal", 10));
+    ASSERT_TRUE(app().InitAcquisition(core::kMethodNoPositions, 100, 0.0f, nullptr, 1));
+    ASSERT_TRUE(app().BeginAcquisition(QD_START));
+    ASSERT_TRUE(app().LockScan());
+    auto clear = reinterpret_cast<void (*)()>(recorder.plugin.symbol("TestPlugin_ClearLog"));
+    auto calls = [this] { return recorder.plugin.callLog("TestPlugin_CallLog"); };
+    clear();
+    EXPECT_TRUE(app().BeginAcquisition(QD_START_RESUME)) << "the start counts as successful";
+    EXPECT_EQ(calls().find("BeginAcquisition("), std::string::npos) << calls();
+    EXPECT_TRUE(app().EndAcquisition());
+    // The start flag starts the scanner, held or not.
+    clear();
+    EXPECT_TRUE(app().BeginAcquisition(QD_START));
+    EXPECT_NE(calls().find("BeginAcquisition("), std::string::npos) << calls();
+    EXPECT_TRUE(app().EndAcquisition());
+    app().EndQUENDA(1);
+}
+
 TEST_F(Acquisition, ShutDownWithoutEndClosesTheDump)
 {
     ASSERT_TRUE(qd_config::setBool(qd_config::sectionConfig(), u"Spy", true));

@@ -3,8 +3,10 @@
 #include "core/tests/machine_test_support.h"
 #include "core/toolkit_error.h"
 #include "framework/scandata/cbq_file.h"
+#include "platform/log.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <random>
 #include <string>
@@ -73,6 +75,13 @@ protected:
     void writeBytes(const char* name, const std::string& bytes) const
     {
         writeFile(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    // A scan of one record of four points saved as `name` under P.
+    void saveFourPoints(const char* name, const std::vector<double>& P) const
+    {
+        Chain one;
+        one.add(4, 4, false, P, 4);
+        ASSERT_TRUE(QD_SaveCWQ(w(path(name)), one.head(), P.data(), nullptr));
     }
 };
 
@@ -143,29 +152,15 @@ TEST_F(ScanFiles, SavingNeverDestroysWhatItCannotReplace)
     ASSERT_TRUE(QD_SaveCWQ(w(scan), one.head(), P.data(), nullptr));
     const std::vector<uint8_t> before = readFile("kept.cwq");
 
-    // An empty chain, null or of empty records, changes nothing and says so.
-    Chain empty;
-    empty.add(0, 0, false, P, 5);
-    for (QD_ScanStripe* chain : {static_cast<QD_ScanStripe*>(nullptr), empty.head()}) {
-        core::takeLastError();
-        EXPECT_FALSE(QD_SaveCWQ(w(scan), chain, P.data(), nullptr));
-        EXPECT_EQ(core::takeLastError(), 65u);
-        EXPECT_EQ(readFile("kept.cwq"), before);
-    }
-    EXPECT_FALSE(QD_SaveCWQ(w(path("none.cwq")), nullptr, P.data(), nullptr));
-    EXPECT_FALSE(exists("none.cwq"));
-
-    // A file that is no CWQ file of ours, an RWQ file among them, is left alone.
+    // A file that is no CWQ file of ours, an RWQ file among them, is not written over.
     writeBytes("notes.txt", "my notes, not a scan\n");
     writeBytes("raw.rwq", std::string("RWQ_____________") + std::string(4, '\0'));
     for (const char* name : {"notes.txt", "raw.rwq"}) {
         const std::vector<uint8_t> original = readFile(name);
         EXPECT_FALSE(QD_SaveCWQ(w(path(name)), one.head(), P.data(), nullptr)) << name;
         EXPECT_EQ(core::takeLastError(), 65u) << name;
-        EXPECT_FALSE(QD_SaveCWQ(w(path(name)), nullptr, P.data(), nullptr)) << name;
         EXPECT_EQ(readFile(name), original) << name;
     }
-
     // A write that cannot happen is reported.
     core::takeLastError();
     EXPECT_FALSE(QD_SaveCWQ(w(path("no folder/scan.cwq")), one.head(), P.data(), nullptr));
@@ -178,6 +173,53 @@ TEST_F(ScanFiles, SavingNeverDestroysWhatItCannotReplace)
     EXPECT_FALSE(QD_SaveCWQ(w(scan), one.records.data(), P.data(), nullptr));
     EXPECT_EQ(core::takeLastError(), 27u);
     EXPECT_EQ(readFile("kept.cwq"), before);
+}
+
+TEST_F(ScanFiles, AnEmptyChainDeletesTheFileAndEmptyRecordsWriteAnEmptyScan)
+{
+    const std::vector<double> P = Rigid(10, 20, 30, 1, 2, 3);
+    saveFourPoints("scan.cwq", P);
+    const std::u16string scan = path("scan.cwq");
+
+    // No record: the file of that name goes, whatever it holds; without one nothing is created.
+    EXPECT_TRUE(QD_SaveCWQ(w(scan), nullptr, P.data(), nullptr));
+    EXPECT_FALSE(exists("scan.cwq"));
+    writeBytes("notes.txt", "my notes\n");
+    EXPECT_TRUE(QD_SaveCWQ(w(path("notes.txt")), nullptr, P.data(), nullptr));
+    EXPECT_FALSE(exists("notes.txt"));
+    EXPECT_TRUE(QD_SaveCWQ(w(path("none.cwq")), nullptr, P.data(), nullptr));
+    EXPECT_FALSE(exists("none.cwq"));
+
+    // What cannot be deleted (a folder that holds a file) is reported.
+    std::filesystem::create_directory(dataFolder() / "folder.cwq");
+    writeBytes("folder.cwq/inside.txt", "x");
+    std::string log;
+    const int tee = platform::addLogTee([&log](std::string_view line) { log += line; });
+    core::takeLastError();
+    EXPECT_FALSE(QD_SaveCWQ(w(path("folder.cwq")), nullptr, P.data(), nullptr));
+    platform::removeLogTee(tee);
+    EXPECT_EQ(core::takeLastError(), 65u);
+    EXPECT_NE(log.find("CQDToolkitApp::SaveCWQ : Le fichier "), std::string::npos) << log;
+    EXPECT_NE(log.find("folder.cwq ne peut pas être effacé\n"), std::string::npos) << log;
+
+    // Records that all have 0 points: the name, P and an empty header, no stripe.
+    Chain empty;
+    empty.add(0, 0, false, P, 5);
+    empty.add(0, 0, false, P, 6);
+    const std::u16string title = u"empty scan";
+    EXPECT_TRUE(QD_SaveCWQ(w(scan), empty.head(), P.data(), w(title)));
+    CQD_CBQFile file(scan, nullptr);
+    ASSERT_TRUE(file.Open(platform::File::modeRead));
+    EXPECT_EQ(file.GetStripeCount(), 0) << "the header stays empty";
+    EXPECT_EQ(file.GetPointTotal(), 0);
+    QD_ScanStripe* chain = reinterpret_cast<QD_ScanStripe*>(this);
+    double positioning[16];
+    uint16_t name[1024];
+    ASSERT_TRUE(QD_LoadCWQ(w(scan), &chain, positioning, name));
+    EXPECT_EQ(chain, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name)), title);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(positioning[i], P[size_t(i)], 1e-12) << i;
 }
 
 TEST_F(ScanFiles, LoadingWhatIsNotACwqFileIsAReadError)

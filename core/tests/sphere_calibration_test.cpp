@@ -147,6 +147,31 @@ TEST_F(SphereCalibration, AFailingCalibrationChangesNothing)
     }
 }
 
+TEST_F(SphereCalibration, ASigmaAboveTheLimitStillWritesWhatWasIdentified)
+{
+    // A 25 mm sphere given as 27 mm: the mounting is identified, its residuals stay above 0.2 mm. Error
+    // 53, and the centre, mounting, measured diameter and rebuilt chain are written as on success.
+    SphereScene scene;
+    const Rigid old = OldMounting(scene);
+    HostScan scan(GenerateLines(scene), old);
+    QD_ScanStripe* head = scan.heapCopy();
+    QD_ScanStripe* given = head;
+    double before[16], mounting[16], centre[3] = {7, 7, 7}, sigma = 0, measured = -5;
+    ColumnMajor(old, before);
+    std::memcpy(mounting, before, sizeof mounting);
+    EXPECT_FALSE(QD_SphereCalibration(&head, centre, &sigma, mounting, 1, 0, 27, &measured, 1));
+    EXPECT_EQ(core::takeLastError(), 53u);
+    EXPECT_GT(sigma, 0.2);
+    EXPECT_NE(std::memcmp(mounting, before, sizeof mounting), 0) << "the identified mounting";
+    EXPECT_LT(RotationDifference(FromColumnMajor(mounting), scene.mounting), 1.0);
+    EXPECT_LT(Distance({centre[0], centre[1], centre[2]}, scene.centre), 2.0);
+    EXPECT_GT(measured, 25);
+    EXPECT_LT(measured, 27);
+    EXPECT_NE(head, given) << "the chain was replaced";
+    EXPECT_EQ(QD_GetProgress(), 1.0);
+    QD_ClearScan(&head);
+}
+
 TEST_F(SphereCalibration, TooLittleDataAndTheDecimationStep)
 {
     double mounting[16], centre[3], sigma = 0, measured = 0;

@@ -60,6 +60,21 @@ protected:
     int tee_ = 0;
 };
 
+TEST_F(TouchProbesTest, SectionsDifferingOnlyInCaseAreBothLoaded)
+{
+    writeIni(u"[Ruby]\r\nX=1.000000\r\nD=3.000000\r\n[RUBY]\r\nX=2.000000\r\nD=4.000000\r\n[Other]\r\nX=5.000000\r\n");
+    CQD_TouchProbes probes;
+    ASSERT_TRUE(probes.Load());
+    ASSERT_EQ(probes.GetCount(), 3);
+    EXPECT_EQ(probes.GetAt(0)->Name, u"Ruby");
+    EXPECT_EQ(probes.GetAt(1)->Name, u"RUBY");
+    EXPECT_EQ(probes.GetAt(2)->Name, u"Other");
+    EXPECT_EQ(probes.Find(u"ruby"), probes.GetAt(0)) << "the first of the name";
+    // Each name is read as the profile functions read it: the first section of that name.
+    EXPECT_EQ(probes.GetAt(1)->X, 1.0);
+    EXPECT_EQ(probes.GetAt(2)->X, 5.0);
+}
+
 TEST_F(TouchProbesTest, FileReadAsTheProfileFunctionsRecordedIt)
 {
     writeIni(u"[Ruby 3]\r\nX=1.500000\r\nY=-2.000000\r\nZ=148.250000\r\nSigma=0.003000\r\nD=3.000000\r\n"

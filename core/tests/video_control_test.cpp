@@ -247,14 +247,17 @@ TEST_F(VideoControl, SensorStateTypeAndTitles)
     call<void (*)(const char*)>("TestVideo_SetTitles")(("Fine|" + longTitle).c_str());
     uint8_t count = 0;
     char name[64];
+    clearLog();
     ASSERT_TRUE(app().GetVideoSettingRecorded(&count, nullptr, name));
     EXPECT_EQ(count, 2);
     EXPECT_STREQ(name, "<Default>");
+    EXPECT_EQ(calls().find("FillTitleOfVideoSetting"), std::string::npos) << "no titles asked for: " << calls();
     std::vector<std::vector<char>> buffers(count, std::vector<char>(64, 'x'));
     std::vector<char*> titles;
     for (auto& b : buffers)
         titles.push_back(b.data());
     ASSERT_TRUE(app().GetVideoSettingRecorded(nullptr, titles.data(), nullptr));
+    EXPECT_NE(calls().find("FillTitleOfVideoSetting"), std::string::npos) << calls();
     EXPECT_STREQ(titles[0], "Fine");
     EXPECT_EQ(std::string(titles[1]), std::string(63, 'T'));
 
@@ -303,6 +306,14 @@ TEST_F(VideoControl, BeforeStartUpNothingReachesAPlugin)
     EXPECT_EQ(core::takeLastError(), 29u);
     EXPECT_FALSE(app().GetLaserPlaneCorners(nullptr, false));
     EXPECT_EQ(core::takeLastError(), 24u);
+    // The defaults need a calibration: none before start-up (1); a null record first (27).
+    QD_ModelVideoDefaults modelDefaults;
+    EXPECT_FALSE(app().LoadAndApplyDefaultVideoParameterSettings(&record));
+    EXPECT_EQ(core::takeLastError(), 1u);
+    EXPECT_FALSE(app().GetDefaultSensorParameters(&modelDefaults));
+    EXPECT_EQ(core::takeLastError(), 1u);
+    EXPECT_FALSE(app().LoadAndApplyDefaultVideoParameterSettings(nullptr));
+    EXPECT_EQ(core::takeLastError(), 27u);
 }
 
 class CalibrationList : public core_test::MachineFolderTest {

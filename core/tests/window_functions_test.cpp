@@ -66,6 +66,19 @@ TEST_F(ToolkitStartUp, NoIndicesOnAnArmAreRefused)
     EXPECT_EQ(core::takeLastError(), 37u);
 }
 
+TEST_F(ToolkitStartUp, ScanWindowOnAnArrayOfNoRecordsGoesOnToOpen)
+{
+    // A counter machine whose counters were never set up: refused (35) only after the sensor connects.
+    ASSERT_TRUE(init("rec.cal", 1));
+    QD_PublicIndex record{};
+    void* window = nullptr;
+    EXPECT_FALSE(QD_OpenScanWindow(nullptr, 0, 0, &window));
+    EXPECT_EQ(core::takeLastError(), 37u);
+    EXPECT_FALSE(QD_OpenScanWindow(&record, 0, 0, &window));
+    EXPECT_EQ(core::takeLastError(), 35u) << "past the records and the connection";
+    EXPECT_FALSE(app().IsScanWindowOpened());
+}
+
 TEST_F(ToolkitStartUp, CalibrationMatrixOfEachRecordOnly)
 {
     ASSERT_TRUE(init("rec.cal", 9));

@@ -205,9 +205,12 @@ QD_EXPORT int32_t BX(UpdateFpgaECU)(BriselHandle, const char* path)
         if (!ecuFpgaAcceptable(file->size()))
             return BRISEL_BAD_ARGUMENT;
         std::printf("File size = %zu\n", file->size());
+        // The pages past the image's end carry erased bytes.
+        std::vector<uint8_t> image(ecuFpgaPages(file->size()) * kEcuPageBytes, 0xFF);
+        std::copy(file->begin(), file->end(), image.begin());
         uint32_t address = 0;
-        for (const auto& page : pagesOf(file->data(), file->size(), 0, kEcuPageBytes)) {
-            if (const int r = programEcuPage(address, page.data()); r != BRISEL_OK)
+        for (size_t at = 0; at < image.size(); at += kEcuPageBytes) {
+            if (const int r = programEcuPage(address, image.data() + at); r != BRISEL_OK)
                 return r;
             std::printf(".");
             address += kEcuFlashStride;

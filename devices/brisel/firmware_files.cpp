@@ -58,7 +58,7 @@ bool ecuFirmwareAcceptable(size_t size) { return size > 0 && size <= kEcuFirmwar
 
 bool ecuFpgaAcceptable(size_t size) { return size > 0 && size <= kEcuFpgaLargest; }
 
-size_t ecuFpgaPages(size_t size) { return (size + kEcuPageBytes - 1) / kEcuPageBytes; }
+size_t ecuFpgaPages(size_t size) { return size / kEcuPageBytes + 1; }
 
 std::vector<std::vector<uint8_t>> pagesOf(const uint8_t* data, size_t size, size_t from, size_t pageBytes)
 {

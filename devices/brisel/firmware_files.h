@@ -24,9 +24,12 @@ std::optional<size_t> findBitstreamStart(const uint8_t* data, size_t size);
 
 // Whether a control-unit firmware image fits its 16-bit offsets (and is not empty).
 bool ecuFirmwareAcceptable(size_t size);
-// Whether a control-unit FPGA image fits the unit's flash (and is not empty).
+// Whether a control-unit FPGA image fits the unit's flash (and is not empty: an empty image
+// would overwrite the start of the unit's FPGA configuration with erased bytes, and nothing of it
+// could be verified).
 bool ecuFpgaAcceptable(size_t size);
-// The number of 264-byte pages an image of `size` bytes takes (the last one padded).
+// The number of 264-byte pages the control-unit update programs for an image of `size` bytes:
+// one after each whole page, so that an image ending on a page boundary is followed by one erased page.
 size_t ecuFpgaPages(size_t size);
 
 // `data` cut into pages of `pageBytes` from `from`, the last one padded with 0xFF (erased flash).

@@ -19,15 +19,15 @@ extern "C" int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t /*timeoutM
             return HARLEN_FAILED;
         d.frameComplete = false;
         lib.receptionResult = 0;
-        lib.book.expectedFrame++;
+        lib.book.launched();
         if (d.mode >= 3)
             lib.book.streamState = StreamState::None;
         lib.events.acqComplete->reset();
         lib.events.acq->set();
         const int r = writeRegister(d, 12, 1);
-        // A failed reply does not tell whether the head acted: the count stays, unproven.
+        // A failed reply does not tell whether the head acted: the count goes back, unproven.
         if (r != 0)
-            lib.book.unsynchronised = true;
+            lib.book.launchFailed();
         return r;
     });
 }

@@ -141,9 +141,7 @@ HarlenDevice* openDevice(const char* address, uint16_t commandPort, uint16_t dat
     if (!d || !prepareDevice(*d, dataPort))
         return nullptr;
 
-    lib.book.firstFrame = true;
-    lib.book.expectedFrame = 0;
-    lib.book.previousFailed = false;
+    lib.book.open();
     lib.receptionResult = 0;
     lib.reportedSize = 0;
     uint8_t scratch[kDatagramSize];

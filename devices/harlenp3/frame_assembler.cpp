@@ -16,6 +16,29 @@ enum : uint8_t { kLeader = 1, kStreamTrailer = 2, kPayload = 3 };
 
 } // namespace
 
+void FrameBook::open()
+{
+    std::lock_guard g(countLock);
+    firstFrame = true;
+    previousFailed = false;
+    expectedFrame = 0;
+    unsynchronised = false;
+    frameCompleted = false;
+}
+
+void FrameBook::launched()
+{
+    std::lock_guard g(countLock);
+    ++expectedFrame;
+}
+
+void FrameBook::launchFailed()
+{
+    std::lock_guard g(countLock);
+    --expectedFrame;
+    unsynchronised = true;
+}
+
 FrameAssembler::FrameAssembler(uint8_t* frame, size_t capacity, FrameBook& book)
     : frame_(frame), capacity_(capacity), book_(book)
 {
@@ -31,16 +54,19 @@ void FrameAssembler::begin(uint8_t mode, uint8_t subMode)
     stats_ = {};
     headerSeen_ = false;
     lastIndex_ = 0;
-    book_.otherFrameSeen = false;
+    countSeen_ = false;
     dropStreamFrame();
 }
 
 void FrameAssembler::end()
 {
-    // The head numbers the frames of the launches it acted on: its last number is the count.
-    if (book_.unsynchronised && !complete_ && book_.otherFrameSeen)
-        book_.expectedFrame = book_.lastOtherFrame;
-    book_.otherFrameSeen = false;
+    // A reception that saw the head's number without completing still tells where the head is.
+    std::lock_guard g(book_.countLock);
+    if (book_.unsynchronised && !complete_ && countSeen_) {
+        book_.expectedFrame = newestSeen_;
+        book_.unsynchronised = false;
+    }
+    countSeen_ = false;
 }
 
 int FrameAssembler::result() const
@@ -103,22 +129,13 @@ FrameAssembler::Status FrameAssembler::acceptOwn(const uint8_t* d, size_t n)
     const uint16_t number = be16(d + 2);
     const size_t payload = n - 4;
 
-    if (book_.firstFrame) {
-        book_.expectedFrame = number;
-        headerSeen_ = false;
-    } else if (number != book_.expectedFrame) {
-        // Only the expected number can be this launch's frame while the count is unproven.
-        if (book_.unsynchronised) {
-            book_.otherFrameSeen = true;
-            book_.lastOtherFrame = number;
-            ++stats_.ignored;
-            return Status::Receiving;
-        }
-        // Late datagrams of a frame that failed are dropped; they never end up in this one.
-        if (book_.previousFailed) {
-            ++stats_.ignored;
-            return Status::Receiving;
-        }
+    switch (checkOwnNumber(number)) {
+    case Number::Take:
+        break;
+    case Number::Drop:
+        ++stats_.ignored;
+        return Status::Receiving;
+    case Number::Fail:
         return fail();
     }
 
@@ -144,7 +161,7 @@ FrameAssembler::Status FrameAssembler::acceptOwn(const uint8_t* d, size_t n)
         if (!headerSeen_ || index < 2 || index != static_cast<uint8_t>(lastIndex_ + 1) || payload != 8)
             return fail();
         complete_ = true;
-        book_.unsynchronised = false; // the head sent the frame counted for this launch
+        ownFrameComplete();
         break;
     default:
         return fail();
@@ -154,6 +171,51 @@ FrameAssembler::Status FrameAssembler::acceptOwn(const uint8_t* d, size_t n)
     frameBytes_ += payload;
     book_.firstFrame = false;
     return complete_ ? Status::Complete : Status::Receiving;
+}
+
+FrameAssembler::Number FrameAssembler::checkOwnNumber(uint16_t number)
+{
+    std::lock_guard g(book_.countLock);
+    if (book_.firstFrame) {
+        book_.expectedFrame = number;
+        headerSeen_ = false;
+        return Number::Take;
+    }
+    if (book_.unsynchronised) {
+        // The head made either the count's frame or, when it acted on the failed launch, the one after.
+        // A frame already handed out, or the older of the two once the newer began, is never taken.
+        const uint16_t ahead = static_cast<uint16_t>(book_.expectedFrame + 1);
+        if (number != book_.expectedFrame && number != ahead)
+            return Number::Drop;
+        if (book_.frameCompleted && number == book_.lastCompletedFrame)
+            return Number::Drop;
+        if (!countSeen_ || number == ahead)
+            newestSeen_ = number;
+        countSeen_ = true;
+        if (number != newestSeen_)
+            return Number::Drop;
+        if (headerSeen_ && number != frameNumber_) {
+            // The newer frame began: what was stored of the older one goes.
+            frameBytes_ = 0;
+            headerSeen_ = false;
+            lastIndex_ = 0;
+        }
+        return Number::Take;
+    }
+    if (number == book_.expectedFrame)
+        return Number::Take;
+    // Late datagrams of a frame that failed are dropped; they never end up in this one.
+    return book_.previousFailed ? Number::Drop : Number::Fail;
+}
+
+void FrameAssembler::ownFrameComplete()
+{
+    std::lock_guard g(book_.countLock);
+    // The head sent this frame: its number is the count from now on.
+    book_.expectedFrame = frameNumber_;
+    book_.unsynchronised = false;
+    book_.frameCompleted = true;
+    book_.lastCompletedFrame = frameNumber_;
 }
 
 void FrameAssembler::dropStreamFrame()

@@ -3,9 +3,9 @@
 
 #include "devices/harlenp3/include/api_harlenp3.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace harlen {
@@ -18,16 +18,24 @@ enum class StreamState : uint8_t { None, LeaderSeen, DataSeen, TrailerSeen };
 // Bookkeeping that outlives one reception.
 struct FrameBook {
     bool firstFrame = true;      // until the first datagram after open has been stored
-    uint16_t expectedFrame = 0;  // counted by the launches
     bool previousFailed = false; // outcome of the last reception
     StreamState streamState = StreamState::None;
-    // After a launch whose reply failed the head may or may not have acted: the count is kept (a
-    // late frame of that launch never carries the next launch's number) but unproven. Until a frame
-    // of exactly the expected number completes, other numbers are dropped datagram by datagram, and a
-    // reception that saw only other numbers takes the last of them as the count.
-    std::atomic<bool> unsynchronised{false}; // set by the launch, cleared by the receive thread
-    bool otherFrameSeen = false; // in this reception, while unsynchronised
-    uint16_t lastOtherFrame = 0;
+
+    // The frame count, shared by the launches and the receive thread (under countLock).
+    std::mutex countLock;
+    uint16_t expectedFrame = 0;  // counted by the launches
+    // A launch whose register write failed takes its count back, though the head may have acted on
+    // it: until a frame of the head shows which, the next frame may carry the count or the one after.
+    bool unsynchronised = false;
+    bool frameCompleted = false;     // since open
+    uint16_t lastCompletedFrame = 0; // never taken again as a newer frame
+
+    // At open: the first frame sets the count.
+    void open();
+    // A launch: one more frame expected.
+    void launched();
+    // The launch's register write failed.
+    void launchFailed();
 };
 
 struct ReceptionStats {
@@ -63,6 +71,9 @@ public:
 
 private:
     Status acceptOwn(const uint8_t* d, size_t n);
+    enum class Number { Take, Drop, Fail };
+    Number checkOwnNumber(uint16_t number);
+    void ownFrameComplete();
     Status acceptStream(const uint8_t* d, size_t n);
     Status fail();
     bool store(size_t at, const uint8_t* data, size_t size);
@@ -81,6 +92,8 @@ private:
     bool headerSeen_ = false;
     uint8_t lastIndex_ = 0;
     uint16_t frameNumber_ = 0;
+    bool countSeen_ = false;   // while unsynchronised: a datagram of the count or the one after came
+    uint16_t newestSeen_ = 0;  // the newest of those numbers
     // Stream format: payload k lands at leaderBytes + (k - 1) * packetSize.
     uint32_t leaderWord_ = 0;
     size_t leaderBytes_ = 0;

@@ -127,6 +127,9 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     const uint8_t mode = d.mode;
     assembler.begin(mode, d.subMode);
     int64_t last = int64_t(platform::tickCount64());
+    // Until the head's data port is known, the first datagram of the head's address names the port
+    // this frame comes from; only a frame that completes teaches it.
+    uint16_t framePort = d.headDataPort;
     while (!assembler.finished()) {
         const int64_t idle = int64_t(platform::tickCount64()) - last;
         if (idle > limit)
@@ -140,6 +143,13 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
             d.traffic.foreignData++;
             continue;
         }
+        if (framePort == 0)
+            framePort = from.port;
+        if (from.port != framePort) {
+            // Another program of the head, or a stray copy: never part of a frame.
+            d.traffic.foreignPortData++;
+            continue;
+        }
         last = int64_t(platform::tickCount64());
         if (n > static_cast<long>(d.receiveBuffer.size())) {
             d.traffic.oversizedData++;
@@ -149,6 +159,8 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     }
     assembler.end();
     const int result = assembler.result();
+    if (result == 0)
+        d.headDataPort = framePort;
     if (result == HARLEN_BAD_REPLY)
         std::fputs("=> ERROR!\n", stderr);
     else if (result == HARLEN_FRAME_TIMEOUT)

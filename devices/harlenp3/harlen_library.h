@@ -46,6 +46,7 @@ void resetEnvironment();
 struct TrafficCounters {
     std::atomic<uint64_t> foreignReplies{0};
     std::atomic<uint64_t> foreignData{0};
+    std::atomic<uint64_t> foreignPortData{0}; // from the head's address, not from its data port
     std::atomic<uint64_t> oversizedData{0};
 };
 
@@ -67,6 +68,9 @@ struct HarlenDevice {
     int replyTimeoutMs = 500;
     std::atomic<int> dataWaitMs{20};
     int receiveBufferGranted = 0;
+    // The port the head streams its frames from: that of the first frame that completed after the
+    // open (0 until then). Used by the receive thread only.
+    uint16_t headDataPort = 0;
     harlen::TrafficCounters traffic;
 };
 

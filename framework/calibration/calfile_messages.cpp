@@ -18,8 +18,18 @@ void ShowInvalidFile(const CQD_String& fileName, const CQD_String& fullPath)
     platform::messageBox(nullptr, text, u"", platform::MB_OK | platform::MB_ICONERROR);
 }
 
+namespace {
+UnknownSensorTypeReporter g_unknownTypeReporter = nullptr;
+} // namespace
+
+void SetUnknownSensorTypeReporter(UnknownSensorTypeReporter reporter) { g_unknownTypeReporter = reporter; }
+
 void ShowUnknownSensorType()
 {
+    if (g_unknownTypeReporter) {
+        g_unknownTypeReporter();
+        return;
+    }
     platform::messageBox(nullptr,
                          u"Error! The sensor type is not recognized by the program. Check your calibration file.",
                          u"", platform::MB_OK);

@@ -12,10 +12,8 @@ namespace calfile {
 
 bool ReplaceFileContents(const CQD_String& path, const uint8_t* data, size_t size)
 {
-    platform::FileReplacement replacement;
-    replacement.removeLeftovers = true;
     return platform::replaceFile(platform::nativePath(path),
-                                 std::string_view(reinterpret_cast<const char*>(data), size), replacement);
+                                 std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 } // namespace calfile

@@ -170,13 +170,11 @@ Vec3 Times(const double M[9], const Vec3& v)
             M[6] * v[0] + M[7] * v[1] + M[8] * v[2]};
 }
 
-// The largest gradient component, the convergence measure of every start.
-double LargestComponent(const double* g, int n)
+// The convergence measure of every start: the A component of the gradient alone (the others do not
+// enter); one that is not a number never counts as converged.
+double AComponent(const double* g)
 {
-    double largest = 0;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, std::fabs(g[i]));
-    return std::isnan(largest) ? std::numeric_limits<double>::infinity() : largest;
+    return std::isnan(g[0]) ? std::numeric_limits<double>::infinity() : std::fabs(g[0]);
 }
 
 // Gauss-Newton on (J^T J) delta = -J^T r for `unknowns` parameters; `model` fills r and J (rows x unknowns).
@@ -203,7 +201,7 @@ int GaussNewton(double* x, int unknowns, int rows, int limit, Model&& model, dou
         SolveLinearSystem(unknowns, N, minusJr, delta);
         for (int a = 0; a < unknowns; ++a)
             x[a] += delta[a];
-        g = LargestComponent(Jr, unknowns);
+        g = AComponent(Jr);
         ++iterations;
         if (g <= kStartStop)
             break;

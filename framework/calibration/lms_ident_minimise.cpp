@@ -145,17 +145,9 @@ void Evaluate(const MountingProblem& problem, const double x[kParameters], doubl
             out.N[a * m + c] = out.N[c * m + a];
 }
 
-// The convergence measure: every component of the gradient, not the first alone, must be small.
-double LargestComponent(const double* g, int m)
-{
-    double largest = 0;
-    for (int a = 0; a < m; ++a) {
-        if (std::isnan(g[a]))
-            return g[a];
-        largest = std::max(largest, std::fabs(g[a]));
-    }
-    return largest;
-}
+// The convergence measure: the first free component of the gradient alone (A for FindMatrix3a, cx for
+// FindMatrix), whatever the others hold.
+double FirstComponent(const double* g) { return std::fabs(g[0]); }
 
 struct Variant {
     const int* free;
@@ -191,7 +183,7 @@ CMatrix Minimise(const CMatrix& points, const CMatrix& poses, const CMatrix& lin
         }
         for (int a = 0; a < variant.m; ++a)
             x[variant.free[a]] += delta[a];
-        g = LargestComponent(e.Jr, variant.m);
+        g = FirstComponent(e.Jr);
         lastSumSq = e.sumSq;
         if (variant.three) {
             ++count;
@@ -222,8 +214,8 @@ CMatrix Minimise(const CMatrix& points, const CMatrix& poses, const CMatrix& lin
     if (variant.three)
         platform::log(u"Fin normalisation angles\n");
 
-    // Converging on the last allowed iteration is a success; a limit reached above the tolerance is not.
-    const bool converged = !singular && g <= tolerance;
+    // Reaching the iteration limit is a failure, even when the last allowed iteration met the tolerance.
+    const bool converged = !singular && count < limit;
     CMatrix result(variant.three ? 10 : 11, 1);
     const double values[10] = {x[kX], x[kY], x[kZ], x[kA], x[kB], x[kC], x[kCx], x[kCy], x[kCz],
                                converged ? sigma : -1};

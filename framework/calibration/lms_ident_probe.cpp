@@ -17,9 +17,7 @@ using ident::Row;
 
 namespace {
 
-// Below the 1e-4 first used: half steps converge linearly, and 1e-4 on the gradient left the tip some
-// 1e-5 mm off exact data.
-constexpr double kSphereStop = 1e-6;
+constexpr double kSphereStop = 1e-4;
 constexpr double kCentredStop = 1e-6;
 constexpr double kNotConverged = 2;
 
@@ -60,16 +58,17 @@ CMatrix ResultRow(int size, const double* values, int count)
     return m;
 }
 
-// Half Gauss-Newton steps on r_k = |R_k p + t_k - c| - radius, in the tip (and the centre when it is free).
-// Converged when every free component of the gradient is at most `stop`; a singular system stops the run.
+// Half Gauss-Newton steps on r_k = |R_k p + t_k - c| - radius. The six rows are the centre's (-u_k) and
+// the tip's (R_k^T u_k) in both solvers; with the centre held at the origin its step is dropped. The stop
+// test reads the centre's x component of J r alone. Reaching the iteration limit reports 2 in element 9,
+// even when the last allowed iteration met the stop test; a singular system stops the run the same way.
 CMatrix SolveTip(const CMatrix& positions, double p[3], double c[3], bool freeCentre, double radius, double stop)
 {
     const std::vector<Flange> flanges = Flanges(positions);
     const double limit = CurrentIdentTuning().NMAXITERA;
-    const int m = freeCentre ? 6 : 3;
-    double sumSq = 0, lastDistance = 0, g = 0;
+    double sumSq = 0, lastDistance = 0;
     int j = 0;
-    bool converged = false, singular = false;
+    bool singular = false;
     while (j < limit) {
         double N[36] = {}, Jr[6] = {};
         sumSq = 0;
@@ -85,44 +84,38 @@ CMatrix SolveTip(const CMatrix& positions, double p[3], double c[3], bool freeCe
             if (distance > 0)
                 for (int i = 0; i < 3; ++i)
                     u[i] = d[i] / distance;
-            // Tip components first, then the centre's.
             double J[6];
             for (int i = 0; i < 3; ++i) {
-                J[i] = f.R[i] * u[0] + f.R[3 + i] * u[1] + f.R[6 + i] * u[2];
-                J[3 + i] = -u[i];
+                J[i] = -u[i];
+                J[3 + i] = f.R[i] * u[0] + f.R[3 + i] * u[1] + f.R[6 + i] * u[2];
             }
-            for (int a = 0; a < m; ++a) {
+            for (int a = 0; a < 6; ++a) {
                 Jr[a] += J[a] * r;
-                for (int b = 0; b < m; ++b)
-                    N[a * m + b] += J[a] * J[b];
+                for (int b = 0; b < 6; ++b)
+                    N[a * 6 + b] += J[a] * J[b];
             }
             sumSq += r * r;
             lastDistance = distance;
         }
         double minusHalf[6], delta[6];
-        for (int a = 0; a < m; ++a)
+        for (int a = 0; a < 6; ++a)
             minusHalf[a] = -0.5 * Jr[a];
-        ++j;
-        if (!SolveNormalSystem(m, N, minusHalf, delta)) {
+        if (!SolveNormalSystem(6, N, minusHalf, delta)) {
             singular = true;
             break;
         }
         for (int i = 0; i < 3; ++i) {
-            p[i] += delta[i];
             if (freeCentre)
-                c[i] += delta[3 + i];
+                c[i] += delta[i];
+            p[i] += delta[3 + i];
         }
-        g = 0;
-        for (int a = 0; a < m; ++a)
-            g = std::fabs(Jr[a]) > g || std::isnan(Jr[a]) ? std::fabs(Jr[a]) : g;
-        if (g <= stop) {
-            converged = true;
+        ++j;
+        if (std::fabs(Jr[0]) <= stop)
             break;
-        }
     }
     const double sigma = flanges.empty() ? 0 : std::sqrt(sumSq / double(flanges.size()));
     const double values[11] = {p[0], p[1], p[2], 0, 0, 0, freeCentre ? c[0] : 0, freeCentre ? c[1] : 0,
-                               freeCentre ? c[2] : 0, converged && !singular ? sigma : kNotConverged, lastDistance};
+                               freeCentre ? c[2] : 0, !singular && j < limit ? sigma : kNotConverged, lastDistance};
     return ResultRow(11, values, 11);
 }
 

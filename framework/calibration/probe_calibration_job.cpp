@@ -180,9 +180,7 @@ bool ProbeCalibrationJob::CalibrateByCompacity()
     platform::log("Probe calibration: (%.3f, %.3f, %.3f) => %s (%.3f)\n", p[0], p[1], p[2], ok ? "OK" : "BAD",
                   compacity);
     platform::log("Points removed: %.1f%%\n", N0 > 0 ? 100.0 * (N0 - int(positions.size())) / N0 : 0.0);
-    // A calibration judged bad is a failure: nothing is stored over the previous result.
-    if (!ok)
-        return false;
+    // The verdict is the operator's to read in the log: a poor calibration still stores its result.
     tipX = p[0], tipY = p[1], tipZ = p[2];
     deviation = compacity;
     flangeSigma = sigma;

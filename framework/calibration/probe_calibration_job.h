@@ -24,7 +24,7 @@ struct ProbeCalibrationJob {
     // after removals down to six is only as good as the positions left.
     bool CalibrateOnSphere();
     // The pivoting (compacity) method: keeps in `positions` the positions it kept, moved so the fitted
-    // sphere centre is their origin. True when a result was stored: a calibration judged "BAD" stores
-    // nothing and answers false, as does one without a sphere through the flange origins.
+    // sphere centre is their origin. True when a result was stored, which is always, except when no sphere
+    // passes through the flange origins: a calibration judged "BAD" (in the log) stores its result too.
     bool CalibrateByCompacity();
 };

@@ -45,9 +45,10 @@ bool RunSphereIdentification(CQD_Matrix& mounting, CQD_Point& centre, double dia
 // the outputs). With `twoCamera`, each camera is identified alone first; their mountings give the new
 // offset of camera 2 (the calibration's AB) and a correction of the learned node values; camera 2's points
 // are moved by the new offset, merged with camera 1's by the two-imager fusion, and identified together.
-// The new calibration is written to its file (replaced whole) and set into `calibration` only when that
-// joint identification succeeds and the file was written. Without a calibration the current one is read;
-// two cameras without a readable two-imager calibration are refused (message 884, false).
+// Once both cameras are identified, the new offset and node values are set into the calibration and
+// written to its file (replaced whole) before the joint run, whatever that run gives; a camera that fails
+// ends the call before anything is changed. Without a calibration the current one is read; when it
+// cannot be read, message 884 is reported and the joint run takes the points unmerged, as they are.
 bool IdentifySensorMounting(CQD_Matrix& mounting, CQD_Point& centre, double& sigma, CMatrix& points, CMatrix& poses,
                             double diameter, bool orientation, int cleaningDirection, double tolerance,
                             const IdentReporter& reporter, bool twoCamera, CQD_Calibration* calibration);

@@ -93,18 +93,6 @@ void MergeStripes(CQD_Calibration& c, CMatrix& points)
     }
 }
 
-// What the identification changed in the calibration, carried into the caller's object once stored.
-void TakeOffset(CQD_Calibration& to, const CQD_Calibration& from)
-{
-    to.m_MatrixAB = from.m_MatrixAB;
-    to.m_ABDay = from.m_ABDay, to.m_ABMonth = from.m_ABMonth, to.m_ABYear = from.m_ABYear;
-    if (to.m_Imageur1.Nodes1 && from.m_Imageur1.Nodes1 && to.m_Imageur1.NbNodes == from.m_Imageur1.NbNodes)
-        for (int k = 0; k < to.m_Imageur1.NbNodes; ++k) {
-            to.m_Imageur1.Nodes1[k].ev = from.m_Imageur1.Nodes1[k].ev;
-            to.m_Imageur1.Nodes1[k].Q = from.m_Imageur1.Nodes1[k].Q;
-        }
-}
-
 } // namespace
 
 bool IdentifyTwoCameras(CQD_Matrix& mounting, CQD_Point& centre, double& sigma, CMatrix& points, CMatrix& poses,
@@ -133,42 +121,49 @@ bool IdentifyTwoCameras(CQD_Matrix& mounting, CQD_Point& centre, double& sigma, 
     if (orientation)
         reporter.Report(kIdentCentreDeviation, B.centre.x - A.centre.x, B.centre.y - A.centre.y, B.centre.z - A.centre.z);
 
-    // Camera 2's points mean nothing in camera 1's frame without the calibration's offset: no merge without it.
+    // The current calibration's file when the caller has none; unreadable, the cameras' points join
+    // unmerged, as they are.
     std::unique_ptr<CQD_Calibration> own;
-    const CQD_Calibration* source = calibration;
-    if (!source) {
+    CQD_Calibration* c = calibration;
+    if (!c) {
         own = std::make_unique<CQD_Calibration>();
         CQD_String name;
-        if (own->GetCurrentCalibrationName(name) && ReadCalibrationFile(*own, name, true))
-            source = own.get();
+        if (own->GetCurrentCalibrationName(name) && ReadCalibrationFile(*own, name, true)) {
+            c = own.get();
+        } else {
+            own.reset();
+            reporter.Report(kIdentInvalidCalibration);
+        }
     }
-    if (!source || !source->m_HasImageur2) {
-        platform::log("Pas de calibration à deux caméras lisible : identification à deux caméras refusée\n");
-        reporter.Report(kIdentInvalidCalibration);
-        return false;
-    }
+    if (c) {
+        // The new offset and node values are the calibration's own at once, in the object and in its file,
+        // whatever the joint run gives.
+        const CQD_Matrix old = c->m_MatrixAB;
+        const CQD_Point origin(0, 0, 0);
+        const CQD_Point before = old * origin;
+        reporter.Report(kIdentInterCameraDeflection, before.x, before.y);
+        const CQD_Matrix N = CameraOffset(A.mounting, B.mounting);
+        CorrectNodes(*c, old, N);
+        c->m_MatrixAB = N;
+        const CQD_Point after = N * origin;
+        reporter.Report(kIdentInterCameraDeflection, after.x, after.y);
+        const platform::LocalTime today = platform::localTime();
+        c->m_ABDay = uint8_t(today.day), c->m_ABMonth = uint8_t(today.month), c->m_ABYear = today.year;
+        const CQD_String path = c->GetCalibrationFilePath(true);
+        if (!WriteCalibrationFile(*c, path, true))
+            platform::log(u"Echec de l'écriture de la calibration %s : le nouveau décalage entre caméras n'est "
+                          u"pas enregistré\n",
+                          path.c_str());
 
-    // The changes are made on a copy, stored only once the joint identification has succeeded.
-    CQD_Calibration work(*source);
-    const CQD_Matrix old = work.m_MatrixAB;
-    const CQD_Point origin(0, 0, 0);
-    const CQD_Point before = old * origin;
-    reporter.Report(kIdentInterCameraDeflection, before.x, before.y);
-    const CQD_Matrix N = CameraOffset(A.mounting, B.mounting);
-    CorrectNodes(work, old, N);
-    work.m_MatrixAB = N;
-    const CQD_Point after = N * origin;
-    reporter.Report(kIdentInterCameraDeflection, after.x, after.y);
-    const platform::LocalTime today = platform::localTime();
-    work.m_ABDay = uint8_t(today.day), work.m_ABMonth = uint8_t(today.month), work.m_ABYear = today.year;
-
-    for (int r = 0; r < points.GetNumRows(); ++r) {
-        if (points.GetAt(1, r) != 2)
-            continue;
-        const CQD_Point q = N * CQD_Point(points.GetAt(2, r), points.GetAt(3, r), points.GetAt(4, r));
-        points.SetAt(2, r, q.x), points.SetAt(3, r, q.y), points.SetAt(4, r, q.z);
+        for (int r = 0; r < points.GetNumRows(); ++r) {
+            if (points.GetAt(1, r) != 2)
+                continue;
+            const CQD_Point q = N * CQD_Point(points.GetAt(2, r), points.GetAt(3, r), points.GetAt(4, r));
+            points.SetAt(2, r, q.x), points.SetAt(3, r, q.y), points.SetAt(4, r, q.z);
+        }
+        MergeStripes(*c, points);
     }
-    MergeStripes(work, points);
+    own.reset();
     SortPointsWithinStripes(points);
 
     CameraResult joint;
@@ -178,16 +173,6 @@ bool IdentifyTwoCameras(CQD_Matrix& mounting, CQD_Point& centre, double& sigma, 
                               cleaningDirection, tolerance, reporter);
     if (!joint.ok)
         return false;
-    const CQD_String path = work.GetCalibrationFilePath(true);
-    if (!WriteCalibrationFile(work, path, true)) {
-        platform::log(u"Echec de l'écriture de la calibration %s : le nouveau décalage entre caméras n'est pas "
-                      u"enregistré\n",
-                      path.c_str());
-        reporter.Report(kIdentInvalidCalibration);
-        return false;
-    }
-    if (calibration)
-        TakeOffset(*calibration, work);
     mounting = joint.mounting;
     centre = joint.centre;
     sigma = joint.sigma;

@@ -3,6 +3,13 @@
 
 #include "framework/ui/command_manager.h"
 
+const platform::RuntimeClass CQD_Cmd::runtimeClass("CQD_Cmd", 1, true, &CQD_Cmd::CreateObject,
+                                                   &platform::Object::runtimeClass);
+
+std::unique_ptr<platform::Object> CQD_Cmd::CreateObject() { return std::make_unique<CQD_Cmd>(CQD_String()); }
+
+const platform::RuntimeClass* CQD_Cmd::GetRuntimeClass() const { return &runtimeClass; }
+
 CQD_Cmd::CQD_Cmd(const CQD_String& name) : m_Name(name) {}
 
 CQD_Cmd::~CQD_Cmd() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
+#include "platform/archive.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +25,8 @@ struct CommandArguments {
     CommandArgument entries[kCapacity];
 };
 
-class CQD_Cmd {
+// Serialisable by class name, as the toolkit's class list holds it (an archive stores nothing of it).
+class CQD_Cmd : public platform::Object {
 public:
     explicit CQD_Cmd(const CQD_String& name);
     // The destructor never closes the window: the owner does that first.
@@ -45,6 +47,10 @@ public:
     virtual int IsReady() { return 1; }
     virtual bool OnLaserLine(void* record, intptr_t value);
     virtual bool OnVideoSetup(intptr_t a, intptr_t b);
+
+    const platform::RuntimeClass* GetRuntimeClass() const override;
+    static std::unique_ptr<platform::Object> CreateObject();
+    static const platform::RuntimeClass runtimeClass;
 
     // Destroys the window of a ready dialog command and ends it; the window is forgotten in every case.
     void CloseWindow();

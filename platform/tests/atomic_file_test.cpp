@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -80,19 +83,51 @@ TEST_F(AtomicFileTest, AFailureLeavesTheTargetAsItWas)
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(AtomicFileTest, LeftoversGoOnlyWhenTheCallerSaysItHoldsTheWritersLock)
+TEST_F(AtomicFileTest, EveryReplacementRemovesTheLeftoversOfItsFile)
 {
     std::ofstream(dir_ / "a.cal.tmp-AbCdEf") << "killed writer";
     std::ofstream(dir_ / "a.cal.tmp-other-name") << "not a temporary of ours";
+    std::ofstream(dir_ / "b.cal.tmp-AbCdEf") << "another file's";
     ASSERT_TRUE(replaceFile(path("a.cal"), "1"));
-    EXPECT_TRUE(fs::exists(dir_ / "a.cal.tmp-AbCdEf"));
-
-    FileReplacement locked;
-    locked.removeLeftovers = true;
-    ASSERT_TRUE(replaceFile(path("a.cal"), "2", locked));
     EXPECT_FALSE(fs::exists(dir_ / "a.cal.tmp-AbCdEf"));
     EXPECT_TRUE(fs::exists(dir_ / "a.cal.tmp-other-name"));
-    EXPECT_EQ(contents("a.cal"), "2");
+    EXPECT_TRUE(fs::exists(dir_ / "b.cal.tmp-AbCdEf")) << "left for b.cal's own next replacement";
+    EXPECT_EQ(contents("a.cal"), "1");
+}
+
+TEST_F(AtomicFileTest, WritersKilledMidWriteLeaveNothingAfterTheNextReplacement)
+{
+    const std::string target = path("scan.cwq");
+    const std::string big(size_t(4) << 20, 's');
+    auto temporaries = [&] {
+        size_t n = 0;
+        for (const auto& e : fs::directory_iterator(dir_))
+            n += e.path().filename().string().rfind("scan.cwq.tmp-", 0) == 0;
+        return n;
+    };
+    size_t leftBehind = 0;
+    for (int round = 0; round < 12; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                replaceFile(target, big);
+        }
+        // Killed somewhere in its second or a later write.
+        while (!fs::exists(target))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        leftBehind += temporaries();
+        // Each writer sweeps before it writes: at most the one killed writer's temporary is there.
+        EXPECT_LE(temporaries(), 1u);
+        fs::remove(target);
+    }
+    ASSERT_TRUE(replaceFile(target, "whole"));
+    EXPECT_EQ(temporaries(), 0u) << leftBehind << " temporaries were left by the kills";
+    EXPECT_EQ(contents("scan.cwq"), "whole");
 }
 
 TEST_F(AtomicFileTest, ATemporaryIsRemovedOnlyOnceNoWriterIsAtWork)
@@ -102,14 +137,12 @@ TEST_F(AtomicFileTest, ATemporaryIsRemovedOnlyOnceNoWriterIsAtWork)
     const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     ASSERT_EQ(::flock(folder, LOCK_SH), 0);
-    FileReplacement sweep;
-    sweep.removeLeftovers = true;
-    ASSERT_TRUE(replaceFile(path("a.cal"), "1", sweep));
+    ASSERT_TRUE(replaceFile(path("a.cal"), "1"));
     EXPECT_TRUE(fs::exists(dir_ / "a.cal.tmp-AbCdEf")) << "another writer's temporary";
     EXPECT_EQ(contents("a.cal"), "1");
     // Its writer is gone: the next replacement removes what it left.
     ::close(folder);
-    ASSERT_TRUE(replaceFile(path("a.cal"), "2", sweep));
+    ASSERT_TRUE(replaceFile(path("a.cal"), "2"));
     EXPECT_FALSE(fs::exists(dir_ / "a.cal.tmp-AbCdEf"));
     EXPECT_EQ(contents("a.cal"), "2");
 }
@@ -117,14 +150,12 @@ TEST_F(AtomicFileTest, ATemporaryIsRemovedOnlyOnceNoWriterIsAtWork)
 TEST_F(AtomicFileTest, ConcurrentWritersThatSweepEachSucceed)
 {
     const std::string target = path("swept.cal");
-    FileReplacement sweep;
-    sweep.removeLeftovers = true;
     std::atomic<int> failures{0};
     std::vector<std::thread> writers;
     for (int w = 0; w < 3; ++w)
         writers.emplace_back([&, w] {
             for (int i = 0; i < 40; ++i)
-                if (!replaceFile(target, std::string(1 << 18, char('a' + w)), sweep))
+                if (!replaceFile(target, std::string(1 << 18, char('a' + w))))
                     ++failures;
         });
     for (std::thread& t : writers)

@@ -123,6 +123,7 @@ public:
     // Logs the text; shows it (owned by the client window, else the host's) only in the maker's
     // scanning application with the Tolvane option off. 0 when not shown.
     int32_t DoMessageBox(const std::u16string& text, uint32_t type);
+    int32_t ApplicationMessageBox(const std::u16string& text, uint32_t type) override { return DoMessageBox(text, type); }
 
     bxs::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     bool PacedMode() const { return m_PacedMode; }

@@ -103,6 +103,7 @@ public:
     const TrackerSharedState* Tracker() const override { return m_Tracker.IsLoaded() ? &m_Tracker : nullptr; }
     // Logs the text; shows it (owned by the client window) unless message boxes are off. 0 when not shown.
     int32_t DoMessageBox(const std::u16string& text, uint32_t type);
+    int32_t ApplicationMessageBox(const std::u16string& text, uint32_t type) override { return DoMessageBox(text, type); }
 
     bool ConnectSensor();
     bool CloseEcu();

@@ -2,13 +2,16 @@
 #include "scanner/framework/scanner_base.h"
 
 #include "framework/ui/dialog.h"
+#include "framework/calibration/calfile_messages.h"
 #include "framework/config/config_settings.h"
+#include "platform/message_box.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/active_filters.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/main_frame.h"
+#include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/video_presets.h"
 #include "scanner/framework/windows/prod_dialog.h"
 
@@ -33,7 +36,23 @@ constexpr uint32_t kDisplaySettingsSize = 136;
 
 bool CQD_ScannerBase::s_HostIsScanningApplication = false;
 
-CQD_ScannerBase::CQD_ScannerBase() { g_application = this; }
+namespace {
+
+// This library's copy of the calibration readers reports an unknown sensor type with the plug-in's
+// own text, through its application's message-box rule.
+void ReportUnknownSensorType()
+{
+    if (CQD_ScannerBase* application = CQD_ScannerBase::Application())
+        application->ApplicationMessageBox(ScannerString(kStringSensorTypeUnknown), platform::MB_OK);
+}
+
+} // namespace
+
+CQD_ScannerBase::CQD_ScannerBase()
+{
+    g_application = this;
+    calfile::SetUnknownSensorTypeReporter(&ReportUnknownSensorType);
+}
 
 CQD_ScannerBase::~CQD_ScannerBase()
 {
@@ -42,8 +61,17 @@ CQD_ScannerBase::~CQD_ScannerBase()
     m_CommandManager.CloseOtherWindows(nullptr);
     if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (g_application == this)
+    if (g_application == this) {
         g_application = nullptr;
+        calfile::SetUnknownSensorTypeReporter(nullptr);
+    }
+}
+
+int32_t CQD_ScannerBase::ApplicationMessageBox(const std::u16string& text, uint32_t type)
+{
+    if (!HostIsScanningApplication() || QD_GetConfigTolvane())
+        return 0;
+    return platform::messageBox(m_MainWindow, text, std::u16string_view(), type);
 }
 
 CQD_ScannerBase* CQD_ScannerBase::Application() { return g_application; }

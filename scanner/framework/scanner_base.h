@@ -171,6 +171,12 @@ public:
     // The frame window was closed by its host.
     void CloseFrame() { DestroyFrame(); }
 
+    // The application's message-box rule, which the framework's own reports (the calibration readers'
+    // unknown sensor type) go through: shown only inside the scanning application with the Tolvane
+    // setting off, owned by the host window; 0 when nothing was shown. A plug-in with its own
+    // DoMessageBox (caption, owner) answers through it.
+    virtual int32_t ApplicationMessageBox(const std::u16string& text, uint32_t type);
+
     static bool HostIsScanningApplication() { return s_HostIsScanningApplication; }
     static void SetHostIsScanningApplication(bool value) { s_HostIsScanningApplication = value; }
 

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 const char16_t* const kAQCLabels[11] = {u"Q5", u"Q4", u"Q3", u"Q2", u"Q1", u"=", u"C1", u"C2", u"C3", u"C4", u"C5"};
@@ -200,46 +199,42 @@ bool WriteVideoParameterSection(const std::u16string& path, const std::u16string
 {
     if (!IsValidPresetName(section))
         return false;
-    const std::string native = platform::nativePath(path);
-    if (!std::ifstream(native).good()) {
-        // An empty UTF-16LE file, so that the profile writes store wide text.
-        std::ofstream create(native, std::ios::binary);
-        create.write("\xFF\xFE", 2);
-        if (!create)
-            return false;
-    }
-    bool ok = true;
-    auto put = [&](const char16_t* key, const std::u16string& value) {
-        ok = platform::writeProfileString(section, key, &value, native) && ok;
-    };
-    auto u = [&](const char16_t* key, unsigned value) { put(key, number(value)); };
     const std::string filter = platform::formatC("%f", p.SoftwareFilter);
-    u(u"LaserPower", p.LaserPower);
-    u(u"IntegrationTime", p.IntegrationTime);
-    u(u"IntegrationTime_B", p.IntegrationTimeB);
-    u(u"LUT_Threshold", p.LUTThreshold);
-    u(u"LUT_Threshold_B", p.LUTThresholdB);
-    u(u"HardwareFilter", p.HardwareFilter);
-    put(u"SoftwareFilter", platform::fromUtf8(filter));
-    u(u"CleanEdges", p.CleanEdges);
-    u(u"bAutoSettings", p.AutoSettings ? 1 : 0);
-    u(u"bHighContrast", p.HighContrast ? 1 : 0);
-    u(u"HC_BlackOrWhite", p.HCBlackOrWhite);
-    u(u"HC_IntegrationTime_Black", p.HCIntegrationTimeBlack);
-    u(u"HC_IntegrationTime_White", p.HCIntegrationTimeWhite);
-    u(u"HC_LaserAreaCeiling", p.HCLaserAreaCeiling);
-    u(u"HC_LaserAreaThreshold", p.HCLaserAreaThreshold);
-    u(u"AQC", p.AQC);
-    u(u"bAdvancedAQC", p.AdvancedAQC ? 1 : 0);
-    u(u"bDepthOfField", p.DepthOfFieldOn ? 1 : 0);
-    u(u"DepthOfField", p.DepthOfField);
-    u(u"bWidthOfField", p.WidthOfFieldOn ? 1 : 0);
-    u(u"WidthOfField", p.WidthOfField);
-    u(u"bMaximumInclination", p.MaximumInclinationOn ? 1 : 0);
-    u(u"MaximumInclination", p.MaximumInclination);
-    u(u"bIsolatedPointsRemoval", p.IsolatedPointsRemovalOn ? 1 : 0);
-    u(u"IsolatedPointsRemoval", p.IsolatedPointsRemoval);
-    u(u"bExposureTolerance", p.ExposureToleranceOn ? 1 : 0);
-    u(u"ExposureTolerance", p.ExposureTolerance);
-    return ok;
+    // The whole section in one replacement of the file: a crash leaves the old preset or the new one.
+    return platform::editProfileFile(platform::nativePath(path), [&](platform::ProfileDocument& doc) {
+        // A new file is UTF-16LE text, so that the profile writes store wide text.
+        if (doc.toBytes().empty())
+            doc = platform::ProfileDocument::fromBytes("\xFF\xFE");
+        bool ok = true;
+        auto put = [&](const char16_t* key, const std::u16string& value) { ok = doc.set(section, key, &value) && ok; };
+        auto u = [&](const char16_t* key, unsigned value) { put(key, number(value)); };
+        u(u"LaserPower", p.LaserPower);
+        u(u"IntegrationTime", p.IntegrationTime);
+        u(u"IntegrationTime_B", p.IntegrationTimeB);
+        u(u"LUT_Threshold", p.LUTThreshold);
+        u(u"LUT_Threshold_B", p.LUTThresholdB);
+        u(u"HardwareFilter", p.HardwareFilter);
+        put(u"SoftwareFilter", platform::fromUtf8(filter));
+        u(u"CleanEdges", p.CleanEdges);
+        u(u"bAutoSettings", p.AutoSettings ? 1 : 0);
+        u(u"bHighContrast", p.HighContrast ? 1 : 0);
+        u(u"HC_BlackOrWhite", p.HCBlackOrWhite);
+        u(u"HC_IntegrationTime_Black", p.HCIntegrationTimeBlack);
+        u(u"HC_IntegrationTime_White", p.HCIntegrationTimeWhite);
+        u(u"HC_LaserAreaCeiling", p.HCLaserAreaCeiling);
+        u(u"HC_LaserAreaThreshold", p.HCLaserAreaThreshold);
+        u(u"AQC", p.AQC);
+        u(u"bAdvancedAQC", p.AdvancedAQC ? 1 : 0);
+        u(u"bDepthOfField", p.DepthOfFieldOn ? 1 : 0);
+        u(u"DepthOfField", p.DepthOfField);
+        u(u"bWidthOfField", p.WidthOfFieldOn ? 1 : 0);
+        u(u"WidthOfField", p.WidthOfField);
+        u(u"bMaximumInclination", p.MaximumInclinationOn ? 1 : 0);
+        u(u"MaximumInclination", p.MaximumInclination);
+        u(u"bIsolatedPointsRemoval", p.IsolatedPointsRemovalOn ? 1 : 0);
+        u(u"IsolatedPointsRemoval", p.IsolatedPointsRemoval);
+        u(u"bExposureTolerance", p.ExposureToleranceOn ? 1 : 0);
+        u(u"ExposureTolerance", p.ExposureTolerance);
+        return ok;
+    });
 }

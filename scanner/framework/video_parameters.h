@@ -29,7 +29,8 @@ bool SetVideoParameter(VideoParameters& current, int index, const VideoParameter
 // file or key, or a value out of range, keeps the default.
 VideoParameters ReadVideoParameterSection(const std::u16string& path, const std::u16string& section,
                                           const VideoModel& model);
-// Writes every key of the section, creating the file as UTF-16 text; false when the section name
-// cannot be held by the file or a key could not be written.
+// Writes every key of the section, creating the file as UTF-16 text, in one replacement of the
+// file: a reader or a crash sees the section as it was or as written, never a mix. False when the
+// section name cannot be held by the file or the file could not be written.
 bool WriteVideoParameterSection(const std::u16string& path, const std::u16string& section,
                                 const VideoParameters& parameters);

@@ -118,9 +118,32 @@ void CQDHarlenApp::SetInstance(uint8_t instance)
 
 bool CQDHarlenApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
+uint16_t HarlenLanguageForCode(const CQD_String& code)
+{
+    std::u16string upper = code;
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+    uint16_t primary = kLanguageEnglish;
+    if (upper == u"JP" || upper == u"JPN")
+        primary = kLanguageJapanese;
+    else if (upper == u"DE")
+        primary = kLanguageGerman;
+    else if (upper == u"FR")
+        primary = kLanguageFrench;
+    else if (upper == u"IT")
+        primary = kLanguageItalian;
+    else if (upper == u"RU")
+        primary = kLanguageRussian;
+    else if (upper == u"CN")
+        primary = kLanguageChinese;
+    return uint16_t(primary | kSubLanguageDefault << 10);
+}
+
 void CQDHarlenApp::OnLanguageChange()
 {
-    // The thread's interface language is the platform's; this plug-in's texts are its English ones.
+    // The language the plug-in's texts are chosen by; its texts are the English ones for now.
+    m_Language = HarlenLanguageForCode(QD_GetConfigLanguage());
     m_Title = CQD_String(u"Message");
 }
 
@@ -351,8 +374,11 @@ bool CQDHarlenApp::LockVideoSetup()
 
 int32_t CQDHarlenApp::SetVideoSetting(const char* name)
 {
-    if (IsVideoSetupVisible())
+    if (IsVideoSetupVisible()) {
+        if (auto* dialog = dynamic_cast<CQD_DialogVideoSetup*>(m_VideoSetupCommand->Dialog()))
+            dialog->ReapplyStoredPreset();
         return 0;
+    }
     if (!name)
         return 1;
     const CQD_String preset(platform::fromEightBit(name));

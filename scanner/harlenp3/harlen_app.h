@@ -35,6 +35,13 @@ struct SensorParametersRecord {
 static_assert(sizeof(SensorParametersRecord) == 136);
 } // namespace harlen_p3
 
+// Language identifiers (primary language | sub-language << 10) of the `Language` setting's codes.
+inline constexpr uint16_t kLanguageChinese = 4, kLanguageGerman = 7, kLanguageEnglish = 9, kLanguageFrench = 12,
+                          kLanguageItalian = 16, kLanguageJapanese = 17, kLanguageRussian = 25;
+inline constexpr uint16_t kSubLanguageDefault = 1;
+// "JP"/"JPN", "DE", "FR", "IT", "RU", "CN" in any case; any other code is English.
+uint16_t HarlenLanguageForCode(const CQD_String& code);
+
 class CQDHarlenApp : public CQD_ScannerBase, public harlen_p3::HarlenHost {
 public:
     CQDHarlenApp();
@@ -121,7 +128,10 @@ public:
     bool CloseEcu();
     bool CheckConnection();
     int32_t DoMessageBox(const std::u16string& text, uint32_t type);
+    int32_t ApplicationMessageBox(const std::u16string& text, uint32_t type) override { return DoMessageBox(text, type); }
 
+    // The interface language the last OnLanguageChange chose from the `Language` setting.
+    uint16_t Language() const { return m_Language; }
     bool IsAcquiring() const { return m_Acquiring; }
     bool IsOneShotActive() const;
     bool IsContinuousActive() const;
@@ -172,6 +182,7 @@ private:
     bool m_OneShotActive = false;
     bool m_ContinuousActive = false;
     CQD_String m_Title;
+    uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     uint16_t m_FirmwareVersion = 0;
     void* m_ClientWindow = nullptr;
     int32_t m_Filter = 0;

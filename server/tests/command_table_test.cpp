@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -109,9 +110,12 @@ struct Row {
     const char* what;
     Request request;
     const char* exportName;
-    size_t replySize;  // 0: no reply
+    size_t replySize;  // without an export: the refusal's size
     const char* arguments = nullptr;  // the recorded arguments, when they matter
 };
+
+// The refusal of a request without a row: [37][255][27 as u32].
+constexpr size_t kErrorCallback = 6;
 
 Request pose(Request r)
 {
@@ -129,7 +133,7 @@ std::vector<Row> rows()
          "window=set machineType=9 calibration='' clientCode=1 language='FR' instance=3"},
         {"4 without language", Request(4).u8(9).u32(1).text("a.cal"), "InitQUENDA", 23,
          "window=set machineType=9 calibration='a.cal' clientCode=1 language=null instance=3"},
-        {"4 unterminated name", Request(4).u8(9).u32(1).u8('a'), "", 0},
+        {"4 unterminated name", Request(4).u8(9).u32(1).u8('a'), "", 23},
         {"5", Request(5).u8(2), "EndQUENDA", 3, "switchOff=1"},
         {"100 short", Request(100).u32(5), "InitializeQuendaToolkit", 3, "window=set clientCode=5 clientWindow=null"},
         {"100 with a window", Request(100).u32(5).u64(0xDEADBEEF), "InitializeQuendaToolkit", 3,
@@ -143,11 +147,11 @@ std::vector<Row> rows()
         {"42 older form", Request(42).u32(8), "GetLastErrorString", 3 + 20 + 1, "code=8"},
         {"60", Request(60).u64(77), "SetApplicationHwnd", 3, "window=set"},
         {"6", Request(6).zeros(32), "InitMachine", 3},
-        {"6 short", Request(6).zeros(31), "", 0},
+        {"6 short", Request(6).zeros(31), "", 3},
         {"7", Request(7).f64(1).zeros(32).f64(6), "SetPresetAxis", 3, "x=1 c=6"},
         {"8", Request(8), "GetPresetAxis", 51},
         {"29", pose(Request(29)), "SetMachinePosition", 3, "pose0=1 pose15=1 data=0"},
-        {"29 short", Request(29).zeros(100), "", 0},
+        {"29 short", Request(29).zeros(100), "", 3},
         {"57", Request(57), "SetNoMachinePositionAvailable", 3},
         {"23", Request(23).f64(1).f64(2).f64(3), "SetSphereCenter", 3, "x=1 y=2 z=3"},
         {"26", Request(26).u8(1), "GetCalibrationMatrix", 156, "index=1"},
@@ -157,14 +161,14 @@ std::vector<Row> rows()
         {"11 plain", Request(11), "OpenVideoSettingWindow", 11, "visible=1 minimised=0"},
         {"11 visible flag", Request(11).u8(0), "OpenVideoSettingWindow", 11, "visible=0 minimised=0"},
         {"11 both flags", Request(11).u8(1).u8(1), "OpenVideoSettingWindow", 11, "visible=1 minimised=1"},
-        {"11 bad size", Request(11).u8(1).u8(1).u8(1), "", 0},
+        {"11 bad size", Request(11).u8(1).u8(1).u8(1), "", 11},
         {"12", Request(12), "IsVideoSettingWindowOpened", 3},
         {"13", Request(13), "LockVideoSetting", 3},
         {"14", Request(14), "UnlockVideoSetting", 3},
         {"15", Request(15), "CloseVideoSettingWindow", 3},
         {"16 no names", Request(16), "GetVideoSettingRecorded", 4},
         {"17", Request(17).text("Shiny"), "SetVideoSettingByName", 3, "name=Shiny"},
-        {"17 unterminated", Request(17).u8('S'), "", 0},
+        {"17 unterminated", Request(17).u8('S'), "", 3},
         {"18", Request(18).u8(1), "SetLaserPermanent", 3, "on=1"},
         {"18 not one", Request(18).u8(2), "SetLaserPermanent", 3, "on=0"},
         {"19", Request(19).u8(1), "SetBlueLED", 3, "on=1"},
@@ -189,10 +193,10 @@ std::vector<Row> rows()
         {"24 one record, auto", Request(24).u8(0).u8(1).zeros(176).u8(1).u8(30).f64(25).u8(0).u8(1).u64(0).u8(1).u8(4),
          "OpenPositioningWindow", 12,
          "window=null method=0 count=1 visible=1 frequency=30 diameter=25 allow=0 buttons=1 auto=1 direction=4"},
-        {"24 bad tail", Request(24).u8(0).u8(1).zeros(176 + 3), "", 0},
-        {"24 records missing", Request(24).u8(0).u8(3).zeros(176), "", 0},
+        {"24 bad tail", Request(24).u8(0).u8(1).zeros(176 + 3), "", 12},
+        {"24 records missing", Request(24).u8(0).u8(3).zeros(176), "", 12},
         {"58", Request(58).u8(8).u8(1).zeros(208).zeros(22), "OpenPositioningWindowExt", 12},
-        {"58 short tail", Request(58).u8(8).u8(1).zeros(208), "", 0},
+        {"58 short tail", Request(58).u8(8).u8(1).zeros(208), "", 12},
         {"25", Request(25), "IsPositioningWindowOpened", 3},
         {"63", Request(63), "ClosePositioningWindow", 3},
         {"52", Request(52), "StartScannerAcquisitionInPositioning", 3},
@@ -203,30 +207,35 @@ std::vector<Row> rows()
          "method=9 frequency=100 step=0.25 decimation=1"},
         {"30 older form", pose(Request(30).u8(1).u8(50).f32(1.0f)).u32(3), "InitAcquisitionExt", 3,
          "method=1 frequency=50 step=1 decimation=3"},
-        {"30 short", Request(30).zeros(100), "", 0},
+        {"30 short", Request(30).zeros(100), "", 3},
         {"31", Request(31), "BeginAcquisition", 3, "mode=0"},
         {"32", Request(32), "EndAcquisition", 3},
         {"27", Request(27), "BeginAcquisition", 3, "mode=0"},
         {"28", Request(28), "EndAcquisition", 3},
         {"33", Request(33), "GetXYZLaserLine", 151, "data=set colours=null"},
         {"34", Request(34).u8(1).zeros(176), "OpenScanWindow", 3, "count=1 flag=1 window=null"},
-        {"34 records missing", Request(34).u8(2).zeros(176), "", 0},
+        {"34 records missing", Request(34).u8(2).zeros(176), "", 3},
         {"59", Request(59).u8(1).zeros(208), "OpenScanWindowExt", 3, "count=1 flag=1 window=null"},
         {"35", Request(35).u32(4), "GetLaserLine", 135, "stripe=4 count=0"},
         {"43 short tail", Request(43).u8(1).zeros(72).u8(1), "ProbeOpenCalibrationWindow", 11,
          "count=1 flag=1 value=-1 flag2=0"},
         {"43 long tail", Request(43).u8(1).zeros(72).u8(0).f64(2.5).u8(1), "ProbeOpenCalibrationWindow", 11,
          "count=1 flag=0 value=2.5 flag2=1"},
-        {"43 bad tail", Request(43).u8(1).zeros(72).u8(0).u8(0), "", 0},
+        {"43 bad tail", Request(43).u8(1).zeros(72).u8(0).u8(0), "", 11},
         {"61", Request(61).u8(2), "ProbeCalibrationBegin", 3, "probe=2"},
         {"44", pose(Request(44)).u8(1), "ProbeAddPosition", 3, "pose0=1 flag=1"},
         {"45", Request(45).u8(1), "ProbeDelLastPosition", 3, "flag=1"},
         {"62", Request(62), "ProbeCalibrationEnd", 3},
         {"46", Request(46).u8(2), "ProbeGetCalibration", 76, "probe=2"},
         {"53", Request(53), "GetCalibrationFileList", 2019},
-        {"37 is only sent", Request(37).u8(1), "", 0},
-        {"105 is only sent", Request(105).u32(1), "", 0},
-        {"unknown opcode", Request(200), "", 0},
+        {"37 is only sent", Request(37).u8(1), "", kErrorCallback},
+        {"105 is only sent", Request(105).u32(1), "", kErrorCallback},
+        {"unknown opcode", Request(200), "", kErrorCallback},
+        {"26 short", Request(26), "", 156},
+        {"35 short", Request(35).u16(4), "", 135},
+        {"46 short", Request(46), "", 76},
+        {"78 short", Request(78).zeros(10), "", 7},
+        {"50 short", Request(50).u32(1), "", 3},
     };
 }
 
@@ -238,8 +247,18 @@ TEST_F(CommandTableTest, EachRequestReachesItsExportWithItsArgumentsAndGetsItsRe
         SCOPED_TRACE(row.what);
         EXPECT_EQ(server_test::lastCall(), row.exportName);
         ASSERT_EQ(reply.size(), row.replySize);
-        if (row.replySize == 0)
+        if (*row.exportName == 0) {
+            // Refused: nothing ran, and the client reads why at once instead of waiting.
+            if (row.replySize == kErrorCallback && reply[0] == 37) {
+                EXPECT_EQ(reply, (std::vector<uint8_t>{37, 255, server::kErrorBadParameter, 0, 0, 0}));
+                continue;
+            }
+            std::vector<uint8_t> refusal(row.replySize, 0);
+            refusal[0] = row.request.bytes()[0];
+            refusal[2] = server::kErrorBadParameter;
+            EXPECT_EQ(reply, refusal);
             continue;
+        }
         EXPECT_EQ(reply[0], row.request.bytes()[0]);
         if (row.request.bytes()[0] != 39) {
             EXPECT_EQ(reply[1], 1);  // 39's result is the filter
@@ -255,7 +274,7 @@ TEST_F(CommandTableTest, WithoutItsExportARequestAnswersFunctionNotImplementedAt
     server::CoreExports none;
     server::CommandDispatcher dispatcher(none, sink_, settings_);
     for (const Row& row : rows()) {
-        if (row.replySize == 0 || row.request.bytes()[0] == 33 || row.request.bytes()[0] == 35 ||
+        if (*row.exportName == 0 || row.request.bytes()[0] == 33 || row.request.bytes()[0] == 35 ||
             row.request.bytes()[0] == 42)
             continue;  // variable replies answer the short refusal
         SCOPED_TRACE(row.what);
@@ -309,15 +328,29 @@ TEST_F(CommandTableTest, RepliesCarryTheToolkitsOutputsAtTheirOffsets)
     EXPECT_EQ(reply[11], 5);
 }
 
-TEST_F(CommandTableTest, AnIndexBeyondTheRecordsIsRefusedWithoutData)
+TEST_F(CommandTableTest, AnIndexBeyondTheRecordsKeepsTheReplyFormWithZeros)
 {
     recording().indexRecords = 2;
     const auto reply = call(Request(26).u8(2));
     ASSERT_EQ(reply.size(), 156u);
-    EXPECT_EQ(reply[1], 0);
-    EXPECT_EQ(reply[2], server::kErrorBadParameter);
-    for (size_t i = 3; i < reply.size(); ++i)
+    EXPECT_EQ(reply[0], 26);
+    EXPECT_EQ(reply[1], 1);
+    EXPECT_EQ(reply[2], 0);
+    for (size_t i = 3; i < 155; ++i)
         EXPECT_EQ(reply[i], 0) << i;
+    EXPECT_EQ(reply[155], 2);
+}
+
+TEST_F(CommandTableTest, CalibrationMatrixCarriesTheErrorStandingBeforeTheCall)
+{
+    // The error is read before the export runs: one the call leaves behind is not in this reply.
+    recording().nextError = 7;
+    auto reply = call(Request(26).u8(0));
+    EXPECT_EQ(reply[1], 1);
+    EXPECT_EQ(reply[2], 7);
+    recording().errorAfterCall = 9;
+    reply = call(Request(26).u8(0));
+    EXPECT_EQ(reply[2], 0);
 }
 
 TEST_F(CommandTableTest, AnErrorNoReplyCarriedDoesNotReachTheNextReply)
@@ -553,8 +586,9 @@ TEST_F(CommandTableTest, SphereLinesReachTheCalibrationNewestFirstWithBothCamera
     EXPECT_EQ(call(two), (std::vector<uint8_t>{55, 1, 0}));
     EXPECT_EQ(call(pose(Request(55).u32(0)).u8(0)), (std::vector<uint8_t>{55, 1, 0}));  // dropped
     // Counts the payload does not hold are refused, however large.
-    EXPECT_TRUE(call(pose(Request(55).u32(0xFFFFFFFFu)).u8(0)).empty());
-    EXPECT_TRUE(call(pose(Request(55).u32(0)).u8(0).u32(0x0AAAAAABu)).empty());
+    const std::vector<uint8_t> refused{55, 0, server::kErrorBadParameter};
+    EXPECT_EQ(call(pose(Request(55).u32(0xFFFFFFFFu)).u8(0)), refused);
+    EXPECT_EQ(call(pose(Request(55).u32(0)).u8(0).u32(0x0AAAAAABu)), refused);
 
     const auto reply = call(Request(56));
     ASSERT_EQ(reply.size(), 171u);
@@ -595,6 +629,55 @@ TEST_F(CommandTableTest, CallbacksAreRelayedAndLinesPushedUnderBitThree)
 
     server::CallbackRelay::highLevelScanFinished(2, nullptr, 0);
     EXPECT_EQ(sink_.messages[2], (std::vector<uint8_t>{105, 2, 0, 0, 0}));
+}
+
+TEST_F(CommandTableTest, ARefusalTakesTheSizeOfItsOpcodesReply)
+{
+    // Replies that grow with their data refuse at their shortest form.
+    const std::vector<uint8_t> growing = {33, 42, 65, 79};
+    for (const Row& row : rows()) {
+        const uint8_t opcode = row.request.bytes()[0];
+        const server::CommandRow* command = server::findCommand(opcode);
+        if (*row.exportName == 0 || !command || std::count(growing.begin(), growing.end(), opcode))
+            continue;
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(command->refusalSize, row.replySize);
+    }
+}
+
+TEST_F(CommandTableTest, MalformedRequestsAreRefusedOneByOneAndTheNextIsServed)
+{
+    std::vector<uint8_t> stream;
+    auto frame = [&](const std::vector<uint8_t>& payload) {
+        const uint32_t length = uint32_t(payload.size() + 4);
+        stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
+        stream.insert(stream.end(), payload.begin(), payload.end());
+    };
+    frame({});                 // no opcode
+    frame({200, 1, 2});        // no row
+    frame({26});               // shorter than its layout
+    frame({17, 'S', 'h'});     // an unterminated text
+    frame({8});                // well formed
+    sink_.messages.clear();
+    dispatcher_.dispatch(nullptr, 0);
+    for (size_t at = 0; at < stream.size();) {
+        uint32_t length = 0;
+        std::memcpy(&length, stream.data() + at, 4);
+        dispatcher_.dispatch(stream.data() + at + 4, length - 4);
+        at += length;
+    }
+    ASSERT_EQ(sink_.messages.size(), 6u);
+    EXPECT_EQ(sink_.messages[0], (std::vector<uint8_t>{37, 255, server::kErrorBadParameter, 0, 0, 0}));
+    EXPECT_EQ(sink_.messages[1], sink_.messages[0]);
+    EXPECT_EQ(sink_.messages[2], sink_.messages[0]);
+    EXPECT_EQ(sink_.messages[3].size(), 156u);
+    EXPECT_EQ(sink_.messages[3][1], 0);
+    EXPECT_EQ(sink_.messages[3][2], server::kErrorBadParameter);
+    EXPECT_EQ(sink_.messages[4], (std::vector<uint8_t>{17, 0, server::kErrorBadParameter}));
+    EXPECT_EQ(sink_.messages[5].size(), 51u);
+    EXPECT_EQ(sink_.messages[5][1], 1);
+    EXPECT_EQ(server_test::lastCall(), "GetPresetAxis") << "nothing malformed reached the toolkit";
+    EXPECT_EQ(recording().calls.size(), 1u);
 }
 
 TEST(CommandTable, NamesAndShortestLengthsAreKnownForEveryRow)

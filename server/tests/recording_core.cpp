@@ -145,6 +145,8 @@ server::CoreExports recordingCore()
     };
     core.GetCalibrationMatrix = [](auto index, auto pose, auto a, auto b, auto c) {
         note("GetCalibrationMatrix", arg("index", index));
+        if (g_recording.errorAfterCall)
+            g_recording.nextError = std::exchange(g_recording.errorAfterCall, 0);
         if (index < g_recording.indexRecords) {
             for (int i = 0; i < 16; ++i)
                 pose[i] = i;

@@ -26,6 +26,7 @@ struct Recording {
     std::vector<Call> calls;
     bool result = true;      // what every boolean export answers
     uint32_t nextError = 0;  // the next QD_GetLastErrorCode answer (then 0)
+    uint32_t errorAfterCall = 0;  // set as nextError by QD_GetCalibrationMatrix while it runs
 
     // Output data.
     int queued = 1;

@@ -40,7 +40,9 @@ HarlenP3Sim::HarlenP3Sim() : flash_(kFlashSize, 0xFF)
     discovery_ = platform::UdpSocket::open();
     data_ = platform::UdpSocket::open();
     stranger_ = platform::UdpSocket::open();
+    otherPort_ = platform::UdpSocket::open();
     discovery_->bind({platform::kLoopback, 0});
+    otherPort_->bind({platform::kLoopback, 0});
     data_->bind({platform::kLoopback, 0});
     stranger_->bind({0x7F000002, 0}); // another loopback address: not the head
     data_->setSendTimeout(1000);
@@ -147,6 +149,12 @@ void HarlenP3Sim::sendFromStranger(const Bytes& d)
     stranger_->sendTo(d.data(), d.size(), {hostAddress_, port});
 }
 
+void HarlenP3Sim::sendFromOtherPort(const Bytes& d)
+{
+    const uint16_t port = static_cast<uint16_t>(reg(15) >> 16);
+    otherPort_->sendTo(d.data(), d.size(), {hostAddress_, port});
+}
+
 Bytes HarlenP3Sim::flash(uint32_t address, size_t size) const
 {
     std::lock_guard g(mutex_);
@@ -181,6 +189,18 @@ std::vector<uint32_t> HarlenP3Sim::deadPixels() const
 {
     std::lock_guard g(mutex_);
     return deadPixels_;
+}
+
+void HarlenP3Sim::setStuckPixels(std::vector<std::pair<uint16_t, uint16_t>> pixels)
+{
+    std::lock_guard g(mutex_);
+    stuckPixels_ = std::move(pixels);
+}
+
+uint32_t HarlenP3Sim::rawImagesSent() const
+{
+    std::lock_guard g(mutex_);
+    return rawImages_;
 }
 
 void HarlenP3Sim::afterCommandWait(std::vector<uint8_t>& buf)
@@ -331,6 +351,20 @@ std::vector<Bytes> HarlenP3Sim::buildFrame()
     std::vector<Bytes> frame;
     const size_t chunk = std::max<size_t>(packetPayload_, 1);
     if (code == 3 || code == 7) {
+        if (code == 3)
+            ++rawImages_;
+        if (code == 3 && !stuckPixels_.empty()) {
+            constexpr size_t kColumns = 2048, kRows = 1088;
+            frameData_.assign(kColumns * kRows, 0);
+            const bool correcting = (registers_[15] & 4) != 0;
+            for (const auto& [column, row] : stuckPixels_) {
+                const uint32_t entry = uint32_t(row) << 16 | column;
+                const bool corrected =
+                    correcting && std::find(deadPixels_.begin(), deadPixels_.end(), entry) != deadPixels_.end();
+                if (column < kColumns && row < kRows && !corrected)
+                    frameData_[size_t(row) * kColumns + column] = 255;
+            }
+        }
         const uint32_t block = blockId_++;
         auto packet = [&](uint32_t format, uint32_t id, const uint8_t* p, size_t len) {
             Bytes b(8 + len);
@@ -406,8 +440,11 @@ void HarlenP3Sim::streamFrame()
     // The frame is only read from here on (by this thread and by the getters).
     const std::vector<Bytes>& frame = lastFrame_;
     std::vector<Bytes> damaged;
+    std::vector<std::pair<size_t, Bytes>> strays; // (position in the output, datagram)
     if (!faults.empty()) {
         for (size_t i = 0; i < frame.size(); ++i) {
+            if (auto s = faults.strayBefore.find(i); s != faults.strayBefore.end())
+                strays.emplace_back(damaged.size(), s->second(frame[i]));
             if (faults.drop.count(i))
                 continue;
             Bytes d = frame[i];
@@ -426,9 +463,12 @@ void HarlenP3Sim::streamFrame()
     }
     const std::vector<Bytes>& out = faults.empty() ? frame : damaged;
     std::chrono::steady_clock::time_point last{};
-    for (const Bytes& d : out) {
+    size_t nextStray = 0;
+    for (size_t at = 0; at < out.size(); ++at) {
+        for (; nextStray < strays.size() && strays[nextStray].first == at; ++nextStray)
+            otherPort_->sendTo(strays[nextStray].second.data(), strays[nextStray].second.size(), {host, port});
         last = std::chrono::steady_clock::now();
-        data_->sendTo(d.data(), d.size(), {host, port});
+        data_->sendTo(out[at].data(), out[at].size(), {host, port});
     }
     std::lock_guard g(mutex_);
     lastSentAt_ = last;

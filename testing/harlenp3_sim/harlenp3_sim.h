@@ -27,7 +27,14 @@ struct DatagramFaults {
     std::set<size_t> swapWithNext;       // sent after the one that follows it
     std::map<size_t, size_t> truncateTo; // cut to this many bytes
     std::map<size_t, size_t> corruptByte; // flip all bits of this byte
-    bool empty() const { return drop.empty() && duplicate.empty() && swapWithNext.empty() && truncateTo.empty() && corruptByte.empty(); }
+    // Sent just before datagram i (as built), from the head's own address on another port: made
+    // from that datagram (a replay, a cut or grown copy, garbage).
+    std::map<size_t, std::function<Bytes(const Bytes& datagram)>> strayBefore;
+    bool empty() const
+    {
+        return drop.empty() && duplicate.empty() && swapWithNext.empty() && truncateTo.empty() && corruptByte.empty() &&
+               strayBefore.empty();
+    }
 };
 
 enum class ReplyFault { None, Short, Long, WrongCode, WrongEcho, Silent };
@@ -81,6 +88,9 @@ public:
     // Raw datagrams to the host's data port, from the head's own address or from a stranger.
     void sendToHost(const Bytes& datagram);
     void sendFromStranger(const Bytes& datagram);
+    // A datagram to the host's data port from the head's own address, on a port other than the
+    // one its frames come from.
+    void sendFromOtherPort(const Bytes& datagram);
 
     // The flash (16 MiB, erased to 0xFF) and what was done to it.
     Bytes flash(uint32_t address, size_t size) const;
@@ -91,6 +101,12 @@ public:
 
     // Dead-pixel entries last received.
     std::vector<uint32_t> deadPixels() const;
+    // Stuck pixels of the 2048 x 1088 imager as (column, row): raw images (acquisition code 3) are then
+    // dark but for these, lit at 255 unless the head corrects them (correction on, register 15 bit 2,
+    // and the pixel in its dead-pixel list).
+    void setStuckPixels(std::vector<std::pair<uint16_t, uint16_t>> pixels);
+    // Raw images sent since the start.
+    uint32_t rawImagesSent() const;
 
 private:
     void handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_t fromPort) override;
@@ -103,6 +119,7 @@ private:
     std::unique_ptr<platform::UdpSocket> discovery_;
     std::unique_ptr<platform::UdpSocket> data_;
     std::unique_ptr<platform::UdpSocket> stranger_;
+    std::unique_ptr<platform::UdpSocket> otherPort_;
     uint16_t discoveryPort_ = 0;
     uint32_t hostAddress_ = 0x7F000001;
     size_t discoveryRequests_ = 0;
@@ -124,6 +141,8 @@ private:
     std::vector<std::pair<uint32_t, uint16_t>> written_;
     uint32_t checksumErrors_ = 0;
     std::vector<uint32_t> deadPixels_;
+    std::vector<std::pair<uint16_t, uint16_t>> stuckPixels_;
+    uint32_t rawImages_ = 0;
     bool streamOnLaunch_ = true;
     FrameBuilder builder_;
     std::function<void(uint32_t)> onLaunch_;

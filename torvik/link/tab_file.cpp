@@ -310,9 +310,13 @@ void writeOldLayout(Archive& ar, const ArmRecord& r, bool ta2)
     ar.WriteFloat(0.0f);
     if (!ta2)
         return;
-    // Every axis keeps both of its flags (bit 0 wide count, bit 1 16-bit wrap).
-    for (int i = 0; i < kOldLayoutAxes; ++i)
-        ar.WriteI32((r.axisWideCount[size_t(i)] != 0 ? 1 : 0) | (r.axisWrap16[size_t(i)] != 0 ? 2 : 0));
+    // Bit 0 wide count, bit 1 16-bit wrap. The wrap only exists for the second and third axis.
+    // Every axis keeps its wide count: the serial link asks for an axis's high byte only when it is
+    // set, so a count dropped here would cut that axis to 16 bits after the next load.
+    for (int i = 0; i < kOldLayoutAxes; ++i) {
+        const bool wraps = (i == 1 || i == 2) && r.axisWrap16[size_t(i)] != 0;
+        ar.WriteI32((r.axisWideCount[size_t(i)] != 0 ? 1 : 0) | (wraps ? 2 : 0));
+    }
     ar.WriteU32(optionWord(r, kTa2OptionMask));
     if (r.axis2Correction)
         ar.WriteI32(r.axis2Coefficient);

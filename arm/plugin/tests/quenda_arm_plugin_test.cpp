@@ -114,7 +114,7 @@ TEST_F(QuendaArmPlugin, ParametersOfTheContract)
     EXPECT_FALSE(getParameter("Wifi", record));
 }
 
-// The settings file's folders: absolute only, bare file names only.
+// The settings file's folders: absolute, or below the settings file; bare file names only.
 TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
 {
     const fs::path folder = fs::path(::testing::TempDir()) / ("quendaarm-ini-" + std::to_string(::getpid()));
@@ -135,7 +135,9 @@ TEST(QuendaArmDriverFolder, IniFoldersAndTheirDefaults)
     EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"/srv/arm/");
     EXPECT_EQ(file, u"Mine.so");
     write("SUBDIR=relative/folder\n");
-    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare), u"") << "never relative to the host";
+    EXPECT_EQ(quendaarm::driverFolderFromIni(ini, u"/plugins", file, spare),
+              platform::fromNativePath(folder.string()) + u"/relative/folder/")
+        << "the settings file's folder, never the host's current directory";
     fs::remove_all(folder);
 }
 

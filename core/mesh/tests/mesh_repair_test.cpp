@@ -600,6 +600,7 @@ struct CQD_MeshAccess {
         return mesh.SplitFanVertices(skipMarked);
     }
     static size_t FanCount(const CQD_Mesh& mesh, uint32_t v, bool skipMarked) { return mesh.FanCount(v, skipMarked); }
+    static bool FillBehind(CQD_Mesh& mesh, uint32_t t, int edge) { return mesh.FillBehind(t, edge); }
 
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
@@ -680,6 +681,48 @@ TEST(MeshRecords, BulkRecordsAndRemovalsAreThoseOfOneTriangleAtATime)
     ExpectSameRecords(bulk, oneByOne);
     EXPECT_FALSE(bulk.Triangle(7).IsLive());
     EXPECT_EQ(bulk.Triangle(7).vertex[0], CQD_Mesh::kNone);
+}
+
+// A boundary walk S -> P -> V that cannot go on at V: V is where two pieces touch (four
+// boundary edges), and the plane of the candidates stands square to P - V, so no
+// polar angle can be measured from P. The corner at P is closed by one triangle.
+TEST(MeshHoles, AWalkThatCannotGoOnClosesItsLastCornerWithOneTriangle)
+{
+    CQD_Mesh mesh(10, 0);
+    const uint32_t v = mesh.NewVertex(0, 0, 0), p = mesh.NewVertex(0, 0, 1);
+    const uint32_t x = mesh.NewVertex(10, 0, 0.5), a = mesh.NewVertex(-10, 0, 0.5), b = mesh.NewVertex(0, 10, 0.5);
+    const uint32_t s = mesh.NewVertex(5, -5, 0.8);
+    const uint32_t t0 = mesh.AddTriangle(x, s, p); // its edge 0 (s, p) starts the walk
+    const uint32_t t1 = mesh.AddTriangle(p, v, x);
+    const uint32_t t2 = mesh.AddTriangle(a, v, b);
+    ASSERT_NE(t0, CQD_Mesh::kNone);
+    ASSERT_NE(t1, CQD_Mesh::kNone);
+    ASSERT_NE(t2, CQD_Mesh::kNone);
+    ASSERT_TRUE(mesh.Triangle(t0).edge[0].empty());
+
+    EXPECT_TRUE(CQD_MeshAccess::FillBehind(mesh, t0, 0));
+    ASSERT_EQ(mesh.LiveTriangleCount(), 4u);
+    const uint32_t added = mesh.TriangleRecordCount() - 1;
+    std::array<uint32_t, 3> corners{mesh.Triangle(added).vertex[0], mesh.Triangle(added).vertex[1],
+                                    mesh.Triangle(added).vertex[2]};
+    std::array<uint32_t, 3> expected{p, v, s};
+    std::sort(corners.begin(), corners.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(corners, expected);
+    for (uint32_t t : {t0, t1})
+        EXPECT_FALSE(mesh.Triangle(t).flags & CQD_TriangleHeld) << t;
+    // It joins both triangles of the walk: across (s, p) and across (p, v).
+    EXPECT_EQ(mesh.Triangle(t0).edge[0].size(), 1u);
+    EXPECT_EQ(mesh.Triangle(t1).edge[2].size(), 1u);
+
+    // The whole filling ends, with every edge still carrying at most two triangles.
+    mesh.FillHoles();
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+        if (!mesh.Triangle(t).IsLive())
+            continue;
+        for (const auto& e : mesh.Triangle(t).edge)
+            EXPECT_LE(e.size(), 1u) << t;
+    }
 }
 
 TEST(MeshRecords, SplitFanVerticesAreThoseWhoseFanWalkFindsSeveral)

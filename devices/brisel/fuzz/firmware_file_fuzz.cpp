@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (start && (*start + 3 > size || *start < 5 || *start + 3 > brisel::kSyncSearchBytes))
         std::abort();
     const auto pages = brisel::pagesOf(data, size, start.value_or(0), 264);
-    if (pages.size() != brisel::ecuFpgaPages(size - start.value_or(0)) && size > start.value_or(0))
+    const size_t rest = size - start.value_or(0);
+    if (pages.size() + (rest % 264 == 0 ? 1 : 0) != brisel::ecuFpgaPages(rest))
         std::abort();
     if (size <= 4096)
         updateOnUnit(data, size);

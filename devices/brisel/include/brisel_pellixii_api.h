@@ -172,7 +172,10 @@ BRISEL_PELLIXII_API void BX_FN(ProtectFlash)(BriselHandle handle, uint8_t protec
 
 /* Control unit identity and updates. Update files are checked whole before anything is written:
  * 1 when the file cannot be opened, 2 when it is refused (firmware over 64 KiB, a head bitstream
- * without its synchronisation pattern, a control-unit FPGA image over 2 MiB or empty). */
+ * without its synchronisation pattern, a control-unit FPGA image over 2 MiB or empty: an empty one
+ * would only erase the start of the unit's configuration). UpdateFpgaECU programs size / 264 + 1
+ * pages of 264 bytes, the bytes past the image 0xFF, then reads the image back: 4 when any byte
+ * differs. */
 BRISEL_PELLIXII_API int32_t BX_FN(GetEcuID)(BriselHandle handle, uint32_t* identifier);
 BRISEL_PELLIXII_API int32_t BX_FN(SetEcuID)(BriselHandle handle, uint32_t identifier);
 BRISEL_PELLIXII_API int32_t BX_FN(UpdateFirmwareECU)(BriselHandle handle, const char* path);

@@ -199,7 +199,13 @@ TEST_F(Flash, EcuFirmwareBytesGoWithTheirOffsetsAndLargeFilesAreRefused)
 
 TEST_F(Flash, EcuFpgaImageIsProgrammedPageByPageAndVerified)
 {
-    for (size_t size : {size_t(264 * 3), size_t(600)}) {
+    // size / 264 + 1 pages: an image ending on a page boundary is followed by one erased page.
+    struct Case {
+        size_t size;
+        std::vector<uint32_t> pages;
+    };
+    for (const Case& c : {Case{264 * 3, {0, 512, 1024, 1536}}, Case{600, {0, 512, 1024}}, Case{2, {0}}}) {
+        const size_t size = c.size;
         briselsim::BriselUnit fresh;
         brisel::installDevice(fresh.device());
         ASSERT_EQ(BX(OpenBoard)(0), 0);
@@ -207,11 +213,15 @@ TEST_F(Flash, EcuFpgaImageIsProgrammedPageByPageAndVerified)
         const Bytes image = counting(size, uint8_t(size));
         const std::string path = writeFile("ecu.rbf", image);
         EXPECT_EQ(BX(UpdateFpgaECU)(0, path.c_str()), 0) << size;
-        // Only the pages the image fills: no page of bytes past its end.
-        EXPECT_EQ(fresh.ecuFlash.programmed, (std::vector<uint32_t>{0, 512, 1024})) << size;
+        EXPECT_EQ(fresh.ecuFlash.programmed, c.pages) << size;
         EXPECT_EQ(fresh.ecuFlash.readAt(0, size), image);
-        const Bytes last = fresh.ecuFlash.page(1024);
-        EXPECT_EQ(Bytes(last.begin() + long(size - 528), last.end()), Bytes(264 - (size - 528), 0xFF));
+        // What follows the image in its pages is erased.
+        const size_t programmedBytes = c.pages.size() * 264;
+        EXPECT_EQ(fresh.ecuFlash.readAt(0, programmedBytes), [&] {
+            Bytes padded(programmedBytes, 0xFF);
+            std::copy(image.begin(), image.end(), padded.begin());
+            return padded;
+        }()) << size;
         // Read back in packets of 60 and the remainder (each reply one byte longer).
         std::vector<Bytes> reads;
         for (const Bytes& p : fresh.packets)
@@ -223,9 +233,19 @@ TEST_F(Flash, EcuFpgaImageIsProgrammedPageByPageAndVerified)
         brisel::installDevice(unit.device());
         ASSERT_EQ(BX(OpenBoard)(0), 0);
     }
+    EXPECT_EQ(BX(UpdateFpgaECU)(0, "/nonexistent/ecu.rbf"), BRISEL_FILE_NOT_FOUND);
+}
+
+TEST_F(Flash, AnEmptyEcuFpgaImageLeavesTheUnitsConfigurationAlone)
+{
+    // One erased page programmed at 0 would destroy the start of the configuration the unit's
+    // FPGA loads, and with nothing to verify the update would report success: it is refused.
+    const Bytes configuration = counting(264, 7);
+    unit.ecuFlash.setPage(0, configuration);
     const std::string empty = writeFile("empty.rbf", {});
     EXPECT_EQ(BX(UpdateFpgaECU)(0, empty.c_str()), BRISEL_BAD_ARGUMENT);
-    EXPECT_EQ(BX(UpdateFpgaECU)(0, "/nonexistent/ecu.rbf"), BRISEL_FILE_NOT_FOUND);
+    EXPECT_TRUE(unit.ecuFlash.programmed.empty());
+    EXPECT_EQ(unit.ecuFlash.page(0), configuration);
     fs::remove(empty);
 }
 

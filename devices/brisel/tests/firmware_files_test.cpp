@@ -51,9 +51,13 @@ TEST(FirmwareFiles, SizeRulesAndPages)
     EXPECT_FALSE(brisel::ecuFirmwareAcceptable(0x10001));
     EXPECT_TRUE(brisel::ecuFpgaAcceptable(0x200000));
     EXPECT_FALSE(brisel::ecuFpgaAcceptable(0x200001));
-    EXPECT_EQ(brisel::ecuFpgaPages(264), 1u);
-    EXPECT_EQ(brisel::ecuFpgaPages(265), 2u);
+    // The update programs size / 264 + 1 pages.
+    EXPECT_EQ(brisel::ecuFpgaPages(0), 1u);
     EXPECT_EQ(brisel::ecuFpgaPages(1), 1u);
+    EXPECT_EQ(brisel::ecuFpgaPages(263), 1u);
+    EXPECT_EQ(brisel::ecuFpgaPages(264), 2u);
+    EXPECT_EQ(brisel::ecuFpgaPages(265), 2u);
+    EXPECT_FALSE(brisel::ecuFpgaAcceptable(0));
 
     const Bytes data{1, 2, 3, 4, 5};
     const auto pages = brisel::pagesOf(data.data(), data.size(), 1, 3);

@@ -29,7 +29,11 @@ extern "C" {
  *   QUENDA_HARLEN_DATA_PORT      replaces the data port argument (plug-in: 4999)
  *   QUENDA_HARLEN_DISCOVERY_PORT the device's GigE Vision discovery port (3956)
  * Only datagrams from the device's address (and, for replies, its command port) are
- * taken; others are dropped and counted.
+ * taken; others are dropped and counted. Image datagrams are taken only from the head's
+ * data port, the port its frames come from: the port of the first frame that completes
+ * after Harlen_Open (until then each reception takes the port of the first datagram the
+ * device's address sends it). Datagrams of another port of the device's address are
+ * dropped and counted, so they never cut a frame nor stand in for a part of it.
  */
 typedef struct HarlenDevice HarlenDevice;
 
@@ -57,6 +61,9 @@ HARLEN_API int32_t Harlen_SetLaserPower(HarlenDevice* h, uint32_t power);
 HARLEN_API int32_t Harlen_GetRegister(HarlenDevice* h, uint32_t n, uint8_t* value);
 
 /* Frames. */
+/* Arms one reception and starts the head's frame; -1 in acquisition mode 0 or while a reception
+ * runs. A launch whose register write fails returns that failure; the head may or may not have
+ * acted on it, and the next launch takes its own frame either way. */
 HARLEN_API int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t timeoutMs);
 HARLEN_API int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size);
 HARLEN_API int32_t Harlen_GetImage(HarlenDevice* h, void* destination);

@@ -112,40 +112,88 @@ TEST(FrameAssembler, AfterAFailureStaleDatagramsAreDroppedNotStored)
     EXPECT_EQ(r.frame[12], 2);
 }
 
-TEST(FrameAssembler, AnUnprovenCountTakesOnlyItsNumberAndFollowsTheHead)
+// A launch whose register write failed: the head made frame 8 for it or nothing. The launch after it
+// gets its own frame either way (8 or 9), never an older one.
+TEST(FrameAssembler, AfterAFailedLaunchTheNextTakesItsOwnFrameWhicheverNumberTheHeadUsed)
 {
-    // Rig::run does not end the reception; this one does, as the receive thread does.
-    auto run = [](Rig& r, std::initializer_list<Bytes> datagrams) {
-        const int result = r.run(1, datagrams);
+    // As the receive thread does: every reception ends with end().
+    auto receive = [](Rig& r, const std::vector<Bytes>& datagrams) {
+        r.a.begin(1, 0);
+        for (const Bytes& d : datagrams)
+            if (!r.a.finished())
+                r.a.accept(d.data(), d.size());
         r.a.end();
-        return result;
+        r.book.previousFailed = r.a.result() != 0;
+        return r.a.result();
     };
-    Rig r;
-    r.book.unsynchronised = true;
-    // A late frame of the launch before (6) is dropped whole; the launch's own frame (7) is taken.
-    EXPECT_EQ(run(r, {own('Q', 1, 6, 12), own('R', 2, 6, 10, 9), own('Q', 1, 7, 12, 1), own('R', 2, 7, 4, 2),
-                      own('T', 3, 7, 8, 3)}),
-              0);
-    EXPECT_EQ(r.a.frameBytes(), 24u);
-    EXPECT_EQ(r.frame[12], 2);
-    EXPECT_FALSE(r.book.unsynchronised) << "the head sent the frame counted";
-    EXPECT_EQ(r.book.expectedFrame, 7);
+    auto frame = [](uint16_t n, uint8_t fill) {
+        return std::vector<Bytes>{own('Q', 1, n, 12, fill), own('R', 2, n, 4, fill), own('T', 3, n, 8, fill)};
+    };
+    // Frame 7 was taken; the next launch's write fails.
+    auto failedLaunch = [&](Rig& r) {
+        EXPECT_EQ(receive(r, frame(7, 7)), 0);
+        r.book.launched();
+        r.book.launchFailed();
+        EXPECT_EQ(r.book.expectedFrame, 7) << "a failed launch takes its count back";
+    };
+    struct Case {
+        const char* what;
+        std::vector<Bytes> duringFailedLaunch;
+        std::vector<Bytes> duringNextLaunch;
+        uint8_t nextFrameFill;
+    };
+    const Bytes q8 = own('Q', 1, 8, 12, 8), r8 = own('R', 2, 8, 4, 8), t8 = own('T', 3, 8, 8, 8);
+    const Bytes q9 = own('Q', 1, 9, 12, 9), r9 = own('R', 2, 9, 4, 9), t9 = own('T', 3, 9, 8, 9);
+    const Case cases[] = {
+        {"the head did not act", {}, {q8, r8, t8}, 8},
+        {"the head acted, its frame came in the failed launch's reception", {q8, r8, t8}, {q9, r9, t9}, 9},
+        {"the head acted, only part of its frame came", {q8}, {q9, r9, t9}, 9},
+        {"the head acted, its frame came late amid the next one", {}, {q8, r8, q9, t8, r9, t9}, 9},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        failedLaunch(r);
+        r.a.begin(1, 0);
+        for (const Bytes& d : c.duringFailedLaunch)
+            r.a.accept(d.data(), d.size());
+        r.a.end();
+        r.book.previousFailed = r.a.result() != 0;
+        r.book.launched();
+        r.a.begin(1, 0);
+        for (const Bytes& d : c.duringNextLaunch)
+            if (!r.a.finished())
+                r.a.accept(d.data(), d.size());
+        r.a.end();
+        ASSERT_EQ(r.a.result(), 0) << c.what;
+        ASSERT_EQ(r.a.frameBytes(), 24u) << c.what;
+        EXPECT_EQ(r.frame[0], c.nextFrameFill) << c.what;
+        EXPECT_EQ(r.frame[12], c.nextFrameFill) << c.what;
+        EXPECT_EQ(r.frame[16], c.nextFrameFill) << c.what;
+        EXPECT_FALSE(r.book.unsynchronised) << c.what;
+        // The launch after that counts from the head's frame.
+        r.book.launched();
+        EXPECT_EQ(receive(r, frame(uint16_t(c.nextFrameFill + 1), 1)), 0) << c.what;
+    }
 
-    // The head did not act on a launch: its next frame carries one number less than counted. That
-    // reception times out, and the count follows the head.
-    Rig behind;
-    behind.book.unsynchronised = true;
-    EXPECT_EQ(run(behind, {own('Q', 1, 6, 12), own('R', 2, 6, 10), own('T', 3, 6, 8)}), -2);
-    EXPECT_EQ(behind.book.expectedFrame, 6);
-    EXPECT_TRUE(behind.book.unsynchronised);
-    behind.book.expectedFrame++; // the next launch
-    EXPECT_EQ(run(behind, {own('Q', 1, 7, 12), own('T', 2, 7, 8)}), 0);
-    EXPECT_FALSE(behind.book.unsynchronised);
-    // Nothing seen at all: the count stays.
-    Rig silent;
-    silent.book.unsynchronised = true;
-    EXPECT_EQ(run(silent, {}), -2);
-    EXPECT_EQ(silent.book.expectedFrame, 7);
+    // The head acted and its frame completed before the failed reply came back: that frame is never
+    // handed out again as the next launch's.
+    Rig early;
+    EXPECT_EQ(receive(early, frame(7, 7)), 0);
+    early.book.launched();
+    EXPECT_EQ(receive(early, frame(8, 8)), 0);
+    early.book.launchFailed();
+    early.book.launched();
+    EXPECT_EQ(receive(early, {t8, q9, r9, t9}), 0);
+    EXPECT_EQ(early.frame[12], 9);
+    EXPECT_EQ(early.a.stats().ignored, 1u);
+
+    // Any other number is not this launch's frame.
+    Rig stranger;
+    failedLaunch(stranger);
+    stranger.book.launched();
+    EXPECT_EQ(receive(stranger, {own('Q', 1, 7, 12), own('Q', 1, 10, 12), own('T', 2, 10, 8)}), -2);
+    EXPECT_TRUE(stranger.book.unsynchronised);
+    EXPECT_EQ(stranger.book.expectedFrame, 8);
 }
 
 TEST(FrameAssembler, SubModesKeepAppendingAfterTheTrailerWithinTheBuffer)

@@ -120,6 +120,49 @@ TEST_F(HarlenFrames, StrangersCannotSlipDatagramsIntoAFrame)
     sim.setStreamOnLaunch(true);
 }
 
+TEST_F(HarlenFrames, AScanWithStraysFromTheHeadsOtherPortsLosesNoFrameAndMisplacesNoByte)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(2047 * 4, 6), 1400); // Q, R2..R7, T8
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0); // the head's data port is known from here on
+    using Make = std::function<Bytes(const Bytes&)>;
+    const Make replay = [](const Bytes& d) { return d; };
+    const Make cut = [](const Bytes& d) { return Bytes(d.begin(), d.begin() + std::min<size_t>(d.size(), 9)); };
+    const Make grown = [](const Bytes& d) {
+        Bytes g = d;
+        g.resize(d.size() + 3000, 0x5A);
+        return g;
+    };
+    const Make garbage = [](const Bytes&) { return pattern(700, 9); };
+    const Make early = [](const Bytes& d) { return Bytes{'T', 3, d[2], d[3], 0, 0, 0, 0, 0, 0, 0, 0}; };
+    const Make nextHeader = [](const Bytes& d) {
+        Bytes q{'Q', 1, d[2], uint8_t(d[3] + 1)};
+        q.resize(16, 0);
+        return q;
+    };
+    const Make kinds[] = {replay, cut, grown, garbage, early, nextHeader};
+    const uint64_t before = h->traffic.foreignPortData.load();
+    size_t strays = 0;
+    for (int i = 0; i < 24; ++i) {
+        DatagramFaults f;
+        // One to three strays in each frame, at changing places, even ahead of its header.
+        for (size_t at = size_t(i) % 8, k = 0; k < size_t(1 + i % 3) && at < 8; at += 3, ++k, ++strays)
+            f.strayBefore[at] = kinds[(size_t(i) + k) % std::size(kinds)];
+        sim.setFaults(f);
+        ASSERT_EQ(grab(&frame), 0) << "frame " << i;
+        EXPECT_EQ(frame, sim.expectedFrame()) << "frame " << i;
+        // And one between frames: a copy of the frame's trailer.
+        sim.sendFromOtherPort(sim.lastFrameDatagrams().back());
+        ++strays;
+    }
+    // Strays that came after a frame's end wait for the next reception, which drops them.
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(h->traffic.foreignPortData.load() - before, strays);
+}
+
 TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
 {
     ASSERT_NE(open(), nullptr);
@@ -140,9 +183,8 @@ TEST_F(HarlenFrames, ALaunchDuringAReceptionIsRefused)
     EXPECT_EQ(frame, sim.expectedFrame());
 }
 
-// A launch whose reply is lost, cut or wrong, whether or not the head acted on it: that launch and
-// every later one get their own frame or an error, never another launch's, and launches soon get
-// their frames again.
+// A launch whose reply is lost, cut or wrong, whether or not the head acted on it: that launch gets
+// its own frame or an error, never another launch's, and every launch after it gets its own frame.
 TEST_F(HarlenFrames, ALaunchWhoseReplyFailedNeverLendsItsFrameToAnother)
 {
     ASSERT_NE(open(), nullptr);
@@ -179,10 +221,8 @@ TEST_F(HarlenFrames, ALaunchWhoseReplyFailedNeverLendsItsFrameToAnother)
             sim.setReplyFault(fault);
             launch(false, what.c_str());
             sim.setStreamOnLaunch(true);
-            int own = 0;
             for (int k = 0; k < 3; ++k)
-                own += launch(true, what.c_str());
-            EXPECT_GE(own, 2) << what << ": the launches after it must get their frames again";
+                EXPECT_TRUE(launch(true, what.c_str())) << what << ", launch " << k + 1 << " after it";
         }
 }
 

@@ -156,6 +156,53 @@ TEST_F(IdentTest, BuiltInModeReportsItsOwnStartWithSigmaOneTenth)
 }
 
 // The circle of a trace: exact on an exact arc, and the refusals of its side and its length.
+TEST_F(IdentTest, TheInitialSolutionStopsOnTheAComponentOfTheGradient)
+{
+    // Three traces of radius R whose circle centres meet at S under a mounting rotation Rm, with
+    // translation-only poses T_k = S - Rm c_k. From the first start (all angles 0) the residuals are
+    // r_k = (T0 - Tk) + (c0 - ck) and the Jacobian columns (dR/dA) d = (-d_y, d_x, 0) and
+    // (dR/dB) d = (0, 0, d_y) with d = c0 - ck: the logged g is the A component of J^T r alone.
+    const double R = 12.5;
+    const Rigid Rm = FromPose(0, 0, 0, Radians(30), Radians(40), Radians(-20));
+    const Vec S{100, 50, 200};
+    const Vec centres[3] = {{0, 0, 0}, {30, 0, 0}, {15, 15 * std::sqrt(3.0), 0}};
+    CMatrix traces(CQD_LMSIdent::kTraceColumns, 3), poses(CQD_LMSIdent::kPoseColumns, 3);
+    Vec T[3];
+    for (int k = 0; k < 3; ++k) {
+        const Vec m = Rm(centres[k]);
+        T[k] = {S[0] - m[0], S[1] - m[1], S[2] - m[2]};
+        traces.SetAt(0, k, k);
+        for (int i = 0; i < 3; ++i) {
+            traces.SetAt(3 + i, k, centres[k][size_t(i)]);
+            poses.SetAt(i, k, T[k][size_t(i)]);
+        }
+        traces.SetAt(6, k, R);
+    }
+    // Equal radii are taken last row first: trace 2 is the first picked.
+    const int order[3] = {2, 1, 0};
+    double gA = 0, gB = 0;
+    for (int k = 1; k < 3; ++k) {
+        const Vec& c0 = centres[order[0]];
+        const Vec& ck = centres[order[k]];
+        const Vec d{c0[0] - ck[0], c0[1] - ck[1], 0};
+        double r[3];
+        for (int i = 0; i < 3; ++i)
+            r[i] = T[order[0]][size_t(i)] - T[order[k]][size_t(i)] + d[size_t(i)];
+        gA += -d[1] * r[0] + d[0] * r[1];
+        gB += d[1] * r[2];
+    }
+    ASSERT_GT(std::fabs(gB), 2 * std::fabs(gA)) << "a case where the largest component is another";
+    CurrentIdentTuning().NMAXITERA = 1;
+    double solution[9];
+    CMatrix picked;
+    CQD_LMSIdent::InitialSolutionFromThreeCentres(solution, picked, traces, poses, R, reporter_);
+    ASSERT_LT(log_.find("2 - 12.500000"), log_.find("1 - 12.500000")) << log_;
+    ASSERT_LT(log_.find("1 - 12.500000"), log_.find("0 - 12.500000")) << log_;
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "Solution initiale it=1 : g=%f\n", std::fabs(gA));
+    EXPECT_EQ(log_.find("Solution initiale it="), log_.find(expected)) << log_;
+}
+
 TEST(IdentTraceCircle, ExactArcAndItsRefusals)
 {
     CurrentIdentTuning() = IdentTuning();
@@ -375,15 +422,68 @@ TEST_F(IdentMinimiserTest, ConvergesOnExactDataAndTicksTwentyTimes)
     EXPECT_EQ(ticks_, 20);
 }
 
-TEST_F(IdentMinimiserTest, ConvergingOnTheLastAllowedIterationIsASuccess)
+TEST_F(IdentMinimiserTest, ConvergingOnlyOnTheLastAllowedIterationIsReportedAsNotConverging)
 {
     Run(1e-5);
     const int needed = Count("it ");
     ASSERT_GT(needed, 1);
+    const CMatrix free = Run(1e-5);
     CurrentIdentTuning().NMAXITERA = needed;
+    const CMatrix last = Run(1e-5);
+    EXPECT_EQ(last.GetAt(9, 0), -1) << "the count reached the limit";
+    EXPECT_EQ(last.GetAt(0, 0), free.GetAt(0, 0)) << "the other elements hold the last iterate";
+    EXPECT_EQ(last.GetAt(6, 0), free.GetAt(6, 0));
+    CurrentIdentTuning().NMAXITERA = needed + 1;
     EXPECT_GE(Run(1e-5).GetAt(9, 0), 0);
-    CurrentIdentTuning().NMAXITERA = needed - 1;
-    EXPECT_EQ(Run(1e-5).GetAt(9, 0), -1);
+}
+
+namespace {
+
+// The gradient J r of FindMatrix at a solution, for the centre's x and z, from the model alone:
+// W = Rk (R p + t) + tk, r = |W - c| - radius, dr/dc = -u.
+std::array<double, 2> CentreGradient(const Tables& t, const CMatrix& lines, const double s[9],
+                                                   double radius)
+{
+    const Rigid mounting = FromPose(s[0], s[1], s[2], s[3], s[4], s[5]);
+    std::array<double, 2> g{0, 0};
+    for (int l = 0; l < lines.GetNumRows(); ++l) {
+        const int pose = int(lines.GetAt(0, l)), first = int(lines.GetAt(1, l)), count = int(lines.GetAt(2, l));
+        const Rigid P = FromPose(t.poses.GetAt(0, pose), t.poses.GetAt(1, pose), t.poses.GetAt(2, pose),
+                                 t.poses.GetAt(3, pose), t.poses.GetAt(4, pose), t.poses.GetAt(5, pose));
+        for (int j = first; j < first + count; ++j) {
+            const Vec W = P(mounting({t.points.GetAt(2, j), t.points.GetAt(3, j), t.points.GetAt(4, j)}));
+            const Vec d{W[0] - s[6], W[1] - s[7], W[2] - s[8]};
+            const double length = std::hypot(d[0], d[1], d[2]), r = length - radius;
+            const Vec u{d[0] / length, d[1] / length, d[2] / length};
+            g[0] += -u[0] * r;
+            g[1] += -u[2] * r;
+        }
+    }
+    return {std::fabs(g[0]), std::fabs(g[1])};
+}
+
+} // namespace
+
+TEST_F(IdentMinimiserTest, TheStopTestReadsTheCentreComponentOfTheGradientAlone)
+{
+    // A start off in the centre's z only: the x component of the gradient is the smaller one.
+    const Vec a = EulerAngles(scene_.mounting);
+    const double start[9] = {scene_.mounting.t[0], scene_.mounting.t[1], scene_.mounting.t[2], a[0], a[1], a[2],
+                             scene_.centre[0], scene_.centre[1], scene_.centre[2] + 1};
+    std::copy(start, start + 9, start_);
+    const std::array<double, 2> g = CentreGradient(t_, lines_, start_, scene_.radius);
+    ASSERT_LT(2 * g[0], g[1]) << "a start where the components differ";
+    CurrentIdentTuning().NMAXITERA = 1;
+    Run(1e-5);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "it 0 g=%f\n", g[0]);
+    EXPECT_EQ(Count(expected), 1) << log_;
+    // A tolerance between the two components stops the loop after that first iteration.
+    CurrentIdentTuning() = IdentTuning();
+    log_.clear();
+    const CMatrix v = Run(0.5 * (g[0] + g[1]));
+    EXPECT_EQ(Count("it "), 1);
+    EXPECT_GE(v.GetAt(9, 0), 0);
 }
 
 TEST_F(IdentMinimiserTest, AHugeToleranceDoesNoIterationAndNormalisesTheAngles)
@@ -409,6 +509,7 @@ TEST_F(IdentMinimiserTest, ASingularNormalMatrixIsAFailure)
     const CMatrix v = CQD_LMSIdent::FindMatrix(t_.points, t_.poses, one, start_, scene_.radius, 1e-5, {});
     EXPECT_EQ(v.GetAt(9, 0), -1);
     EXPECT_EQ(Count("Matrice normale singulière"), 1);
+
 }
 
 TEST_F(IdentMinimiserTest, ResultsDoNotDependOnTheThreadCount)

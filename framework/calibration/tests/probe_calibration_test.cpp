@@ -114,9 +114,10 @@ TEST_F(ProbeTest, ExactPositionsOnTheSphereGiveTheTip)
     job.secondDiameter = 6;
     job.positions = OnSphere(12, 15.5, 1);
     ASSERT_TRUE(job.CalibrateOnSphere()) << log_;
-    ExpectTip(job, 1e-6);
+    // The solver stops at 1e-4 on one gradient component, with half steps: some 1e-4 mm from exact.
+    ExpectTip(job, 5e-4);
     EXPECT_EQ(job.removed, 0);
-    EXPECT_LT(job.deviation, 1e-6);
+    EXPECT_LT(job.deviation, 2e-4);
     EXPECT_TRUE(job.positions.empty()) << "the method consumes its positions";
     EXPECT_FALSE(job.sphereRunning);
 }
@@ -240,8 +241,8 @@ TEST_F(ProbeTest, OneGrossOutlierOnTheSphereIsRemoved)
     }
     ASSERT_TRUE(job.CalibrateOnSphere()) << log_;
     EXPECT_EQ(job.removed, 1);
-    ExpectTip(job, 1e-6);
-    EXPECT_NEAR(job.ballSphereDiameter, 31, 1e-6);
+    ExpectTip(job, 5e-4);
+    EXPECT_NEAR(job.ballSphereDiameter, 31, 1e-3);
 }
 
 TEST_F(ProbeTest, CompacityOutlierPassesRunAtCyclesSixTwelveAndEighteen)
@@ -266,9 +267,10 @@ TEST_F(ProbeTest, CompacityOutlierPassesRunAtCyclesSixTwelveAndEighteen)
     EXPECT_NE(log_.find("=> OK"), std::string::npos) << log_;
 }
 
-TEST_F(ProbeTest, CompacityJudgedBadStoresNothing)
+TEST_F(ProbeTest, CompacityJudgedBadStillStoresItsResult)
 {
-    // Positions scattered by 5 mm share no pivot: the passes drop more than half of them.
+    // Positions scattered by 5 mm share no pivot: the passes drop more than half of them. The verdict is
+    // only logged; the tip and the compacity are stored over the previous result.
     ProbeCalibrationJob job;
     job.tipX = 7, job.tipY = 8, job.tipZ = 9, job.deviation = 0.5;
     job.positions = Pivoting(10, 0.001, 31);
@@ -277,12 +279,53 @@ TEST_F(ProbeTest, CompacityJudgedBadStoresNothing)
     for (size_t k = 4; k < 10; ++k)
         for (int i = 0; i < 3; ++i)
             job.positions[k][size_t(i)] += 5 * unit(rng);
-    EXPECT_FALSE(job.CalibrateByCompacity());
+    EXPECT_TRUE(job.CalibrateByCompacity());
     EXPECT_NE(log_.find("=> BAD"), std::string::npos) << log_;
-    EXPECT_EQ(job.tipX, 7);
-    EXPECT_EQ(job.tipZ, 9);
-    EXPECT_EQ(job.deviation, 0.5);
+    EXPECT_NE(job.tipX, 7);
+    EXPECT_NE(job.tipZ, 9);
+    EXPECT_NE(job.deviation, 0.5);
+    // The logged result is the stored one.
+    char line[160];
+    std::snprintf(line, sizeof line, "Probe calibration: (%.3f, %.3f, %.3f) => BAD (%.3f)\n", job.tipX, job.tipY,
+                  job.tipZ, job.deviation);
+    EXPECT_NE(log_.find(line), std::string::npos) << log_;
     EXPECT_FALSE(job.compacityRunning);
+}
+
+TEST_F(ProbeTest, TipSolversReachingTheIterationLimitReportTwo)
+{
+    // Exact touches of a sphere: the first limit at which element 9 holds a sigma is one more than the
+    // iterations the solver needs; at that count itself the same last iterate (whose g met the stop test)
+    // is reported with 2.
+    const auto touches = OnSphere(12, 15.5, 1);
+    CMatrix table(6, int(touches.size()));
+    for (size_t k = 0; k < touches.size(); ++k)
+        for (int c = 0; c < 6; ++c)
+            table.SetAt(c, int(k), touches[k][size_t(c)]);
+    CMatrix first;
+    ASSERT_TRUE(CQD_LMSIdent::ProbeCalibrationMeanPoint(table, first));
+    int limit = 1;
+    CMatrix converged;
+    for (; limit <= 100; ++limit) {
+        CurrentIdentTuning().NMAXITERA = limit;
+        converged = CQD_LMSIdent::SolveProbeOnSphere(table, first, 15.5);
+        if (converged.GetAt(9, 0) != 2)
+            break;
+    }
+    ASSERT_GT(limit, 2);
+    ASSERT_LE(limit, 100);
+    EXPECT_LT(converged.GetAt(9, 0), 1e-3);
+    CurrentIdentTuning().NMAXITERA = limit - 1;
+    const CMatrix last = CQD_LMSIdent::SolveProbeOnSphere(table, first, 15.5);
+    EXPECT_EQ(last.GetAt(9, 0), 2);
+    for (int i : {0, 1, 2, 6, 7, 8, 10})
+        EXPECT_EQ(last.GetAt(i, 0), converged.GetAt(i, 0)) << i;
+
+    // Started from its own converged solution, the solver stops after one iteration.
+    CurrentIdentTuning().NMAXITERA = 2;
+    EXPECT_NE(CQD_LMSIdent::SolveProbeOnSphere(table, converged, 15.5).GetAt(9, 0), 2);
+    CurrentIdentTuning().NMAXITERA = 1;
+    EXPECT_EQ(CQD_LMSIdent::SolveProbeOnSphere(table, converged, 15.5).GetAt(9, 0), 2);
 }
 
 TEST_F(ProbeTest, CompacityWithIdenticalPositionsStaysFinite)

@@ -261,19 +261,40 @@ TEST_F(TwoCameraTest, TranslationOnlyPosesGiveTheOffsetToo)
     EXPECT_FALSE(Has(kIdentCentreDeviation)) << "reported with orientation only";
 }
 
-TEST_F(TwoCameraTest, WithoutAReadableCalibrationTheJointRunIsRefused)
+TEST_F(TwoCameraTest, WithoutAReadableCalibrationTheJointRunTakesThePointsUnmerged)
 {
-    const CMatrix points = t_.points;
-    EXPECT_FALSE(Run(nullptr));
+    // Camera 2's points already in camera 1's frame: the joint run on them as they are finds the mounting.
+    cameraB_ = Rigid{};
+    lines_ = GenerateTwoCameraLines(scene_, cameraB_);
+    t_ = ToTables(lines_, true);
+    ASSERT_TRUE(Run(nullptr)) << log_;
     EXPECT_TRUE(Has(kIdentInvalidCalibration));
-    EXPECT_NE(log_.find("identification à deux caméras refusée"), std::string::npos);
-    EXPECT_TRUE(t_.points == points);
-    EXPECT_EQ(sigma_, -1);
-    // A one-imager calibration is refused the same way, and nothing is written.
-    auto single = calibration_test::MakeGridCalibration(1);
-    single->m_FileName = calibration_->m_FileName;
-    EXPECT_FALSE(Run(single.get()));
+    EXPECT_FALSE(Has(kIdentInterCameraDeflection)) << "no offset without a calibration";
+    ExpectMounting(mounting_, centre_, scene_);
     EXPECT_FALSE(std::filesystem::exists(Path("two.cal")));
+}
+
+TEST_F(TwoCameraTest, TheNewOffsetIsStoredBeforeTheJointRun)
+{
+    // Seen from the joint run's first step: the file and the caller's object already hold the new offset.
+    int deflections = 0;
+    bool seen = false;
+    reporter_.message = [&](const IdentMessage& m) {
+        ids_.push_back(m.id);
+        deflections += m.id == kIdentInterCameraDeflection;
+    };
+    reporter_.step = [&] {
+        if (deflections != 2 || seen)
+            return;
+        seen = true;
+        CQD_Calibration stored;
+        ASSERT_TRUE(ReadCalibrationFile(stored, calibration_->m_FileName, false));
+        const Rigid fromFile = FromColumnMajor(stored.m_MatrixAB.m);
+        EXPECT_LT(Distance(fromFile.t, cameraB_.t), 0.01);
+        EXPECT_TRUE(stored.m_MatrixAB == calibration_->m_MatrixAB);
+    };
+    ASSERT_TRUE(Run(calibration_.get())) << log_;
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(TwoCameraTest, CameraOnePointsAloneFailAtCameraB)

@@ -192,9 +192,10 @@ TEST_F(CorvelEcu, SettingsGoToTheHead)
     for (auto [given, kept] : std::vector<std::pair<uint16_t, uint16_t>>{{0, 0}, {150, 200}, {250, 250}}) {
         ecu->SetExternalTriggerDuration(given);
         ASSERT_TRUE(ecu->StartTriggeredAcquisition(30, 1));
+        // The head takes the duration in tens of microseconds.
+        EXPECT_EQ(sim.state().triggerDelayCode, kept / 10) << given;
         ecu->StopAcquisition(false);
-        EXPECT_EQ(sim.state().triggerDelayCode, 0); // the stop sends no duration
-        (void)kept;
+        EXPECT_EQ(sim.state().triggerDelayCode, 0) << "the stop ends the pulses";
     }
     uint16_t version = 0;
     EXPECT_TRUE(ecu->GetFirmwareVersion(version));

@@ -47,7 +47,8 @@ namespace fs = std::filesystem;
 using deadpixels::kHeight;
 using deadpixels::kWidth;
 
-// A sensor whose grabs show chosen lit pixels: some at every integration, some only at the longer ones.
+// A sensor whose grabs show chosen lit pixels: some at every integration, some only at the longer ones;
+// a pixel of its own dead-pixel list is corrected (dark) in its images.
 class SimulatedImager : public ScannerDevice {
 public:
     void SetLaserPower(uint8_t index) override { laser = index; }
@@ -63,16 +64,31 @@ public:
     void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows) override
     {
         ++deadPixelCalls;
+        if (count == 0)
+            replacedColumns = deadColumns, replacedRows = deadRows;
         deadColumns.assign(columns, columns + count);
         deadRows.assign(rows, rows + count);
     }
+    void RestoreDeadPixels() override
+    {
+        ++restores;
+        deadColumns = replacedColumns, deadRows = replacedRows;
+    }
+    bool Corrected(int x, int y) const
+    {
+        for (size_t i = 0; i < deadColumns.size(); ++i)
+            if (deadColumns[i] == x && deadRows[i] == y)
+                return true;
+        return false;
+    }
     bool GrabImageToBitmap(const std::u16string& path) override
     {
-        // The grabs happen with full laser power, threshold 100, the filter off and the sensor's list kept.
-        grabsAtFullPower += laser == 6 && threshold == 100 && !filterOn && deadColumns == std::vector<int32_t>{7};
+        // The grabs happen with full laser power, threshold 100, the filter off and the sensor's list empty.
+        grabsAtFullPower += laser == 6 && threshold == 100 && !filterOn && deadColumns.empty();
         std::vector<uint8_t> bytes(deadpixels::kPixelOffset + size_t(kWidth) * kHeight, 0);
         const auto light = [&](int x, int y) {
-            bytes[deadpixels::kPixelOffset + size_t(kHeight - 1 - y) * kWidth + x] = 77;
+            if (!Corrected(x, y))
+                bytes[deadpixels::kPixelOffset + size_t(kHeight - 1 - y) * kWidth + x] = 77;
         };
         light(10, 20);
         light(2047, 600); // the border: ignored
@@ -87,8 +103,10 @@ public:
 
     uint8_t laser = 3, threshold = 40, integration = 8;
     bool filterOn = true;
-    int grabs = 0, grabsAtFullPower = 0, deadPixelCalls = 0;
-    std::vector<int32_t> deadColumns{7}, deadRows{8};
+    int grabs = 0, grabsAtFullPower = 0, deadPixelCalls = 0, restores = 0;
+    // The sensor already corrects the lit pixel (10, 20).
+    std::vector<int32_t> deadColumns{10}, deadRows{20};
+    std::vector<int32_t> replacedColumns, replacedRows;
 };
 
 class WindowsScanner : public TestScanner {
@@ -163,11 +181,13 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
     EXPECT_EQ(report.substr(report.size() - conclusions.size()), conclusions);
     EXPECT_EQ(ReadText(Level(1) / "Calibration" / "Fictor SIM-0042.dpx"), "2\n10 20\n1500 1000\n");
     EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    // The pixel the sensor corrected was seen (its list emptied for the grabs) and is in the new list.
     EXPECT_EQ(app.imager.deadColumns, (std::vector<int32_t>{10, 1500}));
     EXPECT_EQ(app.imager.deadRows, (std::vector<int32_t>{20, 1000}));
+    EXPECT_EQ(app.imager.restores, 0);
     EXPECT_TRUE(detect->isEnabled());
 
-    // Again: the folder exists and is replaced; "No" to the conclusions leaves the sensor's list alone.
+    // Again: the folder exists and is replaced; "No" to the conclusions gives the sensor its list back.
     answer.setAnswer(platform::IDNO);
     app.imager.deadColumns = {7};
     app.imager.deadRows = {8};
@@ -186,7 +206,8 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
         EXPECT_EQ(asked, 2);
     }
     EXPECT_FALSE(fs::exists(test / "old.txt"));
-    EXPECT_EQ(app.imager.deadPixelCalls, calls);
+    EXPECT_EQ(app.imager.deadPixelCalls, calls + 1) << "only the emptying";
+    EXPECT_EQ(app.imager.restores, 1);
     EXPECT_EQ(app.imager.grabsAtFullPower, 20);
     EXPECT_EQ(app.imager.deadColumns, (std::vector<int32_t>{7}));
     EXPECT_EQ(app.imager.deadRows, (std::vector<int32_t>{8}));

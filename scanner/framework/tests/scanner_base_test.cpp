@@ -1,6 +1,9 @@
 // Tests of the application base's defaults, the video set-up command, calibration dates and folder removal.
 #include "testing/test_scanner_plugin/test_scanner.h"
 
+#include "framework/calibration/calfile_reader.h"
+#include "framework/calibration/tests/calfile_test_support.h"
+
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -293,6 +296,8 @@ TEST_F(FolderTest, LinkedFolderIsNotFollowed)
     EXPECT_TRUE(std::filesystem::exists(root_ / "outside" / "keep.txt"));
 }
 
+using CalFileTestInPlugin = calfile_test::CalFileTest;
+
 TEST(FolderNames, TypedNamesCannotLeaveTheirFolder)
 {
     for (const char16_t* bad : {u"", u".", u"..", u"../x", u"a/b", u"a\\b", u"..\\..", u"/abs"})
@@ -302,6 +307,46 @@ TEST(FolderNames, TypedNamesCannotLeaveTheirFolder)
         EXPECT_TRUE(IsSafeFolderName(good)) << CQD_String(good).ToUtf8();
     EXPECT_EQ(ChildFolder(u"/data/Production", u".."), u"");
     EXPECT_EQ(ChildFolder(u"/data/Production", u"123"), u"/data/Production/123");
+}
+
+// The plug-in's own copy of the CAL reader reports an unknown sensor type with the plug-in's text
+// through its application's rule: only inside the scanning application. The invalid-file box
+// that follows is the reader's own.
+TEST_F(CalFileTestInPlugin, UnknownSensorTypeIsThePluginsTextInsideTheScanningApplication)
+{
+    calfile_test::Bytes file;
+    file.text("CAL5").record(1, calfile_test::Bytes().u32(21).i32(1));
+    Save("unknown.cal", file.b);
+    const CQD_String name(WidePath("unknown.cal"));
+    const std::u16string pluginText = u"Error! The sensor type is not recognized. Check your calibration file.";
+
+    struct Case {
+        bool scanningApplication;
+        bool expectShown;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.scanningApplication);
+        TestScanner s;
+        CQD_ScannerBase::SetHostIsScanningApplication(c.scanningApplication);
+        platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
+        CQD_Calibration calibration;
+        EXPECT_FALSE(ReadCalibrationFile(calibration, name, true));
+        CQD_ScannerBase::SetHostIsScanningApplication(false);
+        const auto requests = boxes.requests();
+        ASSERT_EQ(requests.size(), c.expectShown ? 2u : 1u);
+        if (c.expectShown) {
+            EXPECT_EQ(requests[0].text, pluginText);
+            EXPECT_EQ(requests[0].flags, platform::MB_OK);
+        }
+        EXPECT_NE(requests.back().text, pluginText);
+    }
+    // Without the plug-in's application object the reader shows its default text.
+    platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
+    CQD_Calibration calibration;
+    EXPECT_FALSE(ReadCalibrationFile(calibration, name, true));
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.requests()[0].text,
+              u"Error! The sensor type is not recognized by the program. Check your calibration file.");
 }
 
 } // namespace

@@ -87,6 +87,9 @@ public:
     void UpdateStatistics(const CQD_ListLC* points, const VideoLineStatistics& statistics);
 
     // Presets.
+    // What showing the window does, again: the stored preset selected and applied (a host asked for a
+    // preset while the window is open; the window's own choice holds).
+    void ReapplyStoredPreset() { OnShown(); }
     int FillPresetList();
     void SelectCustomPreset(bool force);
     void OnPresetSelected();

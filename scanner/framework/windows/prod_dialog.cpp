@@ -111,8 +111,8 @@ bool QD_ProdDialog::RunTest(const std::u16string& sensor, const std::u16string& 
     std::error_code error;
 
     ScannerDevice& device = *m_Device;
-    // The grabs are raw images. The sensor's dead-pixel list stays as it is until the operator agrees
-    // with the new one, unless the line empties it for the grabs.
+    // The grabs are raw images: without the filter and, unless the line says otherwise, without the
+    // sensor's own correction, so that the pixels it already corrects are counted again.
     device.EnableHardwareFilter(false);
     if (m_Settings.clearSensorList)
         device.SetDeadPixels(0, nullptr, nullptr);

@@ -19,9 +19,11 @@ struct ProductionTestSettings {
     // Empty: the calibration's sensor type.
     std::u16string model;
     uint8_t threshold = 100;
-    // Empties the sensor's dead-pixel list before the grabs, so that no pixel is corrected in them;
-    // the list then stays empty unless the operator agrees with the new one.
-    bool clearSensorList = false;
+    // Empties the sensor's dead-pixel list before the grabs, so that the pixels it already corrects are
+    // seen and the list sent back holds them too. When the operator refuses the new list, the device
+    // puts back what it replaced (a device that keeps nothing leaves the list empty). Off only for a
+    // line whose grabs are raw whatever the list.
+    bool clearSensorList = true;
     // Images grabbed at each of the five integration times; with more than one, each image's name
     // ends in its number (" 1" ...) and all of them are analysed.
     int imagesPerIntegration = 1;

@@ -89,24 +89,38 @@ TEST_F(ServerNetworkTest, ARequestSplitIntoSegmentsGetsOneReplyAndTwoInOneWriteG
 
 TEST_F(ServerNetworkTest, TruncatedRequestsAndUnknownOpcodesAreRefusedAndTheServerKeepsServing)
 {
-    const Bytes refused[] = {
-        RequestWriter(29).f64(1).u8(0).bytes(),          // a pose cut short
-        RequestWriter(11).u8(1).u8(1).u8(1).bytes(),     // a length its row does not accept
-        RequestWriter(4).u8(10).u32(1).u8('a').bytes(),  // an unterminated calibration name
-        RequestWriter(55).u32(1000).bytes(),             // points the request does not hold
-        RequestWriter(200).u32(1).bytes(),               // no such opcode
-        RequestWriter(37).u8(12).bytes(),                // only the server sends it
+    struct Refused {
+        Bytes request;
+        Bytes answer;  // what the client reads at once instead of waiting for its time-out
     };
-    for (const Bytes& request : refused)
-        ASSERT_TRUE(link_.send(request));
+    const Bytes errorCallback = {37, 255, 27, 0, 0, 0};
+    Bytes initRefusal(23, 0);
+    initRefusal[0] = 4;
+    initRefusal[2] = 27;
+    const Refused refused[] = {
+        {RequestWriter(29).f64(1).u8(0).bytes(), {29, 0, 27}},                   // a pose cut short
+        {RequestWriter(11).u8(1).u8(1).u8(1).bytes(), {11, 0, 27, 0, 0, 0, 0, 0, 0, 0, 0}}, // a length its row does not accept
+        {RequestWriter(4).u8(10).u32(1).u8('a').bytes(), initRefusal},          // an unterminated calibration name
+        {RequestWriter(55).u32(1000).bytes(), {55, 0, 27}},                      // points the request does not hold
+        {RequestWriter(200).u32(1).bytes(), errorCallback},                      // no such opcode
+        {RequestWriter(37).u8(12).bytes(), errorCallback},                       // only the server sends it
+    };
+    for (const Refused& r : refused)
+        ASSERT_TRUE(link_.send(r.request));
     ASSERT_TRUE(link_.send(errorText(7, false)));
+    for (const Refused& r : refused) {
+        const auto answer = link_.receive(kReplyMs);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(*answer, r.answer);
+    }
     const auto reply = link_.receive(kReplyMs);
     ASSERT_TRUE(reply);
-    EXPECT_EQ((*reply)[0], 42);  // the first reply is the good request's
+    EXPECT_EQ((*reply)[0], 42);  // the good request is served after them, on the same connection
     EXPECT_TRUE(server_->waitForOutput("Error! Bad command size: 10 (QD_SOCKET_SETMACHINEPOSITION)", kReplyMs));
     EXPECT_TRUE(server_->waitForOutput("Error! Bad command size: 4 (QD_SOCKET_OPENVIDEOSETTINGWINDOW)", kReplyMs));
     EXPECT_TRUE(server_->waitForOutput("(QD_SOCKET_INITQUENDA)", kReplyMs));
     EXPECT_TRUE(server_->waitForOutput("(QD_SOCKET_SPHERECALIBRATIONADDLASERLINE)", kReplyMs));
+    EXPECT_TRUE(server_->waitForOutput("Error! Unknown command: 200", kReplyMs));
 
     // The largest legal length is waited for, not refused.
     ASSERT_TRUE(link_.sendRaw(lengthOnly(kLongestMessage)));

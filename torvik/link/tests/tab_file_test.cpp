@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+
 namespace torvik {
 namespace {
 
@@ -70,9 +73,13 @@ TabBytes tabRecord(const std::string& name, int32_t axisField, float lengthCorre
     return b;
 }
 
-TabBytes ta2Tail(TabBytes b, bool withCoefficient)
+// Per-axis words that the writer gives back as they are (it writes no wrap flag but the second
+// and third axis's).
+constexpr std::array<int32_t, 6> kTa2AxisWords{1, 2, 3, 0, 0, 1};
+
+TabBytes ta2Tail(TabBytes b, bool withCoefficient, const std::array<int32_t, 6>& axisWords = kTa2AxisWords)
 {
-    for (int32_t w : {1, 2, 3, 0, 2, 1})
+    for (int32_t w : axisWords)
         b.i32(w);
     b.i32(withCoefficient ? 0x0B : 0x03);
     if (withCoefficient)
@@ -209,7 +216,7 @@ TEST_F(TabFileTest, EveryLayoutLoadsAndWritesBackByteForByte)
 TEST_F(TabFileTest, OldLayoutFieldsDecode)
 {
     ArmRecord r;
-    ASSERT_EQ(load(withHeader("ta2", ta2Tail(tabRecord("ARM02", 1, 1.5f), true)).bytes, r), kTabOk);
+    ASSERT_EQ(load(withHeader("ta2", ta2Tail(tabRecord("ARM02", 1, 1.5f), true, {1, 2, 3, 0, 2, 1})).bytes, r), kTabOk);
     EXPECT_EQ(r.name, u"ARM02");
     EXPECT_EQ(r.axisCount, 6);
     EXPECT_FLOAT_EQ(r.kinematics[24], 0.5f * 24 - 3.25f + 1.5f);
@@ -367,17 +374,38 @@ TEST_F(TabFileTest, CountsBeyondTheRecordAreRefused)
     }
 }
 
-TEST_F(TabFileTest, Ta2WriterKeepsEveryAxisFlag)
+TEST_F(TabFileTest, Ta2WriterAxisWords)
 {
     ArmRecord r;
     r.setTag("ta2");
     r.axisCount = 6;
-    r.axisWideCount = {0, 1, 0, 1, 1, 0, 0, 0};
-    r.axisWrap16 = {1, 0, 0, 1, 0, 1, 0, 0};
+    r.axisWrap16 = {1, 1, 1, 1, 1, 1, 0, 0};
+    // Wide count on the first axis only, every wrap flag set: 1, 2, 2, 0, 0, 0. The wrap flags
+    // of the other axes have no meaning and are not written.
+    r.axisWideCount = {1, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> bytes = save(r);
+    const size_t words = 4 + 190; // header, then the "tab" layout
+    ASSERT_GE(bytes.size(), words + 24);
+    auto word = [&](int axis) {
+        int32_t w;
+        std::memcpy(&w, bytes.data() + words + 4 * size_t(axis), 4);
+        return w;
+    };
+    const std::array<int32_t, 6> partial{1, 2, 2, 0, 0, 0};
+    for (int axis = 0; axis < 6; ++axis)
+        EXPECT_EQ(word(axis), partial[size_t(axis)]) << axis;
+
+    // A wide count on any axis is kept: without it the serial link would no longer ask for that
+    // axis's high byte, and its count would be cut to 16 bits after the next load.
+    r.axisWideCount = {1, 1, 0, 1, 1, 1, 0, 0};
+    bytes = save(r);
+    const std::array<int32_t, 6> wide{1, 3, 2, 1, 1, 1};
+    for (int axis = 0; axis < 6; ++axis)
+        EXPECT_EQ(word(axis), wide[size_t(axis)]) << axis;
     ArmRecord back;
-    ASSERT_EQ(load(save(r), back), kTabOk);
+    ASSERT_EQ(load(bytes, back), kTabOk);
     EXPECT_EQ(back.axisWideCount, r.axisWideCount);
-    EXPECT_EQ(back.axisWrap16, r.axisWrap16);
+    EXPECT_EQ(back.axisWrap16, (std::array<int32_t, 8>{0, 1, 1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(TabFileTest, WriterRefusesWhatTheLayoutCannotHold)

@@ -341,6 +341,14 @@ TEST_F(TransformedChain, TrackerThenFrameWithTheReferencePointSubtractedOnce)
     const Eigen::Vector3d origin = got.col(3).head<3>(), second = chain(r, at[1]).col(3).head<3>();
     EXPECT_LT(origin.norm(), 1e-9) << "the first touched point is the origin";
     EXPECT_NEAR(second.y(), 0, 1e-9) << "the second lies on X";
+
+    // The other order, the frame on the arm's coordinates, then the tracker, the reference point
+    // taken off after each, puts the first touched point nowhere near the origin.
+    Eigen::Matrix4d frameFirst = frame * plain;
+    frameFirst.topRightCorner<3, 1>() -= reference;
+    frameFirst = trackerMatrix * frameFirst;
+    frameFirst.topRightCorner<3, 1>() -= reference;
+    EXPECT_GT(frameFirst.col(3).head<3>().norm(), 100.0);
 }
 
 TEST_F(TransformedChain, RotaryTableTurnsTheChainBackByTheLastAxis)
@@ -389,6 +397,16 @@ TEST_F(TransformedChain, ApproachDirectionIsAUnitVector)
     poseAt({2, 3, 0}, pose);
     CompensateProbeRadius(pose, 2.5);
     EXPECT_NEAR(std::hypot(pose[3] - 2, pose[7] - 3, pose[11]), 2.5, 1e-9);
+
+    // With one stored point since, the running direction itself moves the pose, by the radius.
+    // (2, 7) is 4 mm from the last stored point and 5.52 mm from the running middle (1.5, 1.5): the
+    // step over the 4 mm would be 1.38 long and move the pose 3.45 mm.
+    at(2, 7);
+    const auto running = ApproachDirection();
+    poseAt({2, 7, 0}, pose);
+    CompensateProbeRadius(pose, 2.5);
+    EXPECT_NEAR(std::hypot(pose[3] - 2, pose[7] - 7, pose[11]), 2.5, 1e-9);
+    EXPECT_NEAR(pose[3] - 2, 2.5 * running[0], 1e-9);
     GetArmLink().portChosen = 0;
 }
 

@@ -1,0 +1,98 @@
+// The Harlen/P3 application on the simulated head: presets asked by the host with and without the video set-up open, the language setting.
+#include "scanner/harlenp3/harlen_app.h"
+#include "scanner/harlenp3/harlen_ecu.h"
+#include "scanner/harlenp3/tests/harlen_rig.h"
+
+#include "framework/config/hardware_path.h"
+#include "platform/paths.h"
+#include "platform/qt/message_window.h"
+#include "scanner/framework/video_presets.h"
+
+#include <QWidget>
+
+namespace {
+
+class PresetHarlenApp : public CQDHarlenApp {
+protected:
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override
+    {
+        if (name != u"Head.cal")
+            return false;
+        calibration.Copy(*harlentest::MakeHeadCalibration());
+        return true;
+    }
+};
+
+class HarlenPresets : public harlentest::DeviceRig {
+protected:
+    void SetUp() override
+    {
+        DeviceRig::SetUp();
+        ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"Head.cal")));
+        ASSERT_TRUE(QD_SetHardwarePath(CQD_String(platform::fromUtf8((folder / "data").string()))));
+        std::filesystem::create_directories(platform::nativePath(QD_GetHardwarePath(2)));
+        app = std::make_unique<PresetHarlenApp>();
+        ASSERT_TRUE(app->Install(&window));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        DeviceRig::TearDown();
+    }
+    // A preset of "VideoSettings.ini": the model's defaults with this threshold.
+    void StorePreset(const char16_t* name, uint8_t threshold)
+    {
+        VideoParameters p{};
+        app->SetDefaultVideoParameterSettings(&p);
+        p.LUTThreshold = threshold;
+        ASSERT_TRUE(app->SetIniVideoParameterSettings(VideoSettingsPath().c_str(), name, &p));
+    }
+
+    QWidget window;
+    std::unique_ptr<PresetHarlenApp> app;
+};
+
+} // namespace
+
+TEST_F(HarlenPresets, AHostsPresetWaitsForTheOpenVideoSetupWhichAppliesItsOwn)
+{
+    StorePreset(u"Bright", 50);
+    StorePreset(u"Dark", 90);
+    ASSERT_TRUE(QD_SetSensorConfigLastVideoSetup(CQD_String(u"Bright")));
+    ASSERT_EQ(app->BeginSensor(), 1);
+    ASSERT_EQ(app->Ecu()->GetThreshold(), 50) << "the last preset at the connection";
+
+    void* dialogWindow = nullptr;
+    ASSERT_TRUE(app->VideoSetup(1, 0, &dialogWindow, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(app->IsVideoSetupVisible());
+    app->Ecu()->SetThresholds(77);
+    ASSERT_EQ(app->Ecu()->GetThreshold(), 77);
+    EXPECT_EQ(app->SetVideoSetting("Dark"), 0);
+    EXPECT_EQ(app->Ecu()->GetThreshold(), 50) << "the window applied its own preset again";
+    EXPECT_EQ(app->CurrentVideoParameters().LUTThreshold, 50);
+    EXPECT_TRUE(app->CloseVideoSetup());
+    platform::pumpMessagesFor(20);
+    app->EndAcquisition(nullptr);
+
+    // Closed: the host's preset goes to the head.
+    EXPECT_EQ(app->SetVideoSetting("Dark"), 0);
+    EXPECT_EQ(app->Ecu()->GetThreshold(), 90);
+    EXPECT_EQ(app->CurrentVideoParameters().LUTThreshold, 90);
+    EXPECT_EQ(app->SetVideoSetting("<Custom>"), 0);
+    EXPECT_EQ(app->Ecu()->GetThreshold(), 90) << "<Custom> changes nothing";
+}
+
+TEST_F(HarlenPresets, TheLanguageSettingChoosesTheInterfaceLanguage)
+{
+    const struct {
+        const char16_t* code;
+        uint16_t primary;
+    } cases[] = {{u"jpn", kLanguageJapanese}, {u"JP", kLanguageJapanese}, {u"de", kLanguageGerman},
+                 {u"FR", kLanguageFrench},    {u"It", kLanguageItalian},  {u"RU", kLanguageRussian},
+                 {u"cn", kLanguageChinese},   {u"US", kLanguageEnglish},  {u"ES", kLanguageEnglish}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QD_SetConfigLanguage(CQD_String(c.code)));
+        app->OnLanguageChange();
+        EXPECT_EQ(app->Language(), c.primary | 1 << 10) << CQD_String(c.code).ToUtf8();
+    }
+}
