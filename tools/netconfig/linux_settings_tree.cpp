@@ -310,7 +310,10 @@ private:
             ipv4.method = "auto";
         if (pendingMethod_)
             ipv4.method = *pendingMethod_;
-        if (pendingAddresses_) {
+        if (pendingMethod_ == "auto") {
+            // Back to DHCP: the addresses a backup holds for it were the lease's, not the profile's.
+            ipv4.addresses.clear();
+        } else if (pendingAddresses_) {
             ipv4.addresses.clear();
             for (size_t i = 0; i < pendingAddresses_->size(); ++i) {
                 const std::string mask =

@@ -121,9 +121,10 @@ TEST_F(NetconfigNetworkManager, ManagedLinkIsSetUpThroughItsProfileAndRestored)
     const auto restored = restoreBackup(backend->tree(), keys);
     EXPECT_TRUE(restored.restored) << (restored.failures.empty() ? "" : restored.failures.front());
     std::lock_guard<std::mutex> lock(nm_->state.mutex);
+    // DHCP again, as before; the address it had was its lease's (the stand-in hands out none).
     EXPECT_EQ(nm_->state.settings[QStringLiteral("ipv4")][QStringLiteral("method")].toString(), QStringLiteral("auto"));
-    EXPECT_EQ(testing::fakeNmAddresses(nm_->state.settings), (std::vector<std::string>{"10.0.0.5/8"}));
-    EXPECT_NE(addressesOf("ncv0").find("inet 10.0.0.5/8"), std::string::npos);
+    EXPECT_TRUE(testing::fakeNmAddresses(nm_->state.settings).empty());
+    EXPECT_EQ(addressesOf("ncv0").find("192.168.100.1"), std::string::npos);
 }
 
 TEST_F(NetconfigNetworkManager, UnmanagedOrUnknownLinksAreChangedOverNetlink)
