@@ -127,6 +127,21 @@ TEST_F(NetconfigNetworkManager, ManagedLinkIsSetUpThroughItsProfileAndRestored)
     EXPECT_EQ(addressesOf("ncv0").find("192.168.100.1"), std::string::npos);
 }
 
+TEST_F(NetconfigNetworkManager, DriverSettingsTheLinkTookGoIntoTheProfile)
+{
+    auto backend = openLinuxBackend(LinuxTreeOptions{true, true});
+    const auto adapters = listAdapters(backend->tree());
+    const size_t chosen = adapters[0].connectionName == "ncv0" ? 0 : 1;
+    Yes yes;
+    // CorvelConfig wants the checksum offloads off (the veth takes that) and 10 Mbit/s (it does not).
+    applyRecommended(backend->tree(), backend->commands(), yes, ApplyRequest{corvelProfile(), adapters, chosen, "", folder_});
+    std::lock_guard<std::mutex> lock(nm_->state.mutex);
+    const QVariantMap ethtool = nm_->state.settings.value(QStringLiteral("ethtool"));
+    EXPECT_EQ(ethtool.value(QStringLiteral("feature-tx")), QVariant(false));
+    EXPECT_EQ(ethtool.value(QStringLiteral("feature-rx")), QVariant(false));
+    EXPECT_FALSE(nm_->state.settings.contains(QStringLiteral("802-3-ethernet")));
+}
+
 TEST_F(NetconfigNetworkManager, UnmanagedOrUnknownLinksAreChangedOverNetlink)
 {
     {
