@@ -37,6 +37,27 @@ TEST(MessageBox, HandlersNestAndBoxesComeFromAnyThread)
     EXPECT_EQ(outer.count(), 1u);
 }
 
+TEST(MessageBox, DeferredBoxesAreAnsweredAtOnceAndShownWhenTheScopeEnds)
+{
+    ScopedMessageBoxAnswer answer(IDYES);
+    {
+        ScopedDeferredMessageBoxes outer;
+        EXPECT_EQ(messageBox(nullptr, u"first", u"", MB_OK), IDOK);
+        {
+            ScopedDeferredMessageBoxes inner;
+            EXPECT_EQ(messageBox(nullptr, u"a question", u"", MB_YESNO), IDNO) << "nobody was asked";
+        }
+        // Another thread's boxes are its own.
+        std::thread([] { messageBox(nullptr, u"other thread", u"", MB_OK); }).join();
+        ASSERT_EQ(answer.count(), 1u);
+        EXPECT_EQ(answer.lastText(), u"other thread");
+    }
+    ASSERT_EQ(answer.count(), 3u);
+    EXPECT_EQ(answer.requests()[1].text, u"first");
+    EXPECT_EQ(answer.requests()[2].text, u"a question");
+    EXPECT_EQ(messageBox(nullptr, u"after", u"", MB_YESNO), IDYES);
+}
+
 TEST(MessageBox, WithoutHandlerOrPresenterTheTextGoesToStandardError)
 {
     testing::internal::CaptureStderr();
