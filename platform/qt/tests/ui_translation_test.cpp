@@ -100,4 +100,28 @@ TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
         EXPECT_EQ(sources, sourcesOf.begin()->second) << name.toStdString() << " holds the same texts";
 }
 
+// The glossary the translations follow: one term a line, a word in each of the seven languages.
+TEST(UiTranslation, GlossaryNamesEachTermInEveryLanguage)
+{
+    QFile file(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n/glossary.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int terms = 0;
+    bool header = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList words = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(words.size(), 7) << line.toStdString();
+        if (!header) {
+            EXPECT_EQ(words.join(QLatin1Char(' ')), QStringLiteral("en fr de it ja ru zh"));
+            header = true;
+            continue;
+        }
+        for (const QString& word : words)
+            EXPECT_FALSE(word.trimmed().isEmpty()) << line.toStdString();
+        ++terms;
+    }
+    EXPECT_GT(terms, 0);
+}
+
 } // namespace
