@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Anzeigeparameter</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Filter bei Bewegung </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Maximale Punkte:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>1/N Punkte zeichnen:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>1/N Streifen zeichnen:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Farben </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Hintergrundfarbe...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Sensor wählen...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Maschine wählen...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Anzeigeparameter...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Fehler: Das Fenster der Anzeigeparameter kann nicht geöffnet werden.
+Fehlercode: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPreset</name>
     <message>
         <source>Preset of CSYN</source>
@@ -10,6 +70,99 @@
     <message>
         <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
         <translation>Achtung: Sie verwenden eine Achskompensation. Bitte fahren Sie die Maschine auf (0,0,0), bevor Sie ihre Position eingeben.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Maschine wählen</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Vorgabe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Fehler: Die Achswerte können nicht gelesen werden.
+Fehlercode: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Neuen Index anlegen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Winkel</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Taster anlegen</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Durchmesser (mm):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Werkskalibriert</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Auslöser</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Anlegen</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Bitte geben Sie einen Durchmesser für den Taster ein.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Bitte geben Sie einen gültigen Durchmesser für den Taster ein.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Bitte geben Sie einen Namen für den Taster ein.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Der Name des Tasters darf höchstens %1 Zeichen lang sein.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Ein Taster mit diesem Namen existiert bereits.
+Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
 </context>
 <context>
@@ -204,6 +357,33 @@
     <message>
         <source>Axes &lt;&lt;</source>
         <translation>Achsen &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Ungültige Datei %1.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Kalibrierung wählen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Paramètres d&apos;affichage</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Filtre en mouvement </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Points maximum :</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>Afficher 1/N points :</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>Afficher 1/N bandes :</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Couleurs </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Couleur de fond...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Choisir le capteur...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Choisir la machine...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Paramètres d&apos;affichage...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Erreur : impossible d&apos;ouvrir la fenêtre des paramètres d&apos;affichage.
+Code d&apos;erreur : %1</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPreset</name>
     <message>
         <source>Preset of CSYN</source>
@@ -10,6 +70,99 @@
     <message>
         <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
         <translation>Attention : Vous utilisez une compensation d&apos;axes. Veuillez déplacer la machine en (0,0,0) avant de saisir les positions.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Choix de la machine</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Erreur : impossible de lire les valeurs des axes.
+Code d&apos;erreur : %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Créer un nouvel index</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Angles</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Créer un palpeur</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Diamètre (mm) :</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Calibré en usine</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Déclencheur</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Veuillez saisir un diamètre pour le palpeur.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Veuillez saisir un diamètre valide pour le palpeur.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Veuillez saisir un nom pour le palpeur.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Le nom du palpeur ne doit pas dépasser %1 caractères.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Un palpeur de ce nom existe déjà.
+Veuillez saisir un autre nom pour le palpeur.</translation>
     </message>
 </context>
 <context>
@@ -204,6 +357,33 @@
     <message>
         <source>Axes &lt;&lt;</source>
         <translation>Axes &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Fichier %1 invalide.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Choix de la calibration</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Parametri di visualizzazione</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Filtro in movimento </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Punti massimi:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>Disegna 1/N punti:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>Disegna 1/N strisce:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Colori </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Colore di sfondo...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Opzioni</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Scegli sensore...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Scegli macchina...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Parametri di visualizzazione...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Errore: impossibile aprire la finestra dei parametri di visualizzazione.
+Codice di errore: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPreset</name>
     <message>
         <source>Preset of CSYN</source>
@@ -10,6 +70,99 @@
     <message>
         <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
         <translation>Attenzione: si sta usando una compensazione degli assi. Portare la macchina in (0,0,0) prima di inserirne la posizione.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Scegli macchina</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Errore: impossibile leggere i valori degli assi.
+Codice di errore: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Crea un nuovo indice</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Angoli</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Crea tastatore</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nome:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Diametro (mm):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Calibrato in fabbrica</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Crea</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Inserire un diametro per il tastatore.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Inserire un diametro valido per il tastatore.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Inserire un nome per il tastatore.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Il nome del tastatore non deve superare %1 caratteri.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Esiste già un tastatore con questo nome.
+Inserire un altro nome per il tastatore.</translation>
     </message>
 </context>
 <context>
@@ -204,6 +357,33 @@
     <message>
         <source>Axes &lt;&lt;</source>
         <translation>Assi &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>File %1 non valido.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Scegli calibrazione</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annulla</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>描画パラメーター</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> 移動中フィルター </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>最大点数:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>1/N 点を描画:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>1/N ストライプを描画:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> 色 </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>背景色...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>オプション</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>センサーを選択...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>マシンを選択...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>描画パラメーター...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>エラー: 描画パラメーターのウィンドウを開けません。
+エラーコード: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPreset</name>
     <message>
         <source>Preset of CSYN</source>
@@ -10,6 +70,99 @@
     <message>
         <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
         <translation>警告: 軸補正を使用しています。位置を入力する前にマシンを (0,0,0) に移動してください。</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>マシンの選択</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>エラー: 軸の値を取得できません。
+エラーコード: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>新しいインデックスを作成</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>角度</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>プローブを作成</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名前:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>直径 (mm):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>工場校正済み</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>トリガー</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>作成</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>プローブの直径を入力してください。</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>プローブの有効な直径を入力してください。</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>プローブの名前を入力してください。</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>プローブの名前は %1 文字以内にしてください。</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>その名前のプローブは既に存在します。
+別の名前を入力してください。</translation>
     </message>
 </context>
 <context>
@@ -204,6 +357,33 @@
     <message>
         <source>Axes &lt;&lt;</source>
         <translation>軸 &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>ファイル %1 は無効です。</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>キャリブレーションの選択</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>キャンセル(&amp;C)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Параметры отображения</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Фильтр при движении </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Макс. точек:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>Рисовать 1/N точек:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>Рисовать 1/N полос:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Цвета </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Цвет фона...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Выбрать датчик...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Выбрать машину...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Параметры отображения...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Ошибка: не удаётся открыть окно параметров отображения.
+Код ошибки: %1</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPreset</name>
     <message>
         <source>Preset of CSYN</source>
@@ -10,6 +70,99 @@
     <message>
         <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
         <translation>Внимание: используется компенсация осей. Переместите машину в (0,0,0) перед вводом её положения.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Выбор машины</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Предуст.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Ошибка: не удаётся получить значения осей.
+Код ошибки: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Создать индекс</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Углы</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Создать щуп</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Диаметр (мм):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Заводская калибровка</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Триггер</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Введите диаметр щупа.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Введите допустимый диаметр щупа.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Введите имя щупа.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Имя щупа не должно быть длиннее %1 символов.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Щуп с таким именем уже существует.
+Введите другое имя щупа.</translation>
     </message>
 </context>
 <context>
@@ -204,6 +357,33 @@
     <message>
         <source>Axes &lt;&lt;</source>
         <translation>Оси &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Недопустимый файл %1.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Выбор калибровки</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сброс</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
     </message>
 </context>
 <context>

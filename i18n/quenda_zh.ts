@@ -2,6 +2,66 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh" sourcelanguage="en">
 <context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>绘图参数</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> 移动过滤 </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>最大点数：</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>绘制 1/N 点：</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>绘制 1/N 条带：</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> 颜色 </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>背景颜色...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>选项</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>选择传感器...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>选择机器...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>绘图参数...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>错误：无法打开绘图参数窗口。
+错误代码：%1</translation>
+    </message>
+</context>
+<context>
     <name>CDialogPreset</name>
     <message>
         <source>Preset of CSYN</source>
@@ -10,6 +70,99 @@
     <message>
         <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
         <translation>警告：您正在使用轴补偿。输入位置前，请将机器移动到 (0,0,0)。</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>选择机器</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>错误：无法获取轴的值。
+错误代码：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>新建索引</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>角度</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>创建测头</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>直径 (mm)：</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>出厂校准</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>触发</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>请输入测头直径。</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>请输入有效的测头直径。</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>请输入测头名称。</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>测头名称不得超过 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>已存在同名测头。
+请输入其他测头名称。</translation>
     </message>
 </context>
 <context>
@@ -204,6 +357,33 @@
     <message>
         <source>Axes &lt;&lt;</source>
         <translation>轴 &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>文件 %1 无效。</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>选择校准</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>确定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
     </message>
 </context>
 <context>
