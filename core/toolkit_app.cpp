@@ -185,7 +185,10 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     SetRegistryInstance(static_cast<uint8_t>(instance));
     core::openDebugConsoleOnce(core::kToolkitVersion);
 
-    std::u16string name = calibrationName ? platform::fromEightBit(calibrationName) : std::u16string();
+    // No name at all takes the settings' current calibration; an empty name starts without a scanner.
+    const bool currentCalibration = calibrationName == nullptr;
+    std::u16string name = currentCalibration ? std::u16string(QD_GetConfigCurrentSensor())
+                                             : platform::fromEightBit(calibrationName);
     if (name.size() > 260)
         name.resize(260);
     // The name becomes `CurrentSensor` only once the file it names was found and loaded (below).
@@ -236,6 +239,11 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     m_Calibration = nullptr;
     m_Installed = false;
 
+    if (currentCalibration && name.empty()) {
+        log("Erreur : QD_ERR_NO_SENSOR_CALIBRATION (no current calibration) (QD_InitQUENDA)\n");
+        core::setLastError(QD_ERR_NO_SENSOR_CALIBRATION);
+        return false;
+    }
     if (!name.empty()) {
         // The calibration is named inside the data folder's calibration folder, never outside it.
         if (!platform::staysBelowFolder(name)) {

@@ -162,6 +162,23 @@ TEST_F(ToolkitStartUp, EmptyCalibrationLoadsNoPluginAndCannotConnect)
     EXPECT_EQ(core::takeLastError(), 24u);
 }
 
+// No name takes the settings' current calibration; without one, start-up fails at once with code 1.
+TEST_F(ToolkitStartUp, NullCalibrationTakesTheCurrentOneOrFails)
+{
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"rec.cal")));
+    ASSERT_TRUE(init(nullptr));
+    EXPECT_NE(app().Sensor(), nullptr);
+    EXPECT_TRUE(app().ConnectSensor(true));
+    app().EndQUENDA(1);
+
+    // Two calibration files and none current: nothing to take.
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"")));
+    EXPECT_FALSE(init(nullptr));
+    EXPECT_EQ(core::takeLastError(), uint32_t(QD_ERR_NO_SENSOR_CALIBRATION));
+    EXPECT_FALSE(app().IsInitialised());
+    EXPECT_EQ(app().Sensor(), nullptr);
+}
+
 TEST_F(ToolkitStartUp, ConnectionFailsWhenTheSensorCannotBeSwitchedOn)
 {
     ASSERT_TRUE(init("rec.cal"));

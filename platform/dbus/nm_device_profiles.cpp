@@ -200,6 +200,43 @@ bool NmDeviceProfiles::setIpv4(const std::string& connectionPath, const std::str
     return !failed(bus_->call(activate, QDBus::Block, timeoutMs_), error);
 }
 
+bool NmDeviceProfiles::setDriverSettings(const std::string& connectionPath, const NmDriverSettings& driver,
+                                         std::string& error)
+{
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(kService, text(connectionPath), kSettingsConnection, QStringLiteral("GetSettings"));
+    const QDBusMessage answer = bus_->call(get, QDBus::Block, timeoutMs_);
+    if (failed(answer, error) || answer.arguments().size() != 1)
+        return false;
+    NmSettings settings = settingsOf(answer.arguments().front());
+    if (driver.autoNegotiate) {
+        QVariantMap& wired = settings[QStringLiteral("802-3-ethernet")];
+        wired[QStringLiteral("auto-negotiate")] = *driver.autoNegotiate;
+        if (*driver.autoNegotiate) {
+            wired.remove(QStringLiteral("speed"));
+            wired.remove(QStringLiteral("duplex"));
+        } else {
+            wired[QStringLiteral("speed")] = QVariant::fromValue(uint(driver.speedMbps));
+            wired[QStringLiteral("duplex")] = driver.fullDuplex ? QStringLiteral("full") : QStringLiteral("half");
+        }
+    }
+    QVariantMap& ethtool = settings[QStringLiteral("ethtool")];
+    if (driver.receiveChecksum)
+        ethtool[QStringLiteral("feature-rx")] = *driver.receiveChecksum;
+    if (driver.transmitChecksum)
+        ethtool[QStringLiteral("feature-tx")] = *driver.transmitChecksum;
+    if (driver.adaptiveRx)
+        ethtool[QStringLiteral("coalesce-adaptive-rx")] = QVariant::fromValue(uint(*driver.adaptiveRx ? 1 : 0));
+    if (driver.rxMicroseconds)
+        ethtool[QStringLiteral("coalesce-rx-usecs")] = QVariant::fromValue(uint(*driver.rxMicroseconds));
+    if (ethtool.isEmpty())
+        settings.remove(QStringLiteral("ethtool"));
+    QDBusMessage update =
+        QDBusMessage::createMethodCall(kService, text(connectionPath), kSettingsConnection, QStringLiteral("Update"));
+    update << QVariant::fromValue(settings);
+    return !failed(bus_->call(update, QDBus::Block, timeoutMs_), error);
+}
+
 bool NmDeviceProfiles::addProfile(const std::string& ifName, const std::string& devicePath, const NmIpv4& ipv4,
                                   std::string& error)
 {

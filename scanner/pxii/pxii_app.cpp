@@ -59,14 +59,8 @@ bool g_RecalibrationChecked = false;
 
 CQDPXIIApp::CQDPXIIApp()
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXII.log").c_str(), false, true, u"", 5000);
-    const platform::LocalTime t = platform::localTime();
-    TraceLog(u"\n\n\n--------------------------\n");
-    TraceLog(u"Scanner %s running...\n", u"PellixII");
-    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
-    TraceLog(u"--------------------------\n");
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakePellixVideoSetupDialogFactory(*this))));
+    OpenPluginLog(u"QDPXII.log", u"PellixII");
+    AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));
 }
 
 CQDPXIIApp::~CQDPXIIApp()
@@ -140,8 +134,7 @@ int32_t CQDPXIIApp::BeginSensor()
         const CQD_String current = QD_GetConfigCurrentSensor();
         if (!current.empty() && ReadSensorCalibration(probe, current)) {
             const CalibrationDate date{probe.m_CalibratedDay, probe.m_CalibratedMonth, probe.m_CalibratedYear};
-            if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-                TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+            LogIfRecalibrationDue(date);
         }
     }
     return OpenEcu() ? 1 : 0;
@@ -151,9 +144,7 @@ bool CQDPXIIApp::OpenEcu()
 {
     if (m_pEcu && m_pEcu->IsConnected())
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name) ||
-        !isPellixIIModel(Calibration().m_ModelNumber))
+    if (!ReadCurrentCalibration() || !isPellixIIModel(Calibration().m_ModelNumber))
         return false;
     ApplyVideoParametersToCalibration();
     if (!m_pEcu) {
@@ -363,28 +354,6 @@ bool CQDPXIIApp::SetSensorState(bool on)
         CheckSensorMatchesCalibration();
     }
     return true;
-}
-
-void CQDPXIIApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (callback) {
-        if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible()) {
-            EndDigitization();
-            BeginDigitization(nullptr, nullptr, nullptr);
-            BeginAcquisition(nullptr, 5, 5, 1);
-        }
-        SubscribeCsyn(callback);
-    } else if (CsynSubscriberCount() > 0) {
-        EndDigitization();
-        BeginDigitization(nullptr, nullptr, nullptr);
-        BeginAcquisition(nullptr, 5, 5, 1);
-    }
-}
-
-void CQDPXIIApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
-        EndAcquisition(nullptr);
 }
 
 bool CQDPXIIApp::SetOutput(uint8_t request) { return m_pEcu && m_pEcu->SetOutput(request); }
