@@ -31,7 +31,7 @@ public:
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
-    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override
     {

@@ -20,6 +20,7 @@ class CMainFrame;
 class CQD_CmdVideoSetup;
 class CQD_ScanCalibrationAdapter;
 class CQD_VideoSetupDialogBase;
+class SensorParametersCache;
 struct CalibrationDate;
 class QWidget;
 class ScannerDevice;
@@ -225,6 +226,14 @@ protected:
     bool ReadCurrentCalibration();
     // ReadCurrentCalibration, then the video record's filters over it (ApplyVideoParametersToCalibration).
     bool LoadCurrentCalibration();
+    // GetSensorParameters through `cache`, the calibration read with ReadSensorCalibration (logged
+    // under `plugin`; `isModel` tells the line's models).
+    bool GetCachedSensorParameters(SensorParametersCache& cache, void* out, const char16_t* plugin,
+                                   bool (*isModel)(int32_t));
+    // SetVideoSetting of a line that takes any name (one the file does not hold gives the model's
+    // defaults): the chosen record sent whole to the device when there is one, the calibration's field
+    // limits recomputed. 1 for a null name, else 0.
+    int32_t ApplyVideoSetting(const char* name);
     // Logs the recalibration warning when `date` is set and more than a year old.
     static void LogIfRecalibrationDue(const CalibrationDate& date);
     // Creates the hidden frame window on the calling thread (the host's); false for a null host window.
