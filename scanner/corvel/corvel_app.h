@@ -116,10 +116,6 @@ private:
     std::unique_ptr<CQD_Ecu> m_pEcu;
     std::unique_ptr<CorvelWindowDevice> m_WindowDevice; // over m_pEcu, remade when the layer is
     const CQD_Ecu* m_WindowDeviceEcu = nullptr; // the layer m_WindowDevice observes; compared only
-    int32_t m_Decimation = 1;
-    int32_t m_Frequency = 0;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
     uint16_t m_FirmwareVersion = 0;
     bool m_CameraAcquisition = false;
     bool m_PluginAcquisition = false;

@@ -304,6 +304,13 @@ protected:
     bool m_SwitchedOffByUser = false; // the sensor was switched off through SetSensorState
     void* m_ClientWindow = nullptr;   // the host's client window, observed
     ProcessPriority m_Priority;       // raised by a paced acquisition, given back at its end
+    // What the host asked for last: BeginAcquisition's line rate (where the line keeps it) and
+    // decimation, the trigger's duration (microseconds) and delay, SetInstance's number.
+    int32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint8_t m_Instance = 0;
     bool m_RestartAfterUnlock = false;
     uint8_t m_MaxIntegrationIndex = 14;
 

@@ -134,10 +134,5 @@ private:
     bool m_ContinuousRestart = false; // each handled record launches the next
     bool m_Scanning = false;
     uint16_t m_EcuSoftVersion = 0;
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    uint8_t m_Instance = 0;
     SensorParametersCache m_SensorParameters;
 };
