@@ -83,7 +83,10 @@ int messageBox(const void* owner, WideStringView text, WideStringView caption, u
     }
     if (handler)
         return handler(request);
-    if (presenter && !unattendedProcess()) {
+    // "text": no box waits on screen, though windows still open (the test runs).
+    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
+    const bool asText = mode && std::strcmp(mode, "text") == 0;
+    if (presenter && !asText && !unattendedProcess()) {
         if (const int answer = presenter(request))
             return answer;
     }

@@ -119,6 +119,7 @@ int answeringPresenter(const MessageBoxRequest&)
 
 TEST(MessageBox, PresenterIsAskedOnlyWithoutHandler)
 {
+    ::unsetenv("QUENDA_MESSAGE_BOXES"); // the test run's "text" mode
     presenterCalls = 0;
     setMessageBoxPresenter(&answeringPresenter);
     EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDRETRY);
@@ -136,6 +137,12 @@ TEST(MessageBox, PresenterIsAskedOnlyWithoutHandler)
     // Unattended mode, seen by every copy of this code in the process, skips the screen.
     setMessageBoxPresenter(&answeringPresenter);
     ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "message box: retry?\n");
+    EXPECT_EQ(presenterCalls, 2);
+    // Boxes as text skip the screen too (windows still open).
+    ::setenv("QUENDA_MESSAGE_BOXES", "text", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDCANCEL);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "message box: retry?\n");

@@ -5,6 +5,7 @@
 #include "platform/named_event.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/profile_filter.h"
+#include "scanner/usbhead/usb_head_link.h"
 #include "scanner/usbhead/usb_head_video.h"
 #include "platform/message_box.h"
 
@@ -16,23 +17,9 @@
 namespace bxs {
 namespace {
 
-constexpr int kAutotestPolls = 20;
-constexpr uint8_t kAutotestReady = 0, kAutotestBusy = 4;
-constexpr int kAutotestBusyMs = 400;
-constexpr int kPowerSwitchGapMs = 1500;
-constexpr int kTemperatureReads = 10;
-constexpr int kTemperatureReadsAtConnect = 50;
-constexpr uint32_t kCodersInitialised = 1;
+const usbhead::UsbHeadApi kApi = USBHEAD_API(Brisel);
 constexpr int32_t kErasedWord = -1;
 
-bool goodTemperature(uint8_t raw) { return raw >= 1 && raw <= 254; }
-double degrees(uint8_t raw) { return raw * 75.0 / 255.0; }
-
-int64_t signed26(uint32_t v)
-{
-    const int64_t c = v & 0x3FFFFFF;
-    return (c & 0x2000000) ? c - 0x4000000 : c;
-}
 
 void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
 
@@ -57,23 +44,8 @@ void CQD_Ecu::Connect(uint32_t instance)
 {
     if (m_Handle != BRISEL_HANDLE_CLOSED && IsConnected())
         return;
-    m_Handle = BRISEL_HANDLE_CLOSED;
-    for (uint32_t index = instance ? instance - 1 : 0; index <= 15 && m_Handle == BRISEL_HANDLE_CLOSED; ++index) {
-        m_Handle = Brisel_OpenBoard(uint8_t(index));
-        std::printf(m_Handle == BRISEL_HANDLE_CLOSED ? "Brisel_OpenBoard FAILED\n" : "Brisel_OpenBoard SUCCESS\n");
-    }
+    m_Handle = usbhead::OpenReadyBoard(kApi, instance ? instance - 1 : 0, true);
     if (m_Handle == BRISEL_HANDLE_CLOSED) {
-        if (m_MakerHost)
-            messageBox("Cannot connect to Brisel!");
-        return;
-    }
-    uint8_t status = 0xFF;
-    const int r = Brisel_GetAutotestStatus(m_Handle, &status);
-    if (r != BRISEL_OK || status != kAutotestReady) {
-        std::printf("Brisel_GetAutotestStatus FAILED (%d,%u)\n", r, unsigned(status));
-        Brisel_UsbReset(m_Handle);
-        Brisel_CloseBoard(m_Handle);
-        m_Handle = BRISEL_HANDLE_CLOSED;
         if (m_MakerHost)
             messageBox("Cannot connect to Brisel!");
         return;
@@ -83,11 +55,7 @@ void CQD_Ecu::Connect(uint32_t instance)
         std::printf("Brisel connecté mais éteint\n");
         return;
     }
-    for (int i = 0; i < kTemperatureReadsAtConnect; ++i) {
-        uint8_t raw = 0;
-        if (Brisel_GetIoTemperature(m_Handle, &raw) == BRISEL_OK && goodTemperature(raw))
-            break;
-    }
+    usbhead::SettleTemperature(kApi, m_Handle);
     std::printf("Brisel connecté et allumé\n");
 }
 
@@ -184,17 +152,7 @@ bool CQD_Ecu::IsConnected()
         return false;
     if (m_Acquiring)
         return true;
-    for (int poll = 0; poll < kAutotestPolls; ++poll) {
-        uint8_t status = 0xFF;
-        if (Brisel_GetAutotestStatus(m_Handle, &status) != BRISEL_OK)
-            return false;
-        if (status == kAutotestReady)
-            return true;
-        if (status != kAutotestBusy)
-            return false;
-        sleepMs(kAutotestBusyMs);
-    }
-    return false;
+    return usbhead::AutotestReady(kApi, m_Handle, sleepMs);
 }
 
 bool CQD_Ecu::GetSensorPowerState()
@@ -206,12 +164,7 @@ bool CQD_Ecu::GetSensorPowerState()
 
 bool CQD_Ecu::SetPowerState(bool on)
 {
-    const int64_t now = nowMs();
-    if (m_LastPowerSwitch >= 0 && now - m_LastPowerSwitch < kPowerSwitchGapMs) {
-        const int64_t wait = kPowerSwitchGapMs - (now - m_LastPowerSwitch);
-        std::printf("Warning: recently called. Waiting %ums..\n", unsigned(wait));
-        sleepMs(int(wait));
-    }
+    usbhead::WaitPowerSwitchGap(m_LastPowerSwitch, nowMs(), sleepMs);
     const int r = Brisel_SetSensorPowerState(m_Handle, on ? 1 : 0);
     m_LastPowerSwitch = nowMs();
     if (r == BRISEL_OK)
@@ -220,7 +173,7 @@ bool CQD_Ecu::SetPowerState(bool on)
         failed("Brisel_SetSensorPowerState", r);
     if (m_SensorPowered && on) {
         m_DummyTemperatureRead = true;
-        sleepMs(kPowerSwitchGapMs);
+        sleepMs(usbhead::kPowerSwitchGapMs);
         SetLaserPermanent(m_LaserPermanentIndex != 0);
     }
     m_LutLoaded = false; // a switched head has lost its LUT
@@ -298,67 +251,22 @@ bool CQD_Ecu::SetDeadPixels(int count, const int32_t* columns, const int32_t* li
 
 double CQD_Ecu::GetTemperature(bool strict)
 {
-    uint8_t raw = 0;
-    if (m_DummyTemperatureRead) {
-        Brisel_GetIoTemperature(m_Handle, &raw);
-        m_DummyTemperatureRead = false;
-    }
-    for (int attempt = 1; attempt <= kTemperatureReads; ++attempt) {
-        raw = 0;
-        const int r = Brisel_GetIoTemperature(m_Handle, &raw);
-        if (r != BRISEL_OK)
-            raw = 0;
-        if (goodTemperature(raw))
-            break;
-        std::printf("Brisel : Erreur température %.2f°C (préc : %.2f°C) / Essai %d/%d\n", degrees(raw),
-                    degrees(m_LastGoodTemperature), attempt, kTemperatureReads);
-    }
-    if (goodTemperature(raw)) {
+    const uint8_t raw = usbhead::ReadTemperatureByte(kApi, m_Handle, m_DummyTemperatureRead, m_LastGoodTemperature);
+    if (usbhead::GoodTemperature(raw)) {
         m_LastGoodTemperature = raw;
-        return degrees(raw);
+        return usbhead::Degrees(raw);
     }
-    return strict ? -1000.0 : degrees(m_LastGoodTemperature);
+    return strict ? -1000.0 : usbhead::Degrees(m_LastGoodTemperature);
 }
 
-bool CQD_Ecu::GetCoders(int64_t counts[6])
-{
-    for (uint8_t bank = 0; bank < 2; ++bank) {
-        int32_t c[3]{};
-        if (const int r = Brisel_GetCoderPosition(m_Handle, bank, &c[0], &c[1], &c[2]); r != BRISEL_OK) {
-            failed("Brisel_GetCoderPosition", r);
-            return false;
-        }
-        for (int k = 0; k < 3; ++k)
-            counts[bank * 3 + k] = signed26(uint32_t(c[k]));
-    }
-    return true;
-}
+bool CQD_Ecu::GetCoders(int64_t counts[6]) { return usbhead::ReadCoders(kApi, m_Handle, counts); }
 
-bool CQD_Ecu::SetCoders(const int64_t counts[6])
-{
-    for (uint8_t bank = 0; bank < 2; ++bank) {
-        const auto low26 = [&](int k) { return int32_t(uint64_t(counts[bank * 3 + k]) & 0x3FFFFFF); };
-        if (const int r = Brisel_SetCoderPosition(m_Handle, bank, low26(0), low26(1), low26(2)); r != BRISEL_OK) {
-            failed("Brisel_SetCoderPosition", r);
-            return false;
-        }
-    }
-    uint32_t word = 0;
-    if (const int r = Brisel_GetEcuVolatile(m_Handle, &word); r != BRISEL_OK) {
-        failed("Brisel_GetEcuVolatile", r);
-        return false;
-    }
-    if (const int r = Brisel_SetEcuVolatile(m_Handle, word | kCodersInitialised); r != BRISEL_OK) {
-        failed("Brisel_SetEcuVolatile", r);
-        return false;
-    }
-    return true;
-}
+bool CQD_Ecu::SetCoders(const int64_t counts[6]) { return usbhead::WriteCoders(kApi, m_Handle, counts); }
 
 bool CQD_Ecu::IsCodersInitializationDone()
 {
     uint32_t word = 0;
-    return Brisel_GetEcuVolatile(m_Handle, &word) == BRISEL_OK && (word & kCodersInitialised);
+    return Brisel_GetEcuVolatile(m_Handle, &word) == BRISEL_OK && (word & usbhead::kCodersInitialised);
 }
 
 bool CQD_Ecu::SetExternalTriggerDuration(uint16_t width)

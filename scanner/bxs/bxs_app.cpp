@@ -77,11 +77,10 @@ CQD_String sensorSetting(const char16_t* name)
 
 CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/Brisel.log").c_str(), false, true, u"", 5000);
+    OpenPluginLog(u"Brisel.log", nullptr);
     TraceLog(u"<CQDBXSApp INFO> build virtual sensor QDBXS ...\n");
     OnLanguageChange();
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakeBriselVideoSetupDialogFactory(*this))));
+    AddVideoSetupCommand(MakeBriselVideoSetupDialogFactory(*this));
 }
 
 CQDBXSApp::~CQDBXSApp()
@@ -136,8 +135,7 @@ int32_t CQDBXSApp::BeginSensor()
         CQD_Calibration probe;
         if (!current.empty() && ReadSensorCalibration(probe, current)) {
             const CalibrationDate date{probe.m_CalibratedDay, probe.m_CalibratedMonth, probe.m_CalibratedYear};
-            if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-                TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+            LogIfRecalibrationDue(date);
         }
     }
     return ConnectSensor() ? 1 : 0;
@@ -147,10 +145,8 @@ bool CQDBXSApp::ConnectSensor()
 {
     if (IsConnected())
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
+    if (!LoadCurrentCalibration())
         return false;
-    ApplyVideoParametersToCalibration();
     if (!m_pEcu) {
         m_pEcu = MakeEcu();
         m_pEcu->m_MakerHost = HostIsScanningApplication();
@@ -187,7 +183,7 @@ bool CQDBXSApp::ConnectSensor()
     BxsSensorParameters parameters;
     GetSensorParameters(&parameters);
     const bool powered = m_pEcu->GetSensorPowerState();
-    m_SensorSwitchedOff = !powered;
+    m_SwitchedOffByUser = !powered;
     m_pEcu->SetAcquisitionDelay(m_AcquisitionDelay);
     if (powered) {
         m_pEcu->SetLED(QD_GetSensorConfigBlueLed());
@@ -344,14 +340,7 @@ void CQDBXSApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint
         *laserPower = m_pEcu->GetLaserPowerIndex();
 }
 
-bool CQDBXSApp::UpdateCalibration(void*)
-{
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
-        return false;
-    ApplyVideoParametersToCalibration();
-    return true;
-}
+bool CQDBXSApp::UpdateCalibration(void*) { return LoadCurrentCalibration(); }
 
 bool CQDBXSApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
 {
@@ -472,12 +461,12 @@ bool CQDBXSApp::SetSensorState(bool on)
     if (!m_pEcu)
         return false;
     if (!m_pEcu->SetPowerState(on)) {
-        m_SensorSwitchedOff = true;
+        m_SwitchedOffByUser = true;
         if (HostIsScanningApplication())
             DoMessageBox(kNotConnected, platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
-    m_SensorSwitchedOff = !on;
+    m_SwitchedOffByUser = !on;
     if (!on)
         return true;
     m_pEcu->SetLaserPermanentIndex(m_pEcu->m_LaserPermanentIndex);

@@ -4,7 +4,6 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/bxs/brisel_host.h"
 #include "scanner/framework/include/sensor_parameters.h"
-#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 
 #include <cstdint>
@@ -33,9 +32,7 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
     void SetInstance(uint8_t instance) override;
-    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override { m_Caption = u"Message"; }
     int32_t BeginSensor() override;
@@ -49,8 +46,6 @@ public:
                           int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
-    double GetFrequencyMax() override { return 0.0; }
-    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
@@ -58,10 +53,7 @@ public:
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
-    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
-    bool StoreCalibration(void*) override { return true; }
     bool UpdateCalibration(void*) override;
-    CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
@@ -75,7 +67,6 @@ public:
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_AcquisitionStarted; }
-    bool SensorSwitchOffByUser() override { return m_SensorSwitchedOff; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     bool SetOutput(uint8_t value) override;
@@ -127,14 +118,12 @@ public:
 
     bxs::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     bool PacedMode() const { return m_PacedMode; }
-    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
-    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
     // Replaceable so that tests drive the pacing without waiting.
     std::function<void(uint32_t ms)> sleepMs;
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
-    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
     // A new device layer (tests replace its waits).
     virtual std::unique_ptr<bxs::CQD_Ecu> MakeEcu();
     void PaceAfterLine() override;
@@ -154,21 +143,13 @@ private:
 
     std::unique_ptr<bxs::CQD_Ecu> m_pEcu;
     std::unique_ptr<BriselWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
-    void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_Caption;
     CQD_String m_CachedSensor;
     BxsSensorParameters m_CachedParameters{};
     uint16_t m_EcuSoftVersion = 0;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    ProcessPriority m_Priority;
-    uint8_t m_Instance = 0;
     bool m_AcquisitionStarted = false;
     bool m_VideoAcquisition = false;
     bool m_ContinuousAcquisition = false;
     bool m_TriggeredAcquisition = false;
     bool m_PacedMode = false;
-    bool m_SensorSwitchedOff = false;
 };

@@ -102,7 +102,7 @@ bool CQDBXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mod
     bool result = false;
     switch (mode) {
     case 0:
-        if (m_SensorSwitchedOff || !check_status())
+        if (m_SwitchedOffByUser || !check_status())
             break;
         StopRunningAcquisition();
         m_Running = true;
@@ -171,7 +171,7 @@ bool CQDBXSApp::StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo
              int(m_VideoAcquisition), int(m_TriggeredAcquisition), int(fromVideoSetup), int(restartVideo));
     const bool anything =
         m_ContinuousAcquisition || m_VideoAcquisition || m_TriggeredAcquisition || (m_pEcu && m_pEcu->TimerRunning());
-    if (!IsConnected() || !anything || m_SensorSwitchedOff) {
+    if (!IsConnected() || !anything || m_SwitchedOffByUser) {
         if (m_pEcu)
             m_pEcu->StopAcquisition(); // the encoder timer, or threads of a device that went quiet
         ClearAcquisitionFlags();

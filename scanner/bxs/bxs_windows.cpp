@@ -15,29 +15,15 @@ constexpr uint8_t kImagerA = 1, kBothImagers = 3;
 constexpr double kNoTemperature = -1000;
 } // namespace
 
-void BriselWindowDevice::SetLaserPower(uint8_t index) { m_Ecu.SetLaserPower(index, true); }
 void BriselWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold, kBothImagers); }
 void BriselWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.ApplyIntegrationTimeIndexes(index, index); }
 uint8_t BriselWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTime(kImagerA); }
-void BriselWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
-void BriselWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
-void BriselWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
-{
-    m_Ecu.SetTuning(parameters, index);
-}
-uint8_t BriselWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
 uint8_t BriselWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(kImagerA); }
 void BriselWindowDevice::EnableHardwareFilter(bool on) { m_Ecu.EnableHardwareFilter(on); }
-void BriselWindowDevice::ReadBackVideoSettings() { m_Ecu.ReadBackVideoSettings(); }
 
 bool BriselWindowDevice::GrabImageToBitmap(const std::u16string& path)
 {
     return m_Ecu.GrabImageToBitmap(kImagerA, path);
-}
-
-void BriselWindowDevice::GetTemperatures(double& first, double& second) const
-{
-    first = second = m_Ecu.GetTemperature(true);
 }
 
 void RunBriselProperties(CQDBXSApp& app, QWidget* parent)

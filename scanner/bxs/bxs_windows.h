@@ -1,7 +1,7 @@
 // The Brisel plug-in's windows: its two-imager device as the framework's windows see it, and its properties window.
 #pragma once
 
-#include "scanner/framework/windows/scanner_device.h"
+#include "scanner/usbhead/usb_head_window_device.h"
 
 namespace bxs {
 class CQD_Ecu;
@@ -14,29 +14,17 @@ class QWidget;
 // sensor: the Brisel device gives it to both imagers (the link of the two integration times), and
 // answers imager A's where it is asked for one. The Brisel video set-up drives each imager through
 // the device layer itself. All calls on the host's thread.
-class BriselWindowDevice : public ScannerDevice {
+class BriselWindowDevice : public usbhead::UsbHeadWindowDevice<bxs::CQD_Ecu> {
 public:
-    // The caller shall guarantee that `ecu` remains valid as long as this object is used.
-    explicit BriselWindowDevice(bxs::CQD_Ecu& ecu) : m_Ecu(ecu) { }
+    using UsbHeadWindowDevice::UsbHeadWindowDevice;
 
-    void SetLaserPower(uint8_t index) override;
     void SetThresholds(uint8_t threshold) override;
     void SetIntegrationTimeIndex(uint8_t index) override;
     uint8_t GetIntegrationTimeIndex() const override;
-    void SetHardwareFilter(int32_t filter) override;
-    void SetSoftwareFilter(double strength) override;
-    void SetTuning(const VideoParameters& parameters, int32_t index) override;
-    uint8_t GetLaserPowerIndex() const override;
     uint8_t GetThreshold() const override;
     void EnableHardwareFilter(bool on) override;
-    void ReadBackVideoSettings() override;
     // Imager A's raw image (the framework's test examines one imager).
     bool GrabImageToBitmap(const std::u16string& path) override;
-    // The head's one temperature (both values), -1000 when it gives none.
-    void GetTemperatures(double& first, double& second) const override;
-
-private:
-    bxs::CQD_Ecu& m_Ecu; // the application's device layer
 };
 
 

@@ -54,15 +54,9 @@ corvel_plugin::DeviceAddress deviceAddress()
 
 CQDCorvelApp::CQDCorvelApp()
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/Corvel.log").c_str(), false, true, u"", 5000);
-    const platform::LocalTime t = platform::localTime();
-    TraceLog(u"\n\n\n--------------------------\n");
-    TraceLog(u"Scanner %s running...\n", u"Corvel");
-    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
-    TraceLog(u"--------------------------\n");
+    OpenPluginLog(u"Corvel.log", u"Corvel");
     OnLanguageChange();
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakeCorvelVideoSetupDialogFactory(*this))));
+    AddVideoSetupCommand(MakeCorvelVideoSetupDialogFactory(*this));
 }
 
 CQDCorvelApp::~CQDCorvelApp()
@@ -123,8 +117,7 @@ int32_t CQDCorvelApp::BeginSensor()
     if (!g_RecalibrationWarned) {
         g_RecalibrationWarned = true;
         const CalibrationDate date{probe.m_CalibratedDay, probe.m_CalibratedMonth, probe.m_CalibratedYear};
-        if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-            TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+        LogIfRecalibrationDue(date);
     }
     return ConnectSensor() ? 1 : 0;
 }
@@ -133,12 +126,10 @@ bool CQDCorvelApp::ConnectSensor()
 {
     if (m_pEcu && m_pEcu->IsConnected(true))
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name)) {
+    if (!LoadCurrentCalibration()) {
         m_pEcu.reset();
         return false;
     }
-    ApplyVideoParametersToCalibration();
     m_pEcu.reset();
     m_pEcu = std::make_unique<CQD_Ecu>(*this, Calibration(), CurrentVideoParameters(), deviceAddress());
     m_pEcu->Connect(3);
@@ -212,18 +203,6 @@ int32_t CQDCorvelApp::MaximumAuthorizedFrequency()
     return m_pEcu ? corvel_plugin::MaximumAuthorizedFrequencyOfIndex(m_pEcu->GetIntegrationTimeIndex()) : 0;
 }
 
-int32_t CQDCorvelApp::SetVideoSetting(const char* name)
-{
-    if (!name)
-        return 1;
-    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
-        if (m_pEcu)
-            m_pEcu->SetTuning(*parameters, kVideoParameterWholeRecord);
-        Calibration().ComputeFieldLimits();
-    }
-    return 0;
-}
-
 int32_t CQDCorvelApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
     if (m_pEcu)
@@ -254,10 +233,7 @@ bool CQDCorvelApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDCorvelApp::GetSensorParameters(void* out)
 {
-    return m_SensorParameters.Get(
-        out, u"CQDCorvelApp",
-        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
-        isCorvelModel);
+    return GetCachedSensorParameters(m_SensorParameters, out, u"CQDCorvelApp", isCorvelModel);
 }
 
 void CQDCorvelApp::SetHardwareFilter(int32_t n)

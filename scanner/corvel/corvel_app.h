@@ -4,7 +4,6 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/include/sensor_parameters.h"
-#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/tracker_shared_state.h"
@@ -22,8 +21,6 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
-    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
@@ -33,10 +30,8 @@ public:
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
-    double GetFrequencyMax() override { return 0.0; }
     bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
-    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
-    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override
     {
@@ -49,10 +44,6 @@ public:
     {
         ReadBackVideoSettings2(m_pEcu.get(), integration, threshold, integration2, threshold2, laserPower);
     }
-    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
-    bool StoreCalibration(void*) override { return true; }
-    bool UpdateCalibration(void*) override { return true; }
-    CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_READ(void*) override { return true; }
     bool COUNTER_CURRENT_READ(double* values) override;
@@ -73,7 +64,6 @@ public:
     }
     // Any acquisition, the camera stream included.
     bool AcquisitionRunning() override { return m_PluginAcquisition || m_TriggeredAcquisition; }
-    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }
     uint16_t GetSensorState() override;
@@ -109,13 +99,11 @@ public:
     bool CloseEcu();
     bool StartAcquisition(int triggerMode, int32_t decimation, bool camera);
     CQD_Ecu* Ecu() const { return m_pEcu.get(); }
-    uint32_t BasePriorityClass() const { return m_Priority.Saved(); }
-    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
     uint16_t FirmwareVersion() const { return m_FirmwareVersion; }
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
-    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
 
     void PaceAfterLine() override;
 
@@ -128,17 +116,10 @@ private:
     std::unique_ptr<CQD_Ecu> m_pEcu;
     std::unique_ptr<CorvelWindowDevice> m_WindowDevice; // over m_pEcu, remade when the layer is
     const CQD_Ecu* m_WindowDeviceEcu = nullptr; // the layer m_WindowDevice observes; compared only
-    ProcessPriority m_Priority;
-    int32_t m_Decimation = 1;
-    int32_t m_Frequency = 0;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
     uint16_t m_FirmwareVersion = 0;
-    bool m_SwitchedOffByUser = false;
     bool m_CameraAcquisition = false;
     bool m_PluginAcquisition = false;
     bool m_TriggeredAcquisition = false;
-    void* m_ClientWindow = nullptr; // the host's window; observed
     CQD_String m_Caption;
     TrackerSharedState m_Tracker;
     SensorParametersCache m_SensorParameters;

@@ -37,25 +37,10 @@ ProductionTestSettings CorvelProductionTest(const CQD_Calibration& calibration)
     return s;
 }
 
-void CorvelWindowDevice::SetLaserPower(uint8_t index) { m_Ecu.SetLaserPower(index); }
-void CorvelWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold); }
-void CorvelWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.SetIntegrationTimeIndex(index); }
-uint8_t CorvelWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTimeIndex(); }
-void CorvelWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
-void CorvelWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
-void CorvelWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
-{
-    m_Ecu.SetTuning(parameters, index);
-}
-uint8_t CorvelWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
-uint8_t CorvelWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(); }
-void CorvelWindowDevice::EnableHardwareFilter(bool on) { m_Ecu.EnableHardwareFilter(on); }
-void CorvelWindowDevice::ReadBackVideoSettings() { m_Ecu.ReadBackVideoSettings(); }
 void CorvelWindowDevice::SetDeadPixels(int count, const int32_t* columns, const int32_t* rows)
 {
     m_Ecu.WriteDeadPixels(count, columns, rows);
 }
-bool CorvelWindowDevice::GrabImageToBitmap(const std::u16string& path) { return m_Ecu.GrabImageToBitmap(path); }
 void CorvelWindowDevice::GetTemperatures(double& first, double& second) const
 {
     first = m_Ecu.GetTemperature(true);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "scanner/framework/windows/prod_dialog.h"
-#include "scanner/framework/windows/scanner_device.h"
+#include "scanner/framework/windows/ecu_window_device.h"
 #include "scanner/framework/windows/small_dialogs.h"
 
 #include <QString>
@@ -26,29 +26,15 @@ inline bool IsCorvelBlue(int32_t modelType) { return modelType == 12 || modelTyp
 ProductionTestSettings CorvelProductionTest(const CQD_Calibration& calibration);
 
 // The device layer behind the framework's windows.
-class CorvelWindowDevice : public ScannerDevice {
+class CorvelWindowDevice
+    : public EcuWindowDevice<CQD_Ecu, window_device::kHardwareFilterSwitch | window_device::kReadBack |
+                                          window_device::kGrab> {
 public:
-    // The caller shall guarantee that `ecu` remains valid as long as this object is used.
-    explicit CorvelWindowDevice(CQD_Ecu& ecu) : m_Ecu(ecu) { }
+    using EcuWindowDevice::EcuWindowDevice;
 
-    void SetLaserPower(uint8_t index) override;
-    void SetThresholds(uint8_t threshold) override;
-    void SetIntegrationTimeIndex(uint8_t index) override;
-    uint8_t GetIntegrationTimeIndex() const override;
-    void SetHardwareFilter(int32_t filter) override;
-    void SetSoftwareFilter(double strength) override;
-    void SetTuning(const VideoParameters& parameters, int32_t index) override;
-    uint8_t GetLaserPowerIndex() const override;
-    uint8_t GetThreshold() const override;
-    void EnableHardwareFilter(bool on) override;
-    void ReadBackVideoSettings() override;
     void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows) override;
-    bool GrabImageToBitmap(const std::u16string& path) override;
     // The head has one temperature (strict reading): `second` is always -1000.
     void GetTemperatures(double& first, double& second) const override;
-
-private:
-    CQD_Ecu& m_Ecu; // the application's device layer
 };
 
 // "Scanner properties" of the Corvel: model, serial number, calibration date, FPGA, firmware and API

@@ -240,25 +240,3 @@ void CQDFictorApp::PaceNextLine()
     if (!m_Ecu->IsStopping() && !m_Ecu->IsIdle())
         m_Ecu->RequestAcquisition();
 }
-
-void CQDFictorApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (callback) {
-        if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible()) {
-            EndDigitization();
-            BeginDigitization(nullptr, nullptr, nullptr);
-            BeginAcquisition(nullptr, 5, 5, 1);
-        }
-        SubscribeCsyn(callback);
-    } else if (CsynSubscriberCount() > 0) {
-        EndDigitization();
-        BeginDigitization(nullptr, nullptr, nullptr);
-        BeginAcquisition(nullptr, 5, 5, 1);
-    }
-}
-
-void CQDFictorApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
-        EndAcquisition(nullptr);
-}

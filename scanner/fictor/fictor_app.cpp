@@ -11,8 +11,6 @@
 #include "platform/log.h"
 #include "platform/text.h"
 #include "platform/thread.h"
-#include "framework/calibration/scan_calibration_adapter.h"
-#include "framework/scandata/rwq_file.h"
 #include "scanner/fictor/ecu.h"
 #include "scanner/fictor/fictor_windows.h"
 #include "scanner/framework/calibration_date.h"
@@ -47,16 +45,10 @@ constexpr int32_t kSimulatorModel = 10;
 
 CQDFictorApp::CQDFictorApp()
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/Fictor.log").c_str(), false, true, u"", 5000);
-    const platform::LocalTime t = platform::localTime();
-    TraceLog(u"\n\n\n--------------------------\n");
-    TraceLog(u"Scanner %s running...\n", u"Fictor");
-    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
-    TraceLog(u"--------------------------\n");
+    OpenPluginLog(u"Fictor.log", u"Fictor");
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakeFictorVideoSetupDialogFactory(*this))));
+    AddVideoSetupCommand(MakeFictorVideoSetupDialogFactory(*this));
 }
 
 CQDFictorApp::~CQDFictorApp()
@@ -99,27 +91,18 @@ int32_t CQDFictorApp::BeginSensor()
     TraceLog(u"CQDFictorApp::BeginSensor()\n");
     if (!m_CalibrationAgeWarned) {
         m_CalibrationAgeWarned = true;
-        const CalibrationDate date{Calibration().m_CalibratedDay, Calibration().m_CalibratedMonth,
-                                   Calibration().m_CalibratedYear};
-        if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-            TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+        LogIfRecalibrationDue(CalibrationDate{Calibration().m_CalibratedDay, Calibration().m_CalibratedMonth,
+                                              Calibration().m_CalibratedYear});
     }
     return StartSensor() ? 1 : 0;
-}
-
-bool CQDFictorApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
-{
-    return ReadCalibrationFile(calibration, name, true);
 }
 
 bool CQDFictorApp::StartSensor()
 {
     if (m_Ecu && m_Ecu->IsConnected())
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
+    if (!LoadCurrentCalibration())
         return false;
-    ApplyVideoParametersToCalibration();
     if (!m_Ecu)
         m_Ecu = std::make_unique<CQD_Ecu>([this] { return FrameHandle(); }, CurrentVideoParameters(), Calibration());
     m_Ecu->Connect();
@@ -230,17 +213,6 @@ void CQDFictorApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, u
     ReadBackVideoSettings2(m_Ecu.get(), integration, threshold, integration2, threshold2, laserPower);
 }
 
-// The holder is the host's RWQ scan file; it gets the sensor's calibration without owning it.
-bool CQDFictorApp::StoreCalibration(void* holder)
-{
-    if (!holder)
-        return false;
-    if (!m_ScanCalibration)
-        m_ScanCalibration = std::make_unique<CQD_ScanCalibrationAdapter>(Calibration());
-    static_cast<CQD_RWQFile*>(holder)->SetCalibration(m_ScanCalibration.get());
-    return true;
-}
-
 ScannerDevice* CQDFictorApp::Device()
 {
     if (!m_Ecu)
@@ -295,10 +267,8 @@ bool CQDFictorApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDFictorApp::GetSensorParameters(void* out)
 {
-    return m_SensorParameters.Get(
-        out, u"CQDFictorApp",
-        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
-        [](int32_t model) { return model == kSimulatorModel; });
+    return GetCachedSensorParameters(m_SensorParameters, out, u"CQDFictorApp",
+                                     [](int32_t model) { return model == kSimulatorModel; });
 }
 
 void CQDFictorApp::SetHardwareFilter(int32_t n)

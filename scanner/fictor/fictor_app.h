@@ -3,7 +3,6 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/include/sensor_parameters.h"
-#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/sensor_parameters_cache.h"
 
@@ -11,7 +10,6 @@
 #include <memory>
 
 class CQD_Ecu;
-class CQD_ScanCalibrationAdapter;
 class FictorWindowDevice;
 
 class CQDFictorApp : public CQD_ScannerBase {
@@ -21,9 +19,7 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetClientHwnd(void* window) override { m_MessageBoxParent = window; }
     void SetInstance(uint8_t instance) override;
-    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
@@ -33,8 +29,6 @@ public:
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
-    double GetFrequencyMax() override { return 0.0; }
-    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
@@ -42,10 +36,6 @@ public:
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
-    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
-    bool StoreCalibration(void* scanFileHolder) override;
-    bool UpdateCalibration(void*) override { return true; }
-    CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
@@ -58,9 +48,14 @@ public:
     void SetSensorStateWhenClose(bool) override {}
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Acquiring; }
-    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
-    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
-    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
+    {
+        SubscribeCsynToPositions(callback);
+    }
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
+    {
+        UnsubscribeCsynFromPositions(callback);
+    }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }
     uint16_t GetSensorState() override;
@@ -87,12 +82,6 @@ public:
     bool CloseEcu();
 
     CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
-    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
-
-protected:
-    // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
-    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
 
 private:
     bool StartSensor();
@@ -104,23 +93,13 @@ private:
 
     std::unique_ptr<CQD_Ecu> m_Ecu;
     std::unique_ptr<FictorWindowDevice> m_WindowDevice; // over m_Ecu, made and deleted with it
-    // What StoreCalibration attaches to a host's scan file: it observes the calibration and lives
-    // as long as the application, so the file may keep it until the plug-in is unloaded.
-    std::unique_ptr<CQD_ScanCalibrationAdapter> m_ScanCalibration;
-    ProcessPriority m_Priority;
-    void* m_MessageBoxParent = nullptr;
     CQD_String m_ApplicationTitle;
     SensorParametersCache m_SensorParameters;
     int32_t m_LineFrequency = 30;
-    int32_t m_Decimation = 1;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    uint8_t m_Instance = 0;
     bool m_AcquisitionBegun = false;
     bool m_VideoRunning = false;
     bool m_OneShotRunning = false;
     bool m_ContinuousRunning = false;
-    bool m_SwitchedOffByUser = false;
     bool m_CalibrationAgeWarned = false;
     bool m_Acquiring = false;
     bool m_LaserPowerGiven = false;

@@ -108,16 +108,3 @@ CameraViewStyle FictorCameraStyle()
     style.redPoints = true;
     return style;
 }
-
-void FictorWindowDevice::SetLaserPower(uint8_t index) { m_Ecu.SetLaserPower(index); }
-void FictorWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold); }
-void FictorWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.SetIntegrationTimeIndex(index); }
-uint8_t FictorWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTimeIndex(); }
-void FictorWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
-void FictorWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
-void FictorWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
-{
-    m_Ecu.SetTuning(parameters, index);
-}
-uint8_t FictorWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
-uint8_t FictorWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(); }

@@ -4,7 +4,7 @@
 #include "framework/ui/dialog.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
-#include "scanner/framework/windows/scanner_device.h"
+#include "scanner/framework/windows/ecu_window_device.h"
 
 #include <QString>
 
@@ -52,22 +52,8 @@ CQD_CmdVideoSetup::DialogFactory MakeFictorVideoSetupDialogFactory(CQD_ScannerBa
 // The simulated imager: 752 columns by 480 rows, red points of size 1, its own zoom.
 CameraViewStyle FictorCameraStyle();
 
-// The simulated device layer behind the framework's windows.
-class FictorWindowDevice : public ScannerDevice {
+// The simulated device layer behind the framework's windows: the video calls only.
+class FictorWindowDevice : public EcuWindowDevice<CQD_Ecu> {
 public:
-    // The caller shall guarantee that `ecu` remains valid as long as this object is used.
-    explicit FictorWindowDevice(CQD_Ecu& ecu) : m_Ecu(ecu) { }
-
-    void SetLaserPower(uint8_t index) override;
-    void SetThresholds(uint8_t threshold) override;
-    void SetIntegrationTimeIndex(uint8_t index) override;
-    uint8_t GetIntegrationTimeIndex() const override;
-    void SetHardwareFilter(int32_t filter) override;
-    void SetSoftwareFilter(double strength) override;
-    void SetTuning(const VideoParameters& parameters, int32_t index) override;
-    uint8_t GetLaserPowerIndex() const override;
-    uint8_t GetThreshold() const override;
-
-private:
-    CQD_Ecu& m_Ecu; // the application's device layer
+    using EcuWindowDevice::EcuWindowDevice;
 };

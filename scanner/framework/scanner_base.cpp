@@ -3,6 +3,7 @@
 
 #include "framework/ui/dialog.h"
 #include "framework/calibration/calfile_messages.h"
+#include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/config/config_settings.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_window.h"
@@ -408,4 +409,27 @@ bool CQD_ScannerBase::UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber)
             return m_Subscribers.empty();
         }
     return false; // a callback that is not held changes nothing
+}
+
+void CQD_ScannerBase::SubscribeCsynToPositions(scanner_api::CSYNSubscriber subscriber)
+{
+    const auto restartPositions = [this] {
+        EndDigitization();
+        BeginDigitization(nullptr, nullptr, nullptr);
+        BeginAcquisition(nullptr, 5, 5, 1);
+    };
+    if (!subscriber) {
+        if (CsynSubscriberCount() > 0)
+            restartPositions();
+        return;
+    }
+    if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible())
+        restartPositions();
+    SubscribeCsyn(subscriber);
+}
+
+void CQD_ScannerBase::UnsubscribeCsynFromPositions(scanner_api::CSYNSubscriber subscriber)
+{
+    if (UnsubscribeCsyn(subscriber) && !IsVideoSetupVisible())
+        EndAcquisition(nullptr);
 }

@@ -5,9 +5,11 @@
 #include "framework/calibration/calibration.h"
 #include "scanner/framework/include/scanner_messages.h"
 #include "scanner/framework/include/scanner_plugin_api.h"
+#include "scanner/framework/process_priority.h"
 #include "scanner/framework/video_parameters.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +18,10 @@
 
 class CMainFrame;
 class CQD_CmdVideoSetup;
+class CQD_ScanCalibrationAdapter;
+class CQD_VideoSetupDialogBase;
+class SensorParametersCache;
+struct CalibrationDate;
 class QWidget;
 class ScannerDevice;
 struct LaserLineProfile;
@@ -37,9 +43,10 @@ public:
     virtual void ProcessDllIdle();
     virtual bool Install(void* hostWindow) = 0;
     virtual bool Uninstall(bool unload) = 0;
-    virtual void SetClientHwnd(void*) {}
+    // Message boxes are owned by the host's client window once it gave one.
+    virtual void SetClientHwnd(void* window) { m_ClientWindow = window; }
     virtual void SetInstance(uint8_t) {}
-    virtual void* Setup(void* displaySettings) = 0;
+    virtual void* Setup(void* displaySettings) { return KeepDisplaySettings(displaySettings); }
     virtual bool IsSupported(const char* capability) = 0;
     virtual void OnLanguageChange() = 0;
     virtual int32_t BeginSensor() = 0;
@@ -52,7 +59,7 @@ public:
     virtual bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) = 0;
     virtual bool EndAcquisition(void*) = 0;
     virtual int32_t MaximumAuthorizedFrequency() = 0;
-    virtual double GetFrequencyMax() = 0;
+    virtual double GetFrequencyMax() { return 0.0; }
     virtual void SetBusy(bool) {}
     virtual bool IsBusy() { return false; }
     // The standard video set-up run (RunVideoSetup).
@@ -66,7 +73,8 @@ public:
     // While locked, lines reach neither the window nor the host (see OnLineMessage); true.
     virtual bool LockVideoSetup();
     virtual bool UnlockVideoSetup();
-    virtual int32_t NumberOfVideoSetting() = 0;
+    // The presets of "VideoSettings.ini".
+    virtual int32_t NumberOfVideoSetting() { return CountVideoPresets(); }
     virtual int32_t SetVideoSetting(const char* name) = 0;
     virtual int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) = 0;
     virtual int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) = 0;
@@ -74,10 +82,12 @@ public:
                                    uint8_t laserPower) = 0;
     virtual void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2,
                                    uint8_t* threshold2, uint8_t* laserPower) = 0;
-    virtual bool FillTitleOfVideoSetting(char** titles) = 0;
-    virtual bool StoreCalibration(void* scanFileHolder) = 0;
-    virtual bool UpdateCalibration(void*) = 0;
-    virtual CQD_Calibration* GetCalibration() = 0;
+    virtual bool FillTitleOfVideoSetting(char** titles) { return FillVideoPresetTitles(titles); }
+    // Attaches the plug-in's calibration to the host's RWQ scan file (`CQD_RWQFile`), which observes
+    // it and may keep it until the plug-in is unloaded; false for a null holder.
+    virtual bool StoreCalibration(void* scanFileHolder);
+    virtual bool UpdateCalibration(void*) { return true; }
+    virtual CQD_Calibration* GetCalibration() { return &m_Calibration; }
     virtual bool CN_INITIALISE(void*, void*) { return true; }
     virtual bool CN_MODE(int32_t) { return true; }
     virtual bool CN_VITESSE(int32_t, double) { return true; }
@@ -105,7 +115,7 @@ public:
     virtual void SetSensorStateWhenClose(bool) {}
     virtual bool SetSensorState(bool) { return true; }
     virtual bool SensorScanning() { return true; }
-    virtual bool SensorSwitchOffByUser() { return false; }
+    virtual bool SensorSwitchOffByUser() { return m_SwitchedOffByUser; }
     virtual void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
     virtual void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
     virtual void SetNewFrequenciesCallback(void (*callback)()) { m_NewFrequenciesCallback = callback; }
@@ -160,6 +170,9 @@ public:
             m_NewFrequenciesCallback();
     }
     size_t CsynSubscriberCount() const { return m_Subscribers.size(); }
+    // The priority class a paced acquisition gives back, and the class it set last.
+    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
+    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
     // Frame window messages, on the host's thread.
     virtual void OnLineMessage(uintptr_t wordParam, LaserLineProfile* record);
@@ -201,6 +214,28 @@ public:
     void SetPendingCommand(const CQD_String& text) { m_PendingCommand = text; }
 
 protected:
+    // Start-up (scanner_base_startup.cpp). Opens the plug-in's trace log `logFile` in the hardware
+    // folder and, given a scanner name, writes the running banner with the date and time.
+    void OpenPluginLog(const char16_t* logFile, const char16_t* scannerName);
+    // Adds the "ScannerVideoSetup" command, its window made by `factory`, and keeps it.
+    void AddVideoSetupCommand(std::function<CQD_VideoSetupDialogBase*(CQD_CmdVideoSetup&, QWidget*)> factory);
+    // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be
+    // read. By default a file that cannot be read is reported in a message box.
+    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    // The current sensor's calibration read into the plug-in's; false when there is none or it cannot be read.
+    bool ReadCurrentCalibration();
+    // ReadCurrentCalibration, then the video record's filters over it (ApplyVideoParametersToCalibration).
+    bool LoadCurrentCalibration();
+    // GetSensorParameters through `cache`, the calibration read with ReadSensorCalibration (logged
+    // under `plugin`; `isModel` tells the line's models).
+    bool GetCachedSensorParameters(SensorParametersCache& cache, void* out, const char16_t* plugin,
+                                   bool (*isModel)(int32_t));
+    // SetVideoSetting of a line that takes any name (one the file does not hold gives the model's
+    // defaults): the chosen record sent whole to the device when there is one, the calibration's field
+    // limits recomputed. 1 for a null name, else 0.
+    int32_t ApplyVideoSetting(const char* name);
+    // Logs the recalibration warning when `date` is set and more than a year old.
+    static void LogIfRecalibrationDue(const CalibrationDate& date);
     // Creates the hidden frame window on the calling thread (the host's); false for a null host window.
     bool CreateFrame(void* hostWindow);
     void DestroyFrame();
@@ -239,6 +274,11 @@ protected:
     // Unsubscribe whether it removed the last one.
     bool SubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
     bool UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber);
+    // The subscriptions of a line whose encoder records come from the machine-position mode (5): the
+    // first subscriber (unless the video set-up shows) and a null one while others are held begin
+    // digitization again in mode 5; the last one gone ends it (unless the video set-up shows).
+    void SubscribeCsynToPositions(scanner_api::CSYNSubscriber subscriber);
+    void UnsubscribeCsynFromPositions(scanner_api::CSYNSubscriber subscriber);
     // Gives the line's axis values and flag to every CSYN subscriber, in the order they came.
     void NotifyCsynSubscribers(const LaserLineProfile& line);
     // Frame pacing of the plug-in after a handled line.
@@ -261,6 +301,16 @@ protected:
     void (*m_NewFrequenciesCallback)() = nullptr;
     std::atomic<bool> m_Running{false}; // acquisition runs: posted records are wanted
     bool m_VideoSetupLocked = false;
+    bool m_SwitchedOffByUser = false; // the sensor was switched off through SetSensorState
+    void* m_ClientWindow = nullptr;   // the host's client window, observed
+    ProcessPriority m_Priority;       // raised by a paced acquisition, given back at its end
+    // What the host asked for last: BeginAcquisition's line rate (where the line keeps it) and
+    // decimation, the trigger's duration (microseconds) and delay, SetInstance's number.
+    int32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint8_t m_Instance = 0;
     bool m_RestartAfterUnlock = false;
     uint8_t m_MaxIntegrationIndex = 14;
 
@@ -272,6 +322,9 @@ private:
 
     CQD_CmdManager m_CommandManager;
     CQD_Calibration m_Calibration;
+    // What StoreCalibration attaches to a host's scan file: it observes m_Calibration and lives as
+    // long as the application.
+    std::unique_ptr<CQD_ScanCalibrationAdapter> m_ScanCalibration;
     VideoParameters m_VideoParameters{};
     bool m_VideoParametersFilled = false; // a whole record other than zeros was stored
     CounterAxisConfig m_CounterConfig{};

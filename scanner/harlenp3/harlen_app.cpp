@@ -57,17 +57,11 @@ bool g_laserRestored = false;
 
 CQDHarlenApp::CQDHarlenApp()
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/HarlenP3.log").c_str(), false, true, u"", 5000);
-    const platform::LocalTime t = platform::localTime();
-    TraceLog(u"\n\n\n--------------------------\n");
-    TraceLog(u"Scanner %s/%s running...\n", u"Harlen", u"PellixIII");
-    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
-    TraceLog(u"--------------------------\n");
+    OpenPluginLog(u"HarlenP3.log", u"Harlen/PellixIII");
     // What the class library's initialisation did once the object existed.
     TraceLog(u"<HarlenP3 INFO> build virtual sensor QDHarlenP3...\n");
     OnLanguageChange();
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakeVideoSetupDialogFactory(*this, CameraViewStyle{}))));
+    AddVideoSetupCommand(MakeVideoSetupDialogFactory(*this, CameraViewStyle{}));
     m_MaxIntegrationIndex = harlen_p3::kIntegrationCount - 1;
 }
 
@@ -185,8 +179,8 @@ int32_t CQDHarlenApp::BeginSensor()
     if (!m_RecalibrationWarned) {
         m_RecalibrationWarned = true;
         const CalibrationDate date = SecondCalibrationDate(Calibration());
-        if (!QD_GetConfigCurrentSensor().empty() && date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-            TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+        if (!QD_GetConfigCurrentSensor().empty())
+            LogIfRecalibrationDue(date);
     }
     return ConnectSensor() ? 1 : 0;
 }
@@ -200,10 +194,8 @@ bool CQDHarlenApp::ConnectSensor()
 {
     if (m_Ecu && m_Ecu->GetStatus(true))
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
+    if (!LoadCurrentCalibration())
         return false;
-    ApplyVideoParametersToCalibration();
     ForgetDeviceWindows();
     if (m_Ecu) {
         m_Ecu->Disconnect(true);
@@ -234,7 +226,7 @@ bool CQDHarlenApp::ConnectSensor()
             m_Ecu->SetLaserPermanentIndex(uint8_t(std::clamp(idle, 0, 6)));
             m_Ecu->SetLaserPermanent(idle != 0);
             m_Ecu->SetLed(QD_GetSensorConfigBlueLed());
-            m_Ecu->SetExternalTriggerDuration(m_ExternalTriggerDuration);
+            m_Ecu->SetExternalTriggerDuration(m_TriggerDuration);
         }
         m_Ecu->SetAcquisitionDelay(m_AcquisitionDelay);
         SendDeadPixels();
@@ -441,9 +433,6 @@ void CQDHarlenApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, u
         *laserPower = p.LaserPower;
 }
 
-// The scan-file layer is not part of this plug-in's build: the holder keeps its own calibration.
-bool CQDHarlenApp::StoreCalibration(void*) { return true; }
-
 bool CQDHarlenApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 {
     if (!query || std::strcmp(query, "PresetDone") != 0)
@@ -505,7 +494,7 @@ bool CQDHarlenApp::RequestAcquisition() { return m_Ecu && m_Ecu->RequestAcquisit
 
 bool CQDHarlenApp::SetExternalTriggerDuration(uint16_t duration)
 {
-    m_ExternalTriggerDuration = duration;
+    m_TriggerDuration = duration;
     return m_Ecu && m_Ecu->GetStatus(false) ? m_Ecu->SetExternalTriggerDuration(duration) : true;
 }
 

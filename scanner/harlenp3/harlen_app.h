@@ -2,7 +2,6 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
-#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/harlenp3/harlen_host.h"
@@ -50,9 +49,7 @@ public:
     // Exports (harlen_app.cpp).
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
     void SetInstance(uint8_t instance) override;
-    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
@@ -60,14 +57,12 @@ public:
     bool IsConnected() override;
     double GetWidthStripe() override;
     int32_t MaximumAuthorizedFrequency() override;
-    double GetFrequencyMax() override { return 0.0; }
     bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                     scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
     bool CloseVideoSetup() override;
     bool EnableVideoSetup(bool enable) override;
     bool LockVideoSetup() override;
     bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
-    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
@@ -75,10 +70,6 @@ public:
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
-    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
-    bool StoreCalibration(void* scanFileHolder) override;
-    bool UpdateCalibration(void*) override { return true; }
-    CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool COUNTER_READ(void*) override { return true; }
     bool COUNTER_RESET() override { return true; }
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
@@ -91,7 +82,6 @@ public:
     void SetSensorStateWhenClose(bool state) override;
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Scanning; }
-    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
     bool SetOutput(uint8_t output) override;
     bool GetInput(uint8_t* input) override;
     uint16_t GetSensorState() override;
@@ -103,8 +93,14 @@ public:
     // Acquisition modes, pacing and counters (harlen_app_acquisition.cpp).
     bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
-    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
-    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
+    {
+        SubscribeCsynToPositions(callback);
+    }
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
+    {
+        UnsubscribeCsynFromPositions(callback);
+    }
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
 
@@ -138,8 +134,6 @@ public:
     bool IsVideoActive() const;
     bool HasCSYNSubscribers() const { return CsynSubscriberCount() > 0; }
     harlen_p3::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
-    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
     // HarlenHost.
     CQD_Calibration& SensorCalibration() override { return Calibration(); }
@@ -157,7 +151,7 @@ protected:
     // After each handled line: the software pacing of continuous modes 1 and 2.
     void PaceAfterLine() override;
     // Reads the CAL file of that name into `calibration` (tests replace the folder through the settings).
-    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
 
 private:
     void StopRunningMode();
@@ -176,7 +170,6 @@ private:
     QPointer<CHDRDlg> m_HdrDialog; // owned by the video set-up window that showed it
     TrackerSharedState m_Tracker;
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
-    ProcessPriority m_Priority;
     bool m_Acquiring = false;
     bool m_VideoActive = false;
     bool m_OneShotActive = false;
@@ -184,16 +177,10 @@ private:
     CQD_String m_Title;
     uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     uint16_t m_FirmwareVersion = 0;
-    void* m_ClientWindow = nullptr;
     int32_t m_Filter = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_ExternalTriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    bool m_SwitchedOffByUser = false;
     bool m_RecalibrationWarned = false;
     bool m_Scanning = false;
     bool m_TemperatureTimer = false;
     CQD_String m_SensorName;
     harlen_p3::SensorParametersRecord m_SensorParameters{};
-    uint8_t m_Instance = 0;
 };

@@ -219,29 +219,6 @@ void CQDHarlenApp::PaceAfterLine()
     m_Ecu->RequestAcquisition();
 }
 
-void CQDHarlenApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    const auto restartPositions = [this] {
-        EndDigitization();
-        BeginDigitization(nullptr, nullptr, nullptr);
-        BeginAcquisition(nullptr, 5, 5, 1);
-    };
-    if (!callback) {
-        if (CsynSubscriberCount() > 0)
-            restartPositions();
-        return;
-    }
-    if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible())
-        restartPositions();
-    SubscribeCsyn(callback);
-}
-
-void CQDHarlenApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
-        EndAcquisition(nullptr);
-}
-
 bool CQDHarlenApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
 {
     if (!config || !values || !m_Ecu)

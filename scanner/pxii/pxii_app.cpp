@@ -59,14 +59,8 @@ bool g_RecalibrationChecked = false;
 
 CQDPXIIApp::CQDPXIIApp()
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXII.log").c_str(), false, true, u"", 5000);
-    const platform::LocalTime t = platform::localTime();
-    TraceLog(u"\n\n\n--------------------------\n");
-    TraceLog(u"Scanner %s running...\n", u"PellixII");
-    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
-    TraceLog(u"--------------------------\n");
-    m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
-        std::make_unique<CQD_CmdVideoSetup>(*this, MakePellixVideoSetupDialogFactory(*this))));
+    OpenPluginLog(u"QDPXII.log", u"PellixII");
+    AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));
 }
 
 CQDPXIIApp::~CQDPXIIApp()
@@ -140,8 +134,7 @@ int32_t CQDPXIIApp::BeginSensor()
         const CQD_String current = QD_GetConfigCurrentSensor();
         if (!current.empty() && ReadSensorCalibration(probe, current)) {
             const CalibrationDate date{probe.m_CalibratedDay, probe.m_CalibratedMonth, probe.m_CalibratedYear};
-            if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-                TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+            LogIfRecalibrationDue(date);
         }
     }
     return OpenEcu() ? 1 : 0;
@@ -151,9 +144,7 @@ bool CQDPXIIApp::OpenEcu()
 {
     if (m_pEcu && m_pEcu->IsConnected())
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name) ||
-        !isPellixIIModel(Calibration().m_ModelNumber))
+    if (!ReadCurrentCalibration() || !isPellixIIModel(Calibration().m_ModelNumber))
         return false;
     ApplyVideoParametersToCalibration();
     if (!m_pEcu) {
@@ -232,18 +223,6 @@ bool CQDPXIIApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }
 
 double CQDPXIIApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-int32_t CQDPXIIApp::SetVideoSetting(const char* name)
-{
-    if (!name)
-        return 1;
-    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
-        if (m_pEcu)
-            m_pEcu->SetTuning(*parameters, kVideoParameterWholeRecord);
-        Calibration().ComputeFieldLimits();
-    }
-    return 0;
-}
-
 int32_t CQDPXIIApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
     const VideoParameters p =
@@ -293,10 +272,7 @@ bool CQDPXIIApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDPXIIApp::GetSensorParameters(void* out)
 {
-    return m_SensorParameters.Get(
-        out, u"CQDPXIIApp",
-        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
-        isPellixIIModel);
+    return GetCachedSensorParameters(m_SensorParameters, out, u"CQDPXIIApp", isPellixIIModel);
 }
 
 void CQDPXIIApp::SetHardwareFilter(int32_t n)
@@ -363,28 +339,6 @@ bool CQDPXIIApp::SetSensorState(bool on)
         CheckSensorMatchesCalibration();
     }
     return true;
-}
-
-void CQDPXIIApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (callback) {
-        if (CsynSubscriberCount() == 0 && !IsVideoSetupVisible()) {
-            EndDigitization();
-            BeginDigitization(nullptr, nullptr, nullptr);
-            BeginAcquisition(nullptr, 5, 5, 1);
-        }
-        SubscribeCsyn(callback);
-    } else if (CsynSubscriberCount() > 0) {
-        EndDigitization();
-        BeginDigitization(nullptr, nullptr, nullptr);
-        BeginAcquisition(nullptr, 5, 5, 1);
-    }
-}
-
-void CQDPXIIApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
-{
-    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
-        EndAcquisition(nullptr);
 }
 
 bool CQDPXIIApp::SetOutput(uint8_t request) { return m_pEcu && m_pEcu->SetOutput(request); }

@@ -3,7 +3,6 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/include/sensor_parameters.h"
-#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/tracker_shared_state.h"
@@ -26,9 +25,7 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
     void SetInstance(uint8_t instance) override { m_Instance = instance; }
-    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override { }
     int32_t BeginSensor() override;
@@ -39,19 +36,13 @@ public:
                           int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
-    double GetFrequencyMax() override { return 0.0; }
-    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
-    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
     void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
-    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
-    bool StoreCalibration(void*) override { return true; }
-    bool UpdateCalibration(void*) override { return true; }
-    CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
     bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
@@ -64,9 +55,14 @@ public:
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Scanning; }
-    bool SensorSwitchOffByUser() override { return m_SwitchedOffByUser; }
-    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
-    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
+    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
+    {
+        SubscribeCsynToPositions(callback);
+    }
+    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
+    {
+        UnsubscribeCsynFromPositions(callback);
+    }
     bool SetOutput(uint8_t request) override;
     bool GetInput(uint8_t* inputs) override;
     uint16_t GetSensorState() override;
@@ -114,12 +110,10 @@ public:
 
     pxii::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     pxii::Model SensorModel() const;
-    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
-    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
 protected:
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
-    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
+    bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
     // A new device layer for the current calibration's model (tests may shorten its waits).
     virtual std::unique_ptr<pxii::CQD_Ecu> MakeEcu();
 
@@ -138,15 +132,7 @@ private:
     bool m_SingleRunning = false;
     bool m_ContinuousRunning = false;
     bool m_ContinuousRestart = false; // each handled record launches the next
-    bool m_SwitchedOffByUser = false;
     bool m_Scanning = false;
     uint16_t m_EcuSoftVersion = 0;
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    uint8_t m_Instance = 0;
-    ProcessPriority m_Priority;
-    void* m_ClientWindow = nullptr; // the host's window; observed
     SensorParametersCache m_SensorParameters;
 };

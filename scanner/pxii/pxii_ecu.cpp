@@ -7,6 +7,7 @@
 #include "scanner/framework/gray_bitmap.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/profile_filter.h"
+#include "scanner/usbhead/usb_head_link.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,26 +15,11 @@
 namespace pxii {
 namespace {
 
-constexpr int kAutotestPolls = 20;
-constexpr uint8_t kAutotestReady = 0, kAutotestBusy = 4;
-constexpr int kAutotestBusyMs = 400;
-constexpr int kPowerSwitchGapMs = 1500;
-constexpr int kTemperatureReads = 10;
-constexpr int kTemperatureReadsAtConnect = 50;
-constexpr uint32_t kCodersInitialised = 1;
+const usbhead::UsbHeadApi kApi = USBHEAD_API(PellixII);
 constexpr int32_t kErasedWord = -1;
 constexpr uint8_t kImager = 1;
 constexpr int kImageWidth = 1280, kImageHeight = 1024, kStripWidth = 320;
 constexpr uint32_t kRawStripBytes = 0x50000;
-
-bool goodTemperature(uint8_t raw) { return raw != 0 && raw != 255; }
-double degrees(uint8_t raw) { return raw * 75.0 / 255.0; }
-
-int64_t signed26(uint32_t v)
-{
-    const int64_t c = v & 0x3FFFFFF;
-    return (c & 0x2000000) ? c - 0x4000000 : c;
-}
 
 void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
 
@@ -66,22 +52,7 @@ void CQD_Ecu::Connect()
 {
     if (m_Handle != BRISEL_HANDLE_CLOSED && IsConnected())
         return;
-    m_Handle = BRISEL_HANDLE_CLOSED;
-    for (uint32_t index = m_Instance ? m_Instance - 1u : 0u; index < 16 && m_Handle == BRISEL_HANDLE_CLOSED; ++index) {
-        m_Handle = PellixII_OpenBoard(uint8_t(index));
-        if (m_Handle == BRISEL_HANDLE_CLOSED)
-            std::printf("PellixII_OpenBoard FAILED\n");
-    }
-    if (m_Handle != BRISEL_HANDLE_CLOSED) {
-        uint8_t status = 0xFF;
-        const int r = PellixII_GetAutotestStatus(m_Handle, &status);
-        if (r != BRISEL_OK || status != kAutotestReady) {
-            std::printf("PellixII_GetAutotestStatus FAILED (%d,%u)\n", r, unsigned(status));
-            PellixII_UsbReset(m_Handle);
-            PellixII_CloseBoard(m_Handle);
-            m_Handle = BRISEL_HANDLE_CLOSED;
-        }
-    }
+    m_Handle = usbhead::OpenReadyBoard(kApi, m_Instance ? m_Instance - 1u : 0u, false);
     if (m_Handle == BRISEL_HANDLE_CLOSED) {
         if (m_Host.MessageBoxesEnabled())
             m_Host.ShowMessage("Cannot connect to PellixII!");
@@ -93,11 +64,7 @@ void CQD_Ecu::Connect()
         std::printf("PellixII connecté mais éteint\n");
         return;
     }
-    for (int i = 0; i < kTemperatureReadsAtConnect; ++i) {
-        uint8_t raw = 0;
-        if (PellixII_GetIoTemperature(m_Handle, &raw) == BRISEL_OK && goodTemperature(raw))
-            break;
-    }
+    usbhead::SettleTemperature(kApi, m_Handle);
     PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, 0);
     std::printf("PellixII connecté et allumé\n");
 }
@@ -108,17 +75,7 @@ bool CQD_Ecu::IsConnected()
         return false;
     if (m_Acquiring)
         return true;
-    for (int poll = 0; poll < kAutotestPolls; ++poll) {
-        uint8_t status = 0xFF;
-        if (PellixII_GetAutotestStatus(m_Handle, &status) != BRISEL_OK)
-            return false;
-        if (status == kAutotestReady)
-            return true;
-        if (status != kAutotestBusy)
-            return false;
-        sleepMs(kAutotestBusyMs);
-    }
-    return false;
+    return usbhead::AutotestReady(kApi, m_Handle, sleepMs);
 }
 
 void CQD_Ecu::Disconnect()
@@ -157,12 +114,7 @@ bool CQD_Ecu::ConnectedAndPowered() { return IsConnected() && GetSensorPowerStat
 
 bool CQD_Ecu::SetPowerState(bool on)
 {
-    const int64_t now = nowMs();
-    if (m_LastPowerSwitch >= 0 && now - m_LastPowerSwitch < kPowerSwitchGapMs) {
-        const int64_t wait = kPowerSwitchGapMs - (now - m_LastPowerSwitch);
-        std::printf("Warning: recently called. Waiting %ums..\n", unsigned(wait));
-        sleepMs(int(wait));
-    }
+    usbhead::WaitPowerSwitchGap(m_LastPowerSwitch, nowMs(), sleepMs);
     const int r = PellixII_SetSensorPowerState(m_Handle, on ? 1 : 0);
     m_LastPowerSwitch = nowMs();
     if (r == BRISEL_OK)
@@ -171,7 +123,7 @@ bool CQD_Ecu::SetPowerState(bool on)
         failed("PellixII_SetSensorPowerState", r);
     if (m_SensorPowered) {
         m_DummyTemperatureRead = true;
-        sleepMs(kPowerSwitchGapMs);
+        sleepMs(usbhead::kPowerSwitchGapMs);
         SetLaserPermanent(m_IdleLaserPower != 0);
     }
     m_LutLoaded = false; // a switched head has lost its LUT
@@ -222,25 +174,12 @@ bool CQD_Ecu::GetPCBRevision(uint16_t& v)
 
 double CQD_Ecu::GetTemperature(bool strict)
 {
-    uint8_t raw = 0;
-    if (m_DummyTemperatureRead) {
-        PellixII_GetIoTemperature(m_Handle, &raw);
-        m_DummyTemperatureRead = false;
-    }
-    for (int attempt = 1; attempt <= kTemperatureReads; ++attempt) {
-        raw = 0;
-        if (PellixII_GetIoTemperature(m_Handle, &raw) != BRISEL_OK)
-            raw = 0;
-        if (goodTemperature(raw))
-            break;
-        std::printf("PellixII : Erreur température %.2f°C (préc : %.2f°C) / Essai %d/%d\n", degrees(raw),
-                    degrees(m_LastGoodTemperature), attempt, kTemperatureReads);
-    }
-    if (goodTemperature(raw))
+    const uint8_t raw = usbhead::ReadTemperatureByte(kApi, m_Handle, m_DummyTemperatureRead, m_LastGoodTemperature);
+    if (usbhead::GoodTemperature(raw))
         m_LastGoodTemperature = raw;
     else if (strict)
         return kNoTemperature;
-    const double t = degrees(m_LastGoodTemperature);
+    const double t = usbhead::Degrees(m_LastGoodTemperature);
     std::printf("PellixII : Temperature %.2f°C\n", t);
     return t;
 }
@@ -339,40 +278,9 @@ bool CQD_Ecu::CheckDeadPixels(int count, const int32_t* columns, const int32_t* 
     return true;
 }
 
-bool CQD_Ecu::SetCoders(const int64_t counts[6])
-{
-    for (uint8_t bank = 0; bank < 2; ++bank) {
-        const auto low26 = [&](int k) { return int32_t(uint64_t(counts[bank * 3 + k]) & 0x3FFFFFF); };
-        if (const int r = PellixII_SetCoderPosition(m_Handle, bank, low26(0), low26(1), low26(2)); r != BRISEL_OK) {
-            failed("PellixII_SetCoderPosition", r);
-            return false;
-        }
-    }
-    uint32_t word = 0;
-    if (const int r = PellixII_GetEcuVolatile(m_Handle, &word); r != BRISEL_OK) {
-        failed("PellixII_GetEcuVolatile", r);
-        return false;
-    }
-    if (const int r = PellixII_SetEcuVolatile(m_Handle, word | kCodersInitialised); r != BRISEL_OK) {
-        failed("PellixII_SetEcuVolatile", r);
-        return false;
-    }
-    return true;
-}
+bool CQD_Ecu::SetCoders(const int64_t counts[6]) { return usbhead::WriteCoders(kApi, m_Handle, counts); }
 
-bool CQD_Ecu::GetCoders(int64_t counts[6])
-{
-    for (uint8_t bank = 0; bank < 2; ++bank) {
-        int32_t c[3]{};
-        if (const int r = PellixII_GetCoderPosition(m_Handle, bank, &c[0], &c[1], &c[2]); r != BRISEL_OK) {
-            failed("PellixII_GetCoderPosition", r);
-            return false;
-        }
-        for (int k = 0; k < 3; ++k)
-            counts[bank * 3 + k] = signed26(uint32_t(c[k]));
-    }
-    return true;
-}
+bool CQD_Ecu::GetCoders(int64_t counts[6]) { return usbhead::ReadCoders(kApi, m_Handle, counts); }
 
 bool CQD_Ecu::IsCodersInitializationDone()
 {
@@ -381,7 +289,7 @@ bool CQD_Ecu::IsCodersInitializationDone()
         failed("PellixII_GetEcuVolatile", r);
         return false;
     }
-    return word & kCodersInitialised;
+    return word & usbhead::kCodersInitialised;
 }
 
 bool CQD_Ecu::SetExternalTriggerDuration(uint16_t duration)

@@ -13,17 +13,9 @@
 
 #include <QString>
 
-void PellixWindowDevice::SetLaserPower(uint8_t index) { m_Ecu.SetLaserPower(index, true); }
 void PellixWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold); }
 void PellixWindowDevice::SetIntegrationTimeIndex(uint8_t index) { m_Ecu.ApplyIntegrationTimeIndex(index); }
 uint8_t PellixWindowDevice::GetIntegrationTimeIndex() const { return m_Ecu.GetIntegrationTimeIndex(); }
-void PellixWindowDevice::SetHardwareFilter(int32_t filter) { m_Ecu.SetHardwareFilter(filter); }
-void PellixWindowDevice::SetSoftwareFilter(double strength) { m_Ecu.SetSoftwareFilter(strength); }
-void PellixWindowDevice::SetTuning(const VideoParameters& parameters, int32_t index)
-{
-    m_Ecu.SetTuning(parameters, index);
-}
-uint8_t PellixWindowDevice::GetLaserPowerIndex() const { return m_Ecu.GetLaserPowerIndex(); }
 uint8_t PellixWindowDevice::GetThreshold() const { return m_Ecu.GetThreshold(); }
 void PellixWindowDevice::EnableHardwareFilter(bool on)
 {
@@ -38,8 +30,6 @@ void PellixWindowDevice::EnableHardwareFilter(bool on)
         m_FilterOff.reset();
     }
 }
-
-void PellixWindowDevice::ReadBackVideoSettings() { m_Ecu.ReadBackVideoSettings(); }
 
 void PellixWindowDevice::SetDeadPixels(int count, const int32_t* columns, const int32_t* rows)
 {
@@ -63,11 +53,6 @@ void PellixWindowDevice::RestoreDeadPixels()
 bool PellixWindowDevice::GrabImageToBitmap(const std::u16string& path)
 {
     return m_Ecu.GrabImageToBitmap(platform::toUtf8(path));
-}
-
-void PellixWindowDevice::GetTemperatures(double& first, double& second) const
-{
-    first = second = m_Ecu.GetTemperature(true);
 }
 
 CameraViewStyle PellixCameraStyle()

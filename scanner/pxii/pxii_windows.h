@@ -4,7 +4,7 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/prod_dialog.h"
-#include "scanner/framework/windows/scanner_device.h"
+#include "scanner/usbhead/usb_head_window_device.h"
 #include "scanner/framework/windows/small_dialogs.h"
 
 #include <array>
@@ -20,33 +20,23 @@ class QWidget;
 
 // The device layer behind the framework's windows (video set-up, production test, properties).
 // All calls on the host's thread.
-class PellixWindowDevice : public ScannerDevice {
+class PellixWindowDevice : public usbhead::UsbHeadWindowDevice<pxii::CQD_Ecu> {
 public:
-    // The caller shall guarantee that `ecu` remains valid as long as this object is used.
-    explicit PellixWindowDevice(pxii::CQD_Ecu& ecu) : m_Ecu(ecu) { }
+    using UsbHeadWindowDevice::UsbHeadWindowDevice;
 
-    void SetLaserPower(uint8_t index) override;
     void SetThresholds(uint8_t threshold) override;
     void SetIntegrationTimeIndex(uint8_t index) override;
     uint8_t GetIntegrationTimeIndex() const override;
-    void SetHardwareFilter(int32_t filter) override;
-    void SetSoftwareFilter(double strength) override;
-    void SetTuning(const VideoParameters& parameters, int32_t index) override;
-    uint8_t GetLaserPowerIndex() const override;
     uint8_t GetThreshold() const override;
     // Off selects filter 0 and keeps the filter it replaced; on puts that one back.
     void EnableHardwareFilter(bool on) override;
-    void ReadBackVideoSettings() override;
     // The production test's list, stored in the sensor and loaded. An empty list (the grabs' raw
     // images) keeps the list it replaces for RestoreDeadPixels.
     void SetDeadPixels(int count, const int32_t* columns, const int32_t* rows) override;
     void RestoreDeadPixels() override;
     bool GrabImageToBitmap(const std::u16string& path) override;
-    // The head's one temperature (both values), -1000 when it gives none.
-    void GetTemperatures(double& first, double& second) const override;
 
 private:
-    pxii::CQD_Ecu& m_Ecu; // the application's device layer
     std::optional<std::array<int32_t, 512>> m_ReplacedList;
     std::optional<int32_t> m_FilterOff; // the filter EnableHardwareFilter(false) replaced
 };

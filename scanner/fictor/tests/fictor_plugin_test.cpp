@@ -4,6 +4,8 @@
 #include "framework/calibration/sensor_models.h"
 #include "framework/config/config_settings.h"
 #include "platform/registry.h"
+#include "testing/loaded_plugin.h"
+#include "testing/stored_calibration_check.h"
 
 #include <QWidget>
 
@@ -18,31 +20,15 @@ namespace {
 
 void OnLine(LaserLineProfile*) {}
 
-class FictorPlugin : public ::testing::Test {
+class FictorPlugin : public testing_support::LoadedPlugin {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() / ("fictor-plugin-" + std::to_string(::getpid()));
-        platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
-        const SensorModel* model = FindSensorModel(10);
-        ASSERT_NE(model, nullptr);
-        ASSERT_EQ(std::u16string(model->fullName), u"Fictor SIM");
-        sensor = std::make_unique<CQD_GenericSensor>(false, model->family, core::hostExecutableDirectory());
-        ASSERT_TRUE(sensor->IsLoaded());
-    }
-    void TearDown() override
-    {
-        sensor.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::filesystem::path folder;
-    std::unique_ptr<CQD_GenericSensor> sensor;
+    FictorPlugin() : LoadedPlugin(10) {}
 };
 
 TEST_F(FictorPlugin, BoundWithItsCapabilityGroups)
 {
     const core::ScannerFunctions& f = sensor->functions;
+    EXPECT_EQ(std::u16string(model->fullName), u"Fictor SIM");
     EXPECT_EQ(sensor->GetFamily(), u"Fictor");
     for (const char* name : {"SynchronousAcquisition", "CSYNAcquisition", "HasDriver", "GetSensorParameters",
                              "SwitchOffSensor", "Decimation", "HardwareFilter", "SetExternalTriggerDuration",
@@ -73,6 +59,11 @@ TEST_F(FictorPlugin, NoSensorWithoutItsCalibrationAndNoLinesBeforeDigitization)
     EXPECT_TRUE(f.EndDigitization());
     EXPECT_FALSE(f.EndSensor()) << "no device layer was made";
     EXPECT_TRUE(f.Uninstall(true));
+}
+
+TEST_F(FictorPlugin, StoreCalibrationAttachesItsCalibrationToTheScanFile)
+{
+    testing_support::ExpectCalibrationStoredInScanFile(sensor->functions, folder / "stored.rwq");
 }
 
 } // namespace

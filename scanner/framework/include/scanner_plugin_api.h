@@ -62,6 +62,9 @@ using GetVideoSettings2 = void (*)(uint8_t* integration, uint8_t* threshold, uin
                                    uint8_t* threshold2, uint8_t* laserPower);
 using NumberOfVideoSetting = int32_t (*)();
 using FillTitleOfVideoSetting = bool (*)(char** titles);
+// `scanFileHolder` is the host's RWQ scan file (a `CQD_RWQFile` of the same build); the plug-in's
+// calibration is attached to it, observed: it stays the plug-in's and lives until the plug-in is
+// unloaded. False for a null holder, else true. The host's thread.
 using StoreCalibration = bool (*)(void* scanFileHolder);
 using UpdateCalibration = bool (*)(void*);
 using GetCalibration = CQD_Calibration* (*)();

@@ -5,6 +5,8 @@
 #include "framework/config/config_settings.h"
 #include "platform/registry.h"
 #include "scanner/framework/include/laser_line_profile.h"
+#include "testing/loaded_plugin.h"
+#include "testing/stored_calibration_check.h"
 
 #include <QWidget>
 
@@ -19,25 +21,9 @@ namespace {
 
 void OnLine(LaserLineProfile*) {}
 
-class HarlenPlugin : public ::testing::Test {
+class HarlenPlugin : public testing_support::LoadedPlugin {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() / ("harlen-plugin-" + std::to_string(::getpid()));
-        platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
-        const SensorModel* model = FindSensorModel(15);
-        ASSERT_NE(model, nullptr);
-        sensor = std::make_unique<CQD_GenericSensor>(false, model->family, core::hostExecutableDirectory());
-        ASSERT_TRUE(sensor->IsLoaded());
-    }
-    void TearDown() override
-    {
-        sensor.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    std::filesystem::path folder;
-    std::unique_ptr<CQD_GenericSensor> sensor;
+    HarlenPlugin() : LoadedPlugin(15) {}
 };
 
 TEST_F(HarlenPlugin, CapabilityTable)
@@ -77,6 +63,11 @@ TEST_F(HarlenPlugin, NoSensorWithoutItsCalibrationAndStoredSettingsWhileDisconne
     EXPECT_TRUE(f.EndDigitization());
     EXPECT_FALSE(f.EndSensor()) << "no device layer was made";
     EXPECT_TRUE(f.Uninstall(true));
+}
+
+TEST_F(HarlenPlugin, StoreCalibrationAttachesItsCalibrationToTheScanFile)
+{
+    testing_support::ExpectCalibrationStoredInScanFile(sensor->functions, folder / "stored.rwq");
 }
 
 } // namespace

@@ -151,7 +151,7 @@ bool CQDPXSApp::RequestContinuousModeCSYN(int32_t divisor, int32_t decimation, b
 {
     m_Decimation = decimation;
     TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", divisor, decimation, int(video));
-    if (!check_status() || m_SensorSwitchedOff)
+    if (!check_status() || m_SwitchedOffByUser)
         return false;
     StopRunningMode();
     m_VideoAcquisitionRunning = video;
@@ -191,7 +191,7 @@ bool CQDPXSApp::StopContinuousAcquisition(bool settingsMode, bool restartVideo)
     TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d\n", int(m_AcquisitionRunning),
              int(m_VideoAcquisitionRunning), int(m_TriggeredAcquisitionRunning), int(settingsMode));
     if (!IsConnected() || !(m_AcquisitionRunning || m_VideoAcquisitionRunning || m_TriggeredAcquisitionRunning) ||
-        m_SensorSwitchedOff) {
+        m_SwitchedOffByUser) {
         ClearModeFlags();
         return false;
     }
@@ -353,6 +353,5 @@ void CQDPXSApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 
 void CQDPXSApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 {
-    if (UnsubscribeCsyn(callback) && !IsVideoSetupVisible())
-        EndAcquisition(nullptr);
+    UnsubscribeCsynFromPositions(callback);
 }

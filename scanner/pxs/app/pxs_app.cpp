@@ -85,12 +85,7 @@ private:
 
 CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
 {
-    OpenTraceLog((QD_GetHardwarePath(2) + u"/QDPXS.log").c_str(), false, true, u"", 5000);
-    const platform::LocalTime t = platform::localTime();
-    TraceLog(u"\n\n\n--------------------------\n");
-    TraceLog(u"Scanner %s running...\n", u"Pellix");
-    TraceLog(u"%02d/%02d/%04d   %02d:%02d:%02d\n", t.day, t.month, t.year, t.hour, t.minute, t.second);
-    TraceLog(u"--------------------------\n");
+    OpenPluginLog(u"QDPXS.log", u"Pellix");
     TraceLog(u"<CQDPXSApp INFO> build virtual sensor QDPXS ...\n");
     OnLanguageChange();
     m_VideoSetupCommand = static_cast<CQD_CmdVideoSetup*>(CommandManager().AddCommand(
@@ -120,10 +115,6 @@ void CQDPXSApp::SetInstance(uint8_t instance)
 
 bool CQDPXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
-bool CQDPXSApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
-{
-    return ReadCalibrationFile(calibration, name, true);
-}
 
 pxs::SocketWindowFactory CQDPXSApp::SocketWindows()
 {
@@ -161,8 +152,7 @@ int32_t CQDPXSApp::BeginSensor()
             if (ReadSensorCalibration(Calibration(), name)) {
                 const CalibrationDate date{Calibration().m_CalibratedDay, Calibration().m_CalibratedMonth,
                                            Calibration().m_CalibratedYear};
-                if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-                    TraceLog(u"Warning: The sensor has not been recalibrated for more than 1 year.\n");
+                LogIfRecalibrationDue(date);
             }
         }
     }
@@ -173,10 +163,8 @@ bool CQDPXSApp::InitEcu()
 {
     if (IsConnected())
         return true;
-    CQD_String name;
-    if (!Calibration().GetCurrentCalibrationName(name) || !ReadSensorCalibration(Calibration(), name))
+    if (!LoadCurrentCalibration())
         return false;
-    ApplyVideoParametersToCalibration();
     if (!m_Ecu)
         m_Ecu = NewLink();
     if (m_Ecu) {
@@ -228,7 +216,7 @@ bool CQDPXSApp::SettleSensorAndSettings()
     if (GetSensorState() != 0) {
         if (g_firstSensorOn) {
             g_firstSensorOn = false;
-            m_SensorSwitchedOff = false;
+            m_SwitchedOffByUser = false;
         }
     } else if (!SetSensorState(false)) {
         return false;
@@ -242,7 +230,7 @@ bool CQDPXSApp::SettleSensorAndSettings()
     if (GetSensorState() != 0)
         SendIdleSettings();
     if (m_UnitRelease > 7 && GetSensorState() != 0)
-        m_Ecu->SetExternalTriggerDuration(m_ExternalTriggerDuration);
+        m_Ecu->SetExternalTriggerDuration(m_TriggerDuration);
     m_Ecu->SetAcquisitionDelay(m_AcquisitionDelay);
     if (GetSensorState() != 0)
         SendCalibrationDeadPixels();
@@ -446,7 +434,7 @@ bool CQDPXSApp::RequestAcquisition() { return m_Ecu && m_Ecu->RequestAcquisition
 
 bool CQDPXSApp::SetExternalTriggerDuration(uint16_t duration)
 {
-    m_ExternalTriggerDuration = duration;
+    m_TriggerDuration = duration;
     return IsConnected() ? m_Ecu->SetExternalTriggerDuration(duration) : true;
 }
 
@@ -473,10 +461,10 @@ bool CQDPXSApp::SetSensorState(bool on)
     if (!IsConnected() && BeginSensor() != 1)
         return false;
     if (!m_Ecu->SetSensorState(on ? 1 : 0)) {
-        m_SensorSwitchedOff = true;
+        m_SwitchedOffByUser = true;
         return false;
     }
-    m_SensorSwitchedOff = !on;
+    m_SwitchedOffByUser = !on;
     m_Ecu->Sensor().sensorState = on ? 1 : 0;
     if (!on)
         return true;

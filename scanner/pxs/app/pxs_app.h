@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
-#include "scanner/framework/process_priority.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/pxs/app/dialog_pellix_properties.h"
 #include "scanner/pxs/ecu_frame.h"
@@ -43,9 +42,7 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetClientHwnd(void* window) override { m_ClientWindow = window; }
     void SetInstance(uint8_t instance) override;
-    void* Setup(void* displaySettings) override { return KeepDisplaySettings(displaySettings); }
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override {}
     int32_t BeginSensor() override;
@@ -59,7 +56,6 @@ public:
     bool CloseVideoSetup() override;
     bool LockVideoSetup() override { return true; }
     bool UnlockVideoSetup() override { return true; }
-    int32_t NumberOfVideoSetting() override { return CountVideoPresets(); }
     int32_t SetVideoSetting(const char* name) override;
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
@@ -67,10 +63,6 @@ public:
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
-    bool FillTitleOfVideoSetting(char** titles) override { return FillVideoPresetTitles(titles); }
-    bool StoreCalibration(void*) override { return true; }
-    bool UpdateCalibration(void*) override { return true; }
-    CQD_Calibration* GetCalibration() override { return &Calibration(); }
     // Machine control through the "ScannerDriver" command; `record` is a CNMachineRecord.
     bool CN_INITIALISE(void* record, void* callback) override;
     bool CN_MODE(int32_t mode) override;
@@ -94,7 +86,6 @@ public:
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_ScanRequested; }
-    bool SensorSwitchOffByUser() override { return m_SensorSwitchedOff; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
@@ -190,12 +181,8 @@ public:
 
     double GetEcuRelease() const { return m_UnitRelease; }
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
-    uint32_t SavedPriorityClass() const { return m_Priority.Saved(); }
-    uint32_t CurrentPriorityClass() const { return m_Priority.Current(); }
 
 protected:
-    // Reads the CAL file of that name (level 1 "Calibration" folder); tests give their own.
-    virtual bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name);
     // The link's socket windows; tests may give in-memory ones.
     virtual pxs::SocketWindowFactory SocketWindows();
     // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
@@ -228,22 +215,14 @@ private:
     bool m_AutoVideoSettings = false;
     InstallTimings m_InstallTimings;
     UnitProgress m_LastUnitProgress;
-    ProcessPriority m_Priority;
-    void* m_ClientWindow = nullptr;
     void (*m_NewFrequenciesCallback)() = nullptr;
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_ExternalTriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
     uint16_t m_UnitRelease = 0;
-    uint8_t m_Instance = 0;
     bool m_AcquisitionActive = false;
     bool m_VideoAcquisitionRunning = false;
     bool m_AcquisitionRunning = false;
     bool m_TriggeredAcquisitionRunning = false;
-    bool m_SensorSwitchedOff = false;
     bool m_CalibrationCheckDone = false;
     bool m_ScanRequested = false;
 };

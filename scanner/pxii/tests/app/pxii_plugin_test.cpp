@@ -3,6 +3,8 @@
 #include "core/plugin_host.h"
 #include "framework/calibration/sensor_models.h"
 #include "platform/registry.h"
+#include "testing/loaded_plugin.h"
+#include "testing/stored_calibration_check.h"
 
 #include <gtest/gtest.h>
 
@@ -28,4 +30,14 @@ TEST(PellixPlugin, BothModelsBindThePluginWithItsCapabilities)
         EXPECT_NE(f.SetSensorStateWhenClose, nullptr);
     }
     std::filesystem::remove_all(folder);
+}
+
+class PellixPluginExports : public testing_support::LoadedPlugin {
+protected:
+    PellixPluginExports() : LoadedPlugin(8) {}
+};
+
+TEST_F(PellixPluginExports, StoreCalibrationAttachesItsCalibrationToTheScanFile)
+{
+    testing_support::ExpectCalibrationStoredInScanFile(sensor->functions, folder / "stored.rwq");
 }
