@@ -75,7 +75,7 @@ TEST(NetworkManagerClient, ATemporaryProfileIsAddedActivatedCheckedAndRemoved)
     EXPECT_NE(log.find("AddConnectionUnsaved"), std::string::npos) << log;
     for (const char* sent : {"802-11-wireless.ssid=bytes:VANTOR_4711", "802-11-wireless.mode=adhoc",
                              "802-11-wireless-security.wep-key0=k3y", "802-11-wireless-security.wep-key-type=1",
-                             "connection.autoconnect=false", "ipv4.address-data=(records)", "ipv4.dns-search=arm.local"})
+                             "connection.autoconnect=false", "ipv4.address-data=[169.254.1.2/16]", "ipv4.dns-search=arm.local"})
         EXPECT_NE(log.find(sent), std::string::npos) << sent << "\n" << log;
 
     std::vector<platform::NmProfile> profiles;
