@@ -494,6 +494,73 @@ Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
 </context>
 <context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Fehler! Der Sensortyp wird nicht erkannt. Prüfen Sie Ihre Kalibrierdatei.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Fehler! Sie müssen den Sensor einschalten, um ihn zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Warnung! Die Nenngenauigkeit Ihres Scanners ist ein Jahr lang garantiert. Wie jedes andere Messgerät muss der Scanner jährlich kalibriert werden.
+
+Die aktuelle Kalibrierung Ihres Scanners ist gültig bis %s.
+
+Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Warnung! Die Nenngenauigkeit Ihres Scanners ist ein Jahr lang garantiert. Wie jedes andere Messgerät muss der Scanner jährlich kalibriert werden.
+
+Die Kalibrierung Ihres Scanners ist seit %s nicht mehr gültig.
+
+Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Möchten Sie diese Konfiguration wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Löschen der Einstellung bestätigen</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Keine Laserlinie gefunden. Passen Sie die Videoparameter an</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Details &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Details &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Laserbreite: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

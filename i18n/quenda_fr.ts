@@ -494,6 +494,73 @@ Veuillez saisir un autre nom pour le palpeur.</translation>
     </message>
 </context>
 <context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Erreur ! Le type de capteur n&apos;est pas reconnu. Vérifiez votre fichier de calibration.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Erreur ! Vous devez allumer le capteur pour l&apos;utiliser.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Non disponible</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attention ! La précision nominale de votre scanner est garantie un an. Comme tout autre appareil de métrologie, le scanner doit être calibré chaque année.
+
+La calibration actuelle de votre scanner est valide jusqu&apos;au %s.
+
+Veuillez contacter le support technique du fabricant de votre scanner.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attention ! La précision nominale de votre scanner est garantie un an. Comme tout autre appareil de métrologie, le scanner doit être calibré chaque année.
+
+La calibration de votre scanner n&apos;est plus valide depuis le %s.
+
+Veuillez contacter le support technique du fabricant de votre scanner.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Voulez-vous vraiment supprimer cette configuration ?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Confirmer la suppression du réglage</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Aucune trace laser trouvée. Ajustez les paramètres vidéo</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Détails &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Détails &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Largeur laser : %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

@@ -494,6 +494,73 @@ Inserire un altro nome per il tastatore.</translation>
     </message>
 </context>
 <context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Errore! Tipo di sensore non riconosciuto. Verificare il file di calibrazione.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Errore! Accendere il sensore per utilizzarlo.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Non disponibile</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attenzione! La precisione nominale dello scanner è garantita per un anno. Come ogni altro strumento di metrologia, lo scanner deve essere calibrato ogni anno.
+
+La calibrazione attuale dello scanner è valida fino al %s.
+
+Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attenzione! La precisione nominale dello scanner è garantita per un anno. Come ogni altro strumento di metrologia, lo scanner deve essere calibrato ogni anno.
+
+La calibrazione dello scanner non è più valida dal %s.
+
+Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Eliminare davvero questa configurazione?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Conferma eliminazione dell&apos;impostazione</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Nessuna traccia laser trovata. Regolare i parametri video</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Dettagli &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Dettagli &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Larghezza laser: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

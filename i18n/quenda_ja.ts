@@ -494,6 +494,73 @@ Please enter another name for the probe.</source>
     </message>
 </context>
 <context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>エラー: センサーの種類を認識できません。キャリブレーションファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>エラー: センサーを使用するには電源を入れてください。</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>利用できません</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>警告: スキャナーの公称精度の保証期間は一年です。ほかの計測機器と同様に、スキャナーは毎年キャリブレーションを受ける必要があります。
+
+スキャナーの現在のキャリブレーションの有効期限は %s です。
+
+スキャナーのメーカーのテクニカルサポートにお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>警告: スキャナーの公称精度の保証期間は一年です。ほかの計測機器と同様に、スキャナーは毎年キャリブレーションを受ける必要があります。
+
+スキャナーのキャリブレーションは %s に有効期限が切れています。
+
+スキャナーのメーカーのテクニカルサポートにお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>この設定を削除しますか?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>設定の削除の確認</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>レーザー線が見つかりません。ビデオパラメーターを調整してください</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>詳細 &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>詳細 &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>レーザー幅: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

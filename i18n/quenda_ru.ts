@@ -494,6 +494,73 @@ Please enter another name for the probe.</source>
     </message>
 </context>
 <context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Ошибка! Тип датчика не распознан. Проверьте файл калибровки.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Ошибка! Включите датчик, чтобы использовать его.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Недоступно</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Внимание! Номинальная точность сканера гарантируется в течение года. Как и любой измерительный прибор, сканер необходимо калибровать ежегодно.
+
+Текущая калибровка сканера действительна до %s.
+
+Обратитесь в службу технической поддержки производителя сканера.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Внимание! Номинальная точность сканера гарантируется в течение года. Как и любой измерительный прибор, сканер необходимо калибровать ежегодно.
+
+Калибровка сканера недействительна с %s.
+
+Обратитесь в службу технической поддержки производителя сканера.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Удалить эту конфигурацию?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Подтверждение удаления настройки</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Лазерная линия не найдена. Настройте параметры видео</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Подробно &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Подробно &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Ширина лазера: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>
