@@ -561,6 +561,101 @@ Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.
     </message>
 </context>
 <context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Modell:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Seriennummer:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Kalibrierdatum:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>Software:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Platine:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Scannereigenschaften</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Kontinuierliche Erfassung erlauben</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>LED einschalten</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produktion</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>ECU-FPGA-Version:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>ECU-Firmwareversion:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>Sensor-FPGA-Version:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Sensor-Firmware:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>API-Version:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Platinenversion:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Temperatur:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Später erinnern</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Scannerfehler</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Temperatur (°C):</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

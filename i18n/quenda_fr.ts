@@ -561,6 +561,101 @@ Veuillez contacter le support technique du fabricant de votre scanner.</translat
     </message>
 </context>
 <context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Modèle :</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Numéro de série :</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Date de calibration :</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware :</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API :</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>Logiciel :</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Carte :</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Propriétés du scanner</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Autoriser le mode d&apos;acquisition continu</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>Allumer la LED</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>Version FPGA ECU :</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>Version firmware ECU :</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>Version FPGA capteur :</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Version firmware capteur :</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>Version API :</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Version carte :</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Température :</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Me le rappeler</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Erreur scanner</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Température (°C) :</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

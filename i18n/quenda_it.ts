@@ -561,6 +561,101 @@ Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
     </message>
 </context>
 <context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Modello:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Numero di serie:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Data di calibrazione:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>Software:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Scheda:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Proprietà dello scanner</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Consenti acquisizione continua</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>Accendi il LED</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produzione</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>Versione FPGA ECU:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>Versione firmware ECU:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>Versione FPGA sensore:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Firmware sensore:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>Versione API:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Versione scheda:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Temperatura:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibrazione</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Ricordamelo</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Errore scanner</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Temperatura (°C):</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

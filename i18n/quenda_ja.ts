@@ -561,6 +561,101 @@ Please contact the technical support of your scanner&apos;s maker.</source>
     </message>
 </context>
 <context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>モデル:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>シリアル番号:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>キャリブレーション日:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>ファームウェア:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>ソフトウェア:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>ボード:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>スキャナーのプロパティ</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>連続取得モードを許可</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>LED を点灯</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生産</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>ECU FPGA バージョン:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>ECU ファームウェア:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>センサー FPGA:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>センサーファームウェア:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>API バージョン:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>ボードバージョン:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>温度:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>キャリブレーション</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>後で通知</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>スキャナーエラー</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>温度 (°C):</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

@@ -561,6 +561,101 @@ Please contact the technical support of your scanner&apos;s maker.</source>
     </message>
 </context>
 <context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Модель:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Серийный номер:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Дата калибровки:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Прошивка:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>ПО:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Плата:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Свойства сканера</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Разрешить непрерывный захват</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>Включить светодиод</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Производство</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>Версия FPGA ECU:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>Прошивка ECU:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>FPGA датчика:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Прошивка датчика:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>Версия API:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Версия платы:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Температура:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Напомнить позже</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Ошибка сканера</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Температура (°C):</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>

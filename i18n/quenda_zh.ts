@@ -561,6 +561,101 @@ Please contact the technical support of your scanner&apos;s maker.</source>
     </message>
 </context>
 <context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>型号：</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>校准日期：</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>固件：</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API：</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>软件：</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>电路板：</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>扫描仪属性</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>允许连续采集模式</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>打开 LED</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生产</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>ECU FPGA 版本：</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>ECU 固件版本：</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>传感器 FPGA 版本：</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>传感器固件版本：</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>API 版本：</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>电路板版本：</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>温度：</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>稍后提醒</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>扫描仪错误</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>温度 (°C)：</translation>
+    </message>
+</context>
+<context>
     <name>calfile</name>
     <message>
         <source>No calibration file is defined. Please choose a calibration.</source>
