@@ -113,6 +113,81 @@ Fehlercode: %1</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Tasterkalibrierung</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Taster</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Durchmesser</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Kugeldurchmesser</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>Mit Kugel</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>Mit Bohrung</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - 10 Punkte am Umfang digitalisieren
+2 - 10 Punkte von oben nach unten digitalisieren
+3 - 10 Punkte von links nach rechts digitalisieren
+
+Zielen Sie auf die Kugelmitte.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Hilfe zur Tasterkalibrierung</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Tasterkalibrierung nicht gespeichert. Möchten Sie wirklich fortfahren?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Bitte geben Sie einen anderen Namen ein.</translation>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Positionierung nicht gespeichert. Möchten Sie wirklich fortfahren?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>POSITIONIERUNG
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Scannen Sie die Kugel in den 6 Ausrichtungen mit mindestens 20 Laserlinien je Ausrichtung.
+- Verwenden Sie die Schaltflächen [Scan], [Pause] und [Stopp]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Bewegen Sie die Maschine entlang der empfohlenen Bahn über die Kugel, bis mindestens 100 Laserlinien erfasst sind.
+- Verwenden Sie die Schaltflächen [Scan], [Pause] und [Stopp].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Mit [Scan löschen] löschen Sie einen früheren Scan.
+Einem Scan in [Pause] (nicht gestoppt) können Punkte hinzugefügt werden.
+- Passen Sie bei Bedarf den Kugelradius an
+- [Berechnen] startet die Berechnung der Positionierung
+- [Speichern] speichert die berechnete Positionierung
+- [Schließen] beendet
+
+Grafikbefehle:
+- &lt;UMSCHALT&gt;+linke Maustaste: Punkte auswählen
+- &lt;ENTF&gt;: ausgewählte Punkte löschen
+- &lt;UMSCHALT&gt;+rechte Maustaste: zoomen
+- &lt;STRG&gt;+rechte Maustaste: drehen
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;STRG&gt;+linke und rechte Maustaste: verschieben</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;STRG&gt;+rechte Maustaste, dann linke Maustaste: verschieben</translation>
     </message>
 </context>
 <context>

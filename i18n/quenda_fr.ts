@@ -113,6 +113,81 @@ Code d&apos;erreur : %1</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Calibration du palpeur</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Palpeur</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Diamètre</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Diamètre de la sphère</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Ajouter...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>Par sphère</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>Par trou</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - Numérisez 10 points sur la circonférence
+2 - Numérisez 10 points de haut en bas
+3 - Numérisez 10 points de gauche à droite
+
+Visez le centre de la sphère.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Aide de la calibration du palpeur</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Calibration du palpeur non enregistrée. Voulez-vous vraiment continuer ?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Veuillez saisir un autre nom pour le palpeur.</translation>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Positionnement non enregistré. Voulez-vous vraiment continuer ?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>POSITIONNEMENT
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Scannez la sphère selon les 6 orientations, en recueillant au moins 20 lignes laser par orientation.
+- Utilisez les boutons [Scan], [Pause] et [Stop]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Déplacez la machine pour scanner la sphère selon la trajectoire recommandée, en recueillant au moins 100 lignes laser.
+- Utilisez les boutons [Scan], [Pause] et [Stop].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Appuyez sur [Supprimer le scan] pour supprimer un scan précédent.
+On peut ajouter des points à un scan en [Pause], mais pas arrêté.
+- Ajustez le rayon de la sphère si nécessaire
+- Cliquez sur [Calculer] pour lancer le calcul du positionnement
+- Cliquez sur [Enregistrer] pour enregistrer le positionnement calculé
+- Cliquez sur [Fermer] pour quitter
+
+Commandes graphiques :
+- &lt;MAJ&gt;+clic gauche pour sélectionner des points
+- &lt;SUPPR&gt; pour effacer les points sélectionnés
+- &lt;MAJ&gt;+clic droit pour zoomer
+- &lt;CTRL&gt;+clic droit pour tourner
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+clic gauche+droit pour déplacer</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+clic droit puis clic gauche pour déplacer</translation>
     </message>
 </context>
 <context>

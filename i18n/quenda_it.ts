@@ -113,6 +113,81 @@ Codice di errore: %1</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Calibrazione del tastatore</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Tastatore</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Diametro</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Diametro della sfera</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Avvia</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Aggiungi...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>Con sfera</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>Con foro</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - Digitalizzare 10 punti lungo la circonferenza
+2 - Digitalizzare 10 punti dall&apos;alto in basso
+3 - Digitalizzare 10 punti da sinistra a destra
+
+Mirare al centro della sfera.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Guida alla calibrazione del tastatore</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Calibrazione del tastatore non salvata. Continuare comunque?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Inserire un altro nome per il tastatore.</translation>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Posizionamento non salvato. Continuare comunque?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>POSIZIONAMENTO
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Scansionare la sfera secondo le 6 orientazioni, raccogliendo almeno 20 linee laser per orientazione.
+- Usare i pulsanti [Scan], [Pausa] e [Stop]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Muovere la macchina per scansionare la sfera lungo il percorso consigliato, raccogliendo almeno 100 linee laser.
+- Usare i pulsanti [Scan], [Pausa] e [Stop].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Premere [Elimina scansione] per eliminare una scansione precedente.
+Si possono aggiungere punti a una scansione in [Pausa] ma non fermata.
+- Regolare il raggio della sfera se necessario
+- Fare clic su [Calcola] per avviare il calcolo del posizionamento
+- Fare clic su [Salva] per salvare il posizionamento calcolato
+- Fare clic su [Chiudi] per uscire
+
+Comandi grafici:
+- &lt;MAIUSC&gt;+clic sinistro per selezionare i punti
+- &lt;CANC&gt; per cancellare i punti selezionati
+- &lt;MAIUSC&gt;+clic destro per lo zoom
+- &lt;CTRL&gt;+clic destro per ruotare
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+clic sinistro+destro per traslare</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+clic destro poi clic sinistro per traslare</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,81 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Калибровка щупа</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Щуп</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Диаметр</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Диаметр сферы</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Добавить...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>По сфере</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>По отверстию</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - Оцифруйте 10 точек по окружности
+2 - Оцифруйте 10 точек сверху вниз
+3 - Оцифруйте 10 точек слева направо
+
+Цельтесь в центр сферы.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Справка по калибровке щупа</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Калибровка щупа не сохранена. Продолжить?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Please enter another name for the probe.</source>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Позиционирование не сохранено. Продолжить?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>ПОЗИЦИОНИРОВАНИЕ
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Отсканируйте сферу в 6 ориентациях, собрав не менее 20 лазерных линий на ориентацию.
+- Используйте кнопки [Скан], [Пауза] и [Стоп]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Перемещайте машину по рекомендуемой траектории, сканируя сферу, и соберите не менее 100 лазерных линий.
+- Используйте кнопки [Скан], [Пауза] и [Стоп].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Кнопка [Удалить скан] удаляет предыдущий скан.
+В скан на [Паузе] (не остановленный) можно добавлять точки.
+- При необходимости измените радиус сферы
+- [Вычислить] запускает расчёт позиционирования
+- [Сохранить] сохраняет рассчитанное позиционирование
+- [Закрыть] — выход
+
+Графические команды:
+- &lt;SHIFT&gt;+левая кнопка мыши: выбор точек
+- &lt;DEL&gt;: удалить выбранные точки
+- &lt;SHIFT&gt;+правая кнопка мыши: масштаб
+- &lt;CTRL&gt;+правая кнопка мыши: вращение
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+левая и правая кнопки мыши: перемещение</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+правая кнопка, затем левая кнопка мыши: перемещение</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,81 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>测头校准</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>测头</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>球直径</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>添加...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>按球</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>按孔</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - 沿圆周采集 10 个点
+2 - 从上到下采集 10 个点
+3 - 从左到右采集 10 个点
+
+请瞄准球心。</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>测头校准帮助</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>测头校准尚未保存。确定要继续吗？</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Please enter another name for the probe.</source>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>定位尚未保存。确定要继续吗？</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>定位
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- 按 6 个方向扫描球，每个方向至少采集 20 条激光线。
+- 使用 [扫描]、[暂停] 和 [停止] 按钮
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- 沿推荐路径移动机器扫描球，至少采集 100 条激光线。
+- 使用 [扫描]、[暂停] 和 [停止] 按钮。
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- 按 [删除扫描] 删除之前的扫描。
+扫描处于 [暂停]（未停止）时可以继续添加点。
+- 如有必要，调整球半径
+- 单击 [计算] 开始计算定位
+- 单击 [保存] 保存计算出的定位
+- 单击 [关闭] 退出
+
+图形操作：
+- &lt;SHIFT&gt;+鼠标左键：选择点
+- &lt;DEL&gt;：删除所选点
+- &lt;SHIFT&gt;+鼠标右键：缩放
+- &lt;CTRL&gt;+鼠标右键：旋转
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+鼠标左右键：平移</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+鼠标右键再单击左键：平移</translation>
     </message>
 </context>
 <context>
