@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #if QUENDA_HAS_AVX2_KERNELS
 #include <immintrin.h>
@@ -160,29 +161,66 @@ void ShellSortDescending(const double* key, int32_t* order, size_t n)
 }
 
 // The records in descending key order, as the fixed-gap Shell sort leaves them. Distinct keys have only
-// one such order, found the cheap way; with equal keys the Shell sort's own order decides, so it runs as is.
+// one such order, found the cheap way: the keys' strictly rising and falling runs (a rising one read
+// backwards), merged pairwise. With equal keys (or a NaN) the Shell sort's own order decides, so it
+// runs as is.
 void DescendingOrder(const double* key, size_t n, int32_t* order)
 {
-    size_t rising = 1, falling = 1;
-    while (rising < n && key[rising - 1] < key[rising])
-        ++rising;
-    if (rising >= n) {
+    if (n < 2) {
         for (size_t i = 0; i < n; ++i)
-            order[i] = int32_t(n - 1 - i);
+            order[i] = int32_t(i);
         return;
     }
-    for (size_t i = 0; i < n; ++i)
-        order[i] = int32_t(i);
-    while (falling < n && key[falling - 1] > key[falling])
-        ++falling;
-    if (falling >= n)
-        return;
-    std::sort(order, order + n, [key](int32_t x, int32_t y) { return key[x] > key[y]; });
-    bool ties = false;
-    for (size_t i = 1; i < n && !ties; ++i)
-        ties = !(key[order[i - 1]] > key[order[i]]);
-    if (ties)
-        ShellSortDescending(key, order, n);
+    thread_local std::vector<size_t> runEnds;
+    thread_local std::vector<int32_t> spare;
+    runEnds.clear();
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        if (end < n && key[start] < key[end]) {
+            while (end < n && key[end - 1] < key[end])
+                ++end;
+            for (size_t i = start; i < end; ++i)
+                order[i] = int32_t(end - 1 - (i - start));
+        } else {
+            while (end < n && key[end - 1] > key[end])
+                ++end;
+            for (size_t i = start; i < end; ++i)
+                order[i] = int32_t(i);
+        }
+        // Neither rising nor falling: an equal key or a NaN.
+        if (end < n && !(key[end - 1] < key[end]) && !(key[end - 1] > key[end])) {
+            ShellSortDescending(key, order, n);
+            return;
+        }
+        runEnds.push_back(end);
+        start = end;
+    }
+    if (runEnds.size() > 1) {
+        spare.resize(n);
+        int32_t* from = order;
+        int32_t* to = spare.data();
+        const auto greater = [key](int32_t x, int32_t y) { return key[x] > key[y]; };
+        while (runEnds.size() > 1) {
+            size_t begin = 0, kept = 0;
+            for (size_t r = 0; r < runEnds.size(); r += 2) {
+                const size_t middle = runEnds[r];
+                const size_t end = r + 1 < runEnds.size() ? runEnds[r + 1] : middle;
+                std::merge(from + begin, from + middle, from + middle, from + end, to + begin, greater);
+                runEnds[kept++] = end;
+                begin = end;
+            }
+            runEnds.resize(kept);
+            std::swap(from, to);
+        }
+        if (from != order)
+            std::copy(from, from + n, order);
+        // Equal keys in different runs meet only now.
+        for (size_t i = 1; i < n; ++i)
+            if (!(key[order[i - 1]] > key[order[i]])) {
+                ShellSortDescending(key, order, n);
+                return;
+            }
+    }
 }
 
 // For each place j of a sequence of tags, the nearest place before and after it with another tag (-1: none).
