@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QMap>
@@ -17,8 +16,8 @@
 #include <chrono>
 #include <thread>
 
+// A profile's settings as they come over the bus (a{sa{sv}}).
 using NmVariantMapMap = QMap<QString, QVariantMap>;
-Q_DECLARE_METATYPE(NmVariantMapMap)
 
 namespace platform {
 namespace {
@@ -40,13 +39,25 @@ constexpr int kStatePollMs = 100;
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QDBusObjectPath objectPath(const std::string& path) { return QDBusObjectPath(path.empty() ? "/" : text(path)); }
 
-void registerTypes()
+// Read by hand rather than through a registered meta-type: this code lives in libraries that are
+// unloaded again, and Qt would keep the type's record from the unloaded copy.
+NmVariantMapMap settingsOf(const QVariant& value)
 {
-    static const bool registered = [] {
-        qDBusRegisterMetaType<NmVariantMapMap>();
-        return true;
-    }();
-    (void)registered;
+    NmVariantMapMap out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString name;
+        QVariantMap keys;
+        arg.beginMapEntry();
+        arg >> name >> keys;
+        arg.endMapEntry();
+        out.insert(name, keys);
+    }
+    arg.endMap();
+    return out;
 }
 
 // One setting's value as NetworkManager types it on the bus.
@@ -87,7 +98,7 @@ QVariant toVariant(const NmValue& value)
     return std::visit(Visitor{}, value);
 }
 
-QDBusArgument toArgument(const NmSettings& settings)
+QDBusArgument toArgument(const NmProfileSettings& settings)
 {
     QDBusArgument arg;
     arg.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QVariantMap>());
@@ -131,7 +142,6 @@ NetworkManager::~NetworkManager()
 
 std::unique_ptr<NetworkManager> NetworkManager::connect(std::string* reason, int timeoutMs)
 {
-    registerTypes();
     static std::atomic<int> clients{0};
     auto bus = std::make_unique<Bus>();
     bus->name = QStringLiteral("quenda-network-manager-%1").arg(++clients);
@@ -247,7 +257,7 @@ bool NetworkManager::profiles(std::vector<NmProfile>& out)
         const QDBusMessage settings = NM_CALL(text(path), kProfile, QStringLiteral("GetSettings"));
         if (settings.type() != QDBusMessage::ReplyMessage)
             continue; // gone meanwhile, or not ours to read
-        const NmVariantMapMap map = qdbus_cast<NmVariantMapMap>(first(settings));
+        const NmVariantMapMap map = settingsOf(first(settings));
         NmProfile p;
         p.path = path;
         p.id = map.value("connection").value("id").toString().toStdString();
@@ -258,7 +268,7 @@ bool NetworkManager::profiles(std::vector<NmProfile>& out)
     return true;
 }
 
-std::string NetworkManager::addProfile(const NmSettings& settings, bool temporary)
+std::string NetworkManager::addProfile(const NmProfileSettings& settings, bool temporary)
 {
     const QDBusMessage answer =
         NM_CALL(kSettingsPath, kSettings, temporary ? QStringLiteral("AddConnectionUnsaved") : QStringLiteral("AddConnection"),

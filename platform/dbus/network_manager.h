@@ -18,7 +18,7 @@ using NmRecord = std::map<std::string, std::variant<std::string, uint32_t>>;
 using NmValue = std::variant<std::string, bool, uint32_t, int32_t, std::vector<uint8_t>, std::vector<std::string>,
                              std::vector<NmRecord>>;
 // A connection profile: setting name ("connection", "802-11-wireless", "ipv4", ...) -> key -> value.
-using NmSettings = std::map<std::string, std::map<std::string, NmValue>>;
+using NmProfileSettings = std::map<std::string, std::map<std::string, NmValue>>;
 
 // Device types of NetworkManager's device interface.
 inline constexpr uint32_t kNmDeviceEthernet = 1;
@@ -78,7 +78,7 @@ public:
 
     // Adds a profile: `temporary` keeps it in memory only (gone at NetworkManager's restart).
     // Answers its path, or "" when refused.
-    std::string addProfile(const NmSettings& settings, bool temporary);
+    std::string addProfile(const NmProfileSettings& settings, bool temporary);
     // Activates a profile on a device (`specificObject`: an access point's path, or "" for any).
     // Answers the active connection's path, or "" when refused.
     std::string activate(const std::string& profilePath, const std::string& devicePath,

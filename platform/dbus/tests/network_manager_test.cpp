@@ -48,6 +48,7 @@ TEST(NetworkManagerClient, ATemporaryProfileIsAddedActivatedCheckedAndRemoved)
     EXPECT_EQ(devices[0].interfaceName, "wlp2s0");
     EXPECT_EQ(devices[0].type, platform::kNmDeviceWifi);
     EXPECT_EQ(devices[0].interfaceIndex, 3u);
+    EXPECT_TRUE(devices[0].managed);
     std::vector<platform::NmAccessPoint> aps;
     ASSERT_TRUE(client->accessPoints(devices[0].path, aps, true));
     ASSERT_EQ(aps.size(), 2u);
@@ -58,7 +59,7 @@ TEST(NetworkManagerClient, ATemporaryProfileIsAddedActivatedCheckedAndRemoved)
     EXPECT_EQ(client->activeAccessPoint(devices[0].path), "");
 
     const std::vector<uint8_t> ssid(aps[1].ssid.begin(), aps[1].ssid.end());
-    platform::NmSettings settings;
+    platform::NmProfileSettings settings;
     settings["connection"]["id"] = std::string("VANTOR_4711");
     settings["connection"]["type"] = std::string("802-11-wireless");
     settings["connection"]["autoconnect"] = false;
@@ -102,7 +103,7 @@ TEST(NetworkManagerClient, AFailedActivationIsNotTakenForAJoin)
     ASSERT_TRUE(nm.ok());
     std::unique_ptr<NetworkManager> client = NetworkManager::connect();
     ASSERT_NE(client, nullptr);
-    platform::NmSettings settings;
+    platform::NmProfileSettings settings;
     settings["connection"]["id"] = std::string("Office");
     const std::string profile = client->addProfile(settings, true);
     ASSERT_FALSE(profile.empty());
