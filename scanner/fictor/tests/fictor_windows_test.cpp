@@ -153,6 +153,18 @@ protected:
     std::unique_ptr<WindowsFictorApp> app;
 };
 
+// Unlike the framework's, the simulator's five "Auto Quality Check" values can be typed.
+TEST_F(FictorWindows, AutoQualityCheckValuesCanBeTyped)
+{
+    CQD_DialogVideoSetup* d = Open();
+    ASSERT_NE(d, nullptr);
+    for (int id : {1131, 1133, 1135, 1139, 1143}) {
+        QLineEdit* edit = Get<QLineEdit>(d, id);
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_FALSE(edit->isReadOnly()) << id;
+    }
+}
+
 TEST_F(FictorWindows, APresetSavedAndReselectedGivesTheSameRecord)
 {
     CQD_DialogVideoSetup* d = Open();
