@@ -27,6 +27,7 @@
 #include "framework/config/registry_store.h"
 #include "framework/geometry/qd_console.h"
 #include "framework/scandata/qd_fusion.h"
+#include "platform/qt/ui_translation.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -231,8 +232,12 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
         QD_SetConfigLanguage(code);
     else
         code = QD_GetConfigLanguage();
-    if (const uint16_t primary = core::languageForCode(platform::toUtf8(code)))
+    if (const uint16_t primary = core::languageForCode(platform::toUtf8(code))) {
         core::SelectUILanguage(primary, 1);
+        // The windows follow the same code; without an application object they are made later
+        // and take the catalogue then.
+        platform::selectUiLanguage(platform::toUtf8(code));
+    }
 
     m_MachineType = static_cast<uint8_t>(machineType);
     m_Sensor.reset();

@@ -4,6 +4,7 @@
 #include "devices/brisel/include/api_brisel.h"
 #include "scanner/bxs/bxs_frame.h"
 #include "scanner/bxs/brisel_aqc.h"
+#include "scanner/usbhead/usb_head_acquisition.h"
 
 #include <array>
 #include <atomic>
@@ -209,9 +210,8 @@ private:
     std::mutex m_SettingsLock; // the integration members shared by the AQC and the host's thread
     // Frames of imagers A and B: written by thread 1, read by thread 2 after its event.
     std::array<uint32_t, kFrameWords> m_FrameA{}, m_FrameB{};
-    std::unique_ptr<platform::Event> m_ImageAProcessed, m_ImageBProcessed, m_TriggerSent, m_StopAcquisition,
-        m_Thread1Terminated, m_Thread2Terminated, m_ECUMessageReceived;
-    std::thread m_Thread1, m_Thread2;
+    std::unique_ptr<platform::Event> m_ImageAProcessed, m_ImageBProcessed;
+    usbhead::AcquisitionThreads m_Threads;
     std::unique_ptr<CQD_ProfileFilter> m_Filter;
     std::unique_ptr<platform::Event> m_TriggerEvent; // "QDEventTrigger", for an arm driver
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // made on the host's thread by StartTimer

@@ -6,6 +6,7 @@
 #include "scanner/framework/gray_bitmap.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
+#include "scanner/usbhead/usb_head_acquisition.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,18 +18,8 @@ constexpr uint32_t kLineReceivedWaitMs = 1000;
 constexpr int64_t kTemperatureRefreshMs = 12000;
 constexpr uint8_t kBothImagers = 3, kSoftwareTrigger = 3;
 
-std::unique_ptr<platform::Event> manualEvent(bool set)
-{
-    return platform::Event::create(platform::EventReset::Manual, set);
-}
-
-// Waits for `event` or the stop; true when `event` ended the wait.
-bool waitOrStop(platform::Event& event, platform::Event& stop, uint32_t timeoutMs)
-{
-    platform::Event* both[] = {&event, &stop};
-    const platform::WaitOutcome o = platform::Event::waitForAny(both, timeoutMs);
-    return o.status == platform::WaitStatus::Signaled && o.index == 0;
-}
+using usbhead::ManualEvent;
+using usbhead::WaitOrStop;
 
 void markFailed(uint32_t* frame)
 {
@@ -60,17 +51,12 @@ bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, no
     }
     Brisel_SetSizeAcquisition(m_Handle, kBothImagers, 1, 1024);
 
-    m_ImageAProcessed = manualEvent(false);
-    m_ImageBProcessed = manualEvent(false);
-    m_TriggerSent = manualEvent(false);
-    m_StopAcquisition = manualEvent(false);
-    m_Thread1Terminated = manualEvent(true);
-    m_Thread2Terminated = manualEvent(true);
-    m_ECUMessageReceived = platform::Event::create(platform::EventReset::Automatic, false);
+    m_ImageAProcessed = ManualEvent(false);
+    m_ImageBProcessed = ManualEvent(false);
+    m_Threads.MakeEvents();
     beginArmWarning(kind);
     m_Running = true;
-    m_Thread1 = std::thread([this] { ThreadAttenteLigne(); });
-    m_Thread2 = std::thread([this] { ThreadTraitementLigne(); });
+    m_Threads.Start([this] { ThreadAttenteLigne(); }, [this] { ThreadTraitementLigne(); });
     m_Acquiring = true;
     return RequestAcquisition();
 }
@@ -86,14 +72,13 @@ bool CQD_Ecu::RequestAcquisition()
     if (const int r = Brisel_LaunchTrigger(m_Handle, kBothImagers, kSoftwareTrigger, kBothImagers); r != BRISEL_OK)
         std::printf("Brisel_LaunchTrigger FAILED (%d)\n", r);
     std::this_thread::yield();
-    m_TriggerSent->set();
+    m_Threads.TriggerSent().set();
     return true;
 }
 
 void CQD_Ecu::LineReceived()
 {
-    if (m_ECUMessageReceived)
-        m_ECUMessageReceived->set();
+    m_Threads.SignalLineReceived();
 }
 
 void CQD_Ecu::StopAcquisition()
@@ -104,28 +89,20 @@ void CQD_Ecu::StopAcquisition()
     }
     if (!m_Acquiring)
         return;
-    if (!m_StopAcquisition) { // no threads were started
+    if (!m_Threads.HasEvents()) { // no threads were started
         m_Acquiring = false;
         return;
     }
     std::printf("CQD_ECU::StopAcquisition...\n");
     m_Running = false;
-    m_StopAcquisition->set();
     // Every wait of both threads includes the stop; thread 1's device wait ends with the
     // library's time-out, after which the cleared flag ends its poll.
-    if (m_Thread1.joinable())
-        m_Thread1.join();
-    if (m_Thread2.joinable())
-        m_Thread2.join();
+    m_Threads.Join();
     Brisel_ResetProcessedImageFifos(m_Handle);
     std::printf("CQD_ECU::StopAcquisition OK\n");
     m_ImageAProcessed.reset();
     m_ImageBProcessed.reset();
-    m_TriggerSent.reset();
-    m_StopAcquisition.reset();
-    m_Thread1Terminated.reset();
-    m_Thread2Terminated.reset();
-    m_ECUMessageReceived.reset();
+    m_Threads.ReleaseEvents();
     Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, 0); // trigger output off
     sleepMs(300);
     Brisel_ResetProcessedImageFifos(m_Handle);
@@ -192,12 +169,12 @@ bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)
 
 void CQD_Ecu::ThreadAttenteLigne()
 {
-    m_Thread1Terminated->reset();
-    waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
+    m_Threads.Thread1Terminated().reset();
+    WaitOrStop(m_Threads.TriggerSent(), m_Threads.StopEvent(), platform::kWaitInfinite);
     while (m_Running) {
         // Consumed as soon as it woke the thread: the next trigger, which the handler may fire as
         // soon as this line's record is posted, is never cleared unseen.
-        m_TriggerSent->reset();
+        m_Threads.TriggerSent().reset();
         if (const int r = Brisel_WaitEventImageProcessed(m_Handle); r != BRISEL_OK) {
             std::printf("Brisel_WaitEventImageProcessed FAILED (%d)\n", r);
             m_Running = false;
@@ -208,25 +185,25 @@ void CQD_Ecu::ThreadAttenteLigne()
         if (readFrame(2, m_FrameB.data()))
             m_ImageBProcessed->set();
         if (m_Running)
-            waitOrStop(*m_TriggerSent, *m_StopAcquisition, platform::kWaitInfinite);
+            WaitOrStop(m_Threads.TriggerSent(), m_Threads.StopEvent(), platform::kWaitInfinite);
     }
-    m_TriggerSent->reset();
-    m_Thread1Terminated->set();
+    m_Threads.TriggerSent().reset();
+    m_Threads.Thread1Terminated().set();
     std::printf("Arret de ThreadAttenteLigne\n");
 }
 
 void CQD_Ecu::ThreadTraitementLigne()
 {
-    m_Thread2Terminated->reset();
+    m_Threads.Thread2Terminated().reset();
     sleepMs(100);
     int64_t lastTemperature = -kTemperatureRefreshMs;
     double temperature = 30.0;
     while (m_Running) {
         LaserLineProfile* record = AllocateLaserLineProfile(kTwoImagerWordCapacity, 0);
-        const bool aArrived = waitOrStop(*m_ImageAProcessed, *m_StopAcquisition, platform::kWaitInfinite);
+        const bool aArrived = WaitOrStop(*m_ImageAProcessed, m_Threads.StopEvent(), platform::kWaitInfinite);
         m_ImageAProcessed->reset();
         const bool aOk = aArrived && m_Running;
-        const bool bArrived = waitOrStop(*m_ImageBProcessed, *m_StopAcquisition, platform::kWaitInfinite);
+        const bool bArrived = WaitOrStop(*m_ImageBProcessed, m_Threads.StopEvent(), platform::kWaitInfinite);
         m_ImageBProcessed->reset();
         const bool bOk = bArrived && m_Running;
         if (!record) {
@@ -256,10 +233,10 @@ void CQD_Ecu::ThreadTraitementLigne()
             m_Host->PostLine(record);
         else
             FreeLaserLineProfile(record);
-        waitOrStop(*m_ECUMessageReceived, *m_StopAcquisition, kLineReceivedWaitMs);
+        WaitOrStop(m_Threads.LineReceivedEvent(), m_Threads.StopEvent(), kLineReceivedWaitMs);
     }
     std::printf("Arret de ThreadTraitementLigne\n");
-    m_Thread2Terminated->set();
+    m_Threads.Thread2Terminated().set();
 }
 
 void CQD_Ecu::applyExposure(LaserLineProfile& record)

@@ -147,11 +147,6 @@ private:
     CQD_String m_CachedSensor;
     BxsSensorParameters m_CachedParameters{};
     uint16_t m_EcuSoftVersion = 0;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    uint8_t m_Instance = 0;
     bool m_AcquisitionStarted = false;
     bool m_VideoAcquisition = false;
     bool m_ContinuousAcquisition = false;

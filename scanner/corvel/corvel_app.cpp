@@ -203,18 +203,6 @@ int32_t CQDCorvelApp::MaximumAuthorizedFrequency()
     return m_pEcu ? corvel_plugin::MaximumAuthorizedFrequencyOfIndex(m_pEcu->GetIntegrationTimeIndex()) : 0;
 }
 
-int32_t CQDCorvelApp::SetVideoSetting(const char* name)
-{
-    if (!name)
-        return 1;
-    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
-        if (m_pEcu)
-            m_pEcu->SetTuning(*parameters, kVideoParameterWholeRecord);
-        Calibration().ComputeFieldLimits();
-    }
-    return 0;
-}
-
 int32_t CQDCorvelApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
     if (m_pEcu)
@@ -245,10 +233,7 @@ bool CQDCorvelApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDCorvelApp::GetSensorParameters(void* out)
 {
-    return m_SensorParameters.Get(
-        out, u"CQDCorvelApp",
-        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
-        isCorvelModel);
+    return GetCachedSensorParameters(m_SensorParameters, out, u"CQDCorvelApp", isCorvelModel);
 }
 
 void CQDCorvelApp::SetHardwareFilter(int32_t n)

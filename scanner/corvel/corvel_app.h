@@ -31,7 +31,7 @@ public:
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
-    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override
     {
@@ -116,10 +116,6 @@ private:
     std::unique_ptr<CQD_Ecu> m_pEcu;
     std::unique_ptr<CorvelWindowDevice> m_WindowDevice; // over m_pEcu, remade when the layer is
     const CQD_Ecu* m_WindowDeviceEcu = nullptr; // the layer m_WindowDevice observes; compared only
-    int32_t m_Decimation = 1;
-    int32_t m_Frequency = 0;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
     uint16_t m_FirmwareVersion = 0;
     bool m_CameraAcquisition = false;
     bool m_PluginAcquisition = false;

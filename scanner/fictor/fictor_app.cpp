@@ -267,10 +267,8 @@ bool CQDFictorApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDFictorApp::GetSensorParameters(void* out)
 {
-    return m_SensorParameters.Get(
-        out, u"CQDFictorApp",
-        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
-        [](int32_t model) { return model == kSimulatorModel; });
+    return GetCachedSensorParameters(m_SensorParameters, out, u"CQDFictorApp",
+                                     [](int32_t model) { return model == kSimulatorModel; });
 }
 
 void CQDFictorApp::SetHardwareFilter(int32_t n)

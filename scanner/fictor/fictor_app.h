@@ -96,10 +96,6 @@ private:
     CQD_String m_ApplicationTitle;
     SensorParametersCache m_SensorParameters;
     int32_t m_LineFrequency = 30;
-    int32_t m_Decimation = 1;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    uint8_t m_Instance = 0;
     bool m_AcquisitionBegun = false;
     bool m_VideoRunning = false;
     bool m_OneShotRunning = false;

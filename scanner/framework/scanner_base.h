@@ -20,6 +20,7 @@ class CMainFrame;
 class CQD_CmdVideoSetup;
 class CQD_ScanCalibrationAdapter;
 class CQD_VideoSetupDialogBase;
+class SensorParametersCache;
 struct CalibrationDate;
 class QWidget;
 class ScannerDevice;
@@ -225,6 +226,14 @@ protected:
     bool ReadCurrentCalibration();
     // ReadCurrentCalibration, then the video record's filters over it (ApplyVideoParametersToCalibration).
     bool LoadCurrentCalibration();
+    // GetSensorParameters through `cache`, the calibration read with ReadSensorCalibration (logged
+    // under `plugin`; `isModel` tells the line's models).
+    bool GetCachedSensorParameters(SensorParametersCache& cache, void* out, const char16_t* plugin,
+                                   bool (*isModel)(int32_t));
+    // SetVideoSetting of a line that takes any name (one the file does not hold gives the model's
+    // defaults): the chosen record sent whole to the device when there is one, the calibration's field
+    // limits recomputed. 1 for a null name, else 0.
+    int32_t ApplyVideoSetting(const char* name);
     // Logs the recalibration warning when `date` is set and more than a year old.
     static void LogIfRecalibrationDue(const CalibrationDate& date);
     // Creates the hidden frame window on the calling thread (the host's); false for a null host window.
@@ -295,6 +304,13 @@ protected:
     bool m_SwitchedOffByUser = false; // the sensor was switched off through SetSensorState
     void* m_ClientWindow = nullptr;   // the host's client window, observed
     ProcessPriority m_Priority;       // raised by a paced acquisition, given back at its end
+    // What the host asked for last: BeginAcquisition's line rate (where the line keeps it) and
+    // decimation, the trigger's duration (microseconds) and delay, SetInstance's number.
+    int32_t m_Frequency = 0;
+    int32_t m_Decimation = 1;
+    uint16_t m_TriggerDuration = 200;
+    uint16_t m_AcquisitionDelay = 0;
+    uint8_t m_Instance = 0;
     bool m_RestartAfterUnlock = false;
     uint8_t m_MaxIntegrationIndex = 14;
 

@@ -1,4 +1,4 @@
-// CQD_ScannerBase start-up: the plug-in's trace log, its video set-up command, its calibration read and handed to scan files.
+// CQD_ScannerBase start-up: the plug-in's trace log, its video set-up command, its calibration read and handed to scan files, its presets.
 #include "scanner/framework/scanner_base.h"
 
 #include "framework/calibration/calfile_reader.h"
@@ -7,8 +7,11 @@
 #include "framework/scandata/rwq_file.h"
 #include "framework/ui/trace_log.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/cmd_video_setup.h"
+#include "scanner/framework/sensor_parameters_cache.h"
+#include "scanner/framework/windows/scanner_device.h"
 
 void CQD_ScannerBase::OpenPluginLog(const char16_t* logFile, const char16_t* scannerName)
 {
@@ -46,6 +49,27 @@ bool CQD_ScannerBase::LoadCurrentCalibration()
         return false;
     ApplyVideoParametersToCalibration();
     return true;
+}
+
+bool CQD_ScannerBase::GetCachedSensorParameters(SensorParametersCache& cache, void* out, const char16_t* plugin,
+                                                bool (*isModel)(int32_t))
+{
+    return cache.Get(
+        out, plugin,
+        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
+        isModel);
+}
+
+int32_t CQD_ScannerBase::ApplyVideoSetting(const char* name)
+{
+    if (!name)
+        return 1;
+    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
+        if (ScannerDevice* device = Device())
+            device->SetTuning(*parameters, kVideoParameterWholeRecord);
+        m_Calibration.ComputeFieldLimits();
+    }
+    return 0;
 }
 
 void CQD_ScannerBase::LogIfRecalibrationDue(const CalibrationDate& date)

@@ -226,7 +226,7 @@ bool CQDHarlenApp::ConnectSensor()
             m_Ecu->SetLaserPermanentIndex(uint8_t(std::clamp(idle, 0, 6)));
             m_Ecu->SetLaserPermanent(idle != 0);
             m_Ecu->SetLed(QD_GetSensorConfigBlueLed());
-            m_Ecu->SetExternalTriggerDuration(m_ExternalTriggerDuration);
+            m_Ecu->SetExternalTriggerDuration(m_TriggerDuration);
         }
         m_Ecu->SetAcquisitionDelay(m_AcquisitionDelay);
         SendDeadPixels();
@@ -494,7 +494,7 @@ bool CQDHarlenApp::RequestAcquisition() { return m_Ecu && m_Ecu->RequestAcquisit
 
 bool CQDHarlenApp::SetExternalTriggerDuration(uint16_t duration)
 {
-    m_ExternalTriggerDuration = duration;
+    m_TriggerDuration = duration;
     return m_Ecu && m_Ecu->GetStatus(false) ? m_Ecu->SetExternalTriggerDuration(duration) : true;
 }
 

@@ -178,13 +178,9 @@ private:
     uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     uint16_t m_FirmwareVersion = 0;
     int32_t m_Filter = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_ExternalTriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
     bool m_RecalibrationWarned = false;
     bool m_Scanning = false;
     bool m_TemperatureTimer = false;
     CQD_String m_SensorName;
     harlen_p3::SensorParametersRecord m_SensorParameters{};
-    uint8_t m_Instance = 0;
 };

@@ -223,18 +223,6 @@ bool CQDPXIIApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }
 
 double CQDPXIIApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
-int32_t CQDPXIIApp::SetVideoSetting(const char* name)
-{
-    if (!name)
-        return 1;
-    if (const std::optional<VideoParameters> parameters = ChooseVideoPreset(platform::fromEightBit(name))) {
-        if (m_pEcu)
-            m_pEcu->SetTuning(*parameters, kVideoParameterWholeRecord);
-        Calibration().ComputeFieldLimits();
-    }
-    return 0;
-}
-
 int32_t CQDPXIIApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
     const VideoParameters p =
@@ -284,10 +272,7 @@ bool CQDPXIIApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
 
 bool CQDPXIIApp::GetSensorParameters(void* out)
 {
-    return m_SensorParameters.Get(
-        out, u"CQDPXIIApp",
-        [this](CQD_Calibration& calibration, const CQD_String& name) { return ReadSensorCalibration(calibration, name); },
-        isPellixIIModel);
+    return GetCachedSensorParameters(m_SensorParameters, out, u"CQDPXIIApp", isPellixIIModel);
 }
 
 void CQDPXIIApp::SetHardwareFilter(int32_t n)

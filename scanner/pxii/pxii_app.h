@@ -36,7 +36,7 @@ public:
                           int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
-    int32_t SetVideoSetting(const char* name) override;
+    int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
     int32_t SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t unused) override;
     int32_t GetVideoSettings(int32_t* threshold, int32_t* laserPower, int32_t* integration) override;
     void SetVideoSettings2(uint8_t integration, uint8_t threshold, uint8_t integration2, uint8_t threshold2,
@@ -134,10 +134,5 @@ private:
     bool m_ContinuousRestart = false; // each handled record launches the next
     bool m_Scanning = false;
     uint16_t m_EcuSoftVersion = 0;
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_TriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
-    uint8_t m_Instance = 0;
     SensorParametersCache m_SensorParameters;
 };

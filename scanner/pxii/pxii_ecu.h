@@ -3,6 +3,7 @@
 
 #include "devices/brisel/include/api_pellixii.h"
 #include "scanner/pxii/pxii_frame_decoder.h"
+#include "scanner/usbhead/usb_head_acquisition.h"
 
 #include <array>
 #include <atomic>
@@ -237,9 +238,8 @@ private:
     std::array<uint32_t, kFrameWords> m_Frame{};
     uint32_t m_FrameCounter = 0;
     int64_t m_FrameTriggerTime = 0;
-    std::unique_ptr<platform::Event> m_ImageProcessed, m_TriggerSent, m_StopAcquisition, m_Thread1Terminated,
-        m_Thread2Terminated, m_ECUMessageReceived;
-    std::thread m_Thread1, m_Thread2;
+    std::unique_ptr<platform::Event> m_ImageProcessed;
+    usbhead::AcquisitionThreads m_Threads;
     std::unique_ptr<CQD_ProfileFilter> m_Filter;
     int64_t m_LastTemperatureRead = -kTemperatureRefreshMs;
     double m_Temperature = 30.0;

@@ -14,18 +14,8 @@ namespace {
 
 constexpr uint8_t kImager = 1, kSoftwareLaunch = 3;
 
-std::unique_ptr<platform::Event> manualEvent(bool set)
-{
-    return platform::Event::create(platform::EventReset::Manual, set);
-}
-
-// Waits for `event` or the stop; true when `event` ended the wait.
-bool waitOrStop(platform::Event& event, platform::Event& stop)
-{
-    platform::Event* both[] = {&event, &stop};
-    const platform::WaitOutcome o = platform::Event::waitForAny(both, platform::kWaitInfinite);
-    return o.status == platform::WaitStatus::Signaled && o.index == 0;
-}
+using usbhead::ManualEvent;
+using usbhead::WaitOrStop;
 
 void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
 
@@ -82,12 +72,8 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
     if (const int r = PellixII_SetSizeAcquisition(m_Handle, kImager, 1, 1024); r != BRISEL_OK)
         failed("PellixII_SetSizeAcquisition", r);
 
-    m_ImageProcessed = manualEvent(false);
-    m_TriggerSent = manualEvent(false);
-    m_StopAcquisition = manualEvent(false);
-    m_Thread1Terminated = manualEvent(true);
-    m_Thread2Terminated = manualEvent(true);
-    m_ECUMessageReceived = platform::Event::create(platform::EventReset::Automatic, false);
+    m_ImageProcessed = ManualEvent(false);
+    m_Threads.MakeEvents();
 
     m_ArmWaitMs = -1;
     m_ArmNotifyState = -1;
@@ -112,8 +98,7 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
     }
     m_Running = true;
     m_Triggered = mode == 1;
-    m_Thread1 = std::thread([this] { ProcessedImageThread(); });
-    m_Thread2 = std::thread([this] { ProfileThread(); });
+    m_Threads.Start([this] { ProcessedImageThread(); }, [this] { ProfileThread(); });
     m_Acquiring = true;
     RequestAcquisition();
     return true;
@@ -179,7 +164,7 @@ bool CQD_Ecu::RequestAcquisition()
             std::printf("PellixII_LaunchTrigger FAILED (%d)\n", r);
     }
     std::this_thread::yield();
-    m_TriggerSent->set();
+    m_Threads.TriggerSent().set();
     return true;
 }
 
@@ -195,21 +180,13 @@ void CQD_Ecu::StopAcquisition()
     if (pendingProfiles > 0)
         m_Host.PumpMessages();
     m_Running = false;
-    m_StopAcquisition->set();
     // Every wait of both threads includes the stop; thread 1's device wait ends with the library's
     // time-out, after which the cleared flag ends it.
-    if (m_Thread1.joinable())
-        m_Thread1.join();
-    if (m_Thread2.joinable())
-        m_Thread2.join();
+    m_Threads.Join();
     if (const int r = PellixII_ResetProcessedImageFifos(m_Handle); r != BRISEL_OK)
         failed("PellixII_ResetProcessedImageFifos", r);
     m_ImageProcessed.reset();
-    m_TriggerSent.reset();
-    m_StopAcquisition.reset();
-    m_Thread1Terminated.reset();
-    m_Thread2Terminated.reset();
-    m_ECUMessageReceived.reset();
+    m_Threads.ReleaseEvents();
     if (const int r = PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, 0); r != BRISEL_OK)
         failed("PellixII_SetTriggerOutWaveform", r);
     sleepMs(300);
@@ -221,12 +198,12 @@ void CQD_Ecu::StopAcquisition()
 
 void CQD_Ecu::ProcessedImageThread()
 {
-    m_Thread1Terminated->reset();
-    waitOrStop(*m_TriggerSent, *m_StopAcquisition);
+    m_Threads.Thread1Terminated().reset();
+    WaitOrStop(m_Threads.TriggerSent(), m_Threads.StopEvent());
     while (m_Running) {
         // Consumed as soon as it woke the thread: the next launch, which the record's handler may
         // make as soon as this frame's record is posted, is never cleared unseen.
-        m_TriggerSent->reset();
+        m_Threads.TriggerSent().reset();
         // The launch this frame answers: its record carries that launch's count and time.
         const uint32_t counter = m_TriggerCounter;
         const int64_t launched = m_TriggerTime;
@@ -249,19 +226,19 @@ void CQD_Ecu::ProcessedImageThread()
         m_FrameTriggerTime = launched;
         m_ImageProcessed->set();
         if (m_Running)
-            waitOrStop(*m_TriggerSent, *m_StopAcquisition);
+            WaitOrStop(m_Threads.TriggerSent(), m_Threads.StopEvent());
     }
-    m_TriggerSent->reset();
-    m_Thread1Terminated->set();
+    m_Threads.TriggerSent().reset();
+    m_Threads.Thread1Terminated().set();
 }
 
 void CQD_Ecu::ProfileThread()
 {
-    m_Thread2Terminated->reset();
+    m_Threads.Thread2Terminated().reset();
     sleepMs(100);
     while (m_Running) {
         LaserLineProfile* record = AllocateLaserLineProfile(kWordCapacity, kColourCapacity);
-        const bool arrived = waitOrStop(*m_ImageProcessed, *m_StopAcquisition);
+        const bool arrived = WaitOrStop(*m_ImageProcessed, m_Threads.StopEvent());
         m_ImageProcessed->reset();
         if (!record) {
             std::printf("QDPXII: no memory for a line record\n");
@@ -300,7 +277,7 @@ void CQD_Ecu::ProfileThread()
         if (!m_Host.PostLine(record))
             --pendingProfiles;
     }
-    m_Thread2Terminated->set();
+    m_Threads.Thread2Terminated().set();
 }
 
 bool CQD_Ecu::StartCounterTimer()

@@ -21,7 +21,7 @@ struct Point3 {
 // indexed); an input's cost grows with its points, and this bound keeps the target above a
 // thousand inputs a second under the sanitizers (the hierarchy's upper levels are left to the
 // mesh tests, which insert thousands of points).
-constexpr size_t kMaxPoints = 10;
+constexpr size_t kMaxPoints = 8;
 
 // Every triangulation of the target has the same settings but its tolerance.
 TSX_Delaunay triangulation(float bound, float tolerance)

@@ -230,7 +230,7 @@ bool CQDPXSApp::SettleSensorAndSettings()
     if (GetSensorState() != 0)
         SendIdleSettings();
     if (m_UnitRelease > 7 && GetSensorState() != 0)
-        m_Ecu->SetExternalTriggerDuration(m_ExternalTriggerDuration);
+        m_Ecu->SetExternalTriggerDuration(m_TriggerDuration);
     m_Ecu->SetAcquisitionDelay(m_AcquisitionDelay);
     if (GetSensorState() != 0)
         SendCalibrationDeadPixels();
@@ -434,7 +434,7 @@ bool CQDPXSApp::RequestAcquisition() { return m_Ecu && m_Ecu->RequestAcquisition
 
 bool CQDPXSApp::SetExternalTriggerDuration(uint16_t duration)
 {
-    m_ExternalTriggerDuration = duration;
+    m_TriggerDuration = duration;
     return IsConnected() ? m_Ecu->SetExternalTriggerDuration(duration) : true;
 }
 

@@ -218,12 +218,7 @@ private:
     void (*m_NewFrequenciesCallback)() = nullptr;
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
-    int32_t m_Frequency = 0;
-    int32_t m_Decimation = 1;
-    uint16_t m_ExternalTriggerDuration = 200;
-    uint16_t m_AcquisitionDelay = 0;
     uint16_t m_UnitRelease = 0;
-    uint8_t m_Instance = 0;
     bool m_AcquisitionActive = false;
     bool m_VideoAcquisitionRunning = false;
     bool m_AcquisitionRunning = false;
