@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/widget_fit.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -152,6 +154,19 @@ protected:
     QWidget host;
     std::unique_ptr<WindowsFictorApp> app;
 };
+
+// The video set-up as a technician sees it: every text fits, no control leaves its parent or its group.
+TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
+{
+    CQD_DialogVideoSetup* d = Open();
+    ASSERT_NE(d, nullptr);
+    d->show();
+    QApplication::processEvents();
+    std::string all;
+    for (const std::string& fault : widget_fit::faults(d))
+        all += fault + "\n";
+    EXPECT_TRUE(all.empty()) << all;
+}
 
 // Unlike the framework's, the simulator's five "Auto Quality Check" values can be typed.
 TEST_F(FictorWindows, AutoQualityCheckValuesCanBeTyped)
