@@ -6,6 +6,7 @@
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "framework/ui/dialog_input.h"
+#include "framework/ui/icon_set.h"
 #include "framework/ui/dialog_view_positioning.h"
 #include "core/cmd_positioning.h"
 #include "core/dialog_add_index.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,7 @@ CQD_DialogPositioning::CQD_DialogPositioning(QWidget* parent, CQD_CmdPositioning
     : CQD_Dialog(kTemplate, parent, command), m_Command(command)
 {
     setWindowTitle(tr("Positioning"));
+    setWindowIcon(QD_Icon(QD_IconName::application));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     buildControls();
     m_StartSound = core::ReadSoundFile(app().HostFolder(), u"Beep1.wav");
@@ -184,6 +187,9 @@ void CQD_DialogPositioning::buildControls()
                             {QT_TR_NOOP("Stop"), int(controlStop)}}) {
         QPushButton* b = button(text, id);
         b->setCheckable(true);
+        QD_SetIconButton(b, id == controlScan ? QD_IconName::scan : id == controlPause ? QD_IconName::pause
+                                                                                      : QD_IconName::stop,
+                         QSize(24, 24));
         acquisition->addWidget(b);
     }
     grid->addLayout(acquisition, 0, 1);

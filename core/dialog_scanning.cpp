@@ -1,6 +1,8 @@
 // The scan window: controls and their states, the frequency choices, Scan/Pause/Stop, selection tools, axes and layout.
 #include "core/dialog_scanning.h"
 
+#include "framework/ui/icon_set.h"
+
 #include "arm/include/arm_functions.h"
 #include "core/cmd_positioning.h"
 #include "core/cmd_scan.h"
@@ -18,6 +20,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -42,6 +45,24 @@ CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
 // The lists and fields right of the digitization labels end inside their group.
 constexpr int kDigitizationFieldWidth = 68;
 constexpr int kColumnGroupWidth = 160; // the selection and digitization groups
+
+// The acquisition and selection buttons show their drawings; the text becomes the tool tip.
+QAbstractButton* iconButton(QAbstractButton* button, int id, int side)
+{
+    using D = CQD_DialogScanning;
+    const std::pair<int, QD_IconName> icons[] = {
+        {D::controlScan, QD_IconName::scan},
+        {D::controlPause, QD_IconName::pause},
+        {D::controlStop, QD_IconName::stop},
+        {D::controlRectangle, QD_IconName::selectRectangle},
+        {D::controlLasso, QD_IconName::selectLasso},
+        {D::controlSelectInside, QD_IconName::selectInside},
+        {D::controlSelectOutside, QD_IconName::selectOutside}};
+    for (const auto& [control, icon] : icons)
+        if (control == id)
+            QD_SetIconButton(button, icon, QSize(side, side));
+    return button;
+}
 
 // A button at least `minimum` wide and wide enough for its text beside the style's margins.
 void fitWidth(QAbstractButton* button, int minimum, int height)
@@ -76,6 +97,7 @@ CQD_DialogScanning::CQD_DialogScanning(QWidget* parent, CQD_CmdScan* command)
     : CQD_Dialog(kTemplate, parent, command), m_Command(command), m_Setup(std::make_unique<CQD_CmdSetup>())
 {
     setWindowTitle(tr("Digitization"));
+    setWindowIcon(QD_Icon(QD_IconName::application));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     m_Setup->DisplayConfiguration(1);
@@ -137,7 +159,7 @@ void CQD_DialogScanning::buildControls()
                             {QT_TR_NOOP("Lasso"), int(controlLasso)},
                             {QT_TR_NOOP("In"), int(controlSelectInside)},
                             {QT_TR_NOOP("Out"), int(controlSelectOutside)}})
-        fitWidth(button(text, id, true), 32, 28);
+        fitWidth(iconButton(button(text, id, true), id, 20), 32, 28);
     label(QT_TR_NOOP("Index name:"), controlIndexLabel);
     m_Index = list(controlIndex);
     m_Index->resize(140, m_Index->height());
@@ -161,7 +183,7 @@ void CQD_DialogScanning::buildControls()
     for (auto [text, id] : {std::pair{QT_TR_NOOP("Stop"), int(controlStop)},
                             {QT_TR_NOOP("Scan"), int(controlScan)},
                             {QT_TR_NOOP("Pause"), int(controlPause)}})
-        button(text, id, true)->resize(42, 42);
+        iconButton(button(text, id, true), id, 28)->resize(42, 42);
     m_AxesButton = button(QT_TR_NOOP("Axes >>"), controlAxesButton, false);
     m_AxesButton->resize(70, m_AxesButton->sizeHint().height());
     for (int id : {int(controlThirdStatus), int(controlStripeCount), int(controlPointCount)})
