@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/widget_fit.h"
+
+#include <QApplication>
+
 namespace {
 
 using namespace bxs::test;
@@ -137,6 +141,17 @@ TEST_F(BxsVideoSetup, InTheScanningApplicationItStandsAtTheHostsRightEdge)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->frameGeometry().right(), host.frameGeometry().right());
     EXPECT_EQ(dialog->frameGeometry().top(), host.frameGeometry().top() + 30);
+}
+
+// The two-camera window as a technician sees it: every text fits, no control leaves its parent or group.
+TEST_F(BxsVideoSetup, TextsFitTheirControls)
+{
+    dialog->show();
+    QApplication::processEvents();
+    std::string all;
+    for (const std::string& fault : widget_fit::faults(dialog))
+        all += fault + "\n";
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 TEST_F(BxsVideoSetup, EachThresholdReachesItsOwnImager)
