@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -94,6 +95,17 @@ inline std::vector<std::string> faults(const QWidget* top)
                             " px, has " + std::to_string(room));
     }
     return found;
+}
+
+// The faults of `top` shown and laid out, one a line; empty when it has none.
+inline std::string report(QWidget* top)
+{
+    top->show();
+    QApplication::processEvents();
+    std::string all;
+    for (const std::string& fault : faults(top))
+        all += fault + "\n";
+    return all;
 }
 
 } // namespace widget_fit

@@ -271,11 +271,7 @@ protected:
     static CQD_Matrix toMatrix(const ident_test::Rigid& r)
     {
         CQD_Matrix m;
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j)
-                m.m[i + 4 * j] = r.R[i][j];
-            m.m[12 + i] = r.t[i];
-        }
+        ident_test::ToColumnMajor(r, m.m);
         return m;
     }
     void SetUp() override

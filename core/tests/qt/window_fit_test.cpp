@@ -17,23 +17,13 @@ namespace {
 
 using namespace window_test;
 
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string all;
-    for (const std::string& l : lines)
-        all += l + "\n";
-    return all;
-}
-
 class WindowFit : public WindowTest {
 protected:
     void expectFits(QWidget* window)
     {
         ASSERT_NE(window, nullptr);
-        window->show();
-        pump();
-        const std::vector<std::string> found = widget_fit::faults(window);
-        EXPECT_TRUE(found.empty()) << window->windowTitle().toStdString() << ":\n" << joined(found);
+        const std::string found = widget_fit::report(window);
+        EXPECT_TRUE(found.empty()) << window->windowTitle().toStdString() << ":\n" << found;
     }
 };
 

@@ -146,12 +146,8 @@ TEST_F(BxsVideoSetup, InTheScanningApplicationItStandsAtTheHostsRightEdge)
 // The two-camera window as a technician sees it: every text fits, no control leaves its parent or group.
 TEST_F(BxsVideoSetup, TextsFitTheirControls)
 {
-    dialog->show();
-    QApplication::processEvents();
-    std::string all;
-    for (const std::string& fault : widget_fit::faults(dialog))
-        all += fault + "\n";
-    EXPECT_TRUE(all.empty()) << all;
+    const std::string faults = widget_fit::report(dialog);
+    EXPECT_TRUE(faults.empty()) << faults;
 }
 
 TEST_F(BxsVideoSetup, EachThresholdReachesItsOwnImager)

@@ -160,12 +160,8 @@ TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
 {
     CQD_DialogVideoSetup* d = Open();
     ASSERT_NE(d, nullptr);
-    d->show();
-    QApplication::processEvents();
-    std::string all;
-    for (const std::string& fault : widget_fit::faults(d))
-        all += fault + "\n";
-    EXPECT_TRUE(all.empty()) << all;
+    const std::string faults = widget_fit::report(d);
+    EXPECT_TRUE(faults.empty()) << faults;
 }
 
 // Unlike the framework's, the simulator's five "Auto Quality Check" values can be typed.
