@@ -6,6 +6,7 @@
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "framework/ui/dialog_input.h"
+#include "framework/ui/icon_set.h"
 #include "framework/ui/dialog_view_positioning.h"
 #include "core/cmd_positioning.h"
 #include "core/dialog_add_index.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +130,17 @@ double formDefect(const std::vector<CQD_Point>& points, const CQD_Point& centre)
     return points.empty() ? 0 : high - low;
 }
 
+// Creates the file (and its folder) for writing; logs the writer's failure line when it cannot.
+bool createSphereFile(CQD_CBQFile& file, const QString& path, const char* writer)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), error);
+    if (file.Open(platform::File::modeCreate | platform::File::modeWrite))
+        return true;
+    log("%s : Sauvegarde dans le fichier %s impossible\n", writer, path.toUtf8().constData());
+    return false;
+}
+
 } // namespace
 
 QString CQD_DialogPositioning::SphereFile(int list, const QString& indexName)
@@ -142,6 +155,7 @@ CQD_DialogPositioning::CQD_DialogPositioning(QWidget* parent, CQD_CmdPositioning
     : CQD_Dialog(kTemplate, parent, command), m_Command(command)
 {
     setWindowTitle(tr("Positioning"));
+    setWindowIcon(QD_Icon(QD_IconName::application));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     buildControls();
     m_StartSound = core::ReadSoundFile(app().HostFolder(), u"Beep1.wav");
@@ -173,6 +187,9 @@ void CQD_DialogPositioning::buildControls()
                             {QT_TR_NOOP("Stop"), int(controlStop)}}) {
         QPushButton* b = button(text, id);
         b->setCheckable(true);
+        QD_SetIconButton(b, id == controlScan ? QD_IconName::scan : id == controlPause ? QD_IconName::pause
+                                                                                      : QD_IconName::stop,
+                         QSize(24, 24));
         acquisition->addWidget(b);
     }
     grid->addLayout(acquisition, 0, 1);
@@ -386,22 +403,7 @@ void CQD_DialogPositioning::LoadSphereScan(int list)
             removeFile(path);
         } else {
             log("Ouverture du fichier :\n%s\n", path.toUtf8().constData());
-            CQD_CBQFile file(CQD_String(wide(path)), nullptr);
-            if (fileExists(path) && file.Open(0) && file.GetStripeList() && file.GetStripeList()->GetSize() > 0) {
-                double fileMatrix[16];
-                file.GetMatrix(fileMatrix);
-                m_Positioning = CQD_Matrix(fileMatrix);
-                CQD_Matrix inverse;
-                inverse.Inverse(m_Positioning);
-                for (size_t s = 0; s < file.GetStripeList()->GetSize(); ++s) {
-                    auto* stripe = file.GetStripeList()->GetStripe<CQD_CBQStripe>(s);
-                    CQD_Matrix matrix;
-                    stripe->GetMatrix(matrix);
-                    const CQD_Matrix pose = matrix * inverse;
-                    for (int target : {0, 1})
-                        if (std::unique_ptr<CQD_ListPoint> points = stripe->GetPoints())
-                            m_View->AddLoadedStripe(target, std::move(points), pose);
-                }
+            if (readSphereFile(path, {0, 1}, &m_Positioning)) {
                 loaded = true;
                 if (list == 1) {
                     enable({controlReload}, true);
@@ -423,6 +425,70 @@ void CQD_DialogPositioning::LoadSphereScan(int list)
     }
     if (videoLocked)
         toolkit.UnlockVideoSetting();
+}
+
+bool CQD_DialogPositioning::readSphereFile(const QString& path, std::initializer_list<int> lists, CQD_Matrix* fileMatrixOut)
+{
+    if (!fileExists(path))
+        return false;
+    CQD_CBQFile file(CQD_String(wide(path)), nullptr);
+    if (!file.Open(0) || !file.GetStripeList() || file.GetStripeList()->GetSize() == 0)
+        return false;
+    double fileMatrix[16];
+    file.GetMatrix(fileMatrix);
+    CQD_Matrix inverse;
+    inverse.Inverse(CQD_Matrix(fileMatrix));
+    if (fileMatrixOut)
+        *fileMatrixOut = CQD_Matrix(fileMatrix);
+    for (size_t s = 0; s < file.GetStripeList()->GetSize(); ++s) {
+        auto* stripe = file.GetStripeList()->GetStripe<CQD_CBQStripe>(s);
+        CQD_Matrix matrix;
+        stripe->GetMatrix(matrix);
+        const CQD_Matrix pose = matrix * inverse;
+        for (int target : lists)
+            if (std::unique_ptr<CQD_ListPoint> points = stripe->GetPoints())
+                m_View->AddLoadedStripe(target, std::move(points), pose);
+    }
+    return true;
+}
+
+void CQD_DialogPositioning::SaveAsCWQ(const QString& path, const CMatrix& points, const CMatrix& poses)
+{
+    if (poses.GetNumRows() == 0) {
+        removeFile(path);
+        return;
+    }
+    CQD_CBQFile file(CQD_String(wide(path)), nullptr);
+    if (!createSphereFile(file, path, "CQD_DialogSpherePositioning::SaveAsCWQ"))
+        return;
+    bool written = file.WriteNameBlock(u"Arm Positioning Sphere") && file.WriteMatrixBlock(m_Positioning.m) &&
+                   file.WriteHeaderBlock();
+    constexpr double degrees = 180.0 / 3.14159265358979323846;
+    std::unique_ptr<CQD_Box> box;
+    int row = 0;
+    const int rows = points.GetNumRows();
+    for (int p = 0; written && p < poses.GetNumRows(); ++p) {
+        CQD_Matrix pose;
+        pose.EulerToMatrix(poses.GetAt(0, p), poses.GetAt(1, p), poses.GetAt(2, p), poses.GetAt(3, p) * degrees,
+                           poses.GetAt(4, p) * degrees, poses.GetAt(5, p) * degrees);
+        const CQD_Matrix matrix = pose * m_Positioning;
+        // The identification leaves the rows of pose row p numbered p, consecutive.
+        auto line = std::make_unique<CQD_ListPoint>();
+        for (; row < rows && int(points.GetAt(0, row)) == p; ++row) {
+            const CQD_CameraPoint sensor(points.GetAt(2, row), points.GetAt(3, row), points.GetAt(4, row),
+                                         uint8_t(points.GetAt(1, row)));
+            auto moved = std::make_unique<CQD_CameraPoint>(matrix * sensor);
+            if (!box)
+                box = std::make_unique<CQD_Box>(*moved, *moved);
+            else
+                box->AddPoint(*moved);
+            line->Add(std::move(moved));
+        }
+        if (line->GetSize() > 0)
+            written = file.WriteStripe(*line, matrix, false);
+    }
+    if (written && box)
+        file.UpdateHeader(*box, rows, poses.GetNumRows());
 }
 
 // No scan held: Stop down, Scan ready when an index is current, the digitisation begun.
@@ -451,13 +517,9 @@ void CQD_DialogPositioning::SaveSphereScan(int list)
         removeFile(path);
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), error);
     CQD_CBQFile file(CQD_String(wide(path)), nullptr);
-    if (!file.Open(platform::File::modeCreate | platform::File::modeWrite)) {
-        log("CQD_DialogPositioning::SaveSphereScan : Sauvegarde dans le fichier %s impossible\n", path.toUtf8().constData());
+    if (!createSphereFile(file, path, "CQD_DialogPositioning::SaveSphereScan"))
         return;
-    }
     bool written = file.WriteNameBlock(u"Positioning Sphere") && file.WriteMatrixBlock(m_Positioning.m) &&
                    file.WriteHeaderBlock();
     std::unique_ptr<CQD_Box> box;
@@ -517,6 +579,12 @@ void CQD_DialogPositioning::OnCommand(int id)
         break;
     case controlClose:
         OnCancel();
+        break;
+    case CQD_DialogViewPositioning::commandDelete:
+    case CQD_DialogViewPositioning::commandFitAll:
+    case CQD_DialogViewPositioning::commandLasso:
+    case CQD_DialogViewPositioning::commandRectangle:
+        m_View->OnCommand(id);
         break;
     default:
         break;
@@ -638,7 +706,12 @@ void CQD_DialogPositioning::Compute()
                                                     toolkit.Calibration());
     m_ShiftUpdateDue = false;
     if (identified) {
-        SaveSphereScan(0);
+        SaveAsCWQ(SphereFile(0, currentIndexName()), points, poses);
+        // The view shows what the files now hold: the identified points and the acquired scan.
+        for (int list : {0, 1}) {
+            m_View->ClearList(list);
+            readSphereFile(SphereFile(list, currentIndexName()), {list}, nullptr);
+        }
         // The sphere of all valid points, then of each line's points moved onto its own circle.
         std::vector<CQD_Point> all, moved;
         for (size_t s = 0; s < m_View->GetCount(0); ++s) {
@@ -836,6 +909,12 @@ void CQD_DialogPositioning::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Escape)
         return; // closing goes through Close
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && m_View->hasFocus()) {
+        // The view steps its selection; the dialog would move the focus instead.
+        QCoreApplication::sendEvent(m_View, event);
+        return;
+    }
     CQD_Dialog::keyPressEvent(event);
 }
 

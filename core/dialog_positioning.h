@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+class CMatrix;
 class CQD_CmdPositioning;
 class CQD_DialogViewPositioning;
 class QCheckBox;
@@ -98,6 +100,12 @@ private:
     void buildControls();
     void LoadSphereScan(int list);
     void SaveSphereScan(int list);
+    // Adds the stripes of a sphere file to the given view lists (poses freed of the file's matrix, which
+    // `fileMatrix` receives when not null); false when the file is missing, unreadable or empty.
+    bool readSphereFile(const QString& path, std::initializer_list<int> lists, CQD_Matrix* fileMatrix);
+    // The identification's result as a scan file: each pose row's points (scanner frame) moved by the
+    // pose and the positioning matrix; without pose rows the file is removed.
+    void SaveAsCWQ(const QString& path, const CMatrix& points, const CMatrix& poses);
     void beginWithoutScan();
     void addIndex();
     void deleteIndex();

@@ -1,6 +1,8 @@
 // The scan window: controls and their states, the frequency choices, Scan/Pause/Stop, selection tools, axes and layout.
 #include "core/dialog_scanning.h"
 
+#include "framework/ui/icon_set.h"
+
 #include "arm/include/arm_functions.h"
 #include "core/cmd_positioning.h"
 #include "core/cmd_scan.h"
@@ -18,6 +20,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstring>
@@ -37,6 +41,37 @@ constexpr int kArmTimer = 25; // ms, the arm's start button
 const char* const kDecimations[] = {"1", "2", "3", "4", "5", "10", "20", "50"};
 
 CQDToolkitApp& app() { return CQDToolkitApp::instance(); }
+
+// The lists and fields right of the digitization labels end inside their group.
+constexpr int kDigitizationFieldWidth = 68;
+constexpr int kColumnGroupWidth = 160; // the selection and digitization groups
+
+// The acquisition and selection buttons show their drawings; the text becomes the tool tip.
+QAbstractButton* iconButton(QAbstractButton* button, int id, int side)
+{
+    using D = CQD_DialogScanning;
+    const std::pair<int, QD_IconName> icons[] = {
+        {D::controlScan, QD_IconName::scan},
+        {D::controlPause, QD_IconName::pause},
+        {D::controlStop, QD_IconName::stop},
+        {D::controlRectangle, QD_IconName::selectRectangle},
+        {D::controlLasso, QD_IconName::selectLasso},
+        {D::controlSelectInside, QD_IconName::selectInside},
+        {D::controlSelectOutside, QD_IconName::selectOutside}};
+    for (const auto& [control, icon] : icons)
+        if (control == id)
+            QD_SetIconButton(button, icon, QSize(side, side));
+    return button;
+}
+
+// A button at least `minimum` wide and wide enough for its text beside the style's margins.
+void fitWidth(QAbstractButton* button, int minimum, int height)
+{
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    button->resize(std::max(minimum, button->fontMetrics().horizontalAdvance(text) + margin + 6), height);
+}
 
 bool sensorSupports(const char* capability)
 {
@@ -62,6 +97,7 @@ CQD_DialogScanning::CQD_DialogScanning(QWidget* parent, CQD_CmdScan* command)
     : CQD_Dialog(kTemplate, parent, command), m_Command(command), m_Setup(std::make_unique<CQD_CmdSetup>())
 {
     setWindowTitle(tr("Digitization"));
+    setWindowIcon(QD_Icon(QD_IconName::application));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     m_Setup->DisplayConfiguration(1);
@@ -110,34 +146,36 @@ void CQD_DialogScanning::buildControls()
     auto list = [this](int id) {
         auto* c = new QComboBox(this);
         SetControlId(c, id);
-        c->resize(80, c->sizeHint().height());
+        c->resize(kDigitizationFieldWidth, c->sizeHint().height());
         return c;
     };
 
     m_View = new CQD_DialogViewPositioning(this);
     SetControlId(m_View, controlView);
-    group(QT_TR_NOOP(" Selection"), controlSelectionGroup, QSize(160, 50));
-    group(QT_TR_NOOP(" Digitization "), controlDigitizationGroup, QSize(160, 220));
+    group(QT_TR_NOOP(" Selection"), controlSelectionGroup, QSize(kColumnGroupWidth, 50));
+    group(QT_TR_NOOP(" Digitization "), controlDigitizationGroup, QSize(kColumnGroupWidth, 220));
     group(QT_TR_NOOP(" Machine axes "), controlAxesGroup, QSize(120, 240));
     for (auto [text, id] : {std::pair{QT_TR_NOOP("Rect"), int(controlRectangle)},
                             {QT_TR_NOOP("Lasso"), int(controlLasso)},
                             {QT_TR_NOOP("In"), int(controlSelectInside)},
                             {QT_TR_NOOP("Out"), int(controlSelectOutside)}})
-        button(text, id, true)->resize(32, 28);
+        fitWidth(iconButton(button(text, id, true), id, 20), 32, 28);
     label(QT_TR_NOOP("Index name:"), controlIndexLabel);
     m_Index = list(controlIndex);
     m_Index->resize(140, m_Index->height());
     label(QT_TR_NOOP("Pitch:"), controlPitchLabel);
     m_Pitch = new QLineEdit(this);
     SetControlId(m_Pitch, controlPitch);
-    m_Pitch->resize(60, m_Pitch->sizeHint().height());
+    // Room for the longest pitch the field shows ("%f": six decimals) inside its frame.
+    m_Pitch->resize(std::max(60, m_Pitch->fontMetrics().horizontalAdvance(QStringLiteral("0.000000")) + 10),
+                    m_Pitch->sizeHint().height());
     label(QT_TR_NOOP("Keep 1 point /"), controlDecimationLabel);
     m_Decimation = list(controlDecimation);
     for (const char* d : kDecimations)
         m_Decimation->addItem(QString::fromLatin1(d));
     label(QT_TR_NOOP("Frequency:"), controlFrequencyLabel);
     m_Frequency = list(controlFrequency);
-    m_Measured = field(controlMeasuredFrequency, 80);
+    m_Measured = field(controlMeasuredFrequency, kDigitizationFieldWidth);
     m_Optimized = new QCheckBox(tr("&Optimized Frequency"), this);
     SetControlId(m_Optimized, controlOptimizedFrequency);
     m_Optimized->adjustSize();
@@ -145,7 +183,7 @@ void CQD_DialogScanning::buildControls()
     for (auto [text, id] : {std::pair{QT_TR_NOOP("Stop"), int(controlStop)},
                             {QT_TR_NOOP("Scan"), int(controlScan)},
                             {QT_TR_NOOP("Pause"), int(controlPause)}})
-        button(text, id, true)->resize(42, 42);
+        iconButton(button(text, id, true), id, 28)->resize(42, 42);
     m_AxesButton = button(QT_TR_NOOP("Axes >>"), controlAxesButton, false);
     m_AxesButton->resize(70, m_AxesButton->sizeHint().height());
     for (int id : {int(controlThirdStatus), int(controlStripeCount), int(controlPointCount)})
@@ -173,7 +211,7 @@ std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, in
         {controlFrequencyLabel, {b + 7, 189}},
         {controlFrequency, {b + 86, 184}},
         {controlMeasuredFrequency, {b + 86, 184}},
-        {controlOptimizedFrequency, {b + 13, 213}},
+        {controlOptimizedFrequency, {b + 7, 213}},
         {controlStop, {b + 9, 239}},
         {controlScan, {b + 54, 239}},
         {controlPause, {b + 99, 239}},
@@ -204,6 +242,13 @@ void CQD_DialogScanning::resizeEvent(QResizeEvent* event)
     for (const Placement& p : Layout(cx, cy, m_AxesShown))
         if (QWidget* c = Control(p.id))
             c->move(p.at);
+    // The selection buttons are as wide as their texts: each follows the one before it.
+    const int selection[4] = {controlRectangle, controlLasso, controlSelectInside, controlSelectOutside};
+    for (int i = 1; i < 4; ++i)
+        if (QWidget *before = Control(selection[i - 1]), *c = Control(selection[i]); before && c)
+            c->move(before->geometry().right() + 4, before->y());
+    if (QWidget *group = Control(controlSelectionGroup), *last = Control(selection[3]); group && last)
+        group->resize(std::max(kColumnGroupWidth, last->geometry().right() + 8 - group->x()), group->height());
     const int b = cx - (m_AxesShown ? 303 : 175);
     m_View->resize(std::max(b - 11, 1), std::max(cy - 37, 1));
     update();

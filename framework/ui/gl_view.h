@@ -10,6 +10,8 @@
 
 #include <string>
 
+class QPainter;
+class QRect;
 class CQD_Box;
 
 class CQD_GL : public platform::Object {
@@ -81,6 +83,9 @@ public:
     const QD_PackedDib& GetCapture() const { return m_capture; }
     void FreeCapture() { m_capture = QD_PackedDib(); }
     bool SaveBitmap(const std::u16string& path);
+    // The capture drawn onto another device (printer, PDF, image); see framework/ui/dib_drawing.h.
+    int DrawCapturedImage(QPainter& target, const QRect& destination, const QRect& source) const;
+    int DrawCapturedImageFitted(QPainter& target) const;
 
     // State.
     CQD_Matrix& ViewRotation() { return m_viewRotation; }

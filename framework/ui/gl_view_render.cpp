@@ -1,6 +1,7 @@
 // CQD_GL: the OpenGL side: frames, projection set-up, render modes, gradient, axes and the capture.
 #include "framework/ui/gl_view.h"
 
+#include "framework/ui/dib_drawing.h"
 #include "platform/log.h"
 
 #include <GL/gl.h>
@@ -304,6 +305,13 @@ bool CQD_GL::Capture()
     m_capture = QD_PackedDib::FromBottomUpRgba(rgba.data(), w, h);
     return !m_capture.IsEmpty();
 }
+
+int CQD_GL::DrawCapturedImage(QPainter& target, const QRect& destination, const QRect& source) const
+{
+    return QD_DrawCapturedImage(target, m_capture, destination, source);
+}
+
+int CQD_GL::DrawCapturedImageFitted(QPainter& target) const { return QD_DrawCapturedImageFitted(target, m_capture); }
 
 bool CQD_GL::SaveBitmap(const std::u16string& path)
 {

@@ -161,6 +161,18 @@ void CBriselVideoSetupDialog::BuildBriselControls()
     SetControlId(edit, idThresholdBEdit);
     edit->setGeometry(Control(idThresholdEdit)->geometry().translated(0, kRowHeight));
     connect(edit, &QLineEdit::textChanged, this, [this](const QString&) { OnThresholdBEdited(); });
+    // The longer "Threshold A:" and "B:" labels take their room from the trackbars beside them.
+    int labelWidth = label->width();
+    for (int id : {int(idThresholdLabel), int(idThresholdBLabel)})
+        labelWidth = std::max(labelWidth, Control(id)->fontMetrics().horizontalAdvance(
+                                              static_cast<QLabel*>(Control(id))->text()) + 4);
+    const int grow = labelWidth - label->width();
+    if (grow > 0)
+        for (auto [labelId, barId] : {std::pair{int(idThresholdLabel), int(idThresholdBar)},
+                                      std::pair{int(idThresholdBLabel), int(idThresholdBBar)}}) {
+            Control(labelId)->resize(labelWidth, Control(labelId)->height());
+            Control(barId)->setGeometry(Control(barId)->geometry().adjusted(grow, 0, 0, 0));
+        }
 
     // The integration area: trackbar A, the eight times, trackbar B; the link (or, in the
     // high-contrast editor, its mode button) under them.

@@ -13,6 +13,7 @@
 
 #include <QAbstractSlider>
 #include <QLabel>
+#include <QShowEvent>
 #include <QSlider>
 
 CameraViewStyle CorvelCameraStyle()
@@ -49,6 +50,7 @@ void CCorvelCameraView::PointColour(double rgb[3]) const
 
 namespace {
 
+constexpr int kBelowHostTop = 30; // pixels from the scanning application's top edge
 const char* const kIntegrationLabelTexts[7] = {"1/125", "1/250", "1/500", "1/1000", "1/2000", "1/4000", "1/8000"};
 
 } // namespace
@@ -80,6 +82,16 @@ bool CCorvelVideoSetupDialog::OnInitDialog()
     CQD_DialogVideoSetup::OnInitDialog();
     static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdU16String(ScannerString(kStringNoLaserTrace)));
     return true;
+}
+
+void CCorvelVideoSetupDialog::showEvent(QShowEvent* event)
+{
+    CQD_DialogVideoSetup::showEvent(event);
+    QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+    if (event->spontaneous() || !host || !Dev() || !CQD_ScannerBase::HostIsScanningApplication())
+        return;
+    const QRect hostFrame = host->frameGeometry();
+    move(hostFrame.right() + 1 - frameGeometry().width(), hostFrame.top() + kBelowHostTop);
 }
 
 CQD_DialogViewCamera* CCorvelVideoSetupDialog::CreateCameraView() { return new CCorvelCameraView(Record(), this); }

@@ -48,6 +48,8 @@ protected:
     void OnIntegrationScroll(int action) override;
     CQD_String DefaultSensorTitle() const override;
     void BeforeCustomPresetShown() override;
+    // For the scanning application, placed against its window: right edges together, 30 pixels down.
+    void showEvent(QShowEvent* event) override;
 
 private:
     CQDCorvelApp& m_Corvel; // outlives the dialog

@@ -80,6 +80,14 @@ const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language)
     return english;
 }
 
+CFictorVideoSetupDialog::CFictorVideoSetupDialog(CQD_ScannerBase& application, CQD_CmdVideoSetup& command,
+                                                 QWidget* parent, const CameraViewStyle& style)
+    : CQD_DialogVideoSetup(application, command, parent, style)
+{
+    for (int id : kAqcEdit)
+        static_cast<QLineEdit*>(Control(id))->setReadOnly(false);
+}
+
 void CFictorVideoSetupDialog::UpdateAqcState()
 {
     CQD_DialogVideoSetup::UpdateAqcState();

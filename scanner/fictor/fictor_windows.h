@@ -41,10 +41,11 @@ const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language);
 
 // The simulator's video set-up: the framework's, with "Contrasted" always disabled (the simulated
 // exposure has no high-contrast mode) and, with "Automatic" unchecked, the index the automatic exposure
-// reached set on the device again.
+// reached set on the device again; the five "Auto Quality Check" values can be typed.
 class CFictorVideoSetupDialog : public CQD_DialogVideoSetup {
 public:
-    using CQD_DialogVideoSetup::CQD_DialogVideoSetup;
+    CFictorVideoSetupDialog(CQD_ScannerBase& application, CQD_CmdVideoSetup& command, QWidget* parent,
+                            const CameraViewStyle& style);
     void UpdateAqcState() override;
 };
 CQD_CmdVideoSetup::DialogFactory MakeFictorVideoSetupDialogFactory(CQD_ScannerBase& application);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,6 +22,11 @@
 #include "core/cmd_positioning.h"
 #include "core/dialog_positioning.h"
 #include "framework/calibration/tests/calibration_fixture.h"
+#include "framework/calibration/tests/sphere_scene.h"
+#include "framework/config/config_settings.h"
+#include "framework/geometry/qd_camera_point.h"
+#include "framework/geometry/qd_list_point.h"
+#include "framework/scandata/stripe_xyz_gi.h"
 #include "framework/geometry/qd_list_stripe.h"
 #include "framework/scandata/cbq_file.h"
 #include "platform/message_box.h"
@@ -254,6 +261,172 @@ TEST_F(Positioning, ASecondWindowOrAScanWindowIsRefusedWhileOneIsOpen)
     EXPECT_EQ(core::takeLastError(), 39u);
     EXPECT_TRUE(QD_ClosePositioningWindow());
     EXPECT_TRUE(QD_ClosePositioningWindow()) << "none open: true";
+}
+
+// A sphere scan generated from a known mounting, measured with a mounting a little off, through the whole
+// window: Stop writes it, Compute finds the mounting (0),
+// Save stores it in the index, Reload brings back the acquired scan, Delete scan removes both files.
+class PositioningSphere : public Positioning {
+protected:
+    static CQD_Matrix toMatrix(const ident_test::Rigid& r)
+    {
+        CQD_Matrix m;
+        ident_test::ToColumnMajor(r, m.m);
+        return m;
+    }
+    void SetUp() override
+    {
+        Positioning::SetUp();
+        previous = platform::setMessageBoxHandler([this](const platform::MessageBoxRequest& request) {
+            boxes.push_back(platform::toUtf8(request.text));
+            return platform::IDYES;
+        });
+    }
+    void TearDown() override
+    {
+        // A shown view holds a GL context: the window closes and is deleted while the application lives.
+        QD_ClosePositioningWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::setMessageBoxHandler(std::move(previous));
+        Positioning::TearDown();
+    }
+    // Opens the window on one index whose positioning is `current` and puts the scan into its view.
+    CQD_DialogPositioning* openWithScan()
+    {
+        std::vector<QD_PublicIndex> records = indices(1);
+        std::memcpy(records[0].positioning, toMatrix(current).m, sizeof records[0].positioning);
+        if (!QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 1, nullptr, nullptr, 100, 25.0, 0, 0, 0, 255))
+            return nullptr;
+        CQD_DialogPositioning* w = window();
+        for (const ident_test::SceneLine& l : lines) {
+            auto points = std::make_unique<CQD_ListPoint>();
+            for (const ident_test::Vec& p : l.points) {
+                const ident_test::Vec m = (l.pose * current)(p);
+                points->Add(std::make_unique<CQD_CameraPoint>(m[0], m[1], m[2], uint8_t(1)));
+            }
+            w->View()->AddLoadedStripe(0, std::move(points), toMatrix(l.pose));
+        }
+        return w;
+    }
+    void compute(CQD_DialogPositioning* w, const char* diameter)
+    {
+        QLineEdit* field = w->findChild<QLineEdit*>(QString::number(CQD_DialogPositioning::controlDiameter));
+        field->setEnabled(true);
+        field->setText(diameter);
+        w->OnCommand(CQD_DialogPositioning::controlCompute);
+    }
+    static bool exists(int list) { return std::filesystem::exists(path(list)); }
+    static std::string path(int list) { return CQD_DialogPositioning::SphereFile(list, "I0").toStdString(); }
+
+    ident_test::SphereScene scene; // a 25 mm sphere
+    std::vector<ident_test::SceneLine> lines = ident_test::GenerateLines(scene);
+    ident_test::Rigid current = ident_test::FromPose(14, -33, 158, ident_test::Radians(22), ident_test::Radians(73),
+                                                     ident_test::Radians(-12));
+    std::vector<std::string> boxes;
+    platform::MessageBoxHandler previous;
+};
+
+TEST_F(PositioningSphere, ComputeSaveReloadAndDeleteScan)
+{
+    ASSERT_TRUE(start(10));
+    CQD_DialogPositioning* w = openWithScan();
+    ASSERT_NE(w, nullptr);
+    CQD_DialogViewPositioning* view = w->View();
+    w->OnCommand(CQD_DialogPositioning::controlStop);
+    ASSERT_TRUE(exists(0) && exists(1));
+
+    compute(w, "25");
+    EXPECT_EQ(CQD_CmdPositioning::Current()->positioningStatus, CQD_DialogPositioning::resultDone);
+    EXPECT_TRUE(boxes.empty()) << "within 1 mm: no warning";
+    EXPECT_NE(w->Messages().indexOf("Diameter = 25.0"), -1) << w->Messages().toStdString();
+    EXPECT_NE(w->Messages().indexOf("Standard Deviation ="), -1);
+    const ident_test::Rigid found = ident_test::FromColumnMajor(w->PositioningMatrix().m);
+    EXPECT_LT(ident_test::Distance(found.t, scene.mounting.t), 0.05);
+    EXPECT_LT(ident_test::RotationDifference(found, scene.mounting), 0.02);
+    // The identified points are list 0's file and view list; list 1 still shows the acquired scan.
+    {
+        CQD_CBQFile file(CQD_String(CQD_DialogPositioning::SphereFile(0, "I0").toStdU16String()), nullptr);
+        ASSERT_TRUE(file.Open(0));
+        EXPECT_EQ(file.GetName2(), u"Arm Positioning Sphere");
+        ASSERT_NE(file.GetStripeList(), nullptr);
+        EXPECT_GT(file.GetStripeList()->GetSize(), 0u);
+        EXPECT_EQ(view->GetCount(0), file.GetStripeList()->GetSize());
+    }
+    EXPECT_EQ(view->GetCount(1), lines.size());
+    // The identified points lie on the true sphere.
+    const std::unique_ptr<CQD_ListPoint> first = view->GetItem(0, 0)->CopyValidPoints();
+    ASSERT_TRUE(first && first->GetSize() > 0);
+    const CQD_Point* p = first->GetAt(0);
+    EXPECT_NEAR(ident_test::Distance({p->x, p->y, p->z}, scene.centre), scene.radius, 0.05);
+
+    // Save: the index keeps the positioning; closing then asks nothing and reports 0.
+    w->OnCommand(CQD_DialogPositioning::controlSave);
+    EXPECT_TRUE(w->Saved());
+    const std::optional<CQDToolkitIndex> record = app().Indices().GetIndex(0);
+    ASSERT_TRUE(record);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_DOUBLE_EQ(record->positioning[k], w->PositioningMatrix().m[k]) << k;
+    EXPECT_GT(record->quality[0], 0.0);
+    EXPECT_LT(record->quality[0], 0.05) << "the sphere fit's sigma";
+
+    // Reload: the acquired scan back into view list 0, written again as list 0's file.
+    w->OnCommand(CQD_DialogPositioning::controlReload);
+    EXPECT_EQ(view->GetCount(0), lines.size());
+    {
+        CQD_CBQFile file(CQD_String(CQD_DialogPositioning::SphereFile(0, "I0").toStdU16String()), nullptr);
+        ASSERT_TRUE(file.Open(0));
+        EXPECT_EQ(file.GetName2(), u"Positioning Sphere");
+        EXPECT_EQ(file.GetStripeList()->GetSize(), lines.size());
+    }
+
+    // Delete scan, answered Yes: both files gone, the view empty, Scan ready for a new scan.
+    w->OnCommand(CQD_DialogPositioning::controlDeleteScan);
+    EXPECT_EQ(boxes.back(), "Are you sure you want to delete the scanned sphere?");
+    EXPECT_FALSE(exists(0));
+    EXPECT_FALSE(exists(1));
+    EXPECT_EQ(view->GetCount(0), 0u);
+    EXPECT_TRUE(w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlScan))->isEnabled());
+    const size_t asked = boxes.size();
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    EXPECT_EQ(boxes.size(), asked);
+    EXPECT_EQ(last(QD_CB_POSITIONING_RESULTS)->data[4 + 176], 0);
+}
+
+// The view's commands sent to the window reach the view; so do the arrow keys while the view has the focus.
+TEST_F(PositioningSphere, ViewCommandsAndArrowKeysReachTheView)
+{
+    ASSERT_TRUE(start(10));
+    CQD_DialogPositioning* w = openWithScan();
+    ASSERT_NE(w, nullptr);
+    CQD_DialogViewPositioning* view = w->View();
+    w->OnCommand(CQD_DialogViewPositioning::commandLasso);
+    EXPECT_EQ(QD_GetConfigSelectMode(), 3);
+    w->OnCommand(CQD_DialogViewPositioning::commandRectangle);
+    EXPECT_EQ(QD_GetConfigSelectMode(), 0);
+    w->OnCommand(CQD_DialogViewPositioning::commandFitAll);
+
+    w->activateWindow();
+    view->setFocus();
+    pump();
+    ASSERT_TRUE(view->hasFocus());
+    // The view steps only while no list is hidden: show the original scan.
+    w->findChild<QCheckBox*>(QString::number(CQD_DialogPositioning::controlHideOriginal))->setChecked(false);
+    w->OnCommand(CQD_DialogPositioning::controlHideOriginal);
+    view->GetItem(0, 0)->SetSelected(true);
+    // Shift held (the view's selection mode), then Right, sent to the window.
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(view, &shift);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::sendEvent(w, &right);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+    EXPECT_FALSE(view->GetItem(0, 0)->IsSelected());
+    EXPECT_TRUE(view->GetItem(0, 1)->IsSelected()) << "the selection stepped to the next line";
+
+    // Delete (32770) removes the selected line.
+    w->OnCommand(CQD_DialogViewPositioning::commandDelete);
+    EXPECT_EQ(view->GetCount(0), lines.size() - 1);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
 }
 
 } // namespace

@@ -26,11 +26,7 @@ namespace {
 CQD_Matrix ToMatrix(const Rigid& r)
 {
     CQD_Matrix m;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            m.m[i + 4 * j] = r.R[i][j];
-        m.m[12 + i] = r.t[i];
-    }
+    ToColumnMajor(r, m.m);
     return m;
 }
 

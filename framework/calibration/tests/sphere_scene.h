@@ -231,4 +231,14 @@ inline Rigid FromColumnMajor(const double* m)
     return r;
 }
 
+// The rigid transform into a CQD_Matrix-layout array (element r + 4c); the bottom row is left as it was.
+inline void ToColumnMajor(const Rigid& r, double* m)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            m[i + 4 * j] = r.R[i][j];
+        m[12 + i] = r.t[i];
+    }
+}
+
 } // namespace ident_test

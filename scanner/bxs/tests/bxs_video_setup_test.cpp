@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/widget_fit.h"
+
+#include <QApplication>
+
 namespace {
 
 using namespace bxs::test;
@@ -137,6 +141,13 @@ TEST_F(BxsVideoSetup, InTheScanningApplicationItStandsAtTheHostsRightEdge)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->frameGeometry().right(), host.frameGeometry().right());
     EXPECT_EQ(dialog->frameGeometry().top(), host.frameGeometry().top() + 30);
+}
+
+// The two-camera window as a technician sees it: every text fits, no control leaves its parent or group.
+TEST_F(BxsVideoSetup, TextsFitTheirControls)
+{
+    const std::string faults = widget_fit::report(dialog);
+    EXPECT_TRUE(faults.empty()) << faults;
 }
 
 TEST_F(BxsVideoSetup, EachThresholdReachesItsOwnImager)

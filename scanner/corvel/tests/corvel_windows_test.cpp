@@ -378,6 +378,32 @@ TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProductio
     EXPECT_EQ(CorvelPropertiesTitle(QStringLiteral("FR")), QStringLiteral("Propri\u00e9t\u00e9s du Corvel"));
 }
 
+// For the scanning application the window is placed against the host's: right edges together, 30 pixels
+// below its top; for another host it stays where it was made.
+TEST_F(CorvelWindows, VideoSetupIsPlacedBesideTheScanningApplicationsWindow)
+{
+    host.setGeometry(200, 100, 1200, 800);
+    host.show();
+    platform::pumpMessagesFor(20);
+    for (bool scanning : {true, false}) {
+        CQD_ScannerBase::SetHostIsScanningApplication(scanning);
+        CCorvelVideoSetupDialog* dialog = OpenVideoSetup();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr, &host);
+        const QRect frame = dialog->frameGeometry(), hostFrame = host.frameGeometry();
+        if (scanning) {
+            EXPECT_EQ(frame.right(), hostFrame.right());
+            EXPECT_EQ(frame.top(), hostFrame.top() + 30);
+        } else {
+            EXPECT_NE(frame.top(), hostFrame.top() + 30);
+        }
+        app.CloseVideoSetup();
+        platform::pumpMessagesFor(20);
+    }
+    CQD_ScannerBase::SetHostIsScanningApplication(false);
+    host.hide();
+}
+
 TEST_F(CorvelWindows, VideoSetupShowsTheLiveLineAndItsTrackbarSendsEveryNotification)
 {
     // With no current sensor the camera view is titled with the calibration's model.

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/widget_fit.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -152,6 +154,27 @@ protected:
     QWidget host;
     std::unique_ptr<WindowsFictorApp> app;
 };
+
+// The video set-up as a technician sees it: every text fits, no control leaves its parent or its group.
+TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
+{
+    CQD_DialogVideoSetup* d = Open();
+    ASSERT_NE(d, nullptr);
+    const std::string faults = widget_fit::report(d);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+// Unlike the framework's, the simulator's five "Auto Quality Check" values can be typed.
+TEST_F(FictorWindows, AutoQualityCheckValuesCanBeTyped)
+{
+    CQD_DialogVideoSetup* d = Open();
+    ASSERT_NE(d, nullptr);
+    for (int id : {1131, 1133, 1135, 1139, 1143}) {
+        QLineEdit* edit = Get<QLineEdit>(d, id);
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_FALSE(edit->isReadOnly()) << id;
+    }
+}
 
 TEST_F(FictorWindows, APresetSavedAndReselectedGivesTheSameRecord)
 {

@@ -297,7 +297,13 @@ void CQD_DialogVideoSetup::GrowDialogHeights(int dy)
     OnAdvancedSettings();
 }
 
-void CQD_DialogVideoSetup::OnAdvancedSettings() { resize(width(), FullSize(Check(idAdvanced)->isChecked()).height()); }
+void CQD_DialogVideoSetup::OnAdvancedSettings()
+{
+    const bool advanced = Check(idAdvanced)->isChecked();
+    // Below the basic height the group would show only its top edge.
+    Control(idAqcParameters)->setVisible(advanced);
+    resize(width(), FullSize(advanced).height());
+}
 
 void CQD_DialogVideoSetup::showEvent(QShowEvent* event)
 {

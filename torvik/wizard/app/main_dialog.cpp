@@ -244,9 +244,10 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
         info->addWidget(label(r[0]), row, 0);
         info->addWidget(label(r[1]), row++, 1);
     }
-    label(1021, QStringLiteral("x64"));
     info->addWidget(label(1093), row, 0);
     info->addWidget(label(1074, QStringLiteral("REF")), row++, 1);
+    // In the layout: outside it the mark would be drawn over the menu bar.
+    info->addWidget(label(1021, QStringLiteral("x64")), row++, 0);
     // Button, probe-kind, link and option marks (text in place of the icons).
     auto* marks = new QHBoxLayout;
     const std::pair<int, const char*> markTexts[] = {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -83,6 +84,26 @@ TEST_F(WizardAppTest, StartWithoutTheUsbLibraryShowsOneBoxThenTheDialog)
     EXPECT_EQ(boxes[0].substr(0, 28), u"_error loading mpusbapi.dll ");
     EXPECT_EQ(app.mainDialog(), nullptr);
     app.ExitInstance();
+}
+
+// Every label of the main window lies below its menu bar: none is drawn over the menus.
+TEST_F(WizardAppTest, NoLabelOverTheMenuBar)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const QMenuBar* menus = dialog.findChild<QMenuBar*>();
+    ASSERT_NE(menus, nullptr);
+    const QRect bar(menus->mapTo(&dialog, QPoint(0, 0)), menus->size());
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&dialog))
+            continue;
+        const QRect at(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+        EXPECT_FALSE(at.intersects(bar)) << label->objectName().toStdString() << " \"" << label->text().toStdString()
+                                         << "\"";
+    }
 }
 
 TEST_F(WizardAppTest, ConnectsOverUsbPollsAndDisconnects)
