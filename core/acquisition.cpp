@@ -395,6 +395,10 @@ void CQDToolkitApp::OnToolkitEvent(uint8_t code, void* data, int32_t size)
     case QD_CB_COMMAND_STARTS: // synchronous or asynchronous by the request-mode bit
         arm->EndAcquisition();
         arm->BeginAcquisition(core::armModeForScan(static_cast<uint8_t>(v)));
+        // The positioning window leaves starting the scanner to its client, here this handler (the scan
+        // window starts its own).
+        if (app.IsPositioningWindowOpened())
+            app.StartScannerAcquisitionInPositioning();
         break;
     case QD_CB_ACQUISITION_ENDS: // back to the buttons
         arm->EndAcquisition();

@@ -1,11 +1,13 @@
-// The debug console on this platform: standard output itself, opened once when `Console` is set.
+// The debug console on this platform: standard output itself, opened once when `Console` is set, showing the whole log.
 #include "core/debug_console.h"
 
 #include "framework/config/config_settings.h"
 #include "platform/log.h"
+#include "platform/log_switch.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,6 +60,13 @@ void openDebugConsoleOnce(const char* versionText)
     if (!console.Open())
         return;
     console.RedirectStdio();
+    // The console shows the whole log on the terminal, unless the log switch was set on purpose; the
+    // plug-ins loaded from now on read the same switch.
+    const char* chosen = std::getenv(platform::kLogSwitchVariable);
+    if (!chosen || !*chosen) {
+        platform::setLogSwitch(platform::LogSwitch{platform::LogLevel::all, platform::LogDestination::terminal});
+        ::setenv(platform::kLogSwitchVariable, "all", 0);
+    }
     platform::log("QuendaCore.dll - version %s\n", versionText);
     opened = true;
 }

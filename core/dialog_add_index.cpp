@@ -29,15 +29,15 @@ bool CQD_DialogAddIndex::Acceptable(const QString& name, const QString& a, const
 
 CQD_DialogAddIndex::CQD_DialogAddIndex(QWidget* parent) : CQD_Dialog(kTemplate, parent, nullptr)
 {
-    setWindowTitle(QStringLiteral("Create a new index"));
+    setWindowTitle(tr("Create a new index"));
     auto* layout = new QVBoxLayout(this);
-    auto* nameGroup = new QGroupBox(QStringLiteral("Name"), this);
+    auto* nameGroup = new QGroupBox(tr("Name"), this);
     auto* nameLayout = new QVBoxLayout(nameGroup);
     m_Name = new QLineEdit(nameGroup);
     SetControlId(m_Name, kNameEdit);
     nameLayout->addWidget(m_Name);
     layout->addWidget(nameGroup);
-    auto* angles = new QGroupBox(QStringLiteral("Angles"), this);
+    auto* angles = new QGroupBox(tr("Angles"), this);
     auto* form = new QFormLayout(angles);
     const char* const labels[3] = {"A", "B", "C"};
     for (int k = 0; k < 3; ++k) {

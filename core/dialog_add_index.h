@@ -1,6 +1,7 @@
 // CQD_DialogAddIndex: the modal dialog that names a new index of the positioning and gives its head angles.
 #pragma once
 
+#include <QCoreApplication>
 #include "framework/ui/dialog.h"
 
 #include <QString>
@@ -8,6 +9,8 @@
 class QLineEdit;
 
 class CQD_DialogAddIndex : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogAddIndex)
+
 public:
     static constexpr int kNameLength = 20;
 

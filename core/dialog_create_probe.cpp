@@ -30,28 +30,28 @@ double diameterValue(const QString& text)
 CQD_DialogCreateProbe::CQD_DialogCreateProbe(CQD_TouchProbes* probes, QWidget* parent)
     : CQD_Dialog(kTemplate, parent, nullptr), m_Probes(probes)
 {
-    setWindowTitle(QStringLiteral("Create Probe"));
+    setWindowTitle(tr("Create Probe"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_Name = new QLineEdit(QStringLiteral("Probe"), this);
     SetControlId(m_Name, controlName);
     m_Diameter = new QLineEdit(this);
     SetControlId(m_Diameter, controlDiameter);
-    form->addRow(QStringLiteral("Name:"), m_Name);
-    form->addRow(QStringLiteral("Diameter (mm):"), m_Diameter);
+    form->addRow(tr("Name:"), m_Name);
+    form->addRow(tr("Diameter (mm):"), m_Diameter);
     layout->addLayout(form);
-    m_Auto = new QCheckBox(QStringLiteral("Auto"), this);
+    m_Auto = new QCheckBox(tr("Auto"), this);
     SetControlId(m_Auto, controlAuto);
-    m_Factory = new QCheckBox(QStringLiteral("Factory calibrated"), this);
+    m_Factory = new QCheckBox(tr("Factory calibrated"), this);
     SetControlId(m_Factory, controlFactory);
-    m_Trigger = new QCheckBox(QStringLiteral("Trigger"), this);
+    m_Trigger = new QCheckBox(tr("Trigger"), this);
     SetControlId(m_Trigger, controlTrigger);
     m_Trigger->setVisible(false);
     layout->addWidget(m_Auto);
     layout->addWidget(m_Factory);
     layout->addWidget(m_Trigger);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* create = buttons->addButton(QStringLiteral("Create"), QDialogButtonBox::AcceptRole);
+    QPushButton* create = buttons->addButton(tr("Create"), QDialogButtonBox::AcceptRole);
     create->setDefault(true);
     SetControlId(create, 1);
     SetControlId(buttons->addButton(QDialogButtonBox::Cancel), 2);
@@ -64,16 +64,16 @@ CQD_DialogCreateProbe::CQD_DialogCreateProbe(CQD_TouchProbes* probes, QWidget* p
 QString CQD_DialogCreateProbe::Refusal(const CQD_TouchProbes& probes, const QString& name, const QString& diameter)
 {
     if (diameter.isEmpty())
-        return QStringLiteral("Please enter a diameter for the probe.");
+        return tr("Please enter a diameter for the probe.");
     const double value = diameterValue(diameter);
     if (!std::isfinite(value) || value < 0 || value > kLargestDiameter)
-        return QStringLiteral("Please enter a valid diameter for the probe.");
+        return tr("Please enter a valid diameter for the probe.");
     if (name.isEmpty())
-        return QStringLiteral("Please enter a name for the probe.");
+        return tr("Please enter a name for the probe.");
     if (name.size() > kNameLength)
-        return QString::asprintf("The name of the probe must not be longer than %d characters.", kNameLength);
+        return tr("The name of the probe must not be longer than %1 characters.").arg(kNameLength);
     if (probes.Find(name.toStdU16String()))
-        return QStringLiteral("A probe with that name already exists.\nPlease enter another name for the probe.");
+        return tr("A probe with that name already exists.\nPlease enter another name for the probe.");
     return {};
 }
 

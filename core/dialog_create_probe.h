@@ -1,6 +1,7 @@
 // CQD_DialogCreateProbe: the modal dialog that adds a touch probe to the probe list.
 #pragma once
 
+#include <QCoreApplication>
 #include "framework/ui/dialog.h"
 
 #include <QString>
@@ -10,6 +11,8 @@ class QCheckBox;
 class QLineEdit;
 
 class CQD_DialogCreateProbe : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogCreateProbe)
+
 public:
     static constexpr int kTemplate = 202;
     enum ControlId { controlName = 208, controlDiameter = 209, controlAuto = 1164, controlFactory = 1041, controlTrigger = 210 };

@@ -74,20 +74,20 @@ void CDialogDrawingParameters::SetColourChooser(ColourChooser c) { chooser() = s
 CDialogDrawingParameters::CDialogDrawingParameters(QWidget* parent, const DrawingParameters& values)
     : QDialog(parent), m_Values(values), m_Background(values.background)
 {
-    setWindowTitle(QStringLiteral("Drawing parameters"));
+    setWindowTitle(tr("Drawing parameters"));
     auto* layout = new QVBoxLayout(this);
-    auto* moving = new QGroupBox(QStringLiteral(" Moving filter "), this);
+    auto* moving = new QGroupBox(tr(" Moving filter "), this);
     auto* form = new QFormLayout(moving);
     m_MaxPoints = digitsEdit(moving, kMaxPointsEdit, uint32_t(values.maxPoints));
     m_OnePointIn = digitsEdit(moving, kOnePointInEdit, uint32_t(values.onePointIn));
     m_OneStripeIn = digitsEdit(moving, kOneStripeInEdit, uint32_t(values.oneStripeIn));
-    form->addRow(QStringLiteral("Maximum points :"), m_MaxPoints);
-    form->addRow(QStringLiteral("Draw 1/N points :"), m_OnePointIn);
-    form->addRow(QStringLiteral("Draw 1/N stripes :"), m_OneStripeIn);
+    form->addRow(tr("Maximum points :"), m_MaxPoints);
+    form->addRow(tr("Draw 1/N points :"), m_OnePointIn);
+    form->addRow(tr("Draw 1/N stripes :"), m_OneStripeIn);
     layout->addWidget(moving);
-    auto* colours = new QGroupBox(QStringLiteral(" Colors "), this);
+    auto* colours = new QGroupBox(tr(" Colors "), this);
     auto* colourLayout = new QVBoxLayout(colours);
-    auto* background = new QPushButton(QStringLiteral("Background color..."), colours);
+    auto* background = new QPushButton(tr("Background color..."), colours);
     CQD_Dialog::SetControlId(background, kBackgroundButton);
     colourLayout->addWidget(background);
     layout->addWidget(colours);

@@ -1,6 +1,7 @@
 // CDialogDrawingParameters: the modal dialog of the view's moving filter (points, thinning) and background colour.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <cstdint>
@@ -23,6 +24,8 @@ DrawingParameters BoundedDrawingParameters(const QString& maxPoints, const QStri
                                            const QString& oneStripeIn, uint32_t background);
 
 class CDialogDrawingParameters : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(CDialogDrawingParameters)
+
 public:
     static constexpr uint32_t kFewestMaxPoints = 1000;
 

@@ -25,7 +25,7 @@ constexpr int kDrawingParameters = 1002;
 
 QPushButton* button(QWidget* parent, QVBoxLayout* layout, const char* text, int id)
 {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    auto* b = new QPushButton(CDialogOptions::tr(text), parent);
     CQD_Dialog::SetControlId(b, id);
     layout->addWidget(b);
     return b;
@@ -42,12 +42,12 @@ bool noWindow(const char* what)
 
 CDialogOptions::CDialogOptions(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(tr("Options"));
     auto* layout = new QVBoxLayout(this);
-    QPushButton* sensor = button(this, layout, "Select sensor...", kSelectSensor);
-    QPushButton* machine = button(this, layout, "Select machine...", kSelectMachine);
-    QPushButton* drawing = button(this, layout, "Drawing parameters...", kDrawingParameters);
-    QPushButton* close = button(this, layout, "Close", 1);
+    QPushButton* sensor = button(this, layout, QT_TR_NOOP("Select sensor..."), kSelectSensor);
+    QPushButton* machine = button(this, layout, QT_TR_NOOP("Select machine..."), kSelectMachine);
+    QPushButton* drawing = button(this, layout, QT_TR_NOOP("Drawing parameters..."), kDrawingParameters);
+    QPushButton* close = button(this, layout, QT_TR_NOOP("Close"), 1);
     close->setDefault(true);
     connect(sensor, &QPushButton::clicked, this, [this] {
         CQD_DialogSelectCalibration dialog(parentWidget());
@@ -59,9 +59,10 @@ CDialogOptions::CDialogOptions(QWidget* parent) : QDialog(parent)
     });
     connect(drawing, &QPushButton::clicked, this, [this] {
         if (!CQDToolkitApp::instance().OpenDrawingParametersWindow()) {
-            const std::string text = "Error : unable to open the drawing parameters window.\nError code : " +
-                                     std::to_string(core::takeLastError());
-            platform::messageBox(this, std::string_view(text), std::string_view(""), platform::MB_OK);
+            const std::u16string text = tr("Error : unable to open the drawing parameters window.\nError code : %1")
+                                            .arg(core::takeLastError())
+                                            .toStdU16String();
+            platform::messageBox(this, std::u16string_view(text), std::u16string_view(u""), platform::MB_OK);
         }
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,9 +1,12 @@
 // CDialogOptions: the modal options dialog of the high-level path, leading to the calibration, machine and drawing dialogs.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class CDialogOptions : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(CDialogOptions)
+
 public:
     explicit CDialogOptions(QWidget* parent);
 

@@ -141,7 +141,7 @@ QString CQD_DialogPositioning::SphereFile(int list, const QString& indexName)
 CQD_DialogPositioning::CQD_DialogPositioning(QWidget* parent, CQD_CmdPositioning* command)
     : CQD_Dialog(kTemplate, parent, command), m_Command(command)
 {
-    setWindowTitle(QStringLiteral("Positioning"));
+    setWindowTitle(tr("Positioning"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     buildControls();
     m_StartSound = core::ReadSoundFile(app().HostFolder(), u"Beep1.wav");
@@ -162,36 +162,38 @@ void CQD_DialogPositioning::buildControls()
     grid->addWidget(m_View, 0, 0, 8, 1);
 
     auto button = [this](const char* text, int id) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        auto* b = new QPushButton(tr(text), this);
         SetControlId(b, id);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         return b;
     };
     auto* acquisition = new QHBoxLayout;
-    for (auto [text, id] : {std::pair{"Scan", int(controlScan)}, {"Pause", int(controlPause)}, {"Stop", int(controlStop)}}) {
+    for (auto [text, id] : {std::pair{QT_TR_NOOP("Scan"), int(controlScan)},
+                            {QT_TR_NOOP("Pause"), int(controlPause)},
+                            {QT_TR_NOOP("Stop"), int(controlStop)}}) {
         QPushButton* b = button(text, id);
         b->setCheckable(true);
         acquisition->addWidget(b);
     }
     grid->addLayout(acquisition, 0, 1);
     auto* scanner = new QHBoxLayout;
-    auto* scannerLabel = new QLabel(QStringLiteral("Scanner :"), this);
+    auto* scannerLabel = new QLabel(tr("Scanner :"), this);
     SetControlId(scannerLabel, controlScannerLabel);
     scanner->addWidget(scannerLabel);
-    scanner->addWidget(button("On", controlOn));
-    scanner->addWidget(button("Off", controlOff));
+    scanner->addWidget(button(QT_TR_NOOP("On"), controlOn));
+    scanner->addWidget(button(QT_TR_NOOP("Off"), controlOff));
     grid->addLayout(scanner, 1, 1);
 
     auto* index = new QHBoxLayout;
-    auto* indexLabel = new QLabel(QStringLiteral("Index name"), this);
+    auto* indexLabel = new QLabel(tr("Index name"), this);
     SetControlId(indexLabel, controlIndexLabel);
     m_Index = new QComboBox(this);
     SetControlId(m_Index, controlIndex);
     connect(m_Index, qOverload<int>(&QComboBox::activated), this, [this] { indexChanged(); });
     index->addWidget(indexLabel);
     index->addWidget(m_Index);
-    index->addWidget(button("Add...", controlAdd));
-    index->addWidget(button("Delete", controlDelete));
+    index->addWidget(button(QT_TR_NOOP("Add..."), controlAdd));
+    index->addWidget(button(QT_TR_NOOP("Delete"), controlDelete));
     grid->addLayout(index, 2, 1);
 
     auto* sphere = new QHBoxLayout;
@@ -201,19 +203,19 @@ void CQD_DialogPositioning::buildControls()
     SetControlId(m_Orientation, controlOrientation);
     for (const char* o : kOrientations)
         m_Orientation->addItem(QString::fromLatin1(o));
-    sphere->addWidget(new QLabel(QStringLiteral("Sphere diameter"), this));
+    sphere->addWidget(new QLabel(tr("Sphere diameter"), this));
     sphere->addWidget(m_Diameter);
-    sphere->addWidget(new QLabel(QStringLiteral("Sphere orientation"), this));
+    sphere->addWidget(new QLabel(tr("Sphere orientation"), this));
     sphere->addWidget(m_Orientation);
     grid->addLayout(sphere, 3, 1);
 
     auto* scanFiles = new QHBoxLayout;
-    scanFiles->addWidget(button("&Delete scan", controlDeleteScan));
-    scanFiles->addWidget(button("&Reload scan", controlReload));
-    m_HideOriginal = new QCheckBox(QStringLiteral("Hide original scan"), this);
+    scanFiles->addWidget(button(QT_TR_NOOP("&Delete scan"), controlDeleteScan));
+    scanFiles->addWidget(button(QT_TR_NOOP("&Reload scan"), controlReload));
+    m_HideOriginal = new QCheckBox(tr("Hide original scan"), this);
     SetControlId(m_HideOriginal, controlHideOriginal);
     connect(m_HideOriginal, &QCheckBox::toggled, this, [this] { OnCommand(controlHideOriginal); });
-    m_Beep = new QCheckBox(QStringLiteral("Beep"), this);
+    m_Beep = new QCheckBox(tr("Beep"), this);
     SetControlId(m_Beep, controlBeep);
     connect(m_Beep, &QCheckBox::toggled, this, [this] { OnCommand(controlBeep); });
     scanFiles->addWidget(m_HideOriginal);
@@ -229,12 +231,12 @@ void CQD_DialogPositioning::buildControls()
     grid->addWidget(m_Progress, 6, 1);
 
     auto* end = new QHBoxLayout;
-    QPushButton* compute = button("C&ompute", controlCompute);
+    QPushButton* compute = button(QT_TR_NOOP("C&ompute"), controlCompute);
     compute->setDefault(true);
     end->addWidget(compute);
-    end->addWidget(button("&Save", controlSave));
-    end->addWidget(button("Help", controlHelp));
-    end->addWidget(button("&Close", controlClose));
+    end->addWidget(button(QT_TR_NOOP("&Save"), controlSave));
+    end->addWidget(button(QT_TR_NOOP("Help"), controlHelp));
+    end->addWidget(button(QT_TR_NOOP("&Close"), controlClose));
     grid->addLayout(end, 7, 1);
 }
 
@@ -611,8 +613,8 @@ void CQD_DialogPositioning::Compute()
     CQD_String typed(wide(text));
     const double diameter = CheckNumberText(typed, 25.0).value;
     if (!(diameter > 0)) {
-        AppendMessage(QStringLiteral("Warning: incorrect diameter\r\n"));
-        AppendMessage(text + QStringLiteral(" is not a valid number"));
+        AppendMessage(tr("Warning: incorrect diameter") + QStringLiteral("\r\n"));
+        AppendMessage(tr("%1 is not a valid number").arg(text));
         m_Command->positioningStatus = resultNoDiameter;
         return;
     }
@@ -668,12 +670,11 @@ void CQD_DialogPositioning::Compute()
         if (std::fabs(deviation) > kDiameterTolerance) {
             m_Command->positioningStatus = resultDiameterOff;
             if (!m_Command->automatic) {
-                char warning[256];
-                std::snprintf(warning, sizeof warning,
-                              "Warning ! The calculated diameter (%.3f mm) is too far from the real diameter (%.3f "
-                              "mm). Please check your sphere diameter.",
-                              measured, diameter);
-                platform::messageBox(this, std::string_view(warning), std::string_view(""),
+                const QString warning = tr("Warning ! The calculated diameter (%1 mm) is too far from the real "
+                                           "diameter (%2 mm). Please check your sphere diameter.")
+                                            .arg(measured, 0, 'f', 3)
+                                            .arg(diameter, 0, 'f', 3);
+                platform::messageBox(this, std::u16string_view(warning.toStdU16String()), std::u16string_view(u""),
                                      platform::MB_OK | platform::MB_ICONINFORMATION | platform::MB_SYSTEMMODAL);
             }
         } else {
@@ -706,9 +707,9 @@ void CQD_DialogPositioning::SaveResult()
 
 void CQD_DialogPositioning::DeleteScan()
 {
-    const int answer = platform::messageBox(this, std::string_view("Are you sure you want to delete the scanned sphere?"),
-                                            std::string_view(""),
-                                            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+    const int answer = platform::messageBox(
+        this, std::u16string_view(tr("Are you sure you want to delete the scanned sphere?").toStdU16String()),
+        std::u16string_view(u""), platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
     if (answer != platform::IDYES)
         return;
     removeFile(SphereFile(0, currentIndexName()));
@@ -759,8 +760,8 @@ void CQD_DialogPositioning::deleteIndex()
     if (m_Index->currentIndex() < 0)
         return;
     const QString name = m_Index->currentText();
-    const std::string question = "Are you sure you want to delete index " + name.toStdString() + "?";
-    const int answer = platform::messageBox(this, std::string_view(question), std::string_view(""),
+    const std::u16string question = tr("Are you sure you want to delete index %1?").arg(name).toStdU16String();
+    const int answer = platform::messageBox(this, std::u16string_view(question), std::u16string_view(u""),
                                             platform::MB_YESNO | platform::MB_ICONWARNING);
     if (answer == platform::IDNO)
         return;
@@ -787,8 +788,8 @@ void CQD_DialogPositioning::showHelp()
     text += arm ? QStringLiteral("- Press <CTRL>+click the left+right mouse buttons for translating")
                 : QStringLiteral("- Press <CTRL>+click the right mouse button + click the left mouse button for "
                                  "transalting");
-    platform::messageBox(this, std::u16string_view(text.toStdU16String()), std::u16string_view(u"Positioning procedure Help"),
-                         platform::MB_OK);
+    platform::messageBox(this, std::u16string_view(text.toStdU16String()),
+                         std::u16string_view(tr("Positioning procedure Help").toStdU16String()), platform::MB_OK);
 }
 
 void CQD_DialogPositioning::onTimer()
@@ -801,8 +802,8 @@ void CQD_DialogPositioning::OnCancel()
 {
     if (!m_Saved && !m_Command->automatic && !m_Command->closedByClient) {
         const int answer = platform::messageBox(
-            this, std::string_view("Positioning not saved. Are you sure you want to continue?"), std::string_view(""),
-            platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
+            this, std::u16string_view(tr("Positioning not saved. Are you sure you want to continue?").toStdU16String()),
+            std::u16string_view(u""), platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
         if (answer != platform::IDYES)
             return;
     }

@@ -1,6 +1,7 @@
 // CQD_DialogPositioning: the modeless positioning window: the sphere scan's view, Scan/Pause/Stop, indexes, Compute and Save.
 #pragma once
 
+#include <QCoreApplication>
 #include "framework/ui/dialog.h"
 #include "framework/geometry/qd_matrix.h"
 
@@ -21,6 +22,8 @@ class QPushButton;
 class QTimer;
 
 class CQD_DialogPositioning : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogPositioning)
+
 public:
     // Control ids of the window.
     enum ControlId {

@@ -2,7 +2,6 @@
 #include "core/dialog_preset.h"
 
 #include "core/counter_preset.h"
-#include "core/ui_language.h"
 #include "platform/log.h"
 #include "platform/qt/message_box_qt.h"
 #include "platform/numbers.h"
@@ -24,8 +23,6 @@ const int kLabelIds[6] = {1031, 1033, 1036, 1043, 1045, 1052};
 const int kScrollIds[6] = {1060, 1062, 1064, 1070, 1072, 1073};
 const char* const kLetters[6] = {"X", "Y", "Z", "A", "B", "C"};
 
-bool french() { return core::primaryLanguage(core::threadUILanguage()) == core::kLangFrench; }
-
 // The host's window as a parent only when it is one of this process's widgets: a handle of anything
 // else must not be taken for one.
 QWidget* liveWidget(void* window)
@@ -41,7 +38,7 @@ QWidget* liveWidget(void* window)
 CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
     : QDialog(parent), m_AxisCompensation(axisCompensation)
 {
-    setWindowTitle(french() ? QStringLiteral("Synchronisation des positions") : QStringLiteral("Preset of CSYN"));
+    setWindowTitle(tr("Preset of CSYN"));
     auto* grid = new QGridLayout(this);
     for (int k = 0; k < 6; ++k) {
         m_Labels[k] = new QLabel(QString::fromLatin1(kLetters[k]), this);
@@ -57,10 +54,8 @@ CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
         grid->addWidget(scroll, k, 2);
     }
     m_Warning = new QLabel(
-        french() ? QString::fromUtf8("Attention : Vous utilisez une compensation d'axes. Veuillez déplacer la machine "
-                                     "en (0,0,0) avant de saisir les positions.")
-                 : QStringLiteral("Warning: You are using axis compensation. Please move the machine to (0,0,0) "
-                                  "before entering its position."),
+        tr("Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its "
+           "position."),
         this);
     m_Warning->setObjectName(QStringLiteral("16054"));
     m_Warning->setWordWrap(true);

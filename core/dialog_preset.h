@@ -1,12 +1,15 @@
 // CDialogPreset: the modal dialog in which the user types the machine's position axis by axis.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 
 class CDialogPreset : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(CDialogPreset)
+
 public:
     CDialogPreset(QWidget* parent, bool axisCompensation);
 

@@ -61,7 +61,7 @@ QString fromSetting(const CQD_String& text) { return QString::fromStdU16String(t
 CQD_DialogScanning::CQD_DialogScanning(QWidget* parent, CQD_CmdScan* command)
     : CQD_Dialog(kTemplate, parent, command), m_Command(command), m_Setup(std::make_unique<CQD_CmdSetup>())
 {
-    setWindowTitle(QStringLiteral("Digitization"));
+    setWindowTitle(tr("Digitization"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
     m_Setup->DisplayConfiguration(1);
@@ -80,13 +80,13 @@ CQD_DialogScanning::~CQD_DialogScanning() = default;
 void CQD_DialogScanning::buildControls()
 {
     auto label = [this](const char* text, int id) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
+        auto* l = new QLabel(tr(text), this);
         SetControlId(l, id);
         l->adjustSize();
         return l;
     };
     auto group = [this](const char* text, int id, QSize size) {
-        auto* g = new QGroupBox(QString::fromUtf8(text), this);
+        auto* g = new QGroupBox(tr(text), this);
         SetControlId(g, id);
         g->resize(size);
         g->lower();
@@ -100,7 +100,7 @@ void CQD_DialogScanning::buildControls()
         return e;
     };
     auto button = [this](const char* text, int id, bool checkable) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        auto* b = new QPushButton(tr(text), this);
         SetControlId(b, id);
         b->setCheckable(checkable);
         b->setAutoDefault(false);
@@ -116,33 +116,37 @@ void CQD_DialogScanning::buildControls()
 
     m_View = new CQD_DialogViewPositioning(this);
     SetControlId(m_View, controlView);
-    group(" Selection", controlSelectionGroup, QSize(160, 50));
-    group(" Digitization ", controlDigitizationGroup, QSize(160, 220));
-    group(" Machine axes ", controlAxesGroup, QSize(120, 240));
-    for (auto [text, id] : {std::pair{"Rect", int(controlRectangle)}, {"Lasso", int(controlLasso)},
-                            {"In", int(controlSelectInside)}, {"Out", int(controlSelectOutside)}})
+    group(QT_TR_NOOP(" Selection"), controlSelectionGroup, QSize(160, 50));
+    group(QT_TR_NOOP(" Digitization "), controlDigitizationGroup, QSize(160, 220));
+    group(QT_TR_NOOP(" Machine axes "), controlAxesGroup, QSize(120, 240));
+    for (auto [text, id] : {std::pair{QT_TR_NOOP("Rect"), int(controlRectangle)},
+                            {QT_TR_NOOP("Lasso"), int(controlLasso)},
+                            {QT_TR_NOOP("In"), int(controlSelectInside)},
+                            {QT_TR_NOOP("Out"), int(controlSelectOutside)}})
         button(text, id, true)->resize(32, 28);
-    label("Index name:", controlIndexLabel);
+    label(QT_TR_NOOP("Index name:"), controlIndexLabel);
     m_Index = list(controlIndex);
     m_Index->resize(140, m_Index->height());
-    label("Pitch:", controlPitchLabel);
+    label(QT_TR_NOOP("Pitch:"), controlPitchLabel);
     m_Pitch = new QLineEdit(this);
     SetControlId(m_Pitch, controlPitch);
     m_Pitch->resize(60, m_Pitch->sizeHint().height());
-    label("Keep 1 point /", controlDecimationLabel);
+    label(QT_TR_NOOP("Keep 1 point /"), controlDecimationLabel);
     m_Decimation = list(controlDecimation);
     for (const char* d : kDecimations)
         m_Decimation->addItem(QString::fromLatin1(d));
-    label("Frequency:", controlFrequencyLabel);
+    label(QT_TR_NOOP("Frequency:"), controlFrequencyLabel);
     m_Frequency = list(controlFrequency);
     m_Measured = field(controlMeasuredFrequency, 80);
-    m_Optimized = new QCheckBox(QStringLiteral("&Optimized Frequency"), this);
+    m_Optimized = new QCheckBox(tr("&Optimized Frequency"), this);
     SetControlId(m_Optimized, controlOptimizedFrequency);
     m_Optimized->adjustSize();
     connect(m_Optimized, &QCheckBox::clicked, this, [this] { OnCommand(controlOptimizedFrequency); });
-    for (auto [text, id] : {std::pair{"Stop", int(controlStop)}, {"Scan", int(controlScan)}, {"Pause", int(controlPause)}})
+    for (auto [text, id] : {std::pair{QT_TR_NOOP("Stop"), int(controlStop)},
+                            {QT_TR_NOOP("Scan"), int(controlScan)},
+                            {QT_TR_NOOP("Pause"), int(controlPause)}})
         button(text, id, true)->resize(42, 42);
-    m_AxesButton = button("Axes >>", controlAxesButton, false);
+    m_AxesButton = button(QT_TR_NOOP("Axes >>"), controlAxesButton, false);
     m_AxesButton->resize(70, m_AxesButton->sizeHint().height());
     for (int id : {int(controlThirdStatus), int(controlStripeCount), int(controlPointCount)})
         field(id, 98);
@@ -240,7 +244,7 @@ bool CQD_DialogScanning::OnInitDialog()
     // The axes panel starts hidden.
     resize(width() - kAxesPanelWidth, height());
     m_AxesShown = false;
-    m_AxesButton->setText(QStringLiteral("Axes >>"));
+    m_AxesButton->setText(tr("Axes >>"));
     setShown({controlAxesGroup}, false);
     for (int r = 0; r < 6; ++r)
         setShown({kAxisFields[r], kAxisLabels[r]}, false);
@@ -359,8 +363,8 @@ void CQD_DialogScanning::UpdateCounts(int32_t pointIncrement)
     } else {
         m_Points += pointIncrement;
     }
-    static_cast<QLineEdit*>(Control(controlStripeCount))->setText(QString::asprintf("%d stripes", m_Stripes));
-    static_cast<QLineEdit*>(Control(controlPointCount))->setText(QString::asprintf("%d points", int(m_Points)));
+    static_cast<QLineEdit*>(Control(controlStripeCount))->setText(tr("%1 stripes").arg(m_Stripes));
+    static_cast<QLineEdit*>(Control(controlPointCount))->setText(tr("%1 points").arg(int(m_Points)));
 }
 
 void CQD_DialogScanning::StoreFrequencySetting()
@@ -515,7 +519,7 @@ void CQD_DialogScanning::toggleAxes()
     m_SkipLayout = true;
     m_AxesShown = !m_AxesShown;
     resize(width() + (m_AxesShown ? kAxesPanelWidth : -kAxesPanelWidth), height());
-    m_AxesButton->setText(m_AxesShown ? QStringLiteral("Axes <<") : QStringLiteral("Axes >>"));
+    m_AxesButton->setText(m_AxesShown ? tr("Axes <<") : tr("Axes >>"));
     setShown({controlAxesGroup}, m_AxesShown);
     for (int r = 0; r < 6; ++r)
         setShown({kAxisFields[r], kAxisLabels[r]}, m_AxesShown);

@@ -1,6 +1,7 @@
 // CQD_DialogScanning: the modeless scan window: the stripes' view, pitch, decimation, frequency, index, Scan/Pause/Stop, selection, axes.
 #pragma once
 
+#include <QCoreApplication>
 #include "framework/ui/dialog.h"
 #include "framework/geometry/qd_matrix.h"
 
@@ -20,6 +21,8 @@ class QPushButton;
 class QTimer;
 
 class CQD_DialogScanning : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogScanning)
+
 public:
     enum ControlId {
         controlAxesButton = 1025,

@@ -33,8 +33,8 @@ bool readCalibration(CQD_Calibration& calibration, const QString& name)
 
 void invalidFile(QWidget* owner, const QString& name)
 {
-    const std::string text = "Invalid file " + name.toStdString() + ".";
-    platform::messageBox(owner, std::string_view(text), std::string_view(""), platform::MB_OK);
+    const std::u16string text = CQD_DialogSelectCalibration::tr("Invalid file %1.").arg(name).toStdU16String();
+    platform::messageBox(owner, std::u16string_view(text), std::u16string_view(u""), platform::MB_OK);
 }
 
 // Every node of the first temperature's tables of both imagers.
@@ -52,26 +52,26 @@ void clearLearnedShift(Imageur& imager)
 
 CQD_DialogSelectCalibration::CQD_DialogSelectCalibration(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Select Calibration"));
+    setWindowTitle(tr("Select Calibration"));
     auto* layout = new QVBoxLayout(this);
     m_List = new QListWidget(this);
     m_List->setSortingEnabled(true);
     CQD_Dialog::SetControlId(m_List, kList);
     layout->addWidget(m_List);
     auto* row = new QHBoxLayout;
-    m_Reset = new QPushButton(QStringLiteral("Reset"), this);
+    m_Reset = new QPushButton(tr("Reset"), this);
     CQD_Dialog::SetControlId(m_Reset, kReset);
     auto* folder = new QPushButton(QStringLiteral("..."), this);
     CQD_Dialog::SetControlId(folder, kFolder);
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    auto* refresh = new QPushButton(tr("Refresh"), this);
     CQD_Dialog::SetControlId(refresh, kRefresh);
     row->addWidget(m_Reset);
     row->addWidget(folder);
     row->addWidget(refresh);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(this);
-    CQD_Dialog::SetControlId(buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole), 1);
-    CQD_Dialog::SetControlId(buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole), 2);
+    CQD_Dialog::SetControlId(buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole), 1);
+    CQD_Dialog::SetControlId(buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole), 2);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 // CQD_DialogSelectCalibration: the modal dialog that makes one of the installation's calibrations current and resets a camera shift.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 
@@ -8,6 +9,8 @@ class QListWidget;
 class QPushButton;
 
 class CQD_DialogSelectCalibration : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogSelectCalibration)
+
 public:
     explicit CQD_DialogSelectCalibration(QWidget* parent);
 

@@ -37,18 +37,18 @@ MachineFileKind ReadMachineFileKind(const QString& name)
 
 CDialogSelectMachine::CDialogSelectMachine(QWidget* parent, bool listAll) : QDialog(parent), m_ListAll(listAll)
 {
-    setWindowTitle(QStringLiteral("Select machine"));
+    setWindowTitle(tr("Select machine"));
     auto* layout = new QVBoxLayout(this);
     m_List = new QListWidget(this);
     m_List->setSortingEnabled(true);
     CQD_Dialog::SetControlId(m_List, kList);
     layout->addWidget(m_List);
-    m_Preset = new QPushButton(QStringLiteral("Preset"), this);
+    m_Preset = new QPushButton(tr("Preset"), this);
     CQD_Dialog::SetControlId(m_Preset, kPreset);
     layout->addWidget(m_Preset);
     auto* buttons = new QDialogButtonBox(this);
-    CQD_Dialog::SetControlId(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), 1);
-    CQD_Dialog::SetControlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), 2);
+    CQD_Dialog::SetControlId(buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole), 1);
+    CQD_Dialog::SetControlId(buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole), 2);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -104,9 +104,10 @@ void CDialogSelectMachine::preset()
         request.used[k] = machine.FindAxis(kAxisLetters[k]) >= 0;
     CQDToolkitApp& app = CQDToolkitApp::instance();
     if (!app.GetPresetAxis(request.values)) {
-        const std::string text =
-            "Error : unable to run get the axes values.\nError code : " + std::to_string(core::takeLastError());
-        platform::messageBox(this, std::string_view(text), std::string_view(""), platform::MB_OK);
+        const std::u16string text = tr("Error : unable to run get the axes values.\nError code : %1")
+                                        .arg(core::takeLastError())
+                                        .toStdU16String();
+        platform::messageBox(this, std::u16string_view(text), std::u16string_view(u""), platform::MB_OK);
     }
     if (core::runPresetDialog(this, request))
         app.SetPresetAxis(request.values);

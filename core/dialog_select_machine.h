@@ -1,6 +1,7 @@
 // CDialogSelectMachine: the modal dialog that makes one of the machine description files current and presets a machine's axes.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 
@@ -8,6 +9,8 @@ class QListWidget;
 class QPushButton;
 
 class CDialogSelectMachine : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(CDialogSelectMachine)
+
 public:
     // With listAll every machine file is listed and "Preset" shown; without it only arm files.
     CDialogSelectMachine(QWidget* parent, bool listAll = true);

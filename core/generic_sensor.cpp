@@ -7,6 +7,10 @@
 #include "core/scanner_slots.h"
 #include "platform/text.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace core {
 
 bool bindScannerFunctions(ScannerFunctions& functions, const ExportResolver& resolve, bool hostFlag,
@@ -76,29 +80,37 @@ CQD_GenericSensor::CQD_GenericSensor(bool hostFlag, const std::u16string& family
     const std::u16string fileName = pluginFileName(u"QD" + family);
     logWide("# Loading sensor DLL: ", fileName);
 
+    // The attempts' lines wait for the outcome: a load that succeeds in the end logs no failure.
+    std::vector<std::pair<std::string, bool>> attempts; // text, whether it reports a failed attempt
+    const auto note = [&attempts](std::string text, bool failure) { attempts.emplace_back(std::move(text), failure); };
+
     // The system's search path is never used: the first attempt is the host executable's folder,
     // which is where the platform's standard search would have found the plug-in.
     const std::u16string hostDirectory = hostExecutableDirectory();
     if (isPlainName(family))
         m_Module = loadPluginLibrary(platform::joinPath(hostDirectory, fileName));
     if (!m_Module) {
-        logText("# Loading sensor DLL FAILED!\n");
+        note("# Loading sensor DLL FAILED!\n", true);
         const std::u16string absolute =
             platform::joinPath(platform::toSlashes(directory.empty() ? hostDirectory : directory), fileName);
-        logWide("# Retrying with absolute path: ", absolute);
+        note("# Retrying with absolute path: " + platform::toUtf8(absolute) + "\n", false);
         if (isPlainName(family))
             m_Module = loadPluginLibrary(absolute);
         if (!m_Module) {
-            logText("# Second attempt to load the sensor DLL FAILED!\n");
+            note("# Second attempt to load the sensor DLL FAILED!\n", true);
             // Beyond the original search: beside the toolkit library, then the folder the environment names.
-            if (isPlainName(family)) {
-                const std::u16string found = findPluginFile(fileName);
-                if (found != absolute && found != platform::joinPath(hostDirectory, fileName)) {
-                    logWide("# Loading sensor DLL from: ", found);
-                    m_Module = loadPluginLibrary(found);
-                }
+            const std::optional<std::u16string> found =
+                isPlainName(family) ? locatePluginFile(fileName) : std::optional<std::u16string>();
+            if (found && *found != absolute && *found != platform::joinPath(hostDirectory, fileName)) {
+                note("# Loading sensor DLL from: " + platform::toUtf8(*found) + "\n", false);
+                m_Module = loadPluginLibrary(*found);
             }
         }
+        for (const auto& [text, failure] : attempts)
+            if (!m_Module || !failure)
+                logText(text);
+        if (!m_Module && isPlainName(family))
+            findPluginFile(fileName); // names the folders searched
         if (!m_Module) {
             showErrorMessage(formatCoreString(IDS_UNABLE_TO_LOAD_LIBRARY, fileName));
             return;

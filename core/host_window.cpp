@@ -1,6 +1,10 @@
 // Host windows, message pumping and the message loop, on the Qt application the toolkit shares with its host.
 #include "core/host_window.h"
 
+#include "core/cmd_positioning.h"
+#include "core/cmd_scan.h"
+#include "core/dialog_positioning.h"
+#include "core/dialog_scanning.h"
 #include "core/toolkit_app.h"
 #include "framework/ui/dialog.h"
 #include "platform/qt/message_window.h"
@@ -85,6 +89,16 @@ bool sendWindowCommand(void* window, int32_t command)
             return true;
         }
     return false;
+}
+
+void* openTaskWindow()
+{
+    const CQDToolkitApp& app = CQDToolkitApp::instance();
+    if (app.IsPositioningWindowOpened() && app.PositioningCommand()->Window())
+        return static_cast<QWidget*>(app.PositioningCommand()->Window());
+    if (app.IsScanWindowOpened() && app.ScanCommand()->Window())
+        return static_cast<QWidget*>(app.ScanCommand()->Window());
+    return nullptr;
 }
 
 void pumpHostMessages(uint32_t milliseconds)

@@ -14,6 +14,8 @@ bool isUsableHostWindow(const void* window);
 // A window command (a control's id) to one of the toolkit's open windows, handled at once as its button
 // would be; false for anything that is not such a window (compared as an address, never followed).
 bool sendWindowCommand(void* window, int32_t command);
+// The open positioning or scan window (the one a high-level task or a window function opened), else null.
+void* openTaskWindow();
 void pumpHostMessages(uint32_t milliseconds);
 int32_t runHostMessageLoop();
 void quitHostMessageLoop(int32_t code);

@@ -62,14 +62,21 @@ std::vector<std::u16string> pluginSearchFolders()
     return folders;
 }
 
-std::u16string findPluginFile(const std::u16string& relativePath)
+std::optional<std::u16string> locatePluginFile(const std::u16string& relativePath)
 {
-    const std::vector<std::u16string> folders = pluginSearchFolders();
-    for (const std::u16string& folder : folders) {
+    for (const std::u16string& folder : pluginSearchFolders()) {
         const std::u16string candidate = platform::joinPath(folder, relativePath);
         if (platform::fileExists(candidate) || !platform::findFileNoCase(candidate).empty())
             return candidate;
     }
+    return std::nullopt;
+}
+
+std::u16string findPluginFile(const std::u16string& relativePath)
+{
+    if (std::optional<std::u16string> found = locatePluginFile(relativePath))
+        return *found;
+    const std::vector<std::u16string> folders = pluginSearchFolders();
     std::string looked;
     for (const std::u16string& folder : folders)
         looked += (looked.empty() ? "" : ", ") + platform::toUtf8(folder);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ std::vector<std::u16string> pluginSearchFolders();
 // name under it), joined with it; the host executable's folder's when none holds it (so a load
 // from there fails as it always did). When none holds it the folders looked in are logged.
 std::u16string findPluginFile(const std::u16string& relativePath);
+// The same search, without a log line: the file found, or nothing.
+std::optional<std::u16string> locatePluginFile(const std::u16string& relativePath);
 
 // One line (or part of one) of the toolkit's log on standard output.
 void logText(std::string_view text);

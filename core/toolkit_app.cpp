@@ -27,6 +27,7 @@
 #include "framework/config/registry_store.h"
 #include "framework/geometry/qd_console.h"
 #include "framework/scandata/qd_fusion.h"
+#include "platform/qt/ui_translation.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -185,7 +186,10 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
     SetRegistryInstance(static_cast<uint8_t>(instance));
     core::openDebugConsoleOnce(core::kToolkitVersion);
 
-    std::u16string name = calibrationName ? platform::fromEightBit(calibrationName) : std::u16string();
+    // No name at all takes the settings' current calibration; an empty name starts without a scanner.
+    const bool currentCalibration = calibrationName == nullptr;
+    std::u16string name = currentCalibration ? std::u16string(QD_GetConfigCurrentSensor())
+                                             : platform::fromEightBit(calibrationName);
     if (name.size() > 260)
         name.resize(260);
     // The name becomes `CurrentSensor` only once the file it names was found and loaded (below).
@@ -228,14 +232,23 @@ bool CQDToolkitApp::InitQUENDA(void* window, int machineType, const char* calibr
         QD_SetConfigLanguage(code);
     else
         code = QD_GetConfigLanguage();
-    if (const uint16_t primary = core::languageForCode(platform::toUtf8(code)))
+    if (const uint16_t primary = core::languageForCode(platform::toUtf8(code))) {
         core::SelectUILanguage(primary, 1);
+        // The windows follow the same code; without an application object they are made later
+        // and take the catalogue then.
+        platform::selectUiLanguage(platform::toUtf8(code));
+    }
 
     m_MachineType = static_cast<uint8_t>(machineType);
     m_Sensor.reset();
     m_Calibration = nullptr;
     m_Installed = false;
 
+    if (currentCalibration && name.empty()) {
+        log("Erreur : QD_ERR_NO_SENSOR_CALIBRATION (no current calibration) (QD_InitQUENDA)\n");
+        core::setLastError(QD_ERR_NO_SENSOR_CALIBRATION);
+        return false;
+    }
     if (!name.empty()) {
         // The calibration is named inside the data folder's calibration folder, never outside it.
         if (!platform::staysBelowFolder(name)) {

@@ -263,6 +263,8 @@ public:
     CQDToolkitApp& operator=(const CQDToolkitApp&) = delete;
 
 private:
+    // A window a high-level task opened: a child of the toolkit's window, shown and raised.
+    void ShowTaskWindow(void* window);
     CQDToolkitApp();
     bool SupportsCapability(const char* name) const;
     bool RefuseWithoutCounter() const;

@@ -509,11 +509,21 @@ void CQDToolkitApp::ScanTask(QD_ScanEventCallback callback)
         reportToUser();
         return;
     }
+    ShowTaskWindow(window);
+}
+
+void CQDToolkitApp::ShowTaskWindow(void* window)
+{
+    // Only a live widget is followed (the video set-up window is the plug-in's).
+    if (!core::isUsableHostWindow(window))
+        return;
     // A child of the toolkit's window when it has a usable one, shown either way.
-    auto* scan = static_cast<QWidget*>(window);
-    if (core::isUsableHostWindow(m_ParentWindow))
-        scan->setParent(static_cast<QWidget*>(m_ParentWindow), scan->windowFlags());
-    scan->show();
+    auto* shown = static_cast<QWidget*>(window);
+    if (core::isUsableHostWindow(m_ParentWindow) && shown->parentWidget() != m_ParentWindow)
+        shown->setParent(static_cast<QWidget*>(m_ParentWindow), shown->windowFlags() | Qt::Window);
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
 }
 
 void CQDToolkitApp::VideoSetupTask()
@@ -523,6 +533,9 @@ void CQDToolkitApp::VideoSetupTask()
         return;
     }
     void* window = nullptr;
-    if (!OpenVideoSettingWindow(false, 0, &window))
+    if (!OpenVideoSettingWindow(false, 0, &window)) {
         reportToUser();
+        return;
+    }
+    ShowTaskWindow(window);
 }

@@ -14,6 +14,7 @@ class DynamicLibrary;
 inline constexpr const char* kLibusbPaths[] = {
     "/usr/lib/x86_64-linux-gnu/libusb-1.0.so.0",
     "/usr/lib/aarch64-linux-gnu/libusb-1.0.so.0",
+    "/usr/lib/i386-linux-gnu/libusb-1.0.so.0", // the 32-bit driver's
     "/usr/lib/libusb-1.0.so.0",
     "/usr/local/lib/libusb-1.0.so.0",
 };

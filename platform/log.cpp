@@ -1,6 +1,11 @@
 // Log output, the wide printf formatter and the tee list.
 #include "platform/log.h"
 
+#include "platform/log_switch.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +37,27 @@ std::vector<Tee>& tees()
 }
 
 int nextTeeId = 1;
+std::atomic<size_t> teeCount{0}; // read without the lock: nothing to format when 0 and the log is off
 thread_local bool insideTee = false;
+
+// The file destination, opened at its first line and kept (appended to, so the copies of a process
+// and several processes share it line by line).
+FILE* logFile()
+{
+    static FILE* file = [] {
+        const std::string path = logFilePath();
+        // The folders up to the file, as the data folder may not exist yet.
+        for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+            ::mkdir(path.substr(0, at).c_str(), 0755);
+        return std::fopen(path.c_str(), "a");
+    }();
+    return file;
+}
+
+bool wanted(const LogSwitch& chosen, const std::string& utf8)
+{
+    return chosen.level == LogLevel::all || (chosen.level == LogLevel::failures && reportsFailure(utf8));
+}
 
 // Formatting in the "C" locale for the calling thread, whatever the process locale
 // is (a Qt application sets the user's locale at start).
@@ -109,9 +134,15 @@ void emit(const std::string& utf8)
 {
     std::vector<LogTee> sinks;
     {
+        const LogSwitch chosen = logSwitch();
         std::lock_guard<std::mutex> lock(logMutex());
-        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-        std::fflush(stdout);
+        if (wanted(chosen, utf8)) {
+            FILE* out = chosen.destination == LogDestination::file ? logFile() : stdout;
+            if (out) {
+                std::fwrite(utf8.data(), 1, utf8.size(), out);
+                std::fflush(out);
+            }
+        }
         if (!insideTee)
             for (const Tee& t : tees())
                 sinks.push_back(t.sink);
@@ -372,9 +403,16 @@ WideString formatWide(const char16_t* format, ...)
     return out;
 }
 
+namespace {
+
+// Nothing asks for the line: it is not even formatted.
+bool silent() { return teeCount.load(std::memory_order_relaxed) == 0 && logSwitch().level == LogLevel::off; }
+
+} // namespace
+
 void vlog(const char* format, va_list args)
 {
-    if (!format)
+    if (!format || silent())
         return;
     emit(toOutput(vformatNarrow(format, args)));
 }
@@ -389,6 +427,8 @@ void log(const char* format, ...)
 
 void vlog(const char16_t* format, va_list args)
 {
+    if (!format || silent())
+        return;
     emit(toUtf8(vformatWide(format, args)));
 }
 
@@ -405,6 +445,7 @@ int addLogTee(LogTee tee)
     std::lock_guard<std::mutex> lock(logMutex());
     const int id = nextTeeId++;
     tees().push_back({id, std::move(tee)});
+    teeCount = tees().size();
     return id;
 }
 
@@ -415,6 +456,7 @@ void removeLogTee(int id)
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->id == id) {
             list.erase(it);
+            teeCount = list.size();
             return;
         }
     }

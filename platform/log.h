@@ -1,4 +1,4 @@
-// printf-style logging to standard output, 8-bit and wide, with tees for consoles and log files.
+// printf-style logging where the switch sends it (log_switch.h), 8-bit and wide, with tees for consoles and log files.
 #pragma once
 
 #include "platform/text.h"
@@ -10,7 +10,7 @@
 
 namespace platform {
 
-// One formatted text to standard output, flushed at once, numbers in the "C" locale.
+// One formatted text to the switch's destination (off by default), flushed at once, "C" locale numbers.
 // 8-bit texts of our own code are UTF-8; a text that is not valid UTF-8 is taken as
 // the 8-bit code page, so standard output always receives valid UTF-8.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -30,7 +30,7 @@ WideString vformatWide(const char16_t* format, va_list args);
 // the 8-bit code page).
 WideString fromEightBit(std::string_view text);
 
-// Tees receive every logged text (UTF-8) after it went to standard output: the
+// Tees receive every logged text (UTF-8), whatever the switch says: the
 // debug console and the plug-ins' log files hang here. A tee may log itself; such
 // nested lines reach standard output only. Called on the logging thread.
 using LogTee = std::function<void(std::string_view utf8)>;

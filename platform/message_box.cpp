@@ -34,6 +34,9 @@ bool contains(const std::vector<int>& buttons, int id)
     return false;
 }
 
+// The boxes held back on this thread (ScopedDeferredMessageBoxes), or null.
+thread_local std::vector<MessageBoxRequest>* t_deferred = nullptr;
+
 } // namespace
 
 bool unattendedProcess()
@@ -67,6 +70,10 @@ int noAnswer(unsigned flags)
 int messageBox(const void* owner, WideStringView text, WideStringView caption, unsigned flags)
 {
     MessageBoxRequest request{owner, WideString(text), WideString(caption), flags};
+    if (t_deferred) {
+        t_deferred->push_back(std::move(request));
+        return noAnswer(flags);
+    }
     MessageBoxHandler handler;
     MessageBoxPresenter presenter;
     {
@@ -76,7 +83,10 @@ int messageBox(const void* owner, WideStringView text, WideStringView caption, u
     }
     if (handler)
         return handler(request);
-    if (presenter && !unattendedProcess()) {
+    // "text": no box waits on screen, though windows still open (the test runs).
+    const char* mode = std::getenv("QUENDA_MESSAGE_BOXES");
+    const bool asText = mode && std::strcmp(mode, "text") == 0;
+    if (presenter && !asText && !unattendedProcess()) {
         if (const int answer = presenter(request))
             return answer;
     }
@@ -152,6 +162,22 @@ WideString ScopedMessageBoxAnswer::lastText() const
 {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->requests.empty() ? WideString() : state_->requests.back().text;
+}
+
+ScopedDeferredMessageBoxes::ScopedDeferredMessageBoxes() : outer_(t_deferred)
+{
+    t_deferred = &held_;
+}
+
+ScopedDeferredMessageBoxes::~ScopedDeferredMessageBoxes()
+{
+    t_deferred = outer_;
+    if (outer_) {
+        outer_->insert(outer_->end(), held_.begin(), held_.end());
+        return;
+    }
+    for (const MessageBoxRequest& r : held_)
+        messageBox(r.owner, r.text, r.caption, r.flags);
 }
 
 } // namespace platform

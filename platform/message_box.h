@@ -89,6 +89,22 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 using MessageBoxPresenter = int (*)(const MessageBoxRequest&);
 void setMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// While it lives, a box raised on this thread is not shown: it is answered at once as nobody
+// were asked (noAnswer: OK for a box with OK alone) and kept, and the kept boxes are shown in
+// order when it ends. For code that must not wait for a user while it holds a lock another thread
+// (the one that shows boxes) may want. Nested scopes hand their boxes to the outer one.
+class ScopedDeferredMessageBoxes {
+public:
+    ScopedDeferredMessageBoxes();
+    ~ScopedDeferredMessageBoxes();
+    ScopedDeferredMessageBoxes(const ScopedDeferredMessageBoxes&) = delete;
+    ScopedDeferredMessageBoxes& operator=(const ScopedDeferredMessageBoxes&) = delete;
+
+private:
+    std::vector<MessageBoxRequest> held_;
+    std::vector<MessageBoxRequest>* outer_;
+};
+
 // For tests: answers every box with `answer` while it lives and keeps the requests.
 class ScopedMessageBoxAnswer {
 public:

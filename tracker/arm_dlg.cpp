@@ -6,6 +6,7 @@
 #include "tracker/main_dlg.h"
 
 #include <chrono>
+#include <string>
 
 using trackmate::formatFixed;
 using trackmate::formatText;
@@ -79,7 +80,11 @@ void CArmDlg::OnConnect()
     m_Controls.connectText = u"Connecting...";
     m_Binding = m_Env.bind ? m_Env.bind() : nullptr;
     if (!m_Binding || !m_Binding->IsValid()) {
-        FailConnect(); // no plug-in: the button is re-armed without a word
+        // The user is told why nothing connects (a silent button looks like a hang).
+        if (m_Env.showMessage)
+            m_Env.showMessage(u"Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded "
+                              u"(missing, or without the functions the page needs).");
+        FailConnect();
         Changed();
         return;
     }
@@ -90,6 +95,11 @@ void CArmDlg::OnConnect()
     const std::string calibration = platform::toUtf8(m_CalibrationPath);
     const int32_t started = f.BeginArmWithCalibration ? f.BeginArmWithCalibration(calibration.c_str()) : f.BeginArm();
     if (started != kArmStarted) {
+        if (m_Env.showMessage)
+            m_Env.showMessage(u"Failed to connect Quenda Arm (the arm plug-in answered " +
+                              platform::fromUtf8(std::to_string(started)) +
+                              u"): check that the arm is switched on and connected, and its port and calibration "
+                              u"in the arm's properties.");
         FailConnect();
         Changed();
         return;

@@ -19,6 +19,11 @@ QD_EXPORT bool QDHost_SendCommand(void* window, int32_t command)
     return core::guardExport(false, [&] { return core::sendWindowCommand(window, command); });
 }
 
+QD_EXPORT void* QDHost_TaskWindow(void)
+{
+    return core::guardExport(static_cast<void*>(nullptr), [] { return core::openTaskWindow(); });
+}
+
 QD_EXPORT void QDHost_PumpMessages(uint32_t milliseconds)
 {
     core::guardExportVoid([&] { core::pumpHostMessages(milliseconds); });

@@ -155,18 +155,30 @@ typedef void (*QD_ScanEventCallback)(int value, void* data, int32_t size);
 
 /* ---- Start-up, shut-down and host integration ---- */
 
-/* Starts the toolkit at low level: window (a live widget of the process's Qt application, one made by
-   QDHost_CreateWindow of quenda_host.h, or null; anything else is refused with error 41), machine type
-   (QD_MachineType: 0, 1, 2, 9-15, 20, 21, 30, 40, 50-53, 60-66, 70, 74, 75, 90, 99, 100), calibration
-   file name in the data folder's "Calibration" folder (null: the current one), version buffer of
-   QD_VERSION_BUFFER_SIZE bytes or more (receives "v20.2.0"; may be null), client callback (required),
-   client code (selects the private registers), language code ("US", "fr", ... or null), instance.
+/* Starts the toolkit at low level: window (required: a live widget of the process's Qt application or
+   one made by QDHost_CreateWindow of quenda_host.h; null or anything else is refused with error 41),
+   machine type (QD_MachineType: 0, 1, 2, 9-15, 20, 21, 30, 40, 50-53, 60-66, 70, 74, 75, 90, 99, 100),
+   calibration file name in the data folder's "Calibration" folder (null: the settings' current one,
+   CurrentSensor, or the only file of that folder; error 1 when there is none; "" starts without a
+   scanner: every scanner function then fails with error 24), version buffer of QD_VERSION_BUFFER_SIZE
+   bytes or more (receives "v20.2.0"; may be null), client callback (required), client code (selects the
+   private registers), language code ("US", "fr", ... or null), instance. The named calibration's plug-in
+   is loaded here, so a missing or unloadable one fails here (4, 34), not at the first scan.
    The callback runs on this thread, inside the exports and the message loop. A started toolkit is
-   shut down first. Errors 2, 4, 6, 9, 34, 41. */
+   shut down first. Errors, in the order tested: 6, 9, 41, 1, 27 (a name outside the calibration
+   folder), 4, 34, 2, 20. */
 bool QD_InitQUENDA(void* window, int machineType, const char* calibrationFile, char* version,
                    QD_ClientCallbackFunction callback, int clientCode, const char* language, unsigned instance);
-/* Starts the toolkit on the current machine description and calibration of the settings; the
-   client window (may be null) parents the toolkit's dialogs. Errors as QD_InitQUENDA, 14, 41. */
+/* The high-level start: the toolkit on the settings' current machine description (CurrentMachine) and
+   calibration (CurrentSensor), with its own client callback (the host gives none and hears no client
+   code: the toolkit's windows take the lines, see QDHL_Scan for how the host gets them). parentWindow
+   as QD_InitQUENDA's window (required, error 41); the client window (may be null) parents the toolkit's
+   dialogs. On an arm machine it loads the arm plug-in "<short name>/QD<short name>.so" (looked for beside
+   the host program, beside this library, in its "quenda" folder, then in QUENDA_PLUGIN_DIR, as the
+   scanner plug-ins are) and starts the arm; otherwise it connects the
+   scanner and its counters. Every failure is also shown in an error box (on screen unless the process
+   is unattended, QUENDA_MESSAGE_BOXES=unattended). Errors as QD_InitQUENDA, 2 (no current machine),
+   14 (machine file unreadable), 25 (a counter machine's scanner without counters), 41. */
 bool QDHL_InitializeQuendaToolkit(void* parentWindow, int clientCode, void* clientWindow);
 /* Shuts the toolkit down; switchOff (low byte) is the sensor state to leave the scanner in. */
 void QD_EndQUENDA(int switchOff);
@@ -176,20 +188,29 @@ bool QD_SetApplicationHwnd(void* clientWindow);
 int QD_PreTranslateMessage(void* message);
 
 /* ---- High-level tasks (the toolkit's own windows) ----
-   Each needs a started toolkit (else error 24 and nothing happens). Failures are shown in a message box
-   and leave the error code cleared. A window that cannot be shown (no widget application, or an
-   unattended process for the modal dialogs) reports error 41 in that box; the scan window is not built
-   yet and always does. */
+   Each needs a started toolkit (else error 24 and nothing happens). Failures are shown in an error box
+   (on screen when the process has a display and is not unattended) and leave the error code cleared. A
+   window that cannot be shown (no widget application, or an unattended process for the modal dialogs)
+   reports error 41 in that box. The positioning and scan windows are modeless: the call returns with the
+   window open, and the host pumps (quenda_host.h) while it is used. Inside them Scan, Pause and Stop are
+   pressed by the user, by QD_BeginAcquisition (Scan), QD_EndAcquisition (Pause) and QD_StopScan
+   (positioning: Stop), or by QDHost_SendCommand on QDHost_TaskWindow(). On an arm, Scan switches the arm
+   to its triggered mode and starts the scanner; each line is paired with the arm's pose by the toolkit. */
 /* The options dialog (calibration and machine selection, drawing parameters), modal; with reinitialise
    non-zero a changed calibration or machine restarts the toolkit with the first start-up's arguments. */
 void QDHL_Options(int reinitialise);
-/* The positioning window on the current head's indices (or the arm). */
+/* The positioning window on the current head's indices (one record "Arm" on an arm, whose buttons it
+   then watches), frequency 15. The window shows the lines it takes; Compute identifies the scanner's
+   positioning on the scanned sphere and Close hands the result to the toolkit, which stores it in the
+   arm's machine description or the current head file. Stop writes the scan to "QDSphere0_<index>.cwq"
+   in the sensor's data folder. */
 void QDHL_Positioning(void);
-/* The scan window on the current head's indices (or the arm), shown as a child of the toolkit's window;
-   the callback (stored until the next call) receives the stripe count when the window is stopped with
-   stripes held. Failures are shown in a message box and leave the error code cleared. */
+/* The scan window on the current head's indices (or the arm), shown as a child of the toolkit's window.
+   The host gets the lines through `callback` (may be null; stored until the next call): when the window
+   is stopped with stripes held, callback(count, data, 4) runs on the host's thread while the window
+   still holds them, and QD_GetLaserLine(0 .. count - 1, ...) reads each stripe's points and matrix. */
 void QDHL_Scan(QD_ScanEventCallback callback);
-/* The scanner plug-in's video set-up window. */
+/* The scanner plug-in's video set-up window, shown as a child of the toolkit's window. */
 void QDHL_VideoSetup(void);
 
 /* ---- Errors ---- */
@@ -348,8 +369,7 @@ void QD_WriteRegister_string(int index, const char* text, const QD_HostWindowPla
 
 /* ---- Windows of the toolkit and of the scanner plug-in ----
    The windows belong to the toolkit and run on the host's thread, inside its message loop (pump it while
-   one is open). The scan window is not built yet: its opening functions make every check and then fail
-   with error 41. The video set-up window functions drive the plug-in's own window. */
+   one is open). The video set-up window functions drive the plug-in's own window. */
 /* Opens the modeless positioning window (shown when visible) on up to 60 index records (176 bytes each;
    208 for Ext), which replace the toolkit's; indices may be null with count 0 only when adding is allowed
    on a machine that is not an arm. window (may be null) receives its handle, playEnabled (may be null)

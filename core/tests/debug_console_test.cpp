@@ -3,10 +3,13 @@
 
 #include "framework/config/config_settings.h"
 #include "framework/config/tests/temp_registry.h"
+#include "platform/log.h"
+#include "platform/log_switch.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -83,6 +86,28 @@ TEST_F(DebugConsole, AHostWithoutStandardOutputKeepsGoing)
         false);
     EXPECT_TRUE(WIFEXITED(run.status));
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+// Quiet by default: the console setting is what shows the log (the switch left unset).
+TEST_F(DebugConsole, TheSettingShowsTheLogThatIsQuietOtherwise)
+{
+    const auto run = [](bool console) {
+        EXPECT_TRUE(QD_SetConfigConsole(console));
+        return inChild([] {
+            ::unsetenv(platform::kLogSwitchVariable);
+            platform::setDefaultLogSwitch(platform::LogSwitch{});
+            platform::log("before\n");
+            core::openDebugConsoleOnce("v20.2.0");
+            platform::log("after\n");
+            const char* passedOn = std::getenv(platform::kLogSwitchVariable);
+            return passedOn && std::string(passedOn) == "all" ? 0 : 1;
+        });
+    };
+    const ChildRun shown = run(true);
+    EXPECT_EQ(WEXITSTATUS(shown.status), 0) << "the plug-ins loaded later are not told";
+    EXPECT_EQ(shown.output, "QuendaCore.dll - version v20.2.0\nafter\n");
+    const ChildRun quiet = run(false);
+    EXPECT_EQ(quiet.output, "");
 }
 
 } // namespace

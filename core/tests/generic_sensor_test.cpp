@@ -327,6 +327,8 @@ TEST(GenericSensor, GivenDirectoryIsTriedSecondWithOneSeparator)
         EXPECT_NE(outcome.output.find("# Retrying with absolute path: " + binFolder() + "/away/QDTestAway.so\n"),
                   std::string::npos)
             << outcome.output;
+        // The load succeeded: no attempt is reported as a failure.
+        EXPECT_EQ(outcome.output.find("FAILED"), std::string::npos) << outcome.output;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,11 +57,61 @@ TEST(ErrorTexts, SampleOfCodesInEnglishAndFrench)
     for (const Row& row : rows) {
         EXPECT_EQ(core::errorTextIn(core::kLangEnglish, row.code, u""), row.english) << row.code;
         EXPECT_EQ(core::errorTextIn(core::kLangFrench, row.code, u""), row.french) << row.code;
-        // Languages without texts of their own take the English resources.
-        EXPECT_EQ(core::errorTextIn(core::kLangGerman, row.code, u""), row.english) << row.code;
     }
     EXPECT_EQ(core::errorTextIn(core::kLangEnglish, 13, u"PXS 60"), u"Cannot connect to scanner PXS 60.");
     EXPECT_EQ(core::errorTextIn(core::kLangFrench, 29, u"Unknown"), u"Connexion impossible au scanner Unknown.");
+}
+
+// The printf conversions of a text, in order.
+std::vector<std::u16string> conversions(const std::u16string& text)
+{
+    std::vector<std::u16string> found;
+    for (size_t at = text.find(u'%'); at != std::u16string::npos && at + 1 < text.size(); at = text.find(u'%', at + 2))
+        found.push_back(text.substr(at, 2));
+    return found;
+}
+
+TEST(ErrorTexts, EveryLanguageHasItsOwnTextsWithTheArgumentsOfTheEnglishOnes)
+{
+    const uint16_t others[] = {core::kLangFrench,   core::kLangGerman,  core::kLangItalian,
+                               core::kLangJapanese, core::kLangRussian, core::kLangChinese};
+    int translated = 0;
+    for (uint32_t code = 0; code < 256; ++code) {
+        // "%s" as the scanner's name keeps the argument of codes 13 and 29 in sight.
+        const std::u16string english = core::errorTextIn(core::kLangEnglish, code, u"%s");
+        const bool literal = english == u"Unknown error!" || code == 27 || code == 66 || code == 67;
+        translated += !literal;
+        for (uint16_t language : others) {
+            const std::u16string text = core::errorTextIn(language, code, u"%s");
+            EXPECT_EQ(conversions(text), conversions(english)) << code << " in " << language;
+            if (literal)
+                EXPECT_EQ(text, english) << code << " in " << language;
+            else
+                EXPECT_NE(text, english) << code << " in " << language;
+        }
+    }
+    EXPECT_EQ(translated, 50);
+    EXPECT_EQ(core::errorTextIn(core::kLangGerman, 13, u"PXS 60"), u"Keine Verbindung zum Scanner PXS 60 möglich.");
+    EXPECT_EQ(core::errorTextIn(core::kLangJapanese, 29, u"Unknown"), u"スキャナー Unknown に接続できません。");
+    EXPECT_EQ(core::errorTextIn(core::kLangRussian, 24, u""), u"QUENDA Toolkit не инициализирован");
+    EXPECT_EQ(core::errorTextIn(core::kLangChinese, 65, u""), u"写入错误");
+    EXPECT_EQ(core::errorTextIn(core::kLangItalian, 64, u""), u"Errore di lettura");
+}
+
+// The 8-bit export under the C locale: the Latin-1 languages come through, the others give nothing.
+TEST(ErrorTexts, NarrowFormPerLanguage)
+{
+    const std::pair<uint16_t, const char*> rows[] = {
+        {core::kLangEnglish, "Not enough memory"},
+        {core::kLangFrench, "M\xe9moire insuffisante"},
+        {core::kLangGerman, "Nicht gen\xfcgend Speicher"},
+        {core::kLangItalian, "Memoria insufficiente"},
+        {core::kLangJapanese, ""},
+        {core::kLangRussian, ""},
+        {core::kLangChinese, ""},
+    };
+    for (const auto& [language, narrow] : rows)
+        EXPECT_EQ(core::narrowErrorText(core::errorTextIn(language, 36, u""), 1023), narrow) << language;
 }
 
 TEST(ErrorTexts, NarrowFormKeepsLatinOneAndRefusesTheRest)
@@ -160,6 +211,23 @@ TEST_F(ToolkitStartUp, EmptyCalibrationLoadsNoPluginAndCannotConnect)
     app().EndQUENDA(1);
     EXPECT_FALSE(app().ConnectSensor(true));
     EXPECT_EQ(core::takeLastError(), 24u);
+}
+
+// No name takes the settings' current calibration; without one, start-up fails at once with code 1.
+TEST_F(ToolkitStartUp, NullCalibrationTakesTheCurrentOneOrFails)
+{
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"rec.cal")));
+    ASSERT_TRUE(init(nullptr));
+    EXPECT_NE(app().Sensor(), nullptr);
+    EXPECT_TRUE(app().ConnectSensor(true));
+    app().EndQUENDA(1);
+
+    // Two calibration files and none current: nothing to take.
+    ASSERT_TRUE(QD_SetConfigCurrentSensor(CQD_String(u"")));
+    EXPECT_FALSE(init(nullptr));
+    EXPECT_EQ(core::takeLastError(), uint32_t(QD_ERR_NO_SENSOR_CALIBRATION));
+    EXPECT_FALSE(app().IsInitialised());
+    EXPECT_EQ(app().Sensor(), nullptr);
 }
 
 TEST_F(ToolkitStartUp, ConnectionFailsWhenTheSensorCannotBeSwitchedOn)

@@ -187,7 +187,7 @@ TEST(StripeChain, ClearScanFreesEveryStripeAndClearsTheHead)
     QD_ClearScan(nullptr);
 }
 
-TEST(ScanFileExports, NullArgumentsAndAnEmptyChainAnswerTheirErrors)
+TEST(ScanFileExports, NullArgumentsAnswerTheirErrorsAndAnEmptyChainWithoutAFileIsDone)
 {
     double matrix[16] = {};
     QD_ScanStripe* chain = reinterpret_cast<QD_ScanStripe*>(&matrix);
@@ -198,9 +198,12 @@ TEST(ScanFileExports, NullArgumentsAndAnEmptyChainAnswerTheirErrors)
     EXPECT_EQ(matrix[0], 1.0);
     EXPECT_EQ(matrix[15], 1.0);
     EXPECT_EQ(name[0], 0);
-    const uint16_t file[] = {'a', '.', 'c', 'w', 'q', 0};
-    EXPECT_FALSE(QD_SaveCWQ(file, nullptr, matrix, nullptr));
-    EXPECT_EQ(core::takeLastError(), 65u);
+    // An empty chain where there is no file: nothing to delete, true.
+    const uint16_t file[] = {'/', 'n', 'o', 'n', 'e', '/', 'a', '.', 'c', 'w', 'q', 0};
+    EXPECT_TRUE(QD_SaveCWQ(file, nullptr, matrix, nullptr));
+    EXPECT_EQ(core::takeLastError(), 0u);
+    EXPECT_FALSE(QD_SaveCWQ(nullptr, nullptr, matrix, nullptr));
+    EXPECT_EQ(core::takeLastError(), 27u);
 }
 
 } // namespace

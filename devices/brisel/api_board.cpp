@@ -1,5 +1,6 @@
 // Exports: the board, the control unit's information and I/O, the head's information.
 #include "devices/brisel/brisel_exports.h"
+#include "platform/log.h"
 #include "platform/usb_device.h"
 
 #include <cstdio>
@@ -59,12 +60,12 @@ QD_EXPORT BriselHandle BX(OpenBoard)(uint8_t index)
         Lock lock(libraryLock());
         platform::UsbDevice* d = device();
         if (index > kHighestIndex || !d || !d->open(index)) {
-            std::printf("Board not open\n");
+            platform::log("Board not open\n");
             return BRISEL_HANDLE_CLOSED;
         }
         if (kVariant.eventTimeoutMs)
             d->setTimeout(kEventIn, kVariant.eventTimeoutMs);
-        std::printf("Board open\n");
+        platform::log("Board open\n");
         return kOpenHandle;
     }, kVariant.name);
 }

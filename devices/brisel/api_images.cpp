@@ -1,5 +1,6 @@
 // Exports: processed and raw images, the image-processed event, the software trigger and the position coders.
 #include "devices/brisel/brisel_exports.h"
+#include "platform/log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -107,7 +108,7 @@ QD_EXPORT int32_t BX(GetRawImage)(BriselHandle, uint8_t imager, uint8_t* destina
             if (kVariant.checksEveryTransfer)
                 return BRISEL_FAILED;
         } else if (error != 0) {
-            std::printf("error %02X\n", error);
+            platform::log("error %02X\n", error);
         }
         uint16_t ready = 0;
         if (readEcu(kRawReady, ready) != BRISEL_OK)

@@ -1,5 +1,6 @@
 // Exports: sensor power, acquisition and sensor modes, trigger configuration and the imagers' settings.
 #include "devices/brisel/brisel_exports.h"
+#include "platform/log.h"
 
 #include <cstdio>
 #include <vector>
@@ -223,7 +224,7 @@ QD_EXPORT int32_t BX(SetTriggerOutWaveform)(BriselHandle, uint8_t polarity, uint
         config = uint16_t(polarity ? config | kTriggerOutPolarity : config & ~kTriggerOutPolarity);
         if (writeEcu(kTriggerConfig, config) != BRISEL_OK)
             return BRISEL_FAILED;
-        std::printf(polarity ? "POL inverse\n" : "POL normale\n");
+        platform::log(polarity ? "POL inverse\n" : "POL normale\n");
         return writeEcu(kTriggerPulseWidth, width);
     });
 }

@@ -1,5 +1,6 @@
 // Exports: the head FPGA bitstream, the control unit's firmware and FPGA image; each file checked before a byte is written.
 #include "devices/brisel/brisel_exports.h"
+#include "platform/log.h"
 #include "devices/brisel/firmware_files.h"
 #include "devices/brisel/head_flash.h"
 #include "platform/message_box.h"
@@ -29,25 +30,25 @@ void printPageZero()
     std::array<uint8_t, kHeadPageBytes> page{};
     readHeadFlash(0, page.data(), page.size());
     for (uint32_t line = 0; line < kHeadPageBytes / 16; ++line) {
-        std::printf("|%03u :", line);
+        platform::log("|%03u :", line);
         for (uint32_t i = 0; i < 16; ++i)
-            std::printf("  %02X", page[line * 16 + i]);
-        std::printf("\n");
+            platform::log("  %02X", page[line * 16 + i]);
+        platform::log("\n");
     }
 }
 
 // The bitstream from `from` into pages from `start`, then page 0 shown, the marker written and shown.
 int writeBitstream(const std::vector<uint8_t>& file, size_t from, uint32_t start, uint32_t marker)
 {
-    std::printf("Position début bitstream %zu\n", from);
+    platform::log("Position début bitstream %zu\n", from);
     uint32_t address = start;
     for (const auto& page : pagesOf(file.data(), file.size(), from, kHeadPageBytes)) {
         if (const int r = writeHeadPageAndWait(address, page.data()); r != 0)
             return r;
-        std::printf(".");
+        platform::log(".");
         address += kHeadPageStride;
     }
-    std::printf("\n\n");
+    platform::log("\n\n");
     printPageZero();
     std::array<uint8_t, kHeadPageBytes> markerPage;
     markerPage.fill(0xFF);
@@ -62,7 +63,7 @@ int clearPageZero()
 {
     const std::array<uint8_t, kHeadPageBytes> zeros{};
     const int r = writeHeadPageAndWait(kSlot0Marker, zeros.data());
-    std::printf("Buffer #0 selectionné\n");
+    platform::log("Buffer #0 selectionné\n");
     return r;
 }
 
@@ -124,7 +125,7 @@ long verifyEcuImage(const std::vector<uint8_t>& image)
             ecuFlashRelease();
             return -1;
         }
-    std::printf("Compare buffers...\n");
+    platform::log("Compare buffers...\n");
     long errors = 0;
     for (size_t i = 0; i < image.size(); ++i)
         errors += back[i] != image[i];
@@ -165,11 +166,11 @@ QD_EXPORT int32_t BX(UpdateFpgaSensor)(BriselHandle, const char* path, uint8_t s
         // The header is checked before anything is written: a file without its pattern is refused.
         const auto from = findBitstreamStart(file->data(), file->size());
         if (!from) {
-            std::printf("Erreur de décodage d'entête\n");
+            platform::log("Erreur de décodage d'entête\n");
             return BRISEL_BAD_ARGUMENT;
         }
         if (slot != 0) {
-            std::printf("Buffer #1 selectionné\n");
+            platform::log("Buffer #1 selectionné\n");
             return writeBitstream(*file, *from, kSlot1Start, kSlot1Marker);
         }
         if (const int r = clearPageZero(); r != 0)
@@ -204,7 +205,7 @@ QD_EXPORT int32_t BX(UpdateFpgaECU)(BriselHandle, const char* path)
             return BRISEL_FILE_NOT_FOUND;
         if (!ecuFpgaAcceptable(file->size()))
             return BRISEL_BAD_ARGUMENT;
-        std::printf("File size = %zu\n", file->size());
+        platform::log("File size = %zu\n", file->size());
         // The pages past the image's end carry erased bytes.
         std::vector<uint8_t> image(ecuFpgaPages(file->size()) * kEcuPageBytes, 0xFF);
         std::copy(file->begin(), file->end(), image.begin());
@@ -212,10 +213,10 @@ QD_EXPORT int32_t BX(UpdateFpgaECU)(BriselHandle, const char* path)
         for (size_t at = 0; at < image.size(); at += kEcuPageBytes) {
             if (const int r = programEcuPage(address, image.data() + at); r != BRISEL_OK)
                 return r;
-            std::printf(".");
+            platform::log(".");
             address += kEcuFlashStride;
         }
-        std::printf("Verify pass\n");
+        platform::log("Verify pass\n");
         if (const int r = waitEcuFlashReady(); r != BRISEL_OK)
             return r;
         const long errors = verifyEcuImage(*file);
@@ -223,7 +224,7 @@ QD_EXPORT int32_t BX(UpdateFpgaECU)(BriselHandle, const char* path)
             return BRISEL_FAILED;
         if (errors == 0)
             return BRISEL_OK;
-        std::printf("Programmation failed, found %ld errors\n", errors);
+        platform::log("Programmation failed, found %ld errors\n", errors);
         return BRISEL_VERIFY_ERRORS;
     });
 }

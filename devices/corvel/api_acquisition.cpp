@@ -52,11 +52,7 @@ int32_t setMode(CorvelDevice& d, uint8_t mode)
 
 int32_t checkFrame(uint32_t mode, uint32_t datagrams, uint32_t bytes, uint16_t rawStart)
 {
-    const uint32_t h = library().height;
-    if (mode == CORVEL_MODE_PROCESSED && datagrams == processedDatagrams(h) && bytes == processedFrameBytes(h))
-        return CORVEL_OK;
-    if ((mode == CORVEL_MODE_RAW || mode == CORVEL_MODE_RAW_SOURCE2) && datagrams == kRawDatagrams &&
-        bytes == kFrameBufferBytes)
+    if (wholeFrame(mode, datagrams, bytes, library().height))
         return CORVEL_OK;
     // The last strip (columns 721 to 752) may come a few rows short.
     if (rawStart == kLastRawStart && bytes > 14880)
@@ -87,7 +83,10 @@ QD_EXPORT int32_t Corvel_LaunchAcquisition(CorvelDevice* h)
     return locked(h, [](CorvelDevice& d) {
         {
             std::lock_guard guard(d.frameLock);
+            // A signal left by a frame that came after its wait gave up is not this launch's.
+            d.frameEvent->reset();
             d.assembly.launch();
+            d.framePort = 0;
             d.launchedAt = int64_t(platform::tickCount64());
         }
         return command(d, cmd::Launch, 1);
@@ -107,10 +106,13 @@ QD_EXPORT int32_t Corvel_WaitForImageReady(CorvelDevice* h, uint32_t* datagrams,
     return platform::exportBarrier(CORVEL_FAILED, [&] {
         CorvelDevice& d = *device;
         const platform::WaitStatus w = d.frameEvent->wait(kReceiveTimeoutMs);
-        d.frameEvent->reset();
         uint32_t count = 0, size = 0;
         {
             std::lock_guard guard(d.frameLock);
+            d.frameEvent->reset();
+            // Given up: the frame, should it still come, must not answer the next launch's wait.
+            if (w != platform::WaitStatus::Signaled)
+                d.assembly.expire();
             count = d.assembly.datagrams();
             size = d.assembly.bytes();
         }

@@ -1,5 +1,6 @@
 // API_Corvel exports: open and close, address, status, reset, versions and errors.
 #include "devices/corvel/corvel_exports.h"
+#include "platform/log.h"
 
 #include <cstdio>
 
@@ -46,7 +47,7 @@ CorvelDevice* openDevice(const char* host, uint16_t devicePort, uint16_t stripPo
     const Settings settings = Settings::fromEnvironment();
     const std::optional<uint32_t> address = resolve(settings, host);
     if (!address) {
-        std::fputs("Corvel SetIP FAILED\n", stdout);
+        platform::log("%s", "Corvel SetIP FAILED\n");
         return CORVEL_INVALID_HANDLE;
     }
     const Ports ports = portsFor(settings, devicePort, stripPort, framePort);
@@ -54,7 +55,7 @@ CorvelDevice* openDevice(const char* host, uint16_t devicePort, uint16_t stripPo
     d->commandTimeoutMs = commandTimeoutMs;
     const char* failure = nullptr;
     if (!configureSockets(*d, ports.strip, ports.frame, ports.local, &failure)) {
-        std::fputs(failure, stdout);
+        platform::log("%s", failure);
         return CORVEL_INVALID_HANDLE;
     }
     Library& lib = library();
@@ -62,7 +63,7 @@ CorvelDevice* openDevice(const char* host, uint16_t devicePort, uint16_t stripPo
     const int init = command(*d, cmd::Initialise);
     resetSensor(*d);
     if (init != kOk) {
-        std::fputs("Corvel Init FAILED\n", stdout);
+        platform::log("%s", "Corvel Init FAILED\n");
         return CORVEL_INVALID_HANDLE;
     }
     CorvelDevice* handle = d.get();

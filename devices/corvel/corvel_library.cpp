@@ -1,5 +1,6 @@
 // API_Corvel internals: settings, the command exchange, the socket set-up and the receive thread.
 #include "devices/corvel/corvel_library.h"
+#include "devices/corvel/include/api_corvel.h"
 
 #include "platform/clock.h"
 #include "platform/named_event.h"
@@ -125,6 +126,15 @@ bool configureSockets(CorvelDevice& d, uint16_t stripPort, uint16_t framePort, u
 }
 
 
+bool wholeFrame(uint32_t mode, uint32_t datagrams, uint32_t bytes, uint32_t height)
+{
+    if (mode == CORVEL_MODE_PROCESSED)
+        return datagrams == processedDatagrams(height) && bytes == processedFrameBytes(height);
+    if (mode == CORVEL_MODE_RAW || mode == CORVEL_MODE_RAW_SOURCE2)
+        return datagrams == kRawDatagrams && bytes == kFrameBufferBytes;
+    return false;
+}
+
 namespace {
 
 void drain(platform::UdpSocket& s, std::vector<uint8_t>& buffer)
@@ -156,10 +166,23 @@ void receiveOnce(CorvelDevice& d, std::vector<uint8_t>& buffer)
     }
     std::lock_guard guard(d.frameLock);
     if (n >= 0) {
+        // Another program of the head, or a stray copy, is never part of a frame.
+        uint16_t& known = d.headDataPort[socket == d.frameSocket.get() ? 1 : 0];
+        if (known == 0 && d.framePort == 0 && d.assembly.awaiting())
+            d.framePort = from.port;
+        const uint16_t expected = known ? known : d.framePort;
+        if (expected != 0 && from.port != expected) {
+            d.foreignPortData++;
+            return;
+        }
         const size_t size = std::min<size_t>(size_t(n), buffer.size());
         d.lastDatagramAt = nowMs();
-        if (d.assembly.accept(buffer.data(), size, mode, processedFrameBytes(library().height)))
+        const uint32_t height = library().height;
+        if (d.assembly.accept(buffer.data(), size, mode, processedFrameBytes(height))) {
+            if (known == 0 && wholeFrame(mode, d.assembly.datagrams(), d.assembly.bytes(), height))
+                known = d.framePort;
             d.frameEvent->set();
+        }
         return;
     }
     // Without a data socket every wait is a time-out; with one, a frame ends when nothing came for

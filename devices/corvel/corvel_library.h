@@ -59,8 +59,14 @@ struct CorvelDevice {
     // Receive thread and what it shares with the exports.
     std::atomic<corvel::ThreadState> state{corvel::ThreadState::Stop};
     std::thread thread;
-    std::mutex frameLock; // guards the assembly and the times below
+    std::mutex frameLock; // guards the assembly, the times and the ports below
     corvel::FrameAssembly assembly;
+    // The ports the head streams strips and frames from (indexed by the socket: 0 strips, 1
+    // frames), learned from the first whole frame of each after the open; 0 until then. Until a
+    // port is known, the first datagram of the head's address after a launch names the port of
+    // that frame (`framePort`).
+    uint16_t headDataPort[2] = {0, 0};
+    uint16_t framePort = 0;
     int64_t launchedAt = 0;
     int64_t lastDatagramAt = 0;
     std::unique_ptr<platform::Event> frameEvent; // manual reset
@@ -69,6 +75,7 @@ struct CorvelDevice {
 
     std::atomic<uint64_t> foreignReplies{0};
     std::atomic<uint64_t> foreignData{0};
+    std::atomic<uint64_t> foreignPortData{0}; // from the head's address, not from its data port
 };
 
 namespace corvel {
@@ -103,6 +110,9 @@ int modifyRegister(CorvelDevice& d, uint8_t reg, uint16_t mask, uint16_t bits);
 
 // Applies the socket settings and binds of an open; false with the failing step's text.
 bool configureSockets(CorvelDevice& d, uint16_t stripPort, uint16_t framePort, uint16_t localPort, const char** failure);
+
+// Whether a frame's counts are those of a whole frame of `mode` at `height` rows.
+bool wholeFrame(uint32_t mode, uint32_t datagrams, uint32_t bytes, uint32_t height);
 
 void startReceiveThread(CorvelDevice& d);
 void stopReceiveThread(CorvelDevice& d);

@@ -1,4 +1,4 @@
-// FrameAssembly: datagrams copied once into the frame buffer, frames completed by count, size or byte total.
+// FrameAssembly: datagrams copied once into the frame buffer, frames completed by count, size or byte total, late ones dropped.
 #include "devices/corvel/frame_assembly.h"
 
 #include <cstring>
@@ -14,23 +14,28 @@ void FrameAssembly::clear()
     bytes_ = 0;
     frameDone_ = true;
     receiving_ = false;
-    restart_ = false;
+    late_ = false;
 }
 
 void FrameAssembly::launch()
 {
     frameDone_ = false;
     datagrams_ = 0;
-    restart_ = false;
+    late_ = false;
 }
 
 bool FrameAssembly::accept(const uint8_t* data, size_t size, uint32_t mode, uint32_t expectedBytes)
 {
-    receiving_ = true;
-    if (restart_) {
-        restart_ = false;
-        datagrams_ = 0;
+    if (frameDone_) {
+        // Only a launch starts a frame: the head sends nothing unasked, so this is late.
+        ++lateDatagrams_;
+        if (!late_)
+            ++lateFrames_;
+        late_ = true;
+        return false;
     }
+    late_ = false;
+    receiving_ = true;
     const size_t offset = datagrams_ == 0 ? 0 : bytes_;
     // Datagrams that would pass the buffer are counted, not stored.
     if (offset + size <= buffer_.size())
@@ -46,12 +51,17 @@ bool FrameAssembly::accept(const uint8_t* data, size_t size, uint32_t mode, uint
         complete = datagrams_ >= kRawDatagrams || size != kRawDatagramBytes;
     }
     if (complete) {
+        // The counts stay for the wait.
         frameDone_ = true;
         receiving_ = false;
-        // The counts stay for the wait; the next datagram starts a new frame.
-        restart_ = true;
     }
     return complete;
+}
+
+void FrameAssembly::expire()
+{
+    frameDone_ = true;
+    receiving_ = false;
 }
 
 bool FrameAssembly::timeOut()

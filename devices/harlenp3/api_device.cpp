@@ -1,5 +1,6 @@
 // API_HarlenP3 exports: open and close, status, versions and the single-register settings.
 #include "devices/harlenp3/harlen_exports.h"
+#include "platform/log.h"
 #include "devices/harlenp3/harlen_wire.h"
 #include "platform/named_event.h"
 #include "platform/net_icmp.h"
@@ -24,7 +25,7 @@ bool deviceAnswersEcho(uint32_t address)
     std::unique_ptr<platform::EchoProbe> probe = env.openProbe(&error);
     if (!probe) {
         // Without ICMP the register read that follows is the reachability check.
-        std::fprintf(stderr, "API_HarlenP3: %s; opening without the echo check\n", error.c_str());
+        platform::log("API_HarlenP3: %s; opening without the echo check\n", error.c_str());
         return true;
     }
     std::unique_ptr<platform::NeighbourTable> neighbours = env.openNeighbours();
@@ -64,12 +65,11 @@ std::unique_ptr<HarlenDevice> createHandle(const platform::UdpEndpoint& device, 
         d->dataSocket->setReuseAddress(true);
         d->receiveBufferGranted = d->dataSocket->setReceiveBuffer(static_cast<int>(kFrameBufferSize));
         if (d->receiveBufferGranted < static_cast<int>(kFrameBufferSize))
-            std::fprintf(stderr,
-                         "API_HarlenP3: the system grants a receive buffer of %d bytes, less than one frame (%zu); "
+            platform::log("API_HarlenP3: the system grants a receive buffer of %d bytes, less than one frame (%zu); "
                          "frames may be lost (raise net.core.rmem_max)\n",
                          d->receiveBufferGranted, kFrameBufferSize);
         if (!d->dataSocket->bind({platform::kAnyAddress, dataPort})) {
-            std::fprintf(stderr, "API_HarlenP3: cannot bind the data port %u\n", dataPort);
+            platform::log("API_HarlenP3: cannot bind the data port %u\n", dataPort);
             return nullptr;
         }
     }
@@ -125,7 +125,7 @@ HarlenDevice* openDevice(const char* address, uint16_t commandPort, uint16_t dat
     const std::optional<uint32_t> deviceAddress =
         settings.deviceAddress.empty() ? probeAddress : platform::parseIpv4(settings.deviceAddress);
     if (!probeAddress || !deviceAddress) {
-        std::fprintf(stderr, "API_HarlenP3: not an IPv4 address: %s\n",
+        platform::log("API_HarlenP3: not an IPv4 address: %s\n",
                      probeAddress ? settings.deviceAddress.c_str() : address);
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // API_HarlenP3 exports: the sensor flash (calibration store, firmware regions, verify).
 #include "devices/harlenp3/harlen_exports.h"
+#include "platform/log.h"
 #include "devices/harlenp3/harlen_wire.h"
 
 #include <cstdio>
@@ -125,17 +126,17 @@ extern "C" int32_t Harlen_WriteData(HarlenDevice* h, uint32_t address, const voi
     const uint32_t sectors = address == 0 ? kRegion0Sectors : kRegion1Sectors;
     // An image larger than its region would overwrite the next one.
     if (count > sectors * kSector) {
-        std::printf("Harlen_WriteData: %u bytes do not fit in the region of %u bytes at 0x%X\n", count, sectors * kSector, address);
+        platform::log("Harlen_WriteData: %u bytes do not fit in the region of %u bytes at 0x%X\n", count, sectors * kSector, address);
         return HARLEN_BAD_ARGUMENT;
     }
     return locked(h, [&](HarlenDevice& d) {
         if (const int r = enterUpdateMode(d))
             return r;
-        std::printf("Harlen_WriteData: erasing %u sectors at 0x%X\n", sectors, address);
+        platform::log("Harlen_WriteData: erasing %u sectors at 0x%X\n", sectors, address);
         if (const int r = eraseSectors(d, address, sectors))
             return r;
         if (data) {
-            std::printf("Harlen_WriteData: writing %u bytes\n", count);
+            platform::log("Harlen_WriteData: writing %u bytes\n", count);
             if (const int r = writeBlocks(d, address, static_cast<const uint8_t*>(data), count, progress))
                 return r;
         }

@@ -1,5 +1,6 @@
 // API_HarlenP3 internals: settings, the command exchange and the receive thread.
 #include "devices/harlenp3/harlen_library.h"
+#include "platform/log.h"
 
 #include "devices/harlenp3/harlen_wire.h"
 #include "platform/clock.h"
@@ -162,9 +163,9 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     if (result == 0)
         d.headDataPort = framePort;
     if (result == HARLEN_BAD_REPLY)
-        std::fputs("=> ERROR!\n", stderr);
+        platform::log("%s", "=> ERROR!\n");
     else if (result == HARLEN_FRAME_TIMEOUT)
-        std::fputs("=> TIMEOUT!\n", stderr);
+        platform::log("%s", "=> TIMEOUT!\n");
     lib.book.previousFailed = result != 0;
     d.frameComplete = assembler.complete();
     d.frameBytes = static_cast<uint32_t>(assembler.frameBytes());

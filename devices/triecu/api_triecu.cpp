@@ -1,5 +1,6 @@
 // API_TriECU exports: open and close, registers, coders, modes, buffered encoder records and power.
 #include "devices/triecu/triecu_board.h"
+#include "platform/log.h"
 #include "devices/triecu/triecu_wire.h"
 #include "platform/clock.h"
 #include "platform/export_barrier.h"
@@ -44,9 +45,9 @@ std::unique_ptr<TrivEcuContext> createContext(platform::UdpEndpoint board, uint1
         // Room for many packets: a record lost here desynchronises the lines from their positions.
         const int granted = c->dataSocket->setReceiveBuffer(kDataReceiveBuffer);
         if (granted < kDataReceiveBuffer)
-            std::fprintf(stderr, "API_TriECU: the system grants a receive buffer of %d bytes (asked %d)\n", granted, kDataReceiveBuffer);
+            platform::log("API_TriECU: the system grants a receive buffer of %d bytes (asked %d)\n", granted, kDataReceiveBuffer);
         if (!c->dataSocket->bind({platform::kAnyAddress, dataPort})) {
-            std::fprintf(stderr, "API_TriECU: cannot bind the data port %u\n", dataPort);
+            platform::log("API_TriECU: cannot bind the data port %u\n", dataPort);
             return nullptr;
         }
     }
@@ -93,7 +94,7 @@ TrivEcuContext* openDevice(const char* address, uint16_t commandPort, uint16_t d
     const Settings settings = Settings::fromEnvironment();
     const std::optional<uint32_t> board = platform::parseIpv4(settings.boardAddress.empty() ? (address ? address : "") : settings.boardAddress);
     if (!board) {
-        std::fprintf(stderr, "API_TriECU: not an IPv4 address: %s\n", settings.boardAddress.empty() ? (address ? address : "(null)") : settings.boardAddress.c_str());
+        platform::log("API_TriECU: not an IPv4 address: %s\n", settings.boardAddress.empty() ? (address ? address : "(null)") : settings.boardAddress.c_str());
         return nullptr;
     }
     if (settings.commandPort >= 0)

@@ -1,5 +1,6 @@
 // API_TriECU internals: settings, the register exchange and the receive thread.
 #include "devices/triecu/triecu_board.h"
+#include "platform/log.h"
 
 #include "devices/triecu/triecu_wire.h"
 #include "platform/clock.h"
@@ -109,7 +110,7 @@ void runReceiveThread(TrivEcuContext* c)
             TrivEcuCoderRecord record;
             if (n < 0) {
                 if (c->mode == 3)
-                    std::fprintf(stderr, "TrivECU recv error %d (%d) => %d\n", error, int(n),
+                    platform::log("TrivECU recv error %d (%d) => %d\n", error, int(n),
                                  c->commandSocket->pendingError() == 0 ? 1 : 0);
             } else if (from.address != c->commandAddress.address) {
                 c->foreignDatagrams++;

@@ -1,5 +1,6 @@
 // Merging single-temperature calibrations: classification, imager copies and the shared out-of-plane term.
 #include "framework/calibration/calfile_merge.h"
+#include "platform/log.h"
 
 #include "framework/calibration/cal_alloc.h"
 #include "framework/calibration/calfile_reader.h"
@@ -262,7 +263,7 @@ bool MergeCalibrationFiles(const CQD_String inputs[4], const CQD_String& output)
         for (int32_t j = 0; j < a.NbNodes; ++j) {
             CQD_Point& p = na[j].UVW;
             CQD_Point& q = nb[j].UVW;
-            std::fprintf(stderr, "T:%d ; N:%2d ; U:%f,%f(%f) ; V:%f,%f(%f) ; W:%f,%f(%f)\n", slot, j, p.x, q.x,
+            platform::log("T:%d ; N:%2d ; U:%f,%f(%f) ; V:%f,%f(%f) ; W:%f,%f(%f)\n", slot, j, p.x, q.x,
                          p.x - q.x, p.y, q.y, p.y - q.y, p.z, q.z, p.z - q.z);
             p.z = q.z = (p.z + q.z) / 2;
         }

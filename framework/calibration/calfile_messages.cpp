@@ -1,7 +1,9 @@
-// The calibration file messages (English texts) shown through the platform's message box.
+// The calibration file messages, in the interface language, shown through the platform's message box.
 #include "framework/calibration/calfile_messages.h"
 
 #include "platform/message_box.h"
+
+#include <QCoreApplication>
 
 namespace calfile {
 
@@ -9,11 +11,12 @@ void ShowInvalidFile(const CQD_String& fileName, const CQD_String& fullPath)
 {
     std::u16string text;
     if (fileName.empty()) {
-        text = u"No calibration file is defined. Please choose a calibration.";
+        text = QCoreApplication::translate("calfile", "No calibration file is defined. Please choose a calibration.")
+                   .toStdU16String();
     } else {
-        text = u"Invalid file ";
-        text += fullPath;
-        text += u".";
+        text = QCoreApplication::translate("calfile", "Invalid file %1.")
+                   .arg(QString::fromStdU16String(fullPath))
+                   .toStdU16String();
     }
     platform::messageBox(nullptr, text, u"", platform::MB_OK | platform::MB_ICONERROR);
 }
@@ -30,9 +33,11 @@ void ShowUnknownSensorType()
         g_unknownTypeReporter();
         return;
     }
-    platform::messageBox(nullptr,
-                         u"Error! The sensor type is not recognized by the program. Check your calibration file.",
-                         u"", platform::MB_OK);
+    const std::u16string text =
+        QCoreApplication::translate(
+            "calfile", "Error! The sensor type is not recognized by the program. Check your calibration file.")
+            .toStdU16String();
+    platform::messageBox(nullptr, text, u"", platform::MB_OK);
 }
 
 }  // namespace calfile

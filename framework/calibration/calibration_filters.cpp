@@ -1,5 +1,6 @@
 // The cleaning steps of a converted line: isolated points, inclination, spacing, correction maps, temperature.
 #include "framework/calibration/calibration.h"
+#include "platform/log.h"
 
 #include "framework/calibration/calibration_random.h"
 #include "framework/calibration/line_kernels.h"
@@ -340,7 +341,7 @@ ThermalStep PlanThermalCompensation(const CQD_Calibration& c, double T)
         c.m_Imageur1.Temperature1 == -1000 || T == -1000)
         return step;
     if (T < 0 || T > 75) {
-        std::printf("Attention : Temperature %.1f hors limites !\n", T);
+        platform::log("Attention : Temperature %.1f hors limites !\n", T);
         return step;
     }
     const double dT = T - c.m_Imageur1.Temperature1;

@@ -1,5 +1,6 @@
 // Reading the per-model INI file into a calibration's video defaults and fusion parameters.
 #include "framework/calibration/model_ini.h"
+#include "platform/log.h"
 
 #include "framework/calibration/calibration.h"
 #include "framework/calibration/calibration_random.h"
@@ -181,7 +182,7 @@ bool VideoSetupDefaults(CQD_Calibration& calibration, const ModelIniReader& ini)
     const double distMin = FusionDistance(keys, u"DistMin", calibration.m_DistMinSq, 1);
     FusionInt(keys, u"QFactorMax", calibration.m_QFactorMax, 100, 0);
 
-    std::printf("FUSION_ON=%i STRIPE_FILTER=%i POINT_FILTER=%i DEPTH_MAX=%f WIDTH_MAX=%f DIST_MIN=%f "
+    platform::log("FUSION_ON=%i STRIPE_FILTER=%i POINT_FILTER=%i DEPTH_MAX=%f WIDTH_MAX=%f DIST_MIN=%f "
                 "SOURCE_LASER_U=%f SOURCE_LASER_V=%f Q_FACTOR_MAX=%i\n",
                 calibration.m_FusionOn, calibration.m_StripeFilter, calibration.m_PointFilter, depthMax, widthMax,
                 distMin, calibration.m_SourceLaserU, calibration.m_SourceLaserV, calibration.m_QFactorMax);

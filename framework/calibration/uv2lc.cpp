@@ -1,5 +1,6 @@
 // Laser-plane point to image line, column and calibration cell through the inverse corner map.
 #include "framework/calibration/calibration.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ bool UV2LC(const CQD_Calibration& calibration, double U, double V, int imager, c
         if ((cell = CellAt(im, t[0], t[1])) != 0)
             return true;
     }
-    std::printf("UV2LC failed!\n");
+    platform::log("UV2LC failed!\n");
     cell = 1;
     return true;
 }

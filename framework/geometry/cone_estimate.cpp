@@ -1,5 +1,6 @@
 // Cone estimation: exact quadrics through nine spread samples, scored on a subset, best ones averaged.
 #include "framework/geometry/cone_estimate.h"
+#include "platform/log.h"
 
 #include "framework/geometry/cylinder_fit.h"
 #include "framework/geometry/small_solvers.h"
@@ -83,7 +84,7 @@ bool ConeModel::FitQuadric()
             if (r != i)
                 minor.Row(k++) = rows[r];
         if (!minor.LuDecompose()) {
-            std::printf("Invalid matrix.\n");
+            platform::log("Invalid matrix.\n");
             std::fflush(stdout);
             return false;
         }
@@ -95,7 +96,7 @@ bool ConeModel::FitQuadric()
         for (int j = 0; j < 3; ++j)
             S.Row(i)[j] = s[i][j];
     if (!S.LuDecompose()) {
-        std::printf("Singular matrix\n");
+        platform::log("Singular matrix\n");
         std::fflush(stdout);
         return false;
     }
@@ -221,7 +222,7 @@ double EstimateCone(ConeModel& out, size_t n, double* points, float tolerance)
         out.Set(C, a, psi);
         const double averaged = out.Rms(m, points);
         if (!(averaged <= B.rms)) {
-            std::printf("Average failed\n");
+            platform::log("Average failed\n");
             out.Set(B.C, B.a, B.psi);
         }
     }

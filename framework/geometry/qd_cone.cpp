@@ -1,5 +1,6 @@
 // CQD_Cone: construction, transform, and the fits that bound a fitted surface by the points' extent.
 #include "framework/geometry/qd_cone.h"
+#include "platform/log.h"
 
 #include "framework/geometry/cone_estimate.h"
 #include "framework/geometry/cylinder_fit.h"
@@ -67,16 +68,16 @@ std::vector<double> coordinates(const CQD_ListPoint& list)
 
 bool CQD_Cone::CylindricRegression(const CQD_ListPoint* list, double* sigma)
 {
-    std::printf("CQD_Cone::CylindricRegression\n");
+    platform::log("CQD_Cone::CylindricRegression\n");
     if (list == nullptr) {
-        std::printf("Error : pListPoint = NULL\n");
+        platform::log("Error : pListPoint = NULL\n");
         return false;
     }
     const size_t n = list->GetSize();
-    std::printf("Nb points : %d\n", int(n));
+    platform::log("Nb points : %d\n", int(n));
     // The random-pair estimate needs two distinct points among 1 .. n-1.
     if (n < CylinderSolver::kMinimumPoints) {
-        std::printf("Error : at least %d points are needed\n", int(CylinderSolver::kMinimumPoints));
+        platform::log("Error : at least %d points are needed\n", int(CylinderSolver::kMinimumPoints));
         return false;
     }
     const std::vector<double> xyz = coordinates(*list);
@@ -85,7 +86,7 @@ bool CQD_Cone::CylindricRegression(const CQD_ListPoint* list, double* sigma)
     // Coincident or otherwise degenerate points, or a refinement that did not converge from any
     // start, give no cylinder; never report one.
     if (solver.Fit(model, n, xyz.data(), 20) < 0 || !model.IsFinite() || model.r <= 0) {
-        std::printf("Error : no cylinder fits these points\n");
+        platform::log("Error : no cylinder fits these points\n");
         return false;
     }
     const CQD_Point P(model.P[0], model.P[1], model.P[2]);
@@ -119,10 +120,10 @@ bool CQD_Cone::CylindricRegression(const CQD_ListPoint* list, double* sigma)
     direction = CQD_Vector(A, B).Unit();
     largeDiameter = smallDiameter = 2 * r;
     length = e;
-    std::printf("Centre    : %f %f %f\n", origin.x, origin.y, origin.z);
-    std::printf("Direction : %f %f %f\n", direction.x, direction.y, direction.z);
-    std::printf("Diametre  : %f\n", smallDiameter);
-    std::printf("Longueur  : %f\n", length);
+    platform::log("Centre    : %f %f %f\n", origin.x, origin.y, origin.z);
+    platform::log("Direction : %f %f %f\n", direction.x, direction.y, direction.z);
+    platform::log("Diametre  : %f\n", smallDiameter);
+    platform::log("Longueur  : %f\n", length);
     if (sigma != nullptr) {
         double S = 0;
         for (size_t i = 0; i < n; ++i) {
@@ -136,29 +137,29 @@ bool CQD_Cone::CylindricRegression(const CQD_ListPoint* list, double* sigma)
 
 bool CQD_Cone::ConicRegression(const CQD_ListPoint* list, double* sigma)
 {
-    std::printf("CQD_Cone::ConicRegression\n");
+    platform::log("CQD_Cone::ConicRegression\n");
     if (list == nullptr) {
-        std::printf("Error : pListPoint = NULL\n");
+        platform::log("Error : pListPoint = NULL\n");
         return false;
     }
     const size_t n = list->GetSize();
-    std::printf("Nb points : %d\n", int(n));
+    platform::log("Nb points : %d\n", int(n));
     std::vector<double> xyz = coordinates(*list);
     ConeModel estimate;
     const double rms = EstimateCone(estimate, n, xyz.data(), 0.1f);
     if (rms < 0) {
-        std::printf("Error : no cone could be estimated\n");
+        platform::log("Error : no cone could be estimated\n");
         return false;
     }
-    std::printf("Segment estimate: %f\n", rms);
+    platform::log("Segment estimate: %f\n", rms);
     std::fflush(stdout);
     estimate.Print();
     const CQD_Point C(estimate.C[0], estimate.C[1], estimate.C[2]);
     const CQD_Vector a(estimate.a[0], estimate.a[1], estimate.a[2]);
-    std::printf("Valeurs renvoyees par l'algo de regression :\n");
-    std::printf("Centre :\n");
+    platform::log("Valeurs renvoyees par l'algo de regression :\n");
+    platform::log("Centre :\n");
     C.Display();
-    std::printf("Vecteur :\n");
+    platform::log("Vecteur :\n");
     a.Display();
     const CQD_Line axis(C, a, 10.0);
     double dmin = 1.7976931348623157e308, dmax = 2.2250738585072014e-308;
@@ -186,9 +187,9 @@ bool CQD_Cone::ConicRegression(const CQD_ListPoint* list, double* sigma)
     direction = a.Unit();
     if (M.SignedDistanceToPlane(apexPlane) >= 0)
         direction.Reverse();
-    std::printf("centre         : %f %f %f\n", origin.x, origin.y, origin.z);
-    std::printf("direction      : %f %f %f\n", direction.x, direction.y, direction.z);
-    std::printf("petit diametre : %f   grand diametre : %f   longueur : %f\n", smallDiameter, largeDiameter,
+    platform::log("centre         : %f %f %f\n", origin.x, origin.y, origin.z);
+    platform::log("direction      : %f %f %f\n", direction.x, direction.y, direction.z);
+    platform::log("petit diametre : %f   grand diametre : %f   longueur : %f\n", smallDiameter, largeDiameter,
                 length);
     if (sigma != nullptr)
         *sigma = rms;

@@ -1,5 +1,6 @@
 // CQD_File: opening and mapping, the block walk, name and matrix blocks, factory and description record.
 #include "framework/scandata/scan_file.h"
+#include "platform/log.h"
 
 #include "framework/geometry/qd_box.h"
 #include "framework/geometry/qd_list_stripe.h"
@@ -110,7 +111,7 @@ bool CQD_File::OpenPlatformFile(unsigned flags, platform::FileError* error, cons
                                      platform::toUtf8(reason);
             platform::messageBox(nullptr, line, std::string_view(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
             if (debugLine)
-                std::printf(debugLine, platform::toUtf8(reason).c_str());
+                platform::log(debugLine, platform::toUtf8(reason).c_str());
         }
         if (error)
             *error = local;

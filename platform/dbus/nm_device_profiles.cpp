@@ -15,9 +15,9 @@
 #include <QMap>
 #include <QVariant>
 
-using NmSettings = QMap<QString, QVariantMap>;
+using ProfileSettings = QMap<QString, QVariantMap>;
 using NmAddressData = QList<QVariantMap>;
-Q_DECLARE_METATYPE(NmSettings)
+Q_DECLARE_METATYPE(ProfileSettings)
 Q_DECLARE_METATYPE(NmAddressData)
 
 namespace platform {
@@ -35,7 +35,7 @@ const QString kNoObject = QStringLiteral("/");
 void registerTypes()
 {
     static const bool registered = [] {
-        qDBusRegisterMetaType<NmSettings>();
+        qDBusRegisterMetaType<ProfileSettings>();
         qDBusRegisterMetaType<NmAddressData>();
         return true;
     }();
@@ -60,11 +60,11 @@ QVariant unwrapped(const QVariant& value)
 }
 
 // A settings map from a reply, its nested values left as the bus gave them (sent back unchanged).
-NmSettings settingsOf(const QVariant& value)
+ProfileSettings settingsOf(const QVariant& value)
 {
     if (value.canConvert<QDBusArgument>())
-        return qdbus_cast<NmSettings>(value.value<QDBusArgument>());
-    return value.value<NmSettings>();
+        return qdbus_cast<ProfileSettings>(value.value<QDBusArgument>());
+    return value.value<ProfileSettings>();
 }
 
 NmAddressData addressDataOf(const NmIpv4& ipv4)
@@ -76,7 +76,7 @@ NmAddressData addressDataOf(const NmIpv4& ipv4)
     return data;
 }
 
-void writeIpv4(NmSettings& settings, const NmIpv4& ipv4)
+void writeIpv4(ProfileSettings& settings, const NmIpv4& ipv4)
 {
     QVariantMap& section = settings[QStringLiteral("ipv4")];
     section.remove(QStringLiteral("addresses")); // the older form would win over the new list
@@ -165,7 +165,7 @@ bool NmDeviceProfiles::ipv4(const std::string& connectionPath, NmIpv4& ipv4, std
     const QDBusMessage answer = bus_->call(get, QDBus::Block, timeoutMs_);
     if (failed(answer, error) || answer.arguments().size() != 1)
         return false;
-    const NmSettings settings = settingsOf(answer.arguments().front());
+    const ProfileSettings settings = settingsOf(answer.arguments().front());
     const QVariantMap section = settings.value(QStringLiteral("ipv4"));
     ipv4 = NmIpv4{};
     ipv4.method = section.value(QStringLiteral("method"), QStringLiteral("auto")).toString().toStdString();
@@ -186,7 +186,7 @@ bool NmDeviceProfiles::setIpv4(const std::string& connectionPath, const std::str
     const QDBusMessage answer = bus_->call(get, QDBus::Block, timeoutMs_);
     if (failed(answer, error) || answer.arguments().size() != 1)
         return false;
-    NmSettings settings = settingsOf(answer.arguments().front());
+    ProfileSettings settings = settingsOf(answer.arguments().front());
     writeIpv4(settings, ipv4);
     QDBusMessage update =
         QDBusMessage::createMethodCall(kService, text(connectionPath), kSettingsConnection, QStringLiteral("Update"));
@@ -200,10 +200,47 @@ bool NmDeviceProfiles::setIpv4(const std::string& connectionPath, const std::str
     return !failed(bus_->call(activate, QDBus::Block, timeoutMs_), error);
 }
 
+bool NmDeviceProfiles::setDriverSettings(const std::string& connectionPath, const NmDriverSettings& driver,
+                                         std::string& error)
+{
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(kService, text(connectionPath), kSettingsConnection, QStringLiteral("GetSettings"));
+    const QDBusMessage answer = bus_->call(get, QDBus::Block, timeoutMs_);
+    if (failed(answer, error) || answer.arguments().size() != 1)
+        return false;
+    ProfileSettings settings = settingsOf(answer.arguments().front());
+    if (driver.autoNegotiate) {
+        QVariantMap& wired = settings[QStringLiteral("802-3-ethernet")];
+        wired[QStringLiteral("auto-negotiate")] = *driver.autoNegotiate;
+        if (*driver.autoNegotiate) {
+            wired.remove(QStringLiteral("speed"));
+            wired.remove(QStringLiteral("duplex"));
+        } else {
+            wired[QStringLiteral("speed")] = QVariant::fromValue(uint(driver.speedMbps));
+            wired[QStringLiteral("duplex")] = driver.fullDuplex ? QStringLiteral("full") : QStringLiteral("half");
+        }
+    }
+    QVariantMap& ethtool = settings[QStringLiteral("ethtool")];
+    if (driver.receiveChecksum)
+        ethtool[QStringLiteral("feature-rx")] = *driver.receiveChecksum;
+    if (driver.transmitChecksum)
+        ethtool[QStringLiteral("feature-tx")] = *driver.transmitChecksum;
+    if (driver.adaptiveRx)
+        ethtool[QStringLiteral("coalesce-adaptive-rx")] = QVariant::fromValue(uint(*driver.adaptiveRx ? 1 : 0));
+    if (driver.rxMicroseconds)
+        ethtool[QStringLiteral("coalesce-rx-usecs")] = QVariant::fromValue(uint(*driver.rxMicroseconds));
+    if (ethtool.isEmpty())
+        settings.remove(QStringLiteral("ethtool"));
+    QDBusMessage update =
+        QDBusMessage::createMethodCall(kService, text(connectionPath), kSettingsConnection, QStringLiteral("Update"));
+    update << QVariant::fromValue(settings);
+    return !failed(bus_->call(update, QDBus::Block, timeoutMs_), error);
+}
+
 bool NmDeviceProfiles::addProfile(const std::string& ifName, const std::string& devicePath, const NmIpv4& ipv4,
                                   std::string& error)
 {
-    NmSettings settings;
+    ProfileSettings settings;
     settings[QStringLiteral("connection")] = QVariantMap{{QStringLiteral("id"), text(ifName)},
                                                          {QStringLiteral("type"), QStringLiteral("802-3-ethernet")},
                                                          {QStringLiteral("interface-name"), text(ifName)}};

@@ -2,19 +2,17 @@
 // written over the system bus, so that address changes last as the profile does.
 #pragma once
 
+#include "platform/dbus/network_manager.h" // NmDevice
+
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QDBusConnection;
 
 namespace platform {
-
-struct NmDevice {
-    std::string path; // the device's object
-    bool managed = false; // NetworkManager configures it (addresses made by others would be undone)
-    std::string connectionPath; // the profile of its active connection; empty when it has none
-};
 
 struct NmIpv4Address {
     std::string address; // dotted quad
@@ -24,6 +22,17 @@ struct NmIpv4Address {
 struct NmIpv4 {
     std::string method; // "auto" (DHCP), "manual", "disabled", "link-local", "shared"
     std::vector<NmIpv4Address> addresses;
+};
+
+// Driver settings a profile carries, each written only when given (the rest of the profile is kept).
+struct NmDriverSettings {
+    std::optional<bool> autoNegotiate; // with speedMbps and fullDuplex when false
+    uint32_t speedMbps = 0;
+    bool fullDuplex = true;
+    std::optional<bool> receiveChecksum; // ethtool "feature-rx"
+    std::optional<bool> transmitChecksum; // ethtool "feature-tx"
+    std::optional<bool> adaptiveRx; // ethtool "coalesce-adaptive-rx"
+    std::optional<uint32_t> rxMicroseconds; // ethtool "coalesce-rx-usecs"
 };
 
 // One connection to the system bus (DBUS_SYSTEM_BUS_ADDRESS when set). Calls block the calling
@@ -46,6 +55,9 @@ public:
     // kept, then activates the profile on the device so that the change takes effect now.
     bool setIpv4(const std::string& connectionPath, const std::string& devicePath, const NmIpv4& ipv4,
                  std::string& error);
+    // Writes driver settings into the profile (saved), for the next time it is activated: the caller
+    // has set them on the link already.
+    bool setDriverSettings(const std::string& connectionPath, const NmDriverSettings& driver, std::string& error);
     // A new profile for a device without one ("<ifName>" for that interface only), saved and activated.
     bool addProfile(const std::string& ifName, const std::string& devicePath, const NmIpv4& ipv4, std::string& error);
 

@@ -118,6 +118,19 @@ void installQtMessageBoxPresenter()
     setMessageBoxPresenter(&presentWithQt);
 }
 
+namespace {
+// Every copy of this module, in the toolkit, a plug-in or a program, shows its boxes on screen.
+const bool presenterInstalled = (installQtMessageBoxPresenter(), true);
+} // namespace
+
+} // namespace platform
+
+// Named by the link option of quenda_platform_qt, so that every deliverable linking it keeps this
+// file (and the presenter above) even when nothing else of it is called.
+extern "C" const bool quenda_qt_message_box_presenter = platform::presenterInstalled;
+
+namespace platform {
+
 bool windowsAllowed()
 {
     return !unattendedProcess() && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;

@@ -1,10 +1,15 @@
 // Log output to standard output, the wide printf rules and the tees.
 #include "platform/log.h"
+#include "platform/log_switch.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,4 +122,81 @@ TEST(Log, EightBitTextsBecomeUtf16)
     EXPECT_EQ(fromEightBit("\xc0\x80"), u"\u00c0\u20ac");      // overlong NUL
     EXPECT_EQ(fromEightBit("\xed\xa0\x80"), u"\u00ed\u00a0\u20ac"); // encoded surrogate
     EXPECT_EQ(fromEightBit("ok\xc3"), u"ok\u00c3");               // truncated sequence
+}
+
+TEST(LogSwitch, ValuesOfTheSwitch)
+{
+    struct Case {
+        const char* value;
+        std::optional<LogSwitch> expected;
+    };
+    const Case cases[] = {
+        {"off", LogSwitch{LogLevel::off, LogDestination::terminal}},
+        {"all", LogSwitch{LogLevel::all, LogDestination::terminal}},
+        {"FAILURES:file", LogSwitch{LogLevel::failures, LogDestination::file}},
+        {"all:terminal", LogSwitch{LogLevel::all, LogDestination::terminal}},
+        {"", std::nullopt},
+        {"verbose", std::nullopt},
+        {"all:", std::nullopt},
+        {"all:syslog", std::nullopt},
+        {"1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<LogSwitch> got = parseLogSwitch(c.value);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (got) {
+            EXPECT_EQ(got->level, c.expected->level);
+            EXPECT_EQ(got->destination, c.expected->destination);
+        }
+    }
+}
+
+TEST(LogSwitch, FailureLinesAreTheOnesThatSayFailure)
+{
+    for (const char* line : {"Erreur : QD_ERR_UNKNOW_MACHINE_TYPE (QD_InitQUENDA)\n", "Error: failed to connect\n",
+                             "<CQDToolkit INFO> (Fictor)... Echec !\n", "<CQD_CmdScan> \xc3\xa9" "chec initialisation\n",
+                             "Fichier '/x.cal' introuvable\n", "PellixII_LoadDPX FAILED (3)\n"})
+        EXPECT_TRUE(reportsFailure(line)) << line;
+    for (const char* line : {"# Loading sensor DLL: QDFictor.so\n", "<CQDToolkit INFO> (Fictor)... OK\n", "Lock Scan\n"})
+        EXPECT_FALSE(reportsFailure(line)) << line;
+}
+
+// Quiet by default; the level picks lines; tees hear every line whatever the switch says.
+TEST(LogSwitch, TheSwitchDecidesWhatReachesStandardOutput)
+{
+    const LogSwitch before = logSwitch();
+    struct Case {
+        LogLevel level;
+        std::string expected;
+    };
+    const std::string failure = "Erreur : toolkit non initialise\n";
+    const std::string info = "# Current Dir is: /tmp\n";
+    for (const Case& c : {Case{LogLevel::off, ""}, Case{LogLevel::failures, failure}, Case{LogLevel::all, failure + info}}) {
+        setLogSwitch(LogSwitch{c.level, LogDestination::terminal});
+        Capture capture;
+        testing::internal::CaptureStdout();
+        log("%s", failure.c_str());
+        log(u"%S", info.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
+        EXPECT_EQ(capture.text(), failure + info);
+    }
+    setLogSwitch(before);
+}
+
+TEST(LogSwitch, TheFileDestinationAppendsToTheDataFolder)
+{
+    const LogSwitch before = logSwitch();
+    const std::string path = logFilePath();
+    EXPECT_NE(path.find("/Quenda Technologies/Logs/platform_tests.log"), std::string::npos) << path;
+    std::remove(path.c_str());
+    setLogSwitch(LogSwitch{LogLevel::all, LogDestination::file});
+    testing::internal::CaptureStdout();
+    log("first line %d\n", 1);
+    log("second line\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    setLogSwitch(before);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "first line 1\nsecond line\n");
 }

@@ -37,6 +37,27 @@ TEST(MessageBox, HandlersNestAndBoxesComeFromAnyThread)
     EXPECT_EQ(outer.count(), 1u);
 }
 
+TEST(MessageBox, DeferredBoxesAreAnsweredAtOnceAndShownWhenTheScopeEnds)
+{
+    ScopedMessageBoxAnswer answer(IDYES);
+    {
+        ScopedDeferredMessageBoxes outer;
+        EXPECT_EQ(messageBox(nullptr, u"first", u"", MB_OK), IDOK);
+        {
+            ScopedDeferredMessageBoxes inner;
+            EXPECT_EQ(messageBox(nullptr, u"a question", u"", MB_YESNO), IDNO) << "nobody was asked";
+        }
+        // Another thread's boxes are its own.
+        std::thread([] { messageBox(nullptr, u"other thread", u"", MB_OK); }).join();
+        ASSERT_EQ(answer.count(), 1u);
+        EXPECT_EQ(answer.lastText(), u"other thread");
+    }
+    ASSERT_EQ(answer.count(), 3u);
+    EXPECT_EQ(answer.requests()[1].text, u"first");
+    EXPECT_EQ(answer.requests()[2].text, u"a question");
+    EXPECT_EQ(messageBox(nullptr, u"after", u"", MB_YESNO), IDYES);
+}
+
 TEST(MessageBox, WithoutHandlerOrPresenterTheTextGoesToStandardError)
 {
     testing::internal::CaptureStderr();
@@ -98,6 +119,7 @@ int answeringPresenter(const MessageBoxRequest&)
 
 TEST(MessageBox, PresenterIsAskedOnlyWithoutHandler)
 {
+    ::unsetenv("QUENDA_MESSAGE_BOXES"); // the test run's "text" mode
     presenterCalls = 0;
     setMessageBoxPresenter(&answeringPresenter);
     EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDRETRY);
@@ -115,6 +137,12 @@ TEST(MessageBox, PresenterIsAskedOnlyWithoutHandler)
     // Unattended mode, seen by every copy of this code in the process, skips the screen.
     setMessageBoxPresenter(&answeringPresenter);
     ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "message box: retry?\n");
+    EXPECT_EQ(presenterCalls, 2);
+    // Boxes as text skip the screen too (windows still open).
+    ::setenv("QUENDA_MESSAGE_BOXES", "text", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(messageBox(nullptr, u"retry?", u"", MB_RETRYCANCEL), IDCANCEL);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "message box: retry?\n");

@@ -75,10 +75,12 @@ void CQD_VideoSetupDialogBase::ShowRecord(const LaserLineProfile* line)
         ShowLine(nullptr, VideoLineStatistics{});
 }
 
-bool CQD_CmdVideoSetup::OnLaserLine(void* record, intptr_t)
+bool CQD_CmdVideoSetup::OnLaserLine(void* record, intptr_t code)
 {
     CQD_VideoSetupDialogBase* dialog = m_VideoDialog.data();
     if (!m_Window || !m_Window->isVisible() || !dialog)
+        return false;
+    if (record && !dialog->ShowsRecordCode(code))
         return false;
     dialog->ShowRecord(static_cast<const LaserLineProfile*>(record));
     // Only the dialog's own pending events: pumping the thread here would hand the next line

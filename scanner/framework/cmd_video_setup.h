@@ -31,6 +31,9 @@ public:
     // statistics block and, when it has valid points, the line, through ShowLine. A plug-in line
     // whose records hold more than one imager reads them itself.
     virtual void ShowRecord(const LaserLineProfile* record);
+    // Whether a record of this message code is one the dialog shows (every code by default); a
+    // record of another code is left to the other commands.
+    virtual bool ShowsRecordCode(intptr_t) const { return true; }
     virtual void EnableSensorControls(bool enable) = 0;
     virtual void UpdateStatus(uint8_t, uint8_t, uint8_t) {}
 };

@@ -108,6 +108,8 @@ public:
     int32_t Frequency() const { return m_Frequency; }
     uint32_t LaunchTime() const { return m_LaunchTime; }
     uint16_t DistanceCode() const { return m_DistanceCode; }
+    // The arm side's wait before each trigger that the last start found (ms; -1: no arm-side event).
+    int32_t ArmWaitMs() const { return m_ArmWaitMs; }
     const ImageWindow& Window() const { return m_Window; }
 
 private:

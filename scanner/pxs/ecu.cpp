@@ -112,6 +112,7 @@ void CQD_Ecu::OnSocketEvent(unsigned event, unsigned error)
     switch (event) {
     case socket_event::kRead:
         if (link_->IsBroken()) {
+            transfer_->ConnectionLost();
             CloseSocket3();
             ConnectToUnit();
             frame_.Post(kLinkMessage, link_notice::kReconnected, 1);
@@ -148,6 +149,7 @@ void CQD_Ecu::OnSocketEvent(unsigned event, unsigned error)
         }
         link_->Close();
         link_->SetError(link_error::kClosedByUnit);
+        transfer_->ConnectionLost();
         frame_.Post(kLinkMessage, link_notice::kUnitClosed, 0);
         CloseSocket3();
         ConnectToUnit();
@@ -669,5 +671,7 @@ uint16_t CQD_Ecu::GetSensorState() const
 }
 
 bool CQD_Ecu::TransferIdle() const { return transfer_->Idle(); }
+
+bool CQD_Ecu::TransferFailed() const { return transfer_->Failed(); }
 
 } // namespace pxs

@@ -208,6 +208,9 @@ public:
     const std::string& UnitDate() const { return unitDate_; }
     uint32_t BooleanResult() const { return booleanResult_; }
     bool TransferIdle() const;
+    // Whether the last file transfer or DOS command answer ended without all of it (the local file
+    // was then left as it was).
+    bool TransferFailed() const;
 
     static constexpr int kMaxPendingProfiles = 20;
 

@@ -3,16 +3,33 @@
 
 #include "scanner/pxs/ecu_link.h"
 
+#include "platform/atomic_file.h"
+#include "platform/log.h"
 #include "platform/message_box.h"
 
+#include <filesystem>
+
+#include <unistd.h>
+
 namespace pxs {
+
+namespace {
+
+// A local file that can be written: its folder exists and takes files.
+bool writable(const std::string& path)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
 
 CQD_EcuFileTransfer::~CQD_EcuFileTransfer()
 {
     if (localFile_)
         std::fclose(localFile_);
-    if (answerFile_)
-        std::fclose(answerFile_);
 }
 
 void CQD_EcuFileTransfer::HoldBlock(const uint8_t* block, size_t size, const std::string& remoteName)
@@ -41,26 +58,19 @@ bool CQD_EcuFileTransfer::BeginSend(const std::string& localPath, const std::str
 
 bool CQD_EcuFileTransfer::BeginFetch(const std::string& localPath, const std::string& remoteName)
 {
-    if (!transferIdle_)
+    if (!transferIdle_ || !writable(localPath))
         return false;
-    std::FILE* f = std::fopen(localPath.c_str(), "wb");
-    if (!f)
-        return false;
-    localFile_ = f;
     localPath_ = localPath;
     remoteName_ = remoteName;
     transferIdle_ = false;
+    fetching_ = true;
     return true;
 }
 
 bool CQD_EcuFileTransfer::BeginCommandAnswer(const std::string& answerPath)
 {
-    if (!answerIdle_)
+    if (!answerIdle_ || !writable(answerPath))
         return false;
-    std::FILE* f = std::fopen(answerPath.c_str(), "wb");
-    if (!f)
-        return false;
-    answerFile_ = f;
     answerPath_ = answerPath;
     answerIdle_ = false;
     return true;
@@ -71,7 +81,36 @@ void CQD_EcuFileTransfer::Abandon()
     if (localFile_)
         std::fclose(localFile_);
     localFile_ = nullptr;
+    fetching_ = false;
     transferIdle_ = true;
+}
+
+void CQD_EcuFileTransfer::AbandonCommandAnswer()
+{
+    if (answerIdle_)
+        return;
+    platform::log("Pas de reponse de l'ECU pour %s\n", answerPath_.c_str());
+    answerIdle_ = true;
+    failed_ = true;
+}
+
+void CQD_EcuFileTransfer::ConnectionLost()
+{
+    if (!transferIdle_) {
+        platform::log("Transfert interrompu : %s\n", localPath_.c_str());
+        failed_ = true;
+        block_.clear();
+        Abandon();
+    }
+    AbandonCommandAnswer();
+}
+
+bool CQD_EcuFileTransfer::store(const std::string& path, const std::string& bytes)
+{
+    if (platform::replaceFile(path, bytes))
+        return true;
+    platform::log("Erreur d'ecriture : %s\n", path.c_str());
+    return false;
 }
 
 void CQD_EcuFileTransfer::ServeFile()
@@ -88,29 +127,37 @@ void CQD_EcuFileTransfer::ServeFile()
         block_.clear();
         return;
     }
+    bool whole = true;
     if (localFile_) {
         uint8_t piece[kSendPiece];
         size_t n = 0;
         while ((n = std::fread(piece, 1, sizeof piece, localFile_)) > 0) {
-            if (link_.WaitWritable(kSendWaitMs) <= 0 || link_.Send(piece, n) != static_cast<long>(n))
+            if (link_.WaitWritable(kSendWaitMs) <= 0 || link_.Send(piece, n) != static_cast<long>(n)) {
+                platform::log("Transfert interrompu : %s\n", localPath_.c_str());
+                whole = false;
                 break;
+            }
         }
     }
+    failed_ = !whole;
     Abandon();
 }
 
-void CQD_EcuFileTransfer::copyToFile(std::FILE* file, uint32_t size)
+bool CQD_EcuFileTransfer::receiveBytes(std::string* out, uint32_t size)
 {
     uint8_t piece[kReceivePiece];
-    while (size > 0 && !link_.IsBroken()) {
+    while (size > 0) {
+        if (link_.IsBroken())
+            return false;
         const size_t want = std::min<size_t>(size, sizeof piece);
         const size_t got = link_.ReadBlock(piece, want);
-        if (file && got > 0)
-            std::fwrite(piece, 1, got, file);
+        if (out)
+            out->append(reinterpret_cast<const char*>(piece), got);
         if (got < want)
-            return;
+            return false;
         size -= static_cast<uint32_t>(got);
     }
+    return true;
 }
 
 void CQD_EcuFileTransfer::ReceiveFile()
@@ -119,7 +166,14 @@ void CQD_EcuFileTransfer::ReceiveFile()
     uint32_t size = 0;
     link_.Read(&status, value_type::kByte);
     link_.Read(&size, value_type::kLong);
-    copyToFile(localFile_, size);
+    // Bytes of a fetch nobody waits for are read past all the same, to keep the stream in step.
+    std::string bytes;
+    const bool whole = receiveBytes(fetching_ ? &bytes : nullptr, size) && !link_.IsBroken() && status == 0;
+    if (fetching_) {
+        failed_ = !whole || !store(localPath_, bytes);
+        if (!whole)
+            platform::log("Transfert interrompu : %s\n", localPath_.c_str());
+    }
     Abandon();
 }
 
@@ -131,15 +185,14 @@ void CQD_EcuFileTransfer::ReceiveCommandOutput()
     if (status1 == 0 && status2 == 0) {
         uint32_t size = 0;
         link_.Read(&size, value_type::kLong);
-        copyToFile(answerFile_, size);
-        if (answerFile_)
-            std::fclose(answerFile_);
-        answerFile_ = nullptr;
-        platform::messageBox(nullptr, "Fichier recu : " + answerPath_, "", platform::MB_OK);
+        std::string bytes;
+        const bool whole = receiveBytes(answerIdle_ ? nullptr : &bytes, size) && !link_.IsBroken();
+        if (!answerIdle_) {
+            failed_ = !whole || !store(answerPath_, bytes);
+            if (!failed_)
+                platform::messageBox(nullptr, "Fichier recu : " + answerPath_, "", platform::MB_OK);
+        }
     }
-    if (answerFile_)
-        std::fclose(answerFile_);
-    answerFile_ = nullptr;
     answerIdle_ = true;
 }
 

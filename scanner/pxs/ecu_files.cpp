@@ -75,7 +75,11 @@ bool CQD_Ecu::ExecDosCommand(const std::string& commandLine, const std::string& 
         return false;
     EcuCommand c(code::kDosCommand);
     c.u8(mode).text(commandLine);
-    return run(c, replyKey(code::kDosCommand), 3000, Guard::Connected);
+    const bool sent = run(c, replyKey(code::kDosCommand), 3000, Guard::Connected);
+    // An answer that did not come in time is given up: the next command's answer is taken again.
+    if (!sent || noAnswer_)
+        transfer_->AbandonCommandAnswer();
+    return sent;
 }
 
 void CQD_Ecu::SaveVideoBitmap()

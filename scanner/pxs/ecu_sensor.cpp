@@ -6,6 +6,7 @@
 #include "scanner/framework/laser_line_profile_allocation.h"
 
 #include "platform/log.h"
+#include "platform/paths.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,9 @@ std::array<uint8_t, 256> LoadBaseLut(const std::string& folder)
     std::array<uint8_t, 256> lut{};
     for (int i = 0; i < 256; ++i)
         lut[i] = static_cast<uint8_t>(i);
-    std::ifstream in(folder.empty() ? std::string("Lut.txt") : folder + "/Lut.txt");
+    // Never the process's current folder: without a folder of its own the LUT sits beside the host program.
+    const std::string base = folder.empty() ? platform::nativePath(platform::executableFolder()) : folder;
+    std::ifstream in(base + "/Lut.txt");
     std::array<uint8_t, 256> read{};
     int got = 0;
     long value = 0;

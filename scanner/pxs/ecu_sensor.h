@@ -14,7 +14,7 @@ namespace pxs {
 
 class CQD_EcuLink;
 
-// The base LUT: "Lut.txt" in `folder` (256 lines, the low byte of each number; a shorter file
+// The base LUT: "Lut.txt" in `folder` (the host program's folder when empty; 256 lines, the low byte of each number; a shorter file
 // keeps the last value read for the rest), or the identity when the file is missing or holds no
 // number. The table is logged, four entries a line.
 std::array<uint8_t, 256> LoadBaseLut(const std::string& folder);

@@ -6,6 +6,7 @@
 #include "platform/dbus/keep_awake.h"
 #include "platform/dynamic_library.h"
 #include "platform/log.h"
+#include "platform/log_switch.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -37,6 +38,9 @@ void showError(const char* text)
 
 int main(int argc, char** argv)
 {
+    // A console program: its own log lines (the version, the listening port) are its output, unless
+    // QUENDA_LOG says otherwise. The libraries it loads stay quiet by default.
+    platform::setDefaultLogSwitch(platform::LogSwitch{platform::LogLevel::all, platform::LogDestination::terminal});
     platform::log("QuendaServer.exe - version %s\n\n", QUENDA_VERSION_TEXT);
     // Headless: without a display the toolkit's windows live off screen.
     if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))

@@ -142,4 +142,21 @@ private:
 // The control unit's registers as the Parts number them (for tests).
 enum : uint8_t { kEcuControl = 2, kEcuRawReady = 4, kEcuError = 6, kEcuTrigger = 8 };
 
+// Whether the control word has the sensor's power bit (bit 1) set.
+inline bool SensorPowered(BriselUnit& unit)
+{
+    std::lock_guard lock(unit.lock());
+    return (unit.ecu[kEcuControl] & 2) != 0;
+}
+// The head-register writes logged so far, and the log emptied.
+inline size_t TakeHeadRegisterWrites(BriselUnit& unit)
+{
+    std::lock_guard lock(unit.lock());
+    size_t n = 0;
+    for (const auto& write : unit.writes)
+        n += write.first < 0x10000u;
+    unit.writes.clear();
+    return n;
+}
+
 } // namespace briselsim

@@ -20,6 +20,8 @@ CorvelSim::CorvelSim(uint32_t flashPageSize) : flash_(flashPageSize)
     stranger_ = platform::UdpSocket::open();
     data_->bind({platform::kLoopback, 0});
     stranger_->bind({0x7F000002, 0}); // another loopback address: not the head
+    otherPort_ = platform::UdpSocket::open();
+    otherPort_->bind({platform::kLoopback, 0});
     data_->setSendTimeout(1000);
     sensor_[3] = 480;
     startServing();
@@ -73,6 +75,24 @@ void CorvelSim::setStreamOnLaunch(bool on)
     std::lock_guard g(mutex_);
     streamOnLaunch_ = on;
 }
+
+void CorvelSim::sendFromOtherPort(const std::vector<uint8_t>& datagram)
+{
+    uint16_t port = 0;
+    {
+        std::lock_guard g(mutex_);
+        port = head_.mode == 2 ? framePort_ : stripPort_;
+    }
+    otherPort_->sendTo(datagram.data(), datagram.size(), {platform::kLoopback, port});
+}
+
+void CorvelSim::setBeforeDatagram(std::function<void(size_t, const std::vector<uint8_t>&)> hook)
+{
+    std::lock_guard g(mutex_);
+    beforeDatagram_ = std::move(hook);
+}
+
+void CorvelSim::streamNow() { stream(); }
 
 void CorvelSim::sendFromStranger(const std::vector<uint8_t>& datagram)
 {
@@ -272,8 +292,16 @@ void CorvelSim::stream()
                                        strip.begin() + ptrdiff_t(std::min(at + kRawDatagram, rawBytes_)));
         }
     }
-    for (const auto& dg : datagrams)
-        data_->sendTo(dg.data(), dg.size(), {platform::kLoopback, port});
+    std::function<void(size_t, const std::vector<uint8_t>&)> before;
+    {
+        std::lock_guard g(mutex_);
+        before = beforeDatagram_;
+    }
+    for (size_t i = 0; i < datagrams.size(); ++i) {
+        if (before)
+            before(i, datagrams[i]);
+        data_->sendTo(datagrams[i].data(), datagrams[i].size(), {platform::kLoopback, port});
+    }
 }
 
 } // namespace corvelsim

@@ -69,6 +69,13 @@ public:
     void setStreamOnLaunch(bool on);
     // A datagram to the host's frame port from another address.
     void sendFromStranger(const std::vector<uint8_t>& datagram);
+    // A datagram to the host's port of the current mode from the head's own address, on a port
+    // other than the one its frames come from.
+    void sendFromOtherPort(const std::vector<uint8_t>& datagram);
+    // Called on the head's thread before each datagram of a frame goes out (its index in the frame).
+    void setBeforeDatagram(std::function<void(size_t index, const std::vector<uint8_t>& datagram)> hook);
+    // Sends a frame of the current mode now, as a launch does (a frame that comes late).
+    void streamNow();
 
     HeadState state() const;
     uint16_t reg(uint8_t n) const;
@@ -94,6 +101,8 @@ private:
 
     std::unique_ptr<platform::UdpSocket> data_;
     std::unique_ptr<platform::UdpSocket> stranger_;
+    std::unique_ptr<platform::UdpSocket> otherPort_;
+    std::function<void(size_t, const std::vector<uint8_t>&)> beforeDatagram_;
     uint16_t stripPort_ = 0;
     uint16_t framePort_ = 0;
     ReplyFault fault_ = ReplyFault::None;

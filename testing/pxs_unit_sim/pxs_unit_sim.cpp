@@ -54,6 +54,15 @@ std::vector<uint8_t> PxsProfileMessage(const double counters[6], uint8_t trigger
     return m;
 }
 
+std::vector<uint8_t> PxsTouchProbeMessage(uint8_t status, const double positions[6])
+{
+    std::vector<uint8_t> m{kMsg, 152, status};
+    if (status == 0)
+        for (int i = 0; i < 6; ++i)
+            AppendDouble(m, positions[i]);
+    return m;
+}
+
 std::vector<uint16_t> PxsLineWords(const std::function<uint16_t(int)>& value, uint32_t sum, uint16_t endCount)
 {
     std::vector<uint16_t> words;
@@ -379,6 +388,11 @@ void PxsUnitSim::handle(const Frame& f)
         break;
     }
     case 204: return;
+    case 150:
+        s.touchProbeRunning = true;
+        s.touchProbeMode = f[2];
+        break;
+    case 151: s.touchProbeRunning = false; break;
     case 205:
         AppendU16(m, 0);
         AppendU16(m, 0);

@@ -35,6 +35,9 @@ void AppendU32(std::vector<uint8_t>& out, uint32_t v);
 void AppendDouble(std::vector<uint8_t>& out, double v);
 // A CONTINUOUS_ACQUISITION message: six counter values, a trigger byte, the column words.
 std::vector<uint8_t> PxsProfileMessage(const double counters[6], uint8_t trigger, const std::vector<uint16_t>& words);
+// A CONTINUOUS_TOUCH_PROBE message (one probe event): the status byte, and for status 0 the six
+// axis positions.
+std::vector<uint8_t> PxsTouchProbeMessage(uint8_t status, const double positions[6]);
 // The column words of a line of 480 columns whose column c (1-based) has the value f(c), or
 // 0xFFE0 (empty) where f answers 0; then the sum and end control words.
 std::vector<uint16_t> PxsLineWords(const std::function<uint16_t(int column)>& value, uint32_t sum, uint16_t endCount);
@@ -82,6 +85,9 @@ public:
         int bitmapsSent = 0;
         // The automatic video settings command's on/off byte (-1: never came).
         int automaticVideoSettings = -1;
+        // Touch-probe mode: on between START_TOUCH_PROBE (its mode byte kept) and STOP_TOUCH_PROBE.
+        bool touchProbeRunning = false;
+        int touchProbeMode = -1;
     };
     State state();
     void update(const std::function<void(State&)>& change);

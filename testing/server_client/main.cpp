@@ -1,5 +1,6 @@
 // quenda-server-client: QuendaServer started on the simulators, a scan through it, and what came back.
 #include "testing/server_client/remote_scan.h"
+#include "testing/simulated_setup/command_line.h"
 #include "testing/server_client/server_link.h"
 #include "testing/server_client/server_process.h"
 #include "testing/simulated_setup/core_library.h"
@@ -13,19 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Arguments {
-    size_t lines = 500;
-    unsigned frequency = 200;
-    bool keep = false;
-    bool verbose = false;
-};
+using Arguments = simulated::ScanArguments;
 
 void usage(FILE* out)
 {
     std::fputs("usage: quenda-server-client [--lines N] [--frequency F] [--keep] [--verbose]\n"
+               "       quenda-server-client --help\n"
+               "  An option's value follows it (--lines 5) or is joined to it (--lines=5).\n"
                "  Starts QuendaServer on a free loopback port with the arm and scanner simulators, in a private\n"
                "  temporary folder (--keep leaves it), connects to it, scans N laser lines (default 500) at F\n"
                "  lines per second (default 200) with every line pushed by the server, answers each position\n"
@@ -37,25 +36,17 @@ void usage(FILE* out)
 
 bool parse(int argc, char** argv, Arguments& arguments)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (option == "--lines" && hasValue) {
-            arguments.lines = std::strtoul(argv[++i], nullptr, 10);
-            if (arguments.lines == 0 || arguments.lines > 1000000)
-                return false;
-        } else if (option == "--frequency" && hasValue) {
-            arguments.frequency = unsigned(std::strtoul(argv[++i], nullptr, 10));
-            if (arguments.frequency < 2 || arguments.frequency > 1000)
-                return false;
-        } else if (option == "--keep") {
-            arguments.keep = true;
-        } else if (option == "--verbose") {
-            arguments.verbose = true;
-        } else {
+    std::vector<simulated::GivenOption> given;
+    std::string error;
+    if (!simulated::parseOptions(argc, argv, simulated::scanOptionSpecs(), given, error)) {
+        std::fprintf(stderr, "quenda-server-client: %s\n", error.c_str());
+        return false;
+    }
+    for (const simulated::GivenOption& option : given)
+        if (!simulated::takeScanOption(option, arguments, error)) {
+            std::fprintf(stderr, "quenda-server-client: %s\n", error.c_str());
             return false;
         }
-    }
     return true;
 }
 
@@ -160,9 +151,16 @@ int run(const Arguments& arguments)
 int main(int argc, char** argv)
 {
     Arguments arguments;
+    if (simulated::wantsHelp(argc, argv)) {
+        usage(stdout);
+        return 0;
+    }
     if (!parse(argc, argv, arguments)) {
-        usage(stderr);
+        std::fputs("Run quenda-server-client --help for the usage.\n", stderr);
         return 2;
     }
+    // The server's and its libraries' whole log, when asked for (they are quiet otherwise).
+    if (arguments.verbose)
+        ::setenv("QUENDA_LOG", "all", 0);
     return run(arguments);
 }

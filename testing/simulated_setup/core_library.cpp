@@ -40,6 +40,19 @@ std::string programFolder()
     return folder.substr(0, folder.find_last_of('/'));
 }
 
+std::string libraryFile(const std::string& relative)
+{
+    const std::string beside = programFolder() + relative;
+    if (::access(beside.c_str(), R_OK) == 0)
+        return beside;
+#ifdef QUENDA_LIBDIR_FROM_BINDIR
+    const std::string libraries = programFolder() + "/" QUENDA_LIBDIR_FROM_BINDIR;
+    return relative.rfind("/lib", 0) == 0 ? libraries + relative : libraries + "/quenda" + relative;
+#else
+    return beside;
+#endif
+}
+
 template <typename F> void CoreLibrary::bind(F& function, const char* name)
 {
     bindExport(m_Handle, function, name, m_Error);

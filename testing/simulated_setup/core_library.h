@@ -66,7 +66,11 @@ private:
     std::string m_Error;
 };
 
-// The folder of the running program (where the libraries and plug-ins lie).
+// The folder of the running program (where the libraries and plug-ins lie in the build tree).
 std::string programFolder();
+// A library or plug-in the programs load, "/libQuendaCore.so" or "/Simu/QDSimu.so": beside the program
+// in the build tree; once installed, the libraries ("/lib...") in the library folder and the plug-ins in
+// its "quenda" folder, where the installed toolkit looks for them.
+std::string libraryFile(const std::string& relative);
 
 } // namespace simulated

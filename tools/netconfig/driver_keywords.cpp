@@ -82,7 +82,7 @@ std::string itrKeyword(const platform::EthtoolCoalescing& coalescing)
     // The rates whose rounded delay is this one lie in [lowest, highest].
     const double lowest = kMicrosecondsPerSecond / (delay + 0.5);
     const double highest = delay > 0.5 ? kMicrosecondsPerSecond / (delay - 0.5) : lowest;
-    for (double step : {1000.0, 100.0, 10.0, 1.0}) {
+    for (double step : {100000.0, 10000.0, 1000.0, 100.0, 10.0, 1.0}) {
         const double rate = std::ceil(lowest / step) * step;
         if (rate <= highest && rate >= 1)
             return std::to_string(long(rate));

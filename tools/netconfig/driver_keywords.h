@@ -18,8 +18,9 @@ std::string speedDuplexKeyword(const platform::EthtoolLinkMode& mode);
 std::optional<platform::EthtoolLinkMode> linkModeOfKeyword(const std::string& keyword);
 
 // `ITR`, interrupts a second: "0" no throttling (rx-usecs 0), "1" adaptive, n >= 100 a fixed rate
-// (rx-usecs = 1e6 / n, rounded). Read back, a delay gives the roundest rate that maps onto it, so a
-// rate written reads back as itself.
+// (rx-usecs = 1e6 / n, rounded). Read back, a delay gives the roundest rate that maps onto it, so the
+// rates the tools write (0, 3600) and other round rates read back as themselves; above some ten
+// thousand a second the microsecond delay is coarser than the rate (65535 reads back as 65000).
 std::string itrKeyword(const platform::EthtoolCoalescing& coalescing);
 std::optional<platform::EthtoolCoalescing> coalescingOfItr(const std::string& keyword);
 

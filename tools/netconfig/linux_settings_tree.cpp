@@ -127,15 +127,48 @@ public:
                 return true;
             err = EOPNOTSUPP;
         }
-        if (err != 0)
+        if (err != 0) {
             tree_.addProblem(failure(link_, name + " = " + value, err));
-        return err == 0;
+            return false;
+        }
+        keepInProfile(name, value);
+        return true;
     }
 
     // An absent value was one the driver does not offer: there is nothing to put back.
     bool deleteValue(const std::string&) override { return writable_; }
 
 private:
+    // A link NetworkManager manages keeps the setting in its profile too, so that it outlasts the
+    // next activation; the link itself has it already.
+    void keepInProfile(const std::string& name, const std::string& value)
+    {
+        platform::NmDevice device;
+        if (!tree_.managedDevice(link_.name, device) || device.connectionPath.empty())
+            return;
+        platform::NmDriverSettings driver;
+        bool transmit = false, receive = false;
+        if (samePath(name, "*SpeedDuplex")) {
+            const auto mode = linkModeOfKeyword(value);
+            driver.autoNegotiate = mode->autoNegotiation;
+            driver.speedMbps = mode->speedMbps;
+            driver.fullDuplex = mode->fullDuplex;
+        } else if (samePath(name, "ITR")) {
+            const auto coalescing = coalescingOfItr(value);
+            driver.adaptiveRx = coalescing->adaptiveRx;
+            if (!coalescing->adaptiveRx)
+                driver.rxMicroseconds = coalescing->rxMicroseconds;
+        } else if (isOffload(name) && offloadOfKeyword(value, transmit, receive)) {
+            driver.transmitChecksum = transmit;
+            driver.receiveChecksum = receive;
+        } else {
+            return;
+        }
+        std::string error;
+        if (!tree_.networkManager()->setDriverSettings(device.connectionPath, driver, error))
+            tree_.addProblem(link_.name + ": NetworkManager refused the profile: " + error);
+    }
+
     static bool isOffload(const std::string& name)
     {
         return samePath(name, "*TCPUDPChecksumOffloadIPv4") || samePath(name, "*UDPChecksumOffloadIPv4") ||
@@ -310,7 +343,10 @@ private:
             ipv4.method = "auto";
         if (pendingMethod_)
             ipv4.method = *pendingMethod_;
-        if (pendingAddresses_) {
+        if (pendingMethod_ == "auto") {
+            // Back to DHCP: the addresses a backup holds for it were the lease's, not the profile's.
+            ipv4.addresses.clear();
+        } else if (pendingAddresses_) {
             ipv4.addresses.clear();
             for (size_t i = 0; i < pendingAddresses_->size(); ++i) {
                 const std::string mask =

@@ -32,7 +32,9 @@ struct LinuxTreeOptions {
 //   1 while one of them is a lease (it expires). Writing `EnableDHCP` 0 makes the leases permanent;
 //   written address and mask lists replace the link's addresses on `commit`. For a link that
 //   NetworkManager manages, `EnableDHCP` is its profile's IPv4 method ("auto": 1), and `commit` writes
-//   the method and the addresses into the profile (a new one when the link has none) and activates it.
+//   the method and the addresses into the profile (a new one when the link has none) and activates it;
+//   `EnableDHCP` 1 written back gives the profile DHCP without static addresses (those a backup holds
+//   for a DHCP link were its lease's).
 // - the firewall key: `EnableFirewall` 1 when an nftables input chain drops by default or holds
 //   rules; it opens for reading only, and only where the rules can be read (with CAP_NET_ADMIN).
 // Keys open for writing only with CAP_NET_ADMIN.

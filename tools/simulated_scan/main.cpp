@@ -1,18 +1,16 @@
 // quenda-simulated-scan: scans on the arm and scanner simulators through libQuendaCore.so and checks every line.
+#include "testing/simulated_setup/command_line.h"
 #include "testing/simulated_setup/core_library.h"
 #include "testing/simulated_setup/harlen_devices.h"
 #include "testing/simulated_setup/scan_check.h"
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
+#include "testing/simulated_setup/simulated_torvik_arm.h"
 #include "framework/config/arm_settings.h"
 #include "platform/archive.h"
 #include "platform/text.h"
 #include "platform/udp_socket.h"
-#include "testing/armsim/armsim_servers.h"
 #include "testing/corvel_sim/corvel_sim.h"
-#include "torvik/link/tab_file.h"
-#include "torvik/link/tests/driver_support.h"
-#include "torvik/link/torvik_settings.h"
 #include "testing/udp_device_sim/free_udp_port.h"
 
 #include <QApplication>
@@ -32,11 +30,7 @@
 
 namespace {
 
-struct Arguments {
-    size_t lines = 500;
-    unsigned frequency = 200;
-    bool keep = false;
-    bool verbose = false;
+struct Arguments : simulated::ScanArguments {
     bool highLevel = false;
     bool prepareOnly = false;
     bool harlen = false; // the Harlen/P3 plug-in on the simulated head and board
@@ -53,9 +47,12 @@ void usage(FILE* out)
                "                             [--keep] [--verbose]\n"
                "       quenda-simulated-scan --corvel [--lines N] [--frequency F] [--keep] [--verbose]\n"
                "       quenda-simulated-scan --prepare\n"
+               "       quenda-simulated-scan --help\n"
+               "  An option's value follows it (--lines 5) or is joined to it (--lines=5).\n"
                "  --corvel scans through the Corvel plug-in QDCorvel.so and API_Corvel on a simulated Corvel\n"
                "  head on loopback (calibration \"Corvel-sim.cal\", a CV120's) in place of the scanner simulator.\n"
-               "  --prepare writes the simulators' settings and calibration (\"Fictor-sim.cal\") into a new\n"
+               "  --prepare writes the simulators' settings, calibration (\"Fictor-sim.cal\") and the simulated\n"
+               "  arm's machine description (both current, for a high-level host) into a new\n"
                "  folder, keeps it and prints the environment a host of its own needs (shell lines), so\n"
                "  that the examples scan on the same set-up.\n"
                "  Scans N laser lines (default 500) at F lines per second (default 200) on the arm\n"
@@ -82,56 +79,56 @@ void usage(FILE* out)
                out);
 }
 
-// A whole decimal number within [low, high]: "1e3", "12abc" or "" are refused, not read in part.
-bool wholeNumber(const char* text, unsigned long low, unsigned long high, unsigned long& value)
+const std::vector<simulated::OptionSpec>& optionSpecs()
 {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoul(text, &end, 10);
-    return *text >= '0' && *text <= '9' && end && *end == 0 && errno == 0 && value >= low && value <= high;
+    static const std::vector<simulated::OptionSpec> specs = [] {
+        std::vector<simulated::OptionSpec> all = simulated::scanOptionSpecs();
+        all.insert(all.end(), {{"--save", "a CWQ file name"},
+                               {"--high-level", ""},
+                               {"--quenda-arm", ""},
+                               {"--harlen", ""},
+                               {"--brisel", ""},
+                               {"--corvel", ""},
+                               {"--prepare", ""}});
+        return all;
+    }();
+    return specs;
+}
+
+bool refuse(const std::string& text)
+{
+    std::fprintf(stderr, "quenda-simulated-scan: %s\n", text.c_str());
+    return false;
 }
 
 bool parse(int argc, char** argv, Arguments& arguments)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        const bool hasValue = i + 1 < argc;
-        unsigned long value = 0;
-        if (option == "--lines" && hasValue) {
-            if (!wholeNumber(argv[++i], 1, 1000000, value)) {
-                std::fprintf(stderr, "quenda-simulated-scan: --lines %s: a whole number from 1 to 1000000\n", argv[i]);
-                return false;
-            }
-            arguments.lines = value;
-        } else if (option == "--frequency" && hasValue) {
-            if (!wholeNumber(argv[++i], 2, 1000, value)) {
-                std::fprintf(stderr, "quenda-simulated-scan: --frequency %s: a whole number from 2 to 1000\n",
-                             argv[i]);
-                return false;
-            }
-            arguments.frequency = unsigned(value);
-        } else if (option == "--save" && hasValue) {
-            arguments.save = argv[++i];
-        } else if (option == "--high-level") {
+    std::vector<simulated::GivenOption> given;
+    std::string error;
+    if (!simulated::parseOptions(argc, argv, optionSpecs(), given, error))
+        return refuse(error);
+    for (const simulated::GivenOption& option : given) {
+        const std::string& name = option.name;
+        if (simulated::takeScanOption(option, arguments, error))
+            continue;
+        if (!error.empty())
+            return refuse(error);
+        if (name == "--save") {
+            if (option.value.empty())
+                return refuse("--save needs a CWQ file name");
+            arguments.save = option.value;
+        } else if (name == "--high-level") {
             arguments.highLevel = true;
-        } else if (option == "--quenda-arm") {
+        } else if (name == "--quenda-arm") {
             arguments.quendaArm = true;
-        } else if (option == "--harlen") {
+        } else if (name == "--harlen") {
             arguments.harlen = true;
-        } else if (option == "--brisel") {
+        } else if (name == "--brisel") {
             arguments.brisel = true;
-        } else if (option == "--keep") {
-            arguments.keep = true;
-        } else if (option == "--verbose") {
-            arguments.verbose = true;
-        } else if (option == "--corvel") {
+        } else if (name == "--corvel") {
             arguments.corvel = true;
-        } else if (option == "--prepare") {
+        } else if (name == "--prepare") {
             arguments.prepareOnly = true;
-        } else {
-            std::fprintf(stderr, "quenda-simulated-scan: %s: %s\n", option.c_str(),
-                         hasValue || option.rfind("--", 0) != 0 ? "unknown option" : "needs a value");
-            return false;
         }
     }
     if (arguments.harlen && (arguments.highLevel || arguments.prepareOnly)) {
@@ -254,14 +251,15 @@ int prepare()
 {
     simulated::SimulatedSetup setup;
     setup.keep(true);
-    if (!setup.writeSensorCalibration()) {
-        std::fprintf(stderr, "cannot write the simulator's calibration in %s\n", setup.root().c_str());
+    if (!setup.writeSensorCalibration() || !setup.writeArmMachine()) {
+        std::fprintf(stderr, "cannot write the simulator's calibration or machine in %s\n", setup.root().c_str());
         return 2;
     }
     for (const char* variable : {"QUENDA_REGISTRY_USER_DIR", "QUENDA_REGISTRY_MACHINE_DIR", "XDG_DATA_HOME",
                                  "QUENDA_MESSAGE_BOXES"})
         std::printf("export %s='%s'\n", variable, std::getenv(variable));
-    std::printf("# calibration: %s; remove %s when done\n", setup.calibrationName().c_str(), setup.root().c_str());
+    std::printf("# calibration: %s, current machine: the simulated arm; remove %s when done\n",
+                setup.calibrationName().c_str(), setup.root().c_str());
     return 0;
 }
 
@@ -273,10 +271,9 @@ int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
         std::fprintf(g_err, "cannot write the Corvel calibration in %s\n", setup.root().c_str());
         return 2;
     }
-    const std::string folder = simulated::programFolder();
     for (const char* file : {"/libQuendaCore.so", "/QDCorvel.so", "/libAPI_Corvel.so", "/Simu/QDSimu.so"})
-        if (::access((folder + file).c_str(), R_OK) != 0) {
-            std::fprintf(g_err, "quenda-simulated-scan: the plug-in folder %s lacks %s\n", folder.c_str(), file + 1);
+        if (::access(simulated::libraryFile(file).c_str(), R_OK) != 0) {
+            std::fprintf(g_err, "quenda-simulated-scan: %s is missing\n", simulated::libraryFile(file).c_str());
             return 2;
         }
     corvelsim::CorvelSim head;
@@ -288,8 +285,8 @@ int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
     ::setenv("QUENDA_CORVEL_STRIP_PORT", std::to_string(strip).c_str(), 1);
     ::setenv("QUENDA_CORVEL_FRAME_PORT", std::to_string(frame).c_str(), 1);
     ::setenv("QUENDA_CORVEL_LOCAL_PORT", "0", 1);
-    simulated::CoreLibrary core(folder + "/libQuendaCore.so");
-    simulated::SimulatedArmLibrary arm(folder + "/Simu/QDSimu.so");
+    simulated::CoreLibrary core(simulated::libraryFile("/libQuendaCore.so"));
+    simulated::SimulatedArmLibrary arm(simulated::libraryFile("/Simu/QDSimu.so"));
     if (!core.ok() || !arm.ok()) {
         std::fprintf(g_err, "%s\n", (core.ok() ? arm.error() : core.error()).c_str());
         return 2;
@@ -340,44 +337,6 @@ int scanCorvel(const Arguments& arguments, simulated::SimulatedSetup& setup)
     return passed ? 0 : 1;
 }
 
-// The simulated Torvik arm for --quenda-arm: armsim's serial arm on a pseudo-terminal, a TAB file for it
-// (the scanner trigger wired to button 1, held down), and the settings that lead QDQuendaArm and the
-// Torvik driver to them.
-class SimulatedTorvikArm {
-public:
-    explicit SimulatedTorvikArm(const std::string& root)
-    {
-        if (!m_Pty.ok())
-            return;
-        torvik::ArmRecord r = torvik::test::packetArmTab(71);
-        r.connection = 0;
-        r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
-        r.serialSpeed = 2;
-        r.scannerTriggerEcu = 1;
-        const std::string tab = root + "/quenda-arm.tab";
-        {
-            platform::FileStream file(tab, true);
-            platform::Archive archive(platform::Archive::Mode::Store, file);
-            if (torvik::WriteTabFile(archive, r) != torvik::kTabOk)
-                return;
-        }
-        m_Arm.update([](armsim::ArmState& s) {
-            s.axes = {12000, 3400, 560, 7800, 900, 2500};
-            s.buttons = 0xFE;
-        });
-        m_Ready = torvik::ProfileWriteString(u"Serial port", u"COM1", platform::fromUtf8(m_Pty.slavePath()),
-                                             torvik::kArmStore) &&
-                  QD_SetQuendaArmConfigPort(CQD_String(u"COM1")) &&
-                  QD_SetQuendaArmConfigCalibrationFile(CQD_String(platform::fromUtf8(tab)));
-    }
-    bool ready() const { return m_Ready; }
-
-private:
-    armsim::ArmSim m_Arm;
-    armsim::PtyServer m_Pty{m_Arm};
-    bool m_Ready = false;
-};
-
 int run(const Arguments& arguments)
 {
     if (arguments.prepareOnly)
@@ -400,15 +359,14 @@ int run(const Arguments& arguments)
         std::fprintf(g_err, "cannot write the simulator's calibration or machine in %s\n", setup.root().c_str());
         return 2;
     }
-    const std::string folder = simulated::programFolder();
     const char* scanner = arguments.harlen ? "/QDHarlenP3.so" : arguments.brisel ? "/QDBXS.so" : "/QDFictor.so";
     // Read by API_Brisel when it first needs its device.
     if (arguments.brisel)
         ::setenv("QUENDA_BRISEL_USB", "simulated", 1);
     const char* armPlugin = arguments.quendaArm ? "/QuendaArm/QDQuendaArm.so" : "/Simu/QDSimu.so";
-    std::unique_ptr<SimulatedTorvikArm> torvikArm;
+    std::unique_ptr<simulated::SimulatedTorvikArm> torvikArm;
     if (arguments.quendaArm) {
-        torvikArm = std::make_unique<SimulatedTorvikArm>(setup.root());
+        torvikArm = std::make_unique<simulated::SimulatedTorvikArm>(setup.root().string());
         if (!torvikArm->ready()) {
             std::fprintf(g_err, "quenda-simulated-scan: the simulated Torvik arm could not be set up in %s\n",
                          setup.root().c_str());
@@ -416,12 +374,12 @@ int run(const Arguments& arguments)
         }
     }
     for (const char* file : {"/libQuendaCore.so", scanner, armPlugin})
-        if (::access((folder + file).c_str(), R_OK) != 0) {
-            std::fprintf(g_err, "quenda-simulated-scan: the plug-in folder %s lacks %s\n", folder.c_str(), file + 1);
+        if (::access(simulated::libraryFile(file).c_str(), R_OK) != 0) {
+            std::fprintf(g_err, "quenda-simulated-scan: %s is missing\n", simulated::libraryFile(file).c_str());
             return 2;
         }
-    simulated::CoreLibrary core(folder + "/libQuendaCore.so");
-    simulated::SimulatedArmLibrary arm(folder + armPlugin);
+    simulated::CoreLibrary core(simulated::libraryFile("/libQuendaCore.so"));
+    simulated::SimulatedArmLibrary arm(simulated::libraryFile(armPlugin));
     if (!core.ok() || !arm.ok()) {
         std::fprintf(g_err, "%s\n", (core.ok() ? arm.error() : core.error()).c_str());
         return 2;
@@ -517,14 +475,17 @@ int run(const Arguments& arguments)
 int main(int argc, char** argv)
 {
     Arguments arguments;
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (simulated::wantsHelp(argc, argv)) {
         usage(stdout);
         return 0;
     }
     if (!parse(argc, argv, arguments)) {
-        usage(stderr);
+        std::fputs("Run quenda-simulated-scan --help for the usage.\n", stderr);
         return 2;
     }
+    // The libraries are quiet unless asked: their log is what --keep keeps and --verbose shows.
+    if (arguments.keep || arguments.verbose)
+        ::setenv("QUENDA_LOG", "all", 0);
     try {
         const int status = run(arguments);
         restoreStandardError();

@@ -45,7 +45,6 @@ struct Worker {
     bool approachDialogOpen = false;
     bool pushedThisStep = false;
     bool queueFullShown = false;
-    bool queueFullPending = false; // to be reported once the step has released the lock
     // The probe centre and direction of the last evaluation.
     double centre[3] = {}, direction[3] = {0, 0, 1};
 };
@@ -74,11 +73,12 @@ void queuePoint(int code)
         w.queueFullShown = false;
         return;
     }
-    // A dropped point is reported once each time the queue fills up, after the step (the box
-    // must not be waited for under the driver's lock).
+    // A dropped point is reported once each time the queue fills up (shown after the step,
+    // which holds the driver's lock).
     if (!w.queueFullShown) {
         w.queueFullShown = true;
-        w.queueFullPending = true;
+        platform::messageBox(nullptr, u"_point queue full: measured points are being lost", u"QuendaArm DLL",
+                             platform::MB_OK | platform::MB_ICONWARNING);
     }
 }
 
@@ -345,19 +345,12 @@ int GestioneTastatori()
 
 int PollArmForHost()
 {
-    int r = kDriverOk;
-    bool reportFull = false;
-    {
-        std::lock_guard lock(driverLock());
-        r = pollStep();
-        reportFull = std::exchange(worker().queueFullPending, false);
-    }
-    // Without the lock: a box shown from the worker waits for the application's thread, which
-    // may itself be waiting for the lock in an export or in the windows' refresh.
-    if (reportFull)
-        platform::messageBox(nullptr, u"_point queue full: measured points are being lost", u"QuendaArm DLL",
-                             platform::MB_OK | platform::MB_ICONWARNING);
-    return r;
+    // Boxes raised under the lock (by the step or the core it calls) are shown once it is
+    // released: a box shown from the worker waits for the application's thread, which may itself
+    // be waiting for the lock in an export or in the windows' refresh.
+    platform::ScopedDeferredMessageBoxes afterTheLock;
+    std::lock_guard lock(driverLock());
+    return pollStep();
 }
 
 int pollStep()

@@ -1,6 +1,7 @@
 // The console frame and the limits, battery and autodetect windows as Qt widgets over the console's state.
 #include "torvik/driver/console_windows.h"
 #include "torvik/driver/driver_app.h"
+#include "torvik/driver/tray_icon.h"
 
 #include "platform/text.h"
 #include "torvik/link/arm_record.h"
@@ -98,6 +99,8 @@ public:
         buildLimits();
         buildBattery();
         buildAutodetect();
+        if (app_.console())
+            tray_ = std::make_unique<DriverTrayIcon>(app_, *frame_);
         timer_ = new QTimer(frame_);
         QObject::connect(timer_, &QTimer::timeout, [this] { refresh(); });
         timer_->start(kRefreshMs);
@@ -105,8 +108,11 @@ public:
     ~QtDriverWindows() override
     {
         // After the host's application object is gone the widgets cannot be deleted safely.
-        if (!QCoreApplication::instance())
+        if (!QCoreApplication::instance()) {
+            (void)tray_.release();
             return;
+        }
+        tray_.reset();
         delete limits_.data();
         delete battery_.data();
         delete autodetect_.data();
@@ -122,6 +128,8 @@ public:
         DriverConsole* console = app_.console();
         if (console)
             refreshLimits(*console);
+        if (console && tray_)
+            tray_->refresh(*console);
         if (const BatteryWindow* battery = app_.batteryWindow())
             refreshBattery(*battery);
         if (console)
@@ -132,6 +140,7 @@ public:
 
     void closeConsole() override
     {
+        tray_.reset(); // the icon leaves the notification area with the console
         if (!frame_)
             return;
         frame_->closing = true;
@@ -266,6 +275,7 @@ private:
     CTorvikDLLApp& app_;
     QThread* thread_ = QThread::currentThread(); // the application's, where the windows live
     QPointer<ConsoleFrame> frame_;
+    std::unique_ptr<DriverTrayIcon> tray_; // the 64-bit driver's, over the console frame
     QPointer<StatusWindow> limits_, battery_, autodetect_;
     QTimer* timer_ = nullptr; // the frame's
     QLabel *voltage_ = nullptr, *status_ = nullptr, *probe_ = nullptr;

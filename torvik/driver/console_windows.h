@@ -4,7 +4,7 @@
 // the host's Qt application, are made the first time an export runs there, and show what the
 // state says each time they are refreshed (after every export on that thread and on their own
 // timer while the host's event loop runs). A host without a Qt application gets the state only.
-// Linux gives a library no notification area: the tray icon and its menu are not drawn.
+// The console frame owns the tray icon and its menu (tray_icon.h).
 #pragma once
 
 #include <memory>

@@ -37,6 +37,10 @@ constexpr LanguageString kDriverTexts[] = {
     {kTextProbeManagementNotAvailable, u"Probe management not available"},
     {2443, u"Joint limits"},
     {2460, u"Power-supply connected"},
+    {2010, u"QuendaArm2.dll"}, // the about box's driver name
+    {2202, u"About QuendaArm DLL..."},
+    {2202 + 1000, u"Informazioni su QuendaArm DLL..."},
+    {2202 + 2000, u"A propos de QuendaArm DLL..."},
 };
 
 // The alarm: a short 880 Hz tone, 16-bit mono PCM at 8 kHz (the artwork is ours).

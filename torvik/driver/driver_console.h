@@ -1,9 +1,8 @@
 // The 64-bit driver's console: its tray icon, its timer's view of the host's reads, the battery and limits windows.
 //
-// Linux has no notification area the driver could own: the console keeps the state its windows
-// would show (icon, tip, balloons, which window is visible and what it says) and the timing
-// that decides it, so the gate flags and the "connected" icon behave as on the original, and
-// a front end may draw them. Used under the driver's lock.
+// The console keeps the state its windows show (icon, tip, balloons, which window is visible and
+// what it says) and the timing that decides it; the Qt windows and the tray icon draw it
+// (console_windows.h, tray_icon.h). Used under the driver's lock.
 #pragma once
 
 #include <string>

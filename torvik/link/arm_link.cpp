@@ -395,8 +395,7 @@ int JoinArmWifi(bool join)
                     continue;
                 if (n.connected)
                     return joined(index, false);
-                if (!client->connectWithTemporaryProfile(index, buildWifiProfileDocument(n.ssid, "IBSS", settings),
-                                                         WlanBssType::Independent))
+                if (!client->connectWithTemporaryProfile(index, {n.ssid, true, settings}, WlanBssType::Independent))
                     return refused();
                 return joined(index, true);
             }
@@ -410,8 +409,8 @@ int JoinArmWifi(bool join)
                 return joined(index, false);
             const bool requested =
                 n.hasProfile ? client->connectWithProfile(index, n.ssid, WlanBssType::Infrastructure)
-                             : client->connectWithTemporaryProfile(
-                                   index, buildWifiProfileDocument(n.ssid, "ESS", settings), WlanBssType::Infrastructure);
+                             : client->connectWithTemporaryProfile(index, {n.ssid, false, settings},
+                                                                   WlanBssType::Infrastructure);
             if (!requested)
                 return refused();
             return joined(index, true);

@@ -1,9 +1,8 @@
-// The arm's Wi-Fi settings and the temporary network profile document used to join it.
+// The arm's Wi-Fi settings and the temporary network profile used to join it.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace torvik {
 
@@ -19,11 +18,13 @@ struct ArmWifiSettings {
 };
 ArmWifiSettings readArmWifiSettings();
 
-// The WLAN profile document (schema version 1) for a temporary profile: name and SSID (hex and
-// text), not broadcast false, the connection type ("IBSS" or "ESS"), manual mode, no auto switch,
-// and the security of the settings with the shared key as an unprotected network key. Texts are
-// escaped for XML, so no SSID seen on the air can change the document.
-std::string buildWifiProfileDocument(std::string_view ssid, std::string_view connectionType,
-                                     const ArmWifiSettings& settings);
+// A temporary profile for the arm's network: its SSID, the network's kind (the arm's own ad-hoc
+// network, or the arm as an access point) and the security of the settings. Not stored by the
+// system: it is removed when the link lets the network go.
+struct WifiTemporaryProfile {
+    std::string ssid; // the SSID's bytes, also the profile's name
+    bool adHoc = false; // connection type IBSS (independent), else ESS (infrastructure)
+    ArmWifiSettings settings;
+};
 
 } // namespace torvik

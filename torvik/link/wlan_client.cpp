@@ -1,5 +1,7 @@
-// The installed WLAN client factory (none on this platform unless a test installs one).
+// The installed WLAN client factory, NetworkManager unless a test installs another.
 #include "torvik/link/wlan_client.h"
+
+#include "torvik/link/wlan_network_manager.h"
 
 namespace torvik {
 namespace {
@@ -21,7 +23,7 @@ WlanClientFactory setWlanClientFactory(WlanClientFactory factory)
 
 std::unique_ptr<WlanClient> makeWlanClient()
 {
-    return installed() ? installed()() : nullptr;
+    return installed() ? installed()() : std::make_unique<NetworkManagerWlan>();
 }
 
 } // namespace torvik

@@ -1,7 +1,7 @@
 // Joining the arm's Wi-Fi network: the wireless client service as an interface of ours.
 //
-// No backend joins networks on this platform: without an installed factory Wi-Fi is unavailable
-// and packet arms are reached over USB only. Tests install a recording fake.
+// The system's client is NetworkManager (wlan_network_manager.h); without it running Wi-Fi is
+// unavailable and packet arms are reached over USB only. Tests install a recording fake.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "torvik/link/wifi_profile.h"
 
 namespace torvik {
 
@@ -33,8 +35,9 @@ public:
                                    std::vector<WlanNetwork>& networks) = 0;
     // Connect requests; false when refused.
     virtual bool connectWithProfile(uint32_t interfaceIndex, std::string_view profileName, WlanBssType type) = 0;
-    // The profile document may hold the network key: it must never be logged.
-    virtual bool connectWithTemporaryProfile(uint32_t interfaceIndex, std::string_view profileDocument,
+    // A temporary profile, removed again when the client disconnects or closes. It holds the
+    // network key: the key must never be logged.
+    virtual bool connectWithTemporaryProfile(uint32_t interfaceIndex, const WifiTemporaryProfile& profile,
                                              WlanBssType type) = 0;
     virtual void disconnect(uint32_t interfaceIndex) = 0;
     virtual void close() = 0;
@@ -42,9 +45,9 @@ public:
 
 using WlanClientFactory = std::function<std::unique_ptr<WlanClient>()>;
 
-// The factory the link opens clients with (empty: none, Wi-Fi unavailable). Returns the previous one.
+// The factory the link opens clients with (empty: the system's, NetworkManager). Returns the previous one.
 WlanClientFactory setWlanClientFactory(WlanClientFactory factory);
-// A new client, or null when no factory is installed.
+// A new client of the installed factory, else of NetworkManager.
 std::unique_ptr<WlanClient> makeWlanClient();
 
 } // namespace torvik

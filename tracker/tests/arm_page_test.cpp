@@ -109,7 +109,10 @@ TEST_F(ArmPage, RefusedStartsRearmTheButton)
     page_->OnConnect();
     EXPECT_EQ(arm_.beginArm, 1) << "BeginArm when the plug-in lacks BeginArmWithCalibration";
     EXPECT_FALSE(page_->HasBinding());
-    EXPECT_TRUE(messages_.empty()) << "a refused arm start is silent";
+    ASSERT_EQ(messages_.size(), 1u) << "a refused arm start says why";
+    EXPECT_EQ(messages_[0], u"Failed to connect Quenda Arm (the arm plug-in answered -1): check that the arm is "
+                            u"switched on and connected, and its port and calibration in the arm's properties.");
+    messages_.clear();
     EXPECT_EQ(page_->Controls().connectText, u"Connect Arm");
     EXPECT_TRUE(page_->Controls().connectEnabled);
 
@@ -120,6 +123,22 @@ TEST_F(ArmPage, RefusedStartsRearmTheButton)
     EXPECT_EQ(arm_.endArm, 1);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], u"Failed to initialize Quenda Arm");
+}
+
+TEST_F(ArmPage, AMissingPluginSaysSoAndRearmsTheButton)
+{
+    ArmPageEnvironment env;
+    env.bind = []() -> std::unique_ptr<ArmPluginBinding> { return nullptr; };
+    env.pollingThread = false;
+    env.showMessage = [this](const std::u16string& text) { messages_.push_back(text); };
+    CArmDlg page(about_.get(), u"/opt/arm/Calibrations/arm 42.tab", env);
+    page.OnInitDialog();
+    page.OnConnect();
+    EXPECT_FALSE(page.HasBinding());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(u"QDQuendaArm could not be loaded"), std::u16string::npos);
+    EXPECT_EQ(page.Controls().connectText, u"Connect Arm");
+    EXPECT_TRUE(page.Controls().connectEnabled);
 }
 
 TEST_F(ArmPage, TheFourthPointMakesTheReflectorValidWithItsCentreDiameterAndDeviation)

@@ -17,16 +17,46 @@ struct Point3 {
     float x, y, z;
 };
 
+// A few points already reach the insertion cases (inside the frame, degenerate, merged, near
+// indexed); an input's cost grows with its points, and this bound keeps the target above a
+// thousand inputs a second under the sanitizers (the hierarchy's upper levels are left to the
+// mesh tests, which insert thousands of points).
+constexpr size_t kMaxPoints = 8;
+
+// Every triangulation of the target has the same settings but its tolerance.
+TSX_Delaunay triangulation(float bound, float tolerance)
+{
+    return TSX_Delaunay(bound, tolerance, 0, 0, 33, 5, 200, 0.1f, 20, 64);
+}
+
 void require(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
+// The first half indexed, the second unindexed: inserting only the unindexed points that a cell of
+// three indexed vertices holds gives those cells of inserting them all.
+void checkNearIndexed(float bound, const std::vector<TSX_Point>& input)
+{
+    const size_t half = input.size() / 2;
+    const std::span<const TSX_Point> samples(input.data(), half), extra(input.data() + half, input.size() - half);
+    TSX_Delaunay full = triangulation(bound, 0);
+    TSX_Delaunay near = triangulation(bound, 0);
+    full.InsertPoints(samples);
+    near.InsertPoints(samples);
+    full.InsertUnindexedPoints(extra);
+    require(near.InsertPointsNearIndexed(extra, {}));
+    require(near.CheckDelaunay() > 0);
+    require(cellsNearIndexed(near) == cellsNearIndexed(full));
+}
+
 } // namespace
 
-// Layout: byte 0 chooses the tolerance and whether the rest are raw floats
-// (12 bytes a point) or lattice points (3 signed bytes a point, scaled by byte 1).
+// Layout: byte 0 chooses the tolerance, whether the rest are raw floats (12 bytes a point) or
+// lattice points (3 signed bytes a point, scaled by byte 1), and (bit 3) which insertion paths are
+// compared: one at a time against the bulk path, or the near-indexed path against the full one.
+// At most kMaxPoints points are read.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
@@ -34,9 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const float tolerances[] = {0, 0, 0.5f, 3};
     const float tolerance = tolerances[data[0] & 3];
     const bool raw = data[0] & 4;
+    const bool nearIndexed = data[0] & 8;
     const float scale = std::ldexp(1.0f, int(data[1] % 40) - 20);
     std::vector<Point3> points;
-    for (size_t at = 2; points.size() < 3000;) {
+    for (size_t at = 2; points.size() < kMaxPoints;) {
         if (raw) {
             if (at + 12 > size)
                 break;
@@ -58,7 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m = std::max({m, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     const float bound = raw ? 1000.0f : 1.2f * m;
 
-    TSX_Delaunay t(bound, tolerance, 0, 0, 33, 5, 200, 0.1f, 20, 64);
+    std::vector<TSX_Point> input;
+    for (const Point3& p : points)
+        input.push_back({p.x, p.y, p.z});
+    if (nearIndexed) {
+        checkNearIndexed(bound, input);
+        return 0;
+    }
+
+    TSX_Delaunay t = triangulation(bound, tolerance);
     int32_t inserted = 0;
     for (const Point3& p : points) {
         const int32_t before = t.GetVertexCount();
@@ -81,10 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The bulk path: every point kept or within the tolerance of its answer, and
     // with tolerance 0 the same vertices as one at a time.
-    TSX_Delaunay bulk(bound, tolerance, 0, 0, 33, 5, 200, 0.1f, 20, 64);
-    std::vector<TSX_Point> input;
-    for (const Point3& p : points)
-        input.push_back({p.x, p.y, p.z});
+    TSX_Delaunay bulk = triangulation(bound, tolerance);
     std::vector<TSX_Vertex*> answers(input.size());
     std::vector<uint8_t> kept(input.size());
     bulk.InsertPoints(input, answers, kept);
@@ -115,18 +151,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(keptCount == inserted);
     require(bulk.CheckDelaunay() > 0);
 
-    // The first half indexed, the second unindexed: inserting only the unindexed
-    // points that a cell of three indexed vertices holds gives those cells of
-    // inserting them all.
-    const size_t half = input.size() / 2;
-    const std::span<const TSX_Point> samples(input.data(), half), extra(input.data() + half, input.size() - half);
-    TSX_Delaunay full(bound, 0, 0, 0, 33, 5, 200, 0.1f, 20, 64);
-    TSX_Delaunay near(bound, 0, 0, 0, 33, 5, 200, 0.1f, 20, 64);
-    full.InsertPoints(samples);
-    near.InsertPoints(samples);
-    full.InsertUnindexedPoints(extra);
-    require(near.InsertPointsNearIndexed(extra, {}));
-    require(near.CheckDelaunay() > 0);
-    require(cellsNearIndexed(near) == cellsNearIndexed(full));
     return 0;
 }

@@ -65,7 +65,9 @@ extern "C" {
  *   QUENDA_CORVEL_FRAME_PORT    replaces the frame port argument
  *   QUENDA_CORVEL_LOCAL_PORT    the local command port (default 1234; 0 lets the system choose)
  * Command replies are taken only from the head's address and device port, data datagrams only from
- * its address; others are dropped and counted.
+ * its address and its data port (the port its strips, or its frames, come from: that of the first
+ * whole one after Corvel_Open; until then each frame takes the port of its first datagram); others
+ * are dropped and counted.
  *
  * Threads: every function may be called from any thread. Command exchanges are serialised by one
  * process-wide lock (held for one exchange, or for the register accesses of one HDR export).
@@ -91,7 +93,10 @@ CORVEL_API int32_t Corvel_GetError(CorvelDevice* h, uint8_t* error);
 CORVEL_API int32_t test(int32_t a, int32_t b);
 
 /* Acquisition. A frame is launched by Corvel_LaunchAcquisition, assembled by the receive thread
- * and reported by Corvel_WaitForImageReady (outputs optional: datagrams and bytes received). */
+ * and reported by Corvel_WaitForImageReady (outputs optional: datagrams and bytes received).
+ * Only a launch starts a frame: datagrams that no launch waits for (the rest of a frame that ended
+ * early, a frame that came after its wait returned CORVEL_FRAME_TIMEOUT) are dropped and counted,
+ * so the next wait reports the next launch's frame. */
 CORVEL_API int32_t Corvel_SetModeAcquisition(CorvelDevice* h, uint8_t mode);
 CORVEL_API int32_t Corvel_LaunchAcquisition(CorvelDevice* h);
 CORVEL_API int32_t Corvel_WaitForImageReady(CorvelDevice* h, uint32_t* datagrams, uint32_t* bytes);

@@ -56,10 +56,14 @@ TEST(FrameAssembly, OverlongFramesAreCountedNotStoredAndTimeOutsSignalOnce)
     EXPECT_TRUE(a.accept(big.data(), big.size(), 1, 0));
     EXPECT_EQ(a.bytes(), 16000u);
     EXPECT_EQ(a.data()[0], 0xCC); // not stored
-    // A late datagram starts a new frame at offset 0.
+    // A datagram no launch waits for is late: dropped and counted, the counts kept for the wait.
+    EXPECT_FALSE(a.accept(big.data(), 1024, 1, 0));
     EXPECT_FALSE(a.accept(big.data(), 1024, 1, 0));
     EXPECT_EQ(a.datagrams(), 1u);
-    EXPECT_EQ(a.data()[0], 0x22);
+    EXPECT_EQ(a.bytes(), 16000u);
+    EXPECT_EQ(a.data()[0], 0xCC);
+    EXPECT_EQ(a.lateDatagrams(), 2u);
+    EXPECT_EQ(a.lateFrames(), 1u);
     EXPECT_FALSE(a.timeOut()); // no launch waits for it
     a.launch();
     EXPECT_TRUE(a.timeOut());
@@ -127,6 +131,87 @@ TEST_F(CorvelFrames, ProcessedFramesArriveWholeAndSplitOverDatagrams)
     EXPECT_EQ(grab(count, bytes), CORVEL_OK);
     EXPECT_EQ(Corvel_GetProcessedImage(h, copy.data()), CORVEL_OK);
     EXPECT_EQ(copy, line);
+}
+
+TEST_F(CorvelFrames, AScanWithStraysFromTheHeadsOtherPortsLosesNoFrameAndMisplacesNoByte)
+{
+    ASSERT_EQ(Corvel_SetModeAcquisition(h, 2), CORVEL_OK);
+    Bytes line = corvelsim::lineFrame(480);
+    sim.setProcessedFrame(line);
+    uint32_t count = 0, bytes = 0;
+    ASSERT_EQ(grab(count, bytes), CORVEL_OK); // the head's data port is known from here on
+    // Copies of the frame's own datagrams, cut and grown ones, garbage: from the head's address.
+    int frameNumber = 0;
+    std::atomic<uint64_t> strays{0};
+    sim.setBeforeDatagram([&](size_t index, const Bytes& d) {
+        const int kind = (frameNumber + int(index)) % 5;
+        if ((frameNumber + int(index)) % 2)
+            return;
+        Bytes stray = d;
+        if (kind == 1)
+            stray.resize(100);
+        else if (kind == 2)
+            stray.resize(1500, 0x5A);
+        else if (kind == 3)
+            stray.assign(512, 0x77);
+        sim.sendFromOtherPort(stray);
+        ++strays;
+    });
+    Bytes copy(CORVEL_PROCESSED_FRAME_BYTES);
+    for (frameNumber = 0; frameNumber < 20; ++frameNumber) {
+        // Each frame different: a misplaced datagram shows.
+        for (size_t i = 8; i < line.size(); ++i)
+            line[i] = uint8_t(i * 7 + size_t(frameNumber) * 13);
+        sim.setProcessedFrame(line);
+        ASSERT_EQ(grab(count, bytes), CORVEL_OK) << "frame " << frameNumber;
+        EXPECT_EQ(count, 4u);
+        EXPECT_EQ(bytes, 1928u);
+        ASSERT_EQ(Corvel_GetProcessedImage(h, copy.data()), CORVEL_OK);
+        EXPECT_EQ(copy, line) << "frame " << frameNumber;
+        sim.sendFromOtherPort(Bytes(300, 0x33)); // and one between frames
+        ++strays;
+    }
+    sim.setBeforeDatagram(nullptr);
+    for (int i = 0; i < 2000 && h->foreignPortData.load() < strays.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(h->foreignPortData.load(), strays.load());
+}
+
+TEST_F(CorvelFrames, AFrameAfterItsWaitGaveUpIsDroppedAndTheNextWaitGetsTheNextFrame)
+{
+    ASSERT_EQ(Corvel_SetModeAcquisition(h, 2), CORVEL_OK);
+    Bytes late = corvelsim::lineFrame(480);
+    Bytes next = late;
+    for (size_t i = 8; i < next.size(); ++i)
+        next[i] = uint8_t(i * 3 + 1);
+    sim.setStreamOnLaunch(false);
+    uint32_t count = 0, bytes = 0;
+    EXPECT_EQ(grab(count, bytes), CORVEL_FRAME_TIMEOUT);
+    // The head answers that launch only now.
+    sim.setProcessedFrame(late);
+    sim.streamNow();
+    auto lateFrames = [&] {
+        std::lock_guard guard(h->frameLock);
+        return h->assembly.lateFrames();
+    };
+    for (int i = 0; i < 2000 && lateFrames() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(lateFrames(), 1u);
+    sim.setProcessedFrame(next);
+    sim.setStreamOnLaunch(true);
+    ASSERT_EQ(grab(count, bytes), CORVEL_OK);
+    EXPECT_EQ(count, 4u);
+    Bytes copy(CORVEL_PROCESSED_FRAME_BYTES);
+    ASSERT_EQ(Corvel_GetProcessedImage(h, copy.data()), CORVEL_OK);
+    EXPECT_EQ(copy, next);
+    // And the one after is in step too.
+    ASSERT_EQ(grab(count, bytes), CORVEL_OK);
+    ASSERT_EQ(Corvel_GetProcessedImage(h, copy.data()), CORVEL_OK);
+    EXPECT_EQ(copy, next);
+    {
+        std::lock_guard guard(h->frameLock);
+        EXPECT_EQ(h->assembly.lateDatagrams(), 4u);
+    }
 }
 
 TEST_F(CorvelFrames, PictureSizeSetsTheWindowAndTheExpectedFrame)

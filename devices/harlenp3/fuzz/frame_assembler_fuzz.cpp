@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     book.firstFrame = data[1] & 1;
     book.previousFailed = data[1] & 2;
     book.expectedFrame = data[1] >> 2 & 0x7;
+    if (data[1] & 0x20)
+        book.launchFailed(); // a failed launch before: the count unproven
     harlen::FrameAssembler a(frame.data(), capacity, book);
     a.begin(data[0] % 5, (data[0] >> 4) % 3);
     size_t at = 2;
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (a.finished())
                 break;
         }
+        a.end();
+        book.launched();
         a.begin(data[0] % 5, 0); // a second reception on the same bookkeeping
     }
     for (size_t i = capacity; i < capacity + 64; ++i)

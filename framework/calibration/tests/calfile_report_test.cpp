@@ -127,9 +127,10 @@ TEST_F(CalFileTest, MergeTwoImagersAveragesTheOutOfPlaneTerm)
     Save("one.cal", OneImager(1, 20, 4, 0));
     Save("two.cal", OneImager(2, 20, 4, 2));
     const CQD_String inputs[4] = {WidePath("one.cal"), WidePath("two.cal"), u"", u""};
-    testing::internal::CaptureStderr();
+    // The merge's diagnostics are log lines.
+    testing::internal::CaptureStdout();
     ASSERT_TRUE(MergeCalibrationFiles(inputs, WidePath("merged.cal")));
-    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    const std::string diagnostics = testing::internal::GetCapturedStdout();
     EXPECT_NE(diagnostics.find("T:1 ; N: 0 ; U:0.000000,0.000000(0.000000) ; V:0.000000,0.000000(0.000000) ; "
                                "W:0.000000,2.000000(-2.000000)\n"),
               std::string::npos);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <atomic>
 #include <thread>
 
@@ -59,8 +62,21 @@ void clickWhenShown(QMessageBox::StandardButton button, Seen* seen)
 
 class QtMessageBox : public testing::Test {
 protected:
-    void SetUp() override { installQtMessageBoxPresenter(); }
-    void TearDown() override { setMessageBoxPresenter(nullptr); }
+    // The boxes on screen, whatever the run asks of the others.
+    void SetUp() override
+    {
+        if (const char* mode = std::getenv("QUENDA_MESSAGE_BOXES"))
+            previousMode_ = mode;
+        ::unsetenv("QUENDA_MESSAGE_BOXES");
+        installQtMessageBoxPresenter();
+    }
+    void TearDown() override
+    {
+        setMessageBoxPresenter(nullptr);
+        if (!previousMode_.empty())
+            ::setenv("QUENDA_MESSAGE_BOXES", previousMode_.c_str(), 1);
+    }
+    std::string previousMode_;
 };
 
 } // namespace

@@ -156,3 +156,34 @@ TEST_F(CorvelApp, PacesTriggeredLinesAtTheFrequencyAndRestoresThePriority)
     EXPECT_EQ(app.SavedPriorityClass(), base);
     EXPECT_FALSE(app.RequestAcquisition()); // the loop has ended
 }
+
+TEST_F(CorvelApp, SwitchingTheSensorOffKeepsTheConnectionAndOnReconnectsWithTheStoredSettings)
+{
+    ASSERT_EQ(app.BeginSensor(), 1);
+    app.SetBlueLED(1);
+    ASSERT_EQ(head.state().led, 1);
+    app.SetVideoSettings2(7, 40, 7, 40, 3);
+    ASSERT_EQ(head.state().thresholds & 0xFF, 40);
+
+    EXPECT_TRUE(app.SetSensorState(false));
+    EXPECT_TRUE(app.SensorSwitchOffByUser());
+    EXPECT_EQ(app.GetSensorState(), 0);
+    EXPECT_EQ(head.state().led, 0) << "the LED goes out with the sensor";
+    EXPECT_EQ(head.state().laserOn, 0);
+    const uint32_t initialisations = head.state().initialisations;
+
+    EXPECT_TRUE(app.SetSensorState(true));
+    EXPECT_FALSE(app.SensorSwitchOffByUser());
+    EXPECT_EQ(app.GetSensorState(), 1);
+    EXPECT_GT(head.state().initialisations, initialisations) << "connected again";
+    // The connection's settings: the model's threshold, then the stored preset (<Default>).
+    EXPECT_EQ(head.state().thresholds & 0xFF, 30);
+    EXPECT_TRUE(app.IsConnected());
+
+    // Switched off, a new connection leaves the sensor off.
+    EXPECT_TRUE(app.SetSensorState(false));
+    ASSERT_TRUE(app.EndSensor());
+    ASSERT_EQ(app.BeginSensor(), 1);
+    EXPECT_EQ(app.GetSensorState(), 0);
+    EXPECT_TRUE(app.SensorSwitchOffByUser());
+}

@@ -5,6 +5,7 @@
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/calibration.h"
 #include "platform/message_box.h"
+#include "testing/arm_trigger_events/arm_trigger_events.h"
 #include "platform/udp_socket.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
@@ -237,4 +238,20 @@ TEST_F(CorvelEcu, AHeadFailingItsTestFramesIsReconnectedThreeTimesThenReported)
     EXPECT_EQ(sim.state().initialisations, 3u);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.lastText(), u"Communication problem with Corvel!");
+}
+
+TEST_F(CorvelEcu, AnArmDriverIsWarnedBeforeEachExternallyTriggeredLaunch)
+{
+    using namespace armevents;
+    auto ecu = connected();
+    ASSERT_TRUE(ecu->IsConnected(true));
+    // Trigger modes: 1 the external trigger, 2 the head's own launches, 0 video.
+    CheckTriggerWarnings({{"instant", {kInstant}, 1, true},
+                          {"fast", {kFast}, 1, true},
+                          {"slow", {kSlow}, 1, true},
+                          {"the head's own launches are not the arm's", {kFast}, 2, false},
+                          {"video", {kFast}, 0, false},
+                          {"no arm driver", {}, 1, false}},
+                         [&](int mode) { return ecu->StartAcquisition(mode, 1); },
+                         [&] { ecu->RequestAcquisition(); }, [&] { ecu->StopAcquisition(false); });
 }

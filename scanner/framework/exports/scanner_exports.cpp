@@ -1,7 +1,10 @@
 // The 80 exports of a scanner plug-in: each calls one operation of the plug-in's application object.
 #include "scanner/framework/scanner_base.h"
 
+#include "framework/config/config_settings.h"
 #include "platform/export_barrier.h"
+#include "platform/qt/ui_translation.h"
+#include "platform/text.h"
 
 #include <type_traits>
 
@@ -47,7 +50,11 @@ QD_EXPORT void SetClientHwnd(void* window) { QD_CALL_VOID(app.SetClientHwnd(wind
 QD_EXPORT bool Uninstall(bool unload) { QD_CALL(false, app.Uninstall(unload)); }
 QD_EXPORT void* Setup(void* displaySettings) { QD_CALL(static_cast<void*>(nullptr), app.Setup(displaySettings)); }
 QD_EXPORT bool IsSupported(const char* capability) { QD_CALL(false, app.IsSupported(capability)); }
-QD_EXPORT void OnLanguageChange() { QD_CALL_VOID(app.OnLanguageChange()); }
+QD_EXPORT void OnLanguageChange()
+{
+    // The plug-in's windows follow the `Language` setting, then the plug-in picks its own texts again.
+    QD_CALL_VOID(platform::selectUiLanguage(platform::toUtf8(QD_GetConfigLanguage())); app.OnLanguageChange());
+}
 QD_EXPORT int32_t BeginSensor() { QD_CALL(int32_t(0), app.BeginSensor()); }
 QD_EXPORT bool EndSensor() { QD_CALL(false, app.EndSensor()); }
 QD_EXPORT bool IsConnected() { QD_CALL(false, app.IsConnected()); }

@@ -29,12 +29,23 @@ constexpr int kMargin = 14;
 constexpr int kMinThreshold = 2;
 constexpr int kMaxThreshold = 255;
 
-const char* const kLaserPowerTexts[7] = {"Standby", "25%", "40%", "55%", "70%", "85%", "100%"};
-const char* const kHardwareFilterTexts[5] = {"None", "Light", "Medium 1", "Medium 2", "High"};
-const char* const kNoiseTexts[4] = {"None", "Light", "Medium", "High"};
-const char* const kEdgeTexts[3] = {"None", "Medium", "High"};
-const char* const kAqcTexts[5] = {"Depth of field (%):", "Width of field (%):", "Maximum angle (Degrees):",
-                                  "Isolated points removal (\u00b5m):", "Exposure tolerance (EV):"};
+const char* const kLaserPowerTexts[7] = {
+    QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Standby"), "25%", "40%", "55%", "70%", "85%", "100%"};
+const char* const kHardwareFilterTexts[5] = {
+    QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "None"), QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Light"),
+    QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Medium 1"), QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Medium 2"),
+    QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "High")};
+const char* const kNoiseTexts[4] = {
+    QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "None"), QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Light"),
+    QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Medium"), QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "High")};
+const char* const kEdgeTexts[3] = {QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "None"),
+                                   QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Medium"),
+                                   QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "High")};
+const char* const kAqcTexts[5] = {QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Depth of field (%):"),
+                                  QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Width of field (%):"),
+                                  QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Maximum angle (Degrees):"),
+                                  QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Isolated points removal (\u00b5m):"),
+                                  QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Exposure tolerance (EV):")};
 const int kAqcTicks[5] = {10, 10, 5, 50, 1};
 
 template <class W>
@@ -49,21 +60,21 @@ W* Make(QWidget* parent, int id, const QRect& geometry)
 QGroupBox* Group(QWidget* parent, int id, const char* title, const QRect& geometry)
 {
     QGroupBox* g = Make<QGroupBox>(parent, id, geometry);
-    g->setTitle(QString::fromUtf8(title));
+    g->setTitle(CQD_DialogVideoSetup::tr(title));
     return g;
 }
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text, int x, int y)
 {
     QRadioButton* r = Make<QRadioButton>(parent, id, QRect(x, y, 110, 20));
-    r->setText(QString::fromUtf8(text));
+    r->setText(CQD_DialogVideoSetup::tr(text));
     return r;
 }
 
 QCheckBox* CheckBox(QWidget* parent, int id, const char* text, const QRect& geometry)
 {
     QCheckBox* c = Make<QCheckBox>(parent, id, geometry);
-    c->setText(QString::fromUtf8(text));
+    c->setText(CQD_DialogVideoSetup::tr(text));
     return c;
 }
 
@@ -99,7 +110,7 @@ CQD_DialogVideoSetup::~CQD_DialogVideoSetup() { StopWatchdog(); }
 
 void CQD_DialogVideoSetup::BuildControls()
 {
-    Group(this, idCameraGroup, "Camera", QRect(8, 4, 276, 232));
+    Group(this, idCameraGroup, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Camera"), QRect(8, 4, 276, 232));
     Make<QLabel>(this, idStatus, QRect(8, 240, 276, 20));
 
     m_Preset = Make<QComboBox>(this, idPreset, QRect(8, 266, 204, 24));
@@ -115,7 +126,7 @@ void CQD_DialogVideoSetup::BuildControls()
     connect(erase, &QPushButton::clicked, this, [this] { OnDeletePreset(); });
 
     QLabel* threshold = Make<QLabel>(this, idThresholdLabel, QRect(8, 298, 70, 24));
-    threshold->setText(QStringLiteral("Threshold:"));
+    threshold->setText(tr("Threshold:"));
     // The range a preset reads back (2..255): a threshold of 0 or 1 would come back as the default.
     QSlider* bar =
         Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold, kMaxThreshold, 10);
@@ -124,22 +135,26 @@ void CQD_DialogVideoSetup::BuildControls()
     edit->setText(m_ThresholdText);
     connect(edit, &QLineEdit::textChanged, this, [this](const QString&) { OnThresholdEdited(); });
 
-    QGroupBox* laser = Group(this, 0, "Laser power", QRect(292, 4, 130, 176));
+    QGroupBox* laser =
+        Group(this, 0, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Laser power"), QRect(292, 4, 130, 176));
     for (int i = 0; i < 7; ++i) {
         QRadioButton* r = Radio(laser, idLaserPower0 + i, kLaserPowerTexts[i], 10, 20 + 22 * i);
         connect(r, &QRadioButton::clicked, this, [this, i] { OnLaserPower(i); });
     }
-    QGroupBox* filter = Group(this, 0, "Hardware filter", QRect(430, 4, 130, 132));
+    QGroupBox* filter =
+        Group(this, 0, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Hardware filter"), QRect(430, 4, 130, 132));
     for (int i = 0; i < 5; ++i) {
         QRadioButton* r = Radio(filter, idHardwareFilter0 + i, kHardwareFilterTexts[i], 10, 20 + 22 * i);
         connect(r, &QRadioButton::clicked, this, [this, i] { OnHardwareFilter(i); });
     }
-    QGroupBox* noise = Group(this, 0, "Noise reduction", QRect(292, 184, 130, 110));
+    QGroupBox* noise =
+        Group(this, 0, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Noise reduction"), QRect(292, 184, 130, 110));
     for (int i = 0; i < 4; ++i) {
         QRadioButton* r = Radio(noise, idNoiseReduction0 + i, kNoiseTexts[i], 10, 20 + 22 * i);
         connect(r, &QRadioButton::clicked, this, [this, i] { OnNoiseReduction(i); });
     }
-    QGroupBox* edges = Group(this, 0, "Clean edge effects", QRect(430, 140, 130, 88));
+    QGroupBox* edges =
+        Group(this, 0, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Clean edge effects"), QRect(430, 140, 130, 88));
     for (int i = 0; i < 3; ++i) {
         QRadioButton* r = Radio(edges, idCleanEdges0 + i, kEdgeTexts[i], 10, 20 + 22 * i);
         connect(r, &QRadioButton::clicked, this, [this, i] { OnCleanEdges(i); });
@@ -153,28 +168,32 @@ void CQD_DialogVideoSetup::BuildControls()
     QLabel* slow = Make<QLabel>(this, idIntegrationSlowest, QRect(604, 204, 56, 20));
     slow->setText(QStringLiteral("1/16000"));
 
-    QCheckBox* automatic = CheckBox(this, idAutomatic, "Automatic", QRect(292, 300, 90, 22));
+    QCheckBox* automatic =
+        CheckBox(this, idAutomatic, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Automatic"), QRect(292, 300, 90, 22));
     connect(automatic, &QCheckBox::clicked, this, [this] { OnAutomatic(); });
-    QCheckBox* contrasted = CheckBox(this, idContrasted, "Contrasted", QRect(384, 300, 96, 22));
+    QCheckBox* contrasted =
+        CheckBox(this, idContrasted, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Contrasted"), QRect(384, 300, 96, 22));
     connect(contrasted, &QCheckBox::clicked, this, [this] { OnContrasted(); });
-    QCheckBox* sound = CheckBox(this, idSound, "Sound", QRect(484, 300, 70, 22));
+    QCheckBox* sound =
+        CheckBox(this, idSound, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Sound"), QRect(484, 300, 70, 22));
     connect(sound, &QCheckBox::clicked, this, [sound] { QD_SetConfigScanningSound(sound->isChecked()); });
     QPushButton* hdr = Make<QPushButton>(this, idHdr, QRect(560, 298, 60, 24));
     hdr->setText(QStringLiteral("HDR"));
     hdr->hide();
     connect(hdr, &QPushButton::clicked, this, [this] { m_Application.ShowHdrDialog(this); });
 
-    QGroupBox* aqc = Group(this, idAqcGroup, "AQC", QRect(8, 328, 652, 56));
+    QGroupBox* aqc = Group(this, idAqcGroup, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "AQC"), QRect(8, 328, 652, 56));
     QLabel* quality = Make<QLabel>(aqc, idQuality, QRect(8, 22, 50, 24));
-    quality->setText(QStringLiteral("Quality"));
+    quality->setText(tr("Quality"));
     QSlider* level = Trackbar(aqc, idAqcBar, Qt::Horizontal, QRect(60, 22, 420, 26), 0, 10, 1);
     level->setPageStep(1);
     connect(level, &QSlider::actionTriggered, this, [this](int) { OnAqcLevelScroll(); });
     QLabel* comfort = Make<QLabel>(aqc, idComfort, QRect(486, 22, 60, 24));
-    comfort->setText(QStringLiteral("Comfort"));
+    comfort->setText(tr("Comfort"));
     QLineEdit* label = Make<QLineEdit>(aqc, idAqcLabel, QRect(552, 22, 50, 24));
     label->setReadOnly(true);
-    QCheckBox* advanced = CheckBox(this, idAdvanced, "Advanced parameters", QRect(8, 390, 200, 22));
+    QCheckBox* advanced = CheckBox(this, idAdvanced, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Advanced parameters"),
+                                   QRect(8, 390, 200, 22));
     connect(advanced, &QCheckBox::clicked, this, [this] { OnAdvancedSettings(); });
 
     BuildAqcControls(Group(this, idAqcParameters, "", QRect(8, 418, 652, 160)));
@@ -232,7 +251,7 @@ bool CQD_DialogVideoSetup::OnInitDialog()
     for (int i = 0; i < 5; ++i)
         Slider(kAqcBar[i])->setRange(ranges[i][0], ranges[i][1]);
     Check(idSound)->setChecked(QD_GetConfigScanningSound());
-    m_CaptionFormat = QStringLiteral("Video Settings (%1)")
+    m_CaptionFormat = tr("Video Settings (%1)")
                           .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
     setWindowTitle(m_CaptionFormat);
     static_cast<QLabel*>(Control(idStatus))->clear();

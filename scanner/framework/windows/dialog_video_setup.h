@@ -1,6 +1,7 @@
 // CQD_DialogVideoSetup: the framework's modeless video set-up dialog: live settings, presets, AQC, statistics, layouts.
 #pragma once
 
+#include <QCoreApplication>
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/video_status.h"
@@ -27,6 +28,8 @@ class ScannerDevice;
 // active filters follow every change, and sends each change to the plug-in's `ScannerDevice` when
 // there is one. All of it runs on the thread that owns the dialog (the host's).
 class CQD_DialogVideoSetup : public CQD_VideoSetupDialogBase {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogVideoSetup)
+
 public:
     // Control ids of the dialog template.
     enum Id {

@@ -1,5 +1,5 @@
 // CQDPXSApp installation of the unit's software: the program offered to the unit, the unit's own
-// start-up files put back, and the program and bitstream sent with their checksums logged.
+// start-up files put back, and the files of the unit-software folder sent with their checksums logged.
 #include "scanner/pxs/app/pxs_app.h"
 #include "scanner/pxs/app/dialog_unit_progress.h"
 #include "scanner/pxs/app/unit_software.h"
@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -148,13 +147,16 @@ bool CQDPXSApp::InstallUnitSoftware()
     const std::filesystem::path folder(UnitSoftwareFolder());
     std::string program;
     FindPecutProgram(&program);
-    // Only the program and the bitstream go to the unit, each logged with what was sent.
+    // Every file of the folder goes to the unit's root folder under its own name, each logged with
+    // what was sent. A name the unit's DOS file system cannot hold as it stands (or that would
+    // leave its root folder) is left out and logged.
     std::vector<std::string> files;
-    if (!program.empty())
-        files.push_back(program);
-    for (const std::string& name : pxs::FilesOfFolder(folder.string(), pxs::kBitstreamName, ""))
-        if (name.size() == std::strlen(pxs::kBitstreamName))
+    for (const std::string& name : pxs::FilesOfFolder(folder.string(), "", "")) {
+        if (pxs::IsPlainDosName(name, true))
             files.push_back(name);
+        else
+            TraceLog(u"InstallUnitSoftware: %hs is not a name the unit can take, not sent\n", name.c_str());
+    }
     // The bar: one step to start, one a file.
     auto progress = std::make_unique<CQD_DialogInitEcu>(MainWindow(), int(files.size()) + 1);
     progress->show();

@@ -137,7 +137,21 @@ void CQD_PxsVideoSetupDialog::SyncIntegrationSlider(uint8_t, uint8_t, uint8_t th
 void CQD_PxsVideoSetupDialog::ShowLine(const LaserLineProfile* line, const VideoLineStatistics& statistics)
 {
     m_LastLaserWidth = line ? statistics.meanWidth : 0.0;
+    m_LastStatistics = statistics;
     CQD_DialogVideoSetup::ShowLine(line, statistics);
+}
+
+void CQD_PxsVideoSetupDialog::ShowRecord(const LaserLineProfile* record)
+{
+    const bool points = record && record->wordCount > 0 && record->words && record->validPointCount > 0;
+    if (!points || !isVisible()) {
+        ShowLine(nullptr, VideoLineStatistics{});
+        return;
+    }
+    VideoLineStatistics statistics;
+    statistics.meanWidth = record->meanWidth;
+    statistics.rejectedCount = record->rejectedCount;
+    ShowLine(record, statistics);
 }
 
 CQD_DialogViewCamera* CQD_PxsVideoSetupDialog::CreateCameraView()

@@ -31,9 +31,14 @@ public:
     void SyncIntegrationSlider(uint8_t first, uint8_t second, uint8_t third);
     void UpdateStatus(uint8_t a, uint8_t b, uint8_t c) override { SyncIntegrationSlider(a, b, c); }
     void ShowLine(const LaserLineProfile* line, const VideoLineStatistics& statistics) override;
+    // The unit's profiles (codes 135 and 268) only, each shown with two of its statistics: its
+    // laser-line width and its bad-point count (the mean intensity and position are not shown).
+    void ShowRecord(const LaserLineProfile* record) override;
+    bool ShowsRecordCode(intptr_t code) const override { return code == 135 || code == 268; }
 
-    // The width of the last shown line; -1 before any.
+    // The width of the last shown line; -1 before any. The statistics last shown.
     double LastLaserWidth() const { return m_LastLaserWidth; }
+    const VideoLineStatistics& LastStatistics() const { return m_LastStatistics; }
 
 protected:
     int IntegrationStep() const override { return 2; }
@@ -48,6 +53,7 @@ private:
 
     CQDPXSApp& m_PxsApplication; // outlives the dialog
     double m_LastLaserWidth = -1.0;
+    VideoLineStatistics m_LastStatistics;
 };
 
 // The camera view of this unit: the framework's at scale 1 in millimetres, its zoom and origin cross

@@ -1,5 +1,5 @@
-// The control unit's software as the plug-in carries it: the program and bitstream it may install,
-// the unit's start-up batch files, and the names that may go into them.
+// The control unit's software as the plug-in carries it: the files it may install, the unit's
+// start-up batch files, and the names that may go into them.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 
 namespace pxs {
 
-// The unit's program ("PECUT" and its two-digit version) and its FPGA bitstream.
-inline constexpr const char* kBitstreamName = "PELLIX.BIT";
 // The first line of a start-up file another application wrote in place of the unit's own.
 inline constexpr const char* kForeignAutoexecMarker = "rem --- Autoexec.bat genere par Meshara ---";
 

@@ -185,6 +185,15 @@ TEST(BaseLut, FileRules)
         const auto lut = pxs::LoadBaseLut(dir.string());
         EXPECT_EQ(lut[200], 200) << "a file without a number is taken as missing";
     }
+    {
+        // Without a folder the current folder is not read (the LUT beside the host program is).
+        std::ofstream(dir / "Lut.txt") << "9\n";
+        const auto previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        const auto lut = pxs::LoadBaseLut("");
+        std::filesystem::current_path(previous);
+        EXPECT_EQ(lut[0], 0) << "Lut.txt of the current folder was read";
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 #include "testing/simulated_setup/scan_check.h"
 #include "testing/simulated_setup/simulated_scan.h"
 #include "testing/simulated_setup/simulated_setup.h"
+#include "platform/qt/message_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -233,6 +235,84 @@ TEST_F(SimulatedChain, HighLevelStartUpOnTheSimulatedArmMachineBeginsTheArmAndSh
     if (!heldByTheHost) {
         EXPECT_FALSE(simuLoaded());
     }
+}
+
+// The high-level positioning on the simulated arm: QDHL_Positioning opens the toolkit's window, Scan
+// (pressed by the host's QD_BeginAcquisition, as a click would) switches the arm to its triggered mode
+// and starts the scanner, whose lines reach the window under the arm's poses; Stop writes them as the
+// sphere scan, Compute runs the identification on them, Close hands the result to the toolkit.
+TEST_F(SimulatedChain, HighLevelPositioningOnTheSimulatedArmReceivesLinesAndComputes)
+{
+    ASSERT_TRUE(setup->writeArmMachine());
+    void* library = ::dlopen((simulated::programFolder() + "/libQuendaCore.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const auto positioning = reinterpret_cast<void (*)()>(::dlsym(library, "QDHL_Positioning"));
+    const auto taskWindow = reinterpret_cast<void* (*)()>(::dlsym(library, "QDHost_TaskWindow"));
+    const auto sendCommand = reinterpret_cast<bool (*)(void*, int32_t)>(::dlsym(library, "QDHost_SendCommand"));
+    const auto stopScan = reinterpret_cast<void (*)()>(::dlsym(library, "QD_StopScan"));
+    const auto isOpen = reinterpret_cast<bool (*)()>(::dlsym(library, "QD_IsPositioningWindowOpened"));
+    const auto close = reinterpret_cast<bool (*)()>(::dlsym(library, "QD_ClosePositioningWindow"));
+    ASSERT_TRUE(positioning && taskWindow && sendCommand && stopScan && isOpen && close);
+    const std::filesystem::path sphere =
+        setup->root() / "data" / "Quenda Technologies" / "v20.2.0" / "Fictor" / "QDSphere0_Arm.cwq";
+    std::filesystem::remove(sphere);
+
+    QWidget window;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(core->InitializeQuendaToolkit(&window, 5, nullptr)) << core->GetLastErrorCode();
+    positioning();
+    void* open = taskWindow();
+    ASSERT_NE(open, nullptr) << "QDHL_Positioning opened no window: " << core->GetLastErrorCode();
+    ASSERT_TRUE(core->BeginAcquisition(1));
+    // At the window's 15 lines per second, many lines.
+    platform::pumpMessagesFor(3000);
+    stopScan();
+    platform::pumpMessagesFor(50);
+    const std::string log = testing::internal::GetCapturedStdout();
+    // The window scans in request mode: the arm's synchronous triggered mode.
+    EXPECT_NE(log.find("QDSimu::BeginAcquisition(Mode=4)\n"), std::string::npos) << "the arm's triggered mode";
+    EXPECT_GT(occurrences(log, "QDSimu::GetTriggeredPosition\n"), 0u) << "no line asked the arm for its pose";
+    EXPECT_TRUE(std::filesystem::exists(sphere)) << "Stop wrote no sphere scan: the window held no line\n"
+                                                 << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    // The scan is no sphere: the identification runs and says so ("Diamètre incorrect").
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(sendCommand(open, 1)) << "Compute";
+    platform::pumpMessagesFor(50);
+    const std::string computed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(computed.find("Capteur type QUENDA_CALIBRATION_SIM"), std::string::npos) << "the identification did not run:\n"
+                                                                                << computed;
+    // Close asks whether to leave unsaved (declined unattended); the client's close does not ask.
+    EXPECT_TRUE(close());
+    platform::pumpMessagesFor(50);
+    EXPECT_FALSE(isOpen());
+    core->EndQUENDA(1);
+    ::dlclose(library);
+}
+
+// QDHL_VideoSetup shows the scanner plug-in's video set-up window (the simulator's), as a child of the
+// toolkit's window; the low-level close closes it.
+TEST_F(SimulatedChain, HighLevelVideoSetupShowsThePluginsWindow)
+{
+    ASSERT_TRUE(setup->writeArmMachine());
+    void* library = ::dlopen((simulated::programFolder() + "/libQuendaCore.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const auto videoSetup = reinterpret_cast<void (*)()>(::dlsym(library, "QDHL_VideoSetup"));
+    const auto isOpen = reinterpret_cast<bool (*)()>(::dlsym(library, "QD_IsVideoSettingWindowOpened"));
+    const auto close = reinterpret_cast<bool (*)()>(::dlsym(library, "QD_CloseVideoSettingWindow"));
+    ASSERT_TRUE(videoSetup && isOpen && close);
+    QWidget window;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(core->InitializeQuendaToolkit(&window, 5, nullptr)) << core->GetLastErrorCode();
+    EXPECT_FALSE(isOpen());
+    videoSetup();
+    platform::pumpMessagesFor(50);
+    EXPECT_TRUE(isOpen()) << "QDHL_VideoSetup showed nothing";
+    EXPECT_EQ(core->GetLastErrorCode(), 0u);
+    EXPECT_TRUE(close());
+    EXPECT_FALSE(isOpen());
+    core->EndQUENDA(1);
+    testing::internal::GetCapturedStdout();
+    ::dlclose(library);
 }
 
 } // namespace

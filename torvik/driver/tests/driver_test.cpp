@@ -10,8 +10,10 @@
 #include "torvik/link/arm_driver.h"
 #include "torvik/link/tab_file.h"
 #include "torvik/link/tab_loader.h"
+#include "platform/message_box.h"
 #include "torvik/link/torvik_settings.h"
 
+#include <future>
 #include <thread>
 
 namespace torvik {
@@ -204,13 +206,26 @@ TEST_F(Arm32, AFullQueueDropsAndReportsOnce)
 {
     for (size_t i = 0; i < kPointQueueCapacity; ++i)
         ASSERT_TRUE(arm32::pointQueue().push({double(i)}));
+    // A box of the worker's step is shown once the driver's lock is free again: the thread that
+    // shows boxes may be waiting for the lock (another thread tries it while the box is up).
+    std::vector<bool> lockFree;
+    const platform::MessageBoxHandler previous = platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        lockFree.push_back(std::async(std::launch::async, [] {
+                               std::unique_lock lock(driverLock(), std::try_to_lock);
+                               return lock.owns_lock();
+                           }).get());
+        return platform::IDOK;
+    });
     boxes.clear();
     step(200000, 0xFE);
     step(200200, 0xFF);
     step(200400, 0xFE);
+    platform::setMessageBoxHandler(previous);
     EXPECT_EQ(arm32::pointQueue().size(), kPointQueueCapacity);
     EXPECT_EQ(arm32::pointQueue().dropped(), 2u);
     EXPECT_EQ(boxes, std::vector<std::u16string>{u"_point queue full: measured points are being lost"});
+    EXPECT_EQ(lockFree, std::vector<bool>{true});
     EXPECT_EQ(take().second, 0) << "the oldest point is still the first";
 }
 

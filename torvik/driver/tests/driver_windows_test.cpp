@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdlib>
@@ -76,7 +77,8 @@ TEST_F(DriverWindowsFixture, ConsoleWindowsFollowTheReadsAndTheTimer)
     start(true);
     service();
     ASSERT_NE(window(kConsoleFrameName), nullptr);
-    EXPECT_FALSE(shown(kConsoleFrameName)) << "the console frame stays hidden";
+    // Hidden behind its tray icon; without a tray (as on the test display) it carries the menu.
+    EXPECT_EQ(shown(kConsoleFrameName), !QSystemTrayIcon::isSystemTrayAvailable());
     EXPECT_FALSE(shown(kLimitsWindowName));
     EXPECT_FALSE(shown(kBatteryWindowName));
     EXPECT_FALSE(shown(kAutodetectWindowName));
@@ -342,7 +344,7 @@ TEST_F(DriverWindowsFixture, TheLoadedLibrarysWindowsComeWithTheFirstCallAndLeav
     EXPECT_EQ(version(), TORVIK_VERSION);
     QWidget* frame = window(kConsoleFrameName);
     ASSERT_NE(frame, nullptr);
-    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(frame->isVisible(), !QSystemTrayIcon::isSystemTrayAvailable());
     ::dlclose(library);
     QApplication::processEvents();
     const bool unloaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr;

@@ -45,7 +45,7 @@ public:
         return true;
     }
     bool connectWithProfile(uint32_t, std::string_view, WlanBssType) override { return true; }
-    bool connectWithTemporaryProfile(uint32_t, std::string_view, WlanBssType) override { return true; }
+    bool connectWithTemporaryProfile(uint32_t, const WifiTemporaryProfile&, WlanBssType) override { return true; }
     void disconnect(uint32_t) override { }
     void close() override { }
 };

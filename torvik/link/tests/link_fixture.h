@@ -86,17 +86,17 @@ public:
                            (type == WlanBssType::Infrastructure ? " infrastructure" : " independent"));
         return !s_.refuseConnect;
     }
-    bool connectWithTemporaryProfile(uint32_t index, std::string_view document, WlanBssType type) override
+    bool connectWithTemporaryProfile(uint32_t index, const WifiTemporaryProfile& profile, WlanBssType type) override
     {
         s_.calls.push_back("temporary " + std::to_string(index) +
                            (type == WlanBssType::Infrastructure ? " infrastructure" : " independent"));
-        lastDocument = std::string(document);
+        lastProfile = profile;
         return !s_.refuseConnect;
     }
     void disconnect(uint32_t index) override { s_.calls.push_back("disconnect " + std::to_string(index)); }
     void close() override { s_.calls.push_back("close"); }
 
-    static inline std::string lastDocument;
+    static inline WifiTemporaryProfile lastProfile;
 
 private:
     Setup& s_;

@@ -270,12 +270,11 @@ TEST_F(WifiArm, JoinsTheNetworkAndTalksOverTcp)
     EXPECT_EQ(GetArmLink().wifiMode, 1);
     EXPECT_EQ(host.wirelessWindowsClosed, 1);
     EXPECT_EQ(wlan.calls, (std::vector<std::string>{"open", "networks 7 all", "temporary 7 infrastructure"}));
-    const std::string& doc = RecordingWlan::lastDocument;
-    EXPECT_NE(doc.find("<name>Torvik-4711</name>"), std::string::npos);
-    EXPECT_NE(doc.find("<hex>546F7276696B2D34373131</hex>"), std::string::npos);
-    EXPECT_NE(doc.find("<connectionType>ESS</connectionType>"), std::string::npos);
-    EXPECT_NE(doc.find("<authentication>open</authentication>"), std::string::npos);
-    EXPECT_NE(doc.find("<keyMaterial>tamix</keyMaterial>"), std::string::npos);
+    const WifiTemporaryProfile& profile = RecordingWlan::lastProfile;
+    EXPECT_EQ(profile.ssid, "Torvik-4711");
+    EXPECT_FALSE(profile.adHoc);
+    EXPECT_EQ(profile.settings.authentication, "open");
+    EXPECT_EQ(profile.settings.sharedKey, "tamix");
     for (const std::u16string& line : host.lines)
         EXPECT_EQ(line.find(u"tamix"), std::u16string::npos);
 
@@ -380,19 +379,6 @@ TEST_F(WifiArm, JoinCases)
     wlan.calls.clear();
     EXPECT_EQ(JoinArmWifi(false), 0);
     EXPECT_EQ(wlan.calls, (std::vector<std::string>{"disconnect 7", "close"}));
-}
-
-TEST(WifiProfile, KeyAndAuthenticationComeFromTheSettingsAndTextsAreEscaped)
-{
-    ArmWifiSettings s;
-    s.sharedKey = "k<&>";
-    s.authentication = "shared";
-    const std::string doc = buildWifiProfileDocument("VANTOR_</name>", "IBSS", s);
-    EXPECT_NE(doc.find("<name>VANTOR_&lt;/name&gt;</name>"), std::string::npos);
-    EXPECT_NE(doc.find("<keyMaterial>k&lt;&amp;&gt;</keyMaterial>"), std::string::npos);
-    EXPECT_NE(doc.find("<authentication>shared</authentication>"), std::string::npos);
-    EXPECT_NE(doc.find("<connectionMode>manual</connectionMode>"), std::string::npos);
-    EXPECT_NE(doc.find("<autoSwitch>false</autoSwitch>"), std::string::npos);
 }
 
 } // namespace

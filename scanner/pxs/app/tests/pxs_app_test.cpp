@@ -264,7 +264,8 @@ TEST_F(PxsApp, TheProgramAndBitstreamAreInstalledWhenTheUnitAsks)
     std::filesystem::create_directories(unit / "SUB");
     std::ofstream(unit / "PECUT12.EXE") << "program";
     std::ofstream(unit / "Pellix.bit") << "bitstream";
-    std::ofstream(unit / "EXTRA.TXT") << "not for the unit";
+    std::ofstream(unit / "EXTRA.TXT") << "a file for the unit";
+    std::ofstream(unit / "a long name.txt") << "no DOS name";
     app->unitFolder = unit.string();
     app->SetInstallTimings({200, 0, 0, 0, 0});
     sim.update([](PxsUnitSim::State& s) {
@@ -280,8 +281,10 @@ TEST_F(PxsApp, TheProgramAndBitstreamAreInstalledWhenTheUnitAsks)
     EXPECT_EQ(bytesOf(files.at("C:\\PECUT12.EXE")), "program");
     ASSERT_TRUE(files.count("C:\\Pellix.bit"));
     EXPECT_EQ(bytesOf(files.at("C:\\Pellix.bit")), "bitstream");
-    EXPECT_FALSE(files.count("C:\\EXTRA.TXT")) << "only the program and the bitstream go to the unit";
-    EXPECT_FALSE(files.count("C:\\SUB"));
+    ASSERT_TRUE(files.count("C:\\EXTRA.TXT")) << "every file of the folder goes to the unit";
+    EXPECT_EQ(bytesOf(files.at("C:\\EXTRA.TXT")), "a file for the unit");
+    EXPECT_FALSE(files.count("C:\\a long name.txt")) << "a name the unit cannot hold stays";
+    EXPECT_FALSE(files.count("C:\\SUB")) << "a folder is neither counted nor sent";
     EXPECT_EQ(bytesOf(files.at("C:\\EXEC.BAT")),
               ":DEBUT\r\nC:\r\nCD\\\r\nPECUT12.EXE\r\nIF EXIST EXEC2.BAT CALL EXEC2.BAT\r\nGOTO DEBUT\r\n");
     const std::string autoexec = bytesOf(files.at("C:\\AutoExec.bat"));
@@ -290,8 +293,29 @@ TEST_F(PxsApp, TheProgramAndBitstreamAreInstalledWhenTheUnitAsks)
     EXPECT_NE(bytesOf(files.at("C:\\Loop.bat")).find("CD\\\r\nPECUT05\r\nC:\r\n"), std::string::npos);
     EXPECT_GE(sim.connections(), 3) << "a new link after the start-up files and after the installation";
     EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp")) << "no copy of a unit file left";
-    EXPECT_EQ(app->LastUnitProgress().maximum, 3) << "one step to start and one a file sent";
-    EXPECT_EQ(app->LastUnitProgress().position, 3);
+    EXPECT_EQ(app->LastUnitProgress().maximum, 4) << "one step to start and one a file sent";
+    EXPECT_EQ(app->LastUnitProgress().position, 4);
+}
+
+TEST_F(PxsApp, TwoProgramsBesideThePlugInAreReportedAndTheLastOneIsInstalled)
+{
+    const auto unit = folder / "QDPXS";
+    std::filesystem::create_directories(unit);
+    std::ofstream(unit / "PECUT11.EXE") << "older";
+    std::ofstream(unit / "pecut12.exe") << "newer";
+    app->unitFolder = unit.string();
+    app->SetInstallTimings({200, 0, 0, 0, 0});
+    ASSERT_EQ(app->BeginSensor(), 1);
+    const std::u16string warning =
+        u"More than one E.C.U release  found in directory :\n" + platform::fromUtf8(unit.string()) + u"\n";
+    ASSERT_FALSE(app->boxes.empty());
+    for (const CQD_String& box : app->boxes)
+        EXPECT_EQ(std::u16string(box), warning);
+    const auto files = sim.state().files;
+    EXPECT_TRUE(files.count("C:\\PECUT11.EXE") && files.count("C:\\pecut12.exe")) << "both files are copied";
+    ASSERT_TRUE(files.count("C:\\EXEC.BAT"));
+    EXPECT_EQ(bytesOf(files.at("C:\\EXEC.BAT")),
+              ":DEBUT\r\nC:\r\nCD\\\r\npecut12.exe\r\nIF EXIST EXEC2.BAT CALL EXEC2.BAT\r\nGOTO DEBUT\r\n");
 }
 
 TEST_F(PxsApp, AStartUpFileOfTheUnitsOwnIsLeftAndAnUnsafeFactoryNameIsNotWritten)
@@ -477,3 +501,52 @@ TEST_F(PxsApp, TheCalibrationsDeadPixelsGoToTheUnitAndALongerListIsRefused)
 }
 
 } // namespace
+
+TEST_F(PxsMachine, EachFailureOfTheDriverInstallationShowsItsBox)
+{
+    sim.update([](PxsUnitSim::State& s) { s.driverInstalled = false; }); // no question first
+    const std::string level0 = platform::toUtf8(QD_GetHardwarePath(0));
+    const std::u16string where = platform::fromUtf8(level0) + u"\\MACH1\n";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::u16string box;
+        bool result;
+    } cases[] = {
+        {"no driver folder in the machine record", [&] { record.driverFolder[0] = 0; },
+         u"Driver directory not defined for machine ", false},
+        {"no program in the folder", [&] { std::filesystem::remove(driverFolder / "DRV.EXE"); },
+         u"Unable to find the driver in directory :\n" + where, false},
+        {"two programs: the last one is installed", [&] { std::ofstream(driverFolder / "ZZZ.EXE") << "newer"; },
+         u"More than one driver found in directory :\n" + where, true},
+        {"no parameter file",
+         [&] {
+             std::filesystem::remove(driverFolder / "A.PAR");
+             std::filesystem::remove(driverFolder / "B.PAR");
+         },
+         u"Unable to find the file parameters for the driver in directory :\n" + where, false},
+        {"the unit finds no driver after the installation",
+         [&] { sim.update([](PxsUnitSim::State& s) { s.driverDetected = false; }); },
+         u"Error during the installation procedure", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::strcpy(record.driverFolder, "MACH1");
+        std::ofstream(driverFolder / "DRV.EXE") << "driver";
+        std::ofstream(driverFolder / "A.PAR") << "a";
+        std::ofstream(driverFolder / "B.PAR") << "b";
+        std::filesystem::remove(driverFolder / "ZZZ.EXE");
+        sim.update([](PxsUnitSim::State& s) {
+            s.driverDetected = true;
+            s.files.clear();
+        });
+        c.prepare();
+        app->boxes.clear();
+        EXPECT_EQ(app->CN_INITIALISE(&record, nullptr), c.result);
+        ASSERT_EQ(app->boxes.size(), 1u);
+        EXPECT_EQ(std::u16string(app->boxes[0]), c.box);
+        if (c.result) {
+            EXPECT_EQ(bytesOf(sim.state().files.at("C:\\EXEC2.BAT")), "C:\\ZZZ.EXE\r\n");
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "framework/config/config_settings.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/include/video_parameters_record.h"
+#include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/pxs/ecu.h"
 
 #include <QCheckBox>
@@ -201,6 +202,34 @@ TEST(PxsCameraView, ZoomFollowsTheModel)
     calibration->m_ModelNumber = 4;
     view.SetSensorWindow(1, 640, 1, 480, u"PL", calibration.get());
     EXPECT_EQ(view.ViewSize(), before) << "another line's model keeps the zoom";
+}
+
+TEST_F(PxsVideoSetup, OnlyTheUnitsProfilesAreShownWithTheirWidthAndBadPoints)
+{
+    // The unit's lines: a point in every column, the width sum 3000 over 480 columns.
+    sim.update([](PxsUnitSim::State& s) {
+        s.lineWords = testing_sim::PxsLineWords([](int c) { return uint16_t(0x20 * c); }, 3000, 480);
+    });
+    ASSERT_EQ(app->BeginSensor(), 1);
+    Dialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(platform::pumpMessagesUntil([&] { return dialog->LastLaserWidth() > 0; }, 10000))
+        << "the video set-up's own profiles (code 135) are shown";
+    EXPECT_DOUBLE_EQ(dialog->LastLaserWidth(), 3000.0 / 480);
+    EXPECT_DOUBLE_EQ(dialog->LastStatistics().meanWidth, 3000.0 / 480);
+    EXPECT_EQ(dialog->LastStatistics().meanIntensity, 0.0) << "two statistics only";
+    EXPECT_EQ(dialog->LastStatistics().meanPosition, 0.0);
+
+    // A record of another code is not this dialog's; one of code 268 without points empties the display.
+    LaserLineProfile* record = AllocateLaserLineProfile(8, 0);
+    ASSERT_NE(record, nullptr);
+    record->meanWidth = 9.0;
+    app->CommandManager().OnScannerVideoSetup(record, 136);
+    EXPECT_DOUBLE_EQ(dialog->LastLaserWidth(), 3000.0 / 480) << "code 136 is not shown";
+    app->CommandManager().OnScannerVideoSetup(record, 268);
+    EXPECT_EQ(dialog->LastLaserWidth(), 0.0) << "a profile without points: an empty display";
+    EXPECT_EQ(dialog->LastStatistics().meanWidth, 0.0);
+    FreeLaserLineProfile(record);
 }
 
 } // namespace

@@ -46,8 +46,13 @@ public:
     AdapterCommands& commands() override { return commands_; }
     std::vector<std::string> takeNotes() override { return {}; }
     bool save(std::string&) override { return true; }
-    bool mayChange(std::string&) const override { return true; }
+    bool mayChange(std::string& why) const override
+    {
+        why = rightsMissing_;
+        return rightsMissing_.empty();
+    }
 
+    std::string rightsMissing_; // what the user must do to be allowed changes; empty: allowed
     RecordedSettingsTree tree_;
     RecordingRunner runner_;
     NetshCommands commands_{runner_};
@@ -223,6 +228,20 @@ TEST_F(NetconfigDialog, ApplyAsksWritesTheBackupAndRepaintsTheReport)
     EXPECT_FALSE(applyControlsEnabled(*dialog));
     EXPECT_EQ(shownLines(*dialog).back().colour, kVerdictGreen);
     EXPECT_EQ(backend_.runner_.calls.back()[4], "neighbors");
+}
+
+TEST_F(NetconfigDialog, MissingRightsAreNamedAndNothingChanges)
+{
+    addAdapter(backend_.tree_, 3, "{B}", "Scanner LAN");
+    backend_.tree_.key(adapterClassKeyPath(3)).writable = false;
+    backend_.rightsMissing_ = "Changing the network settings needs root or the CAP_NET_ADMIN capability.";
+    auto dialog = open();
+    Boxes boxes;
+    control<QPushButton>(*dialog, CHarlenConfigDlg::IDC_APPLY)->click();
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{kProceedQuestion, std::string(kKeyNotOpenedText) + "\n\n" +
+                                                                           backend_.rightsMissing_}));
+    EXPECT_TRUE(backend_.runner_.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(control<QLineEdit>(*dialog, CHarlenConfigDlg::IDC_BACKUP)->text().toStdString()));
 }
 
 TEST_F(NetconfigDialog, NoAdapterRefreshAndQuit)

@@ -36,7 +36,11 @@ void enterNamespace()
     const gid_t gid = ::getgid();
     // Must happen while the process has a single thread.
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-        g_refusal = std::string("the kernel refuses a user and network namespace (unshare: ") + std::strerror(errno) +
+        const int refused = errno;
+        // Where user namespaces are barred, root may still have a network namespace of its own.
+        if (::geteuid() == 0 && ::unshare(CLONE_NEWNET) == 0)
+            return;
+        g_refusal = std::string("the kernel refuses a user and network namespace (unshare: ") + std::strerror(refused) +
             ")";
         return;
     }

@@ -1,0 +1,145 @@
+// The toolkit started in each interface language: an error text, the positioning window's caption and
+// button, its message box, the preset dialog and a calibration-file message read back in that language.
+#include "core/include/quenda_core.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <string>
+
+#include "core/cmd_positioning.h"
+#include "core/dialog_positioning.h"
+#include "core/dialog_preset.h"
+#include "core/tests/qt/window_test_support.h"
+#include "core/ui_language.h"
+#include "framework/calibration/calfile_messages.h"
+#include "framework/config/config_settings.h"
+#include "platform/message_box.h"
+#include "platform/qt/ui_translation.h"
+#include "platform/text.h"
+
+namespace {
+
+using namespace window_test;
+
+struct Language {
+    const char* code;
+    const char* notInitialised; // error 24
+    const char* narrowNotInitialised; // the same through the 8-bit export, Latin-1 bytes
+    const char* caption;
+    const char* compute;
+    const char* deleteSphere;
+    const char* presetTitle;
+    const char* invalidFile;
+};
+
+// "GB" stands for English: "US" leaves the language of an earlier start in force.
+const Language kLanguages[] = {
+    {"GB", "QUENDA Toolkit not initialized", "QUENDA Toolkit not initialized", "Positioning", "C&ompute",
+     "Are you sure you want to delete the scanned sphere?", "Preset of CSYN", "Invalid file /x.cal."},
+    {"FR", "Toolkit QUENDA non initialisé", "Toolkit QUENDA non initialis\xe9", "Positionnement", "&Calculer",
+     "Voulez-vous vraiment supprimer la sphère scannée ?", "Synchronisation des positions", "Fichier /x.cal invalide."},
+    {"DE", "QUENDA Toolkit nicht initialisiert", "QUENDA Toolkit nicht initialisiert", "Positionierung", "&Berechnen",
+     "Möchten Sie die gescannte Kugel wirklich löschen?", "Positionsvorgabe CSYN", "Ungültige Datei /x.cal."},
+    {"IT", "QUENDA Toolkit non inizializzato", "QUENDA Toolkit non inizializzato", "Posizionamento", "&Calcola",
+     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido."},
+    // Japanese, Russian and Chinese have no 8-bit form under the C locale: the narrow text is empty.
+    {"JP", "QUENDA Toolkit が初期化されていません", "", "位置決め", "計算(&O)", "スキャンした球を削除しますか?",
+     "CSYN のプリセット", "ファイル /x.cal は無効です。"},
+    {"RU", "QUENDA Toolkit не инициализирован", "", "Позиционирование", "&Вычислить", "Удалить отсканированную сферу?",
+     "Предустановка CSYN", "Недопустимый файл /x.cal."},
+    {"CN", "QUENDA Toolkit 未初始化", "", "定位", "计算(&O)", "确定要删除已扫描的球吗？", "CSYN 预置",
+     "文件 /x.cal 无效。"},
+};
+
+std::string utf8(const uint16_t* text)
+{
+    std::u16string wide;
+    for (; text && *text; ++text)
+        wide.push_back(char16_t(*text));
+    return platform::toUtf8(wide);
+}
+
+class Languages : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        // Later tests of this process start with "US", which keeps the language in force.
+        core::SelectUILanguage(core::kLangEnglish, 1);
+        platform::selectUiLanguage("US");
+        QD_SetConfigLanguage(CQD_String(u"US"));
+        WindowTest::TearDown();
+    }
+};
+
+TEST_F(Languages, EachLanguageReadsBackItsTexts)
+{
+    for (const Language& l : kLanguages) {
+        SCOPED_TRACE(l.code);
+        char version[20];
+        ASSERT_TRUE(app().InitQUENDA(testWindow(), 10, "rec.cal", version, clientCallback, 3, l.code, 0));
+        EXPECT_EQ(QD_GetConfigLanguage(), CQD_String(platform::fromUtf8(l.code)));
+
+        EXPECT_EQ(utf8(QD_GetLastErrorStringU(24)), l.notInitialised);
+        EXPECT_STREQ(QD_GetLastErrorString(24), l.narrowNotInitialised);
+        EXPECT_STREQ(QD_GetLastErrorString(27), "Bad parameter.") << "a literal in every language";
+
+        std::vector<QD_PublicIndex> records = indices(1);
+        void* window = nullptr;
+        unsigned char play = 0;
+        ASSERT_TRUE(
+            QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 0, &window, &play, 100, 25.0, 0, 0, 0, 255));
+        CQD_DialogPositioning* w = CQD_CmdPositioning::Current()->Window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle().toStdString(), l.caption);
+        auto* compute = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlCompute));
+        ASSERT_NE(compute, nullptr);
+        EXPECT_EQ(compute->text().toStdString(), l.compute);
+
+        std::vector<std::string> boxes;
+        auto previous = platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& request) {
+            boxes.push_back(platform::toUtf8(request.text));
+            return platform::IDNO;
+        });
+        w->DeleteScan();
+        calfile::ShowInvalidFile(CQD_String(u"x.cal"), CQD_String(u"/x.cal"));
+        platform::setMessageBoxHandler(std::move(previous));
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0], l.deleteSphere);
+        EXPECT_EQ(boxes[1], l.invalidFile);
+        EXPECT_TRUE(QD_ClosePositioningWindow());
+
+        CDialogPreset preset(nullptr, true);
+        EXPECT_EQ(preset.windowTitle().toStdString(), l.presetTitle);
+        app().EndQUENDA(1);
+    }
+}
+
+// A window open while the language changes takes the new catalogue's texts on its next build and
+// receives Qt's language-change event.
+TEST_F(Languages, SwitchingTellsOpenWindows)
+{
+    struct Watcher : QWidget {
+        int changes = 0;
+        void changeEvent(QEvent* event) override
+        {
+            changes += event->type() == QEvent::LanguageChange;
+            QWidget::changeEvent(event);
+        }
+    } watcher;
+    watcher.show();
+    ASSERT_TRUE(platform::selectUiLanguage("DE"));
+    pump();
+    EXPECT_GE(watcher.changes, 1);
+    EXPECT_EQ(CDialogPreset(nullptr, false).windowTitle().toStdString(), "Positionsvorgabe CSYN");
+    const int seen = watcher.changes;
+    ASSERT_TRUE(platform::selectUiLanguage("GB"));
+    pump();
+    EXPECT_GT(watcher.changes, seen);
+    EXPECT_EQ(CDialogPreset(nullptr, false).windowTitle().toStdString(), "Preset of CSYN");
+}
+
+} // namespace

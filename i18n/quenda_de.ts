@@ -1,0 +1,511 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Anzeigeparameter</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Filter bei Bewegung </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Maximale Punkte:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>1/N Punkte zeichnen:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>1/N Streifen zeichnen:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Farben </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Hintergrundfarbe...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Sensor wählen...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Maschine wählen...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Anzeigeparameter...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Fehler: Das Fenster der Anzeigeparameter kann nicht geöffnet werden.
+Fehlercode: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogPreset</name>
+    <message>
+        <source>Preset of CSYN</source>
+        <translation>Positionsvorgabe CSYN</translation>
+    </message>
+    <message>
+        <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
+        <translation>Achtung: Sie verwenden eine Achskompensation. Bitte fahren Sie die Maschine auf (0,0,0), bevor Sie ihre Position eingeben.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Maschine wählen</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Vorgabe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Fehler: Die Achswerte können nicht gelesen werden.
+Fehlercode: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Neuen Index anlegen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Winkel</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Taster anlegen</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Durchmesser (mm):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Werkskalibriert</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Auslöser</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Anlegen</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Bitte geben Sie einen Durchmesser für den Taster ein.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Bitte geben Sie einen gültigen Durchmesser für den Taster ein.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Bitte geben Sie einen Namen für den Taster ein.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Der Name des Tasters darf höchstens %1 Zeichen lang sein.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Ein Taster mit diesem Namen existiert bereits.
+Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogPositioning</name>
+    <message>
+        <source>Positioning</source>
+        <translation>Positionierung</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Scanner :</source>
+        <translation>Scanner:</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Index name</source>
+        <translation>Indexname</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Kugeldurchmesser</translation>
+    </message>
+    <message>
+        <source>Sphere orientation</source>
+        <translation>Kugelausrichtung</translation>
+    </message>
+    <message>
+        <source>&amp;Delete scan</source>
+        <translation>Scan &amp;löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Reload scan</source>
+        <translation>Scan &amp;neu laden</translation>
+    </message>
+    <message>
+        <source>Hide original scan</source>
+        <translation>Originalscan ausblenden</translation>
+    </message>
+    <message>
+        <source>Beep</source>
+        <translation>Signalton</translation>
+    </message>
+    <message>
+        <source>C&amp;ompute</source>
+        <translation>&amp;Berechnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Warnung: falscher Durchmesser</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 ist keine gültige Zahl</translation>
+    </message>
+    <message>
+        <source>Warning ! The calculated diameter (%1 mm) is too far from the real diameter (%2 mm). Please check your sphere diameter.</source>
+        <translation>Warnung! Der berechnete Durchmesser (%1 mm) weicht zu stark vom tatsächlichen Durchmesser (%2 mm) ab. Bitte prüfen Sie den Kugeldurchmesser.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the scanned sphere?</source>
+        <translation>Möchten Sie die gescannte Kugel wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete index %1?</source>
+        <translation>Möchten Sie den Index %1 wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Positioning procedure Help</source>
+        <translation>Hilfe zur Positionierung</translation>
+    </message>
+    <message>
+        <source>Positioning not saved. Are you sure you want to continue?</source>
+        <translation>Positionierung nicht gespeichert. Möchten Sie wirklich fortfahren?</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogScanning</name>
+    <message>
+        <source>Digitization</source>
+        <translation>Digitalisierung</translation>
+    </message>
+    <message>
+        <source> Selection</source>
+        <translation> Auswahl</translation>
+    </message>
+    <message>
+        <source> Digitization </source>
+        <translation> Digitalisierung </translation>
+    </message>
+    <message>
+        <source> Machine axes </source>
+        <translation> Maschinenachsen </translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Rect</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>In</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Index name:</source>
+        <translation>Indexname:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Schritt:</translation>
+    </message>
+    <message>
+        <source>Keep 1 point /</source>
+        <translation>1 Punkt behalten /</translation>
+    </message>
+    <message>
+        <source>Frequency:</source>
+        <translation>Frequenz:</translation>
+    </message>
+    <message>
+        <source>&amp;Optimized Frequency</source>
+        <translation>&amp;Optimierte Frequenz</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Axes &gt;&gt;</source>
+        <translation>Achsen &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>%1 stripes</source>
+        <translation>%1 Streifen</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>%1 Punkte</translation>
+    </message>
+    <message>
+        <source>Axes &lt;&lt;</source>
+        <translation>Achsen &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Ungültige Datei %1.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Kalibrierung wählen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogVideoSetup</name>
+    <message>
+        <source>Standby</source>
+        <translation>Standby</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Leicht</translation>
+    </message>
+    <message>
+        <source>Medium 1</source>
+        <translation>Mittel 1</translation>
+    </message>
+    <message>
+        <source>Medium 2</source>
+        <translation>Mittel 2</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Depth of field (%):</source>
+        <translation>Schärfentiefe (%):</translation>
+    </message>
+    <message>
+        <source>Width of field (%):</source>
+        <translation>Feldbreite (%):</translation>
+    </message>
+    <message>
+        <source>Maximum angle (Degrees):</source>
+        <translation>Maximaler Winkel (Grad):</translation>
+    </message>
+    <message>
+        <source>Isolated points removal (µm):</source>
+        <translation>Entfernung isolierter Punkte (µm):</translation>
+    </message>
+    <message>
+        <source>Exposure tolerance (EV):</source>
+        <translation>Belichtungstoleranz (EV):</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>Schwelle:</translation>
+    </message>
+    <message>
+        <source>Laser power</source>
+        <translation>Laserleistung</translation>
+    </message>
+    <message>
+        <source>Hardware filter</source>
+        <translation>Hardwarefilter</translation>
+    </message>
+    <message>
+        <source>Noise reduction</source>
+        <translation>Rauschunterdrückung</translation>
+    </message>
+    <message>
+        <source>Clean edge effects</source>
+        <translation>Randeffekte</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Contrasted</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Ton</translation>
+    </message>
+    <message>
+        <source>AQC</source>
+        <translation>AQC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>Comfort</source>
+        <translation>Komfort</translation>
+    </message>
+    <message>
+        <source>Advanced parameters</source>
+        <translation>Erweiterte Parameter</translation>
+    </message>
+    <message>
+        <source>Video Settings (%1)</source>
+        <translation>Videoeinstellungen (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>calfile</name>
+    <message>
+        <source>No calibration file is defined. Please choose a calibration.</source>
+        <translation>Keine Kalibrierdatei festgelegt. Bitte wählen Sie eine Kalibrierung.</translation>
+    </message>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Ungültige Datei %1.</translation>
+    </message>
+    <message>
+        <source>Error! The sensor type is not recognized by the program. Check your calibration file.</source>
+        <translation>Fehler! Der Sensortyp wird vom Programm nicht erkannt. Prüfen Sie Ihre Kalibrierdatei.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,511 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Paramètres d&apos;affichage</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Filtre en mouvement </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Points maximum :</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>Afficher 1/N points :</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>Afficher 1/N bandes :</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Couleurs </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Couleur de fond...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Choisir le capteur...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Choisir la machine...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Paramètres d&apos;affichage...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Erreur : impossible d&apos;ouvrir la fenêtre des paramètres d&apos;affichage.
+Code d&apos;erreur : %1</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogPreset</name>
+    <message>
+        <source>Preset of CSYN</source>
+        <translation>Synchronisation des positions</translation>
+    </message>
+    <message>
+        <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
+        <translation>Attention : Vous utilisez une compensation d&apos;axes. Veuillez déplacer la machine en (0,0,0) avant de saisir les positions.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Choix de la machine</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Erreur : impossible de lire les valeurs des axes.
+Code d&apos;erreur : %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Créer un nouvel index</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Angles</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Créer un palpeur</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Diamètre (mm) :</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Calibré en usine</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Déclencheur</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Créer</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Veuillez saisir un diamètre pour le palpeur.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Veuillez saisir un diamètre valide pour le palpeur.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Veuillez saisir un nom pour le palpeur.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Le nom du palpeur ne doit pas dépasser %1 caractères.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Un palpeur de ce nom existe déjà.
+Veuillez saisir un autre nom pour le palpeur.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogPositioning</name>
+    <message>
+        <source>Positioning</source>
+        <translation>Positionnement</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Scanner :</source>
+        <translation>Scanner :</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Marche</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Index name</source>
+        <translation>Nom de l&apos;index</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Ajouter...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Diamètre de la sphère</translation>
+    </message>
+    <message>
+        <source>Sphere orientation</source>
+        <translation>Orientation de la sphère</translation>
+    </message>
+    <message>
+        <source>&amp;Delete scan</source>
+        <translation>&amp;Supprimer le scan</translation>
+    </message>
+    <message>
+        <source>&amp;Reload scan</source>
+        <translation>&amp;Recharger le scan</translation>
+    </message>
+    <message>
+        <source>Hide original scan</source>
+        <translation>Masquer le scan original</translation>
+    </message>
+    <message>
+        <source>Beep</source>
+        <translation>Bip</translation>
+    </message>
+    <message>
+        <source>C&amp;ompute</source>
+        <translation>&amp;Calculer</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Mauvais diamètre</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 n&apos;est pas un nombre valide</translation>
+    </message>
+    <message>
+        <source>Warning ! The calculated diameter (%1 mm) is too far from the real diameter (%2 mm). Please check your sphere diameter.</source>
+        <translation>Attention ! Le diamètre calculé (%1 mm) est trop éloigné du diamètre réel (%2 mm). Veuillez vérifier le diamètre de votre sphère.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the scanned sphere?</source>
+        <translation>Voulez-vous vraiment supprimer la sphère scannée ?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete index %1?</source>
+        <translation>Voulez-vous vraiment supprimer l&apos;index %1 ?</translation>
+    </message>
+    <message>
+        <source>Positioning procedure Help</source>
+        <translation>Aide de la procédure de positionnement</translation>
+    </message>
+    <message>
+        <source>Positioning not saved. Are you sure you want to continue?</source>
+        <translation>Positionnement non enregistré. Voulez-vous vraiment continuer ?</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogScanning</name>
+    <message>
+        <source>Digitization</source>
+        <translation>Numérisation</translation>
+    </message>
+    <message>
+        <source> Selection</source>
+        <translation> Sélection</translation>
+    </message>
+    <message>
+        <source> Digitization </source>
+        <translation> Numérisation </translation>
+    </message>
+    <message>
+        <source> Machine axes </source>
+        <translation> Axes machine </translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Rect</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>Int</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>Ext</translation>
+    </message>
+    <message>
+        <source>Index name:</source>
+        <translation>Nom de l&apos;index :</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Pas :</translation>
+    </message>
+    <message>
+        <source>Keep 1 point /</source>
+        <translation>Garder 1 point /</translation>
+    </message>
+    <message>
+        <source>Frequency:</source>
+        <translation>Fréquence :</translation>
+    </message>
+    <message>
+        <source>&amp;Optimized Frequency</source>
+        <translation>Fréquence &amp;optimisée</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Axes &gt;&gt;</source>
+        <translation>Axes &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>%1 stripes</source>
+        <translation>%1 bandes</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>%1 points</translation>
+    </message>
+    <message>
+        <source>Axes &lt;&lt;</source>
+        <translation>Axes &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Fichier %1 invalide.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Choix de la calibration</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogVideoSetup</name>
+    <message>
+        <source>Standby</source>
+        <translation>Veille</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Léger</translation>
+    </message>
+    <message>
+        <source>Medium 1</source>
+        <translation>Moyen 1</translation>
+    </message>
+    <message>
+        <source>Medium 2</source>
+        <translation>Moyen 2</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Élevé</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>Depth of field (%):</source>
+        <translation>Profondeur de champ (%) :</translation>
+    </message>
+    <message>
+        <source>Width of field (%):</source>
+        <translation>Largeur de champ (%) :</translation>
+    </message>
+    <message>
+        <source>Maximum angle (Degrees):</source>
+        <translation>Angle maximal (degrés) :</translation>
+    </message>
+    <message>
+        <source>Isolated points removal (µm):</source>
+        <translation>Suppression des points isolés (µm) :</translation>
+    </message>
+    <message>
+        <source>Exposure tolerance (EV):</source>
+        <translation>Tolérance d&apos;exposition (EV) :</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Caméra</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>Seuil :</translation>
+    </message>
+    <message>
+        <source>Laser power</source>
+        <translation>Puissance laser</translation>
+    </message>
+    <message>
+        <source>Hardware filter</source>
+        <translation>Filtre matériel</translation>
+    </message>
+    <message>
+        <source>Noise reduction</source>
+        <translation>Réduction du bruit</translation>
+    </message>
+    <message>
+        <source>Clean edge effects</source>
+        <translation>Effets de bord</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Contrasted</source>
+        <translation>Contrasté</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Son</translation>
+    </message>
+    <message>
+        <source>AQC</source>
+        <translation>AQC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>Comfort</source>
+        <translation>Confort</translation>
+    </message>
+    <message>
+        <source>Advanced parameters</source>
+        <translation>Paramètres avancés</translation>
+    </message>
+    <message>
+        <source>Video Settings (%1)</source>
+        <translation>Réglages vidéo (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>calfile</name>
+    <message>
+        <source>No calibration file is defined. Please choose a calibration.</source>
+        <translation>Aucun fichier de calibration n&apos;est défini. Veuillez choisir une calibration.</translation>
+    </message>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Fichier %1 invalide.</translation>
+    </message>
+    <message>
+        <source>Error! The sensor type is not recognized by the program. Check your calibration file.</source>
+        <translation>Erreur ! Le type de capteur n&apos;est pas reconnu par le programme. Vérifiez votre fichier de calibration.</translation>
+    </message>
+</context>
+</TS>

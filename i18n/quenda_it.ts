@@ -1,0 +1,511 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it" sourcelanguage="en">
+<context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Parametri di visualizzazione</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Filtro in movimento </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Punti massimi:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>Disegna 1/N punti:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>Disegna 1/N strisce:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Colori </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Colore di sfondo...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Opzioni</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Scegli sensore...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Scegli macchina...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Parametri di visualizzazione...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Errore: impossibile aprire la finestra dei parametri di visualizzazione.
+Codice di errore: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogPreset</name>
+    <message>
+        <source>Preset of CSYN</source>
+        <translation>Preset di CSYN</translation>
+    </message>
+    <message>
+        <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
+        <translation>Attenzione: si sta usando una compensazione degli assi. Portare la macchina in (0,0,0) prima di inserirne la posizione.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Scegli macchina</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Errore: impossibile leggere i valori degli assi.
+Codice di errore: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Crea un nuovo indice</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Angoli</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Crea tastatore</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nome:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Diametro (mm):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Calibrato in fabbrica</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Trigger</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Crea</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Inserire un diametro per il tastatore.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Inserire un diametro valido per il tastatore.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Inserire un nome per il tastatore.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Il nome del tastatore non deve superare %1 caratteri.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Esiste già un tastatore con questo nome.
+Inserire un altro nome per il tastatore.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogPositioning</name>
+    <message>
+        <source>Positioning</source>
+        <translation>Posizionamento</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Scanner :</source>
+        <translation>Scanner:</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Index name</source>
+        <translation>Nome dell&apos;indice</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Aggiungi...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Diametro della sfera</translation>
+    </message>
+    <message>
+        <source>Sphere orientation</source>
+        <translation>Orientamento della sfera</translation>
+    </message>
+    <message>
+        <source>&amp;Delete scan</source>
+        <translation>&amp;Elimina scansione</translation>
+    </message>
+    <message>
+        <source>&amp;Reload scan</source>
+        <translation>&amp;Ricarica scansione</translation>
+    </message>
+    <message>
+        <source>Hide original scan</source>
+        <translation>Nascondi scansione originale</translation>
+    </message>
+    <message>
+        <source>Beep</source>
+        <translation>Bip</translation>
+    </message>
+    <message>
+        <source>C&amp;ompute</source>
+        <translation>&amp;Calcola</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Chiudi</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Attenzione: diametro errato</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 non è un numero valido</translation>
+    </message>
+    <message>
+        <source>Warning ! The calculated diameter (%1 mm) is too far from the real diameter (%2 mm). Please check your sphere diameter.</source>
+        <translation>Attenzione! Il diametro calcolato (%1 mm) è troppo lontano dal diametro reale (%2 mm). Verificare il diametro della sfera.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the scanned sphere?</source>
+        <translation>Eliminare davvero la sfera scansionata?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete index %1?</source>
+        <translation>Eliminare davvero l&apos;indice %1?</translation>
+    </message>
+    <message>
+        <source>Positioning procedure Help</source>
+        <translation>Guida alla procedura di posizionamento</translation>
+    </message>
+    <message>
+        <source>Positioning not saved. Are you sure you want to continue?</source>
+        <translation>Posizionamento non salvato. Continuare comunque?</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogScanning</name>
+    <message>
+        <source>Digitization</source>
+        <translation>Digitalizzazione</translation>
+    </message>
+    <message>
+        <source> Selection</source>
+        <translation> Selezione</translation>
+    </message>
+    <message>
+        <source> Digitization </source>
+        <translation> Digitalizzazione </translation>
+    </message>
+    <message>
+        <source> Machine axes </source>
+        <translation> Assi macchina </translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Rett</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Lazo</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>Int</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>Est</translation>
+    </message>
+    <message>
+        <source>Index name:</source>
+        <translation>Nome indice:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Passo:</translation>
+    </message>
+    <message>
+        <source>Keep 1 point /</source>
+        <translation>Tieni 1 punto /</translation>
+    </message>
+    <message>
+        <source>Frequency:</source>
+        <translation>Frequenza:</translation>
+    </message>
+    <message>
+        <source>&amp;Optimized Frequency</source>
+        <translation>Frequenza &amp;ottimizzata</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Axes &gt;&gt;</source>
+        <translation>Assi &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>%1 stripes</source>
+        <translation>%1 strisce</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>%1 punti</translation>
+    </message>
+    <message>
+        <source>Axes &lt;&lt;</source>
+        <translation>Assi &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>File %1 non valido.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Scegli calibrazione</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogVideoSetup</name>
+    <message>
+        <source>Standby</source>
+        <translation>Standby</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nessuno</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Leggero</translation>
+    </message>
+    <message>
+        <source>Medium 1</source>
+        <translation>Medio 1</translation>
+    </message>
+    <message>
+        <source>Medium 2</source>
+        <translation>Medio 2</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Medio</translation>
+    </message>
+    <message>
+        <source>Depth of field (%):</source>
+        <translation>Profondità di campo (%):</translation>
+    </message>
+    <message>
+        <source>Width of field (%):</source>
+        <translation>Larghezza di campo (%):</translation>
+    </message>
+    <message>
+        <source>Maximum angle (Degrees):</source>
+        <translation>Angolo massimo (gradi):</translation>
+    </message>
+    <message>
+        <source>Isolated points removal (µm):</source>
+        <translation>Rimozione punti isolati (µm):</translation>
+    </message>
+    <message>
+        <source>Exposure tolerance (EV):</source>
+        <translation>Tolleranza di esposizione (EV):</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Telecamera</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>Soglia:</translation>
+    </message>
+    <message>
+        <source>Laser power</source>
+        <translation>Potenza laser</translation>
+    </message>
+    <message>
+        <source>Hardware filter</source>
+        <translation>Filtro hardware</translation>
+    </message>
+    <message>
+        <source>Noise reduction</source>
+        <translation>Riduzione rumore</translation>
+    </message>
+    <message>
+        <source>Clean edge effects</source>
+        <translation>Effetti di bordo</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Contrasted</source>
+        <translation>Contrasto</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Suono</translation>
+    </message>
+    <message>
+        <source>AQC</source>
+        <translation>AQC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Qualità</translation>
+    </message>
+    <message>
+        <source>Comfort</source>
+        <translation>Comfort</translation>
+    </message>
+    <message>
+        <source>Advanced parameters</source>
+        <translation>Parametri avanzati</translation>
+    </message>
+    <message>
+        <source>Video Settings (%1)</source>
+        <translation>Impostazioni video (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>calfile</name>
+    <message>
+        <source>No calibration file is defined. Please choose a calibration.</source>
+        <translation>Nessun file di calibrazione definito. Scegliere una calibrazione.</translation>
+    </message>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>File %1 non valido.</translation>
+    </message>
+    <message>
+        <source>Error! The sensor type is not recognized by the program. Check your calibration file.</source>
+        <translation>Errore! Il tipo di sensore non è riconosciuto dal programma. Verificare il file di calibrazione.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,511 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>CDialogDrawingParameters</name>
+    <message>
+        <source>Drawing parameters</source>
+        <translation>Параметры отображения</translation>
+    </message>
+    <message>
+        <source> Moving filter </source>
+        <translation> Фильтр при движении </translation>
+    </message>
+    <message>
+        <source>Maximum points :</source>
+        <translation>Макс. точек:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N points :</source>
+        <translation>Рисовать 1/N точек:</translation>
+    </message>
+    <message>
+        <source>Draw 1/N stripes :</source>
+        <translation>Рисовать 1/N полос:</translation>
+    </message>
+    <message>
+        <source> Colors </source>
+        <translation> Цвета </translation>
+    </message>
+    <message>
+        <source>Background color...</source>
+        <translation>Цвет фона...</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogOptions</name>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Select sensor...</source>
+        <translation>Выбрать датчик...</translation>
+    </message>
+    <message>
+        <source>Select machine...</source>
+        <translation>Выбрать машину...</translation>
+    </message>
+    <message>
+        <source>Drawing parameters...</source>
+        <translation>Параметры отображения...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Error : unable to open the drawing parameters window.
+Error code : %1</source>
+        <translation>Ошибка: не удаётся открыть окно параметров отображения.
+Код ошибки: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogPreset</name>
+    <message>
+        <source>Preset of CSYN</source>
+        <translation>Предустановка CSYN</translation>
+    </message>
+    <message>
+        <source>Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its position.</source>
+        <translation>Внимание: используется компенсация осей. Переместите машину в (0,0,0) перед вводом её положения.</translation>
+    </message>
+</context>
+<context>
+    <name>CDialogSelectMachine</name>
+    <message>
+        <source>Select machine</source>
+        <translation>Выбор машины</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>Предуст.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Error : unable to run get the axes values.
+Error code : %1</source>
+        <translation>Ошибка: не удаётся получить значения осей.
+Код ошибки: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogAddIndex</name>
+    <message>
+        <source>Create a new index</source>
+        <translation>Создать индекс</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Angles</source>
+        <translation>Углы</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogCreateProbe</name>
+    <message>
+        <source>Create Probe</source>
+        <translation>Создать щуп</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>Diameter (mm):</source>
+        <translation>Диаметр (мм):</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Factory calibrated</source>
+        <translation>Заводская калибровка</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Триггер</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Please enter a diameter for the probe.</source>
+        <translation>Введите диаметр щупа.</translation>
+    </message>
+    <message>
+        <source>Please enter a valid diameter for the probe.</source>
+        <translation>Введите допустимый диаметр щупа.</translation>
+    </message>
+    <message>
+        <source>Please enter a name for the probe.</source>
+        <translation>Введите имя щупа.</translation>
+    </message>
+    <message>
+        <source>The name of the probe must not be longer than %1 characters.</source>
+        <translation>Имя щупа не должно быть длиннее %1 символов.</translation>
+    </message>
+    <message>
+        <source>A probe with that name already exists.
+Please enter another name for the probe.</source>
+        <translation>Щуп с таким именем уже существует.
+Введите другое имя щупа.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogPositioning</name>
+    <message>
+        <source>Positioning</source>
+        <translation>Позиционирование</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Скан</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Scanner :</source>
+        <translation>Сканер:</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Вкл</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл</translation>
+    </message>
+    <message>
+        <source>Index name</source>
+        <translation>Имя индекса</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Добавить...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Диаметр сферы</translation>
+    </message>
+    <message>
+        <source>Sphere orientation</source>
+        <translation>Ориентация сферы</translation>
+    </message>
+    <message>
+        <source>&amp;Delete scan</source>
+        <translation>&amp;Удалить скан</translation>
+    </message>
+    <message>
+        <source>&amp;Reload scan</source>
+        <translation>&amp;Перезагрузить скан</translation>
+    </message>
+    <message>
+        <source>Hide original scan</source>
+        <translation>Скрыть исходный скан</translation>
+    </message>
+    <message>
+        <source>Beep</source>
+        <translation>Сигнал</translation>
+    </message>
+    <message>
+        <source>C&amp;ompute</source>
+        <translation>&amp;Вычислить</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Внимание: неверный диаметр</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 не является допустимым числом</translation>
+    </message>
+    <message>
+        <source>Warning ! The calculated diameter (%1 mm) is too far from the real diameter (%2 mm). Please check your sphere diameter.</source>
+        <translation>Внимание! Рассчитанный диаметр (%1 мм) слишком отличается от реального диаметра (%2 мм). Проверьте диаметр сферы.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the scanned sphere?</source>
+        <translation>Удалить отсканированную сферу?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete index %1?</source>
+        <translation>Удалить индекс %1?</translation>
+    </message>
+    <message>
+        <source>Positioning procedure Help</source>
+        <translation>Справка по позиционированию</translation>
+    </message>
+    <message>
+        <source>Positioning not saved. Are you sure you want to continue?</source>
+        <translation>Позиционирование не сохранено. Продолжить?</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogScanning</name>
+    <message>
+        <source>Digitization</source>
+        <translation>Оцифровка</translation>
+    </message>
+    <message>
+        <source> Selection</source>
+        <translation> Выделение</translation>
+    </message>
+    <message>
+        <source> Digitization </source>
+        <translation> Оцифровка </translation>
+    </message>
+    <message>
+        <source> Machine axes </source>
+        <translation> Оси машины </translation>
+    </message>
+    <message>
+        <source>Rect</source>
+        <translation>Прям</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Лассо</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>Вн.</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>Нар.</translation>
+    </message>
+    <message>
+        <source>Index name:</source>
+        <translation>Имя индекса:</translation>
+    </message>
+    <message>
+        <source>Pitch:</source>
+        <translation>Шаг:</translation>
+    </message>
+    <message>
+        <source>Keep 1 point /</source>
+        <translation>Оставить 1 точку /</translation>
+    </message>
+    <message>
+        <source>Frequency:</source>
+        <translation>Частота:</translation>
+    </message>
+    <message>
+        <source>&amp;Optimized Frequency</source>
+        <translation>&amp;Оптимальная частота</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Скан</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Axes &gt;&gt;</source>
+        <translation>Оси &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>%1 stripes</source>
+        <translation>Полос: %1</translation>
+    </message>
+    <message>
+        <source>%1 points</source>
+        <translation>Точек: %1</translation>
+    </message>
+    <message>
+        <source>Axes &lt;&lt;</source>
+        <translation>Оси &lt;&lt;</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSelectCalibration</name>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Недопустимый файл %1.</translation>
+    </message>
+    <message>
+        <source>Select Calibration</source>
+        <translation>Выбор калибровки</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сброс</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogVideoSetup</name>
+    <message>
+        <source>Standby</source>
+        <translation>Ожидание</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Слабый</translation>
+    </message>
+    <message>
+        <source>Medium 1</source>
+        <translation>Средний 1</translation>
+    </message>
+    <message>
+        <source>Medium 2</source>
+        <translation>Средний 2</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Сильный</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>Depth of field (%):</source>
+        <translation>Глубина поля (%):</translation>
+    </message>
+    <message>
+        <source>Width of field (%):</source>
+        <translation>Ширина поля (%):</translation>
+    </message>
+    <message>
+        <source>Maximum angle (Degrees):</source>
+        <translation>Макс. угол (градусы):</translation>
+    </message>
+    <message>
+        <source>Isolated points removal (µm):</source>
+        <translation>Удаление одиночных точек (мкм):</translation>
+    </message>
+    <message>
+        <source>Exposure tolerance (EV):</source>
+        <translation>Допуск экспозиции (EV):</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Камера</translation>
+    </message>
+    <message>
+        <source>Threshold:</source>
+        <translation>Порог:</translation>
+    </message>
+    <message>
+        <source>Laser power</source>
+        <translation>Мощность лазера</translation>
+    </message>
+    <message>
+        <source>Hardware filter</source>
+        <translation>Аппаратный фильтр</translation>
+    </message>
+    <message>
+        <source>Noise reduction</source>
+        <translation>Шумоподавление</translation>
+    </message>
+    <message>
+        <source>Clean edge effects</source>
+        <translation>Краевые эффекты</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Авто</translation>
+    </message>
+    <message>
+        <source>Contrasted</source>
+        <translation>Контраст</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>Звук</translation>
+    </message>
+    <message>
+        <source>AQC</source>
+        <translation>AQC</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Качест.</translation>
+    </message>
+    <message>
+        <source>Comfort</source>
+        <translation>Комфорт</translation>
+    </message>
+    <message>
+        <source>Advanced parameters</source>
+        <translation>Доп. параметры</translation>
+    </message>
+    <message>
+        <source>Video Settings (%1)</source>
+        <translation>Параметры видео (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>calfile</name>
+    <message>
+        <source>No calibration file is defined. Please choose a calibration.</source>
+        <translation>Файл калибровки не задан. Выберите калибровку.</translation>
+    </message>
+    <message>
+        <source>Invalid file %1.</source>
+        <translation>Недопустимый файл %1.</translation>
+    </message>
+    <message>
+        <source>Error! The sensor type is not recognized by the program. Check your calibration file.</source>
+        <translation>Ошибка! Тип датчика не распознан программой. Проверьте файл калибровки.</translation>
+    </message>
+</context>
+</TS>

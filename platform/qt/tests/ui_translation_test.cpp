@@ -1,0 +1,127 @@
+// Tests of the interface catalogues: codes to catalogues, the one translator of the process, and every
+// translation source of the tree complete and keeping the arguments, numbers and accelerators of its text.
+#include "platform/qt/ui_translation.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <map>
+#include <set>
+
+namespace {
+
+TEST(UiTranslation, CodesNameTheirCatalogues)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"FR", "fr"}, {"fr", "fr"}, {"DE", "de"}, {"IT", "it"}, {"JP", "ja"}, {"jpn", "ja"},
+        {"RU", "ru"}, {"CN", "zh"}, {"US", ""},   {"GB", ""},   {"", ""},     {"ZZ", ""},
+    };
+    for (const auto& [code, catalogue] : rows)
+        EXPECT_EQ(platform::uiCatalogueForCode(code), catalogue) << code;
+}
+
+TEST(UiTranslation, EachCatalogueReplacesThePreviousOne)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"FR", "Positionnement"},   {"DE", "Positionierung"}, {"IT", "Posizionamento"}, {"JP", "位置決め"},
+        {"RU", "Позиционирование"}, {"CN", "定位"},           {"US", "Positioning"},
+    };
+    for (const auto& [code, caption] : rows) {
+        ASSERT_TRUE(platform::selectUiLanguage(code)) << code;
+        EXPECT_EQ(platform::currentUiCatalogue(), platform::uiCatalogueForCode(code));
+        EXPECT_EQ(QCoreApplication::translate("CQD_DialogPositioning", "Positioning").toStdString(), caption) << code;
+        EXPECT_LE(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly).size(), 1) << "one translator";
+    }
+    EXPECT_TRUE(platform::selectUiLanguage("RU"));
+    EXPECT_TRUE(platform::selectUiLanguage("RU")) << "the same language again changes nothing";
+    EXPECT_TRUE(platform::selectUiLanguage("GB"));
+    EXPECT_EQ(platform::currentUiCatalogue(), "");
+}
+
+// What a translation must keep of its source: Qt's %1 arguments, printf conversions, numbers and the
+// accelerator mark.
+std::multiset<QString> keptParts(const QString& text)
+{
+    std::multiset<QString> parts;
+    static const QRegularExpression argument(QStringLiteral("%(\\d+|[-+ #0]*\\d*(?:\\.\\d+)?l*[sdfuxXc])"));
+    QString rest = text;
+    for (const QRegularExpressionMatch& m : argument.globalMatch(text))
+        parts.insert(m.captured(0));
+    rest.replace(argument, QStringLiteral(" "));
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    for (const QRegularExpressionMatch& m : number.globalMatch(rest))
+        parts.insert(QStringLiteral("#") + m.captured(0));
+    parts.insert(QStringLiteral("&x") + QString::number(text.count(QLatin1Char('&'))));
+    return parts;
+}
+
+TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
+{
+    const QDir folder(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
+    std::set<QString> languages;
+    std::map<QString, std::set<QString>> sourcesOf;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("TS"))
+                languages.insert(xml.attributes().value(QLatin1String("language")).toString());
+            else if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText();
+            else if (xml.name() == QLatin1String("translation")) {
+                const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+                const QString translation = xml.readElementText();
+                const std::string where = (name + ": " + context + ": " + source).toStdString();
+                EXPECT_FALSE(unfinished) << where;
+                EXPECT_FALSE(translation.isEmpty()) << where;
+                EXPECT_EQ(keptParts(translation), keptParts(source)) << where << " -> " << translation.toStdString();
+                sourcesOf[name].insert(context + QLatin1Char('\x1f') + source);
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
+    }
+    const std::set<QString> expected = {QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("it"),
+                                        QStringLiteral("ja"), QStringLiteral("ru"), QStringLiteral("zh")};
+    EXPECT_EQ(languages, expected) << "English is the source language";
+    for (const auto& [name, sources] : sourcesOf)
+        EXPECT_EQ(sources, sourcesOf.begin()->second) << name.toStdString() << " holds the same texts";
+}
+
+// The glossary the translations follow: one term a line, a word in each of the seven languages.
+TEST(UiTranslation, GlossaryNamesEachTermInEveryLanguage)
+{
+    QFile file(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n/glossary.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int terms = 0;
+    bool header = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList words = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(words.size(), 7) << line.toStdString();
+        if (!header) {
+            EXPECT_EQ(words.join(QLatin1Char(' ')), QStringLiteral("en fr de it ja ru zh"));
+            header = true;
+            continue;
+        }
+        for (const QString& word : words)
+            EXPECT_FALSE(word.trimmed().isEmpty()) << line.toStdString();
+        ++terms;
+    }
+    EXPECT_GT(terms, 0);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+// The plug-in's video set-up window in the interface language the `Language` setting names.
+#include "scanner/pxs/app/pxs_video_setup.h"
+#include "scanner/pxs/app/tests/pxs_app_fixture.h"
+
+#include "framework/config/config_settings.h"
+#include "platform/qt/message_window.h"
+#include "platform/qt/ui_translation.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace {
+
+using namespace pxs_test;
+using Dialog = CQD_PxsVideoSetupDialog;
+
+class PxsVideoSetupLanguage : public PxsAppFixture {
+protected:
+    void TearDown() override
+    {
+        app->CloseVideoSetup();
+        platform::pumpMessagesFor(20);
+        QD_SetConfigLanguage(CQD_String(u"US"));
+        platform::selectUiLanguage("US");
+        PxsAppFixture::TearDown();
+    }
+};
+
+TEST_F(PxsVideoSetupLanguage, CaptionAndControlsFollowTheLanguageSetting)
+{
+    struct Case {
+        const char16_t* code;
+        const char* caption; // up to the calibration's path
+        const char* threshold;
+        const char* advanced;
+    };
+    const Case cases[] = {
+        {u"DE", "Videoeinstellungen (", "Schwelle:", "Erweiterte Parameter"},
+        {u"JP", "ビデオ設定 (", "しきい値:", "詳細パラメーター"},
+        {u"FR", "Réglages vidéo (", "Seuil :", "Paramètres avancés"},
+        {u"US", "Video Settings (", "Threshold:", "Advanced parameters"},
+    };
+    for (const Case& c : cases) {
+        QD_SetConfigLanguage(CQD_String(c.code));
+        // What the plug-in's language-change entry does before the plug-in picks its own texts again.
+        ASSERT_TRUE(platform::selectUiLanguage(platform::toUtf8(QD_GetConfigLanguage())));
+        app->OnLanguageChange();
+        void* window = nullptr;
+        ASSERT_TRUE(app->VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
+        auto* dialog = dynamic_cast<Dialog*>(static_cast<QWidget*>(window));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QString::fromUtf8(c.caption))) << dialog->windowTitle().toStdString();
+        EXPECT_EQ(static_cast<QLabel*>(dialog->Control(Dialog::idThresholdLabel))->text().toStdString(), c.threshold);
+        EXPECT_EQ(static_cast<QCheckBox*>(dialog->Control(Dialog::idAdvanced))->text().toStdString(), c.advanced);
+        app->CloseVideoSetup();
+        platform::pumpMessagesFor(20);
+    }
+}
+
+} // namespace
