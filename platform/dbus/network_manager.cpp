@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QMap>
@@ -17,8 +16,8 @@
 #include <chrono>
 #include <thread>
 
+// A profile's settings as they come over the bus (a{sa{sv}}).
 using NmVariantMapMap = QMap<QString, QVariantMap>;
-Q_DECLARE_METATYPE(NmVariantMapMap)
 
 namespace platform {
 namespace {
@@ -40,13 +39,25 @@ constexpr int kStatePollMs = 100;
 QString text(const std::string& s) { return QString::fromStdString(s); }
 QDBusObjectPath objectPath(const std::string& path) { return QDBusObjectPath(path.empty() ? "/" : text(path)); }
 
-void registerTypes()
+// Read by hand rather than through a registered meta-type: this code lives in libraries that are
+// unloaded again, and Qt would keep the type's record from the unloaded copy.
+NmVariantMapMap settingsOf(const QVariant& value)
 {
-    static const bool registered = [] {
-        qDBusRegisterMetaType<NmVariantMapMap>();
-        return true;
-    }();
-    (void)registered;
+    NmVariantMapMap out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString name;
+        QVariantMap keys;
+        arg.beginMapEntry();
+        arg >> name >> keys;
+        arg.endMapEntry();
+        out.insert(name, keys);
+    }
+    arg.endMap();
+    return out;
 }
 
 // One setting's value as NetworkManager types it on the bus.
@@ -87,20 +98,58 @@ QVariant toVariant(const NmValue& value)
     return std::visit(Visitor{}, value);
 }
 
-QDBusArgument toArgument(const NmSettings& settings)
+// Settings as sent over the bus (a{sa{sv}}); values read from the bus go back as they came.
+QDBusArgument argumentOf(const NmVariantMapMap& settings)
 {
     QDBusArgument arg;
     arg.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QVariantMap>());
-    for (const auto& [name, keys] : settings) {
-        QVariantMap map;
-        for (const auto& [key, value] : keys)
-            map.insert(text(key), toVariant(value));
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
         arg.beginMapEntry();
-        arg << text(name) << map;
+        arg << it.key() << it.value();
         arg.endMapEntry();
     }
     arg.endMap();
     return arg;
+}
+
+QDBusArgument toArgument(const NmProfileSettings& settings)
+{
+    NmVariantMapMap map;
+    for (const auto& [name, keys] : settings) {
+        QVariantMap& section = map[text(name)];
+        for (const auto& [key, value] : keys)
+            section.insert(text(key), toVariant(value));
+    }
+    return argumentOf(map);
+}
+
+// An "address-data" value (aa{sv}) read by hand, for the same reason as settingsOf.
+std::vector<NmIpv4Address> addressesOf(const QVariant& value)
+{
+    std::vector<NmIpv4Address> out;
+    if (!value.canConvert<QDBusArgument>())
+        return out;
+    const QDBusArgument arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QVariantMap entry;
+        arg >> entry;
+        out.push_back({entry.value(QStringLiteral("address")).toString().toStdString(),
+                       int(entry.value(QStringLiteral("prefix")).toUInt())});
+    }
+    arg.endArray();
+    return out;
+}
+
+void writeIpv4(NmVariantMapMap& settings, const NmIpv4& ipv4)
+{
+    QVariantMap& section = settings[QStringLiteral("ipv4")];
+    section.remove(QStringLiteral("addresses")); // the older form would win over the new list
+    section[QStringLiteral("method")] = text(ipv4.method);
+    std::vector<NmRecord> records;
+    for (const NmIpv4Address& a : ipv4.addresses)
+        records.push_back({{"address", a.address}, {"prefix", uint32_t(a.prefixLength)}});
+    section[QStringLiteral("address-data")] = toVariant(records);
 }
 
 std::vector<std::string> paths(const QVariant& v)
@@ -131,7 +180,6 @@ NetworkManager::~NetworkManager()
 
 std::unique_ptr<NetworkManager> NetworkManager::connect(std::string* reason, int timeoutMs)
 {
-    registerTypes();
     static std::atomic<int> clients{0};
     auto bus = std::make_unique<Bus>();
     bus->name = QStringLiteral("quenda-network-manager-%1").arg(++clients);
@@ -167,7 +215,9 @@ QDBusMessage call(QDBusConnection& bus, int timeoutMs, std::string& error, const
     message.setArguments(arguments);
     QDBusMessage answer = bus.call(message, QDBus::Block, timeoutMs);
     if (answer.type() != QDBusMessage::ReplyMessage) {
-        error = (answer.errorName() + QStringLiteral(": ") + answer.errorMessage()).toStdString();
+        error = answer.type() == QDBusMessage::ErrorMessage
+            ? (answer.errorName() + QStringLiteral(": ") + answer.errorMessage()).toStdString()
+            : std::string("NetworkManager gave no answer");
         return QDBusMessage();
     }
     return answer;
@@ -247,7 +297,7 @@ bool NetworkManager::profiles(std::vector<NmProfile>& out)
         const QDBusMessage settings = NM_CALL(text(path), kProfile, QStringLiteral("GetSettings"));
         if (settings.type() != QDBusMessage::ReplyMessage)
             continue; // gone meanwhile, or not ours to read
-        const NmVariantMapMap map = qdbus_cast<NmVariantMapMap>(first(settings));
+        const NmVariantMapMap map = settingsOf(first(settings));
         NmProfile p;
         p.path = path;
         p.id = map.value("connection").value("id").toString().toStdString();
@@ -258,7 +308,7 @@ bool NetworkManager::profiles(std::vector<NmProfile>& out)
     return true;
 }
 
-std::string NetworkManager::addProfile(const NmSettings& settings, bool temporary)
+std::string NetworkManager::addProfile(const NmProfileSettings& settings, bool temporary)
 {
     const QDBusMessage answer =
         NM_CALL(kSettingsPath, kSettings, temporary ? QStringLiteral("AddConnectionUnsaved") : QStringLiteral("AddConnection"),
@@ -308,6 +358,101 @@ bool NetworkManager::deactivate(const std::string& activePath)
 bool NetworkManager::deleteProfile(const std::string& profilePath)
 {
     return NM_CALL(text(profilePath), kProfile, QStringLiteral("Delete")).type() == QDBusMessage::ReplyMessage;
+}
+
+bool NetworkManager::device(const std::string& ifName, NmDevice& out)
+{
+    const QDBusMessage found = NM_CALL(kManagerPath, kManager, QStringLiteral("GetDeviceByIpIface"), {text(ifName)});
+    if (found.type() != QDBusMessage::ReplyMessage)
+        return false;
+    out = NmDevice{};
+    out.path = qdbus_cast<QDBusObjectPath>(first(found)).path().toStdString();
+    const QVariant managed = NM_PROPERTY(out.path, kDevice, "Managed");
+    const QVariant active = NM_PROPERTY(out.path, kDevice, "ActiveConnection");
+    if (!managed.isValid() || !active.isValid())
+        return false;
+    out.managed = managed.toBool();
+    const std::string activePath = qdbus_cast<QDBusObjectPath>(active).path().toStdString();
+    if (activePath.empty() || activePath == "/")
+        return true;
+    const QVariant profile = NM_PROPERTY(activePath, kActive, "Connection");
+    if (!profile.isValid())
+        return false;
+    const std::string profilePath = qdbus_cast<QDBusObjectPath>(profile).path().toStdString();
+    if (profilePath != "/")
+        out.connectionPath = profilePath;
+    return true;
+}
+
+bool NetworkManager::ipv4(const std::string& profilePath, NmIpv4& out)
+{
+    const QDBusMessage answer = NM_CALL(text(profilePath), kProfile, QStringLiteral("GetSettings"));
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        return false;
+    const QVariantMap section = settingsOf(first(answer)).value(QStringLiteral("ipv4"));
+    out = NmIpv4{};
+    out.method = section.value(QStringLiteral("method"), QStringLiteral("auto")).toString().toStdString();
+    out.addresses = addressesOf(section.value(QStringLiteral("address-data")));
+    return true;
+}
+
+bool NetworkManager::setIpv4(const std::string& profilePath, const std::string& devicePath, const NmIpv4& ipv4)
+{
+    const QDBusMessage answer = NM_CALL(text(profilePath), kProfile, QStringLiteral("GetSettings"));
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        return false;
+    NmVariantMapMap settings = settingsOf(first(answer));
+    writeIpv4(settings, ipv4);
+    if (NM_CALL(text(profilePath), kProfile, QStringLiteral("Update"), {QVariant::fromValue(argumentOf(settings))})
+            .type() != QDBusMessage::ReplyMessage)
+        return false;
+    return !activate(profilePath, devicePath).empty();
+}
+
+bool NetworkManager::setDriverSettings(const std::string& profilePath, const NmDriverSettings& driver)
+{
+    const QDBusMessage answer = NM_CALL(text(profilePath), kProfile, QStringLiteral("GetSettings"));
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        return false;
+    NmVariantMapMap settings = settingsOf(first(answer));
+    if (driver.autoNegotiate) {
+        QVariantMap& wired = settings[QStringLiteral("802-3-ethernet")];
+        wired[QStringLiteral("auto-negotiate")] = *driver.autoNegotiate;
+        if (*driver.autoNegotiate) {
+            wired.remove(QStringLiteral("speed"));
+            wired.remove(QStringLiteral("duplex"));
+        } else {
+            wired[QStringLiteral("speed")] = QVariant::fromValue(quint32(driver.speedMbps));
+            wired[QStringLiteral("duplex")] = driver.fullDuplex ? QStringLiteral("full") : QStringLiteral("half");
+        }
+    }
+    QVariantMap& ethtool = settings[QStringLiteral("ethtool")];
+    if (driver.receiveChecksum)
+        ethtool[QStringLiteral("feature-rx")] = *driver.receiveChecksum;
+    if (driver.transmitChecksum)
+        ethtool[QStringLiteral("feature-tx")] = *driver.transmitChecksum;
+    if (driver.adaptiveRx)
+        ethtool[QStringLiteral("coalesce-adaptive-rx")] = QVariant::fromValue(quint32(*driver.adaptiveRx ? 1 : 0));
+    if (driver.rxMicroseconds)
+        ethtool[QStringLiteral("coalesce-rx-usecs")] = QVariant::fromValue(quint32(*driver.rxMicroseconds));
+    if (ethtool.isEmpty())
+        settings.remove(QStringLiteral("ethtool"));
+    return NM_CALL(text(profilePath), kProfile, QStringLiteral("Update"), {QVariant::fromValue(argumentOf(settings))})
+               .type() == QDBusMessage::ReplyMessage;
+}
+
+bool NetworkManager::addWiredProfile(const std::string& ifName, const std::string& devicePath, const NmIpv4& ipv4)
+{
+    NmVariantMapMap settings;
+    settings[QStringLiteral("connection")] = QVariantMap{{QStringLiteral("id"), text(ifName)},
+                                                         {QStringLiteral("type"), QStringLiteral("802-3-ethernet")},
+                                                         {QStringLiteral("interface-name"), text(ifName)}};
+    settings[QStringLiteral("802-3-ethernet")] = QVariantMap{};
+    writeIpv4(settings, ipv4);
+    return NM_CALL(kManagerPath, kManager, QStringLiteral("AddAndActivateConnection"),
+                   {QVariant::fromValue(argumentOf(settings)), QVariant::fromValue(objectPath(devicePath)),
+                    QVariant::fromValue(objectPath(""))})
+               .type() == QDBusMessage::ReplyMessage;
 }
 
 #undef NM_CALL

@@ -164,9 +164,9 @@ private:
         } else {
             return;
         }
-        std::string error;
-        if (!tree_.networkManager()->setDriverSettings(device.connectionPath, driver, error))
-            tree_.addProblem(link_.name + ": NetworkManager refused the profile: " + error);
+        auto* nm = tree_.networkManager();
+        if (!nm->setDriverSettings(device.connectionPath, driver))
+            tree_.addProblem(link_.name + ": NetworkManager refused the profile: " + nm->lastError());
     }
 
     static bool isOffload(const std::string& name)
@@ -328,9 +328,8 @@ public:
 private:
     bool profileIpv4(platform::NmIpv4& ipv4) const
     {
-        std::string error;
         auto* nm = tree_.networkManager();
-        return nm && !device_.connectionPath.empty() && nm->ipv4(device_.connectionPath, ipv4, error);
+        return nm && !device_.connectionPath.empty() && nm->ipv4(device_.connectionPath, ipv4);
     }
 
     // The method and addresses written into the link's profile; NetworkManager puts them on the link.
@@ -370,13 +369,12 @@ private:
         pendingMethod_.reset();
         pendingAddresses_.reset();
         pendingMasks_.reset();
-        std::string error;
         auto* nm = tree_.networkManager();
         const bool written = nm &&
-            (device_.connectionPath.empty() ? nm->addProfile(link_.name, device_.path, ipv4, error)
-                                            : nm->setIpv4(device_.connectionPath, device_.path, ipv4, error));
+            (device_.connectionPath.empty() ? nm->addWiredProfile(link_.name, device_.path, ipv4)
+                                            : nm->setIpv4(device_.connectionPath, device_.path, ipv4));
         if (!written) {
-            tree_.addProblem(link_.name + ": NetworkManager refused the profile: " + error);
+            tree_.addProblem(link_.name + ": NetworkManager refused the profile: " + (nm ? nm->lastError() : ""));
             return false;
         }
         if (device_.connectionPath.empty())
@@ -458,20 +456,19 @@ void LinuxSettingsTree::refresh()
         addProblem(error);
 }
 
-platform::NmDeviceProfiles* LinuxSettingsTree::networkManager()
+platform::NetworkManager* LinuxSettingsTree::networkManager()
 {
     if (options_.networkManager && !networkManagerAsked_) {
         networkManagerAsked_ = true;
-        networkManager_ = platform::NmDeviceProfiles::connect();
+        networkManager_ = platform::NetworkManager::connect();
     }
     return networkManager_.get();
 }
 
 bool LinuxSettingsTree::managedDevice(const std::string& ifName, platform::NmDevice& device)
 {
-    std::string error;
     auto* nm = networkManager();
-    return nm && nm->device(ifName, device, error) && device.managed;
+    return nm && nm->device(ifName, device) && device.managed;
 }
 
 std::vector<std::string> LinuxSettingsTree::takeProblems()

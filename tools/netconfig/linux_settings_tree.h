@@ -2,7 +2,7 @@
 // adapter, connection and TCP/IP keys the configurators read, and writing a key changes the link.
 #pragma once
 
-#include "platform/dbus/nm_device_profiles.h"
+#include "platform/dbus/network_manager.h"
 #include "platform/net_link.h"
 #include "tools/netconfig/settings_tree.h"
 
@@ -55,7 +55,7 @@ public:
     // NetworkManager's device for a link it manages; false when it does not manage it (or is absent).
     // The client is null when NetworkManager is not used.
     bool managedDevice(const std::string& ifName, platform::NmDevice& device);
-    platform::NmDeviceProfiles* networkManager();
+    platform::NetworkManager* networkManager();
 
 private:
     LinuxTreeOptions options_;
@@ -63,7 +63,7 @@ private:
     std::vector<platform::NetLink> links_;
     std::vector<std::string> problems_;
     bool networkManagerAsked_ = false;
-    std::unique_ptr<platform::NmDeviceProfiles> networkManager_;
+    std::unique_ptr<platform::NetworkManager> networkManager_;
 };
 
 // What the tools print or show when changes need rights the process does not have.

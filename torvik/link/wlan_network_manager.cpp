@@ -21,9 +21,9 @@ void sayUnavailableOnce(const std::string& reason)
 // The temporary profile as NetworkManager takes it: not connected by itself, the arm's own
 // network by its SSID, the settings' WEP key (none for an open network without encryption),
 // link-local addresses on the arm's ad-hoc network and the access point's DHCP otherwise.
-platform::NmSettings profileSettings(const WifiTemporaryProfile& p)
+platform::NmProfileSettings profileSettings(const WifiTemporaryProfile& p)
 {
-    platform::NmSettings s;
+    platform::NmProfileSettings s;
     s["connection"]["id"] = p.ssid;
     s["connection"]["type"] = std::string("802-11-wireless");
     s["connection"]["autoconnect"] = false;

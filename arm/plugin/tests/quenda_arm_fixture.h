@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "testing/armsim/armsim_serial_arm.h"
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/tab_file.h"
@@ -25,15 +26,7 @@ namespace quendaarm::test {
 namespace fs = std::filesystem;
 
 // armsim's arm on the serial port: the packet arm's TAB with serial counts.
-inline torvik::ArmRecord serialArm()
-{
-    torvik::ArmRecord r = torvik::test::packetArmTab(51);
-    r.connection = 0;
-    r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
-    r.serialSpeed = 2;
-    r.markResetMemory = 0;
-    return r;
-}
+inline torvik::ArmRecord serialArm() { return armsim::serialArmTab(); }
 
 class QuendaArmPlugin : public ::testing::Test {
 protected:

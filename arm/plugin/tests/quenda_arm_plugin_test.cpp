@@ -70,15 +70,7 @@ TEST_F(QuendaArmPlugin, ConnectsThroughTheDriverAndDeliversTheChainsPoses)
     EXPECT_EQ(pressed[1], 1);
 
     // The same chain in this process, on the same counts, read column by column.
-    torvik::ArmRecord r = serialArm();
-    for (size_t i = 0; i < 8; ++i)
-        torvik::GetArmReading().countsPerDegree[i] = r.encoderLines[i] * 4 / 360.0;
-    double joints[torvik::kJointValues] = {};
-    for (size_t i = 0; i < 6; ++i)
-        joints[i] = counts[i];
-    auto k = r.kinematics;
-    double expected[16];
-    torvik::ArmForwardKinematics(r, k.data(), joints, {0, 0, 0}, expected);
+    const std::array<double, 16> expected = armsim::serialArmPose(counts);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 4; ++col)
             EXPECT_NEAR(pose[4 * col + row], expected[4 * row + col], 1e-9) << row << " " << col;

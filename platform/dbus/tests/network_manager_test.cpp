@@ -1,4 +1,5 @@
-// The NetworkManager client against the stand-in on a private bus: devices, access points, profiles added, activated, checked, removed.
+// The NetworkManager client against the stand-in on a private bus: devices, access points, profiles added, activated,
+// checked, removed, and a wired device's IPv4 and driver settings written into its profile.
 #include "platform/dbus/network_manager.h"
 
 #include "testing/network_manager_sim/network_manager_sim.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -48,6 +50,7 @@ TEST(NetworkManagerClient, ATemporaryProfileIsAddedActivatedCheckedAndRemoved)
     EXPECT_EQ(devices[0].interfaceName, "wlp2s0");
     EXPECT_EQ(devices[0].type, platform::kNmDeviceWifi);
     EXPECT_EQ(devices[0].interfaceIndex, 3u);
+    EXPECT_TRUE(devices[0].managed);
     std::vector<platform::NmAccessPoint> aps;
     ASSERT_TRUE(client->accessPoints(devices[0].path, aps, true));
     ASSERT_EQ(aps.size(), 2u);
@@ -58,7 +61,7 @@ TEST(NetworkManagerClient, ATemporaryProfileIsAddedActivatedCheckedAndRemoved)
     EXPECT_EQ(client->activeAccessPoint(devices[0].path), "");
 
     const std::vector<uint8_t> ssid(aps[1].ssid.begin(), aps[1].ssid.end());
-    platform::NmSettings settings;
+    platform::NmProfileSettings settings;
     settings["connection"]["id"] = std::string("VANTOR_4711");
     settings["connection"]["type"] = std::string("802-11-wireless");
     settings["connection"]["autoconnect"] = false;
@@ -74,7 +77,7 @@ TEST(NetworkManagerClient, ATemporaryProfileIsAddedActivatedCheckedAndRemoved)
     EXPECT_NE(log.find("AddConnectionUnsaved"), std::string::npos) << log;
     for (const char* sent : {"802-11-wireless.ssid=bytes:VANTOR_4711", "802-11-wireless.mode=adhoc",
                              "802-11-wireless-security.wep-key0=k3y", "802-11-wireless-security.wep-key-type=1",
-                             "connection.autoconnect=false", "ipv4.address-data=(records)", "ipv4.dns-search=arm.local"})
+                             "connection.autoconnect=false", "ipv4.address-data=[169.254.1.2/16]", "ipv4.dns-search=arm.local"})
         EXPECT_NE(log.find(sent), std::string::npos) << sent << "\n" << log;
 
     std::vector<platform::NmProfile> profiles;
@@ -102,7 +105,7 @@ TEST(NetworkManagerClient, AFailedActivationIsNotTakenForAJoin)
     ASSERT_TRUE(nm.ok());
     std::unique_ptr<NetworkManager> client = NetworkManager::connect();
     ASSERT_NE(client, nullptr);
-    platform::NmSettings settings;
+    platform::NmProfileSettings settings;
     settings["connection"]["id"] = std::string("Office");
     const std::string profile = client->addProfile(settings, true);
     ASSERT_FALSE(profile.empty());
@@ -110,6 +113,74 @@ TEST(NetworkManagerClient, AFailedActivationIsNotTakenForAJoin)
     ASSERT_FALSE(active.empty());
     EXPECT_FALSE(client->waitActivated(active, 5000));
     EXPECT_EQ(client->activeState(active), platform::NmActiveState::Deactivated);
+}
+
+// The stand-in's last log line that starts with `start`, with a space after it.
+std::string lastCall(const testing_nm::NetworkManagerSim& nm, const std::string& start)
+{
+    std::istringstream log(nm.log());
+    std::string last;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind(start, 0) == 0)
+            last = line + " ";
+    return last;
+}
+
+// No link of that name here: the stand-in keeps the profile and leaves the links alone.
+TEST(NetworkManagerClient, AWiredProfileTakesIpv4AndDriverSettingsAndKeepsTheRest)
+{
+    testing_nm::NetworkManagerSim nm({"--ethernet", "quenda-nm0"});
+    ASSERT_TRUE(nm.ok());
+    std::unique_ptr<NetworkManager> client = NetworkManager::connect();
+    ASSERT_NE(client, nullptr);
+
+    platform::NmDevice device;
+    EXPECT_FALSE(client->device("quenda-nm9", device));
+    EXPECT_NE(client->lastError().find("UnknownDevice"), std::string::npos) << client->lastError();
+    ASSERT_TRUE(client->device("quenda-nm0", device)) << client->lastError();
+    EXPECT_TRUE(device.managed);
+    ASSERT_FALSE(device.connectionPath.empty());
+    platform::NmIpv4 ipv4;
+    ASSERT_TRUE(client->ipv4(device.connectionPath, ipv4)) << client->lastError();
+    EXPECT_EQ(ipv4.method, "auto");
+    EXPECT_TRUE(ipv4.addresses.empty());
+
+    ASSERT_TRUE(client->setIpv4(device.connectionPath, device.path,
+                                {"manual", {{"192.168.100.1", 24}, {"10.1.2.3", 8}}}))
+        << client->lastError();
+    const std::string update = lastCall(nm, "Update ");
+    for (const char* sent : {" ipv4.method=manual ", " ipv4.address-data=[192.168.100.1/24,10.1.2.3/8] ",
+                             " connection.id=Wired connection 1 ", " connection.type=802-3-ethernet "})
+        EXPECT_NE(update.find(sent), std::string::npos) << sent << "\n" << nm.log();
+    EXPECT_NE(lastCall(nm, "ActivateConnection ").find(" " + device.connectionPath + " " + device.path + " / "),
+              std::string::npos)
+        << nm.log();
+
+    // Driver settings go in beside the addresses, which come back as they went.
+    platform::NmDriverSettings driver;
+    driver.autoNegotiate = false;
+    driver.speedMbps = 100;
+    driver.fullDuplex = false;
+    driver.rxMicroseconds = 50;
+    ASSERT_TRUE(client->setDriverSettings(device.connectionPath, driver)) << client->lastError();
+    const std::string driven = lastCall(nm, "Update ");
+    for (const char* sent : {" 802-3-ethernet.auto-negotiate=false ", " 802-3-ethernet.speed=100 ",
+                             " 802-3-ethernet.duplex=half ", " ethtool.coalesce-rx-usecs=50 ",
+                             " ipv4.address-data=[192.168.100.1/24,10.1.2.3/8] "})
+        EXPECT_NE(driven.find(sent), std::string::npos) << sent << "\n" << nm.log();
+    EXPECT_EQ(driven.find("ethtool.feature-"), std::string::npos) << "only the settings given are written";
+    ASSERT_TRUE(client->ipv4(device.connectionPath, ipv4));
+    ASSERT_EQ(ipv4.addresses.size(), 2u);
+    EXPECT_EQ(ipv4.addresses[1].address, "10.1.2.3");
+    EXPECT_EQ(ipv4.addresses[1].prefixLength, 8);
+
+    ASSERT_TRUE(client->addWiredProfile("quenda-nm0", device.path, {"auto", {}})) << client->lastError();
+    const std::string added = lastCall(nm, "AddAndActivateConnection ");
+    for (const char* sent : {" connection.id=quenda-nm0 ", " connection.interface-name=quenda-nm0 ",
+                             " ipv4.method=auto ", " ipv4.address-data=[] "})
+        EXPECT_NE(added.find(sent), std::string::npos) << sent << "\n" << nm.log();
+    EXPECT_FALSE(client->setIpv4("/org/freedesktop/NetworkManager/Settings/99", device.path, {"auto", {}}));
+    EXPECT_NE(client->lastError().find("UnknownConnection"), std::string::npos) << client->lastError();
 }
 
 } // namespace

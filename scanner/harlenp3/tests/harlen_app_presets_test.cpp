@@ -1,4 +1,4 @@
-// The Harlen/P3 application on the simulated head: presets asked by the host with and without the video set-up open, the language setting.
+// The Harlen/P3 application on the simulated head: host presets with and without the video set-up open, the sensor switched with it open, the language setting.
 #include "scanner/harlenp3/harlen_app.h"
 #include "scanner/harlenp3/harlen_ecu.h"
 #include "scanner/harlenp3/tests/harlen_rig.h"
@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/qt/message_window.h"
 #include "scanner/framework/video_presets.h"
+#include "scanner/framework/windows/dialog_video_setup.h"
 
 #include <QWidget>
 
@@ -95,4 +96,29 @@ TEST_F(HarlenPresets, TheLanguageSettingChoosesTheInterfaceLanguage)
         app->OnLanguageChange();
         EXPECT_EQ(app->Language(), c.primary | 1 << 10) << CQD_String(c.code).ToUtf8();
     }
+}
+
+TEST_F(HarlenPresets, SwitchingTheSensorOffWithTheVideoSetupOpenStopsItsImagesAndOnRestartsThem)
+{
+    ASSERT_EQ(app->BeginSensor(), 1);
+    void* window = nullptr;
+    ASSERT_TRUE(app->VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
+    auto* dialog = dynamic_cast<CQD_DialogVideoSetup*>(static_cast<QWidget*>(window));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(platform::pumpMessagesUntil([this] { return app->IsVideoActive(); }, 20000));
+    QWidget* manual = dialog->Control(CQD_DialogVideoSetup::kManualControls[0]);
+    ASSERT_TRUE(manual->isEnabled());
+
+    EXPECT_TRUE(app->SetSensorState(false));
+    EXPECT_FALSE(app->IsVideoActive()) << "the window's acquisition stops";
+    EXPECT_FALSE(manual->isEnabled()) << "and its manual controls are off";
+    EXPECT_FALSE(board.powered());
+
+    EXPECT_TRUE(app->SetSensorState(true));
+    EXPECT_TRUE(board.powered());
+    EXPECT_TRUE(platform::pumpMessagesUntil([this] { return app->IsVideoActive(); }, 20000)) << "restarted";
+    EXPECT_TRUE(manual->isEnabled());
+    EXPECT_TRUE(app->CloseVideoSetup());
+    platform::pumpMessagesFor(20);
+    app->EndAcquisition(nullptr);
 }

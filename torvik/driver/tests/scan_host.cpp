@@ -8,11 +8,9 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "testing/armsim/armsim_serial_arm.h"
 #include "testing/armsim/armsim_servers.h"
-#include "torvik/link/arm_reading.h"
-#include "torvik/link/kinematics.h"
 #include "torvik/link/tab_file.h"
-#include "torvik/link/tests/driver_support.h"
 #include "torvik/link/torvik_settings.h"
 
 #include <array>
@@ -39,29 +37,10 @@ void check(bool ok, const char* what)
         ++failures;
 }
 
-// armsim's arm on the serial port.
-torvik::ArmRecord serialArm()
-{
-    torvik::ArmRecord r = torvik::test::packetArmTab(51);
-    r.connection = 0;
-    r.axisWideCount = {1, 1, 1, 1, 1, 1, 0, 0};
-    r.serialSpeed = 2;
-    r.markResetMemory = 0;
-    return r;
-}
-
 // The translation the arm's chain gives for these counts, computed here.
 std::array<double, 3> expectedPosition(const std::array<int32_t, 6>& counts)
 {
-    torvik::ArmRecord r = serialArm();
-    for (size_t i = 0; i < 8; ++i)
-        torvik::GetArmReading().countsPerDegree[i] = r.encoderLines[i] * 4 / 360.0;
-    double joints[torvik::kJointValues] = {};
-    for (size_t i = 0; i < 6; ++i)
-        joints[i] = counts[i];
-    auto k = r.kinematics;
-    double pose[16];
-    torvik::ArmForwardKinematics(r, k.data(), joints, {0, 0, 0}, pose);
+    const std::array<double, 16> pose = armsim::serialArmPose(counts);
     return {pose[3], pose[7], pose[11]};
 }
 
@@ -101,7 +80,7 @@ int main(int argc, char** argv)
     {
         platform::FileStream file(tab, true);
         platform::Archive archive(platform::Archive::Mode::Store, file);
-        torvik::ArmRecord record = serialArm();
+        torvik::ArmRecord record = armsim::serialArmTab();
         if (torvik::WriteTabFile(archive, record) != torvik::kTabOk)
             return 4;
     }

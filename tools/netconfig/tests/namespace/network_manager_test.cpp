@@ -1,6 +1,6 @@
 // A link that NetworkManager manages, against a stand-in on a private bus: its method and address go
 // into its profile (and from there onto the link), and the restore writes the old ones back.
-#include "tools/netconfig/tests/namespace/fake_network_manager.h"
+#include "testing/network_manager_sim/network_manager_sim.h"
 #include "tools/netconfig/tests/namespace/namespace.h"
 
 #include "tools/netconfig/adapter_analysis.h"
@@ -22,7 +22,6 @@
 namespace netconfig {
 namespace {
 
-using testing::FakeNetworkManager;
 using testing::runProgram;
 
 class Yes : public ConflictPrompter {
@@ -35,6 +34,24 @@ std::string addressesOf(const std::string& link)
     return runProgram({"ip", "-4", "-o", "addr", "show", "dev", link}).output;
 }
 
+// The stand-in's log lines that start with `start`.
+std::vector<std::string> calls(const testing_nm::NetworkManagerSim& nm, const std::string& start)
+{
+    std::vector<std::string> out;
+    std::istringstream log(nm.log());
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind(start, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+// The settings of the profile's last update, as "setting.key=value" items in one line.
+std::string lastUpdate(const testing_nm::NetworkManagerSim& nm)
+{
+    const auto updates = calls(nm, "Update ");
+    return updates.empty() ? std::string() : updates.back() + " ";
+}
+
 const ReportLine* lineStarting(const AdapterAnalysis& analysis, const std::string& start)
 {
     for (const auto& line : analysis.lines)
@@ -45,22 +62,14 @@ const ReportLine* lineStarting(const AdapterAnalysis& analysis, const std::strin
 
 class NetconfigNetworkManager : public ::testing::Test {
 protected:
+    // The links, and the stand-in (started in this namespace, so that it reaches them) managing ncv0.
     void SetUp() override
     {
         NETCONFIG_NEEDS_NAMESPACE();
         ASSERT_EQ(runProgram({"ip", "link", "add", "ncv0", "type", "veth", "peer", "name", "ncv1"}).exitCode, 0);
         ASSERT_EQ(runProgram({"ip", "addr", "add", "10.0.0.5/8", "dev", "ncv0"}).exitCode, 0);
-        nm_ = std::make_unique<FakeNetworkManager>();
-        ASSERT_TRUE(nm_->failure().empty()) << nm_->failure();
-        {
-            std::lock_guard<std::mutex> lock(nm_->state.mutex);
-            nm_->state.ifName = "ncv0";
-            nm_->state.settings[QStringLiteral("connection")] =
-                QVariantMap{{QStringLiteral("id"), QStringLiteral("Wired connection 1")},
-                            {QStringLiteral("type"), QStringLiteral("802-3-ethernet")}};
-            nm_->state.settings[QStringLiteral("ipv4")] = QVariantMap{{QStringLiteral("method"), QStringLiteral("auto")}};
-        }
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", nm_->address().c_str(), 1);
+        nm_ = std::make_unique<testing_nm::NetworkManagerSim>(std::vector<std::string>{"--ethernet", "ncv0"});
+        ASSERT_TRUE(nm_->ok());
         folder_ = (std::filesystem::temp_directory_path() / ("netconfig-nm-" + std::to_string(::getpid()))).string() + "/";
         std::filesystem::create_directories(folder_);
     }
@@ -76,7 +85,7 @@ protected:
         return analyseAdapter(backend.tree(), harlenP3Profile(), adapters[i].text, folder_, nullptr);
     }
 
-    std::unique_ptr<FakeNetworkManager> nm_;
+    std::unique_ptr<testing_nm::NetworkManagerSim> nm_;
     std::string folder_;
 };
 
@@ -98,15 +107,12 @@ TEST_F(NetconfigNetworkManager, ManagedLinkIsSetUpThroughItsProfileAndRestored)
     ASSERT_NE(outcome.status, ApplyStatus::KeyNotOpened);
     for (const auto& note : backend->takeNotes())
         EXPECT_EQ(note.find("NetworkManager"), std::string::npos) << note;
-    {
-        std::lock_guard<std::mutex> lock(nm_->state.mutex);
-        EXPECT_EQ(nm_->state.settings[QStringLiteral("ipv4")][QStringLiteral("method")].toString(), QStringLiteral("manual"));
-        EXPECT_EQ(testing::fakeNmAddresses(nm_->state.settings), (std::vector<std::string>{"192.168.100.1/24"}));
-        // Every other setting of the profile is kept.
-        EXPECT_EQ(nm_->state.settings[QStringLiteral("connection")][QStringLiteral("id")].toString(),
-                  QStringLiteral("Wired connection 1"));
-        EXPECT_GE(nm_->state.activations, 1);
-    }
+    const std::string applied = lastUpdate(*nm_);
+    EXPECT_NE(applied.find(" ipv4.method=manual "), std::string::npos) << nm_->log();
+    EXPECT_NE(applied.find(" ipv4.address-data=[192.168.100.1/24] "), std::string::npos) << nm_->log();
+    // Every other setting of the profile is kept.
+    EXPECT_NE(applied.find(" connection.id=Wired connection 1 "), std::string::npos) << nm_->log();
+    EXPECT_GE(calls(*nm_, "ActivateConnection ").size(), 1u) << nm_->log();
     EXPECT_NE(addressesOf("ncv0").find("inet 192.168.100.1/24"), std::string::npos);
     EXPECT_EQ(lineStarting(outcome.analysis, "EnableDHCP")->text, "EnableDHCP (0): 0\r\n");
     EXPECT_FALSE(lineStarting(outcome.analysis, "IP address")->differs);
@@ -120,10 +126,10 @@ TEST_F(NetconfigNetworkManager, ManagedLinkIsSetUpThroughItsProfileAndRestored)
     ASSERT_TRUE(readRegBackup(text.str(), keys, badLine));
     const auto restored = restoreBackup(backend->tree(), keys);
     EXPECT_TRUE(restored.restored) << (restored.failures.empty() ? "" : restored.failures.front());
-    std::lock_guard<std::mutex> lock(nm_->state.mutex);
     // DHCP again, as before; the address it had was its lease's (the stand-in hands out none).
-    EXPECT_EQ(nm_->state.settings[QStringLiteral("ipv4")][QStringLiteral("method")].toString(), QStringLiteral("auto"));
-    EXPECT_TRUE(testing::fakeNmAddresses(nm_->state.settings).empty());
+    const std::string restoredProfile = lastUpdate(*nm_);
+    EXPECT_NE(restoredProfile.find(" ipv4.method=auto "), std::string::npos) << nm_->log();
+    EXPECT_NE(restoredProfile.find(" ipv4.address-data=[] "), std::string::npos) << nm_->log();
     EXPECT_EQ(addressesOf("ncv0").find("192.168.100.1"), std::string::npos);
 }
 
@@ -135,19 +141,17 @@ TEST_F(NetconfigNetworkManager, DriverSettingsTheLinkTookGoIntoTheProfile)
     Yes yes;
     // CorvelConfig wants the checksum offloads off (the veth takes that) and 10 Mbit/s (it does not).
     applyRecommended(backend->tree(), backend->commands(), yes, ApplyRequest{corvelProfile(), adapters, chosen, "", folder_});
-    std::lock_guard<std::mutex> lock(nm_->state.mutex);
-    const QVariantMap ethtool = nm_->state.settings.value(QStringLiteral("ethtool"));
-    EXPECT_EQ(ethtool.value(QStringLiteral("feature-tx")), QVariant(false));
-    EXPECT_EQ(ethtool.value(QStringLiteral("feature-rx")), QVariant(false));
-    EXPECT_FALSE(nm_->state.settings.contains(QStringLiteral("802-3-ethernet")));
+    const std::string profile = lastUpdate(*nm_);
+    EXPECT_NE(profile.find(" ethtool.feature-tx=false "), std::string::npos) << nm_->log();
+    EXPECT_NE(profile.find(" ethtool.feature-rx=false "), std::string::npos) << nm_->log();
+    EXPECT_EQ(profile.find(" 802-3-ethernet."), std::string::npos) << nm_->log();
 }
 
 TEST_F(NetconfigNetworkManager, UnmanagedOrUnknownLinksAreChangedOverNetlink)
 {
-    {
-        std::lock_guard<std::mutex> lock(nm_->state.mutex);
-        nm_->state.managed = false;
-    }
+    nm_.reset(); // first, so that it hands the bus address back before the next one takes it
+    nm_ = std::make_unique<testing_nm::NetworkManagerSim>(std::vector<std::string>{"--ethernet", "ncv0", "--unmanaged"});
+    ASSERT_TRUE(nm_->ok());
     auto backend = openLinuxBackend(LinuxTreeOptions{true, true});
     const auto adapters = listAdapters(backend->tree());
     Yes yes;
@@ -159,9 +163,8 @@ TEST_F(NetconfigNetworkManager, UnmanagedOrUnknownLinksAreChangedOverNetlink)
         EXPECT_NE(addressesOf(name).find("inet 192.168.100.1/24"), std::string::npos) << name;
     }
     EXPECT_EQ(addressesOf("ncv0").find("192.168.100.1"), std::string::npos);
-    std::lock_guard<std::mutex> lock(nm_->state.mutex);
-    EXPECT_EQ(nm_->state.updates, 0);
-    EXPECT_EQ(nm_->state.activations, 0);
+    EXPECT_TRUE(calls(*nm_, "Update ").empty()) << nm_->log();
+    EXPECT_TRUE(calls(*nm_, "ActivateConnection ").empty()) << nm_->log();
 }
 
 } // namespace
