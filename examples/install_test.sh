@@ -46,6 +46,9 @@ trap 'rm -rf "$work" "$(dirname "$XDG_DATA_HOME")"' EXIT
   { cat "$work/simulated-scan.log" >&2; exit 1; }
 
 # C hosts from the installed headers through pkg-config; they load the installed library by path.
+# Built here, they lack the sanitized build's own defaults: without this one the leak checker's tracer
+# dies at exit now and then, on the loaded libraries' thread-local blocks (see testing/sanitizer_defaults).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 export PKG_CONFIG_PATH=$lib/pkgconfig
 for host in scan_to_text high_level_scan; do
   # shellcheck disable=SC2046,SC2086
