@@ -4,13 +4,24 @@
 #include "platform/named_event.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace armevents {
+
+// "QDEventTrigger" and the arm's events are names every process of the user shares, and the test
+// programs of a run go in parallel, several of them playing the arm: a program that includes this keeps
+// its events to itself (and to the processes it starts) from its very start, before any device layer
+// creates its own.
+inline const bool kOwnEventNamespace = [] {
+    setenv("QUENDA_EVENT_NAMESPACE", ("ae" + std::to_string(getpid())).c_str(), 1);
+    return true;
+}();
 
 inline constexpr char16_t kInstant[] = u"QDEventArmNeedsToWaitForTheTriggerInstant";
 inline constexpr char16_t kFast[] = u"QDEventArmNeedsToWaitForTheTriggerFast";
