@@ -1,6 +1,7 @@
-// The core's own message texts, in the language chosen at initialisation.
+// The core's own message texts, in the interface language chosen at initialisation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,11 @@ enum CoreStringId {
     IDS_POINTS_REJECTED = 692,        // "%d": the count
 };
 
-// Two-letter language code of the toolkit ("US", "FR", ...); anything unknown reads as English.
-void setCoreLanguage(std::string_view code);
-
-// The text of `id` as it stands, format directives included.
+// The text of `id` in the thread's interface language (core/ui_language.h), format directives
+// included; a static text.
 const char16_t* coreString(CoreStringId id);
+// The same in a given primary language identifier (English for any other).
+const char16_t* coreStringIn(uint16_t primaryLanguage, CoreStringId id);
 
 // The text of `id` with its single "%s" replaced by `argument`.
 std::u16string formatCoreString(CoreStringId id, std::u16string_view argument);

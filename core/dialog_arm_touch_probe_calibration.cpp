@@ -56,44 +56,44 @@ std::optional<double> fieldNumber(const QLineEdit* field)
 CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* parent, CQD_CmdArmTouchProbe* command)
     : CQD_GenericTouchProbeDialog(kTemplateId, parent, command), m_Cmd(command)
 {
-    setWindowTitle("Touch probe calibration");
+    setWindowTitle(tr("Touch probe calibration"));
     auto* grid = new QGridLayout(this);
     m_ProbeList = new QComboBox(this);
     SetControlId(m_ProbeList, IDC_PROBE_LIST);
-    grid->addWidget(new QLabel("Probe", this), 0, 0);
+    grid->addWidget(new QLabel(tr("Probe"), this), 0, 0);
     grid->addWidget(m_ProbeList, 0, 1, 1, 3);
     const int fieldIds[5] = {IDC_X, IDC_Y, IDC_Z, IDC_DIAMETER, IDC_SIGMA};
-    const char* const labels[5] = {"X", "Y", "Z", "Diameter", "Sigma"};
+    const char* const labels[5] = {"X", "Y", "Z", QT_TR_NOOP("Diameter"), "Sigma"};
     for (int k = 0; k < 5; ++k) {
         m_Fields[k] = new QLineEdit(this);
         m_Fields[k]->setReadOnly(true);
         SetControlId(m_Fields[k], fieldIds[k]);
-        grid->addWidget(new QLabel(labels[k], this), 1 + k, 0);
+        grid->addWidget(new QLabel(tr(labels[k]), this), 1 + k, 0);
         grid->addWidget(m_Fields[k], 1 + k, 1);
     }
     m_SphereDiameter = new QLineEdit(this);
     SetControlId(m_SphereDiameter, IDC_SPHERE_DIAMETER);
-    grid->addWidget(new QLabel("Sphere diameter", this), 6, 0);
+    grid->addWidget(new QLabel(tr("Sphere diameter"), this), 6, 0);
     grid->addWidget(m_SphereDiameter, 6, 1);
     const auto button = [this](const char* text, int id) {
-        auto* b = new QPushButton(text, this);
+        auto* b = new QPushButton(tr(text), this);
         b->setAutoDefault(false);
         SetControlId(b, id);
         return b;
     };
-    m_SphereStart = button("Start", IDC_SPHERE_START);
-    m_SphereStop = button("Stop", IDC_SPHERE_STOP);
-    m_HoleStart = button("Start", IDC_HOLE_START);
-    m_HoleStop = button("Stop", IDC_HOLE_STOP);
-    m_Save = button("Save", IDC_SAVE);
-    m_Add = button("Add...", IDC_ADD);
-    m_Delete = button("Delete", IDC_DELETE);
-    QPushButton* help = button("Help", IDC_HELP);
-    QPushButton* close = button("Close", IDC_CLOSE);
-    grid->addWidget(new QLabel("By sphere", this), 1, 2);
+    m_SphereStart = button(QT_TR_NOOP("Start"), IDC_SPHERE_START);
+    m_SphereStop = button(QT_TR_NOOP("Stop"), IDC_SPHERE_STOP);
+    m_HoleStart = button(QT_TR_NOOP("Start"), IDC_HOLE_START);
+    m_HoleStop = button(QT_TR_NOOP("Stop"), IDC_HOLE_STOP);
+    m_Save = button(QT_TR_NOOP("Save"), IDC_SAVE);
+    m_Add = button(QT_TR_NOOP("Add..."), IDC_ADD);
+    m_Delete = button(QT_TR_NOOP("Delete"), IDC_DELETE);
+    QPushButton* help = button(QT_TR_NOOP("Help"), IDC_HELP);
+    QPushButton* close = button(QT_TR_NOOP("Close"), IDC_CLOSE);
+    grid->addWidget(new QLabel(tr("By sphere"), this), 1, 2);
     grid->addWidget(m_SphereStart, 2, 2);
     grid->addWidget(m_SphereStop, 3, 2);
-    grid->addWidget(new QLabel("By hole", this), 1, 3);
+    grid->addWidget(new QLabel(tr("By hole"), this), 1, 3);
     grid->addWidget(m_HoleStart, 2, 3);
     grid->addWidget(m_HoleStop, 3, 3);
     grid->addWidget(m_Add, 4, 2);
@@ -323,12 +323,12 @@ void CQD_DialogArmTouchProbeCalibration::DeleteProbe()
 
 void CQD_DialogArmTouchProbeCalibration::ShowHelp()
 {
-    platform::messageBox(this,
-                         u"1 - Digitalize 10 points around the circumference\n"
-                         u"2 - Digitalize 10 points from up to down\n"
-                         u"3 - Digitalize 10 points from left to right\n\n"
-                         u"Aim at the centre of the sphere.",
-                         u"Touch probe calibration help", platform::MB_OK);
+    const std::u16string text = tr("1 - Digitalize 10 points around the circumference\n"
+                                   "2 - Digitalize 10 points from up to down\n"
+                                   "3 - Digitalize 10 points from left to right\n\n"
+                                   "Aim at the centre of the sphere.")
+                                    .toStdU16String();
+    platform::messageBox(this, text, tr("Touch probe calibration help").toStdU16String(), platform::MB_OK);
 }
 
 bool CQD_DialogArmTouchProbeCalibration::SaveEnabled() const { return m_Save->isEnabled(); }
@@ -359,7 +359,9 @@ void CQD_DialogArmTouchProbeCalibration::OnOK()
     if (m_HoleRunning)
         EndByHole();
     if (m_Save->isEnabled() && isVisible() &&
-        platform::messageBox(this, u"Touch probe calibration not saved. Are you sure you want to continue?", u"",
+        platform::messageBox(this,
+                             tr("Touch probe calibration not saved. Are you sure you want to continue?").toStdU16String(),
+                             u"",
                              platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
         return;
     QD_SetConfigSphereDiameterForProbeCalibration(wide(m_SphereDiameter->text()));

@@ -1,6 +1,7 @@
 // CQD_DialogArmTouchProbeCalibration: the probe-calibration window, by sphere and by pivoting in a seat.
 #pragma once
 
+#include <QCoreApplication>
 #include "core/generic_touch_probe_dialog.h"
 
 #include <optional>
@@ -12,6 +13,8 @@ class QLineEdit;
 class QPushButton;
 
 class CQD_DialogArmTouchProbeCalibration : public CQD_GenericTouchProbeDialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogArmTouchProbeCalibration)
+
 public:
     static constexpr int kTemplateId = 903;
     enum ControlId {

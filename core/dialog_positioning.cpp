@@ -846,20 +846,20 @@ void CQD_DialogPositioning::deleteIndex()
 void CQD_DialogPositioning::showHelp()
 {
     const bool arm = armMode();
-    QString text = QStringLiteral("POSITIONING\n\n");
-    text += arm ? QStringLiteral("- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per "
+    QString text = tr("POSITIONING\n\n");
+    text += arm ? tr("- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per "
                                  "orientation.\n- Use [Scan], [Pause] and [Stop] buttons\n")
-                : QStringLiteral("- Move the machine to scan the sphere following the recommended toolpath, collecting "
+                : tr("- Move the machine to scan the sphere following the recommended toolpath, collecting "
                                  "at least 100 laser lines.\n- Use [Scan], [Pause] and [Stop] buttons.\n");
-    text += QStringLiteral("- Press [Delete Scan] button to delete a previous scan.\nIt is possible to add points to a "
+    text += tr("- Press [Delete Scan] button to delete a previous scan.\nIt is possible to add points to a "
                            "scan while it is on [Pause] but not stopped.\n- Adjust the sphere radius if necessary\n"
                            "- Click [Compute] to start the calculation of positioning\n- Click [Save] to save the "
                            "positioning calculated\n- Click [Close] to quit\n\nGraphical commands :\n- Press "
                            "<SHIFT>+click the left mouse button to select points\n- Press <DEL> to erase the selected "
                            "pooints\n- Press <SHIFT>+click the right mouse button for zooming\n- Press <CTRL>+click the "
                            "right mouse button for totating\n");
-    text += arm ? QStringLiteral("- Press <CTRL>+click the left+right mouse buttons for translating")
-                : QStringLiteral("- Press <CTRL>+click the right mouse button + click the left mouse button for "
+    text += arm ? tr("- Press <CTRL>+click the left+right mouse buttons for translating")
+                : tr("- Press <CTRL>+click the right mouse button + click the left mouse button for "
                                  "transalting");
     platform::messageBox(this, std::u16string_view(text.toStdU16String()),
                          std::u16string_view(tr("Positioning procedure Help").toStdU16String()), platform::MB_OK);

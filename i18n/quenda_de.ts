@@ -113,6 +113,81 @@ Fehlercode: %1</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Tasterkalibrierung</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Taster</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Durchmesser</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Kugeldurchmesser</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>Mit Kugel</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>Mit Bohrung</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - 10 Punkte am Umfang digitalisieren
+2 - 10 Punkte von oben nach unten digitalisieren
+3 - 10 Punkte von links nach rechts digitalisieren
+
+Zielen Sie auf die Kugelmitte.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Hilfe zur Tasterkalibrierung</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Tasterkalibrierung nicht gespeichert. Möchten Sie wirklich fortfahren?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Bitte geben Sie einen anderen Namen ein.</translation>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Positionierung nicht gespeichert. Möchten Sie wirklich fortfahren?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>POSITIONIERUNG
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Scannen Sie die Kugel in den 6 Ausrichtungen mit mindestens 20 Laserlinien je Ausrichtung.
+- Verwenden Sie die Schaltflächen [Scan], [Pause] und [Stopp]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Bewegen Sie die Maschine entlang der empfohlenen Bahn über die Kugel, bis mindestens 100 Laserlinien erfasst sind.
+- Verwenden Sie die Schaltflächen [Scan], [Pause] und [Stopp].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Mit [Scan löschen] löschen Sie einen früheren Scan.
+Einem Scan in [Pause] (nicht gestoppt) können Punkte hinzugefügt werden.
+- Passen Sie bei Bedarf den Kugelradius an
+- [Berechnen] startet die Berechnung der Positionierung
+- [Speichern] speichert die berechnete Positionierung
+- [Schließen] beendet
+
+Grafikbefehle:
+- &lt;UMSCHALT&gt;+linke Maustaste: Punkte auswählen
+- &lt;ENTF&gt;: ausgewählte Punkte löschen
+- &lt;UMSCHALT&gt;+rechte Maustaste: zoomen
+- &lt;STRG&gt;+rechte Maustaste: drehen
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;STRG&gt;+linke und rechte Maustaste: verschieben</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;STRG&gt;+rechte Maustaste, dann linke Maustaste: verschieben</translation>
     </message>
 </context>
 <context>
@@ -491,6 +626,168 @@ Bitte geben Sie einen anderen Namen ein.</translation>
     <message>
         <source>Video Settings (%1)</source>
         <translation>Videoeinstellungen (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Fehler! Der Sensortyp wird nicht erkannt. Prüfen Sie Ihre Kalibrierdatei.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Fehler! Sie müssen den Sensor einschalten, um ihn zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Warnung! Die Nenngenauigkeit Ihres Scanners ist ein Jahr lang garantiert. Wie jedes andere Messgerät muss der Scanner jährlich kalibriert werden.
+
+Die aktuelle Kalibrierung Ihres Scanners ist gültig bis %s.
+
+Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Warnung! Die Nenngenauigkeit Ihres Scanners ist ein Jahr lang garantiert. Wie jedes andere Messgerät muss der Scanner jährlich kalibriert werden.
+
+Die Kalibrierung Ihres Scanners ist seit %s nicht mehr gültig.
+
+Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Möchten Sie diese Konfiguration wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Löschen der Einstellung bestätigen</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Keine Laserlinie gefunden. Passen Sie die Videoparameter an</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Details &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Details &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Laserbreite: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Modell:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Seriennummer:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Kalibrierdatum:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>Software:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Platine:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Scannereigenschaften</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Kontinuierliche Erfassung erlauben</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>LED einschalten</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produktion</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>ECU-FPGA-Version:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>ECU-Firmwareversion:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>Sensor-FPGA-Version:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Sensor-Firmware:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>API-Version:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Platinenversion:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Temperatur:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Später erinnern</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Scannerfehler</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Temperatur (°C):</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,81 @@ Code d&apos;erreur : %1</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Calibration du palpeur</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Palpeur</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Diamètre</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Diamètre de la sphère</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Ajouter...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>Par sphère</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>Par trou</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - Numérisez 10 points sur la circonférence
+2 - Numérisez 10 points de haut en bas
+3 - Numérisez 10 points de gauche à droite
+
+Visez le centre de la sphère.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Aide de la calibration du palpeur</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Calibration du palpeur non enregistrée. Voulez-vous vraiment continuer ?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Veuillez saisir un autre nom pour le palpeur.</translation>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Positionnement non enregistré. Voulez-vous vraiment continuer ?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>POSITIONNEMENT
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Scannez la sphère selon les 6 orientations, en recueillant au moins 20 lignes laser par orientation.
+- Utilisez les boutons [Scan], [Pause] et [Stop]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Déplacez la machine pour scanner la sphère selon la trajectoire recommandée, en recueillant au moins 100 lignes laser.
+- Utilisez les boutons [Scan], [Pause] et [Stop].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Appuyez sur [Supprimer le scan] pour supprimer un scan précédent.
+On peut ajouter des points à un scan en [Pause], mais pas arrêté.
+- Ajustez le rayon de la sphère si nécessaire
+- Cliquez sur [Calculer] pour lancer le calcul du positionnement
+- Cliquez sur [Enregistrer] pour enregistrer le positionnement calculé
+- Cliquez sur [Fermer] pour quitter
+
+Commandes graphiques :
+- &lt;MAJ&gt;+clic gauche pour sélectionner des points
+- &lt;SUPPR&gt; pour effacer les points sélectionnés
+- &lt;MAJ&gt;+clic droit pour zoomer
+- &lt;CTRL&gt;+clic droit pour tourner
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+clic gauche+droit pour déplacer</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+clic droit puis clic gauche pour déplacer</translation>
     </message>
 </context>
 <context>
@@ -491,6 +626,168 @@ Veuillez saisir un autre nom pour le palpeur.</translation>
     <message>
         <source>Video Settings (%1)</source>
         <translation>Réglages vidéo (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Erreur ! Le type de capteur n&apos;est pas reconnu. Vérifiez votre fichier de calibration.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Erreur ! Vous devez allumer le capteur pour l&apos;utiliser.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Non disponible</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attention ! La précision nominale de votre scanner est garantie un an. Comme tout autre appareil de métrologie, le scanner doit être calibré chaque année.
+
+La calibration actuelle de votre scanner est valide jusqu&apos;au %s.
+
+Veuillez contacter le support technique du fabricant de votre scanner.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attention ! La précision nominale de votre scanner est garantie un an. Comme tout autre appareil de métrologie, le scanner doit être calibré chaque année.
+
+La calibration de votre scanner n&apos;est plus valide depuis le %s.
+
+Veuillez contacter le support technique du fabricant de votre scanner.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Voulez-vous vraiment supprimer cette configuration ?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Confirmer la suppression du réglage</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Aucune trace laser trouvée. Ajustez les paramètres vidéo</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Détails &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Détails &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Largeur laser : %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Modèle :</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Numéro de série :</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Date de calibration :</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware :</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API :</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>Logiciel :</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Carte :</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Propriétés du scanner</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Autoriser le mode d&apos;acquisition continu</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>Allumer la LED</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>Version FPGA ECU :</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>Version firmware ECU :</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>Version FPGA capteur :</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Version firmware capteur :</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>Version API :</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Version carte :</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Température :</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Me le rappeler</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Erreur scanner</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Température (°C) :</translation>
     </message>
 </context>
 <context>

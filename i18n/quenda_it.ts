@@ -113,6 +113,81 @@ Codice di errore: %1</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Calibrazione del tastatore</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Tastatore</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Diametro</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Diametro della sfera</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Avvia</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Aggiungi...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>Con sfera</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>Con foro</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - Digitalizzare 10 punti lungo la circonferenza
+2 - Digitalizzare 10 punti dall&apos;alto in basso
+3 - Digitalizzare 10 punti da sinistra a destra
+
+Mirare al centro della sfera.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Guida alla calibrazione del tastatore</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Calibrazione del tastatore non salvata. Continuare comunque?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Inserire un altro nome per il tastatore.</translation>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Posizionamento non salvato. Continuare comunque?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>POSIZIONAMENTO
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Scansionare la sfera secondo le 6 orientazioni, raccogliendo almeno 20 linee laser per orientazione.
+- Usare i pulsanti [Scan], [Pausa] e [Stop]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Muovere la macchina per scansionare la sfera lungo il percorso consigliato, raccogliendo almeno 100 linee laser.
+- Usare i pulsanti [Scan], [Pausa] e [Stop].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Premere [Elimina scansione] per eliminare una scansione precedente.
+Si possono aggiungere punti a una scansione in [Pausa] ma non fermata.
+- Regolare il raggio della sfera se necessario
+- Fare clic su [Calcola] per avviare il calcolo del posizionamento
+- Fare clic su [Salva] per salvare il posizionamento calcolato
+- Fare clic su [Chiudi] per uscire
+
+Comandi grafici:
+- &lt;MAIUSC&gt;+clic sinistro per selezionare i punti
+- &lt;CANC&gt; per cancellare i punti selezionati
+- &lt;MAIUSC&gt;+clic destro per lo zoom
+- &lt;CTRL&gt;+clic destro per ruotare
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+clic sinistro+destro per traslare</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+clic destro poi clic sinistro per traslare</translation>
     </message>
 </context>
 <context>
@@ -491,6 +626,168 @@ Inserire un altro nome per il tastatore.</translation>
     <message>
         <source>Video Settings (%1)</source>
         <translation>Impostazioni video (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Errore! Tipo di sensore non riconosciuto. Verificare il file di calibrazione.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Errore! Accendere il sensore per utilizzarlo.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Non disponibile</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attenzione! La precisione nominale dello scanner è garantita per un anno. Come ogni altro strumento di metrologia, lo scanner deve essere calibrato ogni anno.
+
+La calibrazione attuale dello scanner è valida fino al %s.
+
+Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Attenzione! La precisione nominale dello scanner è garantita per un anno. Come ogni altro strumento di metrologia, lo scanner deve essere calibrato ogni anno.
+
+La calibrazione dello scanner non è più valida dal %s.
+
+Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Eliminare davvero questa configurazione?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Conferma eliminazione dell&apos;impostazione</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Nessuna traccia laser trovata. Regolare i parametri video</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Dettagli &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Dettagli &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Salva</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Larghezza laser: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Modello:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Numero di serie:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Data di calibrazione:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Firmware:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>Software:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Scheda:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Proprietà dello scanner</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Consenti acquisizione continua</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>Accendi il LED</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produzione</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>Versione FPGA ECU:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>Versione firmware ECU:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>Versione FPGA sensore:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Firmware sensore:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>Versione API:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Versione scheda:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Temperatura:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibrazione</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Ricordamelo</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Errore scanner</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Temperatura (°C):</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,81 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>タッチプローブのキャリブレーション</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>プローブ</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>球の直径</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>追加...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>球で</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>穴で</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - 円周に沿って 10 点を取得
+2 - 上から下へ 10 点を取得
+3 - 左から右へ 10 点を取得
+
+球の中心を狙ってください。</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>タッチプローブのキャリブレーションのヘルプ</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>タッチプローブのキャリブレーションが保存されていません。続行しますか?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Please enter another name for the probe.</source>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>位置決めが保存されていません。続行しますか?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>位置決め
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- 6 つの向きに沿って球をスキャンし、向きごとに 20 本以上のレーザー線を取得します。
+- [スキャン]、[中断]、[停止] ボタンを使います
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- 推奨ツールパスに沿ってマシンを動かして球をスキャンし、100 本以上のレーザー線を取得します。
+- [スキャン]、[中断]、[停止] ボタンを使います。
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- [スキャンを削除] で前のスキャンを削除します。
+[中断] 中のスキャン (停止前) には点を追加できます。
+- 必要なら球の半径を調整します
+- [計算] で位置決めの計算を開始します
+- [保存] で計算した位置決めを保存します
+- [閉じる] で終了します
+
+グラフィック操作:
+- &lt;SHIFT&gt;+左クリック: 点を選択
+- &lt;DEL&gt;: 選択した点を削除
+- &lt;SHIFT&gt;+右クリック: ズーム
+- &lt;CTRL&gt;+右クリック: 回転
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+左右クリック: 平行移動</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+右クリックしてから左クリック: 平行移動</translation>
     </message>
 </context>
 <context>
@@ -491,6 +626,168 @@ Please enter another name for the probe.</source>
     <message>
         <source>Video Settings (%1)</source>
         <translation>ビデオ設定 (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>エラー: センサーの種類を認識できません。キャリブレーションファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>エラー: センサーを使用するには電源を入れてください。</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>利用できません</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>警告: スキャナーの公称精度の保証期間は一年です。ほかの計測機器と同様に、スキャナーは毎年キャリブレーションを受ける必要があります。
+
+スキャナーの現在のキャリブレーションの有効期限は %s です。
+
+スキャナーのメーカーのテクニカルサポートにお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>警告: スキャナーの公称精度の保証期間は一年です。ほかの計測機器と同様に、スキャナーは毎年キャリブレーションを受ける必要があります。
+
+スキャナーのキャリブレーションは %s に有効期限が切れています。
+
+スキャナーのメーカーのテクニカルサポートにお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>この設定を削除しますか?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>設定の削除の確認</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>レーザー線が見つかりません。ビデオパラメーターを調整してください</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>詳細 &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>詳細 &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>レーザー幅: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>モデル:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>シリアル番号:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>キャリブレーション日:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>ファームウェア:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>ソフトウェア:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>ボード:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>スキャナーのプロパティ</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>連続取得モードを許可</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>LED を点灯</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生産</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>ECU FPGA バージョン:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>ECU ファームウェア:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>センサー FPGA:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>センサーファームウェア:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>API バージョン:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>ボードバージョン:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>温度:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>キャリブレーション</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>後で通知</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>スキャナーエラー</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>温度 (°C):</translation>
     </message>
 </context>
 <context>

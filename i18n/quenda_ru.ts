@@ -113,6 +113,81 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>Калибровка щупа</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>Щуп</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>Диаметр</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>Диаметр сферы</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Старт</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>Добавить...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>По сфере</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>По отверстию</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - Оцифруйте 10 точек по окружности
+2 - Оцифруйте 10 точек сверху вниз
+3 - Оцифруйте 10 точек слева направо
+
+Цельтесь в центр сферы.</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>Справка по калибровке щупа</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>Калибровка щупа не сохранена. Продолжить?</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Please enter another name for the probe.</source>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>Позиционирование не сохранено. Продолжить?</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>ПОЗИЦИОНИРОВАНИЕ
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- Отсканируйте сферу в 6 ориентациях, собрав не менее 20 лазерных линий на ориентацию.
+- Используйте кнопки [Скан], [Пауза] и [Стоп]
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- Перемещайте машину по рекомендуемой траектории, сканируя сферу, и соберите не менее 100 лазерных линий.
+- Используйте кнопки [Скан], [Пауза] и [Стоп].
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- Кнопка [Удалить скан] удаляет предыдущий скан.
+В скан на [Паузе] (не остановленный) можно добавлять точки.
+- При необходимости измените радиус сферы
+- [Вычислить] запускает расчёт позиционирования
+- [Сохранить] сохраняет рассчитанное позиционирование
+- [Закрыть] — выход
+
+Графические команды:
+- &lt;SHIFT&gt;+левая кнопка мыши: выбор точек
+- &lt;DEL&gt;: удалить выбранные точки
+- &lt;SHIFT&gt;+правая кнопка мыши: масштаб
+- &lt;CTRL&gt;+правая кнопка мыши: вращение
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+левая и правая кнопки мыши: перемещение</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+правая кнопка, затем левая кнопка мыши: перемещение</translation>
     </message>
 </context>
 <context>
@@ -491,6 +626,168 @@ Please enter another name for the probe.</source>
     <message>
         <source>Video Settings (%1)</source>
         <translation>Параметры видео (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>Ошибка! Тип датчика не распознан. Проверьте файл калибровки.</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>Ошибка! Включите датчик, чтобы использовать его.</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>Недоступно</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Внимание! Номинальная точность сканера гарантируется в течение года. Как и любой измерительный прибор, сканер необходимо калибровать ежегодно.
+
+Текущая калибровка сканера действительна до %s.
+
+Обратитесь в службу технической поддержки производителя сканера.</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>Внимание! Номинальная точность сканера гарантируется в течение года. Как и любой измерительный прибор, сканер необходимо калибровать ежегодно.
+
+Калибровка сканера недействительна с %s.
+
+Обратитесь в службу технической поддержки производителя сканера.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>Удалить эту конфигурацию?</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>Подтверждение удаления настройки</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>Лазерная линия не найдена. Настройте параметры видео</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>Подробно &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>Подробно &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Сохранить</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>Ширина лазера: %.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>Модель:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Серийный номер:</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>Дата калибровки:</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Прошивка:</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API:</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>ПО:</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>Плата:</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>Свойства сканера</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>Разрешить непрерывный захват</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>Включить светодиод</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Производство</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>Версия FPGA ECU:</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>Прошивка ECU:</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>FPGA датчика:</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>Прошивка датчика:</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>Версия API:</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>Версия платы:</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>Температура:</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>Напомнить позже</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>Ошибка сканера</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>Температура (°C):</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,81 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmTouchProbeCalibration</name>
+    <message>
+        <source>Touch probe calibration</source>
+        <translation>测头校准</translation>
+    </message>
+    <message>
+        <source>Probe</source>
+        <translation>测头</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Sphere diameter</source>
+        <translation>球直径</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Add...</source>
+        <translation>添加...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>By sphere</source>
+        <translation>按球</translation>
+    </message>
+    <message>
+        <source>By hole</source>
+        <translation>按孔</translation>
+    </message>
+    <message>
+        <source>1 - Digitalize 10 points around the circumference
+2 - Digitalize 10 points from up to down
+3 - Digitalize 10 points from left to right
+
+Aim at the centre of the sphere.</source>
+        <translation>1 - 沿圆周采集 10 个点
+2 - 从上到下采集 10 个点
+3 - 从左到右采集 10 个点
+
+请瞄准球心。</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration help</source>
+        <translation>测头校准帮助</translation>
+    </message>
+    <message>
+        <source>Touch probe calibration not saved. Are you sure you want to continue?</source>
+        <translation>测头校准尚未保存。确定要继续吗？</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogCreateProbe</name>
     <message>
         <source>Create Probe</source>
@@ -274,6 +349,66 @@ Please enter another name for the probe.</source>
     <message>
         <source>Positioning not saved. Are you sure you want to continue?</source>
         <translation>定位尚未保存。确定要继续吗？</translation>
+    </message>
+    <message>
+        <source>POSITIONING
+
+</source>
+        <translation>定位
+
+</translation>
+    </message>
+    <message>
+        <source>- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per orientation.
+- Use [Scan], [Pause] and [Stop] buttons
+</source>
+        <translation>- 按 6 个方向扫描球，每个方向至少采集 20 条激光线。
+- 使用 [扫描]、[暂停] 和 [停止] 按钮
+</translation>
+    </message>
+    <message>
+        <source>- Move the machine to scan the sphere following the recommended toolpath, collecting at least 100 laser lines.
+- Use [Scan], [Pause] and [Stop] buttons.
+</source>
+        <translation>- 沿推荐路径移动机器扫描球，至少采集 100 条激光线。
+- 使用 [扫描]、[暂停] 和 [停止] 按钮。
+</translation>
+    </message>
+    <message>
+        <source>- Press [Delete Scan] button to delete a previous scan.
+It is possible to add points to a scan while it is on [Pause] but not stopped.
+- Adjust the sphere radius if necessary
+- Click [Compute] to start the calculation of positioning
+- Click [Save] to save the positioning calculated
+- Click [Close] to quit
+
+Graphical commands :
+- Press &lt;SHIFT&gt;+click the left mouse button to select points
+- Press &lt;DEL&gt; to erase the selected pooints
+- Press &lt;SHIFT&gt;+click the right mouse button for zooming
+- Press &lt;CTRL&gt;+click the right mouse button for totating
+</source>
+        <translation>- 按 [删除扫描] 删除之前的扫描。
+扫描处于 [暂停]（未停止）时可以继续添加点。
+- 如有必要，调整球半径
+- 单击 [计算] 开始计算定位
+- 单击 [保存] 保存计算出的定位
+- 单击 [关闭] 退出
+
+图形操作：
+- &lt;SHIFT&gt;+鼠标左键：选择点
+- &lt;DEL&gt;：删除所选点
+- &lt;SHIFT&gt;+鼠标右键：缩放
+- &lt;CTRL&gt;+鼠标右键：旋转
+</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the left+right mouse buttons for translating</source>
+        <translation>- &lt;CTRL&gt;+鼠标左右键：平移</translation>
+    </message>
+    <message>
+        <source>- Press &lt;CTRL&gt;+click the right mouse button + click the left mouse button for transalting</source>
+        <translation>- &lt;CTRL&gt;+鼠标右键再单击左键：平移</translation>
     </message>
 </context>
 <context>
@@ -491,6 +626,168 @@ Please enter another name for the probe.</source>
     <message>
         <source>Video Settings (%1)</source>
         <translation>视频设置 (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerString</name>
+    <message>
+        <source>Error! The sensor type is not recognized. Check your calibration file.</source>
+        <translation>错误！无法识别传感器类型。请检查校准文件。</translation>
+    </message>
+    <message>
+        <source>Error! You must switch on the sensor to use it.</source>
+        <translation>错误！必须打开传感器才能使用。</translation>
+    </message>
+    <message>
+        <source>Not available</source>
+        <translation>不可用</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+The current calibration of your scanner is valid until %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>警告！扫描仪的标称精度保证一年。与其他计量设备一样，扫描仪必须每年校准一次。
+
+扫描仪当前的校准有效期至 %s。
+
+请联系扫描仪制造商的技术支持。</translation>
+    </message>
+    <message>
+        <source>Warning! The nominal accuracy of your scanner is guaranteed one year. Like any other metrology device, the scanner must undergo calibration yearly.
+
+Your scanner&apos;s calibration has ceased being valid since %s.
+
+Please contact the technical support of your scanner&apos;s maker.</source>
+        <translation>警告！扫描仪的标称精度保证一年。与其他计量设备一样，扫描仪必须每年校准一次。
+
+扫描仪的校准自 %s 起已失效。
+
+请联系扫描仪制造商的技术支持。</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete this configuration ?</source>
+        <translation>确定要删除此配置吗？</translation>
+    </message>
+    <message>
+        <source>Confirm Setting Delete</source>
+        <translation>确认删除设置</translation>
+    </message>
+    <message>
+        <source>No laser trace found. Adjust the video parameters</source>
+        <translation>未找到激光线。请调整视频参数</translation>
+    </message>
+    <message>
+        <source>Details &gt;&gt;&gt;</source>
+        <translation>详细信息 &gt;&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Details &lt;&lt;&lt;</source>
+        <translation>详细信息 &lt;&lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Laser width: %.1f / %u [S=%.1f]</source>
+        <translation>激光宽度：%.1f / %u [S=%.1f]</translation>
+    </message>
+</context>
+<context>
+    <name>ScannerWindows</name>
+    <message>
+        <source>Model:</source>
+        <translation>型号：</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>Calibration Date:</source>
+        <translation>校准日期：</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>固件：</translation>
+    </message>
+    <message>
+        <source>API:</source>
+        <translation>API：</translation>
+    </message>
+    <message>
+        <source>Software:</source>
+        <translation>软件：</translation>
+    </message>
+    <message>
+        <source>Board:</source>
+        <translation>电路板：</translation>
+    </message>
+    <message>
+        <source>Scanner properties</source>
+        <translation>扫描仪属性</translation>
+    </message>
+    <message>
+        <source>Allow continuous acquisition mode</source>
+        <translation>允许连续采集模式</translation>
+    </message>
+    <message>
+        <source>Switch the LED on</source>
+        <translation>打开 LED</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生产</translation>
+    </message>
+    <message>
+        <source>ECU FPGA Version:</source>
+        <translation>ECU FPGA 版本：</translation>
+    </message>
+    <message>
+        <source>ECU Firmware Version:</source>
+        <translation>ECU 固件版本：</translation>
+    </message>
+    <message>
+        <source>Sensor FPGA Version:</source>
+        <translation>传感器 FPGA 版本：</translation>
+    </message>
+    <message>
+        <source>Sensor Firmware Version:</source>
+        <translation>传感器固件版本：</translation>
+    </message>
+    <message>
+        <source>API Version:</source>
+        <translation>API 版本：</translation>
+    </message>
+    <message>
+        <source>Board Version:</source>
+        <translation>电路板版本：</translation>
+    </message>
+    <message>
+        <source>Temperature:</source>
+        <translation>温度：</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Remind me later</source>
+        <translation>稍后提醒</translation>
+    </message>
+    <message>
+        <source>Scanner error</source>
+        <translation>扫描仪错误</translation>
+    </message>
+    <message>
+        <source>Temperature (°C):</source>
+        <translation>温度 (°C)：</translation>
     </message>
 </context>
 <context>

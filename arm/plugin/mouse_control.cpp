@@ -1,5 +1,6 @@
 // The mouse-control state machine: reference pose, long and short presses, pointer moves, clicks and keys.
 #include "arm/plugin/mouse_control.h"
+#include "platform/log.h"
 
 #include <cmath>
 #include <cstdio>
@@ -35,7 +36,7 @@ void MouseControl::release(const double pose[16], bool mouseMode, uint32_t held)
         referenceTaken_ = true;
         if (forced_ < 0) {
             active_ = false;
-            std::fputs("Stop Mouse Control by QuendaArm\n", stdout);
+            platform::log("Stop Mouse Control by QuendaArm\n");
         }
         return;
     }
@@ -96,7 +97,7 @@ void MouseControl::step(const double pose[16], const uint8_t buttons[3], int set
                 referenceTaken_ = true;
                 if (forced_ < 0) {
                     active_ = true;
-                    std::fputs("Start Mouse Control by QuendaArm\n", stdout);
+                    platform::log("Start Mouse Control by QuendaArm\n");
                 }
             }
         }

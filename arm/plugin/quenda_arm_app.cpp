@@ -1,5 +1,6 @@
 // CQDQuendaArmApp: the connection sequence, the acquisition modes, the reads and the parameters over the arm driver.
 #include "arm/plugin/quenda_arm_app.h"
+#include "platform/log.h"
 
 #include "arm/plugin/dialog_arm_properties.h"
 
@@ -31,15 +32,13 @@ constexpr size_t kDriverPoseDoubles = 16; // the driver writes at most a 4 x 4 m
 
 void log(const char* text)
 {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    platform::log("%s", text);
 }
 
 template <typename... Args>
 void logf(const char* format, Args... args)
 {
-    std::printf(format, args...);
-    std::fflush(stdout);
+    platform::log(format, args...);
 }
 
 void box(const std::u16string& text, unsigned flags = platform::MB_OK | platform::MB_ICONERROR)

@@ -171,13 +171,16 @@ bool QD_InitQUENDA(void* window, int machineType, const char* calibrationFile, c
                    QD_ClientCallbackFunction callback, int clientCode, const char* language, unsigned instance);
 /* The high-level start: the toolkit on the settings' current machine description (CurrentMachine) and
    calibration (CurrentSensor), with its own client callback (the host gives none and hears no client
-   code: the toolkit's windows take the lines, see QDHL_Scan for how the host gets them). parentWindow
+   code: the toolkit's windows take the lines, see QDHL_Scan for how the host gets them; a host that
+   then scans itself with QD_InitAcquisition and QD_BeginAcquisition is told of no line either, and
+   takes the queued ones with QD_GetXYZLaserLine until it answers -1 with error 7). parentWindow
    as QD_InitQUENDA's window (required, error 41); the client window (may be null) parents the toolkit's
    dialogs. On an arm machine it loads the arm plug-in "<short name>/QD<short name>.so" (looked for beside
    the host program, beside this library, in its "quenda" folder, then in QUENDA_PLUGIN_DIR, as the
    scanner plug-ins are) and starts the arm; otherwise it connects the
    scanner and its counters. Every failure is also shown in an error box (on screen unless the process
-   is unattended, QUENDA_MESSAGE_BOXES=unattended). Errors as QD_InitQUENDA, 2 (no current machine),
+   is unattended, QUENDA_MESSAGE_BOXES=unattended, or asks for boxes as text, =text: standard error).
+   Errors as QD_InitQUENDA, 2 (no current machine),
    14 (machine file unreadable), 25 (a counter machine's scanner without counters), 41. */
 bool QDHL_InitializeQuendaToolkit(void* parentWindow, int clientCode, void* clientWindow);
 /* Shuts the toolkit down; switchOff (low byte) is the sensor state to leave the scanner in. */

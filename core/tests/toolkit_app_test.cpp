@@ -14,6 +14,7 @@
 
 #include "core/calibration_probe.h"
 #include "core/sound_clips.h"
+#include "core/core_strings.h"
 #include "core/error_texts.h"
 #include "core/generic_axis_correction.h"
 #include "core/tests/machine_test_support.h"
@@ -96,6 +97,31 @@ TEST(ErrorTexts, EveryLanguageHasItsOwnTextsWithTheArgumentsOfTheEnglishOnes)
     EXPECT_EQ(core::errorTextIn(core::kLangRussian, 24, u""), u"QUENDA Toolkit не инициализирован");
     EXPECT_EQ(core::errorTextIn(core::kLangChinese, 65, u""), u"写入错误");
     EXPECT_EQ(core::errorTextIn(core::kLangItalian, 64, u""), u"Errore di lettura");
+}
+
+TEST(CoreStrings, EveryLanguageKeepsTheArgumentsOfTheEnglishText)
+{
+    const core::CoreStringId ids[] = {core::IDS_DATA_NOT_CONFORM,       core::IDS_UNABLE_TO_LOAD_LIBRARY,
+                                      core::IDS_LIBRARY_NOT_VALID,      core::IDS_NOT_A_VALID_NUMBER,
+                                      core::IDS_INCORRECT_DIAMETER,     core::IDS_PROBE_POINT,
+                                      core::IDS_SELECTED_PROBE,         core::IDS_PROBE_CALIBRATED_ON_SPHERE,
+                                      core::IDS_PROBE_CALIBRATED,       core::IDS_ONE_POINT_REJECTED,
+                                      core::IDS_POINTS_REJECTED};
+    const uint16_t others[] = {core::kLangFrench,   core::kLangGerman,  core::kLangItalian,
+                               core::kLangJapanese, core::kLangRussian, core::kLangChinese};
+    for (core::CoreStringId id : ids) {
+        const std::u16string english = core::coreStringIn(core::kLangEnglish, id);
+        for (uint16_t language : others)
+            EXPECT_EQ(conversions(core::coreStringIn(language, id)), conversions(english)) << id << " in " << language;
+    }
+    EXPECT_EQ(std::u16string(core::coreStringIn(core::kLangFrench, core::IDS_NOT_A_VALID_NUMBER)),
+              u"%s n'est pas un nombre valide");
+    EXPECT_EQ(std::u16string(core::coreStringIn(core::kLangRussian, core::IDS_POINTS_REJECTED)),
+              u"Отброшено точек: %d.\r\n");
+    core::SelectUILanguage(core::kLangGerman, 1);
+    EXPECT_EQ(core::formatCoreString(core::IDS_UNABLE_TO_LOAD_LIBRARY, u"QDX.so"),
+              u"Die Bibliothek QDX.so kann nicht geladen werden. Prüfen Sie Ihre Installation.");
+    core::SelectUILanguage(core::kLangEnglish, 1);
 }
 
 // The 8-bit export under the C locale: the Latin-1 languages come through, the others give nothing.

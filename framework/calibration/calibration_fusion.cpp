@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #if QUENDA_HAS_AVX2_KERNELS
 #include <immintrin.h>
@@ -160,29 +161,72 @@ void ShellSortDescending(const double* key, int32_t* order, size_t n)
 }
 
 // The records in descending key order, as the fixed-gap Shell sort leaves them. Distinct keys have only
-// one such order, found the cheap way; with equal keys the Shell sort's own order decides, so it runs as is.
-void DescendingOrder(const double* key, size_t n, int32_t* order)
+// one such order, found the cheap way: each imager's records (`second(i)` tells them apart; any split
+// gives the same order, a poor one only more runs) form a few strictly rising and falling runs along the
+// line (a rising one is read backwards), and those runs are merged pairwise. With equal keys (or a NaN) the Shell sort's own order decides, so it runs as is.
+template <class Second>
+void DescendingOrder(const double* key, size_t n, int32_t* order, Second second)
 {
-    size_t rising = 1, falling = 1;
-    while (rising < n && key[rising - 1] < key[rising])
-        ++rising;
-    if (rising >= n) {
-        for (size_t i = 0; i < n; ++i)
-            order[i] = int32_t(n - 1 - i);
-        return;
-    }
+    thread_local std::vector<int32_t> members, spare;
+    thread_local std::vector<size_t> runEnds;
+    members.resize(n);
+    size_t firstCount = 0;
     for (size_t i = 0; i < n; ++i)
-        order[i] = int32_t(i);
-    while (falling < n && key[falling - 1] > key[falling])
-        ++falling;
-    if (falling >= n)
+        firstCount += second(i) ? 0 : 1;
+    // Each imager's records in line order: the first imager's from the front, the second's after them.
+    for (size_t i = 0, f = 0, g = firstCount; i < n; ++i)
+        members[second(i) ? g++ : f++] = int32_t(i);
+    runEnds.clear();
+    for (const auto& [from, to] : {std::pair{size_t(0), firstCount}, std::pair{firstCount, n}}) {
+        for (size_t start = from; start < to;) {
+            size_t end = start + 1;
+            const auto k = [&](size_t j) { return key[members[j]]; };
+            if (end < to && k(start) < k(end)) {
+                while (end < to && k(end - 1) < k(end))
+                    ++end;
+                for (size_t i = start; i < end; ++i)
+                    order[i] = members[end - 1 - (i - start)];
+            } else {
+                while (end < to && k(end - 1) > k(end))
+                    ++end;
+                for (size_t i = start; i < end; ++i)
+                    order[i] = members[i];
+            }
+            // Neither rising nor falling: an equal key or a NaN.
+            if (end < to && !(k(end - 1) < k(end)) && !(k(end - 1) > k(end))) {
+                ShellSortDescending(key, order, n);
+                return;
+            }
+            runEnds.push_back(end);
+            start = end;
+        }
+    }
+    if (runEnds.size() <= 1)
         return;
-    std::sort(order, order + n, [key](int32_t x, int32_t y) { return key[x] > key[y]; });
-    bool ties = false;
-    for (size_t i = 1; i < n && !ties; ++i)
-        ties = !(key[order[i - 1]] > key[order[i]]);
-    if (ties)
-        ShellSortDescending(key, order, n);
+    spare.resize(n);
+    int32_t* from = order;
+    int32_t* to = spare.data();
+    const auto greater = [key](int32_t x, int32_t y) { return key[x] > key[y]; };
+    while (runEnds.size() > 1) {
+        size_t begin = 0, kept = 0;
+        for (size_t r = 0; r < runEnds.size(); r += 2) {
+            const size_t middle = runEnds[r];
+            const size_t end = r + 1 < runEnds.size() ? runEnds[r + 1] : middle;
+            std::merge(from + begin, from + middle, from + middle, from + end, to + begin, greater);
+            runEnds[kept++] = end;
+            begin = end;
+        }
+        runEnds.resize(kept);
+        std::swap(from, to);
+    }
+    if (from != order)
+        std::copy(from, from + n, order);
+    // Equal keys in different runs meet only now.
+    for (size_t i = 1; i < n; ++i)
+        if (!(key[order[i - 1]] > key[order[i]])) {
+            ShellSortDescending(key, order, n);
+            return;
+        }
 }
 
 // For each place j of a sequence of tags, the nearest place before and after it with another tag (-1: none).
@@ -448,7 +492,7 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
     Merge(A, B, m_SourceLaserU, m_SourceLaserV, M, &key);
     const size_t n = M.size();
     int32_t* order = Room(s.recordOrder, n);
-    DescendingOrder(key.data(), n, order);
+    DescendingOrder(key.data(), n, order, [&M](size_t i) { return M[i].point.tag != M[0].point.tag; });
     int32_t* before = Room(s.recordBefore, n);
     int32_t* after = Room(s.recordAfter, n);
     OtherImagerNeighbours(n, [&](size_t j) { return M[size_t(order[j])].point.tag; }, before, after);
@@ -707,7 +751,7 @@ void CQD_Calibration::FuseLine()
             forwardEntry[k++] = int32_t(j);
         });
         int32_t* order = Room(s.order, n);
-        DescendingOrder(forwardKey, n, order);
+        DescendingOrder(forwardKey, n, order, [&](size_t i) { return size_t(forwardEntry[i]) >= m.firstCount; });
         const double* x = line.x.data();
         const double* y = line.y.data();
         const int32_t* at = line.at.data();

@@ -4,6 +4,7 @@
 #include "platform/registry.h"
 #include "platform/registry_hive.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -118,23 +119,6 @@ CQD_String QD_SettingsKeyPath(bool userHive, const CQD_String& version, const CQ
     return path;
 }
 
-bool ReadRegistryDword(const CQD_String& version, const CQD_String& section, const CQD_String& name,
-                       uint32_t defaultValue, uint32_t& value, bool userHive)
-{
-    return readWithFallback(
-        userHive, value, defaultValue,
-        [&](bool user, uint32_t& out) {
-            uint8_t buffer[4];
-            uint32_t size = sizeof buffer;
-            if (!queryTyped(user, QD_SettingsKeyPath(user, version, section), name, platform::kRegDword, buffer, size) ||
-                size != 4)
-                return false;
-            std::memcpy(&out, buffer, 4);
-            return true;
-        },
-        [&](uint32_t found) { WriteRegistryDword(version, section, name, found, true); });
-}
-
 namespace {
 
 // A one-byte binary value.
@@ -148,32 +132,71 @@ bool queryBool(bool userHive, std::u16string_view key, std::u16string_view name,
     return true;
 }
 
+// A four-byte double word.
+bool queryDword(bool userHive, std::u16string_view key, std::u16string_view name, uint32_t& out)
+{
+    uint8_t buffer[4];
+    uint32_t size = sizeof buffer;
+    if (!queryTyped(userHive, key, name, platform::kRegDword, buffer, size) || size != 4)
+        return false;
+    std::memcpy(&out, buffer, 4);
+    return true;
+}
+
+// A text of at most 259 characters.
+bool queryText(bool userHive, std::u16string_view key, std::u16string_view name, CQD_String& out)
+{
+    uint8_t buffer[kTextReadBuffer];
+    uint32_t size = sizeof buffer;
+    if (!queryTyped(userHive, key, name, platform::kRegSz, buffer, size))
+        return false;
+    out = textOf(buffer, size, kTextReadBuffer / 2);
+    return true;
+}
+
+// "Software\Quenda Technologies\<version>" of the current instance, spelled once per thread and again
+// when the instance changes.
+struct VersionPrefix {
+    unsigned instance = ~0u;
+    char16_t text[64];
+    size_t size = 0;
+};
+
+const VersionPrefix& versionPrefix()
+{
+    thread_local VersionPrefix prefix;
+    const unsigned instance = g_instance.load(std::memory_order_relaxed);
+    if (prefix.instance == instance)
+        return prefix;
+    const std::u16string path = QD_SettingsKeyPath(true, GetRegistryVersionKey(), CQD_String());
+    prefix.size = std::min(path.size(), std::size(prefix.text));
+    std::memcpy(prefix.text, path.data(), prefix.size * sizeof(char16_t));
+    prefix.instance = instance;
+    return prefix;
+}
+
 // QD_SettingsKeyPath of the current instance's version, spelled into a buffer of its own: settings read for
-// every laser line must not allocate. `fits` is false for a section too long for the buffer.
+// every laser line must not allocate. `fits` is false for a section too long for the buffer. The two hives
+// spell the company key's first part differently; spellFor sets it.
 struct InPlaceSettingsKey {
     char16_t text[128];
     size_t size = 0;
     bool fits = true;
 
-    InPlaceSettingsKey(bool userHive, std::u16string_view section)
+    explicit InPlaceSettingsKey(std::u16string_view section)
     {
-        append(userHive ? u"Software\\Quenda Technologies" : u"SOFTWARE\\Quenda Technologies");
-        append(u"\\");
-        append(kVersion);
-        const unsigned instance = g_instance.load(std::memory_order_relaxed);
-        if (instance >= 2) {
-            append(u"_Instance");
-            char16_t digits[3];
-            size_t count = 0;
-            for (unsigned rest = instance; rest; rest /= 10)
-                digits[count++] = char16_t(u'0' + rest % 10);
-            while (count)
-                append(std::u16string_view(&digits[--count], 1));
-        }
+        const VersionPrefix& prefix = versionPrefix();
+        append({prefix.text, prefix.size});
         if (!section.empty()) {
             append(u"\\");
             append(section);
         }
+    }
+    void spellFor(bool userHive)
+    {
+        static constexpr std::u16string_view kUser = u"Software", kMachine = u"SOFTWARE";
+        if (fits && size >= kUser.size())
+            std::memcpy(text, (userHive ? kUser : kMachine).data(), kUser.size() * sizeof(char16_t));
     }
     void append(std::u16string_view part)
     {
@@ -186,7 +209,34 @@ struct InPlaceSettingsKey {
     std::u16string_view view() const { return {text, size}; }
 };
 
+// A read in the current instance's versioned key through `query` (one of the above), the key spelled in
+// place; only a value copied from the machine's hive into the user's allocates.
+template <typename Value, typename Query, typename CopyToUser>
+bool readSetting(std::u16string_view section, std::u16string_view name, const Value& defaultValue, Value& value,
+                 Query query, CopyToUser copyToUser)
+{
+    InPlaceSettingsKey key(section);
+    return readWithFallback(
+        true, value, defaultValue,
+        [&](bool user, Value& out) {
+            key.spellFor(user);
+            if (key.fits)
+                return query(user, key.view(), name, out);
+            return query(user, QD_SettingsKeyPath(user, GetRegistryVersionKey(), CQD_String(section)), name, out);
+        },
+        copyToUser);
+}
+
 } // namespace
+
+bool ReadRegistryDword(const CQD_String& version, const CQD_String& section, const CQD_String& name,
+                       uint32_t defaultValue, uint32_t& value, bool userHive)
+{
+    return readWithFallback(
+        userHive, value, defaultValue,
+        [&](bool user, uint32_t& out) { return queryDword(user, QD_SettingsKeyPath(user, version, section), name, out); },
+        [&](uint32_t found) { WriteRegistryDword(version, section, name, found, true); });
+}
 
 bool ReadRegistryBool(const CQD_String& version, const CQD_String& section, const CQD_String& name,
                       uint8_t defaultValue, uint8_t& value, bool userHive)
@@ -199,18 +249,24 @@ bool ReadRegistryBool(const CQD_String& version, const CQD_String& section, cons
 
 bool ReadSettingBool(std::u16string_view section, std::u16string_view name, uint8_t defaultValue, uint8_t& value)
 {
-    return readWithFallback(
-        true, value, defaultValue,
-        [&](bool user, uint8_t& out) {
-            const InPlaceSettingsKey key(user, section);
-            if (key.fits)
-                return queryBool(user, key.view(), name, out);
-            return queryBool(user, QD_SettingsKeyPath(user, GetRegistryVersionKey(), CQD_String(section)), name, out);
-        },
-        // Only when the machine's value is copied, once: that may allocate.
-        [&](uint8_t found) {
-            WriteRegistryBool(GetRegistryVersionKey(), CQD_String(section), CQD_String(name), found, true);
-        });
+    return readSetting(section, name, defaultValue, value, queryBool, [&](uint8_t found) {
+        WriteRegistryBool(GetRegistryVersionKey(), CQD_String(section), CQD_String(name), found, true);
+    });
+}
+
+bool ReadSettingDword(std::u16string_view section, std::u16string_view name, uint32_t defaultValue, uint32_t& value)
+{
+    return readSetting(section, name, defaultValue, value, queryDword, [&](uint32_t found) {
+        WriteRegistryDword(GetRegistryVersionKey(), CQD_String(section), CQD_String(name), found, true);
+    });
+}
+
+bool ReadSettingString(std::u16string_view section, std::u16string_view name, const CQD_String& defaultValue,
+                       CQD_String& value)
+{
+    return readSetting(section, name, defaultValue, value, queryText, [&](const CQD_String& found) {
+        WriteRegistryString(GetRegistryVersionKey(), CQD_String(section), CQD_String(name), found, true);
+    });
 }
 
 bool ReadRegistryString(const CQD_String& version, const CQD_String& section, const CQD_String& name,
@@ -218,14 +274,7 @@ bool ReadRegistryString(const CQD_String& version, const CQD_String& section, co
 {
     return readWithFallback(
         userHive, value, defaultValue,
-        [&](bool user, CQD_String& out) {
-            uint8_t buffer[kTextReadBuffer];
-            uint32_t size = sizeof buffer;
-            if (!queryTyped(user, QD_SettingsKeyPath(user, version, section), name, platform::kRegSz, buffer, size))
-                return false;
-            out = textOf(buffer, size, kTextReadBuffer / 2);
-            return true;
-        },
+        [&](bool user, CQD_String& out) { return queryText(user, QD_SettingsKeyPath(user, version, section), name, out); },
         [&](const CQD_String& found) { WriteRegistryString(version, section, name, found, true); });
 }
 

@@ -24,9 +24,13 @@ bool ReadRegistryDword(const CQD_String& version, const CQD_String& section, con
                        uint32_t defaultValue, uint32_t& value, bool userHive);
 bool ReadRegistryBool(const CQD_String& version, const CQD_String& section, const CQD_String& name,
                       uint8_t defaultValue, uint8_t& value, bool userHive);
-// ReadRegistryBool in the current instance's versioned key, without allocating (for settings read once per
-// laser line), except when a value found in the machine's hive is copied into the user's.
+// ReadRegistryBool, ReadRegistryDword and ReadRegistryString in the current instance's versioned key,
+// without allocating a key (for settings read once per laser line), except when a value found in the
+// machine's hive is copied into the user's.
 bool ReadSettingBool(std::u16string_view section, std::u16string_view name, uint8_t defaultValue, uint8_t& value);
+bool ReadSettingDword(std::u16string_view section, std::u16string_view name, uint32_t defaultValue, uint32_t& value);
+bool ReadSettingString(std::u16string_view section, std::u16string_view name, const CQD_String& defaultValue,
+                       CQD_String& value);
 bool ReadRegistryString(const CQD_String& version, const CQD_String& section, const CQD_String& name,
                         const CQD_String& defaultValue, CQD_String& value, bool userHive);
 bool WriteRegistryDword(const CQD_String& version, const CQD_String& section, const CQD_String& name,

@@ -56,28 +56,28 @@ void logWriteFailure(const CQD_String& section, const char16_t* name)
 IntType getInt(const CQD_String& section, const char16_t* name, IntType defaultValue)
 {
     uint32_t value = 0;
-    ReadRegistryDword(GetRegistryVersionKey(), section, name, static_cast<uint32_t>(defaultValue), value, true);
+    ReadSettingDword(section, name, static_cast<uint32_t>(defaultValue), value);
     return static_cast<IntType>(value);
 }
 
 DwordType getDword(const CQD_String& section, const char16_t* name, DwordType defaultValue)
 {
     uint32_t value = 0;
-    ReadRegistryDword(GetRegistryVersionKey(), section, name, defaultValue, value, true);
+    ReadSettingDword(section, name, defaultValue, value);
     return value;
 }
 
 BoolType getBool(const CQD_String& section, const char16_t* name, BoolType defaultValue)
 {
     uint8_t value = 0;
-    ReadRegistryBool(GetRegistryVersionKey(), section, name, defaultValue ? 1 : 0, value, true);
+    ReadSettingBool(section, name, defaultValue ? 1 : 0, value);
     return value != 0;
 }
 
 TextType getText(const CQD_String& section, const char16_t* name, const char16_t* defaultValue)
 {
     CQD_String value;
-    ReadRegistryString(GetRegistryVersionKey(), section, name, CQD_String(defaultValue), value, true);
+    ReadSettingString(section, name, CQD_String(defaultValue), value);
     return value;
 }
 

@@ -8,6 +8,7 @@
 #include "scanner/usbhead/usb_head_link.h"
 #include "scanner/usbhead/usb_head_video.h"
 #include "platform/message_box.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,7 @@ const usbhead::UsbHeadApi kApi = USBHEAD_API(Brisel);
 constexpr int32_t kErasedWord = -1;
 
 
-void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+void failed(const char* function, int code) { platform::log("%s FAILED (%d)\n", function, code); }
 
 } // namespace
 
@@ -52,11 +53,11 @@ void CQD_Ecu::Connect(uint32_t instance)
     }
     Brisel_ResetUartToSensor(m_Handle);
     if (!GetSensorPowerState()) {
-        std::printf("Brisel connecté mais éteint\n");
+        platform::log("Brisel connecté mais éteint\n");
         return;
     }
     usbhead::SettleTemperature(kApi, m_Handle);
-    std::printf("Brisel connecté et allumé\n");
+    platform::log("Brisel connecté et allumé\n");
 }
 
 bool CQD_Ecu::GetInput(uint8_t& inputs)
@@ -136,7 +137,7 @@ void CQD_Ecu::Disconnect()
     if (m_Handle == BRISEL_HANDLE_CLOSED)
         return;
     if (m_Acquiring) {
-        std::printf("Disconnecting Brisel while acquisition is running => StopAcquisition\n");
+        platform::log("Disconnecting Brisel while acquisition is running => StopAcquisition\n");
         StopAcquisition();
     }
     if (m_SwitchOffAtClose)
@@ -327,7 +328,7 @@ int CQD_Ecu::SetLaserPower(uint8_t value, bool isIndex)
         }
     }
     m_LaserPowerIndex = index;
-    std::printf("CQD_ECU::SetLaserPower(%d) : %d\n", index, reg);
+    platform::log("CQD_ECU::SetLaserPower(%d) : %d\n", index, reg);
     return value;
 }
 

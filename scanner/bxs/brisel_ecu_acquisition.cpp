@@ -7,6 +7,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/usbhead/usb_head_acquisition.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,12 +42,12 @@ bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, no
     Brisel_ResetProcessedImageFifos(m_Handle);
     m_TriggerPolarityInverted = platform::Event::exists(u"QDEventInvertTriggerPolarity");
     if (m_TriggerPolarityInverted)
-        std::printf("Inverse Trigger Polarity.\n");
+        platform::log("Inverse Trigger Polarity.\n");
     Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, kind != 0 ? m_TriggerPulseWidth : 0);
     sleepMs(50);
     Brisel_SetTriggerSource(m_Handle, 0, 0);
     if (const int r = Brisel_SetModeAcquisition(m_Handle, 2, 1); r != BRISEL_OK) {
-        std::printf("Brisel_SetModeAcquisition FAILED (%d)\n", r);
+        platform::log("Brisel_SetModeAcquisition FAILED (%d)\n", r);
         return false;
     }
     Brisel_SetSizeAcquisition(m_Handle, kBothImagers, 1, 1024);
@@ -64,13 +65,13 @@ bool CQD_Ecu::StartAcquisition(int kind, int /*decimation: kept by the model, no
 bool CQD_Ecu::RequestAcquisition()
 {
     if (!m_Running) {
-        std::printf("QDBXS: RequestAcquisition while acquisition has been stopped!\n");
+        platform::log("QDBXS: RequestAcquisition while acquisition has been stopped!\n");
         return true;
     }
     warnArm();
     m_TriggerTime = nowMs();
     if (const int r = Brisel_LaunchTrigger(m_Handle, kBothImagers, kSoftwareTrigger, kBothImagers); r != BRISEL_OK)
-        std::printf("Brisel_LaunchTrigger FAILED (%d)\n", r);
+        platform::log("Brisel_LaunchTrigger FAILED (%d)\n", r);
     std::this_thread::yield();
     m_Threads.TriggerSent().set();
     return true;
@@ -93,13 +94,13 @@ void CQD_Ecu::StopAcquisition()
         m_Acquiring = false;
         return;
     }
-    std::printf("CQD_ECU::StopAcquisition...\n");
+    platform::log("CQD_ECU::StopAcquisition...\n");
     m_Running = false;
     // Every wait of both threads includes the stop; thread 1's device wait ends with the
     // library's time-out, after which the cleared flag ends its poll.
     m_Threads.Join();
     Brisel_ResetProcessedImageFifos(m_Handle);
-    std::printf("CQD_ECU::StopAcquisition OK\n");
+    platform::log("CQD_ECU::StopAcquisition OK\n");
     m_ImageAProcessed.reset();
     m_ImageBProcessed.reset();
     m_Threads.ReleaseEvents();
@@ -127,7 +128,7 @@ bool CQD_Ecu::GrabImage(uint8_t imager, std::vector<uint8_t>& image)
         int r = BRISEL_OK;
         for (int poll = 1; (r = Brisel_GetRawImage(m_Handle, imager, strip.data(), uint32_t(strip.size()))) != BRISEL_OK; ++poll) {
             if (poll >= kRawImagePolls) {
-                std::printf("Brisel_GetRawImage FAILED (%d)\n", r);
+                platform::log("Brisel_GetRawImage FAILED (%d)\n", r);
                 return false;
             }
             sleepMs(100);
@@ -151,7 +152,7 @@ bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)
     while (m_Running) {
         const int r = Brisel_GetProcessedImageFifoLevel(m_Handle, type, &level);
         if (r != BRISEL_OK) {
-            std::printf("Brisel_GetProcessedImageFifoLevel FAILED (%d)\n", r);
+            platform::log("Brisel_GetProcessedImageFifoLevel FAILED (%d)\n", r);
             level = 0;
         }
         if (level != 0)
@@ -161,7 +162,7 @@ bool CQD_Ecu::readFrame(uint8_t type, uint32_t* buffer)
         return false;
     const int r = Brisel_GetProcessedImage(m_Handle, type, reinterpret_cast<uint8_t*>(buffer));
     if (r != BRISEL_OK) {
-        std::printf(type == 1 ? "Brisel_GetProcessedImage(A) FAILED (%d)\n" : "Brisel_GetProcessedImage(B) FAILED (%d)\n", r);
+        platform::log(type == 1 ? "Brisel_GetProcessedImage(A) FAILED (%d)\n" : "Brisel_GetProcessedImage(B) FAILED (%d)\n", r);
         markFailed(buffer);
     }
     return true;
@@ -176,7 +177,7 @@ void CQD_Ecu::ThreadAttenteLigne()
         // soon as this line's record is posted, is never cleared unseen.
         m_Threads.TriggerSent().reset();
         if (const int r = Brisel_WaitEventImageProcessed(m_Handle); r != BRISEL_OK) {
-            std::printf("Brisel_WaitEventImageProcessed FAILED (%d)\n", r);
+            platform::log("Brisel_WaitEventImageProcessed FAILED (%d)\n", r);
             m_Running = false;
             break;
         }
@@ -189,7 +190,7 @@ void CQD_Ecu::ThreadAttenteLigne()
     }
     m_Threads.TriggerSent().reset();
     m_Threads.Thread1Terminated().set();
-    std::printf("Arret de ThreadAttenteLigne\n");
+    platform::log("Arret de ThreadAttenteLigne\n");
 }
 
 void CQD_Ecu::ThreadTraitementLigne()
@@ -207,7 +208,7 @@ void CQD_Ecu::ThreadTraitementLigne()
         m_ImageBProcessed->reset();
         const bool bOk = bArrived && m_Running;
         if (!record) {
-            std::printf("QDBXS: no memory for a line record\n");
+            platform::log("QDBXS: no memory for a line record\n");
             continue;
         }
         DecodeSettings s = m_Host ? m_Host->LineSettings() : DecodeSettings{};
@@ -235,7 +236,7 @@ void CQD_Ecu::ThreadTraitementLigne()
             FreeLaserLineProfile(record);
         WaitOrStop(m_Threads.LineReceivedEvent(), m_Threads.StopEvent(), kLineReceivedWaitMs);
     }
-    std::printf("Arret de ThreadTraitementLigne\n");
+    platform::log("Arret de ThreadTraitementLigne\n");
     m_Threads.Thread2Terminated().set();
 }
 

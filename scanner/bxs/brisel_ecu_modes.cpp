@@ -6,6 +6,7 @@
 #include "scanner/bxs/brisel_host.h"
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
+#include "platform/log.h"
 
 #include <cstdio>
 
@@ -30,7 +31,7 @@ bool CQD_Ecu::StartCSYNVideo(int frequency, int decimation)
 {
     if (const int r = Brisel_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, m_TriggerPulseWidth);
         r != BRISEL_OK) {
-        std::printf("Brisel_SetTriggerOutWaveform FAILED (%d)\n", r);
+        platform::log("Brisel_SetTriggerOutWaveform FAILED (%d)\n", r);
         return false;
     }
     m_Frequency = frequency;
@@ -39,7 +40,7 @@ bool CQD_Ecu::StartCSYNVideo(int frequency, int decimation)
 
 bool CQD_Ecu::RequestContinuousModeCSYN(int frequency, int decimation)
 {
-    std::printf("RequestContinuousModeCSYN(unused?)\n");
+    platform::log("RequestContinuousModeCSYN(unused?)\n");
     m_Frequency = frequency;
     return StartAcquisition(2, decimation);
 }
@@ -53,9 +54,9 @@ void CQD_Ecu::beginArmWarning(int kind)
         if (!platform::Event::exists(arm.name))
             continue;
         m_ArmWaitMs = arm.waitMs;
-        std::printf("CQD_Ecu: Le bras doit etre prevenu avant qu'un trigger soit emis.\n");
+        platform::log("CQD_Ecu: Le bras doit etre prevenu avant qu'un trigger soit emis.\n");
         if (kind != 0) {
-            std::printf("Debut d'acquisition triggee...\n");
+            platform::log("Debut d'acquisition triggee...\n");
             ApplyIntegrationTimeIndexes(m_IntegrationIndexA, m_IntegrationIndexB);
         }
         m_ArmTriggerState = kind != 0 ? 1 : 0;
@@ -99,7 +100,7 @@ void CQD_Ecu::TimerProc()
     record->wordCount = 0;
     int64_t counts[6] = {};
     if (!GetCoders(counts)) {
-        std::printf("Echec de COUNTER_CURRENT_READ ! (QDBXS::TimerProc)\n");
+        platform::log("Echec de COUNTER_CURRENT_READ ! (QDBXS::TimerProc)\n");
         FreeLaserLineProfile(record);
         return;
     }

@@ -4,6 +4,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/profile_filter.h"
 #include "scanner/usbhead/usb_head_video.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,7 @@ uint16_t tableTime(uint8_t index)
     return uint16_t(kIntegrationTimes[std::min<size_t>(index, kIntegrationTimes.size() - 1)]);
 }
 
-void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+void failed(const char* function, int code) { platform::log("%s FAILED (%d)\n", function, code); }
 
 } // namespace
 
@@ -39,7 +40,7 @@ int CQD_Ecu::busyRetry(const char* step, int tries, int pauseMs, const std::func
 
 int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
 {
-    std::printf("SetTuning\n");
+    platform::log("SetTuning\n");
     const bool acquisitionSet = (selector >= 0 && selector <= 4) || selector == 27;
     const bool hardware = selector == 5 || selector == 27;
     const bool software = selector == 6 || selector == 27;
@@ -54,7 +55,7 @@ int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
         const uint16_t racqA = tA < tB ? racq : 0, racqB = tB < tA ? racq : 0;
         const uint16_t rpos = uint16_t(longer / 2 + 20);
         const uint8_t thA = v.LUTThreshold, thB = v.LUTThresholdB;
-        std::printf("SetTuning : TIA=%d ; TIB=%d ; RacqA=%d ; RacqB=%d ; RposA=%d ; Seuils=A(%d,%d),B(%d,%d)\n", tA, tB,
+        platform::log("SetTuning : TIA=%d ; TIB=%d ; RacqA=%d ; RacqB=%d ; RposA=%d ; Seuils=A(%d,%d),B(%d,%d)\n", tA, tB,
                     racqA * 32, racqB * 32, rpos, thA, m_Lut[thA], thB, m_Lut[thB]);
         const uint8_t powerIndex = std::min<uint8_t>(v.LaserPower, uint8_t(kLaserPowerTable.size() - 1));
         const uint8_t power = kLaserPowerTable[powerIndex];
@@ -68,15 +69,15 @@ int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
             });
             if (result != BRISEL_OK) {
                 if (result != BRISEL_STATUS_BUSY && result != BRISEL_STATUS_TIMEOUT)
-                    std::printf("Brisel_SetAcquisitionParameters FAILED (%d)\n", result);
-                std::printf("SetTuning ERROR (%d)!\n", result);
+                    platform::log("Brisel_SetAcquisitionParameters FAILED (%d)\n", result);
+                platform::log("SetTuning ERROR (%d)!\n", result);
                 store = false;
             } else if (tA != tB && uint8_t(tA < tB ? 2 : 0) != m_LaserMode) {
                 m_LaserMode = tA < tB ? 2 : 0;
                 result = busyRetry("SetTuning", kTuningTries, kTuningPauseMs,
                                    [&] { return Brisel_SetLaserMode(m_Handle, kBoth, m_LaserMode); });
                 if (result != BRISEL_OK) {
-                    std::printf("SetTuning ERROR (%d)!\n", result);
+                    platform::log("SetTuning ERROR (%d)!\n", result);
                     store = false;
                 }
             }
@@ -129,7 +130,7 @@ int CQD_Ecu::SetThresholds(uint8_t threshold, uint8_t which)
     if (device && !m_LutLoaded) {
         usbhead::LoadLut(m_Lut);
         if (const int r = shortRetry([&] { return Brisel_SetLutParameters(m_Handle, kBoth, m_Lut.data()); }); r != 0) {
-            std::printf("Brisel_SetLutParameters FAILED (%d)\n", r);
+            platform::log("Brisel_SetLutParameters FAILED (%d)\n", r);
             return -1;
         }
         m_LutLoaded = true;
@@ -138,7 +139,7 @@ int CQD_Ecu::SetThresholds(uint8_t threshold, uint8_t which)
     if (device) {
         if (const int r = shortRetry([&] { return Brisel_SetLutThresholds(m_Handle, imager, threshold, m_Lut[threshold]); });
             r != 0) {
-            std::printf("Brisel_SetLutThresholds FAILED (%d)\n", r);
+            platform::log("Brisel_SetLutThresholds FAILED (%d)\n", r);
             return -1;
         }
     }
@@ -151,10 +152,10 @@ int CQD_Ecu::SetThresholds(uint8_t threshold, uint8_t which)
 
 void CQD_Ecu::SetHardwareFilter(int filter)
 {
-    std::printf("SetHardwareFilter : %d\n", filter);
+    platform::log("SetHardwareFilter : %d\n", filter);
     HardwareFilterPreset preset{};
     if (filter == kUserDefinedFilter && !usbhead::ParseUserFilter(m_UserDefinedFilter, preset)) {
-        std::printf("Bad user-defined Hardware filter!\n");
+        platform::log("Bad user-defined Hardware filter!\n");
         filter = kFallbackFilter;
     }
     if (filter < 0 || filter > kUserDefinedFilter)
@@ -163,11 +164,11 @@ void CQD_Ecu::SetHardwareFilter(int filter)
         preset = kHardwareFilters[filter];
     if (ConnectedAndPowered()) {
         if (const int r = shortRetry([&] { return Brisel_SetFilterCoeff(m_Handle, kBoth, preset.coefficients); }); r != 0) {
-            std::printf("Brisel_SetFilterCoeff FAILED (%d)\n", r);
+            platform::log("Brisel_SetFilterCoeff FAILED (%d)\n", r);
             return;
         }
         if (const int r = shortRetry([&] { return Brisel_SetFilterDivider(m_Handle, kBoth, preset.divider); }); r != 0) {
-            std::printf("Brisel_SetFilterDivider FAILED (%d)\n", r);
+            platform::log("Brisel_SetFilterDivider FAILED (%d)\n", r);
             return;
         }
     }
@@ -216,13 +217,13 @@ uint8_t CQD_Ecu::GetIntegrationTime(uint8_t which)
     if (which == 2)
         return m_IntegrationIndexB;
     if (m_IntegrationIndexA != m_IntegrationIndexB)
-        std::printf("GetIntegrationTime(SENSOR_A_B) : Les 2 capteurs n'ont pas le même TI !\n");
+        platform::log("GetIntegrationTime(SENSOR_A_B) : Les 2 capteurs n'ont pas le même TI !\n");
     return m_IntegrationIndexA;
 }
 
 void CQD_Ecu::SetSoftwareFilter(double strength)
 {
-    std::printf("SetSoftwareFilter : %f\n", strength);
+    platform::log("SetSoftwareFilter : %f\n", strength);
     m_Filter->SetApodisation(strength);
     m_SoftwareFilter = strength;
     if (storeVideoFilters)
@@ -240,7 +241,7 @@ void CQD_Ecu::SetLaserPermanent(bool on)
     const int r = busyRetry("SetLaserPermanent", kPermanentTries, kPermanentPauseMs,
                             [&] { return Brisel_SetPowerLaser(m_Handle, kBoth, kLaserPowerTable[index]); });
     if (r != BRISEL_OK && r != BRISEL_STATUS_BUSY && r != BRISEL_STATUS_TIMEOUT)
-        std::printf("Brisel_SetPowerLaser FAILED (%d)\n", r);
+        platform::log("Brisel_SetPowerLaser FAILED (%d)\n", r);
     Brisel_SetLaserMode(m_Handle, 1, on ? 1 : 0);
     if (on)
         Brisel_SetLaserState(m_Handle, 1, 1);

@@ -1,11 +1,9 @@
 // The Brisel plug-in's windows: its two-imager device as the framework's windows see it, and its properties window.
 #pragma once
 
+#include "scanner/bxs/brisel_ecu.h" // the window device calls it inline
 #include "scanner/usbhead/usb_head_window_device.h"
 
-namespace bxs {
-class CQD_Ecu;
-}
 class CQDBXSApp;
 class CQD_ScannerBase;
 class QWidget;

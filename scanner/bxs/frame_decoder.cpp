@@ -2,6 +2,7 @@
 #include "scanner/bxs/frame_decoder.h"
 
 #include "scanner/framework/profile_filter.h"
+#include "platform/log.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,7 @@ int64_t signed26(uint32_t w)
 #define DECODE_LOG(...)                                                                                                \
     do {                                                                                                               \
         if (s.log)                                                                                                     \
-            std::printf(__VA_ARGS__);                                                                                  \
+            platform::log(__VA_ARGS__);                                                                                  \
     } while (0)
 
 // The pixel map's byte for a point at image line `l`; false when the map drops it or the index

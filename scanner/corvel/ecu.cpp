@@ -10,6 +10,7 @@
 #include "platform/named_event.h"
 #include "scanner/corvel/device_lock.h"
 #include "scanner/framework/gray_bitmap.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -342,10 +343,10 @@ bool CQD_Ecu::GrabImageToBitmap(const std::u16string& path)
     DeviceGuard g(DeviceLock());
     int r = Corvel_SetModeAcquisition(m_Handle, CORVEL_MODE_RAW);
     if (r != CORVEL_OK) {
-        std::fprintf(stderr, "Corvel_SetModeAcquisition WARNING %d\n", r);
+        platform::log("Corvel_SetModeAcquisition WARNING %d\n", r);
         platform::sleepMs(1000);
         if ((r = Corvel_SetModeAcquisition(m_Handle, CORVEL_MODE_RAW)) != CORVEL_OK)
-            std::fprintf(stderr, "Corvel_SetModeAcquisition ERROR %d\n", r);
+            platform::log("Corvel_SetModeAcquisition ERROR %d\n", r);
     }
     platform::sleepMs(200);
     std::vector<uint8_t> image(752 * 480, 0);
@@ -356,21 +357,21 @@ bool CQD_Ecu::GrabImageToBitmap(const std::u16string& path)
         // A strip whose wait keeps failing is given up after a few tries.
         for (int attempt = 0; attempt < kMaxStripTries && !good; ++attempt) {
             if ((r = Corvel_SetRawImageStart(m_Handle, uint16_t(start))) != CORVEL_OK)
-                std::fprintf(stderr, "Corvel_SetRawImageStart ERROR %d\n", r);
+                platform::log("Corvel_SetRawImageStart ERROR %d\n", r);
             if ((r = Corvel_LaunchAcquisition(m_Handle)) != CORVEL_OK)
-                std::fprintf(stderr, "Corvel_LaunchAcquisition ERROR %d\n", r);
+                platform::log("Corvel_LaunchAcquisition ERROR %d\n", r);
             uint32_t count = 0, bytes = 0;
             r = Corvel_WaitForImageReady(m_Handle, &count, &bytes);
             if (r == CORVEL_FRAME_TIMEOUT) {
-                std::fprintf(stderr, "Corvel_WaitForImageReady TIMEOUT\n");
+                platform::log("Corvel_WaitForImageReady TIMEOUT\n");
                 continue;
             }
             if (r != CORVEL_OK) {
-                std::fprintf(stderr, "Corvel_WaitForImageReady ERROR %d (%d,%d)\n", r, int(count), int(bytes));
+                platform::log("Corvel_WaitForImageReady ERROR %d (%d,%d)\n", r, int(count), int(bytes));
                 continue;
             }
             if ((r = Corvel_GetRawImage(m_Handle, strip.data())) != CORVEL_OK)
-                std::fprintf(stderr, "Corvel_GetRawImage ERROR %d\n", r);
+                platform::log("Corvel_GetRawImage ERROR %d\n", r);
             good = true;
         }
         if (!good) {

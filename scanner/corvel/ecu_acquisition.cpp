@@ -10,6 +10,7 @@
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/include/laser_line_profile.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +202,7 @@ bool CQD_Ecu::RequestAcquisition()
     }
     if (m_TriggeredMode)
         if (const TrackerSharedState* tracker = m_Host.Tracker())
-            tracker->BeforeTriggeredLaunch([](const char* text) { std::fputs(text, stderr); },
+            tracker->BeforeTriggeredLaunch([](const char* text) { platform::log("%s", text); },
                                            [](int ms) { platform::sleepMs(uint32_t(ms)); });
     ++m_Pending;
     auto worker = std::make_unique<Worker>();

@@ -82,16 +82,11 @@ bool CQDFictorApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
 
 bool CQDFictorApp::EndAcquisition(void*)
 {
-    TraceLog(u"-------------------------\n");
-    TraceLog(u"CQDFictorApp::EndAcquisition\n");
-    m_LineCallback = nullptr;
-    StopContinuousAcquisition(false, true);
-    m_Acquiring = false;
-    m_AcquisitionBegun = false;
-    m_Running = m_VideoRunning;
-    TraceLog(u"-------------------------\n");
-    m_Priority.Restore();
-    return true;
+    return EndHostAcquisition(u"CQDFictorApp", [this] {
+        m_Acquiring = false;
+        m_AcquisitionBegun = false;
+        m_Running = m_VideoRunning;
+    });
 }
 
 void CQDFictorApp::StopDevice()

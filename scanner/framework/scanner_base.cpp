@@ -2,6 +2,7 @@
 #include "scanner/framework/scanner_base.h"
 
 #include "framework/ui/dialog.h"
+#include "framework/ui/trace_log.h"
 #include "framework/calibration/calfile_messages.h"
 #include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/config/config_settings.h"
@@ -409,6 +410,18 @@ bool CQD_ScannerBase::UnsubscribeCsyn(scanner_api::CSYNSubscriber subscriber)
             return m_Subscribers.empty();
         }
     return false; // a callback that is not held changes nothing
+}
+
+bool CQD_ScannerBase::EndHostAcquisition(const char16_t* plugin, const std::function<void()>& resetFlags)
+{
+    TraceLog(u"-------------------------\n");
+    TraceLog(u"%s::EndAcquisition\n", plugin);
+    m_LineCallback = nullptr;
+    StopContinuousAcquisition(false, true);
+    resetFlags();
+    TraceLog(u"-------------------------\n");
+    m_Priority.Restore();
+    return true;
 }
 
 void CQD_ScannerBase::SubscribeCsynToPositions(scanner_api::CSYNSubscriber subscriber)

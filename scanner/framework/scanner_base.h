@@ -281,6 +281,10 @@ protected:
     void UnsubscribeCsynFromPositions(scanner_api::CSYNSubscriber subscriber);
     // Gives the line's axis values and flag to every CSYN subscriber, in the order they came.
     void NotifyCsynSubscribers(const LaserLineProfile& line);
+    // EndAcquisition of a plug-in whose host scan ends like the others: logged under `plugin`'s name,
+    // the callback dropped, the running mode stopped (StopContinuousAcquisition(false, true)), then
+    // `resetFlags`, the priority given back. True.
+    bool EndHostAcquisition(const char16_t* plugin, const std::function<void()>& resetFlags);
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).

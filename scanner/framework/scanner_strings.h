@@ -16,5 +16,6 @@ inline constexpr int kStringDetailsExpanded = 509;
 inline constexpr int kStringSave = 519;
 inline constexpr int kStringLaserWidth = 1001;
 
-// The English text of a framework string; empty for an unknown number.
+// The text of a framework string in the interface language (English without a catalogue); empty for
+// an unknown number.
 std::u16string ScannerString(int id);

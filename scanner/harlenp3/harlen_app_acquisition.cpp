@@ -74,15 +74,10 @@ bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t 
 
 bool CQDHarlenApp::EndAcquisition(void*)
 {
-    TraceLog(u"-------------------------\n");
-    TraceLog(u"HarlenP3::EndAcquisition\n");
-    m_LineCallback = nullptr;
-    StopContinuousAcquisition(false, true);
-    m_Scanning = false;
-    m_Acquiring = false;
-    TraceLog(u"-------------------------\n");
-    m_Priority.Restore();
-    return true;
+    return EndHostAcquisition(u"HarlenP3", [this] {
+        m_Scanning = false;
+        m_Acquiring = false;
+    });
 }
 
 void CQDHarlenApp::StopRunningMode()

@@ -8,6 +8,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/profile_filter.h"
 #include "scanner/usbhead/usb_head_link.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,7 @@ constexpr uint8_t kImager = 1;
 constexpr int kImageWidth = 1280, kImageHeight = 1024, kStripWidth = 320;
 constexpr uint32_t kRawStripBytes = 0x50000;
 
-void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+void failed(const char* function, int code) { platform::log("%s FAILED (%d)\n", function, code); }
 
 bool version(int r, uint8_t major, uint8_t minor, uint16_t& v)
 {
@@ -61,12 +62,12 @@ void CQD_Ecu::Connect()
     if (const int r = PellixII_ResetUartToSensor(m_Handle); r != BRISEL_OK)
         failed("PellixII_ResetUartToSensor", r);
     if (!GetSensorPowerState()) {
-        std::printf("PellixII connecté mais éteint\n");
+        platform::log("PellixII connecté mais éteint\n");
         return;
     }
     usbhead::SettleTemperature(kApi, m_Handle);
     PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, 0);
-    std::printf("PellixII connecté et allumé\n");
+    platform::log("PellixII connecté et allumé\n");
 }
 
 bool CQD_Ecu::IsConnected()
@@ -83,7 +84,7 @@ void CQD_Ecu::Disconnect()
     if (m_Handle == BRISEL_HANDLE_CLOSED)
         return;
     if (m_Acquiring || m_CounterTimerOn) {
-        std::printf("Disconnecting PellixII while acquisition is running => StopAcquisition\n");
+        platform::log("Disconnecting PellixII while acquisition is running => StopAcquisition\n");
         StopAcquisition();
     }
     if (m_SwitchOffAtClose)
@@ -180,7 +181,7 @@ double CQD_Ecu::GetTemperature(bool strict)
     else if (strict)
         return kNoTemperature;
     const double t = usbhead::Degrees(m_LastGoodTemperature);
-    std::printf("PellixII : Temperature %.2f°C\n", t);
+    platform::log("PellixII : Temperature %.2f°C\n", t);
     return t;
 }
 
@@ -221,7 +222,7 @@ std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES> deadPixelList(int count, const in
 bool CQD_Ecu::ReadDeadPixelList(std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& list)
 {
     if (const int r = PellixII_ReadDeadPixels(m_Handle, kImager, list.data()); r != BRISEL_OK) {
-        std::printf("PellixII_ReadDPX FAILED (%d)\n", r);
+        platform::log("PellixII_ReadDPX FAILED (%d)\n", r);
         return false;
     }
     return true;
@@ -230,12 +231,12 @@ bool CQD_Ecu::ReadDeadPixelList(std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& 
 bool CQD_Ecu::StoreDeadPixelList(const std::array<int32_t, BRISEL_DEAD_PIXEL_ENTRIES>& list)
 {
     if (const int r = PellixII_StoreDeadPixels(m_Handle, kImager, list.data()); r != BRISEL_OK) {
-        std::printf("PellixII_StoreDPX FAILED (%d)\n", r);
+        platform::log("PellixII_StoreDPX FAILED (%d)\n", r);
         return false;
     }
     sleepMs(100);
     if (const int r = PellixII_LoadDeadPixels(m_Handle, kImager); r != BRISEL_OK) {
-        std::printf("PellixII_LoadDPX FAILED (%d)\n", r);
+        platform::log("PellixII_LoadDPX FAILED (%d)\n", r);
         return false;
     }
     return true;
@@ -268,11 +269,11 @@ bool CQD_Ecu::CheckDeadPixels(int count, const int32_t* columns, const int32_t* 
     }
     if (rewrite) {
         if (const int r = PellixII_StoreDeadPixels(m_Handle, kImager, device.data()); r != BRISEL_OK)
-            std::printf("PellixII_StoreDPX FAILED (%d)\n", r);
+            platform::log("PellixII_StoreDPX FAILED (%d)\n", r);
         sleepMs(100);
     }
     if (const int r = PellixII_LoadDeadPixels(m_Handle, kImager); r != BRISEL_OK) {
-        std::printf("PellixII_LoadDPX FAILED (%d)\n", r);
+        platform::log("PellixII_LoadDPX FAILED (%d)\n", r);
         return false;
     }
     return true;

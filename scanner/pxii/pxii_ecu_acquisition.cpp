@@ -5,6 +5,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/framework/tracker_shared_state.h"
+#include "platform/log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,7 @@ constexpr uint8_t kImager = 1, kSoftwareLaunch = 3;
 using usbhead::ManualEvent;
 using usbhead::WaitOrStop;
 
-void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+void failed(const char* function, int code) { platform::log("%s FAILED (%d)\n", function, code); }
 
 void markFailed(uint32_t* frame)
 {
@@ -56,7 +57,7 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
     if (const int r = PellixII_ResetProcessedImageFifos(m_Handle); r != BRISEL_OK)
         failed("PellixII_ResetProcessedImageFifos", r);
     m_TriggerPolarityInverted = platform::Event::exists(u"QDEventInvertTriggerPolarity");
-    std::printf(m_TriggerPolarityInverted ? "Inverse Trigger Polarity.\n" : "Normal Trigger Polarity.\n");
+    platform::log(m_TriggerPolarityInverted ? "Inverse Trigger Polarity.\n" : "Normal Trigger Polarity.\n");
     if (const int r =
             PellixII_SetTriggerOutWaveform(m_Handle, m_TriggerPolarityInverted, mode != 0 ? m_TriggerDuration : 0);
         r != BRISEL_OK)
@@ -65,7 +66,7 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
     if (const int r = PellixII_SetTriggerSource(m_Handle, 0, 0); r != BRISEL_OK)
         failed("PellixII_SetTriggerSource", r);
     if (const int r = PellixII_SetModeAcquisition(m_Handle, 2, 1); r != BRISEL_OK) {
-        std::printf("PellixII_SetModeAcquisition FAILED (%d)\n", r);
+        platform::log("PellixII_SetModeAcquisition FAILED (%d)\n", r);
         SetLaserPermanent(m_LaserPermanentSaved);
         return false;
     }
@@ -81,9 +82,9 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
         if (!platform::Event::exists(arm.name))
             continue;
         m_ArmWaitMs = arm.waitMs;
-        std::printf("CQD_Ecu: Le bras doit etre prevenu avant qu'un trigger soit emis.\n");
+        platform::log("CQD_Ecu: Le bras doit etre prevenu avant qu'un trigger soit emis.\n");
         if (mode != 0) {
-            std::printf("Debut d'acquisition triggee...\n");
+            platform::log("Debut d'acquisition triggee...\n");
             m_ArmNotifyState = 1;
             SetIntegrationTimeIndex(m_IntegrationIndex); // Rpos takes the arm's wait into account
         } else {
@@ -106,20 +107,20 @@ bool CQD_Ecu::StartAcquisition(int mode, int /*decimation: kept by the applicati
 
 bool CQD_Ecu::RequestContinuousModeVideo()
 {
-    std::printf("RequestContinuousModeVideo(unused?)\n");
+    platform::log("RequestContinuousModeVideo(unused?)\n");
     return StartAcquisition(0, 1);
 }
 
 bool CQD_Ecu::RequestContinuousModeVideoSetup(int32_t frequency, int32_t decimation)
 {
-    std::printf("RequestContinuousModeVideoSetup(unused?)\n");
+    platform::log("RequestContinuousModeVideoSetup(unused?)\n");
     m_Frequency = frequency;
     return StartAcquisition(1, decimation);
 }
 
 bool CQD_Ecu::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation)
 {
-    std::printf("RequestContinuousModeCSYN(unused?)\n");
+    platform::log("RequestContinuousModeCSYN(unused?)\n");
     m_Frequency = frequency;
     return StartAcquisition(2, decimation);
 }
@@ -138,7 +139,7 @@ bool CQD_Ecu::StartCSYNVideo(int32_t frequency, int32_t decimation)
 bool CQD_Ecu::RequestAcquisition()
 {
     if (!m_Running) {
-        std::printf("QDPXII: RequestAcquisition while acquisition has been stopped.\n");
+        platform::log("QDPXII: RequestAcquisition while acquisition has been stopped.\n");
         return true;
     }
     if (m_Triggered) {
@@ -154,14 +155,14 @@ bool CQD_Ecu::RequestAcquisition()
         m_TriggerTime = nowMs();
         ++m_TriggerCounter;
         if (const int r = PellixII_LaunchTrigger(m_Handle, kImager, kSoftwareLaunch, 1); r != BRISEL_OK) {
-            std::printf("PellixII_LaunchTrigger FAILED (%d)\n", r);
+            platform::log("PellixII_LaunchTrigger FAILED (%d)\n", r);
         } else if (const TrackerSharedState* tracker = m_Host.Tracker()) {
-            tracker->BeforeTriggeredLaunch([](const char* text) { std::fputs(text, stderr); }, sleepMs);
+            tracker->BeforeTriggeredLaunch([](const char* text) { platform::log("%s", text); }, sleepMs);
         }
     } else {
         m_TriggerTime = nowMs();
         if (const int r = PellixII_LaunchTrigger(m_Handle, kImager, kSoftwareLaunch, 1); r != BRISEL_OK)
-            std::printf("PellixII_LaunchTrigger FAILED (%d)\n", r);
+            platform::log("PellixII_LaunchTrigger FAILED (%d)\n", r);
     }
     std::this_thread::yield();
     m_Threads.TriggerSent().set();
@@ -214,7 +215,7 @@ void CQD_Ecu::ProcessedImageThread()
         if (wait == BRISEL_OK) {
             if (const int r = PellixII_GetProcessedImage(m_Handle, 1, reinterpret_cast<uint8_t*>(m_Frame.data()));
                 r != BRISEL_OK) {
-                std::printf("PellixII_GetProcessedImage FAILED (%d)\n", r);
+                platform::log("PellixII_GetProcessedImage FAILED (%d)\n", r);
                 markFailed(m_Frame.data());
             }
         } else {
@@ -241,7 +242,7 @@ void CQD_Ecu::ProfileThread()
         const bool arrived = WaitOrStop(*m_ImageProcessed, m_Threads.StopEvent());
         m_ImageProcessed->reset();
         if (!record) {
-            std::printf("QDPXII: no memory for a line record\n");
+            platform::log("QDPXII: no memory for a line record\n");
             continue;
         }
         EmptyRecord(*record);
@@ -260,7 +261,7 @@ void CQD_Ecu::ProfileThread()
             s.integrationTimeUs = m_IntegrationTime;
             decoded = ConvertBuffer(*record, m_Frame.data(), s);
             if (!decoded) {
-                std::printf("ConvertBuffer(Acq,Buffer) FAILED\n");
+                platform::log("ConvertBuffer(Acq,Buffer) FAILED\n");
                 EmptyRecord(*record);
             }
             record->lineCounter = m_FrameCounter;
@@ -298,7 +299,7 @@ void CQD_Ecu::OnCounterTimer()
     record->reserved200 = 0;
     record->temperature = 0;
     if (!GetCoders(record->encoderCounts)) {
-        std::printf("Echec de COUNTER_CURRENT_READ ! (QDPXII::TimerProc)\n");
+        platform::log("Echec de COUNTER_CURRENT_READ ! (QDPXII::TimerProc)\n");
         FreeLaserLineProfile(record);
         return;
     }

@@ -4,6 +4,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/profile_filter.h"
 #include "scanner/usbhead/usb_head_video.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,7 @@ constexpr int kPermanentTries = 10, kPermanentPauseMs = 1000;
 constexpr uint8_t kImager = 1;
 constexpr int kWholeRecord = 27;
 
-void failed(const char* function, int code) { std::printf("%s FAILED (%d)\n", function, code); }
+void failed(const char* function, int code) { platform::log("%s FAILED (%d)\n", function, code); }
 
 const std::array<uint8_t, 8>& laserTable(Model m) { return m == Model::P2_80 ? kLaserPowerP2_80 : kLaserPowerP2_120; }
 
@@ -92,7 +93,7 @@ void CQD_Ecu::ApplyIntegrationTimeIndex(uint8_t index)
 
 int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
 {
-    std::printf("SetTuning\n");
+    platform::log("SetTuning\n");
     const bool acquisitionSet = selector == 0 || selector == 2 || selector == 3 || selector == kWholeRecord;
     const bool hardware = selector == 5 || selector == kWholeRecord;
     const bool software = selector == 6 || selector == kWholeRecord;
@@ -106,7 +107,7 @@ int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
         const uint8_t threshold = v.LUTThreshold, lutValue = m_Lut[threshold];
         const uint8_t powerIndex = std::min<uint8_t>(v.LaserPower, 7);
         const uint8_t laser = laserByte(powerIndex);
-        std::printf("SetTuning : TI=%d ; Racq=%d ; Rpos=%d ; Seuils=(%d,%d)\n", ti, dl.racq * 4, dl.rpos, threshold,
+        platform::log("SetTuning : TI=%d ; Racq=%d ; Rpos=%d ; Seuils=(%d,%d)\n", ti, dl.racq * 4, dl.rpos, threshold,
                     lutValue);
         bool store = true;
         result = BRISEL_STATUS_BUSY;
@@ -118,13 +119,13 @@ int CQD_Ecu::SetTuning(const VideoParameters& v, int selector)
             if (result != BRISEL_OK) {
                 if (result != BRISEL_STATUS_BUSY && result != BRISEL_STATUS_TIMEOUT)
                     failed("PellixII_SetAcquisitionParameters", result);
-                std::printf("SetTuning ERROR (%d)!\n", result);
+                platform::log("SetTuning ERROR (%d)!\n", result);
                 store = false;
             } else if (m_LaserModePending.exchange(0) != 0) {
                 result = busyRetry("SetTuning", kTuningTries, kTuningPauseMs,
                                    [&] { return PellixII_SetLaserMode(m_Handle, kImager, 0); });
                 if (result != BRISEL_OK)
-                    std::printf("SetTuning ERROR (%d)!\n", result);
+                    platform::log("SetTuning ERROR (%d)!\n", result);
             }
         }
         if (store) {
@@ -167,7 +168,7 @@ int CQD_Ecu::SetLaserPower(uint8_t value, bool byIndex)
         }
     }
     m_LaserPowerIndex = index;
-    std::printf("CQD_ECU::SetLaserPower(%d) : %d\n", index, byte);
+    platform::log("CQD_ECU::SetLaserPower(%d) : %d\n", index, byte);
     return value;
 }
 
@@ -175,7 +176,7 @@ void CQD_Ecu::SetLaserPermanentIndex(uint8_t index)
 {
     // The permanent-laser table has four entries: a larger index would read past it.
     if (index > kHighestIdleIndex) {
-        std::printf("SetLaserPermanentIndex : index %u refused\n", unsigned(index));
+        platform::log("SetLaserPermanentIndex : index %u refused\n", unsigned(index));
         return;
     }
     m_IdleLaserPower = index;
@@ -224,12 +225,12 @@ int CQD_Ecu::SetThresholds(uint8_t threshold)
 
 void CQD_Ecu::SetHardwareFilter(int filter)
 {
-    std::printf("SetHardwareFilter : %d\n", filter);
+    platform::log("SetHardwareFilter : %d\n", filter);
     if (filter < 0 || filter > usbhead::kUserDefinedFilter)
         filter = 0;
     usbhead::HardwareFilterPreset preset{};
     if (filter == usbhead::kUserDefinedFilter && !usbhead::ParseUserFilter(m_Host.UserDefinedFilter(), preset)) {
-        std::printf("Bad user-defined Hardware filter!\n");
+        platform::log("Bad user-defined Hardware filter!\n");
         filter = usbhead::kFallbackFilter;
     }
     if (filter != usbhead::kUserDefinedFilter)
@@ -259,7 +260,7 @@ bool CQD_Ecu::EnableHardwareFilter(bool on)
 
 void CQD_Ecu::SetSoftwareFilter(double strength)
 {
-    std::printf("SetSoftwareFilter : %f\n", strength);
+    platform::log("SetSoftwareFilter : %f\n", strength);
     m_Filter->SetApodisation(strength);
     m_SoftwareFilter = strength;
     m_Host.StoreVideoFilters(m_HardwareFilter, m_SoftwareFilter);

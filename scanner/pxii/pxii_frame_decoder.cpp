@@ -2,6 +2,7 @@
 #include "scanner/pxii/pxii_frame_decoder.h"
 
 #include "scanner/framework/profile_filter.h"
+#include "platform/log.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +37,7 @@ public:
     bool warn(const char* text, long a = 0, long b = 0)
     {
         if (s_.log)
-            std::printf(text, a, b);
+            platform::log(text, a, b);
         return ++warnings_ < 2;
     }
 
@@ -80,7 +81,7 @@ public:
                     const long lines = RecordFields::pointCount(r_);
                     if (lines != 1024) {
                         if (s_.log)
-                            std::printf("[ConvertBuffer] ERREUR : Seulement %ld lignes (%ld utiles) !\n", lines,
+                            platform::log("[ConvertBuffer] ERREUR : Seulement %ld lignes (%ld utiles) !\n", lines,
                                         long(useful));
                         return false;
                     }
@@ -96,7 +97,7 @@ public:
             case 3: break;
             default:
                 if (s_.log)
-                    std::printf("[ConvertBuffer] ERREUR : Code inconnu en %d !\n", i);
+                    platform::log("[ConvertBuffer] ERREUR : Code inconnu en %d !\n", i);
                 return false;
             }
         }
@@ -202,7 +203,7 @@ bool ConvertBuffer(LaserLineProfile& r, const uint32_t* frame, const DecodeSetti
     r.triggerId = int32_t(std::floor(double(s.triggerTimeMs) + s.integrationTimeUs / 2000.0 + 0.5));
     if (frame[0] == kFrameNotRead && frame[kTrailerWord] == kFrameNotRead) {
         if (s.log)
-            std::printf("[ConvertBuffer] Code erreur Quenda recu.\n");
+            platform::log("[ConvertBuffer] Code erreur Quenda recu.\n");
         return false;
     }
     EmptyRecord(r);

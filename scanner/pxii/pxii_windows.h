@@ -4,15 +4,13 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/prod_dialog.h"
+#include "scanner/pxii/pxii_ecu.h" // the window device calls it inline
 #include "scanner/usbhead/usb_head_window_device.h"
 #include "scanner/framework/windows/small_dialogs.h"
 
 #include <array>
 #include <optional>
 
-namespace pxii {
-class CQD_Ecu;
-}
 class CQDPXIIApp;
 class CQD_Calibration;
 class CQD_ScannerBase;

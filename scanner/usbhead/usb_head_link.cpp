@@ -1,5 +1,6 @@
 // The control-unit steps shared by the Brisel and PellixII device layers.
 #include "scanner/usbhead/usb_head_link.h"
+#include "platform/log.h"
 
 #include <cstdio>
 
@@ -22,7 +23,7 @@ int64_t signed26(uint32_t v)
 
 void LogFailure(const UsbHeadApi& api, const char* call, int code)
 {
-    std::printf("%s_%s FAILED (%d)\n", api.prefix, call, code);
+    platform::log("%s_%s FAILED (%d)\n", api.prefix, call, code);
 }
 
 BriselHandle OpenReadyBoard(const UsbHeadApi& api, uint32_t first, bool logOpened)
@@ -31,16 +32,16 @@ BriselHandle OpenReadyBoard(const UsbHeadApi& api, uint32_t first, bool logOpene
     for (uint32_t index = first; index <= 15 && handle == BRISEL_HANDLE_CLOSED; ++index) {
         handle = api.OpenBoard(uint8_t(index));
         if (handle == BRISEL_HANDLE_CLOSED)
-            std::printf("%s_OpenBoard FAILED\n", api.prefix);
+            platform::log("%s_OpenBoard FAILED\n", api.prefix);
         else if (logOpened)
-            std::printf("%s_OpenBoard SUCCESS\n", api.prefix);
+            platform::log("%s_OpenBoard SUCCESS\n", api.prefix);
     }
     if (handle == BRISEL_HANDLE_CLOSED)
         return handle;
     uint8_t status = 0xFF;
     const int r = api.GetAutotestStatus(handle, &status);
     if (r != BRISEL_OK || status != kAutotestReady) {
-        std::printf("%s_GetAutotestStatus FAILED (%d,%u)\n", api.prefix, r, unsigned(status));
+        platform::log("%s_GetAutotestStatus FAILED (%d,%u)\n", api.prefix, r, unsigned(status));
         api.UsbReset(handle);
         api.CloseBoard(handle);
         return BRISEL_HANDLE_CLOSED;
@@ -85,7 +86,7 @@ uint8_t ReadTemperatureByte(const UsbHeadApi& api, BriselHandle handle, bool& du
             raw = 0;
         if (GoodTemperature(raw))
             break;
-        std::printf("%s : Erreur température %.2f°C (préc : %.2f°C) / Essai %d/%d\n", api.prefix, Degrees(raw),
+        platform::log("%s : Erreur température %.2f°C (préc : %.2f°C) / Essai %d/%d\n", api.prefix, Degrees(raw),
                     Degrees(lastGood), attempt, kTemperatureReads);
     }
     return raw;
@@ -96,7 +97,7 @@ void WaitPowerSwitchGap(int64_t lastSwitch, int64_t now, const std::function<voi
     if (lastSwitch < 0 || now - lastSwitch >= kPowerSwitchGapMs)
         return;
     const int64_t wait = kPowerSwitchGapMs - (now - lastSwitch);
-    std::printf("Warning: recently called. Waiting %ums..\n", unsigned(wait));
+    platform::log("Warning: recently called. Waiting %ums..\n", unsigned(wait));
     sleepMs(int(wait));
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,10 +56,10 @@ bool ParseUserFilter(const std::string& text, HardwareFilterPreset& out)
 void LoadLut(std::array<uint8_t, 256>& lut)
 {
     const std::string path = platform::toUtf8(platform::executableFolder()) + "/Lut.txt";
-    std::printf("Loading LUT parameters (%s)...\n", path.c_str());
+    platform::log("Loading LUT parameters (%s)...\n", path.c_str());
     std::ifstream file(path);
     if (!file) {
-        std::printf("LUT file not found. Using default values (0..255)...\n");
+        platform::log("LUT file not found. Using default values (0..255)...\n");
         for (int i = 0; i < 256; ++i)
             lut[size_t(i)] = uint8_t(i);
         return;
@@ -82,7 +83,7 @@ int RetryWhileBusy(const char* step, int tries, int pauseMs, const std::function
         r = call();
         if (r != kBusy && r != kTimeout)
             return r;
-        std::printf("%s %s => %s\n", step, r == kBusy ? "BUSY" : "TIMEOUT", attempt == tries ? "ERROR!" : "retrying...");
+        platform::log("%s %s => %s\n", step, r == kBusy ? "BUSY" : "TIMEOUT", attempt == tries ? "ERROR!" : "retrying...");
         if (attempt < tries)
             sleepMs(pauseMs);
     }

@@ -1,5 +1,6 @@
 // The driver's tray icon and its menu over the console's state; the console window carries the menu where no tray exists.
 #include "torvik/driver/tray_icon.h"
+#include "platform/log.h"
 
 #include "torvik/driver/driver_app.h"
 #include "torvik/driver/driver_console.h"
@@ -94,7 +95,7 @@ void sayNoTrayOnce()
 {
     static std::atomic<bool> said{false};
     if (!said.exchange(true)) {
-        std::printf("QuendaArm: this desktop has no notification area: the tray menu is in the \"QuendaArm Console\" "
+        platform::log("QuendaArm: this desktop has no notification area: the tray menu is in the \"QuendaArm Console\" "
                     "window\n");
         std::fflush(stdout);
     }

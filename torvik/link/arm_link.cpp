@@ -1,5 +1,6 @@
 // The Torvik arm link: transport choice, USB and Wi-Fi discovery, the TCP connection, the serial port, closing.
 #include "torvik/link/arm_link.h"
+#include "platform/log.h"
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -290,7 +291,7 @@ int EnumerateArmDevices(bool interactive)
             return kLinkWlanUnavailable;
         }
         for (uint32_t index : interfaces) {
-            std::printf("  Interface Index[%u]:\t %lu\n", index, static_cast<unsigned long>(index));
+            platform::log("  Interface Index[%u]:\t %lu\n", index, static_cast<unsigned long>(index));
             std::vector<WlanNetwork> networks;
             if (!client->availableNetworks(index, false, networks))
                 continue;
@@ -472,7 +473,7 @@ void HandleUsbPipeError()
         closePipes(link);
         return;
     }
-    std::printf("Error Code %u\r\n", error);
+    platform::log("Error Code %u\r\n", error);
     std::fflush(stdout);
 }
 

@@ -43,24 +43,66 @@ void identity(double m[16])
     m[0] = m[5] = m[10] = m[15] = 1;
 }
 
-void multiplyInto(double acc[16], const double next[16])
+constexpr int kMaxFrames = kMaxAxes + 1;
+
+// The cosines and sines of the Denavit-Hartenberg frames' twists: they depend on the record's values
+// alone, so they are kept from one pose to the next (per thread) and made again when those values change.
+struct FixedTwists {
+    int frames = -1;
+    float alpha[kMaxFrames] = {};
+    double ca[kMaxFrames] = {}, sa[kMaxFrames] = {};
+};
+
+const FixedTwists& fixedTwists(const float* k, int frames)
 {
-    double out[16];
-    MatrixMultiply4(acc, next, out);
-    std::memcpy(acc, out, sizeof out);
+    thread_local FixedTwists t;
+    bool same = t.frames == frames;
+    for (int i = 0; same && i < frames; ++i)
+        same = std::memcmp(&t.alpha[i], &k[4 * i + 2], sizeof(float)) == 0;
+    if (same)
+        return t;
+    t.frames = frames;
+    for (int i = 0; i < frames; ++i) {
+        t.alpha[i] = k[4 * i + 2];
+        const double alpha = k[4 * i + 2] / kDegreesPerRadian;
+        t.ca[i] = std::cos(alpha);
+        t.sa[i] = std::sin(alpha);
+    }
+    return t;
 }
 
+// Two doubles side by side: each row of the chain as two halves, each half summed in MatrixMultiply4's order.
+using Pair = double __attribute__((vector_size(16)));
+
+// pose = frame 0 x frame 1 x ..., each product summed as MatrixMultiply4 sums it. The last row of the pose
+// and of every frame is (0, 0, 0, 1), and so is their product's, exactly: it is never summed.
 void denavitHartenberg(const float* k, int frames, const double* angles, double pose[16])
 {
-    identity(pose);
+    const FixedTwists& fixed = fixedTwists(k, frames);
+    // The first three rows of the pose, left and right halves.
+    Pair left[3] = {{1, 0}, {0, 1}, {0, 0}}, right[3] = {{0, 0}, {0, 0}, {1, 0}};
     for (int i = 0; i < frames; ++i) {
         const double d = k[4 * i], a = k[4 * i + 1];
-        const double alpha = k[4 * i + 2] / kDegreesPerRadian;
         const double theta = (k[4 * i + 3] + angles[i]) / kDegreesPerRadian;
-        const double ct = std::cos(theta), st = std::sin(theta), ca = std::cos(alpha), sa = std::sin(alpha);
-        const double t[16] = {ct, -ca * st, sa * st, a * ct, st, ca * ct, -sa * ct, a * st, 0, sa, ca, d, 0, 0, 0, 1};
-        multiplyInto(pose, t);
+        const double ct = std::cos(theta), st = std::sin(theta), ca = fixed.ca[i], sa = fixed.sa[i];
+        // The frame's rows: (ct, -ca st, sa st, a ct), (st, ca ct, -sa ct, a st), (0, sa, ca, d), (0, 0, 0, 1).
+        const Pair t0l = {ct, -ca * st}, t0r = {sa * st, a * ct};
+        const Pair t1l = {st, ca * ct}, t1r = {-sa * ct, a * st};
+        const Pair t2l = {0, sa}, t2r = {ca, d};
+        const Pair t3l = {0, 0}, t3r = {0, 1};
+        for (int r = 0; r < 3; ++r) {
+            const Pair p0 = {left[r][0], left[r][0]}, p1 = {left[r][1], left[r][1]};
+            const Pair p2 = {right[r][0], right[r][0]}, p3 = {right[r][1], right[r][1]};
+            left[r] = p0 * t0l + p1 * t1l + p2 * t2l + p3 * t3l;
+            right[r] = p0 * t0r + p1 * t1r + p2 * t2r + p3 * t3r;
+        }
     }
+    for (int r = 0; r < 3; ++r) {
+        pose[4 * r] = left[r][0], pose[4 * r + 1] = left[r][1];
+        pose[4 * r + 2] = right[r][0], pose[4 * r + 3] = right[r][1];
+    }
+    pose[12] = pose[13] = pose[14] = 0;
+    pose[15] = 1;
 }
 
 // pose = m x pose.
@@ -80,8 +122,6 @@ void applyRotaryTable(const ArmTransforms& t, double lastAngleDegrees, double po
     multiplyFrom(t.tableMatrix, pose);
     multiplyFrom(rz, pose);
 }
-
-constexpr int kMaxFrames = kMaxAxes + 1;
 
 // The parts of the six-parameter frames that the joints do not move: Rx(a2) Ry(a1) of each frame
 // (what its quaternion qx (x) qy turns by) and the cosine and sine of its first angle's offset.

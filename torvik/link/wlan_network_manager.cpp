@@ -1,5 +1,6 @@
 // NetworkManager as the arm link's wireless client: the arm's networks joined with stored or temporary profiles.
 #include "torvik/link/wlan_network_manager.h"
+#include "platform/log.h"
 
 #include "platform/dbus/network_manager.h"
 
@@ -13,7 +14,7 @@ void sayUnavailableOnce(const std::string& reason)
 {
     static std::atomic<bool> said{false};
     if (!said.exchange(true)) {
-        std::printf("WiFi not available: %s\n", reason.c_str());
+        platform::log("WiFi not available: %s\n", reason.c_str());
         std::fflush(stdout);
     }
 }

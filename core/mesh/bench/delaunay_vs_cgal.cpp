@@ -1,10 +1,8 @@
 // Benchmark of the Delaunay triangulation against CGAL's Delaunay_triangulation_3: time, peak memory, and a 10^5-point cell check.
+#include "core/mesh/bench/cgal_peer.h"
 #include "core/mesh/bench/heap_accounting.h"
 #include "core/mesh/tsx_delaunay.h"
 
-#include <CGAL/Delaunay_triangulation_3.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_vertex_base_with_info_3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,15 +21,7 @@
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Vb = CGAL::Triangulation_vertex_base_with_info_3<int, K>;
-using Tds = CGAL::Triangulation_data_structure_3<Vb>;
-using CgalDelaunay = CGAL::Delaunay_triangulation_3<K, Tds>;
-using CgalHierarchy = CGAL::Delaunay_triangulation_3<K, CGAL::Default, CGAL::Fast_location>;
-
-struct Point3 {
-    float x, y, z;
-};
+using Point3 = _S_fPoint;
 
 std::vector<Point3> uniformCube(int n)
 {
@@ -153,15 +143,7 @@ void BM_TSX_bulk(benchmark::State& state)
 void BM_CGAL_bulk(benchmark::State& state)
 {
     const auto& points = dataset(int(state.range(0)), int(state.range(1)));
-    measure(state, points.size(), [&](auto atPeak) {
-        std::vector<K::Point_3> cgal;
-        cgal.reserve(points.size());
-        for (const Point3& p : points)
-            cgal.emplace_back(p.x, p.y, p.z);
-        CgalDelaunay dt(cgal.begin(), cgal.end());
-        atPeak();
-        return dt.number_of_vertices();
-    });
+    measure(state, points.size(), [&](auto atPeak) { return cgal_peer::BulkDelaunay(points, atPeak); });
 }
 
 // CGAL in the same situation as our pointwise path: one point at a time in the
@@ -169,13 +151,7 @@ void BM_CGAL_bulk(benchmark::State& state)
 void BM_CGAL_pointwise(benchmark::State& state)
 {
     const auto& points = dataset(int(state.range(0)), int(state.range(1)));
-    measure(state, points.size(), [&](auto atPeak) {
-        CgalHierarchy dt;
-        for (const Point3& p : points)
-            dt.insert(K::Point_3(p.x, p.y, p.z));
-        atPeak();
-        return dt.number_of_vertices();
-    });
+    measure(state, points.size(), [&](auto atPeak) { return cgal_peer::PointwiseDelaunay(points, atPeak); });
 }
 
 // The 10^5-point cell check, too slow for the sanitizer build of the unit tests:
@@ -191,7 +167,7 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
     size_t cells = 0;
     for (auto _ : state) {
         TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
-        std::vector<std::pair<K::Point_3, int>> cgalPoints;
+        std::vector<std::pair<std::array<double, 3>, int>> cgalPoints;
         if (bulk) {
             std::vector<TSX_Point> input;
             for (const Point3& p : points)
@@ -201,19 +177,19 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
             t.InsertPoints(input, vertices, kept);
             for (size_t i = 0; i < input.size(); ++i)
                 if (kept[i])
-                    cgalPoints.push_back({K::Point_3(vertices[i]->x, vertices[i]->y, vertices[i]->z), vertices[i]->index});
+                    cgalPoints.push_back({{vertices[i]->x, vertices[i]->y, vertices[i]->z}, vertices[i]->index});
         } else {
             for (const Point3& p : points) {
                 const int32_t before = t.GetVertexCount();
                 const TSX_Vertex* v = t.InsertPoint(p.x, p.y, p.z, before);
                 if (t.GetVertexCount() != before)
-                    cgalPoints.push_back({K::Point_3(v->x, v->y, v->z), v->index});
+                    cgalPoints.push_back({{v->x, v->y, v->z}, v->index});
             }
         }
         const double R = t.Bounds().R;
         for (int k = 0; k < 8; ++k)
-            cgalPoints.push_back({K::Point_3(k & 4 ? R : -R, k & 2 ? R : -R, k & 1 ? R : -R), -1});
-        using Quad = std::array<int, 4>;
+            cgalPoints.push_back({{k & 4 ? R : -R, k & 2 ? R : -R, k & 1 ? R : -R}, -1});
+        using cgal_peer::Quad;
         std::set<Quad> ours, reference;
         t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
             Quad q{v[0]->index, v[1]->index, v[2]->index, v[3]->index};
@@ -221,14 +197,8 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
             if (q[0] >= 0)
                 ours.insert(q);
         });
-        CgalDelaunay dt(cgalPoints.begin(), cgalPoints.end());
-        for (auto c = dt.finite_cells_begin(); c != dt.finite_cells_end(); ++c) {
-            Quad q{c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(), c->vertex(3)->info()};
-            std::sort(q.begin(), q.end());
-            if (q[0] >= 0)
-                reference.insert(q);
-        }
-        const bool valid = t.CheckDelaunay() > 0 && dt.number_of_vertices() == cgalPoints.size();
+        const size_t cgalVertices = cgal_peer::IndexedCells(cgalPoints, reference);
+        const bool valid = t.CheckDelaunay() > 0 && cgalVertices == cgalPoints.size();
         identical = valid && (kind == 1 || ours == reference);
         cells = ours.size();
     }

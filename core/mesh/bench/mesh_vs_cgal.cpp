@@ -1,11 +1,10 @@
 // Benchmark of the crust mesh against CGAL's advancing-front surface reconstruction: time, peak memory, repair figures.
+#include "core/mesh/bench/cgal_peer.h"
 #include "core/mesh/bench/heap_accounting.h"
 #include "core/mesh/cqd_mesh.h"
 
 #include "framework/geometry/qd_point.h"
 
-#include <CGAL/Advancing_front_surface_reconstruction.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
@@ -23,7 +22,6 @@
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 constexpr double kPi = 3.14159265358979323846;
 
 // A closed shape whose cross-sections by the planes y = const are closed curves,
@@ -131,15 +129,7 @@ void BM_CrustVsAdvancingFront(benchmark::State& state)
     double share = 0;
     Run ours, cgal;
     for (auto _ : state) {
-        cgal = measure([&] {
-            std::vector<K::Point_3> input;
-            input.reserve(points.size());
-            for (const _S_fPoint& p : points)
-                input.emplace_back(p.x, p.y, p.z);
-            std::vector<std::array<std::size_t, 3>> facets;
-            CGAL::advancing_front_surface_reconstruction(input.begin(), input.end(), std::back_inserter(facets));
-            cgalFaces = facets.size();
-        });
+        cgal = measure([&] { cgalFaces = cgal_peer::AdvancingFront(points); });
         ours = measure([&] {
             CQD_Mesh mesh(bound, tolerance);
             mesh.CreateTriangulation();

@@ -1,5 +1,6 @@
 // Tests of the touch-probe dialog base: messages appended in order, kept scrolled to the end, texts by number.
 #include "core/generic_touch_probe_dialog.h"
+#include "core/ui_language.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ TEST(GenericTouchProbeDialog, AppendsInOrderAndStaysAtTheEnd)
 TEST(GenericTouchProbeDialog, TextsByNumberInTheChosenLanguage)
 {
     ProbeDialog dialog;
-    core::setCoreLanguage("FR");
+    core::SelectUILanguage(core::kLangFrench, 1);
     dialog.AppendMessage(core::IDS_ONE_POINT_REJECTED);
-    core::setCoreLanguage("US");
+    core::SelectUILanguage(core::kLangEnglish, 1);
     dialog.AppendMessage(core::IDS_ONE_POINT_REJECTED);
     EXPECT_EQ(dialog.MessageText(), u"1 point a \u00e9t\u00e9 rejet\u00e9.\r\n1 point has been rejected.\r\n");
 }

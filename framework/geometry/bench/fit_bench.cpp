@@ -1,5 +1,6 @@
 // Sphere and plane fits over large point sets, in points per second; the sphere fit beside an Eigen
-// algebraic + Gauss-Newton fit compiled as its users would (fit_eigen_peer.cpp), timed in the same run.
+// algebraic + Gauss-Newton fit that streams its normal equations, compiled as its users would
+// (fit_eigen_peer.cpp), timed in the same run.
 #include "framework/geometry/bench/fit_eigen_peer.h"
 #include "framework/geometry/qd_plane.h"
 #include "framework/geometry/qd_sphere.h"

@@ -1,4 +1,5 @@
-// The sphere fit as a user of Eigen would write it: an algebraic start, then Gauss-Newton steps.
+// The sphere fit as a user of Eigen would write it for large clouds: the normal equations accumulated
+// in one pass over the points (no n x 4 matrices), an algebraic start, then Gauss-Newton steps.
 #include "framework/geometry/bench/fit_eigen_peer.h"
 
 #include <Eigen/Dense>
@@ -11,29 +12,36 @@ bool fitSphere(const double* xyz, size_t n, double centre[3], double* radius)
         return false;
     const Eigen::Map<const Eigen::Matrix3Xd> points(xyz, 3, Eigen::Index(n));
     const Eigen::Vector3d mean = points.rowwise().mean();
-    const Eigen::Matrix3Xd p = points.colwise() - mean;
 
-    // |p|^2 = 2 c . p + (r^2 - |c|^2): linear in c and the constant.
-    Eigen::MatrixX4d a(p.cols(), 4);
-    a.leftCols<3>() = 2 * p.transpose();
-    a.col(3).setOnes();
-    const Eigen::VectorXd b = p.colwise().squaredNorm().transpose();
-    const Eigen::Vector4d s = (a.transpose() * a).ldlt().solve(a.transpose() * b);
+    // |p|^2 = 2 c . p + (r^2 - |c|^2): linear in c and the constant; rows (2p, 1), right side |p|^2.
+    Eigen::Matrix4d ata = Eigen::Matrix4d::Zero();
+    Eigen::Vector4d atb = Eigen::Vector4d::Zero();
+    for (Eigen::Index i = 0; i < points.cols(); ++i) {
+        const Eigen::Vector3d p = points.col(i) - mean;
+        Eigen::Vector4d row;
+        row << 2 * p, 1;
+        ata.noalias() += row * row.transpose();
+        atb += row * p.squaredNorm();
+    }
+    const Eigen::Vector4d s = ata.ldlt().solve(atb);
     Eigen::Vector3d c = s.head<3>();
     double r = std::sqrt(s(3) + c.squaredNorm());
 
     // The kernel's stopping rule, so that both do the same passes: at most 11, ended once the
     // gradient moves by less than 1e-5 in every component.
-    Eigen::MatrixX4d j(p.cols(), 4);
     Eigen::Vector4d previous = Eigen::Vector4d::Zero();
     for (int pass = 1; pass <= 11; ++pass) {
-        const Eigen::Matrix3Xd d = p.colwise() - c;
-        const Eigen::ArrayXd length = d.colwise().norm().transpose();
-        const Eigen::VectorXd residual = length - r;
-        j.leftCols<3>() = -(d.array().rowwise() / length.transpose()).transpose();
-        j.col(3).setConstant(-1);
-        const Eigen::Vector4d gradient = j.transpose() * residual;
-        const Eigen::Vector4d step = (j.transpose() * j).ldlt().solve(-gradient);
+        Eigen::Matrix4d jtj = Eigen::Matrix4d::Zero();
+        Eigen::Vector4d gradient = Eigen::Vector4d::Zero();
+        for (Eigen::Index i = 0; i < points.cols(); ++i) {
+            const Eigen::Vector3d d = points.col(i) - mean - c;
+            const double length = d.norm();
+            Eigen::Vector4d row;
+            row << -d / length, -1;
+            jtj.noalias() += row * row.transpose();
+            gradient += row * (length - r);
+        }
+        const Eigen::Vector4d step = jtj.ldlt().solve(-gradient);
         c += step.head<3>();
         r += step(3);
         const bool steady = pass > 1 && ((gradient - previous).array().abs() < 1e-5).all();

@@ -51,8 +51,11 @@ std::multiset<QString> keptParts(const QString& text)
     std::multiset<QString> parts;
     static const QRegularExpression argument(QStringLiteral("%(\\d+|[-+ #0]*\\d*(?:\\.\\d+)?l*[sdfuxXc])"));
     QString rest = text;
+    // Qt's numbered arguments may move; printf conversions keep their order.
+    int conversion = 0;
     for (const QRegularExpressionMatch& m : argument.globalMatch(text))
-        parts.insert(m.captured(0));
+        parts.insert(m.captured(1).front().isDigit() ? m.captured(0)
+                                                     : m.captured(0) + QLatin1Char('@') + QString::number(conversion++));
     rest.replace(argument, QStringLiteral(" "));
     static const QRegularExpression number(QStringLiteral("\\d+"));
     for (const QRegularExpressionMatch& m : number.globalMatch(rest))

@@ -9,6 +9,7 @@
 #include "scanner/framework/windows/scanner_device.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -55,14 +56,14 @@ QPushButton* Button(QWidget* parent, int id, const QString& text, const QRect& g
 
 namespace {
 const std::vector<CQD_DialogScannerProperties::Row> kFrameworkRows = {
-    {CQD_DialogScannerProperties::idModel, "Model:"},
-    {CQD_DialogScannerProperties::idSerial, "Serial Number:"},
-    {CQD_DialogScannerProperties::idDate, "Calibration Date:"},
-    {CQD_DialogScannerProperties::idTemperature, "Temperature (\u00b0C):"},
-    {CQD_DialogScannerProperties::idFirmware, "Firmware:"},
-    {CQD_DialogScannerProperties::idApi, "API:"},
-    {CQD_DialogScannerProperties::idSoftware, "Software:"},
-    {CQD_DialogScannerProperties::idBoard, "Board:"}};
+    {CQD_DialogScannerProperties::idModel, QT_TRANSLATE_NOOP("ScannerWindows", "Model:")},
+    {CQD_DialogScannerProperties::idSerial, QT_TRANSLATE_NOOP("ScannerWindows", "Serial Number:")},
+    {CQD_DialogScannerProperties::idDate, QT_TRANSLATE_NOOP("ScannerWindows", "Calibration Date:")},
+    {CQD_DialogScannerProperties::idTemperature, QT_TRANSLATE_NOOP("ScannerWindows", "Temperature (°C):")},
+    {CQD_DialogScannerProperties::idFirmware, QT_TRANSLATE_NOOP("ScannerWindows", "Firmware:")},
+    {CQD_DialogScannerProperties::idApi, QT_TRANSLATE_NOOP("ScannerWindows", "API:")},
+    {CQD_DialogScannerProperties::idSoftware, QT_TRANSLATE_NOOP("ScannerWindows", "Software:")},
+    {CQD_DialogScannerProperties::idBoard, QT_TRANSLATE_NOOP("ScannerWindows", "Board:")}};
 } // namespace
 
 CQD_DialogScannerProperties::CQD_DialogScannerProperties(CQD_ScannerBase& application, QWidget* parent)
@@ -74,21 +75,22 @@ CQD_DialogScannerProperties::CQD_DialogScannerProperties(CQD_ScannerBase& applic
                                                          const std::vector<Row>& rows, int temperatureId)
     : CQD_Dialog(11013, parent, nullptr), m_Application(application), m_TemperatureId(temperatureId)
 {
-    setWindowTitle(QStringLiteral("Scanner properties"));
+    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Scanner properties"));
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i) {
-        Text(this, QString::fromUtf8(rows[size_t(i)].label), QRect(10, 10 + 28 * i, 130, 22));
+        // A plug-in's own rows not in the catalogue keep their text.
+        Text(this, QCoreApplication::translate("ScannerWindows", rows[size_t(i)].label), QRect(10, 10 + 28 * i, 130, 22));
         Add<QLineEdit>(this, rows[size_t(i)].id, QRect(144, 10 + 28 * i, 200, 22))->setReadOnly(true);
     }
     const int y = 14 + 28 * n;
     QCheckBox* continuous = Add<QCheckBox>(this, idContinuous, QRect(10, y, 300, 22));
-    continuous->setText(QStringLiteral("Allow continuous acquisition mode"));
+    continuous->setText(QCoreApplication::translate("ScannerWindows", "Allow continuous acquisition mode"));
     continuous->hide();
     QCheckBox* led = Add<QCheckBox>(this, idLed, QRect(10, y + 24, 300, 22));
-    led->setText(QStringLiteral("Switch the LED on"));
+    led->setText(QCoreApplication::translate("ScannerWindows", "Switch the LED on"));
     connect(led, &QCheckBox::clicked, this,
             [this, led] { m_Application.SetBlueLED(uint8_t(led->isChecked() ? 1 : 0)); });
-    QPushButton* production = Button(this, idProduction, QStringLiteral("Production"), QRect(10, y + 54, 100, 26));
+    QPushButton* production = Button(this, idProduction, QCoreApplication::translate("ScannerWindows", "Production"), QRect(10, y + 54, 100, 26));
     production->hide();
     connect(production, &QPushButton::clicked, this, [this] { m_Application.RunProductionDialog(this); });
     QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(254, y + 54, 90, 26));
@@ -149,16 +151,16 @@ QString CQD_DialogScannerProperties::TemperatureText()
 namespace {
 
 const std::vector<CQD_DialogScannerProperties::Row> kFirmwareRows = {
-    {CQD_DialogFirmwareProperties::idModel, "Model:"},
-    {CQD_DialogFirmwareProperties::idSerial, "Serial Number:"},
-    {CQD_DialogFirmwareProperties::idDate, "Calibration Date:"},
-    {CQD_DialogFirmwareProperties::idEcuFpga, "ECU FPGA Version:"},
-    {CQD_DialogFirmwareProperties::idEcuFirmware, "ECU Firmware Version:"},
-    {CQD_DialogFirmwareProperties::idSensorFpga, "Sensor FPGA Version:"},
-    {CQD_DialogFirmwareProperties::idSensorFirmware, "Sensor Firmware Version:"},
-    {CQD_DialogFirmwareProperties::idApi, "API Version:"},
-    {CQD_DialogFirmwareProperties::idBoard, "Board Version:"},
-    {CQD_DialogFirmwareProperties::idTemperature, "Temperature:"}};
+    {CQD_DialogFirmwareProperties::idModel, QT_TRANSLATE_NOOP("ScannerWindows", "Model:")},
+    {CQD_DialogFirmwareProperties::idSerial, QT_TRANSLATE_NOOP("ScannerWindows", "Serial Number:")},
+    {CQD_DialogFirmwareProperties::idDate, QT_TRANSLATE_NOOP("ScannerWindows", "Calibration Date:")},
+    {CQD_DialogFirmwareProperties::idEcuFpga, QT_TRANSLATE_NOOP("ScannerWindows", "ECU FPGA Version:")},
+    {CQD_DialogFirmwareProperties::idEcuFirmware, QT_TRANSLATE_NOOP("ScannerWindows", "ECU Firmware Version:")},
+    {CQD_DialogFirmwareProperties::idSensorFpga, QT_TRANSLATE_NOOP("ScannerWindows", "Sensor FPGA Version:")},
+    {CQD_DialogFirmwareProperties::idSensorFirmware, QT_TRANSLATE_NOOP("ScannerWindows", "Sensor Firmware Version:")},
+    {CQD_DialogFirmwareProperties::idApi, QT_TRANSLATE_NOOP("ScannerWindows", "API Version:")},
+    {CQD_DialogFirmwareProperties::idBoard, QT_TRANSLATE_NOOP("ScannerWindows", "Board Version:")},
+    {CQD_DialogFirmwareProperties::idTemperature, QT_TRANSLATE_NOOP("ScannerWindows", "Temperature:")}};
 
 QString NotAvailableText() { return QString::fromStdU16String(ScannerString(kStringNotAvailable)); }
 
@@ -277,7 +279,7 @@ void CQD_DialogSelectDeadPixelsFile::OnOK()
 CQD_DialogMsgDetail::CQD_DialogMsgDetail(QWidget* parent, bool saveMode)
     : CQD_Dialog(183, parent, nullptr), m_SaveMode(saveMode)
 {
-    setWindowTitle(QStringLiteral("Calibration"));
+    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Calibration"));
     QLabel* icon = Add<QLabel>(this, idIcon, QRect(10, 10, 32, 32));
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     QLineEdit* message = Add<QLineEdit>(this, idMessage, QRect(50, 10, 330, 24));
@@ -326,11 +328,11 @@ void CQD_DialogMsgDetail::OnDetails()
 
 CQD_DialogCalibrationOutOfDate::CQD_DialogCalibrationOutOfDate(QWidget* parent) : CQD_Dialog(11026, parent, nullptr)
 {
-    setWindowTitle(QStringLiteral("Warning"));
+    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Warning"));
     QLabel* message = Add<QLabel>(this, idMessage, QRect(10, 10, 380, 120));
     message->setWordWrap(true);
     QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(300, 140, 90, 26));
-    QPushButton* later = Button(this, idLater, QStringLiteral("Remind me later"), QRect(170, 140, 120, 26));
+    QPushButton* later = Button(this, idLater, QCoreApplication::translate("ScannerWindows", "Remind me later"), QRect(170, 140, 120, 26));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(later, &QPushButton::clicked, this, [this] { OnCancel(); });
     resize(400, 176);
@@ -353,7 +355,7 @@ bool CQD_DialogCalibrationOutOfDate::OnInitDialog()
 
 CQD_DialogError::CQD_DialogError(QWidget* parent) : CQD_Dialog(11012, parent, nullptr)
 {
-    setWindowTitle(QStringLiteral("Scanner error"));
+    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Scanner error"));
     Add<QLabel>(this, idMessage, QRect(10, 10, 300, 40))->setWordWrap(true);
     m_Progress = Add<QProgressBar>(this, idProgress, QRect(10, 56, 300, 20));
     m_Progress->setTextVisible(false);

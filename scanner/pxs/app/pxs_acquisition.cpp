@@ -114,16 +114,11 @@ bool CQDPXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mod
 
 bool CQDPXSApp::EndAcquisition(void*)
 {
-    TraceLog(u"-------------------------\n");
-    TraceLog(u"CQDPXSApp::EndAcquisition\n");
-    m_LineCallback = nullptr;
-    StopContinuousAcquisition(false, true);
-    m_ScanRequested = false;
-    m_AcquisitionActive = false;
-    m_Running = m_VideoAcquisitionRunning;
-    TraceLog(u"-------------------------\n");
-    m_Priority.Restore();
-    return true;
+    return EndHostAcquisition(u"CQDPXSApp", [this] {
+        m_ScanRequested = false;
+        m_AcquisitionActive = false;
+        m_Running = m_VideoAcquisitionRunning;
+    });
 }
 
 void CQDPXSApp::StopRunningMode()

@@ -9,6 +9,9 @@
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 
 namespace torvik {
@@ -113,6 +116,40 @@ TEST_F(Kinematics, BothModelsMatchIndependentCompositions)
                         << got << "\n"
                         << expected;
                 }
+}
+
+// The Denavit-Hartenberg chain keeps each frame's twist between poses and sums only the rows that move:
+// its poses stay bit for bit those of the plain product of the frames' matrices through MatrixMultiply4,
+// also when a twist changes between two poses.
+TEST_F(Kinematics, DenavitHartenbergChainIsThePlainProductBitForBit)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> counts(-300000, 300000);
+    for (int axes : {5, 6, 7})
+        for (int trial = 0; trial < 6; ++trial) {
+            ArmRecord r = randomArm(axes, 0, rng);
+            if (trial % 2)
+                r.kinematics[size_t(4 * (trial % axes) + 2)] += 7.5f; // a changed twist after the last pose
+            double joints[kJointValues] = {};
+            for (int i = 0; i < axes; ++i)
+                joints[i] = std::round(counts(rng));
+            auto k = r.kinematics;
+            ArmForwardKinematics(r, k.data(), joints, {21, 21, 21}, pose_);
+            double plain[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            for (int i = 0; i <= axes; ++i) {
+                const double angle = i < axes ? joints[i] / GetArmReading().countsPerDegree[size_t(i)] : 0;
+                const double d = k[size_t(4 * i)], a = k[size_t(4 * i + 1)];
+                const double alpha = k[size_t(4 * i + 2)] / kDegreesPerRadian;
+                const double theta = (k[size_t(4 * i + 3)] + angle) / kDegreesPerRadian;
+                const double ct = std::cos(theta), st = std::sin(theta), ca = std::cos(alpha), sa = std::sin(alpha);
+                const double t[16] = {ct, -ca * st, sa * st, a * ct, st, ca * ct, -sa * ct, a * st,
+                                      0,  sa,       ca,      d,      0,  0,       0,        1};
+                double next[16];
+                MatrixMultiply4(plain, t, next);
+                std::copy(next, next + 16, plain);
+            }
+            EXPECT_EQ(std::memcmp(pose_, plain, sizeof plain), 0) << "axes " << axes << " trial " << trial;
+        }
 }
 
 TEST_F(Kinematics, SixAxisChainOfPureHeightsIsStraightUp)

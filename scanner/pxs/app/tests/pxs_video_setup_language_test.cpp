@@ -5,6 +5,7 @@
 #include "framework/config/config_settings.h"
 #include "platform/qt/message_window.h"
 #include "platform/qt/ui_translation.h"
+#include "scanner/framework/scanner_strings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -34,12 +35,13 @@ TEST_F(PxsVideoSetupLanguage, CaptionAndControlsFollowTheLanguageSetting)
         const char* caption; // up to the calibration's path
         const char* threshold;
         const char* advanced;
+        const char* deleteCaption; // the caption of the preset deletion's question box
     };
     const Case cases[] = {
-        {u"DE", "Videoeinstellungen (", "Schwelle:", "Erweiterte Parameter"},
-        {u"JP", "ビデオ設定 (", "しきい値:", "詳細パラメーター"},
-        {u"FR", "Réglages vidéo (", "Seuil :", "Paramètres avancés"},
-        {u"US", "Video Settings (", "Threshold:", "Advanced parameters"},
+        {u"DE", "Videoeinstellungen (", "Schwelle:", "Erweiterte Parameter", "Löschen der Einstellung bestätigen"},
+        {u"JP", "ビデオ設定 (", "しきい値:", "詳細パラメーター", "設定の削除の確認"},
+        {u"FR", "Réglages vidéo (", "Seuil :", "Paramètres avancés", "Confirmer la suppression du réglage"},
+        {u"US", "Video Settings (", "Threshold:", "Advanced parameters", "Confirm Setting Delete"},
     };
     for (const Case& c : cases) {
         QD_SetConfigLanguage(CQD_String(c.code));
@@ -53,6 +55,7 @@ TEST_F(PxsVideoSetupLanguage, CaptionAndControlsFollowTheLanguageSetting)
         EXPECT_TRUE(dialog->windowTitle().startsWith(QString::fromUtf8(c.caption))) << dialog->windowTitle().toStdString();
         EXPECT_EQ(static_cast<QLabel*>(dialog->Control(Dialog::idThresholdLabel))->text().toStdString(), c.threshold);
         EXPECT_EQ(static_cast<QCheckBox*>(dialog->Control(Dialog::idAdvanced))->text().toStdString(), c.advanced);
+        EXPECT_EQ(platform::toUtf8(ScannerString(kStringDeletePresetCaption)), c.deleteCaption);
         app->CloseVideoSetup();
         platform::pumpMessagesFor(20);
     }
