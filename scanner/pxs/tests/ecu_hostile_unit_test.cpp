@@ -1,7 +1,7 @@
 // The control-unit link against a hostile unit: short, oversized, unterminated and late answers, silence, resets.
 #include "scanner/pxs/ecu.h"
 #include "scanner/pxs/ecu_frame.h"
-#include "scanner/pxs/ecu_winsock.h"
+#include "scanner/pxs/tests/loopback_ecu.h"
 
 #include "testing/pxs_unit_sim/pxs_unit_sim.h"
 
@@ -142,15 +142,7 @@ protected:
             return 0;
         });
         frame = std::make_unique<pxs::MessageWindowFrame>(*window);
-        pxs::EcuSettings settings;
-        settings.link.address = "127.0.0.1";
-        settings.link.port = std::to_string(unit.port());
-        settings.link.timings = {20, 5, 0, 200};
-        settings.lutFolder = folder.string();
-        settings.videoBitmapFolder = folder.string();
-        const platform::WindowHandle parent = window->handle();
-        ecu = std::make_unique<pxs::CQD_Ecu>(
-            *frame, [parent] { return std::make_unique<pxs::CWinsock>(parent); }, settings);
+        ecu = pxstest::OpenLoopbackEcu(*frame, *window, unit.port(), folder);
         ASSERT_TRUE(ecu->ConnectToUnit());
     }
     void TearDown() override
