@@ -165,11 +165,10 @@ void ShellSortDescending(const double* key, int32_t* order, size_t n)
 // gives the same order, a poor one only more runs) form a few strictly rising and falling runs along the
 // line (a rising one is read backwards), and those runs are merged pairwise. With equal keys (or a NaN) the Shell sort's own order decides, so it runs as is.
 template <class Second>
-void DescendingOrder(const double* key, size_t n, int32_t* order, Second second)
+void DescendingOrder(const double* key, size_t n, int32_t* order, Second second, LineScratch::OrderRuns& runs)
 {
-    thread_local std::vector<int32_t> members, spare;
-    thread_local std::vector<size_t> runEnds;
-    members.resize(n);
+    int32_t* members = Room(runs.members, n);
+    std::vector<size_t>& runEnds = runs.ends;
     size_t firstCount = 0;
     for (size_t i = 0; i < n; ++i)
         firstCount += second(i) ? 0 : 1;
@@ -203,9 +202,8 @@ void DescendingOrder(const double* key, size_t n, int32_t* order, Second second)
     }
     if (runEnds.size() <= 1)
         return;
-    spare.resize(n);
     int32_t* from = order;
-    int32_t* to = spare.data();
+    int32_t* to = Room(runs.spare, n);
     const auto greater = [key](int32_t x, int32_t y) { return key[x] > key[y]; };
     while (runEnds.size() > 1) {
         size_t begin = 0, kept = 0;
@@ -492,7 +490,7 @@ void CQD_Calibration::FuseImagers(const CQD_ListDeltaUV& A, const CQD_ListDeltaU
     Merge(A, B, m_SourceLaserU, m_SourceLaserV, M, &key);
     const size_t n = M.size();
     int32_t* order = Room(s.recordOrder, n);
-    DescendingOrder(key.data(), n, order, [&M](size_t i) { return M[i].point.tag != M[0].point.tag; });
+    DescendingOrder(key.data(), n, order, [&M](size_t i) { return M[i].point.tag != M[0].point.tag; }, s.orderRuns);
     int32_t* before = Room(s.recordBefore, n);
     int32_t* after = Room(s.recordAfter, n);
     OtherImagerNeighbours(n, [&](size_t j) { return M[size_t(order[j])].point.tag; }, before, after);
@@ -751,7 +749,8 @@ void CQD_Calibration::FuseLine()
             forwardEntry[k++] = int32_t(j);
         });
         int32_t* order = Room(s.order, n);
-        DescendingOrder(forwardKey, n, order, [&](size_t i) { return size_t(forwardEntry[i]) >= m.firstCount; });
+        DescendingOrder(forwardKey, n, order, [&](size_t i) { return size_t(forwardEntry[i]) >= m.firstCount; },
+                        s.orderRuns);
         const double* x = line.x.data();
         const double* y = line.y.data();
         const int32_t* at = line.at.data();

@@ -95,6 +95,12 @@ struct LineScratch {
     std::vector<double> keys;
     MergedLine mergedLine;
     std::vector<int32_t> order, previousOther, nextOther;
+    // The descending order found from runs: each imager's records in line order, the merge's second buffer
+    // and the runs' ends.
+    struct OrderRuns {
+        std::vector<int32_t> members, spare;
+        std::vector<size_t> ends;
+    } orderRuns;
     std::vector<double> gathered;
     std::vector<int64_t> both, moved;
     // The public fusion steps on record lists.
