@@ -291,6 +291,12 @@ void CQD_DialogVideoSetup::SizeFor(int type)
     }
 }
 
+void CQD_DialogVideoSetup::GrowDialogWidth(int dx)
+{
+    m_FullWidth += dx;
+    resize(width() + dx, height());
+}
+
 void CQD_DialogVideoSetup::GrowDialogHeights(int dy)
 {
     m_HeightBasic += dy, m_HeightAdvanced += dy;
