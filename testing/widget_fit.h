@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
 #include <QtGlobal>
@@ -219,6 +220,11 @@ inline std::string report(QWidget* top)
 {
     top->show();
     QApplication::processEvents();
+    // QUENDA_FIT_SHOTS names a folder for a picture of each window checked, to look at what a fault reports.
+    if (const QString shots = qEnvironmentVariable("QUENDA_FIT_SHOTS"); !shots.isEmpty()) {
+        static int shot = 0;
+        top->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots).arg(++shot).arg(QString::fromLatin1(top->metaObject()->className())));
+    }
     std::string all;
     for (const std::string& fault : faults(top))
         all += fault + "\n";
