@@ -300,6 +300,8 @@ bool CQD_DialogMsgDetail::OnInitDialog()
     m_FullRect = QRect(pos(), size());
     m_Expanded = false;
     resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
+    // The collapsed window cuts the detail off: hidden, it takes no focus there either.
+    Control(idDetail)->setVisible(false);
     auto* ok = static_cast<QPushButton*>(Control(idOK));
     if (m_SaveMode)
         ok->setText(QString::fromStdU16String(ScannerString(kStringSave)));
@@ -321,6 +323,7 @@ void CQD_DialogMsgDetail::OnDetails()
         resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
         details->setText(QString::fromStdU16String(ScannerString(kStringDetailsCollapsed)));
     }
+    Control(idDetail)->setVisible(m_Expanded);
     move(corner);
 }
 
