@@ -183,6 +183,12 @@ inline std::vector<std::string> faults(const QWidget* top)
         int room = 0;
         QString text;
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (label->wordWrap() && !label->text().isEmpty() && label->heightForWidth(label->width()) > label->height()) {
+                found.push_back(describe(w) + " \"" + label->text().toStdString() + "\" needs " +
+                                std::to_string(label->heightForWidth(label->width())) + " px high, has " +
+                                std::to_string(label->height()));
+                continue;
+            }
             if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
                 continue;
             text = label->text();

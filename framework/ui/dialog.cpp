@@ -1,6 +1,8 @@
 // The dialog base: ties a dialog to its command, modal or modeless use, placement under the cursor.
 #include "framework/ui/dialog.h"
 
+#include "framework/ui/grow_to_texts.h"
+
 #include "framework/ui/command.h"
 
 #include <QCursor>
@@ -42,6 +44,9 @@ bool CQD_Dialog::Create()
     if (!m_Initialised) {
         m_Initialised = true;
         OnInitDialog();
+        // Hand-placed controls as wide as the texts the window now shows, in this language and font (Qt
+        // layouts size their own).
+        QD_GrowToTexts(this);
     }
     return true;
 }
@@ -65,6 +70,9 @@ void CQD_Dialog::showEvent(QShowEvent* event)
     if (!m_Initialised) {
         m_Initialised = true;
         OnInitDialog();
+        // Hand-placed controls as wide as the texts the window now shows, in this language and font (Qt
+        // layouts size their own).
+        QD_GrowToTexts(this);
     }
     QDialog::showEvent(event);
 }

@@ -2,6 +2,7 @@
 #include "scanner/framework/windows/dialog_video_setup.h"
 
 #include "framework/calibration/calibration.h"
+#include "framework/ui/grow_to_texts.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/scandata/rwq_stripe.h"
@@ -201,6 +202,21 @@ void CQD_DialogVideoSetup::BuildControls()
     m_FullWidth = 668;
     m_HeightBasic = 390 + 22 + kMargin;
     m_HeightAdvanced = 418 + 160 + kMargin;
+    // The status line wraps at its spaces: the production statistics are longer than the camera is wide.
+    // Three lines hold them at any font size the rest of the window is sized for; what lies below moves down.
+    auto* status = static_cast<QLabel*>(Control(idStatus));
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect line = status->geometry();
+    const int taller = 3 * status->fontMetrics().lineSpacing() + 2 - line.height();
+    if (taller > 0) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->y() > line.y() + 8)
+                child->move(child->x(), child->y() + taller);
+        status->resize(line.width(), line.height() + taller);
+        m_HeightBasic += taller;
+        m_HeightAdvanced += taller;
+    }
     resize(m_FullWidth, m_HeightBasic);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -235,6 +251,9 @@ QSize CQD_DialogVideoSetup::FullSize(bool advanced) const
 bool CQD_DialogVideoSetup::OnInitDialog()
 {
     CQD_Dialog::OnInitDialog();
+    // The hand-placed controls as wide as their texts in this language and font: the full layout takes the
+    // new width.
+    m_FullWidth += QD_GrowToTexts(this);
     OnAdvancedSettings();
     if (!m_Application.IsConnected())
         m_Application.BeginSensor();

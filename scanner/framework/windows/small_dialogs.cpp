@@ -316,11 +316,12 @@ void CQD_DialogMsgDetail::OnDetails()
     m_Expanded = !m_Expanded;
     auto* details = static_cast<QPushButton*>(Control(idDetails));
     const QPoint corner = pos();
+    // The width the texts gave the window when it was first shown.
     if (m_Expanded) {
-        resize(m_FullRect.size());
+        resize(width(), m_FullRect.height());
         details->setText(QString::fromStdU16String(ScannerString(kStringDetailsExpanded)));
     } else {
-        resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
+        resize(width(), int(m_FullRect.height() / 2.5));
         details->setText(QString::fromStdU16String(ScannerString(kStringDetailsCollapsed)));
     }
     Control(idDetail)->setVisible(m_Expanded);
