@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -236,6 +238,31 @@ inline std::string report(QWidget* top)
         all += fault + "\n";
     return all;
 }
+
+// Checks the next modal dialog once its own event loop runs (polled, so no wait on the display) and
+// closes it with reject(); `seen` tells whether one ran while this object lived.
+class NextModal {
+public:
+    NextModal()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            title = dialog->windowTitle().toStdString();
+            faults = report(dialog);
+            dialog->reject();
+        });
+        timer_.start(10);
+    }
+    bool seen = false;
+    std::string title;
+    std::string faults;
+
+private:
+    QTimer timer_;
+};
 
 // The toolkit's interface languages by their codes, English ("") first.
 inline const std::vector<std::string_view>& languages()

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QWidget>
@@ -108,6 +109,14 @@ int QD_TextShortfall(const QWidget* w)
             return 0;
         text = label->text();
         room = label->contentsRect().width() - 2 * label->margin();
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        // A number field as wide as its number; other texts (paths, names) scroll inside their field.
+        bool number = false;
+        edit->text().toDouble(&number);
+        if (!number)
+            return 0;
+        text = edit->text();
+        room = edit->contentsRect().width() - 8; // the frame's and the text's margins
     } else if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
         text = box->title();
         room = box->width() - 16; // the frame's corners and the title's margins

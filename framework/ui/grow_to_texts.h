@@ -4,7 +4,8 @@
 class QWidget;
 
 // The pixels `control`'s own text lacks in the room the control gives it: labels on one line, buttons,
-// check boxes and radio buttons, group box titles; 0 when it fits or the control shows no such text.
+// check boxes and radio buttons, group box titles, edits holding a number; 0 when it fits or the control
+// shows no such text.
 int QD_TextShortfall(const QWidget* control);
 
 // Widens every control of `top` (children of children included, where no Qt layout places them) whose

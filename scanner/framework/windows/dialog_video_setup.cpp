@@ -344,12 +344,15 @@ void CQD_DialogVideoSetup::OnShown()
     const int precision = QD_GetConfigVideoSetupPrecision();
     m_StatusFormat = QString::fromStdString(VideoStatusFormat(m_Production, precision, Record().HardwareFilter));
     if (m_Production) {
+        // A variant without the quality check's controls (the Pellix unit's) has none to disable.
         for (int id :
              {int(idAqcBar), int(idQuality), int(idComfort), int(idAqcLabel), int(idAqcGroup), int(idAqcParameters)})
-            Control(id)->setEnabled(false);
+            if (QWidget* c = Control(id))
+                c->setEnabled(false);
         for (int i = 0; i < 5; ++i)
             for (int id : {kAqcCheck[i], kAqcBar[i], kAqcEdit[i]})
-                Control(id)->setEnabled(false);
+                if (QWidget* c = Control(id))
+                    c->setEnabled(false);
     }
     if (!m_Application.IsConnected())
         m_Application.BeginSensor();
