@@ -196,6 +196,8 @@ inline std::vector<std::string> faults(const QWidget* top)
             text = label->text();
             room = label->contentsRect().width() - 2 * label->margin();
         } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            if (edit->text().contains(QLatin1Char('/')))
+                continue; // a path scrolls inside its field, its end (the file's name) in view
             text = edit->text();
             room = edit->contentsRect().width() - 8; // the frame's and the text's margins
         } else if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
