@@ -6,7 +6,7 @@
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "framework/ui/dialog_input.h"
-#include "framework/ui/icon_set.h"
+#include "framework/icons/icon_set.h"
 #include "framework/ui/dialog_view_positioning.h"
 #include "core/cmd_positioning.h"
 #include "core/dialog_add_index.h"
