@@ -12,6 +12,9 @@ class QSize;
     /* programs and their windows */                                                                         \
     X(application, "application") X(server, "server") X(arm, "arm") X(tracker, "tracker")                   \
     X(network, "network") X(simulator, "simulator") X(videoSetup, "video-setup")                             \
+    /* the arm driver's tray: no host reading, a host reading; each with the Wi-Fi form */                    \
+    X(armDisconnected, "arm-disconnected") X(armConnected, "arm-connected")                                  \
+    X(armDisconnectedWifi, "arm-disconnected-wifi") X(armConnectedWifi, "arm-connected-wifi")                \
     /* acquisition and the acquisition tool bar */                                                           \
     X(scan, "scan") X(pause, "pause") X(stop, "stop") X(record, "record")                                    \
     /* selection tools */                                                                                    \
