@@ -168,6 +168,7 @@ TEST_F(SimuWindows, PropertiesDialogShowsAndStoresTheSettings)
             if (!dialog || !dialog->isVisible())
                 continue;
             EXPECT_EQ(dialog->windowTitle(), "Simulation arm parameters");
+            window_shots::save(dialog, QStringLiteral("arm-simulator-properties"));
             EXPECT_EQ(dialog->TriggerDurationEdit()->text(), "700");
             EXPECT_EQ(dialog->DelayEdit()->text(), "25");
             dialog->TriggerDurationEdit()->setText("65537");
