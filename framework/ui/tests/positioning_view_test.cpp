@@ -8,6 +8,7 @@
 #include "framework/geometry/qd_camera_point.h"
 #include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/stripe_xyz_gi.h"
+#include "testing/shown_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,13 +65,7 @@ protected:
         d.MovingNbStripes = 1;
         d.MovingNbPoints = 1;
         view = std::make_unique<CQD_DialogViewPositioning>();
-        view->resize(240, 160);
-        view->show();
-        view->activateWindow();
-        QElapsedTimer clock;
-        clock.start();
-        while ((!view->GetGL() || view->FullFrames() == 0) && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        shown_view::ShowAndWaitForFirstFrame(*view, 240, 160);
     }
     void TearDown() override
     {

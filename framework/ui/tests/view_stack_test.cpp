@@ -3,9 +3,8 @@
 
 #include "framework/ui/gl_view.h"
 #include "framework/config/config_settings.h"
+#include "testing/shown_view.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -60,13 +59,7 @@ protected:
     void SetUp() override
     {
         view = std::make_unique<ProbeView>();
-        view->resize(kWidth, kHeight);
-        view->show();
-        view->activateWindow();
-        QElapsedTimer clock;
-        clock.start();
-        while ((!view->GetGL() || view->FullFrames() == 0) && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        shown_view::ShowAndWaitForFirstFrame(*view, kWidth, kHeight);
         ASSERT_NE(view->GetGL(), nullptr) << "no GL context for the view";
         ASSERT_EQ(view->width(), kWidth);
         gl = view->GetGL();
