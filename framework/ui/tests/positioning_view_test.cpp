@@ -404,6 +404,15 @@ TEST_F(PositioningViewTest, SelectionShowsPickedPointsInRedAndShiftArrowsStepIt)
     sendKey(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
     expectPicked(lastTwo);
     sendKey(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+
+    // A Shift-click (no band) on a point picks its whole line, and only it.
+    view->SetListHidden(1, false);
+    QD_PixelPoint at;
+    const CQD_Point* p = view->GetItem(0, 2)->Points().GetAt(3);
+    ASSERT_TRUE(QD_ProjectToPixel(view->GetGL()->CurrentFrame(), p->x, p->y, p->z, at));
+    postMouse(QEvent::MouseButtonRelease, {at.x, at.y}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    sendMouse(QEvent::MouseButtonPress, {at.x, at.y}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    expectPicked(whole(2));
 }
 
 // While the user drags the camera only every MovingNbStripes-th line (from line 0) and every
