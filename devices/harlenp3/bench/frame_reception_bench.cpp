@@ -237,25 +237,27 @@ private:
     mmsghdr messages_[kBatch];
 };
 
-// The receiving side (ours with its receive thread, or the plain receiver) runs on the first core the
-// process may use, the simulated heads (their threads and the queued frames' sending) on the second,
-// as a head on the network sends from a processor of its own.
+// The simulated heads (their threads and the queued frames' sending) run on the last core the process may
+// use, as a head on the network sends from a processor of its own; the receiving side (ours with its
+// receive thread, or the plain receiver) on the others.
 struct Cores {
     cpu_set_t receiver, head;
     bool apart = false;
     Cores()
     {
-        cpu_set_t all;
-        CPU_ZERO(&receiver);
+        sched_getaffinity(0, sizeof receiver, &receiver);
         CPU_ZERO(&head);
-        sched_getaffinity(0, sizeof all, &all);
-        int found = 0;
-        for (int c = 0; c < CPU_SETSIZE && found < 2; ++c)
-            if (CPU_ISSET(c, &all))
-                CPU_SET(c, found++ == 0 ? &receiver : &head);
-        apart = found == 2;
-        if (!apart)
+        int last = -1;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &receiver))
+                last = c;
+        apart = CPU_COUNT(&receiver) >= 2;
+        if (apart) {
+            CPU_CLR(last, &receiver);
+            CPU_SET(last, &head);
+        } else {
             head = receiver;
+        }
     }
     void onHead() const { sched_setaffinity(0, sizeof head, &head); }
     void onReceiver() const { sched_setaffinity(0, sizeof receiver, &receiver); }
