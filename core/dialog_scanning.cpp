@@ -118,12 +118,14 @@ void CQD_DialogScanning::buildControls()
     auto label = [this](const char* text, int id) {
         auto* l = new QLabel(tr(text), this);
         SetControlId(l, id);
+        m_Texts.emplace_back(l, text);
         l->adjustSize();
         return l;
     };
     auto group = [this](const char* text, int id, QSize size) {
         auto* g = new QGroupBox(tr(text), this);
         SetControlId(g, id);
+        m_Texts.emplace_back(g, text);
         g->resize(size);
         g->lower();
         return g;
@@ -138,6 +140,8 @@ void CQD_DialogScanning::buildControls()
     auto button = [this](const char* text, int id, bool checkable) {
         auto* b = new QPushButton(tr(text), this);
         SetControlId(b, id);
+        if (id != controlAxesButton)
+            m_Texts.emplace_back(b, text);
         b->setCheckable(checkable);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
@@ -178,6 +182,7 @@ void CQD_DialogScanning::buildControls()
     m_Measured = field(controlMeasuredFrequency, kDigitizationFieldWidth);
     m_Optimized = new QCheckBox(tr("&Optimized Frequency"), this);
     SetControlId(m_Optimized, controlOptimizedFrequency);
+    m_Texts.emplace_back(m_Optimized, QT_TR_NOOP("&Optimized Frequency"));
     m_Optimized->adjustSize();
     connect(m_Optimized, &QCheckBox::clicked, this, [this] { OnCommand(controlOptimizedFrequency); });
     for (auto [text, id] : {std::pair{QT_TR_NOOP("Stop"), int(controlStop)},
@@ -193,6 +198,23 @@ void CQD_DialogScanning::buildControls()
         label(kAxisNames[r], kAxisLabels[r]);
         m_Axes[r] = field(kAxisFields[r], 90);
     }
+}
+
+void CQD_DialogScanning::RetranslateUi()
+{
+    setWindowTitle(tr("Digitization"));
+    for (const auto& [control, text] : m_Texts) {
+        if (auto* g = qobject_cast<QGroupBox*>(control))
+            g->setTitle(tr(text));
+        else if (auto* b = qobject_cast<QAbstractButton*>(control))
+            QD_SetButtonText(b, tr(text));
+        else if (auto* l = qobject_cast<QLabel*>(control))
+            l->setText(tr(text));
+        if (!qobject_cast<QGroupBox*>(control) && !qobject_cast<QPushButton*>(control))
+            control->adjustSize();
+    }
+    m_AxesButton->setText(m_AxesShown ? tr("Axes <<") : tr("Axes >>"));
+    UpdateCounts(0);
 }
 
 std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, int cy, bool axesShown)

@@ -96,6 +96,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void RetranslateUi() override;
     void OnOK() override { Scan(); }
     void OnCancel() override { Stop(); }
     void keyPressEvent(QKeyEvent* event) override;
@@ -122,6 +123,8 @@ private:
     QLineEdit* m_Measured = nullptr;
     QCheckBox* m_Optimized = nullptr;
     QPushButton* m_AxesButton = nullptr;
+    // The controls whose texts follow the interface language, with their sources.
+    std::vector<std::pair<QWidget*, const char*>> m_Texts;
     QLineEdit* m_Axes[6] = {};
     QTimer* m_Timer = nullptr;
     std::unique_ptr<CQD_CmdSetup> m_Setup;

@@ -103,6 +103,13 @@ bool CQD_Dialog::event(QEvent* event)
     return QDialog::event(event);
 }
 
+void CQD_Dialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+}
+
 void CQD_Dialog::EnableAllChildren(bool enable)
 {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

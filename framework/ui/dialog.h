@@ -49,6 +49,11 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    // The interface language changed: the window re-sets its texts through RetranslateUi.
+    void changeEvent(QEvent* event) override;
+    // Sets every text of the window in the interface language in force. Each window with texts
+    // calls it at the end of its constructor and again on every language change.
+    virtual void RetranslateUi() {}
 
 private:
     void EndModeless();

@@ -62,13 +62,23 @@ void QD_SetIconButton(QAbstractButton* button, QD_IconName name, const QSize& ic
     if (!button)
         return;
     const QString text = button->text();
-    if (!text.isEmpty()) {
-        QString plain = text;
-        plain.remove(QLatin1Char('&'));
-        button->setToolTip(plain);
-        button->setAccessibleName(plain);
-    }
     button->setIcon(QD_Icon(name));
     button->setIconSize(iconSize);
     button->setText(QString());
+    if (!text.isEmpty())
+        QD_SetButtonText(button, text);
+}
+
+void QD_SetButtonText(QAbstractButton* button, const QString& text)
+{
+    if (!button)
+        return;
+    if (button->icon().isNull()) {
+        button->setText(text);
+        return;
+    }
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    button->setToolTip(plain);
+    button->setAccessibleName(plain);
 }

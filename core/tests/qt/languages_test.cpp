@@ -65,6 +65,11 @@ std::string utf8(const uint16_t* text)
 
 class Languages : public WindowTest {
 protected:
+    void clearPluginLog()
+    {
+        if (auto clear = reinterpret_cast<void (*)()>(recorder.plugin.symbol("TestPlugin_ClearLog")))
+            clear();
+    }
     void TearDown() override
     {
         // Later tests of this process start with "US", which keeps the language in force.
@@ -140,6 +145,57 @@ TEST_F(Languages, SwitchingTellsOpenWindows)
     pump();
     EXPECT_GT(watcher.changes, seen);
     EXPECT_EQ(CDialogPreset(nullptr, false).windowTitle().toStdString(), "Preset of CSYN");
+}
+
+// Writing the `Language` setting through its client register switches a window already open, the
+// thread's error texts and the scanner plug-in, which hears of it through `OnLanguageChange`.
+TEST_F(Languages, WritingTheSettingSwitchesOpenWindows)
+{
+    char version[20];
+    ASSERT_TRUE(app().InitQUENDA(testWindow(), 10, "rec.cal", version, clientCallback, 3, "GB", 0));
+    std::vector<QD_PublicIndex> records = indices(1);
+    void* window = nullptr;
+    unsigned char play = 0;
+    ASSERT_TRUE(
+        QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 0, &window, &play, 100, 25.0, 0, 0, 0, 255));
+    CQD_DialogPositioning* w = CQD_CmdPositioning::Current()->Window();
+    ASSERT_NE(w, nullptr);
+    auto* compute = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlCompute));
+    auto* scan = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlScan));
+    ASSERT_TRUE(compute && scan);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Positioning");
+    EXPECT_EQ(scan->toolTip().toStdString(), "Scan") << "an icon button names itself in its tool tip";
+
+    const struct {
+        const char* code;
+        const char* caption;
+        const char* compute;
+        const char* scan;
+        const char* notInitialised;
+    } rows[] = {
+        {"FR", "Positionnement", "&Calculer", "Scan", "Toolkit QUENDA non initialisé"},
+        {"de", "Positionierung", "&Berechnen", "Scan", "QUENDA Toolkit nicht initialisiert"},
+        {"US", "Positioning", "C&ompute", "Scan", "QUENDA Toolkit not initialized"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        clearPluginLog();
+        QD_WriteRegister_string(39, row.code, nullptr);
+        pump();
+        EXPECT_EQ(QD_GetConfigLanguage(), CQD_String(platform::fromUtf8(row.code)));
+        EXPECT_EQ(w->windowTitle().toStdString(), row.caption);
+        EXPECT_EQ(compute->text().toStdString(), row.compute);
+        EXPECT_EQ(scan->toolTip().toStdString(), row.scan);
+        EXPECT_TRUE(scan->text().isEmpty());
+        EXPECT_EQ(utf8(QD_GetLastErrorStringU(24)), row.notInitialised);
+        EXPECT_NE(recorder.plugin.callLog("TestPlugin_CallLog").find("OnLanguageChange"), std::string::npos);
+    }
+    // The same language again changes nothing and tells nobody.
+    clearPluginLog();
+    QD_WriteRegister_string(39, "US", nullptr);
+    EXPECT_EQ(recorder.plugin.callLog("TestPlugin_CallLog").find("OnLanguageChange"), std::string::npos);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    app().EndQUENDA(1);
 }
 
 } // namespace
