@@ -118,6 +118,10 @@ public:
     // The watchdog's tick (also the timer's).
     void OnWatchdog();
 
+    // Sets a control's text (a group's title) from `source` of this window's translation context,
+    // translated now and again on every language change.
+    static void SetTranslatedText(QWidget* control, const char* source);
+
 protected:
     // Both heights of the dialog (without and with the advanced parameters) grow by `dy`, for a
     // line that moves its controls down; the dialog takes the one its "Advanced parameters" asks for.
@@ -164,6 +168,9 @@ protected:
     CQD_ScannerBase& Application() const { return m_Application; }
     const CameraViewStyle& CameraStyle() const { return m_CameraStyle; }
     bool OnInitDialog() override;
+    void RetranslateUi() override;
+    // "Video Settings (<calibration file>)" in the interface language.
+    QString Caption() const;
     void OnCancel() override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

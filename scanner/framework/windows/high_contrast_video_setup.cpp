@@ -124,9 +124,9 @@ void CQD_HighContrastVideoSetupDialog::LayOutIntegration()
     m_Black->setVisible(hc);
     m_White->setVisible(hc);
     m_ModeIcon = kModeIcon[mode];
-    m_Mode->setText(mode == 0       ? QStringLiteral("Black")
-                        : mode == 1 ? QStringLiteral("White")
-                                    : QStringLiteral("B + W"));
+    SetTranslatedText(m_Mode, mode == 0   ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Black")
+                              : mode == 1 ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "White")
+                                          : QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "B + W"));
     m_Mode->setEnabled(enable);
     AfterIntegrationLayout(hc, mode);
 }

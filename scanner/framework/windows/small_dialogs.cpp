@@ -236,10 +236,12 @@ void CQD_DialogScannerProperties::OnOK()
 
 CQD_DialogSelectDeadPixelsFile::CQD_DialogSelectDeadPixelsFile(QWidget* parent) : CQD_Dialog(11015, parent, nullptr)
 {
-    setWindowTitle(QStringLiteral("S\u00e9lection du fichier DPX"));
+    // French at the source, as the production functions it belongs to.
+    setWindowTitle(QCoreApplication::translate("ScannerWindows", "S\u00e9lection du fichier DPX"));
     m_List = Add<QListWidget>(this, idList, QRect(10, 10, 260, 160));
     m_OK = Button(this, idOK, QStringLiteral("OK"), QRect(180, 178, 90, 26));
-    QPushButton* cancel = Button(this, 2, QStringLiteral("Annuler"), QRect(84, 178, 90, 26));
+    QPushButton* cancel =
+        Button(this, 2, QCoreApplication::translate("ScannerWindows", "Annuler"), QRect(84, 178, 90, 26));
     connect(m_OK, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_List, &QListWidget::currentRowChanged, this, [this](int row) { m_OK->setEnabled(row >= 0); });
@@ -250,7 +252,7 @@ bool CQD_DialogSelectDeadPixelsFile::OnInitDialog()
 {
     CQD_Dialog::OnInitDialog();
     m_List->clear();
-    m_List->addItem(QStringLiteral("Aucun"));
+    m_List->addItem(QCoreApplication::translate("ScannerWindows", "Aucun"));
     const QDir folder(
         QString::fromStdString(platform::nativePath(platform::joinPath(QD_GetHardwarePath(1), u"Calibration"))));
     QFileInfoList files = folder.entryInfoList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Unsorted);
