@@ -123,8 +123,6 @@ private:
     QLineEdit* m_Measured = nullptr;
     QCheckBox* m_Optimized = nullptr;
     QPushButton* m_AxesButton = nullptr;
-    // The controls whose texts follow the interface language, with their sources.
-    std::vector<std::pair<QWidget*, const char*>> m_Texts;
     QLineEdit* m_Axes[6] = {};
     QTimer* m_Timer = nullptr;
     std::unique_ptr<CQD_CmdSetup> m_Setup;

@@ -2,6 +2,7 @@
 #include "framework/ui/dialog.h"
 
 #include "framework/ui/command.h"
+#include "framework/ui/translated_text.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -106,8 +107,10 @@ bool CQD_Dialog::event(QEvent* event)
 void CQD_Dialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        RetranslateUi();
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    QD_RetranslateTexts(this);
+    RetranslateUi();
 }
 
 void CQD_Dialog::EnableAllChildren(bool enable)

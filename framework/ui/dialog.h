@@ -49,10 +49,12 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    // The interface language changed: the window re-sets its texts through RetranslateUi.
+    // The interface language changed: the texts given to QD_SetTranslatedText are translated again,
+    // then RetranslateUi re-sets the others.
     void changeEvent(QEvent* event) override;
-    // Sets every text of the window in the interface language in force. Each window with texts
-    // calls it at the end of its constructor and again on every language change.
+    // Sets the window's texts that QD_SetTranslatedText does not hold in the interface language in force:
+    // a window with such texts calls it at the end of its constructor, and it runs again on every
+    // language change.
     virtual void RetranslateUi() {}
 
 private:

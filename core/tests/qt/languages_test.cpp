@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include <string>
 
 #include "core/cmd_positioning.h"
+#include "core/dialog_add_index.h"
 #include "core/dialog_positioning.h"
 #include "core/dialog_preset.h"
 #include "core/tests/qt/window_test_support.h"
@@ -165,6 +167,13 @@ TEST_F(Languages, WritingTheSettingSwitchesOpenWindows)
     ASSERT_TRUE(compute && scan);
     EXPECT_EQ(w->windowTitle().toStdString(), "Positioning");
     EXPECT_EQ(scan->toolTip().toStdString(), "Scan") << "an icon button names itself in its tool tip";
+    // A plain dialog and a toolkit dialog open beside it switch as well.
+    CDialogPreset preset(nullptr, true);
+    preset.show();
+    CQD_DialogAddIndex addIndex(nullptr);
+    addIndex.show();
+    auto* nameGroup = addIndex.findChild<QGroupBox*>();
+    ASSERT_NE(nameGroup, nullptr);
 
     const struct {
         const char* code;
@@ -172,10 +181,16 @@ TEST_F(Languages, WritingTheSettingSwitchesOpenWindows)
         const char* compute;
         const char* scan;
         const char* notInitialised;
+        const char* preset;
+        const char* addIndex;
+        const char* name;
     } rows[] = {
-        {"FR", "Positionnement", "&Calculer", "Scan", "Toolkit QUENDA non initialisé"},
-        {"de", "Positionierung", "&Berechnen", "Scan", "QUENDA Toolkit nicht initialisiert"},
-        {"US", "Positioning", "C&ompute", "Scan", "QUENDA Toolkit not initialized"},
+        {"FR", "Positionnement", "&Calculer", "Scan", "Toolkit QUENDA non initialisé", "Synchronisation des positions",
+         "Créer un nouvel index", "Nom"},
+        {"de", "Positionierung", "&Berechnen", "Scan", "QUENDA Toolkit nicht initialisiert", "Positionsvorgabe CSYN",
+         "Neuen Index anlegen", "Name"},
+        {"US", "Positioning", "C&ompute", "Scan", "QUENDA Toolkit not initialized", "Preset of CSYN",
+         "Create a new index", "Name"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
@@ -188,6 +203,9 @@ TEST_F(Languages, WritingTheSettingSwitchesOpenWindows)
         EXPECT_EQ(scan->toolTip().toStdString(), row.scan);
         EXPECT_TRUE(scan->text().isEmpty());
         EXPECT_EQ(utf8(QD_GetLastErrorStringU(24)), row.notInitialised);
+        EXPECT_EQ(preset.windowTitle().toStdString(), row.preset);
+        EXPECT_EQ(addIndex.windowTitle().toStdString(), row.addIndex);
+        EXPECT_EQ(nameGroup->title().toStdString(), row.name);
         EXPECT_NE(recorder.plugin.callLog("TestPlugin_CallLog").find("OnLanguageChange"), std::string::npos);
     }
     // The same language again changes nothing and tells nobody.

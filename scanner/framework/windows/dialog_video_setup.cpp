@@ -10,6 +10,7 @@
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/scanner_device.h"
+#include "framework/ui/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,38 +58,26 @@ W* Make(QWidget* parent, int id, const QRect& geometry)
     return w;
 }
 
-// The source of a control's text, kept on the control so that a language change can translate it again.
-constexpr const char* kSourceText = "quendaSourceText";
-
-void ShowTranslation(QWidget* control, const char* source)
-{
-    const QString text = CQD_DialogVideoSetup::tr(source);
-    if (auto* g = qobject_cast<QGroupBox*>(control))
-        g->setTitle(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(control))
-        b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(control))
-        l->setText(text);
-}
+constexpr const char* kContext = "CQD_DialogVideoSetup";
 
 QGroupBox* Group(QWidget* parent, int id, const char* title, const QRect& geometry)
 {
     QGroupBox* g = Make<QGroupBox>(parent, id, geometry);
-    CQD_DialogVideoSetup::SetTranslatedText(g, title);
+    QD_SetTranslatedText(g, kContext, title);
     return g;
 }
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text, int x, int y)
 {
     QRadioButton* r = Make<QRadioButton>(parent, id, QRect(x, y, 110, 20));
-    CQD_DialogVideoSetup::SetTranslatedText(r, text);
+    QD_SetTranslatedText(r, kContext, text);
     return r;
 }
 
 QCheckBox* CheckBox(QWidget* parent, int id, const char* text, const QRect& geometry)
 {
     QCheckBox* c = Make<QCheckBox>(parent, id, geometry);
-    CQD_DialogVideoSetup::SetTranslatedText(c, text);
+    QD_SetTranslatedText(c, kContext, text);
     return c;
 }
 
@@ -140,7 +129,7 @@ void CQD_DialogVideoSetup::BuildControls()
     connect(erase, &QPushButton::clicked, this, [this] { OnDeletePreset(); });
 
     QLabel* threshold = Make<QLabel>(this, idThresholdLabel, QRect(8, 298, 70, 24));
-    SetTranslatedText(threshold, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Threshold:"));
+    QD_SetTranslatedText(threshold, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Threshold:"));
     // The range a preset reads back (2..255): a threshold of 0 or 1 would come back as the default.
     QSlider* bar =
         Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold, kMaxThreshold, 10);
@@ -198,12 +187,12 @@ void CQD_DialogVideoSetup::BuildControls()
 
     QGroupBox* aqc = Group(this, idAqcGroup, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "AQC"), QRect(8, 328, 652, 56));
     QLabel* quality = Make<QLabel>(aqc, idQuality, QRect(8, 22, 50, 24));
-    SetTranslatedText(quality, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Quality"));
+    QD_SetTranslatedText(quality, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Quality"));
     QSlider* level = Trackbar(aqc, idAqcBar, Qt::Horizontal, QRect(60, 22, 420, 26), 0, 10, 1);
     level->setPageStep(1);
     connect(level, &QSlider::actionTriggered, this, [this](int) { OnAqcLevelScroll(); });
     QLabel* comfort = Make<QLabel>(aqc, idComfort, QRect(486, 22, 60, 24));
-    SetTranslatedText(comfort, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Comfort"));
+    QD_SetTranslatedText(comfort, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Comfort"));
     QLineEdit* label = Make<QLineEdit>(aqc, idAqcLabel, QRect(552, 22, 50, 24));
     label->setReadOnly(true);
     QCheckBox* advanced = CheckBox(this, idAdvanced, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Advanced parameters"),
@@ -281,19 +270,8 @@ QString CQD_DialogVideoSetup::Caption() const
         .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
 }
 
-void CQD_DialogVideoSetup::SetTranslatedText(QWidget* control, const char* source)
-{
-    control->setProperty(kSourceText, QByteArray(source));
-    ShowTranslation(control, source);
-}
-
 void CQD_DialogVideoSetup::RetranslateUi()
 {
-    for (QWidget* control : findChildren<QWidget*>()) {
-        const QByteArray source = control->property(kSourceText).toByteArray();
-        if (!source.isEmpty())
-            ShowTranslation(control, source.constData());
-    }
     // The caption once the window knows its calibration; the compact layout shows the file's path instead.
     if (m_Camera) {
         const bool shown = windowTitle() == m_CaptionFormat;

@@ -118,10 +118,6 @@ public:
     // The watchdog's tick (also the timer's).
     void OnWatchdog();
 
-    // Sets a control's text (a group's title) from `source` of this window's translation context,
-    // translated now and again on every language change.
-    static void SetTranslatedText(QWidget* control, const char* source);
-
 protected:
     // Both heights of the dialog (without and with the advanced parameters) grow by `dy`, for a
     // line that moves its controls down; the dialog takes the one its "Advanced parameters" asks for.

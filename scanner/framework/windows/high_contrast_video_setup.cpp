@@ -4,6 +4,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/video_parameters.h"
+#include "framework/ui/translated_text.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -124,7 +125,8 @@ void CQD_HighContrastVideoSetupDialog::LayOutIntegration()
     m_Black->setVisible(hc);
     m_White->setVisible(hc);
     m_ModeIcon = kModeIcon[mode];
-    SetTranslatedText(m_Mode, mode == 0   ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Black")
+    QD_SetTranslatedText(m_Mode, "CQD_DialogVideoSetup",
+                      mode == 0   ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Black")
                               : mode == 1 ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "White")
                                           : QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "B + W"));
     m_Mode->setEnabled(enable);
