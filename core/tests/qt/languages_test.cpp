@@ -1,10 +1,12 @@
 // The toolkit started in each interface language: an error text, the positioning window's caption and
-// button, its message box, the preset dialog and a calibration-file message read back in that language.
+// button, its message box, the preset dialog, a calibration-file message and a window of the scanner
+// framework (as a plug-in shows it) read back in that language.
 #include "core/include/quenda_core.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +24,8 @@
 #include "platform/message_box.h"
 #include "platform/qt/ui_translation.h"
 #include "platform/text.h"
+#include "scanner/framework/windows/small_dialogs.h"
+#include "testing/test_scanner_plugin/test_scanner.h"
 
 namespace {
 
@@ -36,25 +40,32 @@ struct Language {
     const char* deleteSphere;
     const char* presetTitle;
     const char* invalidFile;
+    const char* pluginCaption; // the scanner framework's properties window, as a plug-in shows it
+    const char* pluginLed;
 };
 
 // "GB" stands for English: "US" leaves the language of an earlier start in force.
 const Language kLanguages[] = {
     {"GB", "QUENDA Toolkit not initialized", "QUENDA Toolkit not initialized", "Positioning", "C&ompute",
-     "Are you sure you want to delete the scanned sphere?", "Preset of CSYN", "Invalid file /x.cal."},
+     "Are you sure you want to delete the scanned sphere?", "Preset of CSYN", "Invalid file /x.cal.",
+     "Scanner properties", "Switch the LED on"},
     {"FR", "Toolkit QUENDA non initialisé", "Toolkit QUENDA non initialis\xe9", "Positionnement", "&Calculer",
-     "Voulez-vous vraiment supprimer la sphère scannée ?", "Synchronisation des positions", "Fichier /x.cal invalide."},
+     "Voulez-vous vraiment supprimer la sphère scannée ?", "Synchronisation des positions", "Fichier /x.cal invalide.",
+     "Propriétés du scanner", "Allumer la LED"},
     {"DE", "QUENDA Toolkit nicht initialisiert", "QUENDA Toolkit nicht initialisiert", "Positionierung", "&Berechnen",
-     "Möchten Sie die gescannte Kugel wirklich löschen?", "Positionsvorgabe CSYN", "Ungültige Datei /x.cal."},
+     "Möchten Sie die gescannte Kugel wirklich löschen?", "Positionsvorgabe CSYN", "Ungültige Datei /x.cal.",
+     "Scannereigenschaften", "LED einschalten"},
     {"IT", "QUENDA Toolkit non inizializzato", "QUENDA Toolkit non inizializzato", "Posizionamento", "&Calcola",
-     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido."},
+     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido.",
+     "Proprietà dello scanner", "Accendi il LED"},
     // Japanese, Russian and Chinese have no 8-bit form under the C locale: the narrow text is empty.
     {"JP", "QUENDA Toolkit が初期化されていません", "", "位置決め", "計算(&O)", "スキャンした球を削除しますか?",
-     "CSYN のプリセット", "ファイル /x.cal は無効です。"},
+     "CSYN のプリセット", "ファイル /x.cal は無効です。", "スキャナーのプロパティ", "LED を点灯"},
     {"RU", "QUENDA Toolkit не инициализирован", "", "Позиционирование", "&Вычислить", "Удалить отсканированную сферу?",
-     "Предустановка CSYN", "Недопустимый файл /x.cal."},
+     "Предустановка CSYN", "Недопустимый файл /x.cal.",
+     "Свойства сканера", "Включить светодиод"},
     {"CN", "QUENDA Toolkit 未初始化", "", "定位", "计算(&O)", "确定要删除已扫描的球吗？", "CSYN 预置",
-     "文件 /x.cal 无效。"},
+     "文件 /x.cal 无效。", "扫描仪属性", "打开 LED"},
 };
 
 std::string utf8(const uint16_t* text)
@@ -121,6 +132,13 @@ TEST_F(Languages, EachLanguageReadsBackItsTexts)
 
         CDialogPreset preset(nullptr, true);
         EXPECT_EQ(preset.windowTitle().toStdString(), l.presetTitle);
+
+        TestScanner scanner;
+        CQD_DialogScannerProperties properties(scanner, nullptr);
+        EXPECT_EQ(properties.windowTitle().toStdString(), l.pluginCaption);
+        auto* led = qobject_cast<QCheckBox*>(properties.Control(CQD_DialogScannerProperties::idLed));
+        ASSERT_NE(led, nullptr);
+        EXPECT_EQ(led->text().toStdString(), l.pluginLed);
         app().EndQUENDA(1);
     }
 }

@@ -61,4 +61,35 @@ TEST_F(PxsVideoSetupLanguage, CaptionAndControlsFollowTheLanguageSetting)
     }
 }
 
+// The window stays open while the language changes, as the plug-in's language-change entry switches it.
+TEST_F(PxsVideoSetupLanguage, AnOpenWindowFollowsTheSwitch)
+{
+    QD_SetConfigLanguage(CQD_String(u"US"));
+    ASSERT_TRUE(platform::selectUiLanguage("US"));
+    void* window = nullptr;
+    ASSERT_TRUE(app->VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
+    auto* dialog = dynamic_cast<Dialog*>(static_cast<QWidget*>(window));
+    ASSERT_NE(dialog, nullptr);
+    auto* threshold = static_cast<QLabel*>(dialog->Control(Dialog::idThresholdLabel));
+    auto* advanced = static_cast<QCheckBox*>(dialog->Control(Dialog::idAdvanced));
+    const struct {
+        const char* code;
+        const char* caption;
+        const char* threshold;
+        const char* advanced;
+    } rows[] = {
+        {"DE", "Videoeinstellungen (", "Schwelle:", "Erweiterte Parameter"},
+        {"RU", "Параметры видео (", "Порог:", "Доп. параметры"},
+        {"US", "Video Settings (", "Threshold:", "Advanced parameters"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        ASSERT_TRUE(platform::selectUiLanguage(row.code));
+        platform::pumpMessagesFor(20);
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QString::fromUtf8(row.caption))) << dialog->windowTitle().toStdString();
+        EXPECT_EQ(threshold->text().toStdString(), row.threshold);
+        EXPECT_EQ(advanced->text().toStdString(), row.advanced);
+    }
+}
+
 } // namespace
