@@ -1,7 +1,7 @@
 // Texts kept with their sources on their controls, translated again when the interface language changes.
 #include "framework/ui/translated_text.h"
 
-#include "framework/ui/icon_set.h"
+#include "framework/icons/icon_set.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
