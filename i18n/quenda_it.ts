@@ -500,7 +500,7 @@ Comandi grafici:
     </message>
     <message>
         <source>&amp;Optimized Frequency</source>
-        <translation>Frequenza &amp;ottimizzata</translation>
+        <translation>Freq. &amp;ottimizzata</translation>
     </message>
     <message>
         <source>Stop</source>

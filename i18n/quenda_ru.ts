@@ -500,7 +500,7 @@ Graphical commands :
     </message>
     <message>
         <source>&amp;Optimized Frequency</source>
-        <translation>&amp;Оптимальная частота</translation>
+        <translation>&amp;Оптим. частота</translation>
     </message>
     <message>
         <source>Stop</source>
