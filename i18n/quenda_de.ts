@@ -626,7 +626,7 @@ Grafikbefehle:
     </message>
     <message>
         <source>Noise reduction</source>
-        <translation>Rauschunterdrückung</translation>
+        <translation>Entrauschung</translation>
     </message>
     <message>
         <source>Clean edge effects</source>

@@ -622,7 +622,7 @@ Graphical commands :
     </message>
     <message>
         <source>Hardware filter</source>
-        <translation>Аппаратный фильтр</translation>
+        <translation>Апп. фильтр</translation>
     </message>
     <message>
         <source>Noise reduction</source>
@@ -630,7 +630,7 @@ Graphical commands :
     </message>
     <message>
         <source>Clean edge effects</source>
-        <translation>Краевые эффекты</translation>
+        <translation>Очистка краёв</translation>
     </message>
     <message>
         <source>Automatic</source>
