@@ -676,6 +676,14 @@ Grafikbefehle:
         <source>B + W</source>
         <translation>S + W</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Löschen</translation>
+    </message>
 </context>
 <context>
     <name>CQD_DialogViewCamera</name>

@@ -676,6 +676,14 @@ Commandes graphiques :
         <source>B + W</source>
         <translation>N + B</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Supprimer</translation>
+    </message>
 </context>
 <context>
     <name>CQD_DialogViewCamera</name>

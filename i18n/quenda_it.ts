@@ -676,6 +676,14 @@ Comandi grafici:
         <source>B + W</source>
         <translation>N + B</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Elimina</translation>
+    </message>
 </context>
 <context>
     <name>CQD_DialogViewCamera</name>

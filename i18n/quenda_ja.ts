@@ -676,6 +676,14 @@ Graphical commands :
         <source>B + W</source>
         <translation>黒 + 白</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>削除</translation>
+    </message>
 </context>
 <context>
     <name>CQD_DialogViewCamera</name>

@@ -676,6 +676,14 @@ Graphical commands :
         <source>B + W</source>
         <translation>Ч + Б</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Удалить</translation>
+    </message>
 </context>
 <context>
     <name>CQD_DialogViewCamera</name>

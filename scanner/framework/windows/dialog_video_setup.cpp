@@ -121,12 +121,13 @@ void CQD_DialogVideoSetup::BuildControls()
     m_Preset = Make<QComboBox>(this, idPreset, QRect(8, 266, 204, 24));
     m_Preset->setEditable(true);
     m_Preset->setInsertPolicy(QComboBox::NoInsert);
+    // Pictures on the buttons, their names in the tool tips.
     QPushButton* save = Make<QPushButton>(this, idSavePreset, QRect(216, 266, 32, 24));
-    save->setText(QStringLiteral("Save"));
-    QPushButton* erase = Make<QPushButton>(this, idDeletePreset, QRect(252, 266, 32, 24));
-    erase->setText(QStringLiteral("Del"));
     QD_SetIconButton(save, QD_IconName::presetSave, QSize(18, 18));
+    QD_SetTranslatedText(save, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Save"));
+    QPushButton* erase = Make<QPushButton>(this, idDeletePreset, QRect(252, 266, 32, 24));
     QD_SetIconButton(erase, QD_IconName::presetDelete, QSize(18, 18));
+    QD_SetTranslatedText(erase, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Del"));
     connect(m_Preset, &QComboBox::activated, this, [this](int) { OnPresetSelected(); });
     connect(m_Preset, &QComboBox::editTextChanged, this, [this](const QString&) { OnPresetEdited(); });
     connect(save, &QPushButton::clicked, this, [this] { OnSavePreset(); });
