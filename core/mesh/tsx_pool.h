@@ -23,6 +23,11 @@ public:
         return size_++;
     }
 
+    // Room for `records` without the chunk table moving, so that other threads may
+    // read records while one thread adds (under the caller's lock) up to that many.
+    void ReserveFor(size_t records) { chunks_.reserve((records + mask_) >> shift_); }
+    size_t ReservedRecords() const { return chunks_.capacity() << shift_; }
+
     // Gives every chunk back; ids handed out before are invalid.
     void Clear()
     {
@@ -34,6 +39,7 @@ public:
     T& operator[](uint32_t id) { return chunks_[id >> shift_][id & mask_]; }
     const T& operator[](uint32_t id) const { return chunks_[id >> shift_][id & mask_]; }
     uint32_t Size() const { return size_; }
+    uint32_t ChunkSize() const { return uint32_t(mask_ + 1); }
     size_t ChunkCount() const { return chunks_.size(); }
 
 private:

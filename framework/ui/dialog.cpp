@@ -4,6 +4,7 @@
 #include "framework/ui/grow_to_texts.h"
 
 #include "framework/ui/command.h"
+#include "framework/ui/translated_text.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -109,6 +110,18 @@ bool CQD_Dialog::event(QEvent* event)
     if (event->type() == QEvent::WhatsThis || event->type() == QEvent::QueryWhatsThis)
         return true;
     return QDialog::event(event);
+}
+
+void CQD_Dialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    QD_RetranslateTexts(this);
+    RetranslateUi();
+    // The new texts may need wider controls than the old ones had.
+    if (m_Initialised)
+        QD_GrowToTexts(this);
 }
 
 void CQD_Dialog::EnableAllChildren(bool enable)

@@ -40,6 +40,7 @@
 
 #include "scanner/fictor/fictor_windows.h"
 #include "testing/widget_fit.h"
+#include "testing/window_shots.h"
 
 #include <unistd.h>
 
@@ -176,6 +177,8 @@ TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
                 Get<QCheckBox>(d, CQD_DialogVideoSetup::idAdvanced)->setChecked(advanced);
                 emit Get<QCheckBox>(d, CQD_DialogVideoSetup::idAdvanced)->clicked(advanced);
                 const std::string faults = widget_fit::report(d);
+                if (code.empty() && !production && !advanced)
+                    window_shots::save(d, QStringLiteral("simulator-video-setup"));
                 EXPECT_TRUE(faults.empty()) << "[" << code << "] production " << production << " advanced "
                                             << advanced << ":\n" << faults;
             }

@@ -12,6 +12,7 @@
 #include "tools/netconfig/config_backend.h"
 #include "tools/netconfig/settings_tree.h"
 #include "tools/netconfig/tool_profile.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -185,6 +186,7 @@ TEST_F(NetconfigDialog, SeveralAdaptersAskForAChoiceThenTheReportIsPainted)
     EXPECT_EQ(backup->text().toStdString(), folder_ + "Backup 0003 - Intel(R) I210 (Scanner LAN).reg");
     EXPECT_EQ(backup->cursorPosition(), backup->text().size());
     EXPECT_FALSE(dialog->IsConfiguredCorrectly());
+    window_shots::save(dialog.get(), QStringLiteral("network-configurator"));
 }
 
 // The configurator as a technician sees it, the adapter chosen and its report shown: every text fits.
