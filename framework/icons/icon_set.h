@@ -43,7 +43,10 @@ class QString;
     X(referenceFrame, "reference-frame") X(statusOff, "status-off") X(statusOn, "status-on")                 \
     X(jointLimit, "joint-limit")                                                                             \
     /* stylus pictures */                                                                                    \
-    X(stylusM4, "stylus-m4") X(stylusM8, "stylus-m8") X(stylusPlane, "stylus-plane") X(stylusRest, "stylus-rest")
+    X(stylusM4, "stylus-m4") X(stylusM8, "stylus-m8") X(stylusPlane, "stylus-plane") X(stylusRest, "stylus-rest") \
+    /* the arm simulator's three buttons: none, the left, the middle or the right one pressed */             \
+    X(armButtonsNone, "arm-buttons-none") X(armButtonsLeft, "arm-buttons-left")                              \
+    X(armButtonsMiddle, "arm-buttons-middle") X(armButtonsRight, "arm-buttons-right")
 
 #define QD_ICON_ENUM(name, file) name,
 enum class QD_IconName { QD_ICON_SET(QD_ICON_ENUM) };
