@@ -114,27 +114,34 @@ TranslationSource readTranslationSource(const QString& path)
 
 TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
 {
-    const QDir folder(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
-    const QStringList files = folder.entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
-    std::set<QString> languages;
-    std::map<QString, std::set<QString>> sourcesOf;
-    for (const QString& name : files) {
-        const TranslationSource ts = readTranslationSource(folder.filePath(name));
+    // The catalogues' sources, the toolkit's in i18n/ and any set of another part in a folder below it.
+    const QDir tree(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
+    std::map<QString, std::set<QString>> languagesOf;                      // folder -> languages
+    std::map<QString, std::map<QString, std::set<QString>>> sourcesOf;     // folder -> file -> texts
+    QDirIterator it(tree.path(), {QStringLiteral("*.ts")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = tree.relativeFilePath(it.next());
+        const QString folder = QFileInfo(name).path();
+        const TranslationSource ts = readTranslationSource(tree.filePath(name));
         EXPECT_TRUE(ts.error.isEmpty()) << name.toStdString() << ": " << ts.error.toStdString();
-        languages.insert(ts.language);
+        languagesOf[folder].insert(ts.language);
+        std::set<QString>& sources = sourcesOf[folder][name];
         for (const Message& m : ts.messages) {
             const std::string where = (name + ": " + m.context + ": " + m.source).toStdString();
             EXPECT_FALSE(m.unfinished) << where;
             EXPECT_FALSE(m.translation.isEmpty()) << where;
             EXPECT_EQ(keptParts(m.translation), keptParts(m.source)) << where << " -> " << m.translation.toStdString();
-            sourcesOf[name].insert(m.context + QLatin1Char('\x1f') + m.source);
+            sources.insert(m.context + QLatin1Char('\x1f') + m.source);
         }
     }
+    ASSERT_FALSE(sourcesOf.empty());
     const std::set<QString> expected = {QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("it"),
                                         QStringLiteral("ja"), QStringLiteral("ru"), QStringLiteral("zh")};
-    EXPECT_EQ(languages, expected) << "English is the source language";
-    for (const auto& [name, sources] : sourcesOf)
-        EXPECT_EQ(sources, sourcesOf.begin()->second) << name.toStdString() << " holds the same texts";
+    for (const auto& [folder, languages] : languagesOf)
+        EXPECT_EQ(languages, expected) << folder.toStdString() << ": English is the source language";
+    for (const auto& [folder, files] : sourcesOf)
+        for (const auto& [name, sources] : files)
+            EXPECT_EQ(sources, files.begin()->second) << name.toStdString() << " holds the texts of its folder's others";
 }
 
 // The sources in the tree are current: the refresh script, run over the tree into a copy of i18n/,
