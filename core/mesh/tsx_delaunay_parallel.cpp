@@ -139,17 +139,20 @@ void SizeGrid(TSX_CellLocks::Grid& grid, const double lo[3], const double hi[3],
         grid.owners[k].store(0, std::memory_order_relaxed);
 }
 
+uint64_t Mix(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 size_t Hash(const TSX_GridPoint& p)
 {
     // +0.0f makes -0 and 0, which compare equal, hash alike.
     const float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
     uint32_t bits[3];
     std::memcpy(bits, c, sizeof bits);
-    uint64_t h = bits[0];
-    h = h * 0x9E3779B97F4A7C15ull ^ bits[1];
-    h = h * 0x9E3779B97F4A7C15ull ^ bits[2];
-    h *= 0x9E3779B97F4A7C15ull;
-    return size_t(h >> 20);
+    return size_t(Mix(Mix(uint64_t(bits[0]) << 32 | bits[1]) ^ bits[2]));
 }
 
 bool SamePlace(const TSX_GridPoint& a, const TSX_GridPoint& b)
