@@ -242,7 +242,7 @@ bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
     for (uint32_t v : c.vertex) {
         if (v < uint32_t(kFrameVertexCount))
             ++frame;
-        else if (!locks.Lock(vertices_[v].lockSlot))
+        else if (!locks.Lock(lockSlots_[v]))
             return false;
     }
     return frame < 3 || locks.Lock(locks.FrameSlot());
@@ -299,11 +299,11 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     bool done = false;
     do {
         // The new vertex's own grid cell first: the new cells hold it.
-        if (!locks.Lock(vertices_[vertex].lockSlot))
+        if (!locks.Lock(lockSlots_[vertex]))
             break;
         if (start == kNoVertex)
             start = StartVertexNear(p);
-        if (start == kNoVertex || !locks.Lock(vertices_[start].lockSlot))
+        if (start == kNoVertex || !locks.Lock(lockSlots_[start]))
             break;
         // Held through its vertex, the start vertex's cell is settled.
         const uint32_t first = vertices_[start].rep0;
@@ -376,10 +376,8 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
     SizeGrid(grid, lo, hi, n);
     {
         TSX_CellLocks slots(grid, 0);
-        tsx::ParallelFor(vertices_.Size(), [&](size_t id) {
-            TSX_Vertex& v = vertices_[uint32_t(id)];
-            v.lockSlot = slots.SlotOf(v);
-        });
+        lockSlots_.resize(vertices_.Size());
+        tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
     }
     // Far more room than the round's cells can take, so that the chunk table
     // does not move while the threads read it.
@@ -434,6 +432,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
     scratch_.stamp = lastStamp;
     failure.rethrow();
 
+    std::vector<uint32_t>().swap(lockSlots_);
     for (const std::vector<uint32_t>& run : deferred) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : run)
