@@ -14,9 +14,12 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "testing/widget_fit.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 
@@ -148,6 +151,35 @@ TEST_F(BxsVideoSetup, TextsFitTheirControls)
 {
     const std::string faults = widget_fit::report(dialog);
     EXPECT_TRUE(faults.empty()) << faults;
+}
+
+// The window's pictures: its icon, the presets' save and delete, the cameras' link and the three high-contrast
+// modes, each mode its own picture.
+TEST_F(BxsVideoSetup, PresetsLinkAndHighContrastModesShowTheirPictures)
+{
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+    for (int id : {int(CQD_DialogVideoSetup::idSavePreset), int(CQD_DialogVideoSetup::idDeletePreset),
+                   int(CBriselVideoSetupDialog::idLink)}) {
+        auto* button = Get<QPushButton>(id);
+        EXPECT_FALSE(button->icon().isNull()) << id;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << id;
+    }
+    window_shots::save(dialog, QStringLiteral("brisel-video-setup"));
+    Get<QCheckBox>(CQD_DialogVideoSetup::idAutomatic)->click();
+    Get<QCheckBox>(CQD_DialogVideoSetup::idContrasted)->click();
+    ASSERT_TRUE(Record().HighContrast);
+    auto* mode = Get<QPushButton>(CBriselVideoSetupDialog::idHighContrastMode);
+    std::set<qint64> pictures;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(mode->icon().isNull()) << "mode " << Record().HCBlackOrWhite;
+        EXPECT_TRUE(mode->text().isEmpty()) << "the mode's name is its tool tip";
+        const QImage image = mode->icon().pixmap(20, 20).toImage();
+        pictures.insert(qint64(qHashBits(image.constBits(), size_t(image.sizeInBytes()))));
+        if (i == 0)
+            window_shots::save(dialog, QStringLiteral("brisel-video-setup-high-contrast"));
+        mode->click();
+    }
+    EXPECT_EQ(pictures.size(), 3u) << "each mode its own picture";
 }
 
 TEST_F(BxsVideoSetup, EachThresholdReachesItsOwnImager)

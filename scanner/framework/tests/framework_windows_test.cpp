@@ -18,6 +18,7 @@
 #include "scanner/framework/windows/small_dialogs.h"
 #include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/test_scanner_plugin/test_scanner.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,6 +154,7 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
     std::u16string opened;
     dialog.SetReportOpener([&](const std::u16string& path) { opened = path; });
     dialog.Create();
+    window_shots::save(&dialog, QStringLiteral("dead-pixel-test"));
     auto* detect = static_cast<QPushButton*>(dialog.Control(QD_ProdDialog::idDetect));
     auto* serial = static_cast<QLineEdit*>(dialog.Control(QD_ProdDialog::idSerial));
     EXPECT_FALSE(detect->isEnabled()) << "an empty serial keeps the button off";
@@ -254,6 +256,7 @@ TEST_F(FrameworkWindows, ScannerPropertiesTextsTemperatureLedAndProductionButton
                          QStringLiteral("board 5"), true, false, QStringLiteral("?"));
     dialog.Create();
     dialog.show();
+    window_shots::save(&dialog, QStringLiteral("scanner-properties"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scanner properties"));
     const std::pair<int, const char*> texts[] = {{11021, "Model X"}, {11022, "123"},  {11023, "01/02/2025"},
                                                  {11024, "fw 2"},    {11027, "sw 3"}, {11029, "api 4"},
@@ -335,6 +338,8 @@ TEST_F(FrameworkWindows, MessageDetailCollapsesToAFractionAndToggles)
     EXPECT_FALSE(ok->isEnabled());
     EXPECT_EQ(static_cast<QLineEdit*>(dialog.Control(1066))->text().size(), 256);
     EXPECT_EQ(static_cast<QTextEdit*>(dialog.Control(1074))->toPlainText(), QStringLiteral("the details"));
+    EXPECT_FALSE(static_cast<QLabel*>(dialog.Control(CQD_DialogMsgDetail::idIcon))->pixmap().isNull());
+    window_shots::save(&dialog, QStringLiteral("message-detail"));
     auto* details = static_cast<QPushButton*>(dialog.Control(1384));
     EXPECT_EQ(details->text(), QStringLiteral("Details >>>"));
     const QPoint corner = dialog.pos();
@@ -393,6 +398,7 @@ TEST_F(FrameworkWindows, ErrorBoxProgressRunsOverItsDuration)
         dialog.OnTimer();
     EXPECT_EQ(dialog.Progress()->value(), 50);
     EXPECT_TRUE(dialog.isVisible()) << "the box does not close itself";
+    window_shots::save(&dialog, QStringLiteral("scanner-error"));
     dialog.close();
 }
 

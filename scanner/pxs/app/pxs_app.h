@@ -49,7 +49,6 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 60.0; }
@@ -84,8 +83,8 @@ public:
     bool SetExternalTriggerDuration(uint16_t duration) override;
     bool SetAcquisitionDelay(uint16_t delay) override;
     void SetSensorStateWhenClose(bool switchOff) override;
-    bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_ScanRequested; }
+    bool SetSensorState(bool on) override { return SwitchSensorState(on); }
+    bool SensorScanning() override { return m_Scanning; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
@@ -183,6 +182,15 @@ public:
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
 
 protected:
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
+    bool OpenSensorForSwitch() override;
+    bool SwitchSensorPower(bool on) override;
+    void SensorSwitched(bool on) override;
+    void SensorCameOn() override;
+    void RestartVideoAfterSwitch() override { RestartVideoAcquisition(); }
     // The link's socket windows; tests may give in-memory ones.
     virtual pxs::SocketWindowFactory SocketWindows();
     // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
@@ -219,10 +227,8 @@ private:
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
     uint16_t m_UnitRelease = 0;
-    bool m_AcquisitionActive = false;
     bool m_VideoAcquisitionRunning = false;
     bool m_AcquisitionRunning = false;
     bool m_TriggeredAcquisitionRunning = false;
     bool m_CalibrationCheckDone = false;
-    bool m_ScanRequested = false;
 };

@@ -6,6 +6,7 @@
 #include "torvik/driver/reset_dialog.h"
 #include "torvik/link/torvik_settings.h"
 #include "torvik/wizard/app/probe_dialog.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,6 +129,29 @@ TEST_F(DriverWindowsFixture, ConsoleWindowsFollowTheReadsAndTheTimer)
     EXPECT_FALSE(shown(kBatteryWindowName));
 }
 
+// The console's windows carry the arm's icon; the joint limits and the autodetect window show their pictures.
+TEST_F(DriverWindowsFixture, StatusWindowsShowTheirPictures)
+{
+    start(true);
+    service();
+    for (const char* name : {kConsoleFrameName, kLimitsWindowName, kBatteryWindowName, kAutodetectWindowName}) {
+        ASSERT_NE(window(name), nullptr) << name;
+        EXPECT_FALSE(window(name)->windowIcon().isNull()) << name;
+    }
+    for (int axis = 0; axis < kMaxAxes; ++axis)
+        EXPECT_FALSE(control<QLabel>(kLimitsWindowName, kLimitIconFirst + axis)->pixmap().isNull()) << axis + 1;
+    for (int icon : {kAutodetectDetecting, kAutodetectDetected})
+        EXPECT_FALSE(control<QLabel>(kAutodetectWindowName, icon)->pixmap().isNull()) << icon;
+    loadTab(tabRecord());
+    GetArmStatus()->limitsMask = 0b101;
+    driverApp().updateLimitsWindow(0b101);
+    service();
+    window_shots::save(window(kLimitsWindowName), QStringLiteral("arm-driver-limits"));
+    battery(550);
+    service();
+    window_shots::save(window(kBatteryWindowName), QStringLiteral("arm-driver-battery"));
+}
+
 // A host's other thread (a plug-in's polling thread) calling the driver never touches the windows.
 TEST_F(DriverWindowsFixture, CallsFromAnotherThreadLeaveTheWindowsToTheirOwn)
 {
@@ -245,6 +269,8 @@ TEST_F(DriverWindowsFixture, OpenPortDialogChoosesPortTabAndApproach)
     auto answer = [&] {
         auto* d = dynamic_cast<CResetDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
+        if (round == 0)
+            window_shots::save(d, QStringLiteral("arm-driver-open-port"));
         EXPECT_EQ(d->findChild<QComboBox*>("control6001")->currentText(), "COM2");
         EXPECT_TRUE(d->findChild<QComboBox*>("control6001")->isEnabled());
         EXPECT_EQ(d->findChild<QLabel*>("control6000")->text(), "/old/arm.tab");

@@ -9,6 +9,7 @@
 
 #include "torvik/link/arm_status.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ TEST_F(DialogsTest, AcquisitionTakesAPointPerPressAndRemovesWithTheSecondButton)
         dialog.Tick();
     }
     EXPECT_EQ(dialog.acquisition().pointCount(), 2);
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-acquisition"));
     EXPECT_EQ(dialog.list()->count(), 2);
     EXPECT_TRUE(dialog.list()->item(0)->text().startsWith(QStringLiteral("1:  ")));
     EXPECT_EQ(dialog.statistic(0), QStringLiteral("0.000")) << "the arm did not move";
@@ -99,6 +101,7 @@ TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)
         ASSERT_NE(about, nullptr);
         caption = about->windowTitle();
         version = about->findChild<QLabel*>(QStringLiteral("1046"))->text();
+        window_shots::save(about, QStringLiteral("torvik-wizard-about"));
         static_cast<QDialog*>(about)->accept();
     });
     runAboutBox(nullptr);
@@ -121,8 +124,18 @@ TEST_F(DialogsTest, AutodetectWindowCountsDownWithTheDetectedProbe)
     showAutodetectState(window, 1, 5);
     EXPECT_EQ(status->text(), QStringLiteral("_detecting..."));
     EXPECT_FALSE(ok->isEnabled());
+    auto* detecting = w->findChild<QLabel*>(QStringLiteral("1058"));
+    auto* detected = w->findChild<QLabel*>(QStringLiteral("1059"));
+    ASSERT_TRUE(detecting && detected);
+    EXPECT_FALSE(detecting->pixmap().isNull());
+    EXPECT_FALSE(detected->pixmap().isNull());
+    EXPECT_TRUE(detecting->isVisibleTo(w));
+    EXPECT_FALSE(detected->isVisibleTo(w));
+    window_shots::save(w, QStringLiteral("torvik-wizard-autodetect"));
     GetArmStatus()->probeId = 2;
     showAutodetectState(window, 1, 3); // two whole seconds into the wait
+    EXPECT_FALSE(detecting->isVisibleTo(w));
+    EXPECT_TRUE(detected->isVisibleTo(w));
     EXPECT_EQ(status->text(), QStringLiteral("Probe 2  (stylus 2)"));
     EXPECT_EQ(ok->text(), QStringLiteral("OK (3)"));
     EXPECT_TRUE(ok->isEnabled());
@@ -141,6 +154,7 @@ TEST_F(DialogsTest, ProbeDialogAddsAProfileWithoutCalibrationAndAppliesIt)
     });
     tastatoriModal dialog(nullptr, false, nullptr);
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("1104"));
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-probes"));
     EXPECT_EQ(combo->count(), 2);
     dialog.OnAdd();
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1109"))->text(), QStringLiteral("probe 2"));
@@ -165,7 +179,13 @@ TEST_F(DialogsTest, ManualStylusLengthWritesTheNewFile)
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
+        auto* stylus = dialog->findChild<QLabel*>(QStringLiteral("stylus"));
+        ASSERT_NE(stylus, nullptr);
+        ASSERT_FALSE(stylus->pixmap().isNull());
+        const qint64 m4 = stylus->pixmap().cacheKey();
+        window_shots::save(dialog, QStringLiteral("torvik-wizard-stylus-length"));
         dialog->findChild<QRadioButton*>(QStringLiteral("1046"))->setChecked(true);
+        EXPECT_NE(stylus->pixmap().cacheKey(), m4) << "the M8 stylus has its own picture";
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("1043"))->setValue(50);
         dialog->findChild<QDialogButtonBox*>()->buttons().front()->click();
     });
