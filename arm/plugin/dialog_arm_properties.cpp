@@ -1,6 +1,7 @@
 // The arm plug-in's properties dialog: its controls, their initialisation and what OK takes.
 #include "arm/plugin/dialog_arm_properties.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/paths.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@ CQD_DialogArmProperties::CQD_DialogArmProperties(QWidget* parent, bool trackerAv
     : QDialog(parent), m_StartTracker(std::move(startTracker))
 {
     setWindowTitle("Quenda Arm properties...");
+    setWindowIcon(QD_Icon(QD_IconName::arm));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(" Calibration file ", this);
     auto* row = new QHBoxLayout(group);

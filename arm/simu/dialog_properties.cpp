@@ -1,9 +1,12 @@
 // The properties dialog: two edits, OK and Cancel.
 #include "arm/simu/dialog_properties.h"
 
+#include "framework/icons/icon_set.h"
+
 #include <cstdlib>
 
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -11,6 +14,7 @@ CQD_DialogProperties::CQD_DialogProperties(uint32_t triggerDuration, int32_t del
     : QDialog(parent), m_TriggerDuration(triggerDuration), m_DelayBetweenLines(delayBetweenLines)
 {
     setWindowTitle("Simulation arm parameters");
+    setWindowIcon(QD_Icon(QD_IconName::simulator));
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     auto* layout = new QFormLayout(this);
     m_TriggerEdit = new QLineEdit(QString::number(m_TriggerDuration), this);

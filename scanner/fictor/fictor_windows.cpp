@@ -2,11 +2,13 @@
 #include "scanner/fictor/fictor_windows.h"
 
 #include "framework/config/config_settings.h"
+#include "framework/icons/icon_set.h"
 #include "scanner/fictor/ecu.h"
 #include "scanner/framework/include/video_parameters_record.h"
 
 #include <QLabel>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -14,6 +16,7 @@ CFictorPropertiesDialog::CFictorPropertiesDialog(QWidget* parent) : CQD_Dialog(1
 {
     const FictorPropertiesTexts& t = FictorPropertiesTextsFor(QString::fromStdU16String(QD_GetConfigLanguage()));
     setWindowTitle(QString::fromUtf8(t.title));
+    setWindowIcon(QD_Icon(QD_IconName::simulator));
     auto* group = new QGroupBox(QString::fromUtf8(t.group), this);
     group->setGeometry(8, 6, 284, 78);
     auto* modelLabel = new QLabel(QString::fromUtf8(t.model), group);

@@ -3,6 +3,7 @@
 #include "server/server_options.h"
 #include "server/toolkit_server.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/dbus/keep_awake.h"
 #include "platform/dynamic_library.h"
 #include "platform/log.h"
@@ -12,6 +13,7 @@
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QWidget>
 
 #include <cstdlib>
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QD_Icon(QD_IconName::server));
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string iniPath =

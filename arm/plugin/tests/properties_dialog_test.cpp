@@ -3,6 +3,7 @@
 #include "arm/plugin/quenda_arm_app.h"
 #include "framework/config/arm_settings.h"
 #include "testing/private_registry.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ TEST(ArmProperties, InitialisationAndWhatOkTakes)
     dialog.m_LongPress = 2;
     dialog.m_ThreeButtons = true;
     dialog.initialise();
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    window_shots::save(&dialog, QStringLiteral("arm-properties"));
     EXPECT_EQ(dialog.portList()->currentText(), "USB");
     EXPECT_EQ(dialog.longPressList()->currentIndex(), 2);
     EXPECT_TRUE(dialog.threeButtonsBox()->isChecked());

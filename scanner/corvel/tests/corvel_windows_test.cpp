@@ -20,6 +20,7 @@
 #include "testing/corvel_sim/corvel_sim.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
 #include "testing/udp_device_sim/free_udp_port.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -478,6 +479,7 @@ TEST_F(CorvelWindows, VideoSetupShowsWhatTheHeadReportsForCustomAndTheWholeImage
 
     CCorvelVideoSetupDialog* dialog = OpenVideoSetup();
     ASSERT_NE(dialog, nullptr);
+    window_shots::save(dialog, QStringLiteral("corvel-video-setup"));
     const VideoParameters& shown = app.CurrentVideoParameters();
     EXPECT_EQ(shown.LUTThreshold, 77);
     EXPECT_EQ(shown.LaserPower, 4);

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/widget_fit.h"
+#include "testing/window_shots.h"
 
 #include <unistd.h>
 
@@ -161,6 +162,7 @@ TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
     CQD_DialogVideoSetup* d = Open();
     ASSERT_NE(d, nullptr);
     const std::string faults = widget_fit::report(d);
+    window_shots::save(d, QStringLiteral("simulator-video-setup"));
     EXPECT_TRUE(faults.empty()) << faults;
 }
 

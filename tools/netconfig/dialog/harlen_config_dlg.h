@@ -79,6 +79,3 @@ using CCorvelConfigDlg = CHarlenConfigDlg;
 // What CHarlenConfigApp does: creates the application, runs the dialog modally and ends with it.
 int runConfigDialog(int argc, char** argv, netconfig::ConfigBackend& backend, const netconfig::ToolProfile& profile,
                     const std::string& programFolder);
-
-// The configurators' icon (resource 128): an adapter with its cable.
-QIcon configuratorIcon();

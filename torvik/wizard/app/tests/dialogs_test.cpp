@@ -54,6 +54,7 @@ TEST_F(DialogsTest, AcquisitionTakesAPointPerPressAndRemovesWithTheSecondButton)
         dialog.Tick();
     }
     EXPECT_EQ(dialog.acquisition().pointCount(), 2);
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-acquisition"));
     EXPECT_EQ(dialog.list()->count(), 2);
     EXPECT_TRUE(dialog.list()->item(0)->text().startsWith(QStringLiteral("1:  ")));
     EXPECT_EQ(dialog.statistic(0), QStringLiteral("0.000")) << "the arm did not move";
@@ -100,6 +101,7 @@ TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)
         ASSERT_NE(about, nullptr);
         caption = about->windowTitle();
         version = about->findChild<QLabel*>(QStringLiteral("1046"))->text();
+        window_shots::save(about, QStringLiteral("torvik-wizard-about"));
         static_cast<QDialog*>(about)->accept();
     });
     runAboutBox(nullptr);
@@ -152,6 +154,7 @@ TEST_F(DialogsTest, ProbeDialogAddsAProfileWithoutCalibrationAndAppliesIt)
     });
     tastatoriModal dialog(nullptr, false, nullptr);
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("1104"));
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-probes"));
     EXPECT_EQ(combo->count(), 2);
     dialog.OnAdd();
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1109"))->text(), QStringLiteral("probe 2"));
