@@ -360,6 +360,7 @@ TEST_F(SettingsFolder, OptionsLeadToTheSelectionDialogs)
     CDialogOptions options(nullptr);
     for (int id : {1000, 1001, 1002, 1})
         EXPECT_NE(control<QPushButton>(&options, id), nullptr) << id;
+    window_shots::save(&options, QStringLiteral("options"));
     bool sawMachines = false;
     ModalAnswer answer([&](QDialog* dialog) {
         sawMachines = dialog->windowTitle() == "Select machine";
