@@ -259,6 +259,30 @@ TEST_F(BxsVideoSetup, TheLinkAndTheSpreadRuleMoveTheTrackbarsAndTheUnit)
 
 TEST_F(BxsVideoSetup, TheHighContrastEditorChangesOnlyTheRecord)
 {
+    // The regulation writes the unit's integrations from the line thread whenever a pair of frames comes in under
+    // automatic exposure; from here on camera B stays silent, so only the editor could write them.
+    int triggersBefore = 0;
+    {
+        std::lock_guard lock(unit.lock());
+        triggersBefore = triggers;
+        unit.onTrigger = [this](briselsim::BriselUnit& u, uint8_t, uint8_t, uint8_t) {
+            ++triggers;
+            bxs::test::Frame a(0);
+            a.point(10, 0, 3200).encoders({1000, 0, -500, 0, 0, 0});
+            briselsim::Bytes bytes(bxs::kFrameWords * 4);
+            std::memcpy(bytes.data(), a.data(), bytes.size());
+            u.fifos[0].push_back(bytes);
+            ++u.pendingEvents;
+        };
+        unit.fifos[1].clear();
+    }
+    // A trigger answered the new way: every pair of frames sent before has been taken in.
+    ASSERT_TRUE(platform::pumpMessagesUntil(
+        [&] {
+            std::lock_guard lock(unit.lock());
+            return triggers > triggersBefore;
+        },
+        20000));
     Slide(kBarA, 6);
     const BriselIntegrations before = UnitIntegrations();
     auto* link = Get<QPushButton>(CBriselVideoSetupDialog::idLink);
