@@ -3,6 +3,7 @@
 #include "arm/plugin/quenda_arm_app.h"
 #include "framework/config/arm_settings.h"
 #include "testing/private_registry.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,23 @@ TEST(ArmProperties, ConfirmedDialogStoresTheSettings)
     app.PropertiesWindow(nullptr);
     EXPECT_EQ(QD_GetQuendaArmConfigPort(), u"COM2");
     EXPECT_EQ(QD_GetQuendaArmConfigNbButtons(), 3u);
+}
+
+// The dialog as a technician sees it, with and without the tracker button and a long calibration path:
+// every text fits and no control leaves its place.
+TEST(ArmProperties, DialogFitsInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([](std::string_view code) {
+        for (bool tracker : {false, true}) {
+            CQD_DialogArmProperties dialog(nullptr, tracker);
+            dialog.m_CalibrationPath = "/home/technician/.local/share/Quenda Technologies/Calibration/arm 4711.tab";
+            dialog.m_LongPress = 2; // the longest choice shown
+            dialog.initialise();
+            const std::string faults = widget_fit::report(&dialog);
+            EXPECT_TRUE(faults.empty()) << "tracker " << tracker << " [" << code << "]:\n" << faults;
+        }
+    }));
 }
 
 } // namespace
