@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -247,6 +248,10 @@ CQD_DialogScanning::Column CQD_DialogScanning::MeasureColumn() const
     c.axesButtonY = std::max(291, c.groupBottom + 8);
     c.axesButtonWidth = std::max(70, hint(controlAxesButton).width());
     c.statusHeight = hint(controlPointCount).height();
+    // The counters as wide as a long count needs in this language (the frame and text margins beside).
+    const QFontMetrics counts = Control(controlStripeCount)->fontMetrics();
+    c.statusWidth = std::max({98, counts.horizontalAdvance(tr("%1 stripes").arg(99999)) + 12,
+                              counts.horizontalAdvance(tr("%1 points").arg(9999999)) + 12});
     // Both groups as wide as the widest of their contents.
     c.groupWidth = std::max({kColumnGroupWidth, c.fieldX + c.fieldWidth + 7, 7 + Control(controlIndex)->width() + 7,
                              7 + hint(controlOptimizedFrequency).width() + 7, c.axesButtonWidth + 18});
@@ -291,7 +296,7 @@ std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, in
         {controlAxesButton, {b + c.groupWidth - c.axesButtonWidth - 2, c.axesButtonY}},
         {controlThirdStatus, {6, statusY}},
         {controlStripeCount, {107, statusY}},
-        {controlPointCount, {208, statusY}},
+        {controlPointCount, {107 + c.statusWidth + 3, statusY}},
         {controlAxesGroup, {b + c.groupWidth + 17, 7}},
     };
     const int selection[4] = {controlRectangle, controlLasso, controlSelectInside, controlSelectOutside};
@@ -317,6 +322,9 @@ void CQD_DialogScanning::resizeEvent(QResizeEvent* event)
     for (int id : {int(controlPitch), int(controlDecimation), int(controlFrequency), int(controlMeasuredFrequency)})
         if (QWidget* c = Control(id))
             c->resize(column.fieldWidth, c->height());
+    for (int id : {int(controlStripeCount), int(controlPointCount)})
+        if (QWidget* c = Control(id))
+            c->resize(column.statusWidth, c->height());
     for (const Placement& p : Layout(cx, cy, m_AxesShown))
         if (QWidget* c = Control(p.id))
             c->move(p.at);

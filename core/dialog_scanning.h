@@ -108,7 +108,7 @@ private:
     // The right column's measures: the layout's pixels, grown where the texts (language, font size) need it.
     struct Column {
         int fieldX, fieldWidth, fieldHeight, labelHeight, row, indexY, pitchY, optimizedY, buttonsY, groupBottom,
-            axesButtonY, axesButtonWidth, statusHeight, groupWidth, axisFieldX;
+            axesButtonY, axesButtonWidth, statusHeight, statusWidth, groupWidth, axisFieldX;
     };
     Column MeasureColumn() const;
     void buildControls();

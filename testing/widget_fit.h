@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
@@ -238,6 +239,35 @@ inline std::string report(QWidget* top)
     std::string all;
     for (const std::string& fault : faults(top))
         all += fault + "\n";
+    return all;
+}
+
+// The faults of a context menu popped up at `at` and of its submenus, one a line: an entry narrower than
+// its text and shortcut, or a menu that leaves the screen. The menus are hidden again.
+inline std::string menuReport(QMenu* menu, QPoint at)
+{
+    std::string all;
+    menu->popup(at);
+    QApplication::processEvents();
+    const QRect screen = menu->screen()->availableGeometry();
+    if (!screen.contains(menu->geometry()))
+        all += describe(menu) + " \"" + menu->title().toStdString() + "\" leaves the screen\n";
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator() || action->text().isEmpty())
+            continue;
+        const QStringList parts = action->text().split(QLatin1Char('\t'));
+        int needed = 0;
+        for (const QString& part : parts)
+            needed += textWidthNeeded(menu, part);
+        const int room = menu->actionGeometry(action).width();
+        if (needed > room)
+            all += describe(menu) + " entry \"" + action->text().toStdString() + "\" needs " + std::to_string(needed) +
+                   " px, has " + std::to_string(room) + "\n";
+        if (QMenu* sub = action->menu())
+            all += menuReport(sub, menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+    }
+    menu->hide();
+    QApplication::processEvents();
     return all;
 }
 

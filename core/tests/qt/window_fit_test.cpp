@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -24,6 +27,7 @@
 #include "core/dialog_select_calibration.h"
 #include "core/dialog_select_machine.h"
 #include "core/tests/qt/window_test_support.h"
+#include "core/splash_window.h"
 #include "core/touch_probes.h"
 #include "platform/qt/ui_translation.h"
 #include "testing/widget_fit.h"
@@ -111,6 +115,38 @@ TEST_F(WindowFit, SmallDialogs)
         expectEachFits(build);
     CQD_TouchProbes probes("/nonexistent/QDTouchProbe.ini");
     expectEachFits([&] { return std::make_unique<CQD_DialogCreateProbe>(&probes, nullptr); });
+}
+
+// The splash checked while its own loop shows it, then closed by a click as a user would.
+TEST_F(WindowFit, SplashWindow)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    // The fixture's start-up answers boxes unattended, which shows no splash; windows open for this test.
+    const std::string before = std::getenv("QUENDA_MESSAGE_BOXES") ? std::getenv("QUENDA_MESSAGE_BOXES") : "";
+    ::setenv("QUENDA_MESSAGE_BOXES", "text", 1);
+    bool seen = false;
+    std::string found;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (seen || !w->isVisible() || w->windowType() != Qt::SplashScreen)
+                continue;
+            seen = true;
+            found = widget_fit::report(w);
+            const QRect screen = w->screen()->availableGeometry();
+            if (!screen.contains(w->frameGeometry()))
+                found += "the splash leaves the screen\n";
+            QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &click);
+        }
+    });
+    poll.start(10);
+    core::showSplash();
+    ::setenv("QUENDA_MESSAGE_BOXES", before.c_str(), 1);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(found.empty()) << found;
+    EXPECT_FALSE(core::splashShowing());
 }
 
 // The same windows in each interface language: the translations fit as the English texts do.

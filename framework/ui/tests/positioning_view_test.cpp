@@ -9,6 +9,7 @@
 #include "framework/geometry/qd_list_point.h"
 #include "framework/scandata/stripe_xyz_gi.h"
 #include "testing/shown_view.h"
+#include "testing/widget_fit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -320,6 +321,19 @@ TEST_F(PositioningViewTest, MenuArmingDeleteAndDistanceFilter)
     view->ClearAll();
     EXPECT_EQ(view->GetCount(0), 0u);
     EXPECT_EQ(view->GetViewBox(), nullptr);
+}
+
+// The context menu and its submenus as a technician sees them, in every language, at the view's far
+// corner: every entry holds its text and shortcut, and no menu leaves the screen.
+TEST_F(PositioningViewTest, ContextMenuFitsInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    const QPoint corner = view->mapToGlobal(QPoint(view->width() - 1, view->height() - 1));
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        std::unique_ptr<QMenu> menu = view->CreateContextMenu();
+        const std::string faults = widget_fit::menuReport(menu.get(), corner);
+        EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
+    }));
 }
 
 // Linear fog towards black from the eye to 1.3 box diagonals; the frame moves the scene back by half a
