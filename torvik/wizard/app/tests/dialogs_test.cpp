@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QWizard>
 
+#include <functional>
+#include <utility>
 #include <vector>
 #include <QDialogButtonBox>
 
@@ -259,6 +261,38 @@ TEST_F(DialogsTest, ReferenceMarkDotsWaitForTheirMarks)
     runReferenceMarks(nullptr, ReferenceMarkRequest{});
     EXPECT_EQ(dots, 8);
     EXPECT_EQ(shown, 0) << "no mark passed yet";
+}
+
+// The about box and the set-up dialogs as a technician sees them in each of the wizard's languages: every
+// text fits and no control leaves its place (the stylus wizard on its first page).
+TEST_F(DialogsTest, SetUpDialogsFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    loadArm(0);
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs{
+        {"about", [] { runAboutBox(nullptr); }},
+        {"TAB information", [] { runTabInfo(nullptr); }},
+        {"temperature", [] { runTemperature(nullptr, 20); }},
+        {"reference marks", [] { runReferenceMarks(nullptr, ReferenceMarkRequest{}); }},
+        {"reference frame", [] { runFramePoints(nullptr, 0); }},
+        {"rotary table", [] { runFramePoints(nullptr, 1); }},
+        {"stylus length",
+         [] {
+             std::u16string written;
+             runStylusLength(nullptr, written);
+         }},
+        {"stylus wizard", [] { runStylusWizard(nullptr, QStringLiteral("Stylus")); }},
+    };
+    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+        SetLanguageOffset(language);
+        for (const auto& [name, run] : dialogs) {
+            widget_fit::NextModal check;
+            run();
+            EXPECT_TRUE(check.seen) << name << " [" << language << "]";
+            EXPECT_TRUE(check.faults.empty()) << name << " [" << language << "]:\n" << check.faults;
+        }
+    }
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "torvik/wizard/model/report_figures.h"
 #include "torvik/wizard/model/tests/wizard_fixture.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,21 @@ TEST_F(ReportPrintTest, ViewerKeepsWhatItShowedWhenAFileIsRefused)
     EXPECT_EQ(boxes, (std::vector<std::u16string>{u"_rep file format not compatible", u"_error opening rep file"}));
     EXPECT_EQ(viewer.report().zoneCount, 2);
     EXPECT_EQ(viewer.statistic(0), QStringLiteral("1.732"));
+}
+
+// The viewer on a ball-bar report in each of the wizard's languages: every text fits and no control leaves
+// its place.
+TEST_F(ReportPrintTest, ViewerFitsInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+        SetLanguageOffset(language);
+        CFileREP viewer;
+        ASSERT_TRUE(viewer.ReadCalibrationReport(writeReport(language)));
+        const std::string faults = widget_fit::report(&viewer);
+        EXPECT_TRUE(faults.empty()) << "[" << language << "]:\n" << faults;
+    }
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 } // namespace
