@@ -20,6 +20,7 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
+#include "testing/widget_fit.h"
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
 #include "testing/simulated_setup/simulated_setup.h"
 
@@ -220,6 +221,21 @@ TEST_F(BxsApp, AnArmDriverIsWarnedBeforeEachTriggeredLine)
     EXPECT_EQ(app.Ecu()->m_ArmTriggerState, -1);
     EXPECT_NE(trigger->wait(0), platform::WaitStatus::Signaled);
     app.EndAcquisition(nullptr);
+}
+
+// The line's production window as the operator sees it in every language, a serial number typed: every
+// text fits and no control leaves its place.
+TEST_F(BxsApp, ProductionWindowFitsInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    ASSERT_EQ(app.BeginSensor(), 1);
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        CBriselProdDialog dialog(app, nullptr);
+        dialog.Create();
+        qobject_cast<QLineEdit*>(dialog.Control(kBriselSerialControl))->setText(QStringLiteral("0012345678"));
+        const std::string faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
+    }));
 }
 
 TEST_F(BxsApp, ProductionTestFindsEachImagersDeadPixelsAndStoresThem)

@@ -6,6 +6,7 @@
 #include "framework/config/hardware_path.h"
 #include "platform/paths.h"
 #include "scanner/pxs/ecu.h"
+#include "testing/widget_fit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -96,6 +97,27 @@ TEST_F(PxsProdDialog, DetectionNeedsAModelAndASerialNumber)
     EXPECT_TRUE(Detect()->isEnabled());
     Serial()->clear();
     EXPECT_FALSE(Detect()->isEnabled());
+}
+
+// The dialog as the operator sees it in every language, with a model and serial number typed, and again
+// after a run: every text fits and no control leaves its place.
+TEST_F(PxsProdDialog, WindowFitsInEveryLanguageBeforeAndAfterARun)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        CQD_PxsProdDialog fresh(*app, &host);
+        fresh.Create();
+        static_cast<QComboBox*>(fresh.Control(CQD_PxsProdDialog::idModel))->setCurrentIndex(2);
+        static_cast<QLineEdit*>(fresh.Control(CQD_PxsProdDialog::idSerial))->setText(QStringLiteral("0012345678"));
+        const std::string faults = widget_fit::report(&fresh);
+        EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
+    }));
+    platform::ScopedMessageBoxAnswer boxes(platform::IDYES);
+    Model()->setCurrentIndex(1);
+    Serial()->setText(QStringLiteral("77"));
+    dialog->OnDetectDpx();
+    const std::string faults = widget_fit::report(dialog.get());
+    EXPECT_TRUE(faults.empty()) << "after the run:\n" << faults;
 }
 
 TEST_F(PxsProdDialog, ATestFindsTheOutstandingPixelsWritesItsFilesAndSendsTheListOnYes)
