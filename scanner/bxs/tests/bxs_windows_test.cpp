@@ -3,6 +3,7 @@
 
 #include "scanner/bxs/tests/bxs_app_rig.h"
 #include "scanner/framework/windows/small_dialogs.h"
+#include "testing/widget_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,6 +50,19 @@ TEST_F(BxsApp, PropertiesShowBothFpgaAndFirmwareVersionsAndKeepTheFlagsAfterOK)
     EXPECT_EQ(texts[D::idSensorFirmware], QStringLiteral("7.1"));
     EXPECT_FALSE(texts[D::idTemperature].isEmpty());
     EXPECT_TRUE(QD_GetSensorConfigBlueLed()) << "stored after OK";
+}
+
+// The properties window as a technician sees it in every language, every version read: every text fits and
+// no control leaves its place.
+TEST_F(BxsApp, PropertiesWindowFitsInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        widget_fit::NextModal check;
+        app.PropertiesWindow(&host);
+        EXPECT_TRUE(check.seen) << code;
+        EXPECT_TRUE(check.faults.empty()) << "[" << code << "]:\n" << check.faults;
+    }));
 }
 
 } // namespace
