@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -449,6 +451,31 @@ TEST_F(CameraView, MillimetresPutTheConvertedLineAtItsPixels)
     const std::vector<std::pair<double, double>> expected = ShowMillimetreLine(*calibration, 1.2);
     int checked = 0;
     EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
+}
+
+// The camera view's context menu, opened from the keyboard as a technician may, in every language: its
+// entry holds its text and shortcut, and the menu stays on the screen.
+TEST_F(CameraView, ContextMenuFitsInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    Open(CameraViewStyle{});
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        bool seen = false;
+        std::string faults;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || seen)
+                return;
+            seen = true;
+            faults = widget_fit::menuReport(menu, menu->pos()); // hidden again: the menu's loop ends
+        });
+        poll.start(10);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QApplication::sendEvent(view.get(), &request);
+        EXPECT_TRUE(seen) << code;
+        EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
+    }));
 }
 
 // The framework's small windows as a technician sees them, in every language: every text fits, no control
