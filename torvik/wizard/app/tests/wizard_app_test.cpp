@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
 #include <QListWidget>
@@ -153,6 +154,31 @@ TEST_F(WizardAppTest, MainWindowFitsBeforeAndAfterConnecting)
     EXPECT_TRUE(faults.empty()) << "connected:\n" << faults;
     dialog.OnDisconnect();
     EXPECT_EQ(unlabelled(), "") << "value rows shown after the connection";
+}
+
+// The main window's menus in each of the wizard's languages, each dropped from its title: every entry
+// holds its text and shortcut, and no menu leaves the screen.
+TEST_F(WizardAppTest, MenusFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    storeTab(usbArm());
+    InitArmDriver();
+    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+        SetLanguageOffset(language);
+        CTorvikWIZARDDlg dialog;
+        dialog.show();
+        QApplication::processEvents();
+        auto* bar = dialog.findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        for (QAction* title : bar->actions()) {
+            if (!title->menu())
+                continue;
+            const QPoint at = bar->mapToGlobal(bar->actionGeometry(title).bottomLeft());
+            const std::string faults = widget_fit::menuReport(title->menu(), at);
+            EXPECT_TRUE(faults.empty()) << "[" << language << "]:\n" << faults;
+        }
+    }
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 TEST_F(WizardAppTest, ConnectsOverUsbPollsAndDisconnects)
