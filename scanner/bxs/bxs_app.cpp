@@ -26,6 +26,7 @@
 #include "scanner/framework/video_setting_slots.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -53,11 +54,14 @@ const char* const kSupported[] = {
     "VideoSettingsAQC",
 };
 
-constexpr char16_t kSensorMismatch[] =
-    u"The sensor does not match the calibration file! Please check the calibration file.";
-constexpr char16_t kNotConnected[] =
-    u"Error! The scanner is not properly connected to the controller. Please turn off "
-    u"the controller and check the scanner connection before running the software again.";
+// Boxes, shown in the interface language.
+constexpr const char* kSensorMismatch = QT_TRANSLATE_NOOP(
+    "CQDBXSApp", "The sensor does not match the calibration file! Please check the calibration file.");
+constexpr const char* kNotConnected =
+    QT_TRANSLATE_NOOP("CQDBXSApp",
+                      "Error! The scanner is not properly connected to the controller. Please turn off "
+                      "the controller and check the scanner connection before running the software again.");
+std::u16string Translated(const char* text) { return QCoreApplication::translate("CQDBXSApp", text).toStdU16String(); }
 
 // Plug-in-wide: the laser power index the first connection takes from the calibration (255: none yet),
 // and the once-per-load recalibration check.
@@ -189,7 +193,7 @@ bool CQDBXSApp::ConnectSensor()
         m_pEcu->SetLED(QD_GetSensorConfigBlueLed());
         m_pEcu->SetExternalTriggerDuration(m_TriggerDuration);
         if (!LoadDeadPixels()) {
-            DoMessageBox(kSensorMismatch, platform::MB_OK | platform::MB_ICONERROR);
+            DoMessageBox(Translated(kSensorMismatch), platform::MB_OK | platform::MB_ICONERROR);
             m_pEcu->Disconnect();
             DropEcu();
             return false;
@@ -463,7 +467,7 @@ bool CQDBXSApp::SetSensorState(bool on)
     if (!m_pEcu->SetPowerState(on)) {
         m_SwitchedOffByUser = true;
         if (HostIsScanningApplication())
-            DoMessageBox(kNotConnected, platform::MB_OK | platform::MB_ICONERROR);
+            DoMessageBox(Translated(kNotConnected), platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     m_SwitchedOffByUser = !on;

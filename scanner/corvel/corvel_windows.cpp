@@ -7,6 +7,8 @@
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/scanner_strings.h"
 
+#include <QCoreApplication>
+
 std::u16string CorvelModelCode(int32_t modelType)
 {
     switch (modelType) {
@@ -53,8 +55,8 @@ const std::vector<CQD_DialogScannerProperties::Row> kCorvelRows = {
     {CCorvelPropertiesDialog::idModel, "Model:"},
     {CCorvelPropertiesDialog::idSerial, "Serial Number:"},
     {CCorvelPropertiesDialog::idDate, "Calibration Date:"},
-    {CCorvelPropertiesDialog::idFpga, "FPGA Version:"},
-    {CCorvelPropertiesDialog::idFirmware, "Firmware Version:"},
+    {CCorvelPropertiesDialog::idFpga, QT_TRANSLATE_NOOP("ScannerWindows", "FPGA Version:")},
+    {CCorvelPropertiesDialog::idFirmware, QT_TRANSLATE_NOOP("ScannerWindows", "Firmware Version:")},
     {CCorvelPropertiesDialog::idApi, "API Version:"},
     {CCorvelPropertiesDialog::idTemperature, "Temperature (\u00b0C):"}};
 
@@ -63,7 +65,7 @@ const std::vector<CQD_DialogScannerProperties::Row> kCorvelRows = {
 CCorvelPropertiesDialog::CCorvelPropertiesDialog(CQDCorvelApp& application, QWidget* parent)
     : CQD_DialogScannerProperties(application, parent, kCorvelRows, idTemperature), m_Corvel(application)
 {
-    setWindowTitle(CorvelPropertiesTitle(QString::fromStdU16String(QD_GetConfigLanguage())));
+    setWindowTitle(tr("Scanner properties"));
 }
 
 void CCorvelPropertiesDialog::SetProperties(const QString& model, const QString& serial, const QString& date,
@@ -88,11 +90,4 @@ QString CCorvelPropertiesDialog::TemperatureText()
     if (t == -1000.0)
         return QString::fromStdU16String(ScannerString(kStringNotAvailable));
     return QString::asprintf("%.1f\u00b0C", t);
-}
-
-QString CorvelPropertiesTitle(const QString& language)
-{
-    if (language.compare(QStringLiteral("FR"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Propri\u00e9t\u00e9s du Corvel");
-    return QStringLiteral("Scanner properties");
 }

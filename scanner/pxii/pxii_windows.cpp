@@ -11,6 +11,7 @@
 #include "scanner/pxii/pxii_ecu.h"
 #include "scanner/pxii/pxii_video_setup.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 void PellixWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold); }
@@ -85,11 +86,12 @@ ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration)
 }
 
 CPellixPropertiesDialog::CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent)
-    : CQD_DialogFirmwareProperties(application, parent, QStringLiteral("PellixII properties"), [&application] {
-          // The device layer is asked again at each tick: it goes when the sensor is closed.
-          pxii::CQD_Ecu* ecu = application.Ecu();
-          return ecu ? ecu->GetTemperature(true) : kNoTemperature;
-      })
+    : CQD_DialogFirmwareProperties(application, parent,
+                                   QCoreApplication::translate("CQDPXIIApp", "PellixII properties"), [&application] {
+                                       // The device layer is asked again at each tick: it goes when the sensor is closed.
+                                       pxii::CQD_Ecu* ecu = application.Ecu();
+                                       return ecu ? ecu->GetTemperature(true) : kNoTemperature;
+                                   })
 {
 }
 

@@ -64,9 +64,10 @@ std::multiset<QString> keptParts(const QString& text)
     return parts;
 }
 
-TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
+// One set of sources (the toolkit's, or the plug-ins' and programs'): each is complete in itself.
+void ExpectCompleteSources(const QString& path)
 {
-    const QDir folder(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
+    const QDir folder(path);
     const QStringList files = folder.entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
     std::set<QString> languages;
     std::map<QString, std::set<QString>> sourcesOf;
@@ -101,6 +102,12 @@ TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
     EXPECT_EQ(languages, expected) << "English is the source language";
     for (const auto& [name, sources] : sourcesOf)
         EXPECT_EQ(sources, sourcesOf.begin()->second) << name.toStdString() << " holds the same texts";
+}
+
+TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
+{
+    ExpectCompleteSources(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
+    ExpectCompleteSources(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n/programs"));
 }
 
 // The glossary the translations follow: one term a line, a word in each of the seven languages.
