@@ -419,4 +419,285 @@ Bitte prüfen Sie Folgendes:
             <translation>Firmwareversion:</translation>
         </message>
     </context>
+    <context>
+        <name>Trackmate</name>
+        <message>
+            <source>Connecting...</source>
+            <translation>Verbindung wird hergestellt...</translation>
+        </message>
+        <message>
+            <source>The tracker's library could not be loaded!</source>
+            <translation>Die Bibliothek des Trackers konnte nicht geladen werden!</translation>
+        </message>
+        <message>
+            <source>Connect Tracker</source>
+            <translation>Tracker verbinden</translation>
+        </message>
+        <message>
+            <source>Disconnecting...</source>
+            <translation>Verbindung wird getrennt...</translation>
+        </message>
+        <message>
+            <source>Disconnect Tracker</source>
+            <translation>Tracker trennen</translation>
+        </message>
+        <message>
+            <source>Measurement Failed - error code = %d</source>
+            <translation>Messung fehlgeschlagen - Fehlercode = %d</translation>
+        </message>
+        <message>
+            <source>SMR collection complete. Please close the Camera window.
+
+Remark: You will be asked whether you want to save some settings.
+The answer does not matter.</source>
+            <translation>SMR-Erfassung abgeschlossen. Bitte schließen Sie das Camera-Fenster.
+
+Hinweis: Sie werden gefragt, ob Sie einige Einstellungen speichern möchten.
+Die Antwort spielt keine Rolle.</translation>
+        </message>
+        <message>
+            <source>Warning: %d SMRs have been detected while only %d were expected!
+Would you like to increase the number of SMRs?
+(Otherwise, please remove the unwanted SMR then retry)</source>
+            <translation>Warnung: %d SMRs wurden erkannt, erwartet waren nur %d!
+Möchten Sie die Anzahl der SMRs erhöhen?
+(Andernfalls entfernen Sie bitte den überzähligen SMR und versuchen es erneut)</translation>
+        </message>
+        <message>
+            <source>Error: %d SMRs have been detected for an expected maximum of %d!
+Please remove the unwanted SMRs then retry.</source>
+            <translation>Fehler: %d SMRs wurden erkannt, erwartet waren höchstens %d!
+Bitte entfernen Sie die überzähligen SMRs und versuchen Sie es erneut.</translation>
+        </message>
+        <message>
+            <source>Error: Only %d out of %d SMRs have been detected!
+Please check that all SMRs are oriented towards the tracker and retry.</source>
+            <translation>Fehler: Nur %d von %d SMRs wurden erkannt!
+Bitte prüfen Sie, dass alle SMRs zum Tracker ausgerichtet sind, und versuchen Sie es erneut.</translation>
+        </message>
+        <message>
+            <source>Measurement failed, make sure that the SMR is well oriented.</source>
+            <translation>Messung fehlgeschlagen, prüfen Sie, dass der SMR richtig ausgerichtet ist.</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>Beschreibung</translation>
+        </message>
+        <message>
+            <source>Instructions</source>
+            <translation>Anleitung</translation>
+        </message>
+        <message>
+            <source>Connect Arm</source>
+            <translation>Arm verbinden</translation>
+        </message>
+        <message>
+            <source>Probes</source>
+            <translation>Taster</translation>
+        </message>
+        <message>
+            <source>Arm Properties</source>
+            <translation>Arm-Eigenschaften</translation>
+        </message>
+        <message>
+            <source>Clear current SMR</source>
+            <translation>Aktuellen SMR löschen</translation>
+        </message>
+        <message>
+            <source>Clear all SMRs</source>
+            <translation>Alle SMRs löschen</translation>
+        </message>
+        <message>
+            <source>Diameter:</source>
+            <translation>Durchmesser:</translation>
+        </message>
+        <message>
+            <source>Std. dev.:</source>
+            <translation>Std.-Abw.:</translation>
+        </message>
+        <message>
+            <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
+Switch to the next SMR with the auxiliary arm button.
+When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
+When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+            <translation>Tasten Sie jeden der vier SMRs in beliebiger Reihenfolge mit mindestens vier Punkten über die Haupttaste des Arms an.
+Wechseln Sie mit der Zusatztaste des Arms zum nächsten SMR.
+Ist der gemessene Durchmesser falsch oder die Standardabweichung zu hoch, wechseln Sie zurück zu diesem SMR, löschen Sie ihn und messen Sie ihn neu.
+Sind alle vier SMRs angetastet, fahren Sie auf der Seite „API-Tracker“ oder „Transform“ fort.</translation>
+        </message>
+        <message>
+            <source>Open Camera</source>
+            <translation>Kamera öffnen</translation>
+        </message>
+        <message>
+            <source>Measure next SMR</source>
+            <translation>Nächsten SMR messen</translation>
+        </message>
+        <message>
+            <source>Clear all</source>
+            <translation>Alle löschen</translation>
+        </message>
+        <message>
+            <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+            <translation>1. Wählen Sie das Modell, mit einem SMR in der Ausgangsposition des Trackers, und drücken Sie „Tracker verbinden“.</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+            <translation>2. Warten Sie, bis der Tracker seine Ausgangsposition anvisiert, drücken Sie „Kamera öffnen“ und dann „Start Video“.</translation>
+        </message>
+        <message>
+            <source>3. Set the "Jog Step".</source>
+            <translation>3. Stellen Sie den „Jog Step“ ein.</translation>
+        </message>
+        <message>
+            <source>4. Jog the camera until all SMRs are visible.</source>
+            <translation>4. Bewegen Sie die Kamera, bis alle SMRs sichtbar sind.</translation>
+        </message>
+        <message>
+            <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+            <translation>5. Aktivieren Sie „Enable IVision“, dann „Multiple SMR“, und drücken Sie „Start“.</translation>
+        </message>
+        <message>
+            <source>6. Wait for the collection to end and close the Camera window.</source>
+            <translation>6. Warten Sie das Ende der Erfassung ab und schließen Sie das Camera-Fenster.</translation>
+        </message>
+        <message>
+            <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+            <translation>7. Drücken Sie „Tracker trennen“ und wechseln Sie zur Seite „Transform“.</translation>
+        </message>
+        <message>
+            <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+            <translation>Wenn etwas schiefgeht, drücken Sie „Tracker trennen“ und beginnen Sie von vorn.</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
+            <translation>2. Warten Sie, bis der Tracker seine Ausgangsposition anvisiert, und wählen Sie dann die Anzahl der SMRs.</translation>
+        </message>
+        <message>
+            <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+            <translation>3. Lassen Sie den Tracker einem SMR folgen und setzen Sie diesen auf die SMR-Halterung des Arms.</translation>
+        </message>
+        <message>
+            <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+            <translation>4. Drücken Sie „Nächsten SMR messen“ und warten Sie, bis das grüne Licht des Trackers nicht mehr blinkt.</translation>
+        </message>
+        <message>
+            <source>5. Repeat until all fields are filled.</source>
+            <translation>5. Wiederholen Sie dies, bis alle Felder ausgefüllt sind.</translation>
+        </message>
+        <message>
+            <source>6. Press "Disconnect Tracker".</source>
+            <translation>6. Drücken Sie „Tracker trennen“.</translation>
+        </message>
+        <message>
+            <source>7. Switch to the "Transform" page.</source>
+            <translation>7. Wechseln Sie zur Seite „Transform“.</translation>
+        </message>
+        <message>
+            <source>Probed SMR locations in coordinate system of the ARM</source>
+            <translation>Angetastete SMR-Positionen im Koordinatensystem des ARMS</translation>
+        </message>
+        <message>
+            <source>Detected SMR locations in the coordinate system of the TRACKER</source>
+            <translation>Erkannte SMR-Positionen im Koordinatensystem des TRACKERS</translation>
+        </message>
+        <message>
+            <source>Computed transform from Arm to Tracker coordinate system</source>
+            <translation>Berechnete Transformation vom Arm- ins Tracker-Koordinatensystem</translation>
+        </message>
+        <message>
+            <source>Activation</source>
+            <translation>Aktivierung</translation>
+        </message>
+        <message>
+            <source>Enable
+Transform</source>
+            <translation>Transformation
+aktivieren</translation>
+        </message>
+        <message>
+            <source>Save / Apply</source>
+            <translation>Speichern / Anwenden</translation>
+        </message>
+        <message>
+            <source>Enabling the computed transform, will perform all subsequent measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker instead of the arm.</source>
+            <translation>Ist die berechnete Transformation aktiviert, erfolgen alle weiteren Messungen mit einem Quenda-Arm (in Meshara oder einem Quenda-Plug-in) im Koordinatensystem des Trackers statt des Arms.</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Info</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
+            <translation>Verbindung zum Quenda-Arm fehlgeschlagen: Das Arm-Plug-in QDQuendaArm konnte nicht geladen werden (fehlt oder ohne die Funktionen, die die Seite braucht).</translation>
+        </message>
+        <message>
+            <source>Failed to initialize Quenda Arm</source>
+            <translation>Initialisierung des Quenda-Arms fehlgeschlagen</translation>
+        </message>
+        <message>
+            <source>Disconnect Arm</source>
+            <translation>Arm trennen</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: %u</source>
+            <translation>[SMR A%d] Angetastete Punkte: %u</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: 0</source>
+            <translation>[SMR A%d] Angetastete Punkte: 0</translation>
+        </message>
+        <message>
+            <source>This tool requires a Quenda arm and an API tracker.
+
+It computes the transform from the coordinate system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the arm and measured with both instruments.</source>
+            <translation>Dieses Werkzeug benötigt einen Quenda-Arm und einen API-Tracker.
+
+Es berechnet die Transformation vom Koordinatensystem des Arms in das des Trackers aus drei oder vier SMRs, die am Sockel des Arms befestigt und mit beiden Instrumenten gemessen werden.</translation>
+        </message>
+        <message>
+            <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+
+Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+
+Step 3: compute and apply the transform on the "Transform" page.</source>
+            <translation>Schritt 1: Tasten Sie die drei oder vier SMRs mit dem Arm auf der Seite „QuendaArm“ an.
+
+Schritt 2: Erfassen Sie dieselben SMRs mit dem Tracker auf der Seite „API-Tracker“ (nach jedem Versetzen des Arms zu wiederholen).
+
+Schritt 3: Berechnen und übernehmen Sie die Transformation auf der Seite „Transform“.</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved.
+
+Would you like to save them?</source>
+            <translation>Die Änderungen wurden nicht gespeichert.
+
+Möchten Sie sie speichern?</translation>
+        </message>
+        <message>
+            <source>Failed to save data! Quit without saving?</source>
+            <translation>Daten konnten nicht gespeichert werden! Ohne Speichern beenden?</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+            <translation>Verbindung zum Quenda-Arm fehlgeschlagen (das Arm-Plug-in antwortete %1): Prüfen Sie, dass der Arm eingeschaltet und angeschlossen ist, sowie seinen Port und seine Kalibrierung in den Eigenschaften des Arms.</translation>
+        </message>
+        <message>
+            <source>Failed to save data to "%1"!</source>
+            <translation>Daten konnten nicht in „%1“ gespeichert werden!</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved but the transform could not be computed from the current data.
+
+The returned error is: "%1"
+
+Would you like to save them anyway?</source>
+            <translation>Die Änderungen wurden nicht gespeichert, aber die Transformation konnte aus den aktuellen Daten nicht berechnet werden.
+
+Der gemeldete Fehler lautet: „%1“
+
+Möchten Sie sie trotzdem speichern?</translation>
+        </message>
+    </context>
 </TS>

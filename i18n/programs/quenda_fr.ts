@@ -419,4 +419,285 @@ Veuillez vérifier les points suivants :
             <translation>Version du firmware :</translation>
         </message>
     </context>
+    <context>
+        <name>Trackmate</name>
+        <message>
+            <source>Connecting...</source>
+            <translation>Connexion...</translation>
+        </message>
+        <message>
+            <source>The tracker's library could not be loaded!</source>
+            <translation>La bibliothèque du tracker n'a pas pu être chargée !</translation>
+        </message>
+        <message>
+            <source>Connect Tracker</source>
+            <translation>Connecter le tracker</translation>
+        </message>
+        <message>
+            <source>Disconnecting...</source>
+            <translation>Déconnexion...</translation>
+        </message>
+        <message>
+            <source>Disconnect Tracker</source>
+            <translation>Déconnecter le tracker</translation>
+        </message>
+        <message>
+            <source>Measurement Failed - error code = %d</source>
+            <translation>Échec de la mesure - code d'erreur = %d</translation>
+        </message>
+        <message>
+            <source>SMR collection complete. Please close the Camera window.
+
+Remark: You will be asked whether you want to save some settings.
+The answer does not matter.</source>
+            <translation>Collecte des SMR terminée. Veuillez fermer la fenêtre Camera.
+
+Remarque : il vous sera demandé si vous voulez enregistrer certains réglages.
+La réponse n'a pas d'importance.</translation>
+        </message>
+        <message>
+            <source>Warning: %d SMRs have been detected while only %d were expected!
+Would you like to increase the number of SMRs?
+(Otherwise, please remove the unwanted SMR then retry)</source>
+            <translation>Attention : %d SMR ont été détectés alors que seuls %d étaient attendus !
+Voulez-vous augmenter le nombre de SMR ?
+(Sinon, retirez le SMR en trop puis réessayez)</translation>
+        </message>
+        <message>
+            <source>Error: %d SMRs have been detected for an expected maximum of %d!
+Please remove the unwanted SMRs then retry.</source>
+            <translation>Erreur : %d SMR ont été détectés pour un maximum attendu de %d !
+Veuillez retirer les SMR en trop puis réessayer.</translation>
+        </message>
+        <message>
+            <source>Error: Only %d out of %d SMRs have been detected!
+Please check that all SMRs are oriented towards the tracker and retry.</source>
+            <translation>Erreur : seuls %d SMR sur %d ont été détectés !
+Vérifiez que tous les SMR sont orientés vers le tracker puis réessayez.</translation>
+        </message>
+        <message>
+            <source>Measurement failed, make sure that the SMR is well oriented.</source>
+            <translation>Échec de la mesure, vérifiez que le SMR est bien orienté.</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>Description</translation>
+        </message>
+        <message>
+            <source>Instructions</source>
+            <translation>Instructions</translation>
+        </message>
+        <message>
+            <source>Connect Arm</source>
+            <translation>Connecter le bras</translation>
+        </message>
+        <message>
+            <source>Probes</source>
+            <translation>Palpeurs</translation>
+        </message>
+        <message>
+            <source>Arm Properties</source>
+            <translation>Propriétés du bras</translation>
+        </message>
+        <message>
+            <source>Clear current SMR</source>
+            <translation>Effacer le SMR courant</translation>
+        </message>
+        <message>
+            <source>Clear all SMRs</source>
+            <translation>Effacer tous les SMR</translation>
+        </message>
+        <message>
+            <source>Diameter:</source>
+            <translation>Diamètre :</translation>
+        </message>
+        <message>
+            <source>Std. dev.:</source>
+            <translation>Écart type :</translation>
+        </message>
+        <message>
+            <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
+Switch to the next SMR with the auxiliary arm button.
+When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
+When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+            <translation>Palpez chacun des quatre SMR, dans n'importe quel ordre, avec au moins quatre points à l'aide du bouton principal du bras.
+Passez au SMR suivant avec le bouton auxiliaire du bras.
+Si le diamètre mesuré est faux ou l'écart type trop élevé, revenez à ce SMR, effacez-le et mesurez-le à nouveau.
+Quand les quatre SMR sont palpés, continuez sur la page « API-Tracker » ou « Transform ».</translation>
+        </message>
+        <message>
+            <source>Open Camera</source>
+            <translation>Ouvrir la caméra</translation>
+        </message>
+        <message>
+            <source>Measure next SMR</source>
+            <translation>Mesurer le SMR suivant</translation>
+        </message>
+        <message>
+            <source>Clear all</source>
+            <translation>Tout effacer</translation>
+        </message>
+        <message>
+            <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+            <translation>1. Choisissez le modèle, avec un SMR dans la position d'origine du tracker, et appuyez sur « Connecter le tracker ».</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+            <translation>2. Attendez que le tracker vise sa position d'origine, appuyez sur « Ouvrir la caméra », puis sur « Start Video ».</translation>
+        </message>
+        <message>
+            <source>3. Set the "Jog Step".</source>
+            <translation>3. Réglez le « Jog Step ».</translation>
+        </message>
+        <message>
+            <source>4. Jog the camera until all SMRs are visible.</source>
+            <translation>4. Déplacez la caméra jusqu'à ce que tous les SMR soient visibles.</translation>
+        </message>
+        <message>
+            <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+            <translation>5. Cochez « Enable IVision », puis « Multiple SMR », et appuyez sur « Start ».</translation>
+        </message>
+        <message>
+            <source>6. Wait for the collection to end and close the Camera window.</source>
+            <translation>6. Attendez la fin de la collecte et fermez la fenêtre Camera.</translation>
+        </message>
+        <message>
+            <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+            <translation>7. Appuyez sur « Déconnecter le tracker » et passez à la page « Transform ».</translation>
+        </message>
+        <message>
+            <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+            <translation>En cas de problème, appuyez sur « Déconnecter le tracker » et recommencez.</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
+            <translation>2. Attendez que le tracker vise sa position d'origine, puis choisissez le nombre de SMR.</translation>
+        </message>
+        <message>
+            <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+            <translation>3. Faites suivre un SMR par le tracker et placez-le sur le support SMR du bras.</translation>
+        </message>
+        <message>
+            <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+            <translation>4. Appuyez sur « Mesurer le SMR suivant » et attendez que le voyant vert du tracker cesse de clignoter.</translation>
+        </message>
+        <message>
+            <source>5. Repeat until all fields are filled.</source>
+            <translation>5. Recommencez jusqu'à ce que tous les champs soient remplis.</translation>
+        </message>
+        <message>
+            <source>6. Press "Disconnect Tracker".</source>
+            <translation>6. Appuyez sur « Déconnecter le tracker ».</translation>
+        </message>
+        <message>
+            <source>7. Switch to the "Transform" page.</source>
+            <translation>7. Passez à la page « Transform ».</translation>
+        </message>
+        <message>
+            <source>Probed SMR locations in coordinate system of the ARM</source>
+            <translation>Positions des SMR palpées dans le repère du BRAS</translation>
+        </message>
+        <message>
+            <source>Detected SMR locations in the coordinate system of the TRACKER</source>
+            <translation>Positions des SMR détectées dans le repère du TRACKER</translation>
+        </message>
+        <message>
+            <source>Computed transform from Arm to Tracker coordinate system</source>
+            <translation>Transformation calculée du repère du bras vers celui du tracker</translation>
+        </message>
+        <message>
+            <source>Activation</source>
+            <translation>Activation</translation>
+        </message>
+        <message>
+            <source>Enable
+Transform</source>
+            <translation>Activer la
+transformation</translation>
+        </message>
+        <message>
+            <source>Save / Apply</source>
+            <translation>Enregistrer / Appliquer</translation>
+        </message>
+        <message>
+            <source>Enabling the computed transform, will perform all subsequent measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker instead of the arm.</source>
+            <translation>Une fois la transformation calculée activée, toutes les mesures suivantes avec un bras Quenda (dans Meshara ou un plug-in Quenda) se feront dans le repère du tracker au lieu de celui du bras.</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>À propos</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
+            <translation>Échec de la connexion au bras Quenda : le plug-in de bras QDQuendaArm n'a pas pu être chargé (absent, ou sans les fonctions nécessaires à la page).</translation>
+        </message>
+        <message>
+            <source>Failed to initialize Quenda Arm</source>
+            <translation>Échec de l'initialisation du bras Quenda</translation>
+        </message>
+        <message>
+            <source>Disconnect Arm</source>
+            <translation>Déconnecter le bras</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: %u</source>
+            <translation>[SMR A%d] Points palpés : %u</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: 0</source>
+            <translation>[SMR A%d] Points palpés : 0</translation>
+        </message>
+        <message>
+            <source>This tool requires a Quenda arm and an API tracker.
+
+It computes the transform from the coordinate system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the arm and measured with both instruments.</source>
+            <translation>Cet outil nécessite un bras Quenda et un tracker API.
+
+Il calcule la transformation du repère du bras vers celui du tracker, à partir de trois ou quatre SMR fixés à la base du bras et mesurés avec les deux instruments.</translation>
+        </message>
+        <message>
+            <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+
+Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+
+Step 3: compute and apply the transform on the "Transform" page.</source>
+            <translation>Étape 1 : palpez les trois ou quatre SMR avec le bras sur la page « QuendaArm ».
+
+Étape 2 : détectez les mêmes SMR avec le tracker sur la page « API-Tracker » (à refaire à chaque déplacement du bras).
+
+Étape 3 : calculez et appliquez la transformation sur la page « Transform ».</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved.
+
+Would you like to save them?</source>
+            <translation>Les modifications n'ont pas été enregistrées.
+
+Voulez-vous les enregistrer ?</translation>
+        </message>
+        <message>
+            <source>Failed to save data! Quit without saving?</source>
+            <translation>Échec de l'enregistrement des données ! Quitter sans enregistrer ?</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+            <translation>Échec de la connexion au bras Quenda (le plug-in de bras a répondu %1) : vérifiez que le bras est allumé et connecté, ainsi que son port et sa calibration dans les propriétés du bras.</translation>
+        </message>
+        <message>
+            <source>Failed to save data to "%1"!</source>
+            <translation>Échec de l'enregistrement des données dans « %1 » !</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved but the transform could not be computed from the current data.
+
+The returned error is: "%1"
+
+Would you like to save them anyway?</source>
+            <translation>Les modifications n'ont pas été enregistrées, mais la transformation n'a pas pu être calculée à partir des données actuelles.
+
+L'erreur renvoyée est : « %1 »
+
+Voulez-vous quand même les enregistrer ?</translation>
+        </message>
+    </context>
 </TS>

@@ -419,4 +419,285 @@ Verificare quanto segue:
             <translation>Versione firmware:</translation>
         </message>
     </context>
+    <context>
+        <name>Trackmate</name>
+        <message>
+            <source>Connecting...</source>
+            <translation>Connessione...</translation>
+        </message>
+        <message>
+            <source>The tracker's library could not be loaded!</source>
+            <translation>Impossibile caricare la libreria del tracker!</translation>
+        </message>
+        <message>
+            <source>Connect Tracker</source>
+            <translation>Connetti tracker</translation>
+        </message>
+        <message>
+            <source>Disconnecting...</source>
+            <translation>Disconnessione...</translation>
+        </message>
+        <message>
+            <source>Disconnect Tracker</source>
+            <translation>Disconnetti tracker</translation>
+        </message>
+        <message>
+            <source>Measurement Failed - error code = %d</source>
+            <translation>Misura non riuscita - codice di errore = %d</translation>
+        </message>
+        <message>
+            <source>SMR collection complete. Please close the Camera window.
+
+Remark: You will be asked whether you want to save some settings.
+The answer does not matter.</source>
+            <translation>Raccolta degli SMR completata. Chiudere la finestra Camera.
+
+Nota: verrà chiesto se salvare alcune impostazioni.
+La risposta non ha importanza.</translation>
+        </message>
+        <message>
+            <source>Warning: %d SMRs have been detected while only %d were expected!
+Would you like to increase the number of SMRs?
+(Otherwise, please remove the unwanted SMR then retry)</source>
+            <translation>Attenzione: rilevati %d SMR mentre ne erano previsti solo %d!
+Aumentare il numero di SMR?
+(Altrimenti rimuovere l'SMR in eccesso e riprovare)</translation>
+        </message>
+        <message>
+            <source>Error: %d SMRs have been detected for an expected maximum of %d!
+Please remove the unwanted SMRs then retry.</source>
+            <translation>Errore: rilevati %d SMR per un massimo previsto di %d!
+Rimuovere gli SMR in eccesso e riprovare.</translation>
+        </message>
+        <message>
+            <source>Error: Only %d out of %d SMRs have been detected!
+Please check that all SMRs are oriented towards the tracker and retry.</source>
+            <translation>Errore: rilevati solo %d SMR su %d!
+Verificare che tutti gli SMR siano orientati verso il tracker e riprovare.</translation>
+        </message>
+        <message>
+            <source>Measurement failed, make sure that the SMR is well oriented.</source>
+            <translation>Misura non riuscita, verificare che l'SMR sia orientato correttamente.</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>Descrizione</translation>
+        </message>
+        <message>
+            <source>Instructions</source>
+            <translation>Istruzioni</translation>
+        </message>
+        <message>
+            <source>Connect Arm</source>
+            <translation>Connetti braccio</translation>
+        </message>
+        <message>
+            <source>Probes</source>
+            <translation>Tastatori</translation>
+        </message>
+        <message>
+            <source>Arm Properties</source>
+            <translation>Proprietà braccio</translation>
+        </message>
+        <message>
+            <source>Clear current SMR</source>
+            <translation>Cancella SMR corrente</translation>
+        </message>
+        <message>
+            <source>Clear all SMRs</source>
+            <translation>Cancella tutti gli SMR</translation>
+        </message>
+        <message>
+            <source>Diameter:</source>
+            <translation>Diametro:</translation>
+        </message>
+        <message>
+            <source>Std. dev.:</source>
+            <translation>Dev. std.:</translation>
+        </message>
+        <message>
+            <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
+Switch to the next SMR with the auxiliary arm button.
+When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
+When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+            <translation>Tastare ciascuno dei quattro SMR, in qualsiasi ordine, con almeno quattro punti usando il pulsante principale del braccio.
+Passare all'SMR successivo con il pulsante ausiliario del braccio.
+Se il diametro misurato è errato o la deviazione standard troppo alta, tornare a quell'SMR, cancellarlo e misurarlo di nuovo.
+Quando tutti e quattro gli SMR sono tastati, proseguire nella pagina "API-Tracker" o "Transform".</translation>
+        </message>
+        <message>
+            <source>Open Camera</source>
+            <translation>Apri fotocamera</translation>
+        </message>
+        <message>
+            <source>Measure next SMR</source>
+            <translation>Misura SMR successivo</translation>
+        </message>
+        <message>
+            <source>Clear all</source>
+            <translation>Cancella tutto</translation>
+        </message>
+        <message>
+            <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+            <translation>1. Scegliere il modello, con un SMR nella posizione di riposo del tracker, e premere "Connetti tracker".</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+            <translation>2. Attendere che il tracker punti alla posizione di riposo, premere "Apri fotocamera", poi "Start Video".</translation>
+        </message>
+        <message>
+            <source>3. Set the "Jog Step".</source>
+            <translation>3. Impostare il "Jog Step".</translation>
+        </message>
+        <message>
+            <source>4. Jog the camera until all SMRs are visible.</source>
+            <translation>4. Muovere la fotocamera finché tutti gli SMR sono visibili.</translation>
+        </message>
+        <message>
+            <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+            <translation>5. Selezionare "Enable IVision", poi "Multiple SMR", e premere "Start".</translation>
+        </message>
+        <message>
+            <source>6. Wait for the collection to end and close the Camera window.</source>
+            <translation>6. Attendere la fine della raccolta e chiudere la finestra Camera.</translation>
+        </message>
+        <message>
+            <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+            <translation>7. Premere "Disconnetti tracker" e passare alla pagina "Transform".</translation>
+        </message>
+        <message>
+            <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+            <translation>Se qualcosa va storto, premere "Disconnetti tracker" e ricominciare.</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
+            <translation>2. Attendere che il tracker punti alla posizione di riposo, poi scegliere il numero di SMR.</translation>
+        </message>
+        <message>
+            <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+            <translation>3. Far seguire un SMR al tracker e posarlo sul supporto SMR del braccio.</translation>
+        </message>
+        <message>
+            <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+            <translation>4. Premere "Misura SMR successivo" e attendere che la luce verde del tracker smetta di lampeggiare.</translation>
+        </message>
+        <message>
+            <source>5. Repeat until all fields are filled.</source>
+            <translation>5. Ripetere finché tutti i campi sono compilati.</translation>
+        </message>
+        <message>
+            <source>6. Press "Disconnect Tracker".</source>
+            <translation>6. Premere "Disconnetti tracker".</translation>
+        </message>
+        <message>
+            <source>7. Switch to the "Transform" page.</source>
+            <translation>7. Passare alla pagina "Transform".</translation>
+        </message>
+        <message>
+            <source>Probed SMR locations in coordinate system of the ARM</source>
+            <translation>Posizioni SMR tastate nel sistema di coordinate del BRACCIO</translation>
+        </message>
+        <message>
+            <source>Detected SMR locations in the coordinate system of the TRACKER</source>
+            <translation>Posizioni SMR rilevate nel sistema di coordinate del TRACKER</translation>
+        </message>
+        <message>
+            <source>Computed transform from Arm to Tracker coordinate system</source>
+            <translation>Trasformazione calcolata dal sistema di coordinate del braccio a quello del tracker</translation>
+        </message>
+        <message>
+            <source>Activation</source>
+            <translation>Attivazione</translation>
+        </message>
+        <message>
+            <source>Enable
+Transform</source>
+            <translation>Attiva
+trasformazione</translation>
+        </message>
+        <message>
+            <source>Save / Apply</source>
+            <translation>Salva / Applica</translation>
+        </message>
+        <message>
+            <source>Enabling the computed transform, will perform all subsequent measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker instead of the arm.</source>
+            <translation>Attivando la trasformazione calcolata, tutte le misure successive con un braccio Quenda (in Meshara o in un plug-in Quenda) saranno eseguite nel sistema di coordinate del tracker invece che del braccio.</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>Informazioni</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
+            <translation>Connessione al braccio Quenda non riuscita: impossibile caricare il plug-in del braccio QDQuendaArm (mancante o privo delle funzioni richieste dalla pagina).</translation>
+        </message>
+        <message>
+            <source>Failed to initialize Quenda Arm</source>
+            <translation>Inizializzazione del braccio Quenda non riuscita</translation>
+        </message>
+        <message>
+            <source>Disconnect Arm</source>
+            <translation>Disconnetti braccio</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: %u</source>
+            <translation>[SMR A%d] Punti tastati: %u</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: 0</source>
+            <translation>[SMR A%d] Punti tastati: 0</translation>
+        </message>
+        <message>
+            <source>This tool requires a Quenda arm and an API tracker.
+
+It computes the transform from the coordinate system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the arm and measured with both instruments.</source>
+            <translation>Questo strumento richiede un braccio Quenda e un tracker API.
+
+Calcola la trasformazione dal sistema di coordinate del braccio a quello del tracker, a partire da tre o quattro SMR fissati alla base del braccio e misurati con entrambi gli strumenti.</translation>
+        </message>
+        <message>
+            <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+
+Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+
+Step 3: compute and apply the transform on the "Transform" page.</source>
+            <translation>Passo 1: tastare i tre o quattro SMR con il braccio nella pagina "QuendaArm".
+
+Passo 2: rilevare gli stessi SMR con il tracker nella pagina "API-Tracker" (da ripetere ogni volta che il braccio viene spostato).
+
+Passo 3: calcolare e applicare la trasformazione nella pagina "Transform".</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved.
+
+Would you like to save them?</source>
+            <translation>Le modifiche non sono state salvate.
+
+Salvarle?</translation>
+        </message>
+        <message>
+            <source>Failed to save data! Quit without saving?</source>
+            <translation>Salvataggio dei dati non riuscito! Uscire senza salvare?</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+            <translation>Connessione al braccio Quenda non riuscita (il plug-in del braccio ha risposto %1): verificare che il braccio sia acceso e collegato, e la sua porta e calibrazione nelle proprietà del braccio.</translation>
+        </message>
+        <message>
+            <source>Failed to save data to "%1"!</source>
+            <translation>Impossibile salvare i dati in "%1"!</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved but the transform could not be computed from the current data.
+
+The returned error is: "%1"
+
+Would you like to save them anyway?</source>
+            <translation>Le modifiche non sono state salvate ma non è stato possibile calcolare la trasformazione dai dati attuali.
+
+L'errore restituito è: "%1"
+
+Salvarle comunque?</translation>
+        </message>
+    </context>
 </TS>

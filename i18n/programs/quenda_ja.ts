@@ -419,4 +419,285 @@ Please check the following:
             <translation>ファームウェア バージョン:</translation>
         </message>
     </context>
+    <context>
+        <name>Trackmate</name>
+        <message>
+            <source>Connecting...</source>
+            <translation>接続中...</translation>
+        </message>
+        <message>
+            <source>The tracker's library could not be loaded!</source>
+            <translation>トラッカーのライブラリを読み込めませんでした。</translation>
+        </message>
+        <message>
+            <source>Connect Tracker</source>
+            <translation>トラッカーに接続</translation>
+        </message>
+        <message>
+            <source>Disconnecting...</source>
+            <translation>切断中...</translation>
+        </message>
+        <message>
+            <source>Disconnect Tracker</source>
+            <translation>トラッカーを切断</translation>
+        </message>
+        <message>
+            <source>Measurement Failed - error code = %d</source>
+            <translation>測定に失敗しました - エラー コード = %d</translation>
+        </message>
+        <message>
+            <source>SMR collection complete. Please close the Camera window.
+
+Remark: You will be asked whether you want to save some settings.
+The answer does not matter.</source>
+            <translation>SMR の収集が完了しました。Camera ウィンドウを閉じてください。
+
+注: 一部の設定を保存するかどうか尋ねられます。
+どちらを答えても構いません。</translation>
+        </message>
+        <message>
+            <source>Warning: %d SMRs have been detected while only %d were expected!
+Would you like to increase the number of SMRs?
+(Otherwise, please remove the unwanted SMR then retry)</source>
+            <translation>警告: %d 個の SMR が検出されましたが、想定は %d 個だけです。
+SMR の数を増やしますか?
+(増やさない場合は、不要な SMR を取り除いてから再試行してください)</translation>
+        </message>
+        <message>
+            <source>Error: %d SMRs have been detected for an expected maximum of %d!
+Please remove the unwanted SMRs then retry.</source>
+            <translation>エラー: %d 個の SMR が検出されました (想定の最大数は %d 個)。
+不要な SMR を取り除いてから再試行してください。</translation>
+        </message>
+        <message>
+            <source>Error: Only %d out of %d SMRs have been detected!
+Please check that all SMRs are oriented towards the tracker and retry.</source>
+            <translation>エラー: 検出された SMR は %d 個だけです (全 %d 個)。
+すべての SMR がトラッカーの方を向いているか確認してから再試行してください。</translation>
+        </message>
+        <message>
+            <source>Measurement failed, make sure that the SMR is well oriented.</source>
+            <translation>測定に失敗しました。SMR の向きを確認してください。</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>説明</translation>
+        </message>
+        <message>
+            <source>Instructions</source>
+            <translation>手順</translation>
+        </message>
+        <message>
+            <source>Connect Arm</source>
+            <translation>アームに接続</translation>
+        </message>
+        <message>
+            <source>Probes</source>
+            <translation>プローブ</translation>
+        </message>
+        <message>
+            <source>Arm Properties</source>
+            <translation>アームのプロパティ</translation>
+        </message>
+        <message>
+            <source>Clear current SMR</source>
+            <translation>現在の SMR をクリア</translation>
+        </message>
+        <message>
+            <source>Clear all SMRs</source>
+            <translation>すべての SMR をクリア</translation>
+        </message>
+        <message>
+            <source>Diameter:</source>
+            <translation>直径:</translation>
+        </message>
+        <message>
+            <source>Std. dev.:</source>
+            <translation>標準偏差:</translation>
+        </message>
+        <message>
+            <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
+Switch to the next SMR with the auxiliary arm button.
+When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
+When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+            <translation>アームのメイン ボタンを使い、四つの SMR をそれぞれ任意の順序で四点以上プローブします。
+アームの補助ボタンで次の SMR に切り替えます。
+測定した直径が正しくない、または標準偏差が大きすぎる場合は、その SMR に戻ってクリアし、測定し直してください。
+四つの SMR をすべてプローブしたら、「API-Tracker」または「Transform」ページに進みます。</translation>
+        </message>
+        <message>
+            <source>Open Camera</source>
+            <translation>カメラを開く</translation>
+        </message>
+        <message>
+            <source>Measure next SMR</source>
+            <translation>次の SMR を測定</translation>
+        </message>
+        <message>
+            <source>Clear all</source>
+            <translation>すべてクリア</translation>
+        </message>
+        <message>
+            <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+            <translation>1. トラッカーのホームに SMR を置いた状態でモデルを選び、「トラッカーに接続」を押します。</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+            <translation>2. トラッカーがホームを向くまで待ち、「カメラを開く」を押してから「Start Video」を押します。</translation>
+        </message>
+        <message>
+            <source>3. Set the "Jog Step".</source>
+            <translation>3. 「Jog Step」を設定します。</translation>
+        </message>
+        <message>
+            <source>4. Jog the camera until all SMRs are visible.</source>
+            <translation>4. すべての SMR が見えるまでカメラを動かします。</translation>
+        </message>
+        <message>
+            <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+            <translation>5. 「Enable IVision」、続いて「Multiple SMR」にチェックを入れ、「Start」を押します。</translation>
+        </message>
+        <message>
+            <source>6. Wait for the collection to end and close the Camera window.</source>
+            <translation>6. 収集が終わるまで待ち、Camera ウィンドウを閉じます。</translation>
+        </message>
+        <message>
+            <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+            <translation>7. 「トラッカーを切断」を押し、「Transform」ページに切り替えます。</translation>
+        </message>
+        <message>
+            <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+            <translation>問題が起きた場合は「トラッカーを切断」を押して、最初からやり直してください。</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
+            <translation>2. トラッカーがホームを向くまで待ってから、SMR の数を選びます。</translation>
+        </message>
+        <message>
+            <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+            <translation>3. トラッカーに SMR を追尾させ、アームの SMR ホルダーに置きます。</translation>
+        </message>
+        <message>
+            <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+            <translation>4. 「次の SMR を測定」を押し、トラッカーの緑色のランプの点滅が止まるまで待ちます。</translation>
+        </message>
+        <message>
+            <source>5. Repeat until all fields are filled.</source>
+            <translation>5. すべての欄が埋まるまで繰り返します。</translation>
+        </message>
+        <message>
+            <source>6. Press "Disconnect Tracker".</source>
+            <translation>6. 「トラッカーを切断」を押します。</translation>
+        </message>
+        <message>
+            <source>7. Switch to the "Transform" page.</source>
+            <translation>7. 「Transform」ページに切り替えます。</translation>
+        </message>
+        <message>
+            <source>Probed SMR locations in coordinate system of the ARM</source>
+            <translation>アーム座標系でプローブした SMR の位置</translation>
+        </message>
+        <message>
+            <source>Detected SMR locations in the coordinate system of the TRACKER</source>
+            <translation>トラッカー座標系で検出した SMR の位置</translation>
+        </message>
+        <message>
+            <source>Computed transform from Arm to Tracker coordinate system</source>
+            <translation>アーム座標系からトラッカー座標系への計算済み変換</translation>
+        </message>
+        <message>
+            <source>Activation</source>
+            <translation>有効化</translation>
+        </message>
+        <message>
+            <source>Enable
+Transform</source>
+            <translation>変換を
+有効にする</translation>
+        </message>
+        <message>
+            <source>Save / Apply</source>
+            <translation>保存 / 適用</translation>
+        </message>
+        <message>
+            <source>Enabling the computed transform, will perform all subsequent measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker instead of the arm.</source>
+            <translation>計算した変換を有効にすると、以後の Quenda アーム (Meshara または Quenda プラグイン) による測定はすべて、アームではなくトラッカーの座標系で行われます。</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>バージョン情報</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
+            <translation>Quenda アームに接続できませんでした: アーム プラグイン QDQuendaArm を読み込めません (存在しないか、このページに必要な関数がありません)。</translation>
+        </message>
+        <message>
+            <source>Failed to initialize Quenda Arm</source>
+            <translation>Quenda アームを初期化できませんでした</translation>
+        </message>
+        <message>
+            <source>Disconnect Arm</source>
+            <translation>アームを切断</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: %u</source>
+            <translation>[SMR A%d] プローブ点数: %u</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: 0</source>
+            <translation>[SMR A%d] プローブ点数: 0</translation>
+        </message>
+        <message>
+            <source>This tool requires a Quenda arm and an API tracker.
+
+It computes the transform from the coordinate system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the arm and measured with both instruments.</source>
+            <translation>このツールには Quenda アームと API トラッカーが必要です。
+
+アームのベースに固定し両方の機器で測定した 三つまたは四つの SMR から、アーム座標系からトラッカー座標系への変換を計算します。</translation>
+        </message>
+        <message>
+            <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+
+Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+
+Step 3: compute and apply the transform on the "Transform" page.</source>
+            <translation>手順 1: 「QuendaArm」ページで、三つまたは四つの SMR をアームでプローブします。
+
+手順 2: 「API-Tracker」ページで、同じ SMR をトラッカーで検出します (アームを動かすたびにやり直します)。
+
+手順 3: 「Transform」ページで変換を計算して適用します。</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved.
+
+Would you like to save them?</source>
+            <translation>変更が保存されていません。
+
+保存しますか?</translation>
+        </message>
+        <message>
+            <source>Failed to save data! Quit without saving?</source>
+            <translation>データを保存できませんでした。保存せずに終了しますか?</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+            <translation>Quenda アームに接続できませんでした (アーム プラグインの応答: %1)。アームの電源と接続、およびアームのプロパティのポートとキャリブレーションを確認してください。</translation>
+        </message>
+        <message>
+            <source>Failed to save data to "%1"!</source>
+            <translation>「%1」にデータを保存できませんでした。</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved but the transform could not be computed from the current data.
+
+The returned error is: "%1"
+
+Would you like to save them anyway?</source>
+            <translation>変更が保存されていませんが、現在のデータから変換を計算できませんでした。
+
+返されたエラー: 「%1」
+
+それでも保存しますか?</translation>
+        </message>
+    </context>
 </TS>

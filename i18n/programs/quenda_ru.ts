@@ -419,4 +419,285 @@ Please check the following:
             <translation>Версия прошивки:</translation>
         </message>
     </context>
+    <context>
+        <name>Trackmate</name>
+        <message>
+            <source>Connecting...</source>
+            <translation>Подключение...</translation>
+        </message>
+        <message>
+            <source>The tracker's library could not be loaded!</source>
+            <translation>Не удалось загрузить библиотеку трекера!</translation>
+        </message>
+        <message>
+            <source>Connect Tracker</source>
+            <translation>Подключить трекер</translation>
+        </message>
+        <message>
+            <source>Disconnecting...</source>
+            <translation>Отключение...</translation>
+        </message>
+        <message>
+            <source>Disconnect Tracker</source>
+            <translation>Отключить трекер</translation>
+        </message>
+        <message>
+            <source>Measurement Failed - error code = %d</source>
+            <translation>Сбой измерения - код ошибки = %d</translation>
+        </message>
+        <message>
+            <source>SMR collection complete. Please close the Camera window.
+
+Remark: You will be asked whether you want to save some settings.
+The answer does not matter.</source>
+            <translation>Сбор SMR завершён. Закройте окно Camera.
+
+Примечание: вас спросят, сохранить ли некоторые настройки.
+Ответ не имеет значения.</translation>
+        </message>
+        <message>
+            <source>Warning: %d SMRs have been detected while only %d were expected!
+Would you like to increase the number of SMRs?
+(Otherwise, please remove the unwanted SMR then retry)</source>
+            <translation>Внимание: обнаружено SMR: %d, а ожидалось только %d!
+Увеличить число SMR?
+(Иначе уберите лишний SMR и повторите попытку)</translation>
+        </message>
+        <message>
+            <source>Error: %d SMRs have been detected for an expected maximum of %d!
+Please remove the unwanted SMRs then retry.</source>
+            <translation>Ошибка: обнаружено SMR: %d при ожидаемом максимуме %d!
+Уберите лишние SMR и повторите попытку.</translation>
+        </message>
+        <message>
+            <source>Error: Only %d out of %d SMRs have been detected!
+Please check that all SMRs are oriented towards the tracker and retry.</source>
+            <translation>Ошибка: обнаружено только %d из %d SMR!
+Проверьте, что все SMR обращены к трекеру, и повторите попытку.</translation>
+        </message>
+        <message>
+            <source>Measurement failed, make sure that the SMR is well oriented.</source>
+            <translation>Сбой измерения, проверьте ориентацию SMR.</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>Описание</translation>
+        </message>
+        <message>
+            <source>Instructions</source>
+            <translation>Инструкции</translation>
+        </message>
+        <message>
+            <source>Connect Arm</source>
+            <translation>Подключить руку</translation>
+        </message>
+        <message>
+            <source>Probes</source>
+            <translation>Щупы</translation>
+        </message>
+        <message>
+            <source>Arm Properties</source>
+            <translation>Свойства руки</translation>
+        </message>
+        <message>
+            <source>Clear current SMR</source>
+            <translation>Очистить текущий SMR</translation>
+        </message>
+        <message>
+            <source>Clear all SMRs</source>
+            <translation>Очистить все SMR</translation>
+        </message>
+        <message>
+            <source>Diameter:</source>
+            <translation>Диаметр:</translation>
+        </message>
+        <message>
+            <source>Std. dev.:</source>
+            <translation>Ст. откл.:</translation>
+        </message>
+        <message>
+            <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
+Switch to the next SMR with the auxiliary arm button.
+When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
+When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+            <translation>Ощупайте каждый из четырёх SMR в любом порядке не менее чем по четырём точкам основной кнопкой руки.
+Переходите к следующему SMR вспомогательной кнопкой руки.
+Если измеренный диаметр неверен или стандартное отклонение слишком велико, вернитесь к этому SMR, очистите его и измерьте заново.
+Когда все четыре SMR ощупаны, продолжите на странице «API-Tracker» или «Transform».</translation>
+        </message>
+        <message>
+            <source>Open Camera</source>
+            <translation>Открыть камеру</translation>
+        </message>
+        <message>
+            <source>Measure next SMR</source>
+            <translation>Измерить следующий SMR</translation>
+        </message>
+        <message>
+            <source>Clear all</source>
+            <translation>Очистить всё</translation>
+        </message>
+        <message>
+            <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+            <translation>1. Выберите модель, поместив SMR в исходное положение трекера, и нажмите «Подключить трекер».</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+            <translation>2. Дождитесь, пока трекер наведётся на исходное положение, нажмите «Открыть камеру», затем «Start Video».</translation>
+        </message>
+        <message>
+            <source>3. Set the "Jog Step".</source>
+            <translation>3. Задайте «Jog Step».</translation>
+        </message>
+        <message>
+            <source>4. Jog the camera until all SMRs are visible.</source>
+            <translation>4. Перемещайте камеру, пока не станут видны все SMR.</translation>
+        </message>
+        <message>
+            <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+            <translation>5. Отметьте «Enable IVision», затем «Multiple SMR» и нажмите «Start».</translation>
+        </message>
+        <message>
+            <source>6. Wait for the collection to end and close the Camera window.</source>
+            <translation>6. Дождитесь окончания сбора и закройте окно Camera.</translation>
+        </message>
+        <message>
+            <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+            <translation>7. Нажмите «Отключить трекер» и перейдите на страницу «Transform».</translation>
+        </message>
+        <message>
+            <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+            <translation>Если что-то пошло не так, нажмите «Отключить трекер» и начните заново.</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
+            <translation>2. Дождитесь, пока трекер наведётся на исходное положение, затем выберите число SMR.</translation>
+        </message>
+        <message>
+            <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+            <translation>3. Заставьте трекер следовать за SMR и установите его на держатель SMR руки.</translation>
+        </message>
+        <message>
+            <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+            <translation>4. Нажмите «Измерить следующий SMR» и дождитесь, пока зелёный индикатор трекера перестанет мигать.</translation>
+        </message>
+        <message>
+            <source>5. Repeat until all fields are filled.</source>
+            <translation>5. Повторяйте, пока не будут заполнены все поля.</translation>
+        </message>
+        <message>
+            <source>6. Press "Disconnect Tracker".</source>
+            <translation>6. Нажмите «Отключить трекер».</translation>
+        </message>
+        <message>
+            <source>7. Switch to the "Transform" page.</source>
+            <translation>7. Перейдите на страницу «Transform».</translation>
+        </message>
+        <message>
+            <source>Probed SMR locations in coordinate system of the ARM</source>
+            <translation>Ощупанные положения SMR в системе координат РУКИ</translation>
+        </message>
+        <message>
+            <source>Detected SMR locations in the coordinate system of the TRACKER</source>
+            <translation>Обнаруженные положения SMR в системе координат ТРЕКЕРА</translation>
+        </message>
+        <message>
+            <source>Computed transform from Arm to Tracker coordinate system</source>
+            <translation>Вычисленное преобразование из системы координат руки в систему трекера</translation>
+        </message>
+        <message>
+            <source>Activation</source>
+            <translation>Активация</translation>
+        </message>
+        <message>
+            <source>Enable
+Transform</source>
+            <translation>Включить
+преобразование</translation>
+        </message>
+        <message>
+            <source>Save / Apply</source>
+            <translation>Сохранить / применить</translation>
+        </message>
+        <message>
+            <source>Enabling the computed transform, will perform all subsequent measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker instead of the arm.</source>
+            <translation>После включения вычисленного преобразования все последующие измерения рукой Quenda (в Meshara или модуле Quenda) выполняются в системе координат трекера, а не руки.</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>О программе</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
+            <translation>Не удалось подключить руку Quenda: модуль руки QDQuendaArm не загружен (отсутствует или не содержит нужных странице функций).</translation>
+        </message>
+        <message>
+            <source>Failed to initialize Quenda Arm</source>
+            <translation>Не удалось инициализировать руку Quenda</translation>
+        </message>
+        <message>
+            <source>Disconnect Arm</source>
+            <translation>Отключить руку</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: %u</source>
+            <translation>[SMR A%d] Ощупано точек: %u</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: 0</source>
+            <translation>[SMR A%d] Ощупано точек: 0</translation>
+        </message>
+        <message>
+            <source>This tool requires a Quenda arm and an API tracker.
+
+It computes the transform from the coordinate system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the arm and measured with both instruments.</source>
+            <translation>Для этой программы нужны рука Quenda и трекер API.
+
+Она вычисляет преобразование из системы координат руки в систему координат трекера по трём или четырём SMR, закреплённым на основании руки и измеренным обоими приборами.</translation>
+        </message>
+        <message>
+            <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+
+Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+
+Step 3: compute and apply the transform on the "Transform" page.</source>
+            <translation>Шаг 1: ощупайте три или четыре SMR рукой на странице «QuendaArm».
+
+Шаг 2: обнаружьте те же SMR трекером на странице «API-Tracker» (повторять при каждом перемещении руки).
+
+Шаг 3: вычислите и примените преобразование на странице «Transform».</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved.
+
+Would you like to save them?</source>
+            <translation>Изменения не сохранены.
+
+Сохранить их?</translation>
+        </message>
+        <message>
+            <source>Failed to save data! Quit without saving?</source>
+            <translation>Не удалось сохранить данные! Выйти без сохранения?</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+            <translation>Не удалось подключить руку Quenda (модуль руки ответил %1): проверьте, что рука включена и подключена, а также её порт и калибровку в свойствах руки.</translation>
+        </message>
+        <message>
+            <source>Failed to save data to "%1"!</source>
+            <translation>Не удалось сохранить данные в «%1»!</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved but the transform could not be computed from the current data.
+
+The returned error is: "%1"
+
+Would you like to save them anyway?</source>
+            <translation>Изменения не сохранены, но по текущим данным преобразование вычислить не удалось.
+
+Возвращённая ошибка: «%1»
+
+Всё равно сохранить их?</translation>
+        </message>
+    </context>
 </TS>

@@ -419,4 +419,285 @@ Please check the following:
             <translation>固件版本：</translation>
         </message>
     </context>
+    <context>
+        <name>Trackmate</name>
+        <message>
+            <source>Connecting...</source>
+            <translation>正在连接...</translation>
+        </message>
+        <message>
+            <source>The tracker's library could not be loaded!</source>
+            <translation>无法加载跟踪仪的库！</translation>
+        </message>
+        <message>
+            <source>Connect Tracker</source>
+            <translation>连接跟踪仪</translation>
+        </message>
+        <message>
+            <source>Disconnecting...</source>
+            <translation>正在断开...</translation>
+        </message>
+        <message>
+            <source>Disconnect Tracker</source>
+            <translation>断开跟踪仪</translation>
+        </message>
+        <message>
+            <source>Measurement Failed - error code = %d</source>
+            <translation>测量失败 - 错误代码 = %d</translation>
+        </message>
+        <message>
+            <source>SMR collection complete. Please close the Camera window.
+
+Remark: You will be asked whether you want to save some settings.
+The answer does not matter.</source>
+            <translation>SMR 采集完成。请关闭 Camera 窗口。
+
+注意：系统会询问是否保存某些设置。
+回答什么都没有关系。</translation>
+        </message>
+        <message>
+            <source>Warning: %d SMRs have been detected while only %d were expected!
+Would you like to increase the number of SMRs?
+(Otherwise, please remove the unwanted SMR then retry)</source>
+            <translation>警告：检测到 %d 个 SMR，而预期只有 %d 个！
+是否增加 SMR 的数量？
+（否则，请移除多余的 SMR 后重试）</translation>
+        </message>
+        <message>
+            <source>Error: %d SMRs have been detected for an expected maximum of %d!
+Please remove the unwanted SMRs then retry.</source>
+            <translation>错误：检测到 %d 个 SMR，而预期最多为 %d 个！
+请移除多余的 SMR 后重试。</translation>
+        </message>
+        <message>
+            <source>Error: Only %d out of %d SMRs have been detected!
+Please check that all SMRs are oriented towards the tracker and retry.</source>
+            <translation>错误：只检测到 %d 个 SMR（共 %d 个）！
+请检查所有 SMR 是否都朝向跟踪仪，然后重试。</translation>
+        </message>
+        <message>
+            <source>Measurement failed, make sure that the SMR is well oriented.</source>
+            <translation>测量失败，请确认 SMR 的朝向正确。</translation>
+        </message>
+        <message>
+            <source>Description</source>
+            <translation>说明</translation>
+        </message>
+        <message>
+            <source>Instructions</source>
+            <translation>操作步骤</translation>
+        </message>
+        <message>
+            <source>Connect Arm</source>
+            <translation>连接测量臂</translation>
+        </message>
+        <message>
+            <source>Probes</source>
+            <translation>测头</translation>
+        </message>
+        <message>
+            <source>Arm Properties</source>
+            <translation>测量臂属性</translation>
+        </message>
+        <message>
+            <source>Clear current SMR</source>
+            <translation>清除当前 SMR</translation>
+        </message>
+        <message>
+            <source>Clear all SMRs</source>
+            <translation>清除所有 SMR</translation>
+        </message>
+        <message>
+            <source>Diameter:</source>
+            <translation>直径：</translation>
+        </message>
+        <message>
+            <source>Std. dev.:</source>
+            <translation>标准偏差：</translation>
+        </message>
+        <message>
+            <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
+Switch to the next SMR with the auxiliary arm button.
+When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
+When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+            <translation>使用测量臂主按钮，按任意顺序对四个 SMR 分别至少探测四个点。
+用测量臂辅助按钮切换到下一个 SMR。
+如果测得的直径错误或标准偏差过大，请切换回该 SMR，将其清除后重新测量。
+四个 SMR 都探测完后，请在“API-Tracker”或“Transform”页继续。</translation>
+        </message>
+        <message>
+            <source>Open Camera</source>
+            <translation>打开相机</translation>
+        </message>
+        <message>
+            <source>Measure next SMR</source>
+            <translation>测量下一个 SMR</translation>
+        </message>
+        <message>
+            <source>Clear all</source>
+            <translation>全部清除</translation>
+        </message>
+        <message>
+            <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+            <translation>1. 在跟踪仪的原点放置一个 SMR，选择型号，然后按“连接跟踪仪”。</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+            <translation>2. 等待跟踪仪对准原点，按“打开相机”，然后按“Start Video”。</translation>
+        </message>
+        <message>
+            <source>3. Set the "Jog Step".</source>
+            <translation>3. 设置“Jog Step”。</translation>
+        </message>
+        <message>
+            <source>4. Jog the camera until all SMRs are visible.</source>
+            <translation>4. 微动相机，直到所有 SMR 都可见。</translation>
+        </message>
+        <message>
+            <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+            <translation>5. 勾选“Enable IVision”，再勾选“Multiple SMR”，然后按“Start”。</translation>
+        </message>
+        <message>
+            <source>6. Wait for the collection to end and close the Camera window.</source>
+            <translation>6. 等待采集结束，然后关闭 Camera 窗口。</translation>
+        </message>
+        <message>
+            <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+            <translation>7. 按“断开跟踪仪”，然后切换到“Transform”页。</translation>
+        </message>
+        <message>
+            <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+            <translation>如果出现问题，请按“断开跟踪仪”并重新开始。</translation>
+        </message>
+        <message>
+            <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
+            <translation>2. 等待跟踪仪对准原点，然后选择 SMR 的数量。</translation>
+        </message>
+        <message>
+            <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+            <translation>3. 让跟踪仪跟随一个 SMR，并将其放到测量臂的 SMR 支座上。</translation>
+        </message>
+        <message>
+            <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+            <translation>4. 按“测量下一个 SMR”，等待跟踪仪的绿灯停止闪烁。</translation>
+        </message>
+        <message>
+            <source>5. Repeat until all fields are filled.</source>
+            <translation>5. 重复操作，直到所有字段都已填写。</translation>
+        </message>
+        <message>
+            <source>6. Press "Disconnect Tracker".</source>
+            <translation>6. 按“断开跟踪仪”。</translation>
+        </message>
+        <message>
+            <source>7. Switch to the "Transform" page.</source>
+            <translation>7. 切换到“Transform”页。</translation>
+        </message>
+        <message>
+            <source>Probed SMR locations in coordinate system of the ARM</source>
+            <translation>在测量臂坐标系中探测到的 SMR 位置</translation>
+        </message>
+        <message>
+            <source>Detected SMR locations in the coordinate system of the TRACKER</source>
+            <translation>在跟踪仪坐标系中检测到的 SMR 位置</translation>
+        </message>
+        <message>
+            <source>Computed transform from Arm to Tracker coordinate system</source>
+            <translation>计算出的从测量臂到跟踪仪坐标系的变换</translation>
+        </message>
+        <message>
+            <source>Activation</source>
+            <translation>启用</translation>
+        </message>
+        <message>
+            <source>Enable
+Transform</source>
+            <translation>启用
+变换</translation>
+        </message>
+        <message>
+            <source>Save / Apply</source>
+            <translation>保存 / 应用</translation>
+        </message>
+        <message>
+            <source>Enabling the computed transform, will perform all subsequent measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker instead of the arm.</source>
+            <translation>启用计算出的变换后，之后用 Quenda 测量臂（在 Meshara 或 Quenda 插件中）进行的所有测量都将使用跟踪仪的坐标系，而不是测量臂的坐标系。</translation>
+        </message>
+        <message>
+            <source>About</source>
+            <translation>关于</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
+            <translation>连接 Quenda 测量臂失败：无法加载测量臂插件 QDQuendaArm（缺失，或缺少本页所需的函数）。</translation>
+        </message>
+        <message>
+            <source>Failed to initialize Quenda Arm</source>
+            <translation>初始化 Quenda 测量臂失败</translation>
+        </message>
+        <message>
+            <source>Disconnect Arm</source>
+            <translation>断开测量臂</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: %u</source>
+            <translation>[SMR A%d] 已探测点数：%u</translation>
+        </message>
+        <message>
+            <source>[SMR A%d] Probed points: 0</source>
+            <translation>[SMR A%d] 已探测点数：0</translation>
+        </message>
+        <message>
+            <source>This tool requires a Quenda arm and an API tracker.
+
+It computes the transform from the coordinate system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the arm and measured with both instruments.</source>
+            <translation>本工具需要一台 Quenda 测量臂和一台 API 跟踪仪。
+
+它根据固定在测量臂底座上、由两台仪器共同测量的三个或四个 SMR，计算从测量臂坐标系到跟踪仪坐标系的变换。</translation>
+        </message>
+        <message>
+            <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+
+Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+
+Step 3: compute and apply the transform on the "Transform" page.</source>
+            <translation>步骤 1：在“QuendaArm”页用测量臂探测三个或四个 SMR。
+
+步骤 2：在“API-Tracker”页用跟踪仪检测相同的 SMR（每次移动测量臂后都需重做）。
+
+步骤 3：在“Transform”页计算并应用变换。</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved.
+
+Would you like to save them?</source>
+            <translation>修改尚未保存。
+
+是否保存？</translation>
+        </message>
+        <message>
+            <source>Failed to save data! Quit without saving?</source>
+            <translation>保存数据失败！不保存就退出吗？</translation>
+        </message>
+        <message>
+            <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+            <translation>连接 Quenda 测量臂失败（测量臂插件返回 %1）：请检查测量臂是否已开机并连接，并检查测量臂属性中的端口和校准。</translation>
+        </message>
+        <message>
+            <source>Failed to save data to "%1"!</source>
+            <translation>无法将数据保存到“%1”！</translation>
+        </message>
+        <message>
+            <source>Modifications have not been saved but the transform could not be computed from the current data.
+
+The returned error is: "%1"
+
+Would you like to save them anyway?</source>
+            <translation>修改尚未保存，但无法根据当前数据计算变换。
+
+返回的错误是：“%1”
+
+仍要保存吗？</translation>
+        </message>
+    </context>
 </TS>
