@@ -84,10 +84,11 @@ void ExpectCompleteSources(const QString& path)
             else if (xml.name() == QLatin1String("name"))
                 context = xml.readElementText();
             else if (xml.name() == QLatin1String("source"))
-                source = xml.readElementText();
+                // a carriage return is a <byte> element of its own
+                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             else if (xml.name() == QLatin1String("translation")) {
                 const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-                const QString translation = xml.readElementText();
+                const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
                 const std::string where = (name + ": " + context + ": " + source).toStdString();
                 EXPECT_FALSE(unfinished) << where;
                 EXPECT_FALSE(translation.isEmpty()) << where;
