@@ -19,11 +19,20 @@ std::u16string trText(const char* context, const char* text)
     return fromUtf8(text);
 }
 
-std::u16string withArgument(std::u16string text, std::u16string_view argument)
+std::u16string withArguments(std::u16string_view text, std::initializer_list<std::u16string_view> arguments)
 {
-    for (size_t at = text.find(u"%1"); at != std::u16string::npos; at = text.find(u"%1", at + argument.size()))
-        text.replace(at, 2, argument);
-    return text;
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t n = i + 1 < text.size() ? size_t(text[i + 1] - u'1') : arguments.size();
+        if (text[i] == u'%' && n < arguments.size()) {
+            out += arguments.begin()[n];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string trTextUtf8(const char* context, const char* text) { return toUtf8(trText(context, text)); }

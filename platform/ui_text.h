@@ -1,6 +1,7 @@
 // The interface texts of code that does not include Qt: a text in its interface language, through a translator the program installs.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,13 @@ namespace platform {
 // translator's answer, or the source itself when none is installed or it has no translation. The
 // translations' sources list these calls as they list Qt's own (tools/update-translations).
 std::u16string trText(const char* context, const char* text);
-// `text` with every "%1" replaced by `argument` (a translated text keeps its source's "%1").
-std::u16string withArgument(std::u16string text, std::u16string_view argument);
+// `text` with each "%1" .. "%9" replaced by its argument in one pass (an argument's own "%2" stays as it
+// is; a translated text keeps its source's markers, in any order).
+std::u16string withArguments(std::u16string_view text, std::initializer_list<std::u16string_view> arguments);
+inline std::u16string withArgument(std::u16string_view text, std::u16string_view argument)
+{
+    return withArguments(text, {argument});
+}
 // The same in UTF-8, for a printf format whose conversions the translations keep in their order.
 std::string trTextUtf8(const char* context, const char* text);
 

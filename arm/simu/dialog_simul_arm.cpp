@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,14 +24,16 @@ QPixmap buttonPicture(int pressed)
     QPixmap pixmap(kPictureWidth, kPictureHeight);
     pixmap.fill(QColor(212, 208, 200));
     QPainter painter(&pixmap);
-    static const char* const names[3] = {"Left", "Middle", "Right"};
+    static const char* const names[3] = {QT_TRANSLATE_NOOP("CQD_DialogSimulArm", "Left"),
+                                         QT_TRANSLATE_NOOP("CQD_DialogSimulArm", "Middle"),
+                                         QT_TRANSLATE_NOOP("CQD_DialogSimulArm", "Right")};
     for (int i = 0; i < 3; ++i) {
         const QRect area(i * CQD_DialogSimulArm::kButtonWidth + 3, 3, CQD_DialogSimulArm::kButtonWidth - 6,
                          kPictureHeight - 6);
         painter.setPen(Qt::black);
         painter.setBrush(i == pressed ? QColor(220, 40, 40) : QColor(240, 240, 240));
         painter.drawRoundedRect(area, 6, 6);
-        painter.drawText(area, Qt::AlignCenter, names[i]);
+        painter.drawText(area, Qt::AlignCenter, QCoreApplication::translate("CQD_DialogSimulArm", names[i]));
     }
     return pixmap;
 }
@@ -40,7 +43,7 @@ QPixmap buttonPicture(int pressed)
 CQD_DialogSimulArm::CQD_DialogSimulArm(simu::ButtonStates* buttons, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_Buttons(buttons)
 {
-    setWindowTitle("Simulation Arm Buttons");
+    setWindowTitle(QCoreApplication::translate("CQD_DialogSimulArm", "Simulation Arm Buttons"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -303,6 +303,49 @@ Möchten Sie ihn neu installieren?</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmProperties</name>
+    <message>
+        <source>Quenda Arm properties...</source>
+        <translation>Eigenschaften des Quenda-Arms...</translation>
+    </message>
+    <message>
+        <source> Calibration file </source>
+        <translation> Kalibrierdatei </translation>
+    </message>
+    <message>
+        <source>Use three-button Torvik arm</source>
+        <translation>Torvik-Arm mit drei Tasten verwenden</translation>
+    </message>
+    <message>
+        <source>Long pressure (when the arm is not used for measuring) starts:</source>
+        <translation>Langes Drücken (wenn der Arm nicht misst) startet:</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>Mouse control</source>
+        <translation>Maussteuerung</translation>
+    </message>
+    <message>
+        <source>Tab/Enter keys emulation</source>
+        <translation>Emulation der Tasten Tab/Enter</translation>
+    </message>
+    <message>
+        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <translation>Kommunikationsport („USB“ für Vantor und die meisten Torvik-Arme; „COM1“ bis „COM8“ für serielle Torvik-Arme):</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>QuendaArm calibration files (*.tab)</source>
+        <translation>QuendaArm-Kalibrierdateien (*.tab)</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogPellixProperties</name>
     <message>
         <source>Available</source>
@@ -375,6 +418,44 @@ Möchten Sie ihn neu installieren?</translation>
     <message>
         <source>Production</source>
         <translation>Produktion</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogProperties</name>
+    <message>
+        <source>Simulation arm parameters</source>
+        <translation>Parameter des Simulationsarms</translation>
+    </message>
+    <message>
+        <source>Trigger duration (µs)</source>
+        <translation>Triggerdauer (µs)</translation>
+    </message>
+    <message>
+        <source>Delay between lines (ms)</source>
+        <translation>Verzögerung zwischen Linien (ms)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSimulArm</name>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Simulation Arm Buttons</source>
+        <translation>Tasten des Simulationsarms</translation>
     </message>
 </context>
 <context>
@@ -507,6 +588,55 @@ Bitte wenden Sie die empfohlenen Einstellungen an oder wählen Sie eine andere E
 The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd" />
 Die Ethernet-Schnittstelle ist richtig konfiguriert.</translation>
+    </message>
+</context>
+<context>
+    <name>QDQuendaArm</name>
+    <message>
+        <source>Measurements are currently set to be in the Tracker's coordinate system.
+Would you like to continue measuring in that coordinate system?
+If you press "No", measurements will switch to the coordinate system of the arm.</source>
+        <translation>Die Messungen erfolgen derzeit im Koordinatensystem des Trackers.
+Möchten Sie in diesem Koordinatensystem weiter messen?
+Wenn Sie „Nein“ drücken, wechseln die Messungen in das Koordinatensystem des Arms.</translation>
+    </message>
+    <message>
+        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <translation>Der Armtreiber wendet die Tracker-Transformation aus „TrackerInfo.txt“ selbst an: Die Messungen sind im Koordinatensystem des Trackers, nicht des Arms.</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the arm.</source>
+        <translation>Keine Verbindung zum Arm möglich.</translation>
+    </message>
+    <message>
+        <source>Unable to read arm parameters.
+Please check the TAB calibration file.</source>
+        <translation>Die Armparameter konnten nicht gelesen werden.
+Bitte prüfen Sie die TAB-Kalibrierdatei.</translation>
+    </message>
+    <message>
+        <source>Error: The selected TAB file does not match the detected arm model!</source>
+        <translation>Fehler: Die gewählte TAB-Datei passt nicht zum erkannten Armmodell!</translation>
+    </message>
+    <message>
+        <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
+        <translation>Warnung: falsche Seriennummer! Die gewählte TAB-Datei gehört zu einem anderen Arm.</translation>
+    </message>
+    <message>
+        <source>Your QuendaArm driver is too old. Please update it.</source>
+        <translation>Ihr QuendaArm-Treiber ist zu alt. Bitte aktualisieren Sie ihn.</translation>
+    </message>
+    <message>
+        <source>Unable to load library "%1".
+Please check that a recent QuendaArm driver is installed.
+Version 4.4.6.4 or higher is highly recommended.
+Or edit "%2".
+</source>
+        <translation>Die Bibliothek „%1“ konnte nicht geladen werden.
+Bitte prüfen Sie, ob ein aktueller QuendaArm-Treiber installiert ist.
+Version 4.4.6.4 oder höher wird dringend empfohlen.
+Oder bearbeiten Sie „%2“.
+</translation>
     </message>
 </context>
 <context>

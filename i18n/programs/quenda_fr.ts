@@ -303,6 +303,49 @@ Voulez-vous le réinstaller ?</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmProperties</name>
+    <message>
+        <source>Quenda Arm properties...</source>
+        <translation>Propriétés du bras Quenda...</translation>
+    </message>
+    <message>
+        <source> Calibration file </source>
+        <translation> Fichier de calibration </translation>
+    </message>
+    <message>
+        <source>Use three-button Torvik arm</source>
+        <translation>Utiliser un bras Torvik à trois boutons</translation>
+    </message>
+    <message>
+        <source>Long pressure (when the arm is not used for measuring) starts:</source>
+        <translation>Un appui long (quand le bras ne sert pas à mesurer) lance :</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Rien</translation>
+    </message>
+    <message>
+        <source>Mouse control</source>
+        <translation>Contrôle de la souris</translation>
+    </message>
+    <message>
+        <source>Tab/Enter keys emulation</source>
+        <translation>Émulation des touches Tab/Entrée</translation>
+    </message>
+    <message>
+        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <translation>Port de communication (« USB » pour Vantor et la plupart des bras Torvik ; « COM1 » à « COM8 » pour les bras Torvik série) :</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>QuendaArm calibration files (*.tab)</source>
+        <translation>Fichiers de calibration QuendaArm (*.tab)</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogPellixProperties</name>
     <message>
         <source>Available</source>
@@ -375,6 +418,44 @@ Voulez-vous le réinstaller ?</translation>
     <message>
         <source>Production</source>
         <translation>Production</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogProperties</name>
+    <message>
+        <source>Simulation arm parameters</source>
+        <translation>Paramètres du bras de simulation</translation>
+    </message>
+    <message>
+        <source>Trigger duration (µs)</source>
+        <translation>Durée du déclenchement (µs)</translation>
+    </message>
+    <message>
+        <source>Delay between lines (ms)</source>
+        <translation>Délai entre les lignes (ms)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSimulArm</name>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Milieu</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droit</translation>
+    </message>
+    <message>
+        <source>Simulation Arm Buttons</source>
+        <translation>Boutons du bras de simulation</translation>
     </message>
 </context>
 <context>
@@ -507,6 +588,55 @@ Veuillez appliquer les réglages recommandés ou choisir une autre interface Eth
 The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd" />
 L'interface Ethernet est configurée correctement.</translation>
+    </message>
+</context>
+<context>
+    <name>QDQuendaArm</name>
+    <message>
+        <source>Measurements are currently set to be in the Tracker's coordinate system.
+Would you like to continue measuring in that coordinate system?
+If you press "No", measurements will switch to the coordinate system of the arm.</source>
+        <translation>Les mesures sont actuellement réglées dans le repère du tracker.
+Voulez-vous continuer à mesurer dans ce repère ?
+Si vous appuyez sur « Non », les mesures passeront dans le repère du bras.</translation>
+    </message>
+    <message>
+        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <translation>Le driver du bras applique lui-même la transformation tracker de « TrackerInfo.txt » : les mesures sont dans le repère du tracker, pas dans celui du bras.</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the arm.</source>
+        <translation>Impossible de se connecter au bras.</translation>
+    </message>
+    <message>
+        <source>Unable to read arm parameters.
+Please check the TAB calibration file.</source>
+        <translation>Impossible de lire les paramètres du bras.
+Veuillez vérifier le fichier de calibration TAB.</translation>
+    </message>
+    <message>
+        <source>Error: The selected TAB file does not match the detected arm model!</source>
+        <translation>Erreur : le fichier TAB choisi ne correspond pas au modèle de bras détecté !</translation>
+    </message>
+    <message>
+        <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
+        <translation>Attention : mauvais numéro de série ! Le fichier TAB choisi est celui d'un autre bras.</translation>
+    </message>
+    <message>
+        <source>Your QuendaArm driver is too old. Please update it.</source>
+        <translation>Votre driver QuendaArm est trop ancien. Veuillez le mettre à jour.</translation>
+    </message>
+    <message>
+        <source>Unable to load library "%1".
+Please check that a recent QuendaArm driver is installed.
+Version 4.4.6.4 or higher is highly recommended.
+Or edit "%2".
+</source>
+        <translation>Impossible de charger la bibliothèque « %1 ».
+Vérifiez qu'un driver QuendaArm récent est installé.
+La version 4.4.6.4 ou supérieure est vivement recommandée.
+Ou modifiez « %2 ».
+</translation>
     </message>
 </context>
 <context>

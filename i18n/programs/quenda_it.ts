@@ -303,6 +303,49 @@ Reinstallarlo?</translation>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmProperties</name>
+    <message>
+        <source>Quenda Arm properties...</source>
+        <translation>Proprietà del braccio Quenda...</translation>
+    </message>
+    <message>
+        <source> Calibration file </source>
+        <translation> File di calibrazione </translation>
+    </message>
+    <message>
+        <source>Use three-button Torvik arm</source>
+        <translation>Usa braccio Torvik a tre pulsanti</translation>
+    </message>
+    <message>
+        <source>Long pressure (when the arm is not used for measuring) starts:</source>
+        <translation>La pressione prolungata (quando il braccio non misura) avvia:</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Niente</translation>
+    </message>
+    <message>
+        <source>Mouse control</source>
+        <translation>Controllo del mouse</translation>
+    </message>
+    <message>
+        <source>Tab/Enter keys emulation</source>
+        <translation>Emulazione tasti Tab/Invio</translation>
+    </message>
+    <message>
+        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <translation>Porta di comunicazione ("USB" per Vantor e la maggior parte dei bracci Torvik; da "COM1" a "COM8" per i bracci Torvik seriali):</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>QuendaArm calibration files (*.tab)</source>
+        <translation>File di calibrazione QuendaArm (*.tab)</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogPellixProperties</name>
     <message>
         <source>Available</source>
@@ -375,6 +418,44 @@ Reinstallarlo?</translation>
     <message>
         <source>Production</source>
         <translation>Produzione</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogProperties</name>
+    <message>
+        <source>Simulation arm parameters</source>
+        <translation>Parametri del braccio di simulazione</translation>
+    </message>
+    <message>
+        <source>Trigger duration (µs)</source>
+        <translation>Durata del trigger (µs)</translation>
+    </message>
+    <message>
+        <source>Delay between lines (ms)</source>
+        <translation>Ritardo tra le linee (ms)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSimulArm</name>
+    <message>
+        <source>Left</source>
+        <translation>Sinistro</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Centrale</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Destro</translation>
+    </message>
+    <message>
+        <source>Simulation Arm Buttons</source>
+        <translation>Pulsanti del braccio di simulazione</translation>
     </message>
 </context>
 <context>
@@ -507,6 +588,55 @@ Applicare le impostazioni consigliate o selezionare un'altra interfaccia Etherne
 The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd" />
 L'interfaccia Ethernet è configurata correttamente.</translation>
+    </message>
+</context>
+<context>
+    <name>QDQuendaArm</name>
+    <message>
+        <source>Measurements are currently set to be in the Tracker's coordinate system.
+Would you like to continue measuring in that coordinate system?
+If you press "No", measurements will switch to the coordinate system of the arm.</source>
+        <translation>Le misure sono attualmente impostate nel sistema di coordinate del tracker.
+Continuare a misurare in quel sistema di coordinate?
+Premendo "No", le misure passeranno al sistema di coordinate del braccio.</translation>
+    </message>
+    <message>
+        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <translation>Il driver del braccio applica da sé la trasformazione del tracker di "TrackerInfo.txt": le misure sono nel sistema di coordinate del tracker, non del braccio.</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the arm.</source>
+        <translation>Impossibile connettersi al braccio.</translation>
+    </message>
+    <message>
+        <source>Unable to read arm parameters.
+Please check the TAB calibration file.</source>
+        <translation>Impossibile leggere i parametri del braccio.
+Verificare il file di calibrazione TAB.</translation>
+    </message>
+    <message>
+        <source>Error: The selected TAB file does not match the detected arm model!</source>
+        <translation>Errore: il file TAB selezionato non corrisponde al modello di braccio rilevato!</translation>
+    </message>
+    <message>
+        <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
+        <translation>Attenzione: numero di serie errato! Il file TAB selezionato è di un altro braccio.</translation>
+    </message>
+    <message>
+        <source>Your QuendaArm driver is too old. Please update it.</source>
+        <translation>Il driver QuendaArm è troppo vecchio. Aggiornarlo.</translation>
+    </message>
+    <message>
+        <source>Unable to load library "%1".
+Please check that a recent QuendaArm driver is installed.
+Version 4.4.6.4 or higher is highly recommended.
+Or edit "%2".
+</source>
+        <translation>Impossibile caricare la libreria "%1".
+Verificare che sia installato un driver QuendaArm recente.
+Si consiglia vivamente la versione 4.4.6.4 o successiva.
+Oppure modificare "%2".
+</translation>
     </message>
 </context>
 <context>

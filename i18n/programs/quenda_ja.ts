@@ -303,6 +303,49 @@ Do you want to re-install it?</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmProperties</name>
+    <message>
+        <source>Quenda Arm properties...</source>
+        <translation>Quenda アームのプロパティ...</translation>
+    </message>
+    <message>
+        <source> Calibration file </source>
+        <translation> キャリブレーションファイル </translation>
+    </message>
+    <message>
+        <source>Use three-button Torvik arm</source>
+        <translation>三ボタンの Torvik アームを使用</translation>
+    </message>
+    <message>
+        <source>Long pressure (when the arm is not used for measuring) starts:</source>
+        <translation>長押し (アームで測定していないとき) で開始する機能:</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Mouse control</source>
+        <translation>マウス操作</translation>
+    </message>
+    <message>
+        <source>Tab/Enter keys emulation</source>
+        <translation>Tab/Enter キーのエミュレーション</translation>
+    </message>
+    <message>
+        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <translation>通信ポート (Vantor とほとんどの Torvik アームは「USB」、シリアル Torvik アームは「COM1」～「COM8」):</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>QuendaArm calibration files (*.tab)</source>
+        <translation>QuendaArm キャリブレーションファイル (*.tab)</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogPellixProperties</name>
     <message>
         <source>Available</source>
@@ -375,6 +418,44 @@ Do you want to re-install it?</source>
     <message>
         <source>Production</source>
         <translation>生産</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogProperties</name>
+    <message>
+        <source>Simulation arm parameters</source>
+        <translation>シミュレーション アームのパラメーター</translation>
+    </message>
+    <message>
+        <source>Trigger duration (µs)</source>
+        <translation>トリガー時間 (µs)</translation>
+    </message>
+    <message>
+        <source>Delay between lines (ms)</source>
+        <translation>ライン間の遅延 (ms)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSimulArm</name>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Simulation Arm Buttons</source>
+        <translation>シミュレーション アームのボタン</translation>
     </message>
 </context>
 <context>
@@ -507,6 +588,55 @@ Ethernet インターフェイスは Corvel と通信できるように正しく
 The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd" />
 Ethernet インターフェイスは正しく設定されています。</translation>
+    </message>
+</context>
+<context>
+    <name>QDQuendaArm</name>
+    <message>
+        <source>Measurements are currently set to be in the Tracker's coordinate system.
+Would you like to continue measuring in that coordinate system?
+If you press "No", measurements will switch to the coordinate system of the arm.</source>
+        <translation>現在、測定はトラッカーの座標系で行うように設定されています。
+この座標系で測定を続けますか?
+「いいえ」を押すと、測定はアームの座標系に切り替わります。</translation>
+    </message>
+    <message>
+        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <translation>アーム ドライバーが「TrackerInfo.txt」のトラッカー変換を自ら適用します。測定値はアームではなくトラッカーの座標系になります。</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the arm.</source>
+        <translation>アームに接続できません。</translation>
+    </message>
+    <message>
+        <source>Unable to read arm parameters.
+Please check the TAB calibration file.</source>
+        <translation>アームのパラメーターを読み取れません。
+TAB キャリブレーションファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>Error: The selected TAB file does not match the detected arm model!</source>
+        <translation>エラー: 選択した TAB ファイルは検出されたアームのモデルと一致しません。</translation>
+    </message>
+    <message>
+        <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
+        <translation>警告: シリアル番号が違います。選択した TAB ファイルは別のアームのものです。</translation>
+    </message>
+    <message>
+        <source>Your QuendaArm driver is too old. Please update it.</source>
+        <translation>QuendaArm ドライバーが古すぎます。更新してください。</translation>
+    </message>
+    <message>
+        <source>Unable to load library "%1".
+Please check that a recent QuendaArm driver is installed.
+Version 4.4.6.4 or higher is highly recommended.
+Or edit "%2".
+</source>
+        <translation>ライブラリ「%1」を読み込めません。
+新しい QuendaArm ドライバーがインストールされているか確認してください。
+バージョン 4.4.6.4 以降を強くお勧めします。
+または「%2」を編集してください。
+</translation>
     </message>
 </context>
 <context>

@@ -303,6 +303,49 @@ Do you want to re-install it?</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmProperties</name>
+    <message>
+        <source>Quenda Arm properties...</source>
+        <translation>Свойства руки Quenda...</translation>
+    </message>
+    <message>
+        <source> Calibration file </source>
+        <translation> Файл калибровки </translation>
+    </message>
+    <message>
+        <source>Use three-button Torvik arm</source>
+        <translation>Рука Torvik с тремя кнопками</translation>
+    </message>
+    <message>
+        <source>Long pressure (when the arm is not used for measuring) starts:</source>
+        <translation>Долгое нажатие (когда рука не измеряет) запускает:</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Ничего</translation>
+    </message>
+    <message>
+        <source>Mouse control</source>
+        <translation>Управление мышью</translation>
+    </message>
+    <message>
+        <source>Tab/Enter keys emulation</source>
+        <translation>Эмуляция клавиш Tab/Enter</translation>
+    </message>
+    <message>
+        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <translation>Порт связи («USB» для Vantor и большинства рук Torvik; от «COM1» до «COM8» для последовательных рук Torvik):</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>QuendaArm calibration files (*.tab)</source>
+        <translation>Файлы калибровки QuendaArm (*.tab)</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogPellixProperties</name>
     <message>
         <source>Available</source>
@@ -375,6 +418,44 @@ Do you want to re-install it?</source>
     <message>
         <source>Production</source>
         <translation>Производство</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogProperties</name>
+    <message>
+        <source>Simulation arm parameters</source>
+        <translation>Параметры моделируемой руки</translation>
+    </message>
+    <message>
+        <source>Trigger duration (µs)</source>
+        <translation>Длительность запуска (мкс)</translation>
+    </message>
+    <message>
+        <source>Delay between lines (ms)</source>
+        <translation>Задержка между линиями (мс)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSimulArm</name>
+    <message>
+        <source>Left</source>
+        <translation>Левая</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Средняя</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Правая</translation>
+    </message>
+    <message>
+        <source>Simulation Arm Buttons</source>
+        <translation>Кнопки моделируемой руки</translation>
     </message>
 </context>
 <context>
@@ -507,6 +588,55 @@ Ethernet-интерфейс настроен неправильно для св�
 The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd" />
 Ethernet-интерфейс настроен правильно.</translation>
+    </message>
+</context>
+<context>
+    <name>QDQuendaArm</name>
+    <message>
+        <source>Measurements are currently set to be in the Tracker's coordinate system.
+Would you like to continue measuring in that coordinate system?
+If you press "No", measurements will switch to the coordinate system of the arm.</source>
+        <translation>Сейчас измерения выполняются в системе координат трекера.
+Продолжить измерения в этой системе координат?
+Если нажать «Нет», измерения перейдут в систему координат руки.</translation>
+    </message>
+    <message>
+        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <translation>Драйвер руки сам применяет преобразование трекера из «TrackerInfo.txt»: измерения выполняются в системе координат трекера, а не руки.</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the arm.</source>
+        <translation>Не удаётся подключиться к руке.</translation>
+    </message>
+    <message>
+        <source>Unable to read arm parameters.
+Please check the TAB calibration file.</source>
+        <translation>Не удалось прочитать параметры руки.
+Проверьте файл калибровки TAB.</translation>
+    </message>
+    <message>
+        <source>Error: The selected TAB file does not match the detected arm model!</source>
+        <translation>Ошибка: выбранный файл TAB не соответствует обнаруженной модели руки!</translation>
+    </message>
+    <message>
+        <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
+        <translation>Внимание: неверный серийный номер! Выбранный файл TAB относится к другой руке.</translation>
+    </message>
+    <message>
+        <source>Your QuendaArm driver is too old. Please update it.</source>
+        <translation>Драйвер QuendaArm слишком старый. Обновите его.</translation>
+    </message>
+    <message>
+        <source>Unable to load library "%1".
+Please check that a recent QuendaArm driver is installed.
+Version 4.4.6.4 or higher is highly recommended.
+Or edit "%2".
+</source>
+        <translation>Не удалось загрузить библиотеку «%1».
+Проверьте, что установлен свежий драйвер QuendaArm.
+Настоятельно рекомендуется версия 4.4.6.4 или новее.
+Или измените «%2».
+</translation>
     </message>
 </context>
 <context>

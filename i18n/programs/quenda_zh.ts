@@ -303,6 +303,49 @@ Do you want to re-install it?</source>
     </message>
 </context>
 <context>
+    <name>CQD_DialogArmProperties</name>
+    <message>
+        <source>Quenda Arm properties...</source>
+        <translation>Quenda 测量臂属性...</translation>
+    </message>
+    <message>
+        <source> Calibration file </source>
+        <translation> 校准文件 </translation>
+    </message>
+    <message>
+        <source>Use three-button Torvik arm</source>
+        <translation>使用三按钮 Torvik 测量臂</translation>
+    </message>
+    <message>
+        <source>Long pressure (when the arm is not used for measuring) starts:</source>
+        <translation>长按（测量臂未用于测量时）启动：</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Mouse control</source>
+        <translation>鼠标控制</translation>
+    </message>
+    <message>
+        <source>Tab/Enter keys emulation</source>
+        <translation>模拟 Tab/Enter 键</translation>
+    </message>
+    <message>
+        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <translation>通信端口（Vantor 和大多数 Torvik 测量臂为“USB”；串口 Torvik 测量臂为“COM1”至“COM8”）：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>QuendaArm calibration files (*.tab)</source>
+        <translation>QuendaArm 校准文件 (*.tab)</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogPellixProperties</name>
     <message>
         <source>Available</source>
@@ -375,6 +418,44 @@ Do you want to re-install it?</source>
     <message>
         <source>Production</source>
         <translation>生产</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogProperties</name>
+    <message>
+        <source>Simulation arm parameters</source>
+        <translation>模拟测量臂参数</translation>
+    </message>
+    <message>
+        <source>Trigger duration (µs)</source>
+        <translation>触发持续时间（µs）</translation>
+    </message>
+    <message>
+        <source>Delay between lines (ms)</source>
+        <translation>行间延迟（毫秒）</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogSimulArm</name>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Simulation Arm Buttons</source>
+        <translation>模拟测量臂按钮</translation>
     </message>
 </context>
 <context>
@@ -507,6 +588,55 @@ Please apply the recommended settings or select another Ethernet interface.</sou
 The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd" />
 以太网接口配置正确。</translation>
+    </message>
+</context>
+<context>
+    <name>QDQuendaArm</name>
+    <message>
+        <source>Measurements are currently set to be in the Tracker's coordinate system.
+Would you like to continue measuring in that coordinate system?
+If you press "No", measurements will switch to the coordinate system of the arm.</source>
+        <translation>当前测量设置为使用跟踪仪的坐标系。
+是否继续在该坐标系中测量？
+如果按“否”，测量将切换到测量臂的坐标系。</translation>
+    </message>
+    <message>
+        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <translation>测量臂驱动程序会自行应用“TrackerInfo.txt”中的跟踪仪变换：测量值位于跟踪仪的坐标系，而不是测量臂的坐标系。</translation>
+    </message>
+    <message>
+        <source>Unable to connect to the arm.</source>
+        <translation>无法连接测量臂。</translation>
+    </message>
+    <message>
+        <source>Unable to read arm parameters.
+Please check the TAB calibration file.</source>
+        <translation>无法读取测量臂参数。
+请检查 TAB 校准文件。</translation>
+    </message>
+    <message>
+        <source>Error: The selected TAB file does not match the detected arm model!</source>
+        <translation>错误：所选 TAB 文件与检测到的测量臂型号不符！</translation>
+    </message>
+    <message>
+        <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
+        <translation>警告：序列号错误！所选 TAB 文件属于另一台测量臂。</translation>
+    </message>
+    <message>
+        <source>Your QuendaArm driver is too old. Please update it.</source>
+        <translation>您的 QuendaArm 驱动程序版本过旧。请更新。</translation>
+    </message>
+    <message>
+        <source>Unable to load library "%1".
+Please check that a recent QuendaArm driver is installed.
+Version 4.4.6.4 or higher is highly recommended.
+Or edit "%2".
+</source>
+        <translation>无法加载库“%1”。
+请检查是否安装了较新的 QuendaArm 驱动程序。
+强烈建议使用 4.4.6.4 或更高版本。
+或编辑“%2”。
+</translation>
     </message>
 </context>
 <context>
