@@ -7,6 +7,7 @@
 #include "core/touch_probes.h"
 #include "framework/calibration/probe_calibration_job.h"
 #include "framework/config/config_settings.h"
+#include "framework/ui/help_dialog.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -323,12 +324,17 @@ void CQD_DialogArmTouchProbeCalibration::DeleteProbe()
 
 void CQD_DialogArmTouchProbeCalibration::ShowHelp()
 {
-    const std::u16string text = tr("1 - Digitalize 10 points around the circumference\n"
-                                   "2 - Digitalize 10 points from up to down\n"
-                                   "3 - Digitalize 10 points from left to right\n\n"
-                                   "Aim at the centre of the sphere.")
-                                    .toStdU16String();
-    platform::messageBox(this, text, tr("Touch probe calibration help").toStdU16String(), platform::MB_OK);
+    const QString text = tr("1 - Digitalize 10 points around the circumference\n"
+                            "2 - Digitalize 10 points from up to down\n"
+                            "3 - Digitalize 10 points from left to right\n\n"
+                            "Aim at the centre of the sphere.");
+    // The three drawings of the steps, numbered as the steps of the text.
+    const QSize size(150, 150);
+    QD_OpenHelpDialog(this, tr("Touch probe calibration help"), QString(),
+                      {{QD_IconName::helpProbeCircumference, size, QStringLiteral("1")},
+                       {QD_IconName::helpProbeVertical, size, QStringLiteral("2")},
+                       {QD_IconName::helpProbeHorizontal, size, QStringLiteral("3")}},
+                      text);
 }
 
 bool CQD_DialogArmTouchProbeCalibration::SaveEnabled() const { return m_Save->isEnabled(); }

@@ -6,7 +6,8 @@
 #include "core/toolkit_app.h"
 #include "core/toolkit_error.h"
 #include "framework/ui/dialog_input.h"
-#include "framework/ui/icon_set.h"
+#include "framework/icons/icon_set.h"
+#include "framework/ui/help_dialog.h"
 #include "framework/ui/dialog_view_positioning.h"
 #include "core/cmd_positioning.h"
 #include "core/dialog_add_index.h"
@@ -223,6 +224,10 @@ void CQD_DialogPositioning::buildControls()
     sphere->addWidget(new QLabel(tr("Sphere diameter"), this));
     sphere->addWidget(m_Diameter);
     sphere->addWidget(new QLabel(tr("Sphere orientation"), this));
+    auto* orientationPicture = new QLabel(this);
+    SetControlId(orientationPicture, controlOrientationPicture);
+    QD_SetPicture(orientationPicture, QD_IconName::sphereOrientation, QSize(24, 24));
+    sphere->addWidget(orientationPicture);
     sphere->addWidget(m_Orientation);
     grid->addLayout(sphere, 3, 1);
 
@@ -846,8 +851,7 @@ void CQD_DialogPositioning::deleteIndex()
 void CQD_DialogPositioning::showHelp()
 {
     const bool arm = armMode();
-    QString text = tr("POSITIONING\n\n");
-    text += arm ? tr("- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per "
+    QString text = arm ? tr("- Scan the sphere following the 6 orientations, collecting at least 20 laser lines per "
                                  "orientation.\n- Use [Scan], [Pause] and [Stop] buttons\n")
                 : tr("- Move the machine to scan the sphere following the recommended toolpath, collecting "
                                  "at least 100 laser lines.\n- Use [Scan], [Pause] and [Stop] buttons.\n");
@@ -861,8 +865,11 @@ void CQD_DialogPositioning::showHelp()
     text += arm ? tr("- Press <CTRL>+click the left+right mouse buttons for translating")
                 : tr("- Press <CTRL>+click the right mouse button + click the left mouse button for "
                                  "transalting");
-    platform::messageBox(this, std::u16string_view(text.toStdU16String()),
-                         std::u16string_view(tr("Positioning procedure Help").toStdU16String()), platform::MB_OK);
+    // In arm mode the help shows how the sphere is scanned: the six orientations around it.
+    std::vector<QD_HelpPicture> pictures;
+    if (arm)
+        pictures.push_back({QD_IconName::helpPositioning, QSize(360, 240), QString()});
+    QD_OpenHelpDialog(this, tr("Positioning procedure Help"), tr("POSITIONING\n\n").trimmed(), pictures, text);
 }
 
 void CQD_DialogPositioning::onTimer()

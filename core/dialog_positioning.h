@@ -50,6 +50,7 @@ public:
         controlHideOriginal = 1040,
         controlBeep = 1041,
         controlOrientation = 1051,
+        controlOrientationPicture = 16018,
         controlMessages = 1020,
         controlProgress = 1013,
     };

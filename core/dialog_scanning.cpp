@@ -1,7 +1,7 @@
 // The scan window: controls and their states, the frequency choices, Scan/Pause/Stop, selection tools, axes and layout.
 #include "core/dialog_scanning.h"
 
-#include "framework/ui/icon_set.h"
+#include "framework/icons/icon_set.h"
 
 #include "arm/include/arm_functions.h"
 #include "core/cmd_positioning.h"

@@ -8,10 +8,12 @@
 #include "framework/calibration/calfile_writer.h"
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/qt/shell_open.h"
 
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +67,8 @@ CQD_DialogSelectCalibration::CQD_DialogSelectCalibration(QWidget* parent) : QDia
     CQD_Dialog::SetControlId(folder, kFolder);
     auto* refresh = new QPushButton(tr("Refresh"), this);
     CQD_Dialog::SetControlId(refresh, kRefresh);
+    QD_SetIconButton(folder, QD_IconName::folder, QSize(20, 20));
+    QD_SetIconButton(refresh, QD_IconName::refresh, QSize(20, 20));
     row->addWidget(m_Reset);
     row->addWidget(folder);
     row->addWidget(refresh);

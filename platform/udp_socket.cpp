@@ -1,6 +1,7 @@
 // POSIX implementation of the UDP socket stand-in.
 #include "platform/udp_socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -135,6 +137,26 @@ long UdpSocket::sendTo(const void* data, size_t size, UdpEndpoint to)
     return n;
 }
 
+bool UdpSocket::waitReadable(int waitMs)
+{
+    const int wait = waitMs >= 0 ? waitMs : receiveTimeoutMs_;
+    pollfd p{fd_, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, wait);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) {
+        timedOut_ = true;
+        lastError_ = ETIMEDOUT;
+        return false;
+    }
+    if (r < 0) {
+        lastError_ = errno;
+        return false;
+    }
+    return true;
+}
+
 long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int waitMs)
 {
     timedOut_ = false;
@@ -147,21 +169,8 @@ long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int wa
     // While datagrams stream in, one system call each; the wait only when none is there.
     ssize_t n = take();
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        const int wait = waitMs >= 0 ? waitMs : receiveTimeoutMs_;
-        pollfd p{fd_, POLLIN, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, wait);
-        } while (r < 0 && errno == EINTR);
-        if (r == 0) {
-            timedOut_ = true;
-            lastError_ = ETIMEDOUT;
+        if (!waitReadable(waitMs))
             return -1;
-        }
-        if (r < 0) {
-            lastError_ = errno;
-            return -1;
-        }
         n = take();
     }
     if (n < 0) {
@@ -173,6 +182,78 @@ long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int wa
         from->address = ntohl(sa.sin_addr.s_addr);
         from->port = ntohs(sa.sin_port);
     }
+    return n;
+}
+
+struct DatagramBatch::Slots {
+    std::vector<uint8_t> bytes;
+    std::vector<mmsghdr> headers;
+    std::vector<iovec> vectors;
+    std::vector<sockaddr_in> sources;
+    size_t taken = 0; // datagrams of the last receive
+    size_t read = 0;  // of those, handed out by next()
+};
+
+DatagramBatch::DatagramBatch(size_t count, size_t capacity) : slots_(std::make_unique<Slots>()), capacity_(capacity)
+{
+    count = std::max<size_t>(count, 1);
+    slots_->bytes.resize(count * capacity);
+    slots_->headers.resize(count);
+    slots_->vectors.resize(count);
+    slots_->sources.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        slots_->vectors[i] = {slots_->bytes.data() + i * capacity, capacity};
+}
+
+DatagramBatch::~DatagramBatch() = default;
+
+bool DatagramBatch::next(Datagram& out)
+{
+    Slots& s = *slots_;
+    if (s.read >= s.taken)
+        return false;
+    const size_t i = s.read++;
+    out.data = s.bytes.data() + i * capacity_;
+    out.length = s.headers[i].msg_len;
+    out.from = {ntohl(s.sources[i].sin_addr.s_addr), ntohs(s.sources[i].sin_port)};
+    return true;
+}
+
+size_t DatagramBatch::pending() const { return slots_->taken - slots_->read; }
+
+void DatagramBatch::clear() { slots_->taken = slots_->read = 0; }
+
+long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs)
+{
+    timedOut_ = false;
+    DatagramBatch::Slots& s = *batch.slots_;
+    if (s.read < s.taken)
+        return long(s.taken - s.read);
+    s.taken = s.read = 0;
+    auto take = [&]() -> int {
+        for (size_t i = 0; i < s.headers.size(); ++i) {
+            msghdr& h = s.headers[i].msg_hdr;
+            h = {};
+            h.msg_name = &s.sources[i];
+            h.msg_namelen = sizeof s.sources[i];
+            h.msg_iov = &s.vectors[i];
+            h.msg_iovlen = 1;
+        }
+        // MSG_TRUNC: each msg_len is the datagram's full length, as receive() returns.
+        return ::recvmmsg(fd_, s.headers.data(), unsigned(s.headers.size()), MSG_TRUNC | MSG_DONTWAIT, nullptr);
+    };
+    int n = take();
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!waitReadable(waitMs))
+            return -1;
+        n = take();
+    }
+    if (n < 0) {
+        lastError_ = errno;
+        timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;
+        return -1;
+    }
+    s.taken = size_t(n);
     return n;
 }
 

@@ -24,6 +24,37 @@ int portFromEnvironment(const char* variable, const char* library);
 constexpr uint32_t kLoopback = 0x7F000001u;
 constexpr uint32_t kAnyAddress = 0;
 
+// Buffers for several datagrams taken with one system call (UdpSocket::receiveBatch), and the
+// datagrams the last call took. The datagrams are read one by one with next(); those not read yet
+// stay held until they are, so a reader that stops midway loses none.
+class DatagramBatch {
+public:
+    // `count` buffers (at least 1) of `capacity` bytes each.
+    DatagramBatch(size_t count, size_t capacity);
+    ~DatagramBatch();
+    DatagramBatch(const DatagramBatch&) = delete;
+    DatagramBatch& operator=(const DatagramBatch&) = delete;
+
+    struct Datagram {
+        const uint8_t* data;  // valid until the next receiveBatch into this batch
+        size_t length;        // the datagram's full length, more than capacity() when it was cut
+        UdpEndpoint from;
+    };
+    // The next datagram not yet read, or false when all are read.
+    bool next(Datagram& out);
+    // Datagrams taken and not read yet.
+    size_t pending() const;
+    size_t capacity() const { return capacity_; }
+    // Drops the datagrams not read yet.
+    void clear();
+
+private:
+    friend class UdpSocket;
+    struct Slots;
+    std::unique_ptr<Slots> slots_;
+    size_t capacity_;
+};
+
 class UdpSocket {
 public:
     // Nothing when the system refuses a socket.
@@ -51,6 +82,11 @@ public:
     // more than `capacity` (the excess is discarded), 0 for an empty datagram, and
     // -1 when nothing came in time or the receive failed (see lastErrorWasTimeout).
     long receive(void* buffer, size_t capacity, UdpEndpoint* from, int waitMs = -1);
+    // Takes as many datagrams as are waiting, up to the batch's count, with one system call,
+    // waiting at most `waitMs` (negative: the receive time-out) for the first. A batch that still
+    // holds unread datagrams is left as it is and their number returned, so none is overwritten.
+    // Returns the number of datagrams to read, or -1 as receive() does.
+    long receiveBatch(DatagramBatch& batch, int waitMs = -1);
     bool lastErrorWasTimeout() const { return timedOut_; }
     int lastError() const { return lastError_; }
 
@@ -59,6 +95,8 @@ public:
 
 private:
     explicit UdpSocket(int fd);
+    // Polls for input up to `waitMs` (negative: the receive time-out); false on time-out or failure.
+    bool waitReadable(int waitMs);
 
     int fd_;
     int receiveTimeoutMs_ = -1;

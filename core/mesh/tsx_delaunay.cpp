@@ -5,6 +5,7 @@
 #include "core/mesh/tsx_spatial_sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <stdexcept>
 
@@ -13,6 +14,9 @@ namespace {
 // The face opposite vertex f of a cell, as the first three vertices of a
 // positively oriented new cell whose fourth vertex is the inserted point.
 constexpr int kFaceVertices[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
+
+// Batches of at least this many points to insert go through the parallel path.
+constexpr size_t kParallelBatch = 32768;
 
 // Edge tables above this many slots are released after their cavity.
 constexpr size_t kLargeEdgeTable = 16384;
@@ -64,20 +68,28 @@ uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
 void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
 {
     TSX_Vertex& v = vertices_[vertex];
-    if (level == 0)
+    if (level == 0 && vertex < uint32_t(kFrameVertexCount))
+        // Parallel insertions may give a frame vertex a new cell at once: the last store
+        // wins, and it is a live cell, as a later death of that cell stores again.
+        std::atomic_ref<uint32_t>(v.rep0).store(cell, std::memory_order_relaxed);
+    else if (level == 0)
         v.rep0 = cell;
     else
         upperReps_[v.upperReps + level - 1] = cell;
 }
 
-[[gnu::always_inline]] inline uint32_t TSX_Delaunay::NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3)
+[[gnu::always_inline]] inline uint32_t TSX_Delaunay::NewCell(CavityScratch& s, int level, uint32_t v0, uint32_t v1,
+                                                            uint32_t v2, uint32_t v3)
 {
     uint32_t id;
-    if (freeCells_ != kNoCell) {
-        id = freeCells_;
-        freeCells_ = cells_[id].neighbour[0];
-    } else {
+    if (s.freeCells != kNoCell) {
+        id = s.freeCells;
+        s.freeCells = cells_[id].neighbour[0];
+        --s.freeCount;
+    } else if (!s.locks) {
         id = cells_.Add();
+    } else {
+        id = s.nextFresh++; // the caller made sure the run holds the cavity's cells
     }
     CQD_Facet& c = cells_[id];
     c.vertex[0] = v0;
@@ -122,12 +134,12 @@ void TSX_Delaunay::BuildLevel()
 
     // Corners by the signs of x, y, z: --- is 0, --+ is 1, ... +++ is 7.
     const uint32_t* k = corners_;
-    const uint32_t c1 = NewCell(top, k[0], k[4], k[2], k[1]);
-    const uint32_t c2 = NewCell(top, k[4], k[2], k[1], k[5]);
-    const uint32_t c3 = NewCell(top, k[2], k[1], k[5], k[3]);
-    const uint32_t c4 = NewCell(top, k[4], k[2], k[5], k[6]);
-    const uint32_t c5 = NewCell(top, k[6], k[2], k[5], k[3]);
-    const uint32_t c6 = NewCell(top, k[7], k[6], k[5], k[3]);
+    const uint32_t c1 = NewCell(scratch_, top, k[0], k[4], k[2], k[1]);
+    const uint32_t c2 = NewCell(scratch_, top, k[4], k[2], k[1], k[5]);
+    const uint32_t c3 = NewCell(scratch_, top, k[2], k[1], k[5], k[3]);
+    const uint32_t c4 = NewCell(scratch_, top, k[4], k[2], k[5], k[6]);
+    const uint32_t c5 = NewCell(scratch_, top, k[6], k[2], k[5], k[3]);
+    const uint32_t c6 = NewCell(scratch_, top, k[7], k[6], k[5], k[3]);
     auto link = [&](uint32_t a, int fa, uint32_t b, int fb) {
         cells_[a].neighbour[fa] = b;
         cells_[b].neighbour[fb] = a;
@@ -170,17 +182,21 @@ int TSX_Delaunay::DrawLevel()
     return level;
 }
 
+void TSX_Delaunay::ResetStamps()
+{
+    for (uint32_t id = 0; id < cells_.Size(); ++id)
+        if (cells_[id].state != 0)
+            cells_[id].state = 1;
+    scratch_.stamp = 2;
+}
+
 void TSX_Delaunay::NextStamp()
 {
     // Stamps live in the cells' state; before they could wrap, every live cell
     // is made plainly live again so that no stale stamp can be mistaken.
-    if (stamp_ >= INT32_MAX - 1) {
-        for (uint32_t id = 0; id < cells_.Size(); ++id)
-            if (cells_[id].state != 0)
-                cells_[id].state = 1;
-        stamp_ = 2;
-    }
-    ++stamp_;
+    if (scratch_.stamp >= INT32_MAX - 1)
+        ResetStamps();
+    ++scratch_.stamp;
 }
 
 double TSX_Delaunay::Distance2(const TSX_Vertex& v, const TSX_GridPoint& p) const
@@ -220,7 +236,7 @@ uint32_t TSX_Delaunay::NearestCellVertex(const CQD_Facet& cell, const TSX_GridPo
     return cell.vertex[d[a] < d[b] ? a : b];
 }
 
-uint32_t TSX_Delaunay::Locate(uint32_t start, const TSX_GridPoint& p, int& coincident) const
+uint32_t TSX_Delaunay::Locate(uint32_t start, const TSX_GridPoint& p, int& coincident, TSX_CellLocks* locks) const
 {
     coincident = -1;
     uint32_t current = start;
@@ -262,6 +278,8 @@ uint32_t TSX_Delaunay::Locate(uint32_t start, const TSX_GridPoint& p, int& coinc
         const uint32_t next = c.neighbour[exit];
         if (next == kNoCell)
             return kNoCell;
+        if (locks && !AdmitCell(*locks, next))
+            return kBusy;
         const CQD_Facet& n = cells_[next];
         came = 0;
         while (n.neighbour[came] != current)
@@ -284,18 +302,19 @@ const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const
 
     // Then the cells around each of the four vertices, breadth first from its
     // representative; visited cells carry this insertion's mark in their state.
-    const int32_t mark = -stamp_;
+    const int32_t mark = -scratch_.stamp;
     for (uint32_t centre : cell.vertex) {
         const TSX_Vertex& v = vertices_[centre];
         if ((v.flags & TSX_FrameVertex) || v.index == -1)
             continue;
-        stack_.clear();
+        std::vector<uint32_t>& stack = scratch_.stack;
+        stack.clear();
         if (cells_[v.rep0].state != mark) {
             cells_[v.rep0].state = mark;
-            stack_.push_back(v.rep0);
+            stack.push_back(v.rep0);
         }
-        for (size_t head = 0; head < stack_.size(); ++head) {
-            const CQD_Facet& around = cells_[stack_[head]];
+        for (size_t head = 0; head < stack.size(); ++head) {
+            const CQD_Facet& around = cells_[stack[head]];
             for (uint32_t id : around.vertex)
                 if (near(id))
                     return &vertices_[id];
@@ -305,7 +324,7 @@ const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const
                 const uint32_t next = around.neighbour[f];
                 if (next != kNoCell && cells_[next].state != mark) {
                     cells_[next].state = mark;
-                    stack_.push_back(next);
+                    stack.push_back(next);
                 }
             }
         }
@@ -313,35 +332,38 @@ const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const
     return nullptr;
 }
 
-inline bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p)
+inline bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p, int32_t stamp)
 {
     if (cell.state == 0)
         return true;
-    if (cell.state == stamp_)
+    if (cell.state == stamp)
         return false;
     const int side = TSX_InSphereSign(bounds_, vertices_[cell.vertex[0]], vertices_[cell.vertex[1]],
                                       vertices_[cell.vertex[2]], vertices_[cell.vertex[3]], p);
     if (side > 0) {
-        cell.state = stamp_;
+        cell.state = stamp;
         return false;
     }
     return true;
 }
 
-void TSX_Delaunay::FindConflicts(uint32_t found, const TSX_GridPoint& p)
+bool TSX_Delaunay::FindConflicts(CavityScratch& s, uint32_t found, const TSX_GridPoint& p)
 {
-    conflicts_.clear();
-    boundary_.clear();
-    stack_.clear();
+    std::vector<uint32_t>& conflicts = s.conflicts;
+    std::vector<BoundaryFace>& boundary = s.boundary;
+    std::vector<uint32_t>& stack = s.stack;
+    conflicts.clear();
+    boundary.clear();
+    stack.clear();
 
     // The cavity: every cell whose circumsphere contains p, reached through faces
     // from the cell that contains it. Iterative, as cavities can be large.
     cells_[found].state = 0;
-    conflicts_.push_back(found);
-    stack_.push_back(found);
-    while (!stack_.empty()) {
-        const uint32_t id = stack_.back();
-        stack_.pop_back();
+    conflicts.push_back(found);
+    stack.push_back(found);
+    while (!stack.empty()) {
+        const uint32_t id = stack.back();
+        stack.pop_back();
         // The neighbours are scattered in memory: ask for all four at once.
         for (uint32_t next : cells_[id].neighbour)
             if (next != kNoCell)
@@ -349,27 +371,32 @@ void TSX_Delaunay::FindConflicts(uint32_t found, const TSX_GridPoint& p)
         for (int f = 0; f < 4; ++f) {
             const uint32_t next = cells_[id].neighbour[f];
             if (next == kNoCell) {
-                boundary_.push_back({id, f, kNoCell});
+                boundary.push_back({id, f, kNoCell});
                 continue;
+            }
+            if (s.locks && !AdmitCell(*s.locks, next)) {
+                RestoreConflicts(s);
+                return false;
             }
             CQD_Facet& n = cells_[next];
             if (n.state == 0)
                 continue;
-            if (IsInConflict(n, p)) {
+            if (IsInConflict(n, p, s.stamp)) {
                 n.state = 0;
-                conflicts_.push_back(next);
-                stack_.push_back(next);
+                conflicts.push_back(next);
+                stack.push_back(next);
             } else {
-                boundary_.push_back({id, f, kNoCell});
+                boundary.push_back({id, f, kNoCell});
             }
         }
     }
+    return true;
 }
 
 bool TSX_Delaunay::CavityHasVertexWithin(const TSX_GridPoint& p) const
 {
     const double limit = double(tolerance2_);
-    for (const BoundaryFace& face : boundary_) {
+    for (const BoundaryFace& face : scratch_.boundary) {
         const CQD_Facet& dead = cells_[face.conflictCell];
         for (int k : kFaceVertices[face.face])
             if (Distance2(vertices_[dead.vertex[k]], p) < limit)
@@ -378,31 +405,35 @@ bool TSX_Delaunay::CavityHasVertexWithin(const TSX_GridPoint& p) const
     return false;
 }
 
-void TSX_Delaunay::RestoreConflicts()
+void TSX_Delaunay::RestoreConflicts(CavityScratch& s)
 {
-    for (uint32_t id : conflicts_)
+    for (uint32_t id : s.conflicts)
         cells_[id].state = 1;
 }
 
-void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
+void TSX_Delaunay::FillCavity(CavityScratch& s, int level, uint32_t vertex)
 {
     // The cavity's boundary is a closed surface of F faces, so it has F / 2 + 2
     // vertices; up to kMaxCavityVertices of them get a local number for the table
     // that links the new cells, larger cavities go through the edge hash.
-    const size_t m = boundary_.size() / 2 + 2;
+    std::vector<BoundaryFace>& boundary = s.boundary;
+    const size_t m = boundary.size() / 2 + 2;
     bool local = m <= kMaxCavityVertices;
     uint32_t numbered = 0;
-    if (local && faceNumbers_.size() < boundary_.size())
-        faceNumbers_.resize(boundary_.size());
-    uint32_t* numbers = faceNumbers_.data();
+    if (local && s.faceNumbers.size() < boundary.size())
+        s.faceNumbers.resize(boundary.size());
+    uint32_t* numbers = s.faceNumbers.data();
+    auto cavityNumber = [&](uint32_t id) -> uint8_t& {
+        return id < uint32_t(kFrameVertexCount) ? s.frameNumbers[id] : vertices_[id].cavityNumber;
+    };
 
     // One new cell on every boundary face, linked to the cell outside it.
-    for (BoundaryFace& face : boundary_) {
+    for (BoundaryFace& face : boundary) {
         const CQD_Facet& dead = cells_[face.conflictCell];
         const int* fv = kFaceVertices[face.face];
         const uint32_t a = dead.vertex[fv[0]], b = dead.vertex[fv[1]], c = dead.vertex[fv[2]];
         const uint32_t outside = dead.neighbour[face.face];
-        const uint32_t id = NewCell(level, a, b, c, vertex);
+        const uint32_t id = NewCell(s, level, a, b, c, vertex);
         CQD_Facet& cell = cells_[id];
         cell.neighbour[3] = outside;
         if (outside != kNoCell) {
@@ -419,21 +450,21 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
             const uint32_t abc[3] = {a, b, c};
             uint32_t packed = 0;
             for (int k = 0; k < 3; ++k) {
-                TSX_Vertex& v = vertices_[abc[k]];
-                if (v.cavityNumber == 0) {
+                uint8_t& number = cavityNumber(abc[k]);
+                if (number == 0) {
                     if (numbered == m) {
                         local = false; // more vertices than a sphere has: the table could not hold them
                         break;
                     }
-                    v.cavityNumber = uint8_t(++numbered);
-                    cavityVertices_[numbered - 1] = abc[k];
+                    number = uint8_t(++numbered);
+                    s.cavityVertices[numbered - 1] = abc[k];
                 }
-                packed |= uint32_t(v.cavityNumber - 1) << (8 * k);
+                packed |= uint32_t(number - 1) << (8 * k);
             }
             *numbers++ = packed;
         }
     }
-    SetRepresentative(vertex, level, boundary_.front().newCell);
+    SetRepresentative(vertex, level, boundary.front().newCell);
 
     if (local) {
         // Each boundary face is oriented alike (the new vertex on its positive
@@ -441,19 +472,19 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
         // an edge is the one that holds it reversed. An m x m table indexed by the
         // directed edge's cavity numbers pairs them without probing or branches;
         // every entry read was written for this cavity.
-        if (edgeCells_.size() < m * m)
-            edgeCells_.resize(m * m);
-        uint32_t* table = edgeCells_.data();
-        numbers = faceNumbers_.data();
-        for (const BoundaryFace& face : boundary_) {
+        if (s.edgeCells.size() < m * m)
+            s.edgeCells.resize(m * m);
+        uint32_t* table = s.edgeCells.data();
+        numbers = s.faceNumbers.data();
+        for (const BoundaryFace& face : boundary) {
             const uint32_t n = *numbers++;
             const size_t a = n & 0xFF, b = (n >> 8) & 0xFF, c = n >> 16;
             table[a * m + b] = face.newCell;
             table[b * m + c] = face.newCell;
             table[c * m + a] = face.newCell;
         }
-        numbers = faceNumbers_.data();
-        for (const BoundaryFace& face : boundary_) {
+        numbers = s.faceNumbers.data();
+        for (const BoundaryFace& face : boundary) {
             const uint32_t n = *numbers++;
             const size_t a = n & 0xFF, b = (n >> 8) & 0xFF, c = n >> 16;
             uint32_t* link = cells_[face.newCell].neighbour;
@@ -462,46 +493,47 @@ void TSX_Delaunay::FillCavity(int level, uint32_t vertex)
             link[2] = table[b * m + a];
         }
     } else {
-        LinkThroughEdgeHash();
+        LinkThroughEdgeHash(s);
     }
     for (uint32_t k = 0; k < numbered; ++k)
-        vertices_[cavityVertices_[k]].cavityNumber = 0;
+        cavityNumber(s.cavityVertices[k]) = 0;
 
     // The dead cells become reusable only now that the level is rebuilt.
-    for (uint32_t id : conflicts_) {
-        cells_[id].neighbour[0] = freeCells_;
-        freeCells_ = id;
+    for (uint32_t id : s.conflicts) {
+        cells_[id].neighbour[0] = s.freeCells;
+        s.freeCells = id;
     }
-    ++levelCounts_[level];
+    s.freeCount += uint32_t(s.conflicts.size());
 }
 
-void TSX_Delaunay::LinkThroughEdgeHash()
+void TSX_Delaunay::LinkThroughEdgeHash(CavityScratch& s)
 {
     // Each edge of the cavity's boundary is shared by exactly two new cells,
     // which meet across the face made of that edge and the new vertex. Pair them
     // through a table keyed by the edge.
+    std::vector<EdgeSlot>& edges = s.edges;
     size_t size = 16;
-    while (size < 4 * boundary_.size())
+    while (size < 4 * s.boundary.size())
         size *= 2;
-    if (edges_.size() < size) {
-        edges_.assign(size, EdgeSlot{});
-        edgeStamp_ = 0;
+    if (edges.size() < size) {
+        edges.assign(size, EdgeSlot{});
+        s.edgeStamp = 0;
     }
-    edgeStamp_ += 4;
-    if (edgeStamp_ == 0) {
-        std::fill(edges_.begin(), edges_.end(), EdgeSlot{});
-        edgeStamp_ = 4;
+    s.edgeStamp += 4;
+    if (s.edgeStamp == 0) {
+        std::fill(edges.begin(), edges.end(), EdgeSlot{});
+        s.edgeStamp = 4;
     }
     const size_t mask = size - 1;
-    for (const BoundaryFace& face : boundary_) {
+    for (const BoundaryFace& face : s.boundary) {
         CQD_Facet& cell = cells_[face.newCell];
         for (int i = 0; i < 3; ++i) {
             const uint32_t u = cell.vertex[(i + 1) % 3], w = cell.vertex[(i + 2) % 3];
             const uint64_t key = u < w ? uint64_t(u) << 32 | w : uint64_t(w) << 32 | u;
             for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; at = (at + 1) & mask) {
-                EdgeSlot& slot = edges_[at];
-                if ((slot.stampAndFace & ~3u) != edgeStamp_) {
-                    slot = {key, face.newCell, edgeStamp_ | uint32_t(i)};
+                EdgeSlot& slot = edges[at];
+                if ((slot.stampAndFace & ~3u) != s.edgeStamp) {
+                    slot = {key, face.newCell, s.edgeStamp | uint32_t(i)};
                     break;
                 }
                 if (slot.key == key) {
@@ -515,8 +547,8 @@ void TSX_Delaunay::LinkThroughEdgeHash()
 
     // A rare huge cavity (points on a surface, far from the frame) leaves a huge
     // table: give it back rather than carry it to the end.
-    if (edges_.size() > kLargeEdgeTable)
-        std::vector<EdgeSlot>().swap(edges_);
+    if (edges.size() > kLargeEdgeTable)
+        std::vector<EdgeSlot>().swap(edges);
 }
 
 int TSX_Delaunay::AddLevelFor(int drawn)
@@ -527,8 +559,8 @@ int TSX_Delaunay::AddLevelFor(int drawn)
     return std::min(drawn, topLevel_); // one new level per insertion
 }
 
-uint32_t TSX_Delaunay::LocateThroughHierarchy(const TSX_GridPoint& p, int level,
-                                              uint32_t (&found)[kMaxLevels]) const
+uint32_t TSX_Delaunay::LocateThroughHierarchy(const TSX_GridPoint& p, int level, uint32_t (&found)[kMaxLevels],
+                                              int lowest) const
 {
     // A small top level is skipped by the points not drawn on it.
     int start = topLevel_;
@@ -541,7 +573,7 @@ uint32_t TSX_Delaunay::LocateThroughHierarchy(const TSX_GridPoint& p, int level,
         startVertex = NearestSample(lowerSample_, p);
 
     uint32_t cell = Representative(startVertex, start);
-    for (int j = start; j >= 0; --j) {
+    for (int j = start; j >= lowest; --j) {
         int coincident = -1;
         cell = Locate(cell, p, coincident);
         found[j] = cell;
@@ -550,7 +582,7 @@ uint32_t TSX_Delaunay::LocateThroughHierarchy(const TSX_GridPoint& p, int level,
         const CQD_Facet& c = cells_[cell];
         if (coincident >= 0)
             return c.vertex[coincident];
-        if (j > 0)
+        if (j > lowest)
             cell = Representative(NearestCellVertex(c, p), j - 1);
     }
     return kNoVertex;
@@ -558,6 +590,13 @@ uint32_t TSX_Delaunay::LocateThroughHierarchy(const TSX_GridPoint& p, int level,
 
 uint32_t TSX_Delaunay::AddVertex(const TSX_GridPoint& p, int32_t index, int level,
                                  const uint32_t (&found)[kMaxLevels])
+{
+    const uint32_t id = NewVertexRecord(p, index, level);
+    LinkVertex(id, found);
+    return id;
+}
+
+uint32_t TSX_Delaunay::NewVertexRecord(const TSX_GridPoint& p, int32_t index, int level)
 {
     const uint32_t id = vertices_.Add();
     TSX_Vertex& v = vertices_[id];
@@ -582,14 +621,20 @@ uint32_t TSX_Delaunay::AddVertex(const TSX_GridPoint& p, int32_t index, int leve
         lowerSample_.push_back(id);
         v.flags |= TSX_InLowerSample;
     }
-
-    // Level 0's cavity is already found; the levels are independent of each other.
-    FillCavity(0, id);
-    for (int j = 1; j <= level; ++j) {
-        FindConflicts(found[j], p);
-        FillCavity(j, id);
-    }
     return id;
+}
+
+void TSX_Delaunay::LinkVertex(uint32_t id, const uint32_t (&found)[kMaxLevels])
+{
+    // Level 0's cavity is already found; the levels are independent of each other.
+    const TSX_GridPoint p = vertices_[id];
+    FillCavity(scratch_, 0, id);
+    ++levelCounts_[0];
+    for (int j = 1; j <= vertices_[id].level; ++j) {
+        FindConflicts(scratch_, found[j], p);
+        FillCavity(scratch_, j, id);
+        ++levelCounts_[j];
+    }
 }
 
 TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
@@ -608,15 +653,15 @@ TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
     if (found[0] == kNoCell)
         return nullptr;
 
-    FindConflicts(found[0], p);
+    FindConflicts(scratch_, found[0], p);
     // The nearest vertex of p is always one of its neighbours once inserted, so
     // when no vertex of the cavity is within the tolerance none is anywhere, and
     // the neighbourhood search can be skipped.
     if (index != -1 && tolerance2_ != 0 && CavityHasVertexWithin(p)) {
-        RestoreConflicts();
+        RestoreConflicts(scratch_);
         if (const TSX_Vertex* near = FindWithinTolerance(cells_[found[0]], p))
             return const_cast<TSX_Vertex*>(near);
-        FindConflicts(found[0], p);
+        FindConflicts(scratch_, found[0], p);
     }
     return &vertices_[AddVertex(p, index, b, found)];
 }
@@ -678,6 +723,14 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
 void TSX_Delaunay::InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                                 std::vector<uint32_t>& target, bool indexed)
 {
+    // A large batch, not dwarfed by what is already there, goes in on the team (see
+    // InsertSortedInParallel); its cells are then numbered canonically.
+    if (indexed && order.size() >= kParallelBatch && 4 * order.size() >= size_t(GetVertexCount())) {
+        std::vector<uint32_t> roundEnds;
+        TSX_SpatialSort(snapped, order, &roundEnds);
+        InsertSortedInParallel(snapped, order, roundEnds, target);
+        return;
+    }
     TSX_SpatialSort(snapped, order);
 
     // Each point is located from the cell of the one inserted before it, its
@@ -706,7 +759,7 @@ void TSX_Delaunay::InsertSorted(std::span<const TSX_GridPoint> snapped, std::spa
             target[i] = same;
             continue;
         }
-        FindConflicts(found[0], p);
+        FindConflicts(scratch_, found[0], p);
         target[i] = AddVertex(p, indexed ? int32_t(i) : -1, b, found);
         hint = vertices_[target[i]].rep0;
     }

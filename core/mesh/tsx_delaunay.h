@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct CQD_Facet {
 struct TSX_Point {
     float x, y, z;
 };
+
+class TSX_CellLocks;
 
 using TSX_CellCallback = void (*)(const float coordinates[12], void* user1, void* user2);
 using TSX_VertexCallback = void (*)(float x, float y, float z, void* user1, void* user2);
@@ -188,13 +191,45 @@ private:
         uint32_t newCell;
     };
     static constexpr size_t kMaxCavityVertices = 255;
+    // Returned by Locate when a cell it needed is held by another inserting thread.
+    static constexpr uint32_t kBusy = 0xFFFFFFFEu;
+    // What one inserting thread works with: the insertion scratch, kept to avoid
+    // allocating per insertion, its stamp and its free cells. The serial path has
+    // one (scratch_); each thread of the parallel insertion its own.
+    struct CavityScratch {
+        std::vector<uint32_t> conflicts;
+        std::vector<uint32_t> stack;
+        std::vector<BoundaryFace> boundary;
+        std::vector<EdgeSlot> edges;
+        std::vector<uint32_t> edgeCells;   // m x m, by the directed edge's cavity numbers
+        std::vector<uint32_t> faceNumbers; // per boundary face, its three vertices' cavity numbers, a byte each
+        uint32_t cavityVertices[kMaxCavityVertices] = {}; // the numbered ones, to reset after
+        // The frame vertices' cavity numbers: several threads' cavities may hold
+        // the same frame vertex at once, so they are not kept in its record.
+        uint8_t frameNumbers[kFrameVertexCount] = {};
+        uint32_t edgeStamp = 0;
+        int32_t stamp = 2;
+        int32_t stampStep = 1;
+        uint32_t freeCells = kNoCell; // linked through neighbour[0]
+        uint32_t freeCount = 0;
+        int32_t inserted = 0;         // level-0 vertices this scratch has inserted
+        // Parallel insertion only: the locks this thread takes (null on the serial
+        // path; owned by the insertion, alive while it runs) and the run of fresh
+        // pool slots it draws new cells from.
+        TSX_CellLocks* locks = nullptr;
+        uint32_t nextFresh = 0, freshEnd = 0;
+    };
 
     void BuildLevel();
     int DrawLevel();
     int AddLevelFor(int drawn);
-    uint32_t LocateThroughHierarchy(const TSX_GridPoint& p, int level, uint32_t (&found)[kMaxLevels]) const;
+    // Down to level `lowest` (found[lowest] the last cell found).
+    uint32_t LocateThroughHierarchy(const TSX_GridPoint& p, int level, uint32_t (&found)[kMaxLevels],
+                                    int lowest = 0) const;
     uint32_t AddVertex(const TSX_GridPoint& p, int32_t index, int level, const uint32_t (&found)[kMaxLevels]);
-    uint32_t NewCell(int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
+    uint32_t NewVertexRecord(const TSX_GridPoint& p, int32_t index, int level);
+    void LinkVertex(uint32_t id, const uint32_t (&found)[kMaxLevels]);
+    uint32_t NewCell(CavityScratch& s, int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
     uint32_t Representative(uint32_t vertex, int level) const;
     void SetRepresentative(uint32_t vertex, int level, uint32_t cell);
     // What each slot of the cell pool holds, for the crust's passes.
@@ -203,16 +238,43 @@ private:
     bool PolesGather(std::span<const TSX_Point> poles) const;
     void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                       std::vector<uint32_t>& target, bool indexed);
+    // The bulk insertion of a large batch (tsx_delaunay_parallel.cpp): the points
+    // drawn on upper levels, and every point while the hierarchy is low, go in one by
+    // one in the sorted order; the rest of level 0 then goes in round by round on
+    // the OpenMP team, each thread inserting a run of the curve, a point whose cells
+    // another thread holds left for the serial pass that ends the round. The level-0
+    // cells are the same whatever the schedule (the triangulation of a point set is
+    // unique), and Canonicalise then numbers cells and representatives from the
+    // cells alone, so the result does not depend on the team's size.
+    void InsertSortedInParallel(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
+                                std::span<const uint32_t> roundEnds, std::vector<uint32_t>& target);
+    void InsertLevelZeroRound(std::span<const uint32_t> vertexIds);
+    bool TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start);
+    void InsertLevelZeroSerially(uint32_t vertex, uint32_t& hint);
+    uint32_t StartVertexNear(const TSX_GridPoint& p) const;
+    bool AdmitCell(TSX_CellLocks& locks, uint32_t cell) const;
+    // Makes sure the thread can make `count` cells without touching the pool's
+    // chunk table; false when the table would have to grow (the point then waits
+    // for the serial pass).
+    bool EnsureCells(CavityScratch& s, size_t count);
+    // Renumbers the cells: live cells first, ordered by their largest vertex, then
+    // level and the other vertices, each with its vertices in a fixed order of the
+    // same orientation; free cells after, reused in order; every representative the
+    // lowest cell holding its vertex; every state plainly live.
+    void Canonicalise();
+    void ResetStamps();
     uint32_t NearestSample(const std::vector<uint32_t>& sample, const TSX_GridPoint& p) const;
-    uint32_t Locate(uint32_t start, const TSX_GridPoint& p, int& coincident) const;
+    // With locks, kBusy when a cell on the way is another thread's.
+    uint32_t Locate(uint32_t start, const TSX_GridPoint& p, int& coincident, TSX_CellLocks* locks = nullptr) const;
     uint32_t NearestCellVertex(const CQD_Facet& cell, const TSX_GridPoint& p) const;
     const TSX_Vertex* FindWithinTolerance(const CQD_Facet& cell, const TSX_GridPoint& p);
-    bool IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p);
-    void FindConflicts(uint32_t found, const TSX_GridPoint& p);
+    bool IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p, int32_t stamp);
+    // False (the cavity given back) when a cell it needed is another thread's.
+    bool FindConflicts(CavityScratch& s, uint32_t found, const TSX_GridPoint& p);
     bool CavityHasVertexWithin(const TSX_GridPoint& p) const;
-    void RestoreConflicts();
-    void FillCavity(int level, uint32_t vertex);
-    void LinkThroughEdgeHash();
+    void RestoreConflicts(CavityScratch& s);
+    void FillCavity(CavityScratch& s, int level, uint32_t vertex);
+    void LinkThroughEdgeHash(CavityScratch& s);
     void NextStamp();
     bool IsLive(const CQD_Facet& cell) const { return cell.state != 0; }
     double Distance2(const TSX_Vertex& v, const TSX_GridPoint& p) const;
@@ -224,7 +286,6 @@ private:
     int maxLevel_;
     int32_t ratio_;
     int32_t randomState_;
-    int32_t stamp_ = 2;
     int32_t topWalkMinimum_;
     float sampleGrowth_;
     int32_t sampleMinimum_;
@@ -239,17 +300,7 @@ private:
     TSX_Pool<TSX_Vertex> vertices_;
     TSX_Pool<CQD_Facet> cells_;
     std::vector<uint32_t> upperReps_;
-    uint32_t freeCells_ = kNoCell; // linked through neighbour[0]
-
-    // Insertion scratch, kept to avoid allocating per insertion.
-    std::vector<uint32_t> conflicts_;
-    std::vector<uint32_t> stack_;
-    std::vector<BoundaryFace> boundary_;
-    std::vector<EdgeSlot> edges_;
-    std::vector<uint32_t> edgeCells_;  // m x m, by the directed edge's cavity numbers
-    std::vector<uint32_t> faceNumbers_; // per boundary face, its three vertices' cavity numbers, a byte each
-    uint32_t cavityVertices_[kMaxCavityVertices] = {}; // the numbered ones, to reset after
-    uint32_t edgeStamp_ = 0;
+    CavityScratch scratch_; // the serial path's
     // When set, every new cell's id is appended; the caller of the insertion owns
     // the list and shall guarantee that the pointer remains valid as long as the
     // insertion runs (it is cleared after).

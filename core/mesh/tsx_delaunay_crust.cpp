@@ -497,14 +497,8 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
 void TSX_Delaunay::ReleaseCells()
 {
     cells_.Clear();
-    freeCells_ = kNoCell;
     std::vector<uint32_t>().swap(upperReps_);
-    std::vector<uint32_t>().swap(conflicts_);
-    std::vector<uint32_t>().swap(stack_);
-    std::vector<BoundaryFace>().swap(boundary_);
-    std::vector<EdgeSlot>().swap(edges_);
-    std::vector<uint32_t>().swap(edgeCells_);
-    std::vector<uint32_t>().swap(faceNumbers_);
+    scratch_ = CavityScratch{};
     topSample_.clear();
     lowerSample_.clear();
 }

@@ -23,6 +23,11 @@ public:
         return size_++;
     }
 
+    // Room for `records` without the chunk table moving, so that other threads may
+    // read records while one thread adds (under the caller's lock) up to that many.
+    void ReserveFor(size_t records) { chunks_.reserve((records + mask_) >> shift_); }
+    size_t ReservedRecords() const { return chunks_.capacity() << shift_; }
+
     // Gives every chunk back; ids handed out before are invalid.
     void Clear()
     {

@@ -88,11 +88,15 @@ struct SplitMix {
 
 } // namespace
 
-void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> order)
+void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> order,
+                     std::vector<uint32_t>* roundEnds)
 {
     const size_t n = order.size();
-    if (n < 2)
+    if (n < 2) {
+        if (roundEnds && n == 1)
+            roundEnds->push_back(1);
         return;
+    }
     float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t i : order) {
         const float c[3] = {points[i].x, points[i].y, points[i].z};
@@ -119,4 +123,8 @@ void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> 
     std::sort(keyed.begin(), keyed.end());
     for (size_t k = 0; k < n; ++k)
         order[k] = keyed[k].second;
+    if (roundEnds)
+        for (size_t k = 0; k < n; ++k)
+            if (k + 1 == n || keyed[k].first >> (3 * kBits) != keyed[k + 1].first >> (3 * kBits))
+                roundEnds->push_back(uint32_t(k + 1));
 }

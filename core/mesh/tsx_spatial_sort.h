@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct TSX_GridPoint;
 
@@ -11,5 +12,7 @@ struct TSX_GridPoint;
 // together while the rounds keep the triangulation built so far well spread: each
 // point falls at random (fixed seed) into one of up to 16 rounds, each about three
 // times the size of the one before, and every round runs along a Hilbert curve over
-// the points' bounding box. The result depends only on the input.
-void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> order);
+// the points' bounding box. The result depends only on the input. With roundEnds,
+// it gets the position in `order` where each round ends, in order.
+void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> order,
+                     std::vector<uint32_t>* roundEnds = nullptr);

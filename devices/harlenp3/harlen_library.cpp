@@ -136,27 +136,31 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         if (idle > limit)
             break;
         const int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
-        platform::UdpEndpoint from;
-        const long n = d.dataSocket->receive(d.receiveBuffer.data(), d.receiveBuffer.size(), &from, wait);
-        if (n < 0)
+        if (d.dataSocket->receiveBatch(d.receiveBatch, wait) < 0)
             continue;
-        if (from.address != d.device.address) {
-            d.traffic.foreignData++;
-            continue;
+        bool taken = false;
+        platform::DatagramBatch::Datagram g;
+        while (!assembler.finished() && d.receiveBatch.next(g)) {
+            if (g.from.address != d.device.address) {
+                d.traffic.foreignData++;
+                continue;
+            }
+            if (framePort == 0)
+                framePort = g.from.port;
+            if (g.from.port != framePort) {
+                // Another program of the head, or a stray copy: never part of a frame.
+                d.traffic.foreignPortData++;
+                continue;
+            }
+            taken = true;
+            if (g.length > d.receiveBatch.capacity()) {
+                d.traffic.oversizedData++;
+                continue;
+            }
+            assembler.accept(g.data, g.length);
         }
-        if (framePort == 0)
-            framePort = from.port;
-        if (from.port != framePort) {
-            // Another program of the head, or a stray copy: never part of a frame.
-            d.traffic.foreignPortData++;
-            continue;
-        }
-        last = int64_t(platform::tickCount64());
-        if (n > static_cast<long>(d.receiveBuffer.size())) {
-            d.traffic.oversizedData++;
-            continue;
-        }
-        assembler.accept(d.receiveBuffer.data(), static_cast<size_t>(n));
+        if (taken)
+            last = int64_t(platform::tickCount64());
     }
     assembler.end();
     const int result = assembler.result();

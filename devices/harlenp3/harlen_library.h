@@ -23,6 +23,9 @@ namespace harlen {
 
 struct Command;
 
+// Datagrams taken from the data socket per system call.
+constexpr size_t kReceiveBatch = 64;
+
 // Where the library finds the device, read from the environment at open.
 struct Settings {
     std::string deviceAddress;   // empty: the address given to Harlen_Open
@@ -55,7 +58,9 @@ struct TrafficCounters {
 struct HarlenDevice {
     std::unique_ptr<platform::UdpSocket> commandSocket;
     std::unique_ptr<platform::UdpSocket> dataSocket;
-    std::vector<uint8_t> receiveBuffer = std::vector<uint8_t>(harlen::kDatagramSize);
+    // The data socket's datagrams, taken many per system call; those not read when a reception ends
+    // are the next reception's first, as they would have been in the socket.
+    platform::DatagramBatch receiveBatch{harlen::kReceiveBatch, harlen::kDatagramSize};
     std::vector<uint8_t> frame = std::vector<uint8_t>(harlen::kFrameBufferSize);
     std::atomic<bool> frameComplete{false}; // written by the receive thread
     std::atomic<uint8_t> mode{0};

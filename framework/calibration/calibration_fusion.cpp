@@ -766,14 +766,19 @@ void CQD_Calibration::FuseLine()
     ox[0] = ox[n + 1] = 0;
     oy[0] = oy[n + 1] = 0;
 
-    // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained),
-    // decided once for the line: cell numbers are bytes.
+    // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained): asked
+    // only of the cells that records refused by the moves lie in, once a cell for the line (cell numbers
+    // are bytes; -1: not asked yet). Most lines refuse few records in few cells.
     const Imageur& im = m_Imageur1;
-    bool trained[256] = {};
-    for (int32_t quad = 1; quad < 256; ++quad) {
-        const Quadri* q = LearnedCell(im, quad);
-        trained[quad] = q && Trained(*q) >= 100;
-    }
+    int8_t trained[256];
+    std::memset(trained, -1, sizeof trained);
+    auto givesCorrection = [&](uint8_t quad) {
+        if (trained[quad] < 0) {
+            const Quadri* q = LearnedCell(im, quad);
+            trained[quad] = q && Trained(*q) >= 100;
+        }
+        return trained[quad] != 0;
+    };
 
     // The records in blocks small enough to stay in the first-level cache: the half-gap moves computed for
     // the whole block at once, written where the block's records go, then the records kept packed. Where
@@ -841,7 +846,7 @@ void CQD_Calibration::FuseLine()
                 continue;
             }
             const uint8_t quad = cell[size_t(oat[j])];
-            if (trained[quad]) {
+            if (givesCorrection(quad)) {
                 double dU, dV;
                 Correction(im.Quadri1[quad - 1], ox[j + 1], oy[j + 1], second[j] ? 2 : 1, sU, sV, dU, dV);
                 fx[w] = ox[j + 1] + dU;

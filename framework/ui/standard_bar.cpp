@@ -1,12 +1,12 @@
 // CStandardBar: three check-group buttons whose tooltips and texts are their commands' strings.
 #include "framework/ui/standard_bar.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QPainter>
-#include <QPixmap>
+#include <QIcon>
 
 namespace {
 
@@ -24,23 +24,12 @@ const char16_t* commandText(int command)
     }
 }
 
-// The button images: a square, a disc and two bars.
+// The button images, in the order of the commands: Stop, Record, Pause.
 QIcon buttonImage(int index)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(index == 1 ? QColor(200, 0, 0) : QColor(40, 40, 40));
-    if (index == 0)
-        painter.drawRect(3, 3, 10, 10);
-    else if (index == 1)
-        painter.drawEllipse(3, 3, 10, 10);
-    else {
-        painter.drawRect(3, 3, 4, 10);
-        painter.drawRect(9, 3, 4, 10);
-    }
-    return QIcon(pixmap);
+    static constexpr QD_IconName kImages[CStandardBar::buttonCount] = {QD_IconName::stop, QD_IconName::record,
+                                                                        QD_IconName::pause};
+    return QD_Icon(kImages[index]);
 }
 
 } // namespace

@@ -50,6 +50,48 @@ TEST(UdpSocket, ReportsTheFullLengthOfAnOversizedDatagram)
     EXPECT_EQ(p.b->receive(buf, sizeof buf, nullptr, 1000), 13);
 }
 
+// Many datagrams a call, each with its length and sender; those not read stay for the next reader.
+TEST(UdpSocket, ReceivesABatchAndKeepsWhatWasNotRead)
+{
+    Pair p;
+    for (uint8_t i = 0; i < 6; ++i) {
+        const uint8_t msg[9] = {i, 1, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_EQ(p.a->sendTo(msg, i == 5 ? 9 : 1 + i, p.toB()), i == 5 ? 9 : 1 + i);
+    }
+    DatagramBatch batch(4, 8);
+    EXPECT_EQ(batch.capacity(), 8u);
+    ASSERT_EQ(p.b->receiveBatch(batch, 1000), 4);
+    DatagramBatch::Datagram d{};
+    for (uint8_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(batch.next(d));
+        EXPECT_EQ(d.length, 1u + i);
+        EXPECT_EQ(d.data[0], i);
+        EXPECT_EQ(d.from, (UdpEndpoint{kLoopback, p.a->localPort()}));
+    }
+    // Two unread: the call hands them back instead of receiving over them.
+    EXPECT_EQ(p.b->receiveBatch(batch, 0), 2);
+    EXPECT_EQ(batch.pending(), 2u);
+    for (uint8_t i = 2; i < 4; ++i) {
+        ASSERT_TRUE(batch.next(d));
+        EXPECT_EQ(d.data[0], i);
+    }
+    EXPECT_FALSE(batch.next(d));
+    ASSERT_EQ(p.b->receiveBatch(batch, 1000), 2);
+    ASSERT_TRUE(batch.next(d));
+    EXPECT_EQ(d.data[0], 4);
+    ASSERT_TRUE(batch.next(d));
+    EXPECT_EQ(d.length, 9u) << "an oversized datagram shows its full length";
+    EXPECT_FALSE(batch.next(d));
+    EXPECT_EQ(p.b->receiveBatch(batch, 20), -1);
+    EXPECT_TRUE(p.b->lastErrorWasTimeout());
+    const uint8_t one = 7;
+    p.a->sendTo(&one, 1, p.toB());
+    ASSERT_EQ(p.b->receiveBatch(batch, 1000), 1);
+    batch.clear();
+    EXPECT_EQ(batch.pending(), 0u);
+    EXPECT_FALSE(batch.next(d));
+}
+
 TEST(UdpSocket, TimesOutWithinTheWait)
 {
     Pair p;

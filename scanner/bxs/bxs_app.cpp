@@ -81,6 +81,11 @@ CQD_String sensorSetting(const char16_t* name)
 
 CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
 {
+    m_AcquisitionRules.plugin = u"CQDBXSApp";
+    m_AcquisitionRules.rule = u"***************************************";
+    m_AcquisitionRules.rateRefusal = u"BeginAcquisition: frequency %d refused (at least 1 Hz)\n";
+    m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
+    m_AcquisitionRules.running = RunningAfterBegin::ClearedWhenNot;
     OpenPluginLog(u"Brisel.log", nullptr);
     TraceLog(u"<CQDBXSApp INFO> build virtual sensor QDBXS ...\n");
     OnLanguageChange();

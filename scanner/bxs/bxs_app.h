@@ -42,8 +42,6 @@ public:
     // Modes 0 (CSYN), 1 and 2 (paced by the line handler; `frequency` at least 1), 3 (one shot),
     // 4 (externally triggered one shot), 5 (encoder records every 50 ms); above 5 only the callback
     // is kept. False without BeginDigitization, or when the mode did not start (no callback kept).
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
-                          int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     int32_t SetVideoSetting(const char* name) override;
@@ -66,7 +64,7 @@ public:
     bool SetAcquisitionDelay(uint16_t value) override;
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_AcquisitionStarted; }
+    bool SensorScanning() override { return m_AcquisitionBegun; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     bool SetOutput(uint8_t value) override;
@@ -122,6 +120,11 @@ public:
     std::function<void(uint32_t ms)> sleepMs;
 
 protected:
+    bool AcquisitionReady(int32_t mode) override;
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
     bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
     // A new device layer (tests replace its waits).
@@ -147,7 +150,6 @@ private:
     CQD_String m_CachedSensor;
     BxsSensorParameters m_CachedParameters{};
     uint16_t m_EcuSoftVersion = 0;
-    bool m_AcquisitionStarted = false;
     bool m_VideoAcquisition = false;
     bool m_ContinuousAcquisition = false;
     bool m_TriggeredAcquisition = false;

@@ -89,77 +89,59 @@ bool CQDBXSApp::StartDeviceAcquisition(int kind, int32_t decimation, bool video)
     return false;
 }
 
-bool CQDBXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
-                                 int32_t decimation)
+bool CQDBXSApp::AcquisitionReady(int32_t)
 {
-    TraceLog(u"***************************************\n");
-    TraceLog(u"***** CQDBXSApp::BeginAcquisition *****\n");
-    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, frequency, decimation);
-    m_AcquisitionStarted = true;
-    m_Decimation = decimation;
-    m_Frequency = frequency;
-    m_LineCallback = nullptr;
-    if (!m_DigitizationBegun) {
-        m_AcquisitionStarted = false;
+    // Without digitization nothing begins, and SensorScanning says so.
+    if (!m_DigitizationBegun)
+        m_AcquisitionBegun = false;
+    return m_DigitizationBegun;
+}
+
+bool CQDBXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
+{
+    if (m_SwitchedOffByUser || !check_status())
         return false;
-    }
-    if (mode > 5 || mode < 0) {
-        m_LineCallback = callback;
-        return true;
-    }
-    bool result = false;
-    switch (mode) {
-    case 0:
-        if (m_SwitchedOffByUser || !check_status())
-            break;
-        StopRunningAcquisition();
-        m_Running = true;
-        result = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
-        TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
-        m_ContinuousAcquisition = result;
-        break;
-    case 3:
-        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
-        result = StartDeviceAcquisition(kOneShotKind, decimation, false);
-        break;
-    case 4:
-        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
-        result = StartDeviceAcquisition(kTriggeredKind, decimation, false);
-        m_TriggeredAcquisition = result;
-        break;
-    case 5:
-        TraceLog(u"CQDBXSApp::RequestModeRenvoiPositionsMachine\n");
-        if (!check_status())
-            break;
-        StopRunningAcquisition();
-        m_Running = true;
-        result = m_pEcu->StartTimer();
-        break;
-    default: // 1 and 2: continuous, each record triggering the next line
-        // The handler waits 1000 / frequency ms between lines: a rate under 1 Hz has no pace.
-        if (frequency < 1) {
-            TraceLog(u"BeginAcquisition: frequency %d refused (at least 1 Hz)\n", frequency);
-            break;
-        }
-        if (!check_status())
-            break;
-        m_Priority = ProcessPriority(); // gives back the process's class as it is now
-        m_Priority.Change(platform::PriorityClass::High);
-        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
-        StopRunningAcquisition();
-        m_Running = true;
-        m_PacedMode = true;
-        result = m_pEcu->StartCSYNVideo(frequency, decimation);
-        m_PacedMode = result;
-        m_TriggeredAcquisition = result;
-        break;
-    }
-    if (result)
-        m_LineCallback = callback;
-    else
-        m_Running = false;
-    TraceLog(u"***************************************\n");
-    return result;
+    StopRunningAcquisition();
+    m_Running = true;
+    const bool started = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
+    m_ContinuousAcquisition = started;
+    return started;
+}
+
+bool CQDBXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
+{
+    const bool started = StartDeviceAcquisition(externalTrigger ? kTriggeredKind : kOneShotKind, decimation, false);
+    if (externalTrigger)
+        m_TriggeredAcquisition = started;
+    return started;
+}
+
+bool CQDBXSApp::BeginPositionMode()
+{
+    TraceLog(u"CQDBXSApp::RequestModeRenvoiPositionsMachine\n");
+    if (!check_status())
+        return false;
+    StopRunningAcquisition();
+    m_Running = true;
+    return m_pEcu->StartTimer();
+}
+
+// Continuous, each record triggering the next line.
+bool CQDBXSApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
+{
+    if (RateRefused(frequency) || !check_status())
+        return false;
+    m_Priority = ProcessPriority(); // gives back the process's class as it is now
+    m_Priority.Change(platform::PriorityClass::High);
+    TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+    StopRunningAcquisition();
+    m_Running = true;
+    m_PacedMode = true;
+    const bool started = m_pEcu->StartCSYNVideo(frequency, decimation);
+    m_PacedMode = started;
+    m_TriggeredAcquisition = started;
+    return started;
 }
 
 bool CQDBXSApp::EndAcquisition(void*)
@@ -168,7 +150,7 @@ bool CQDBXSApp::EndAcquisition(void*)
     TraceLog(u"CQDBXSApp::EndAcquisition\n");
     m_LineCallback = nullptr;
     StopContinuousAcquisition(false, true);
-    m_AcquisitionStarted = false;
+    m_AcquisitionBegun = false;
     m_Priority.Change(m_Priority.Saved());
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "framework/ui/trace_log.h"
 #include "framework/config/config_settings.h"
+#include "framework/icons/icon_set.h"
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/scandata/rwq_stripe.h"
 #include "platform/clock.h"
@@ -200,8 +201,8 @@ void CBriselVideoSetupDialog::BuildBriselControls()
     SetControlId(link, idLink);
     link->setCheckable(true);
     link->setChecked(true);
-    // Wider where the interface language's word needs it.
-    link->setGeometry(a.right() + 4, a.bottom() + 4, std::max(52, link->sizeHint().width()), 24);
+    QD_SetIconButton(link, QD_IconName::link, QSize(20, 20));
+    link->setGeometry(a.right() + 4, a.bottom() + 4, 52, 24);
     connect(link, &QPushButton::clicked, this, [this] { OnLink(); });
     Control(idHighContrastMode)->setGeometry(link->geometry());
     resize(std::max(width(), second->geometry().right() + 12), height());

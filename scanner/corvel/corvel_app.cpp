@@ -55,6 +55,9 @@ corvel_plugin::DeviceAddress deviceAddress()
 
 CQDCorvelApp::CQDCorvelApp()
 {
+    m_AcquisitionRules.plugin = u"CQDCorvelApp";
+    m_AcquisitionRules.traceOneShotModes = false;
+    m_AcquisitionRules.running = RunningAfterBegin::ClearedWhenNot;
     OpenPluginLog(u"Corvel.log", u"Corvel");
     OnLanguageChange();
     AddVideoSetupCommand(MakeCorvelVideoSetupDialogFactory(*this));

@@ -30,7 +30,6 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }
@@ -105,6 +104,11 @@ public:
     uint16_t FirmwareVersion() const { return m_FirmwareVersion; }
 
 protected:
+    bool AcquisitionReady(int32_t mode) override;
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
     bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
 

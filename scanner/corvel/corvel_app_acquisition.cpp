@@ -34,60 +34,47 @@ bool CQDCorvelApp::StartAcquisition(int triggerMode, int32_t decimation, bool ca
     return m_pEcu->StartAcquisition(triggerMode, decimation);
 }
 
-bool CQDCorvelApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+bool CQDCorvelApp::AcquisitionReady(int32_t mode)
 {
-    TraceLog(u"******************************************\n");
-    TraceLog(u"***** CQDCorvelApp::BeginAcquisition *****\n");
-    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, filter, decimation);
-    m_Decimation = decimation;
-    m_Frequency = filter;
-    m_LineCallback = nullptr;
-    if (!m_pEcu && mode <= 5)
+    // A mode the line does not know needs no device and stops nothing.
+    if (mode > 5)
+        return true;
+    if (!m_pEcu)
         return false;
-    bool result = true;
-    if (mode <= 5)
-        StopRunning();
-    switch (mode) {
-    case 0:
-        TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", filter, decimation, 0);
-        // The host paces this mode; it still needs a frame rate.
-        m_Running = true;
-        result = m_pEcu->StartCSYNAcquisition(filter, decimation);
-        m_PluginAcquisition = result;
-        break;
-    case 1:
-    case 2:
-        // The pacing waits 1000 / frequency: no frequency, no line rate.
-        if (filter <= 0) {
-            TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
-            result = false;
-            break;
-        }
-        m_Priority.Raise(platform::processPriorityClass());
-        m_Running = true;
-        m_pEcu->SetPacing(true);
-        result = m_pEcu->StartTriggeredAcquisition(filter, decimation);
-        m_pEcu->SetPacing(result);
-        m_TriggeredAcquisition = result;
-        break;
-    case 3:
-    case 4:
-        m_Running = true;
-        result = StartAcquisition(mode == 3 ? 2 : 1, decimation, false);
-        break;
-    case 5:
-        result = m_pEcu->StartMachinePositionMode();
-        break;
-    default:
-        break;
-    }
-    if (result)
-        m_LineCallback = callback;
-    else
-        m_Running = false;
-    TraceLog(u"******************************************\n");
-    return result;
+    StopRunning();
+    return true;
 }
+
+bool CQDCorvelApp::BeginCsynMode(int32_t frequency, int32_t decimation)
+{
+    TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
+    // The host paces this mode; it still needs a frame rate.
+    m_Running = true;
+    const bool started = m_pEcu->StartCSYNAcquisition(frequency, decimation);
+    m_PluginAcquisition = started;
+    return started;
+}
+
+bool CQDCorvelApp::BeginPacedMode(int32_t, int32_t frequency, int32_t decimation)
+{
+    if (RateRefused(frequency))
+        return false;
+    m_Priority.Raise(platform::processPriorityClass());
+    m_Running = true;
+    m_pEcu->SetPacing(true);
+    const bool started = m_pEcu->StartTriggeredAcquisition(frequency, decimation);
+    m_pEcu->SetPacing(started);
+    m_TriggeredAcquisition = started;
+    return started;
+}
+
+bool CQDCorvelApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
+{
+    m_Running = true;
+    return StartAcquisition(externalTrigger ? 1 : 2, decimation, false);
+}
+
+bool CQDCorvelApp::BeginPositionMode() { return m_pEcu->StartMachinePositionMode(); }
 
 bool CQDCorvelApp::EndAcquisition(void*)
 {

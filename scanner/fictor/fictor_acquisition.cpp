@@ -13,71 +13,40 @@ namespace {
 constexpr uint32_t kHighPriorityClass = 128;
 } // namespace
 
-bool CQDFictorApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation)
+bool CQDFictorApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    TraceLog(u"******************************************\n");
-    TraceLog(u"***** CQDFictorApp::BeginAcquisition *****\n");
-    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, frequency, decimation);
-    m_AcquisitionBegun = true;
-    m_Decimation = decimation;
-    m_LineFrequency = frequency;
-    m_LineCallback = nullptr;
-    if (!m_DigitizationBegun)
+    if (RateRefused(frequency))
         return false;
-    bool result = true;
-    switch (mode) {
-    case 0:
-        if (frequency <= 0) {
-            TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
-            result = false;
-            break;
-        }
-        result = RequestContinuousModeCSYN(frequency, decimation);
-        m_ContinuousRunning = false;
-        m_Acquiring = true;
-        break;
-    case 1:
-    case 2:
-        // The pacing divides by the frequency: none is no line rate at all.
-        if (frequency <= 0) {
-            TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
-            result = false;
-            break;
-        }
-        if (!m_Ecu) {
-            result = false;
-            break;
-        }
-        m_Priority.Raise(platform::processPriorityClass());
-        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
-        result = StartContinuousTriggered(frequency, decimation, mode - 1);
-        m_Acquiring = true;
-        break;
-    case 3:
-        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
-        result = StartOneShot(2, decimation, false);
-        m_ContinuousRunning = false;
-        m_Acquiring = true;
-        break;
-    case 4:
-        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
-        result = StartOneShot(1, decimation, false);
-        m_ContinuousRunning = true;
-        m_Acquiring = true;
-        break;
-    case 5:
-        result = RequestModeRenvoiPositionsMachine();
-        m_ContinuousRunning = false;
-        break;
-    default:
-        break;
-    }
-    if (result) {
-        m_LineCallback = callback;
-        m_Running = true;
-    }
-    TraceLog(u"******************************************\n");
-    return result;
+    const bool started = RequestContinuousModeCSYN(frequency, decimation);
+    m_ContinuousRunning = false;
+    m_Acquiring = true;
+    return started;
+}
+
+bool CQDFictorApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
+{
+    if (RateRefused(frequency) || !m_Ecu)
+        return false;
+    m_Priority.Raise(platform::processPriorityClass());
+    TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+    const bool started = StartContinuousTriggered(frequency, decimation, mode - 1);
+    m_Acquiring = true;
+    return started;
+}
+
+bool CQDFictorApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
+{
+    const bool started = StartOneShot(externalTrigger ? 1 : 2, decimation, false);
+    m_ContinuousRunning = externalTrigger;
+    m_Acquiring = true;
+    return started;
+}
+
+bool CQDFictorApp::BeginPositionMode()
+{
+    const bool started = RequestModeRenvoiPositionsMachine();
+    m_ContinuousRunning = false;
+    return started;
 }
 
 bool CQDFictorApp::EndAcquisition(void*)

@@ -45,6 +45,8 @@ constexpr int32_t kSimulatorModel = 10;
 
 CQDFictorApp::CQDFictorApp()
 {
+    m_AcquisitionRules.plugin = u"CQDFictorApp";
+    m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
     OpenPluginLog(u"Fictor.log", u"Fictor");
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();

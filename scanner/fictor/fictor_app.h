@@ -26,7 +26,6 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     int32_t SetVideoSetting(const char* name) override;
@@ -83,6 +82,12 @@ public:
 
     CQD_Ecu* Ecu() const { return m_Ecu.get(); }
 
+protected:
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
+
 private:
     bool StartSensor();
     void StopDevice();
@@ -95,8 +100,6 @@ private:
     std::unique_ptr<FictorWindowDevice> m_WindowDevice; // over m_Ecu, made and deleted with it
     CQD_String m_ApplicationTitle;
     SensorParametersCache m_SensorParameters;
-    int32_t m_LineFrequency = 30;
-    bool m_AcquisitionBegun = false;
     bool m_VideoRunning = false;
     bool m_OneShotRunning = false;
     bool m_ContinuousRunning = false;

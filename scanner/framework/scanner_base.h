@@ -56,7 +56,13 @@ public:
     // Keeps the error callback and its two contexts until EndDigitization.
     virtual bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2);
     virtual bool EndDigitization();
-    virtual bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) = 0;
+    // The frame every line's modes share (scanner_base_acquisition.cpp): the banner of its
+    // m_AcquisitionRules, m_AcquisitionBegun set, the host's rate and decimation kept, the callback
+    // dropped; nothing more unless AcquisitionReady. Then the mode's start, which the plug-in fills:
+    // 0 BeginCsynMode, 1 and 2 BeginPacedMode, 3 and 4 BeginOneShotMode (without and with the
+    // external trigger), 5 BeginPositionMode; any other mode starts nothing and succeeds. The
+    // callback is kept when the start succeeded.
+    virtual bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation);
     virtual bool EndAcquisition(void*) = 0;
     virtual int32_t MaximumAuthorizedFrequency() = 0;
     virtual double GetFrequencyMax() { return 0.0; }
@@ -285,6 +291,30 @@ protected:
     // the callback dropped, the running mode stopped (StopContinuousAcquisition(false, true)), then
     // `resetFlags`, the priority given back. True.
     bool EndHostAcquisition(const char16_t* plugin, const std::function<void()>& resetFlags);
+    // What a line's BeginAcquisition does besides its mode starts; the plug-in sets it when it is made.
+    enum class OtherModes { Started, AnsweredAtOnce };
+    enum class RunningAfterBegin { Kept, SetWhenStarted, ClearedWhenNot };
+    struct AcquisitionRules {
+        const char16_t* plugin = u"";                                        // "<plugin>::BeginAcquisition"
+        const char16_t* rule = u"******************************************"; // the banner's frame
+        const char16_t* rateRefusal = u"BeginAcquisition: frequency %d refused\n"; // RateRefused's log
+        // A mode outside 0 to 5: nothing started (result true, the frame as for the others), or the
+        // callback kept and true answered at once, without the closing frame.
+        OtherModes otherModes = OtherModes::Started;
+        bool negativeModesPaced = false; // a mode below 0 goes to BeginPacedMode
+        bool traceOneShotModes = true;   // modes 3 and 4 logged before their start
+        RunningAfterBegin running = RunningAfterBegin::Kept; // what the mode's result does to m_Running
+    };
+    // Whether BeginAcquisition goes on to the mode (default: digitization has begun).
+    virtual bool AcquisitionReady(int32_t) { return m_DigitizationBegun; }
+    // The line's mode starts (see BeginAcquisition); each answers whether it started. None by default.
+    virtual bool BeginCsynMode(int32_t, int32_t) { return false; }
+    virtual bool BeginPacedMode(int32_t, int32_t, int32_t) { return false; }
+    virtual bool BeginOneShotMode(bool, int32_t) { return false; }
+    virtual bool BeginPositionMode() { return false; }
+    // A paced mode waits 1000 / frequency ms between lines: without a positive rate it is refused,
+    // logged with the rules' text. True when refused.
+    bool RateRefused(int32_t frequency) const;
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).
@@ -294,6 +324,8 @@ protected:
     void ApplyVideoParametersToCalibration();
 
     CQD_CmdVideoSetup* m_VideoSetupCommand = nullptr; // observed; owned by the command manager
+    AcquisitionRules m_AcquisitionRules;
+    bool m_AcquisitionBegun = false; // set by BeginAcquisition; the plug-in's EndAcquisition clears it
     scanner_api::LineCallback m_LineCallback = nullptr;
     scanner_api::ErrorCallback m_ErrorCallback = nullptr;
     void* m_ErrorContext1 = nullptr;

@@ -88,7 +88,6 @@ public:
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
 
     // Acquisition modes, pacing and counters (harlen_app_acquisition.cpp).
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
     {
@@ -125,7 +124,7 @@ public:
 
     // The interface language the last OnLanguageChange chose from the `Language` setting.
     uint16_t Language() const { return m_Language; }
-    bool IsAcquiring() const { return m_Acquiring; }
+    bool IsAcquiring() const { return m_AcquisitionBegun; }
     bool IsOneShotActive() const;
     bool IsContinuousActive() const;
     bool IsVideoActive() const;
@@ -145,6 +144,10 @@ public:
     const TrackerSharedState& Tracker() const override { return m_Tracker; }
 
 protected:
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
     // After each handled line: the software pacing of continuous modes 1 and 2.
     void PaceAfterLine() override;
     // Reads the CAL file of that name into `calibration` (tests replace the folder through the settings).
@@ -167,14 +170,12 @@ private:
     QPointer<CHDRDlg> m_HdrDialog; // owned by the video set-up window that showed it
     TrackerSharedState m_Tracker;
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
-    bool m_Acquiring = false;
     bool m_VideoActive = false;
     bool m_OneShotActive = false;
     bool m_ContinuousActive = false;
     CQD_String m_Title;
     uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     uint16_t m_FirmwareVersion = 0;
-    int32_t m_Filter = 0;
     bool m_RecalibrationWarned = false;
     bool m_Scanning = false;
     bool m_TemperatureTimer = false;

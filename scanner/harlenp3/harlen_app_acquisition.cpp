@@ -16,67 +16,46 @@ constexpr uint32_t kHighPriorityClass = 0x80;
 constexpr int32_t kDeviceFailure = 10000;
 } // namespace
 
-bool CQDHarlenApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+bool CQDHarlenApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    TraceLog(u"******************************************\n");
-    TraceLog(u"***** HarlenP3::BeginAcquisition *****\n");
-    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, filter, decimation);
-    m_Acquiring = true;
-    m_Decimation = decimation;
-    m_Filter = filter;
-    m_LineCallback = nullptr;
-    if (!m_DigitizationBegun)
+    const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
+    m_Scanning = true;
+    m_ContinuousActive = false;
+    return started;
+}
+
+bool CQDHarlenApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
+{
+    if (RateRefused(frequency))
         return false;
-    bool result = false;
-    switch (mode) {
-    case 0:
-        result = RequestContinuousModeCSYN(filter, decimation, false);
-        m_Scanning = true;
-        m_ContinuousActive = false;
-        break;
-    case 1:
-    case 2:
-        // The pacing divides the second by the frequency: none is no line rate at all.
-        if (filter <= 0) {
-            TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
-            break;
-        }
-        m_Priority.Raise(m_Priority.Current());
-        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
-        result = StartContinuousMode(filter, decimation);
-        m_Scanning = true;
-        break;
-    case 3:
-        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
-        result = StartAcquisition(harlen_p3::kTriggerInternal, decimation, false);
-        m_Scanning = true;
-        m_ContinuousActive = false;
-        break;
-    case 4:
-        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
-        result = StartAcquisition(harlen_p3::kTriggerExternal, decimation, false);
-        m_ContinuousActive = true;
-        m_Scanning = true;
-        break;
-    case 5:
-        result = RequestModeRenvoiPositionsMachine();
-        m_ContinuousActive = false;
-        break;
-    default:
-        result = true;
-        break;
-    }
-    if (result)
-        m_LineCallback = callback;
-    TraceLog(u"******************************************\n");
-    return result;
+    m_Priority.Raise(m_Priority.Current());
+    TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+    const bool started = StartContinuousMode(frequency, decimation);
+    m_Scanning = true;
+    return started;
+}
+
+bool CQDHarlenApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
+{
+    const bool started =
+        StartAcquisition(externalTrigger ? harlen_p3::kTriggerExternal : harlen_p3::kTriggerInternal, decimation, false);
+    m_ContinuousActive = externalTrigger;
+    m_Scanning = true;
+    return started;
+}
+
+bool CQDHarlenApp::BeginPositionMode()
+{
+    const bool started = RequestModeRenvoiPositionsMachine();
+    m_ContinuousActive = false;
+    return started;
 }
 
 bool CQDHarlenApp::EndAcquisition(void*)
 {
     return EndHostAcquisition(u"HarlenP3", [this] {
         m_Scanning = false;
-        m_Acquiring = false;
+        m_AcquisitionBegun = false;
     });
 }
 

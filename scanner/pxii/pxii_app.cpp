@@ -59,6 +59,10 @@ bool g_RecalibrationChecked = false;
 
 CQDPXIIApp::CQDPXIIApp()
 {
+    m_AcquisitionRules.plugin = u"CQDPXIIApp";
+    m_AcquisitionRules.rule = u"***************************************";
+    m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
+    m_AcquisitionRules.negativeModesPaced = true;
     OpenPluginLog(u"QDPXII.log", u"PellixII");
     AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));
 }

@@ -32,8 +32,6 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override;
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
-                          int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
     int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
@@ -112,6 +110,10 @@ public:
     pxii::Model SensorModel() const;
 
 protected:
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
     bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
     // A new device layer for the current calibration's model (tests may shorten its waits).
@@ -127,7 +129,6 @@ private:
     std::unique_ptr<PellixWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // timer 1001, on the host's thread
     TrackerSharedState m_Tracker;
-    bool m_AcquisitionBegun = false;
     bool m_VideoRunning = false;
     bool m_SingleRunning = false;
     bool m_ContinuousRunning = false;

@@ -162,61 +162,39 @@ bool CQDPXIIApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
     return true;
 }
 
-bool CQDPXIIApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t frequency,
-                                  int32_t decimation)
+bool CQDPXIIApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    TraceLog(u"***************************************\n");
-    TraceLog(u"***** CQDPXIIApp::BeginAcquisition *****\n");
-    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, frequency, decimation);
-    m_AcquisitionBegun = true;
-    m_Decimation = decimation;
-    m_Frequency = frequency;
-    m_LineCallback = nullptr;
-    if (!m_DigitizationBegun)
+    const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
+    m_Scanning = true;
+    m_ContinuousRunning = false;
+    return started;
+}
+
+bool CQDPXIIApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
+{
+    if (RateRefused(frequency))
         return false;
-    if (mode > 5) {
-        m_LineCallback = callback;
-        return true;
-    }
-    bool result = false;
-    switch (mode) {
-    case 0:
-        result = RequestContinuousModeCSYN(frequency, decimation, false);
-        m_Scanning = true;
-        m_ContinuousRunning = false;
-        break;
-    case 3:
-        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
-        result = StartAcquisition(2, decimation, false);
-        m_Scanning = true;
-        m_ContinuousRunning = false;
-        break;
-    case 4:
-        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
-        result = StartAcquisition(1, decimation, false);
-        m_ContinuousRunning = m_Scanning = true;
-        break;
-    case 5:
-        result = RequestModeRenvoiPositionsMachine();
-        m_ContinuousRunning = false;
-        break;
-    default: // 1 and 2
-        // The pacing waits 1000 / frequency between launches: without a frequency there is no rate.
-        if (frequency <= 0) {
-            TraceLog(u"BeginAcquisition: frequency %d refused\n", frequency);
-            break;
-        }
-        m_Priority.Raise(platform::processPriorityClass());
-        TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
-        result = StartContinuousAcquisition(frequency, decimation);
-        m_ContinuousRunning = result;
-        m_Scanning = true;
-        break;
-    }
-    if (result)
-        m_LineCallback = callback;
-    TraceLog(u"***************************************\n");
-    return result;
+    m_Priority.Raise(platform::processPriorityClass());
+    TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
+    const bool started = StartContinuousAcquisition(frequency, decimation);
+    m_ContinuousRunning = started;
+    m_Scanning = true;
+    return started;
+}
+
+bool CQDPXIIApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
+{
+    const bool started = StartAcquisition(externalTrigger ? 1 : 2, decimation, false);
+    m_ContinuousRunning = externalTrigger;
+    m_Scanning = true;
+    return started;
+}
+
+bool CQDPXIIApp::BeginPositionMode()
+{
+    const bool started = RequestModeRenvoiPositionsMachine();
+    m_ContinuousRunning = false;
+    return started;
 }
 
 bool CQDPXIIApp::EndAcquisition(void*)

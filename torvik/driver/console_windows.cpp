@@ -3,6 +3,7 @@
 #include "torvik/driver/driver_app.h"
 #include "torvik/driver/tray_icon.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/text.h"
 #include "torvik/link/arm_record.h"
 #include "torvik/link/arm_status.h"
@@ -19,7 +20,7 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QPushButton>
-#include <QStyle>
+#include <QIcon>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -83,11 +84,11 @@ private:
     std::function<void()> closed_;
 };
 
-QLabel* iconLabel(QStyle::StandardPixmap which, int control)
+QLabel* iconLabel(QD_IconName picture, int control)
 {
     auto* label = new QLabel;
     label->setObjectName(id(control));
-    label->setPixmap(QApplication::style()->standardIcon(which).pixmap(16, 16));
+    label->setPixmap(QD_Picture(picture, QSize(20, 20)));
     return label;
 }
 
@@ -99,6 +100,9 @@ public:
         buildLimits();
         buildBattery();
         buildAutodetect();
+        // The driver's windows carry the arm's icon, not the host program's.
+        for (QWidget* w : std::initializer_list<QWidget*>{frame_, limits_, battery_, autodetect_})
+            w->setWindowIcon(QD_Icon(QD_IconName::arm));
         if (app_.console())
             tray_ = std::make_unique<DriverTrayIcon>(app_, *frame_);
         timer_ = new QTimer(frame_);
@@ -155,7 +159,7 @@ private:
         limits_->setWindowTitle("Quenda arm: " + text(LoadLangString(kTextJointLimits)));
         auto* grid = new QGridLayout(limits_);
         for (int i = 0; i < kMaxAxes; ++i) {
-            QLabel* icon = iconLabel(QStyle::SP_MessageBoxWarning, kLimitIconFirst + i);
+            QLabel* icon = iconLabel(QD_IconName::jointLimit, kLimitIconFirst + i);
             icon->hide();
             grid->addWidget(icon, i, 0);
             auto* name = new QLabel(QString("ENCODER %1").arg(i + 1));
@@ -214,8 +218,8 @@ private:
         autodetect_->setWindowTitle("QuendaArm");
         auto* layout = new QVBoxLayout(autodetect_);
         layout->addWidget(new QLabel("_INSTALL A PROBE AND CLICK OK"));
-        detecting_ = iconLabel(QStyle::SP_BrowserReload, kAutodetectDetecting);
-        detected_ = iconLabel(QStyle::SP_DialogApplyButton, kAutodetectDetected);
+        detecting_ = iconLabel(QD_IconName::probeNone, kAutodetectDetecting);
+        detected_ = iconLabel(QD_IconName::probeHard, kAutodetectDetected);
         layout->addWidget(detecting_);
         layout->addWidget(detected_);
         probe_ = new QLabel;

@@ -1,5 +1,6 @@
 // The driver's tray icon and its menu over the console's state; the console window carries the menu where no tray exists.
 #include "torvik/driver/tray_icon.h"
+#include "framework/icons/icon_set.h"
 #include "platform/log.h"
 
 #include "torvik/driver/driver_app.h"
@@ -18,8 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
+#include <QIcon>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -36,39 +36,15 @@ constexpr int kTextOk = 2200;
 
 QString text(std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
 
-// Icons 102, 103, 164 and 165: an arm, grey while no host reads it and green while one does, with
+// Icons 102, 103, 164 and 165: the arm, grey while no host reads it and green while one does, with
 // radio waves in the Wi-Fi forms.
 QIcon armIcon(int id)
 {
     const bool connected = id == kIconConnected || id == kIconConnectedWifi;
     const bool wifi = id == kIconNotConnectedWifi || id == kIconConnectedWifi;
-    QIcon icon;
-    for (int size : {16, 22, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        const QColor body = connected ? QColor(30, 150, 60) : QColor(120, 120, 120);
-        p.setPen(QPen(body, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(6, 28, 26, 28); // base
-        QPainterPath arm;
-        arm.moveTo(10, 27);
-        arm.lineTo(10, 16);
-        arm.lineTo(22, 9);
-        arm.lineTo(26, 17);
-        p.drawPath(arm);
-        p.setBrush(body);
-        p.drawEllipse(QPointF(26, 19), 2, 2); // the probe
-        if (wifi) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(40, 90, 200), 2));
-            p.drawArc(QRectF(0, 0, 14, 14), 90 * 16, 90 * 16);
-            p.drawArc(QRectF(4, 4, 6, 6), 90 * 16, 90 * 16);
-        }
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    if (wifi)
+        return QD_Icon(connected ? QD_IconName::armConnectedWifi : QD_IconName::armDisconnectedWifi);
+    return QD_Icon(connected ? QD_IconName::armConnected : QD_IconName::armDisconnected);
 }
 
 QSystemTrayIcon::MessageIcon balloonIcon(int kind)

@@ -6,10 +6,12 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -787,4 +789,119 @@ TEST(DelaunayNearIndexed, CancelsBetweenRounds)
     // Nothing to insert: no round, nothing asked.
     auto empty = makeTriangulation(100, 0);
     EXPECT_TRUE(empty->InsertPointsNearIndexed({}, [&] { return true; }));
+}
+
+namespace {
+
+// Everything a triangulation shows: every vertex record, and every level's cells in
+// storage order with their coordinates and the vertices each one represents.
+struct Record {
+    std::vector<int64_t> vertices;
+    std::vector<float> cells;
+    int32_t liveCells = 0;
+    bool operator==(const Record&) const = default;
+};
+
+Record recordOf(const TSX_Delaunay& t)
+{
+    Record r;
+    for (uint32_t id = 0; id < t.VertexRecordCount(); ++id) {
+        const TSX_Vertex& v = t.VertexRecord(id);
+        int32_t bits[3];
+        std::memcpy(bits, &v.x, sizeof bits);
+        r.vertices.insert(r.vertices.end(), {bits[0], bits[1], bits[2], v.index, v.level, v.flags, v.cavityNumber,
+                                             int64_t(v.rep0), int64_t(v.upperReps)});
+    }
+    for (int level = 0; level <= t.TopLevel(); ++level) {
+        r.cells.push_back(-1e30f);
+        t.Traverse(
+            level,
+            [](const float c[12], void* out, void*) {
+                static_cast<std::vector<float>*>(out)->insert(static_cast<std::vector<float>*>(out)->end(), c, c + 12);
+            },
+            [](float x, float y, float z, void*, void* out) {
+                static_cast<std::vector<float>*>(out)->insert(static_cast<std::vector<float>*>(out)->end(),
+                                                              {1e30f, x, y, z});
+            },
+            &r.cells, &r.cells);
+    }
+    r.liveCells = t.CheckDelaunay();
+    return r;
+}
+
+struct TeamSize {
+    explicit TeamSize(int n) : before(omp_get_max_threads()) { omp_set_num_threads(n); }
+    ~TeamSize() { omp_set_num_threads(before); }
+    int before;
+};
+
+} // namespace
+
+TEST(DelaunayParallel, GivesTheSameTriangulationOnAnyTeam)
+{
+    // Large batches go in on the team; their result, vertex records and cell
+    // numbering included, is the same on one thread as on two or four.
+    auto block = uniformCube(20000, 52);
+    for (Point3& p : block)
+        p = {std::round(p.x * 2) / 2, std::round(p.y * 2) / 2, std::round(p.z / 4) * 4}; // coplanar, duplicates
+    for (const auto& points : {uniformCube(60000, 51), scanLines(60000, 53), sphereSurface(50000, 54), block}) {
+        Record serial;
+        {
+            TeamSize team(1);
+            serial = recordOf(*buildBulk(points, 0).triangulation);
+        }
+        EXPECT_GT(serial.liveCells, 0);
+        for (int threads : {2, 4}) {
+            TeamSize team(threads);
+            const Record parallel = recordOf(*buildBulk(points, 0).triangulation);
+            EXPECT_TRUE(parallel == serial) << threads << " threads";
+        }
+    }
+}
+
+TEST(DelaunayParallel, KeepsTheCellsAndMergesOfOneAtATimeInsertion)
+{
+    TeamSize team(4);
+    // Exact duplicates across the batch, with their first index kept.
+    auto lines = scanLines(40000, 61);
+    lines.insert(lines.end(), lines.begin(), lines.begin() + 3000);
+    Built single = build(lines, 0);
+    Built bulk = buildBulk(lines, 0);
+    EXPECT_EQ(bulk.keptInput, single.keptInput);
+    EXPECT_TRUE(cellsByInput(bulk) == cellsByInput(single));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_NE(bulk.answer[i], nullptr);
+        EXPECT_EQ(bulk.answer[i]->x, single.answer[i]->x);
+        EXPECT_EQ(bulk.answer[i]->y, single.answer[i]->y);
+        EXPECT_EQ(bulk.answer[i]->z, single.answer[i]->z);
+        EXPECT_EQ(bulk.answer[i]->index, bulk.keptInput[size_t(single.answer[i]->index)]);
+    }
+    // CGAL's cells of the same vertices, and an exact tiling of the frame.
+    for (const auto& points : {uniformCube(50000, 62), sphereSurface(40000, 63)}) {
+        Built b = buildBulk(points, 0);
+        EXPECT_TRUE(inputCells(*b.triangulation) == cgalInputCells(*b.triangulation, b.kept));
+        EXPECT_TRUE(tilesTheFrame(*b.triangulation));
+    }
+}
+
+TEST(DelaunayParallel, LaterInsertionsContinueFromTheCanonicalCells)
+{
+    // After a parallel batch, points one at a time and a second small batch go on
+    // as usual, with the same result on any team.
+    const auto first = uniformCube(40000, 71);
+    const auto second = uniformCube(3000, 72);
+    auto run = [&](int threads) {
+        TeamSize team(threads);
+        auto t = makeTriangulation(60, 0);
+        t->InsertPoints(asInput(first));
+        for (size_t i = 0; i < 500; ++i)
+            t->InsertPoint(second[i].x, second[i].y, second[i].z, int32_t(100000 + i));
+        std::vector<Point3> rest(second.begin() + 500, second.end());
+        t->InsertPoints(asInput(rest));
+        EXPECT_EQ(t->GetVertexCount(), 43000);
+        return recordOf(*t);
+    };
+    const Record serial = run(1);
+    EXPECT_GT(serial.liveCells, 0);
+    EXPECT_TRUE(run(4) == serial);
 }

@@ -392,6 +392,42 @@ TEST_F(PositioningSphere, ComputeSaveReloadAndDeleteScan)
     EXPECT_EQ(last(QD_CB_POSITIONING_RESULTS)->data[4 + 176], 0);
 }
 
+// A wrong nominal diameter on a machine without orientation: the identification holds the nominal radius
+// but cannot absorb it (no rotation moves the scanner round the sphere), so the free sphere through the
+// identified points keeps the true 25 mm and Compute warns (4); a nominal within 1 mm of it gives 0.
+TEST_F(PositioningSphere, ADiameterMoreThanOneMillimetreOffWarns)
+{
+    scene.orientation = false;
+    lines = ident_test::GenerateLines(scene);
+    ASSERT_TRUE(start(9));
+    CQD_DialogPositioning* w = openWithScan();
+    ASSERT_NE(w, nullptr);
+    w->OnCommand(CQD_DialogPositioning::controlStop);
+
+    compute(w, "27");
+    EXPECT_EQ(CQD_CmdPositioning::Current()->positioningStatus, CQD_DialogPositioning::resultDiameterOff)
+        << w->Messages().toStdString();
+    const double deviation = CQD_CmdPositioning::Current()->diameterDeviation;
+    EXPECT_NEAR(deviation, -2.0, 0.1) << "the true sphere, not the nominal one";
+    const double measured = 27 + deviation;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], QString::asprintf("Warning ! The calculated diameter (%.3f mm) is too far from the real "
+                                          "diameter (27.000 mm). Please check your sphere diameter.",
+                                          measured)
+                            .toStdString());
+    EXPECT_NE(w->Messages().indexOf(QString::asprintf("Diameter = %6.3lf mm (-%6.3lf)", measured, -deviation)), -1)
+        << w->Messages().toStdString();
+    EXPECT_TRUE(w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlSave))->isEnabled())
+        << "the result may still be saved";
+
+    // Within 1 mm of what the scan measures: done, no box.
+    boxes.clear();
+    compute(w, QString::number(measured + 0.9, 'f', 3).toStdString().c_str());
+    EXPECT_EQ(CQD_CmdPositioning::Current()->positioningStatus, CQD_DialogPositioning::resultDone)
+        << w->Messages().toStdString();
+    EXPECT_TRUE(boxes.empty());
+}
+
 // The view's commands sent to the window reach the view; so do the arrow keys while the view has the focus.
 TEST_F(PositioningSphere, ViewCommandsAndArrowKeysReachTheView)
 {

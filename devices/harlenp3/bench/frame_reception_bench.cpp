@@ -1,6 +1,8 @@
-// Frame reassembly speed in memory and frame reception on loopback from the simulated head.
+// Frame reassembly speed in memory, frame reception on loopback from the simulated head, and reception
+// against a plain recvmmsg receiver of the same datagrams.
 #include "devices/harlenp3/frame_assembler.h"
 #include "devices/harlenp3/harlen_library.h"
+#include "devices/harlenp3/harlen_wire.h"
 #include "devices/harlenp3/include/api_harlenp3.h"
 #include "platform/net_icmp.h"
 #include "platform/net_neighbour.h"
@@ -9,6 +11,12 @@
 #include "testing/udp_device_sim/free_udp_port.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
@@ -163,6 +171,194 @@ void BM_LoopbackImageFrames(benchmark::State& state) { receive(state, 3, kImageD
 void BM_QueuedImageFrames(benchmark::State& state) { receive(state, 3, kImageData, kStreamPayload, true); }
 void BM_QueuedLineFrames(benchmark::State& state) { receive(state, 1, kLineData, kOwnPayload, true); }
 
+// A plain receiver of the same datagrams, as a program without the library would take them: the launch
+// written and its reply read on one socket, the frame's datagrams drained from another with recvmmsg
+// (64 at a time, the first waited for), nothing reassembled or copied out.
+class RawReceiver {
+public:
+    RawReceiver(harlensim::HarlenP3Sim& sim, uint32_t modeCode)
+    {
+        command_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        data_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        int size = int(harlen::kFrameBufferSize);
+        ::setsockopt(data_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        const timeval wait{1, 0};
+        ::setsockopt(command_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        ::setsockopt(data_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(data_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        socklen_t len = sizeof local;
+        ::getsockname(data_, reinterpret_cast<sockaddr*>(&local), &len);
+        head_.sin_family = AF_INET;
+        head_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        head_.sin_port = htons(sim.commandPort());
+        sim.setReg(15, uint32_t(ntohs(local.sin_port)) << 16 | modeCode << 3);
+        launch_ = harlen::registerWrite(12, 1).request;
+        for (size_t i = 0; i < kBatch; ++i) {
+            iov_[i] = {buffers_[i], sizeof buffers_[i]};
+            messages_[i].msg_hdr = {};
+            messages_[i].msg_hdr.msg_iov = &iov_[i];
+            messages_[i].msg_hdr.msg_iovlen = 1;
+        }
+    }
+    ~RawReceiver()
+    {
+        ::close(command_);
+        ::close(data_);
+    }
+
+    // One launch and its reply, then `datagrams` datagrams; false when one did not come.
+    bool frame(size_t datagrams)
+    {
+        if (::sendto(command_, launch_.data(), launch_.size(), 0, reinterpret_cast<const sockaddr*>(&head_), sizeof head_) < 0)
+            return false;
+        uint8_t reply[64];
+        if (::recv(command_, reply, sizeof reply, 0) != 12)
+            return false;
+        while (datagrams > 0) {
+            const int n = ::recvmmsg(data_, messages_, unsigned(std::min(datagrams, kBatch)), MSG_WAITFORONE, nullptr);
+            if (n <= 0)
+                return false;
+            datagrams -= size_t(n);
+        }
+        return true;
+    }
+
+private:
+    static constexpr size_t kBatch = 64;
+    int command_ = -1;
+    int data_ = -1;
+    sockaddr_in head_{};
+    std::vector<uint8_t> launch_;
+    uint8_t buffers_[kBatch][1536];
+    iovec iov_[kBatch];
+    mmsghdr messages_[kBatch];
+};
+
+// The simulated heads (their threads and the queued frames' sending) run on the last core the process may
+// use, as a head on the network sends from a processor of its own; the receiving side (ours with its
+// receive thread, or the plain receiver) on the others.
+struct Cores {
+    cpu_set_t receiver, head;
+    bool apart = false;
+    Cores()
+    {
+        sched_getaffinity(0, sizeof receiver, &receiver);
+        CPU_ZERO(&head);
+        int last = -1;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &receiver))
+                last = c;
+        apart = CPU_COUNT(&receiver) >= 2;
+        if (apart) {
+            CPU_CLR(last, &receiver);
+            CPU_SET(last, &head);
+        } else {
+            head = receiver;
+        }
+    }
+    void onHead() const { sched_setaffinity(0, sizeof head, &head); }
+    void onReceiver() const { sched_setaffinity(0, sizeof receiver, &receiver); }
+};
+
+// Ours against the plain receiver, in alternating rounds of `frames` frames each, each side with a
+// simulated head of its own sending the same datagrams. `queued`: the frame is in the socket's buffer
+// before the launch (the head's sending not timed); otherwise the launch makes the head send it.
+// of_raw is the plain receiver's time over ours (1.0: as fast).
+void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t payload, bool queued, int frames)
+{
+    static const Cores cores; // the process's cores before any of these moves
+    cores.onHead();
+    harlensim::HarlenP3Sim ourHead, rawHead;
+    cores.onReceiver();
+    setenv("QUENDA_HARLEN_ADDRESS", "127.0.0.1", 1);
+    setenv("QUENDA_HARLEN_DISCOVERY_PORT", std::to_string(ourHead.discoveryPort()).c_str(), 1);
+    harlen::Environment& env = harlen::environment();
+    env.openProbe = [](std::string*) { return std::make_unique<AlwaysAnswers>(); };
+    env.openNeighbours = []() -> std::unique_ptr<platform::NeighbourTable> { return nullptr; };
+    HarlenDevice* h = Harlen_Open("127.0.0.1", ourHead.commandPort(), devicesim::freeUdpPort(), 500, 500);
+    if (!h) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    Bytes fill(data);
+    for (size_t i = 0; i < data; ++i)
+        fill[i] = uint8_t(i * 13);
+    ourHead.setFrameData(fill, payload);
+    rawHead.setFrameData(fill, payload);
+    Harlen_SetAcquisitionMode(h, mode, 0);
+    RawReceiver raw(rawHead, (ourHead.reg(15) >> 3) & 7);
+    ourHead.setStreamOnLaunch(!queued);
+    rawHead.setStreamOnLaunch(!queued);
+    Bytes out(harlen::kFrameBufferSize);
+    size_t lost = 0;
+    uint32_t ourLaunches = 0, rawLaunches = 0;
+    auto ours = [&] {
+        if (queued) {
+            cores.onHead();
+            ourHead.sendFrameNow();
+            cores.onReceiver();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Harlen_LaunchAcquisition(h, 5000);
+        uint32_t size = 0;
+        if (Harlen_WaitForImageReady(h, &size) != 0 || Harlen_GetImage(h, out.data()) != 0)
+            ++lost;
+        const auto end = std::chrono::steady_clock::now();
+        ++ourLaunches;
+        while (ourHead.framesFinished() < ourLaunches)
+            std::this_thread::yield();
+        return std::chrono::duration<double>(end - start).count();
+    };
+    ours(); // the frame's datagram count, and a first frame that sets the count
+    const size_t datagrams = ourHead.lastFrameDatagrams().size();
+    auto plain = [&] {
+        if (queued) {
+            cores.onHead();
+            rawHead.sendFrameNow();
+            cores.onReceiver();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!raw.frame(datagrams))
+            ++lost;
+        const auto end = std::chrono::steady_clock::now();
+        ++rawLaunches;
+        while (rawHead.framesFinished() < rawLaunches)
+            std::this_thread::yield();
+        return std::chrono::duration<double>(end - start).count();
+    };
+    double ourTime = 0, rawTime = 0;
+    std::vector<double> ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o = 0, r = 0;
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < frames; ++i)
+                (side == 0) == oursFirst ? o += ours() : r += plain();
+        oursFirst = !oursFirst;
+        ourTime += o;
+        rawTime += r;
+        ratios.push_back(r / o);
+        state.SetIterationTime(o + r);
+    }
+    Harlen_Close(h);
+    harlen::resetEnvironment();
+    std::sort(ratios.begin(), ratios.end());
+    const double n = double(state.iterations()) * frames;
+    state.counters["of_raw"] = rawTime / ourTime;
+    state.counters["of_raw_median_round"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["ours_frames/s"] = n / ourTime;
+    state.counters["raw_frames/s"] = n / rawTime;
+    state.counters["datagrams"] = double(datagrams);
+    state.counters["lost"] = double(lost);
+    state.counters["head_apart"] = cores.apart ? 1.0 : 0.0;
+}
+
+void BM_LineFramesAgainstRawUdp(benchmark::State& state) { againstRaw(state, 1, kLineData, kOwnPayload, false, 400); }
+void BM_QueuedImageFramesAgainstRawUdp(benchmark::State& state) { againstRaw(state, 3, kImageData, kStreamPayload, true, 10); }
+
 } // namespace
 
 BENCHMARK(BM_AssembleLineFrame);
@@ -171,3 +367,5 @@ BENCHMARK(BM_LoopbackLineFrames)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_LoopbackImageFrames)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueuedLineFrames)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_QueuedImageFrames)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineFramesAgainstRawUdp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueuedImageFramesAgainstRawUdp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

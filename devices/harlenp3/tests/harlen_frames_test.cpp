@@ -62,6 +62,28 @@ TEST_F(HarlenFrames, LineFramesArriveWholeAndInOrder)
     }
 }
 
+// The receive thread takes many datagrams at once: a frame queued behind the one being received is
+// the next launch's, whole, not taken and dropped with the first.
+TEST_F(HarlenFrames, AFrameQueuedBehindAnotherIsTheNextLaunchs)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(2047 * 4, 2), 1400);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(false);
+    for (int round = 0; round < 3; ++round) {
+        sim.sendFrameNow();
+        const Bytes first = sim.expectedFrame();
+        sim.sendFrameNow();
+        const Bytes second = sim.expectedFrame();
+        ASSERT_NE(first, second); // the frame numbers differ
+        Bytes frame;
+        ASSERT_EQ(grab(&frame), 0) << round;
+        EXPECT_EQ(frame, first) << round;
+        ASSERT_EQ(grab(&frame), 0) << round;
+        EXPECT_EQ(frame, second) << round;
+    }
+}
+
 TEST_F(HarlenFrames, DamagedLineFramesFailAndTheNextOneIsExact)
 {
     ASSERT_NE(open(), nullptr);

@@ -29,6 +29,8 @@ TEST(StandardBar, ThreeCheckGroupButtonsWithTheirCommands)
     // One button of the group is checked at a time.
     EXPECT_TRUE(bar.ButtonAction(0)->isChecked());
     EXPECT_FALSE(bar.ButtonAction(2)->isChecked());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(bar.ButtonAction(i)->icon().isNull()) << "button " << i << " shows its image";
 
     platform::ScopedMessageBoxAnswer answer(platform::IDOK);
     CStandardBar::ShowCustomiseHelp();

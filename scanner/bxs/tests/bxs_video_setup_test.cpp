@@ -15,10 +15,13 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 
@@ -176,13 +179,42 @@ TEST_F(BxsVideoSetup, ItsOwnControlsFollowTheLanguageSetting)
         dialog = dynamic_cast<CBriselVideoSetupDialog*>(static_cast<QWidget*>(window));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(Get<QLabel>(CQD_DialogVideoSetup::idThresholdLabel)->text().toStdString(), c.thresholdA);
-        EXPECT_EQ(Get<QPushButton>(CBriselVideoSetupDialog::idLink)->text().toStdString(), c.link);
+        EXPECT_EQ(Get<QPushButton>(CBriselVideoSetupDialog::idLink)->toolTip().toStdString(), c.link) << "an icon button";
         EXPECT_EQ(Get<QGroupBox>(CQD_DialogVideoSetup::idCameraGroup)->title().toStdString(), c.cameras);
         // The plug-in's own controls fit (the framework's are the framework's tests' business).
         for (const std::string& fault : widget_fit::faults(dialog))
-            for (const char* own : {c.thresholdA, c.link, c.cameras})
+            for (const char* own : {c.thresholdA, c.cameras})
                 EXPECT_EQ(fault.find(own), std::string::npos) << platform::toUtf8(c.code) << ": " << fault;
     }
+}
+
+// The window's pictures: its icon, the presets' save and delete, the cameras' link and the three high-contrast
+// modes, each mode its own picture.
+TEST_F(BxsVideoSetup, PresetsLinkAndHighContrastModesShowTheirPictures)
+{
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+    for (int id : {int(CQD_DialogVideoSetup::idSavePreset), int(CQD_DialogVideoSetup::idDeletePreset),
+                   int(CBriselVideoSetupDialog::idLink)}) {
+        auto* button = Get<QPushButton>(id);
+        EXPECT_FALSE(button->icon().isNull()) << id;
+        EXPECT_FALSE(button->toolTip().isEmpty()) << id;
+    }
+    window_shots::save(dialog, QStringLiteral("brisel-video-setup"));
+    Get<QCheckBox>(CQD_DialogVideoSetup::idAutomatic)->click();
+    Get<QCheckBox>(CQD_DialogVideoSetup::idContrasted)->click();
+    ASSERT_TRUE(Record().HighContrast);
+    auto* mode = Get<QPushButton>(CBriselVideoSetupDialog::idHighContrastMode);
+    std::set<qint64> pictures;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(mode->icon().isNull()) << "mode " << Record().HCBlackOrWhite;
+        EXPECT_TRUE(mode->text().isEmpty()) << "the mode's name is its tool tip";
+        const QImage image = mode->icon().pixmap(20, 20).toImage();
+        pictures.insert(qint64(qHashBits(image.constBits(), size_t(image.sizeInBytes()))));
+        if (i == 0)
+            window_shots::save(dialog, QStringLiteral("brisel-video-setup-high-contrast"));
+        mode->click();
+    }
+    EXPECT_EQ(pictures.size(), 3u) << "each mode its own picture";
 }
 
 TEST_F(BxsVideoSetup, EachThresholdReachesItsOwnImager)

@@ -5,9 +5,7 @@
 #include "framework/calibration/calibration.h"
 #include "framework/geometry/qd_box.h"
 #include "scanner/framework/windows/dialog_view_camera.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
+#include "testing/shown_view.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +23,7 @@ protected:
     void OpenView(std::unique_ptr<CQD_DialogViewCamera> made)
     {
         view = std::move(made);
-        view->resize(320, 240);
-        view->show();
-        view->activateWindow();
-        QElapsedTimer clock;
-        clock.start();
-        while ((!view->GetGL() || view->FullFrames() == 0) && clock.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        shown_view::ShowAndWaitForFirstFrame(*view, 320, 240);
     }
     // The pixel (from the top) of a point already in the display's frame, through the camera alone;
     // false for a point too near a pixel's edge to say.

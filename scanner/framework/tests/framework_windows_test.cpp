@@ -18,6 +18,7 @@
 #include "scanner/framework/windows/small_dialogs.h"
 #include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/test_scanner_plugin/test_scanner.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -335,6 +336,8 @@ TEST_F(FrameworkWindows, MessageDetailCollapsesToAFractionAndToggles)
     EXPECT_FALSE(ok->isEnabled());
     EXPECT_EQ(static_cast<QLineEdit*>(dialog.Control(1066))->text().size(), 256);
     EXPECT_EQ(static_cast<QTextEdit*>(dialog.Control(1074))->toPlainText(), QStringLiteral("the details"));
+    EXPECT_FALSE(static_cast<QLabel*>(dialog.Control(CQD_DialogMsgDetail::idIcon))->pixmap().isNull());
+    window_shots::save(&dialog, QStringLiteral("message-detail"));
     auto* details = static_cast<QPushButton*>(dialog.Control(1384));
     EXPECT_EQ(details->text(), QStringLiteral("Details >>>"));
     const QPoint corner = dialog.pos();

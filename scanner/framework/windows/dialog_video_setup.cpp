@@ -4,6 +4,7 @@
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_list_lc.h"
+#include "framework/icons/icon_set.h"
 #include "framework/scandata/rwq_stripe.h"
 #include "platform/clock.h"
 #include "scanner/framework/include/laser_line_profile.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +122,8 @@ void CQD_DialogVideoSetup::BuildControls()
     save->setText(QStringLiteral("Save"));
     QPushButton* erase = Make<QPushButton>(this, idDeletePreset, QRect(252, 266, 32, 24));
     erase->setText(QStringLiteral("Del"));
+    QD_SetIconButton(save, QD_IconName::presetSave, QSize(18, 18));
+    QD_SetIconButton(erase, QD_IconName::presetDelete, QSize(18, 18));
     connect(m_Preset, &QComboBox::activated, this, [this](int) { OnPresetSelected(); });
     connect(m_Preset, &QComboBox::editTextChanged, this, [this](const QString&) { OnPresetEdited(); });
     connect(save, &QPushButton::clicked, this, [this] { OnSavePreset(); });
@@ -255,6 +259,11 @@ bool CQD_DialogVideoSetup::OnInitDialog()
                           .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
     setWindowTitle(m_CaptionFormat);
     static_cast<QLabel*>(Control(idStatus))->clear();
+    // The plug-in's main window carries the set-up's icon too, unless the scanning application hosts it.
+    const QIcon icon = QD_Icon(QD_IconName::videoSetup);
+    setWindowIcon(icon);
+    if (!CQD_ScannerBase::HostIsScanningApplication() && m_Application.MainWindow())
+        m_Application.MainWindow()->setWindowIcon(icon);
     // Shown for the plug-ins that have one.
     Control(idHdr)->setVisible(m_Application.HasHdrDialog());
     m_CompactSize = QSize(m_Camera->geometry().right() + 1 + kMargin, m_Camera->geometry().bottom() + 1 + kMargin);

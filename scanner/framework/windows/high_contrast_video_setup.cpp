@@ -1,6 +1,7 @@
 // The high-contrast exposure editor of the video set-up: the mode button, the second trackbar and what both trackbars edit.
 #include "scanner/framework/windows/high_contrast_video_setup.h"
 
+#include "framework/icons/icon_set.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/video_parameters.h"
@@ -124,9 +125,13 @@ void CQD_HighContrastVideoSetupDialog::LayOutIntegration()
     m_Black->setVisible(hc);
     m_White->setVisible(hc);
     m_ModeIcon = kModeIcon[mode];
+    // The mode's picture: black frames, white frames, or both in turn; its name stays as the tool tip.
+    static constexpr QD_IconName kModePicture[3] = {QD_IconName::contrastBlack, QD_IconName::contrastWhite,
+                                                    QD_IconName::contrastBoth};
     m_Mode->setText(mode == 0       ? QStringLiteral("Black")
                         : mode == 1 ? QStringLiteral("White")
                                     : QStringLiteral("B + W"));
+    QD_SetIconButton(m_Mode, kModePicture[mode], QSize(20, 20));
     m_Mode->setEnabled(enable);
     AfterIntegrationLayout(hc, mode);
 }

@@ -3,6 +3,7 @@
 
 #include "framework/config/config_settings.h"
 #include "framework/config/hardware_path.h"
+#include "framework/icons/icon_set.h"
 #include "platform/paths.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/scanner_strings.h"
@@ -18,7 +19,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextEdit>
 #include <QTimerEvent>
 
@@ -281,7 +281,7 @@ CQD_DialogMsgDetail::CQD_DialogMsgDetail(QWidget* parent, bool saveMode)
 {
     setWindowTitle(QCoreApplication::translate("ScannerWindows", "Calibration"));
     QLabel* icon = Add<QLabel>(this, idIcon, QRect(10, 10, 32, 32));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    QD_SetPicture(icon, QD_IconName::information, QSize(32, 32));
     QLineEdit* message = Add<QLineEdit>(this, idMessage, QRect(50, 10, 330, 24));
     message->setReadOnly(true);
     message->setMaxLength(256);

@@ -1,6 +1,7 @@
 // The progress windows of the machine driver's installation and of the unit's software update.
 #include "scanner/pxs/app/dialog_unit_progress.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/qt/message_window.h"
 
 #include <QCloseEvent>
@@ -13,19 +14,21 @@ namespace {
 
 constexpr int kProgressBarId = 1226;
 
+constexpr QSize kPictureSize(128, 96);
+
 const CQD_DialogUnitProgress::Style kMachineStyle{
     QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Load Machine Driver"),
     QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Initializing the machine, please wait..."),
     1227,
-    "Machine",
-    "Axes",
+    QD_IconName::machineDriver,
+    QD_IconName::machineDriverDone,
     true};
 const CQD_DialogUnitProgress::Style kUnitStyle{
     QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Loading E.C.U update"),
     QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Updating E.C.U, please wait..."),
     1258,
-    "E.C.U",
-    "Restart",
+    QD_IconName::unitUpdate,
+    QD_IconName::unitUpdateDone,
     false};
 
 } // namespace
@@ -37,7 +40,8 @@ CQD_DialogUnitProgress::CQD_DialogUnitProgress(QWidget* owner, int maximum, cons
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     m_Picture->setObjectName(QString::number(style.pictureId));
-    m_Picture->setText(QString::fromLatin1(style.firstPicture));
+    m_Picture->setPixmap(QD_Picture(style.firstPicture, kPictureSize));
+    m_Picture->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_Picture);
     layout->addWidget(new QLabel(QCoreApplication::translate("CQD_DialogUnitProgress", style.text), this));
     m_Bar->setObjectName(QString::number(kProgressBarId));
@@ -53,7 +57,11 @@ void CQD_DialogUnitProgress::SetProgress(int position)
         platform::pumpMessages();
 }
 
-void CQD_DialogUnitProgress::ShowSecondBitmap() { m_Picture->setText(QString::fromLatin1(m_Style.secondPicture)); }
+void CQD_DialogUnitProgress::ShowSecondBitmap()
+{
+    m_Picture->setPixmap(QD_Picture(m_Style.secondPicture, kPictureSize));
+    m_ShowsSecond = true;
+}
 
 int CQD_DialogUnitProgress::Position() const { return m_Bar->value(); }
 

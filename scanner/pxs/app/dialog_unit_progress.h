@@ -1,6 +1,8 @@
 // The modeless progress windows of the control unit's installations: the machine driver and the unit's software.
 #pragma once
 
+#include "framework/icons/icon_set.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,8 +16,8 @@ public:
         const char* caption;
         const char* text;
         int pictureId;
-        const char* firstPicture;
-        const char* secondPicture;
+        QD_IconName firstPicture;
+        QD_IconName secondPicture;
         bool pumpOnProgress; // SetProgress lets the thread's pending messages run
     };
 
@@ -24,6 +26,7 @@ public:
     void SetProgress(int position);
     // The picture of the installation's second stage.
     void ShowSecondBitmap();
+    bool ShowsSecondBitmap() const { return m_ShowsSecond; }
     int Position() const;
     int Maximum() const;
     bool ClosedByUser() const { return m_Closed; }
@@ -36,6 +39,7 @@ private:
     QLabel* m_Picture;
     QProgressBar* m_Bar;
     bool m_Closed = false;
+    bool m_ShowsSecond = false;
 };
 
 // "Load Machine Driver": the machine driver's installation; each step lets the host's messages run.

@@ -53,70 +53,47 @@ void CQDPXSApp::ClearModeFlags()
     m_VideoAcquisitionRunning = m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
 }
 
-bool CQDPXSApp::BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation)
+bool CQDPXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    TraceLog(u"***************************************\n");
-    TraceLog(u"***** CQDPXSApp::BeginAcquisition *****\n");
-    TraceLog(u"Mode = %d, filter = %d, decimation = %d\n", mode, filter, decimation);
-    m_AcquisitionActive = true;
-    m_Decimation = decimation;
-    m_Frequency = filter;
-    m_LineCallback = nullptr;
-    if (!m_DigitizationBegun)
+    const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
+    m_ScanRequested = true;
+    m_TriggeredAcquisitionRunning = false;
+    return started;
+}
+
+bool CQDPXSApp::BeginPacedMode(int32_t, int32_t frequency, int32_t decimation)
+{
+    m_ScanRequested = true;
+    if (RateRefused(frequency))
         return false;
-    bool result = true;
-    switch (mode) {
-    case 0:
-        result = RequestContinuousModeCSYN(filter, decimation, false);
-        m_ScanRequested = true;
-        m_TriggeredAcquisitionRunning = false;
-        break;
-    case 1:
-    case 2:
-        m_ScanRequested = true;
-        // The pacing waits 1000 / rate milliseconds: no rate is no line rate at all.
-        if (filter <= 0) {
-            TraceLog(u"BeginAcquisition: frequency %d refused\n", filter);
-            result = false;
-            break;
-        }
-        m_Priority.Raise(m_Priority.Current());
-        result = RequestPacedMode(filter, decimation);
-        m_TriggeredAcquisitionRunning = true;
-        break;
-    case 3:
-        TraceLog(u"Mode 3 - One shot sans trigger externe\n");
-        result = RequestOneShotMode(2, decimation, false);
+    m_Priority.Raise(m_Priority.Current());
+    const bool started = RequestPacedMode(frequency, decimation);
+    m_TriggeredAcquisitionRunning = true;
+    return started;
+}
+
+bool CQDPXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
+{
+    const bool started = RequestOneShotMode(externalTrigger ? 1 : 2, decimation, false);
+    if (!externalTrigger)
         m_AcquisitionRunning = true;
-        m_ScanRequested = true;
-        m_TriggeredAcquisitionRunning = false;
-        break;
-    case 4:
-        TraceLog(u"Mode 4 - One shot avec trigger externe\n");
-        result = RequestOneShotMode(1, decimation, false);
-        m_TriggeredAcquisitionRunning = true;
-        m_ScanRequested = true;
-        break;
-    case 5:
-        result = RequestModeRenvoiPositionsMachine();
-        m_TriggeredAcquisitionRunning = false;
-        break;
-    default:
-        break;
-    }
-    if (result) {
-        m_LineCallback = callback;
-        m_Running = true;
-    }
-    TraceLog(u"***************************************\n");
-    return result;
+    m_TriggeredAcquisitionRunning = externalTrigger;
+    m_ScanRequested = true;
+    return started;
+}
+
+bool CQDPXSApp::BeginPositionMode()
+{
+    const bool started = RequestModeRenvoiPositionsMachine();
+    m_TriggeredAcquisitionRunning = false;
+    return started;
 }
 
 bool CQDPXSApp::EndAcquisition(void*)
 {
     return EndHostAcquisition(u"CQDPXSApp", [this] {
         m_ScanRequested = false;
-        m_AcquisitionActive = false;
+        m_AcquisitionBegun = false;
         m_Running = m_VideoAcquisitionRunning;
     });
 }
@@ -211,7 +188,7 @@ bool CQDPXSApp::StopContinuousAcquisition(bool settingsMode, bool restartVideo)
 
 void CQDPXSApp::RestartVideoAcquisition()
 {
-    if (IsVideoSetupVisible() && !m_AcquisitionActive)
+    if (IsVideoSetupVisible() && !m_AcquisitionBegun)
         RequestOneShotMode(0, 1, true);
 }
 

@@ -89,6 +89,9 @@ private:
 
 CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
 {
+    m_AcquisitionRules.plugin = u"CQDPXSApp";
+    m_AcquisitionRules.rule = u"***************************************";
+    m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
     OpenPluginLog(u"QDPXS.log", u"Pellix");
     TraceLog(u"<CQDPXSApp INFO> build virtual sensor QDPXS ...\n");
     OnLanguageChange();

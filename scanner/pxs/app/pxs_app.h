@@ -53,7 +53,6 @@ public:
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
     double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
-    bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation) override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 60.0; }
@@ -187,6 +186,10 @@ public:
     pxs::CQD_Ecu* Ecu() const { return m_Ecu.get(); }
 
 protected:
+    bool BeginCsynMode(int32_t frequency, int32_t decimation) override;
+    bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
+    bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
+    bool BeginPositionMode() override;
     // The link's socket windows; tests may give in-memory ones.
     virtual pxs::SocketWindowFactory SocketWindows();
     // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
@@ -223,7 +226,6 @@ private:
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
     uint16_t m_UnitRelease = 0;
-    bool m_AcquisitionActive = false;
     bool m_VideoAcquisitionRunning = false;
     bool m_AcquisitionRunning = false;
     bool m_TriggeredAcquisitionRunning = false;

@@ -6,6 +6,7 @@
 #include "torvik/driver/reset_dialog.h"
 #include "torvik/link/torvik_settings.h"
 #include "torvik/wizard/app/probe_dialog.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,6 +127,29 @@ TEST_F(DriverWindowsFixture, ConsoleWindowsFollowTheReadsAndTheTimer)
     service();
     EXPECT_FALSE(shown(kLimitsWindowName));
     EXPECT_FALSE(shown(kBatteryWindowName));
+}
+
+// The console's windows carry the arm's icon; the joint limits and the autodetect window show their pictures.
+TEST_F(DriverWindowsFixture, StatusWindowsShowTheirPictures)
+{
+    start(true);
+    service();
+    for (const char* name : {kConsoleFrameName, kLimitsWindowName, kBatteryWindowName, kAutodetectWindowName}) {
+        ASSERT_NE(window(name), nullptr) << name;
+        EXPECT_FALSE(window(name)->windowIcon().isNull()) << name;
+    }
+    for (int axis = 0; axis < kMaxAxes; ++axis)
+        EXPECT_FALSE(control<QLabel>(kLimitsWindowName, kLimitIconFirst + axis)->pixmap().isNull()) << axis + 1;
+    for (int icon : {kAutodetectDetecting, kAutodetectDetected})
+        EXPECT_FALSE(control<QLabel>(kAutodetectWindowName, icon)->pixmap().isNull()) << icon;
+    loadTab(tabRecord());
+    GetArmStatus()->limitsMask = 0b101;
+    driverApp().updateLimitsWindow(0b101);
+    service();
+    window_shots::save(window(kLimitsWindowName), QStringLiteral("arm-driver-limits"));
+    battery(550);
+    service();
+    window_shots::save(window(kBatteryWindowName), QStringLiteral("arm-driver-battery"));
 }
 
 // A host's other thread (a plug-in's polling thread) calling the driver never touches the windows.

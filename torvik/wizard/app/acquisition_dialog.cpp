@@ -1,6 +1,7 @@
 // The point and ball-bar acquisition dialog.
 #include "torvik/wizard/app/acquisition_dialog.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "torvik/link/arm_record.h"
@@ -73,6 +74,7 @@ CAcquisizione::CAcquisizione(QWidget* parent, CTorvikWIZARDDlg* main, bool ballB
     layout->addWidget(update_, 5, 2);
     limits_ = new QLabel(QStringLiteral("LIMITS"), this);
     limits_->setObjectName(QStringLiteral("1023"));
+    QD_SetPicture(limits_, QD_IconName::jointLimit, QSize(24, 24));
     limits_->hide();
     layout->addWidget(limits_, 6, 0);
     auto* next = new QPushButton(langText(kTextNext), this);

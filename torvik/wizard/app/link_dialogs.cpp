@@ -1,6 +1,7 @@
 // The link selection dialogs: the serial port chooser with its detection, the USB arm list, the Wi-Fi progress.
 #include "torvik/wizard/app/link_dialogs.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "torvik/link/arm_driver.h"
 #include "torvik/link/arm_link.h"
@@ -12,7 +13,7 @@
 #include "torvik/wizard/model/wizard_texts.h"
 
 #include <QDialogButtonBox>
-#include <QStyle>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QProgressBar>
@@ -85,7 +86,7 @@ void CCercaPorta::fill(const std::array<QString, kPorts>& devices)
         auto* item = new QTreeWidgetItem(
             {QStringLiteral("COM%1").arg(n), available ? langText(kTextEnabled) : QStringLiteral(" -"),
              available ? (device.isEmpty() ? QStringLiteral(" -") : device) : QString()});
-        item->setIcon(0, style()->standardIcon(available ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton));
+        item->setIcon(0, QD_Icon(available ? QD_IconName::statusOn : QD_IconName::statusOff));
         list_->addTopLevelItem(item);
         if (n - 1 == m_PortIndex)
             list_->setCurrentItem(item);

@@ -1,6 +1,7 @@
 // TorvikWIZARD's main dialog: connection, reset, polling, logs, menus.
 #include "torvik/wizard/app/main_dialog.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -27,12 +28,14 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSize>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -48,6 +51,8 @@ constexpr int kBoardRefreshTicks = 100;
 constexpr char16_t kWizardProfile[] = u"QuendaArm WIZARD";
 constexpr char16_t kNoValue[] = u" - - -";
 constexpr double kDegreesPerRadian = 57.29577951308;
+// The button, probe, link, option and joint-limit icons.
+constexpr QSize kMarkSize(20, 20);
 
 // Command ids of the menus.
 constexpr int kCmdTabChoice = 32773;
@@ -81,6 +86,7 @@ CTorvikWIZARDDlg::CTorvikWIZARDDlg(QWidget* parent) : QDialog(parent)
 {
     registerWizardTexts();
     setWindowTitle(QStringLiteral("QuendaArm WIZARD"));
+    setWindowIcon(QD_Icon(QD_IconName::arm)); // also the tray icon's
     build();
     RelabelForLanguage();
     tabPath_ = ProfileReadString(u"TAB", u"Name", u"", kWizardProfile);
@@ -200,7 +206,8 @@ void CTorvikWIZARDDlg::buildArmDisplay(QGridLayout* layout)
         pl->addWidget(label(kIdX + i), 0, i);
     for (int j = 0; j < 8; ++j) {
         pl->addWidget(label(kIdFirstJoint + j), 1 + j / 4, j % 4);
-        label(1022 + j, QStringLiteral("X"))->hide(); // joint-limit warnings
+        QD_SetPicture(label(1022 + j, QStringLiteral("X")), QD_IconName::jointLimit, kMarkSize); // joint-limit warnings
+        label(1022 + j)->hide();
         pl->addWidget(label(1022 + j), 3, j);
     }
     layout->addWidget(position, 0, 0, 1, 3);
@@ -245,19 +252,31 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
         info->addWidget(label(r[1]), row++, 1);
     }
     info->addWidget(label(1093), row, 0);
-    info->addWidget(label(1074, QStringLiteral("REF")), row++, 1);
+    QD_SetPicture(label(1074, QStringLiteral("REF")), QD_IconName::referenceFrame, kMarkSize);
+    info->addWidget(label(1074), row++, 1);
     // In the layout: outside it the mark would be drawn over the menu bar.
     info->addWidget(label(1021, QStringLiteral("x64")), row++, 0);
-    // Button, probe-kind, link and option marks (text in place of the icons).
+    // Button, probe-kind, link and option icons; each one's short name stays as its tool tip.
     auto* marks = new QHBoxLayout;
-    const std::pair<int, const char*> markTexts[] = {
-        {1003, "[trigger]"}, {1013, "[1]"}, {1037, "[1]"}, {1053, "[1]"}, {1014, "[2]"}, {1054, "[2]"}, {1018, "[3]"},
-        {1047, "[input]"}, {1058, "[no probe]"}, {1059, "[triggered]"}, {1061, "[scanner]"}, {1062, "[probe]"},
-        {1031, "[BT]"}, {1032, "[WiFi?]"}, {1033, "[temp]"}, {1034, "[battery]"}, {1035, "[WiFi]"}, {1073, "[tracker]"}};
-    for (const auto& [id, mark] : markTexts) {
-        marks->addWidget(label(id, QString::fromLatin1(mark)));
-        label(id)->hide();
+    const struct {
+        int id;
+        QD_IconName picture;
+        const char* name;
+    } markIcons[] = {{1003, QD_IconName::buttonTrigger, "trigger"}, {1013, QD_IconName::button1Blue, "1"},
+                     {1037, QD_IconName::button1Green, "1"},        {1053, QD_IconName::button1Red, "1"},
+                     {1014, QD_IconName::button2Yellow, "2"},       {1054, QD_IconName::button2White, "2"},
+                     {1018, QD_IconName::button3Green, "3"},        {1047, QD_IconName::triggerInput, "input"},
+                     {1058, QD_IconName::probeNone, "no probe"},    {1059, QD_IconName::probeTriggered, "triggered"},
+                     {1061, QD_IconName::probeScanner, "scanner"},  {1062, QD_IconName::probeHard, "probe"},
+                     {1031, QD_IconName::bluetooth, "BT"},          {1032, QD_IconName::wifiNoAdapter, "WiFi?"},
+                     {1033, QD_IconName::temperature, "temp"},      {1034, QD_IconName::battery, "battery"},
+                     {1035, QD_IconName::wifi, "WiFi"},             {1073, QD_IconName::trackerTransform, "tracker"}};
+    for (const auto& mark : markIcons) {
+        QD_SetPicture(label(mark.id, QString::fromLatin1(mark.name)), mark.picture, kMarkSize);
+        marks->addWidget(label(mark.id));
+        label(mark.id)->hide();
     }
+    marks->addStretch();
     info->addLayout(marks, row++, 0, 1, 2);
     auto* extremes = new QGridLayout;
     const int extremeIds[] = {1113, 1114, 1115, 1116, 1117, 1118, 1105, 1106, 1109, 1110, 1111, 1112, 1107, 1108};

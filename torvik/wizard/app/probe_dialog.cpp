@@ -1,6 +1,7 @@
 // The probe management dialog.
 #include "torvik/wizard/app/probe_dialog.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace torvik::wizard {
 
@@ -92,6 +94,10 @@ tastatoriModal::tastatoriModal(QWidget* parent, bool autodetect, CTorvikWIZARDDl
         layout->addWidget(radio, 5 + m / 2, m % 2);
     }
     modes_->button(3)->hide();
+    modeIcon_ = new QLabel(this);
+    modeIcon_->setObjectName(QStringLiteral("modeIcon"));
+    layout->addWidget(modeIcon_, 5, 2, 2, 1, Qt::AlignCenter);
+    connect(modes_, &QButtonGroup::idClicked, this, [this](int mode) { showModeIcon(mode); });
     resetMemory_ = new QCheckBox(langText(kTextMemorizeReset), this);
     twoButton_ = new QCheckBox(langText(kTextTwoButtonProbe), this);
     additionalAxis_ = new QCheckBox(langText(kTextAdditionalAxis), this);
@@ -170,9 +176,23 @@ void tastatoriModal::giveForm()
     modes_->setExclusive(true);
     if (mode >= 0)
         modes_->button(mode)->setChecked(true);
+    showModeIcon(mode);
     resetMemory_->setChecked(model_.resetMemory);
     twoButton_->setChecked(model_.twoButton);
     additionalAxis_->setChecked(model_.additionalAxis);
+}
+
+// The mode's icon: a plain probe, a touch-trigger probe or a scanner; none without a mode.
+void tastatoriModal::showModeIcon(int mode)
+{
+    static constexpr QD_IconName kModeIcons[] = {QD_IconName::probeHard, QD_IconName::probeTriggered,
+                                                 QD_IconName::probeScanner, QD_IconName::probeScanner};
+    if (mode < 0 || mode >= int(std::size(kModeIcons))) {
+        modeIcon_->hide();
+        return;
+    }
+    modeIcon_->setPixmap(QD_Picture(kModeIcons[mode], QSize(32, 32)));
+    modeIcon_->show();
 }
 
 void tastatoriModal::takeForm()

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -45,6 +46,7 @@ private:
     void setEditMode(bool on);
     void takeForm();
     void giveForm();
+    void showModeIcon(int mode);
     std::u16string message(const std::u16string& text, unsigned flags);
 
     ProbeManagement model_;
@@ -56,6 +58,7 @@ private:
     QLineEdit* probeDiameter_;
     QLineEdit* sphereDiameter_;
     QButtonGroup* modes_;
+    QLabel* modeIcon_ = nullptr;
     QCheckBox* resetMemory_;
     QCheckBox* twoButton_;
     QCheckBox* additionalAxis_;

@@ -1,4 +1,5 @@
 // The arm set-up dialogs: TAB information, temperature, reference marks, the three-point frame, the autodetect window.
+#include "framework/icons/icon_set.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "torvik/link/arm_driver.h"
@@ -18,11 +19,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <vector>
 
 namespace torvik::wizard {
 
@@ -42,6 +47,18 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(QStringLiteral("_INSTALL A PROBE AND CLICK OK"), this));
+        // Icon 1058 while detecting (a probe with a question mark), 1059 once a probe is known.
+        auto* icons = new QHBoxLayout;
+        for (auto [icon, id, picture] : {std::tuple{&detecting_, 1058, QD_IconName::probeNone},
+                                         std::tuple{&detected_, 1059, QD_IconName::probeHard}}) {
+            *icon = new QLabel(this);
+            (*icon)->setObjectName(QString::number(id));
+            (*icon)->setPixmap(QD_Picture(picture, QSize(32, 32)));
+            icons->addWidget(*icon);
+        }
+        detected_->hide();
+        icons->addStretch();
+        layout->addLayout(icons);
         status_ = new QLabel(this);
         status_->setObjectName(QStringLiteral("1065"));
         layout->addWidget(status_);
@@ -66,6 +83,8 @@ public:
         }
         const ArmStatus& s = *GetArmStatus();
         if (s.probeId > 10) {
+            detecting_->show();
+            detected_->hide();
             status_->setText(QStringLiteral("_detecting..."));
             ok_->setEnabled(false);
             ok_->setText(QStringLiteral("OK"));
@@ -75,12 +94,16 @@ public:
         if (s.probeId >= 1)
             if (const ArmRecord* p = GetProbeProfileRecord(s.probeId - 1))
                 name = toQString(p->probeName);
+        detecting_->hide();
+        detected_->show();
         status_->setText(QStringLiteral("Probe %1  (%2)").arg(s.probeId).arg(name));
         ok_->setEnabled(true);
         ok_->setText(QStringLiteral("OK (%1)").arg(seconds));
     }
 
 private:
+    QLabel* detecting_ = nullptr;
+    QLabel* detected_ = nullptr;
     QLabel* status_;
     QPushButton* ok_;
 };
@@ -198,13 +221,12 @@ static int fillProbeChoice(QComboBox* profile, const ReferenceMarkRequest& reque
     return profiles;
 }
 
-// One dot a joint: filled once its mark has been passed.
-static QString marksShown(int mask)
+// Icons 1022 + i, one a joint: the green dot shows once the joint's mark has been passed (its place is kept
+// meanwhile, so the dots stay under their joints).
+static void showMarks(const std::vector<QLabel*>& dots, int mask)
 {
-    QString shown;
-    for (int i = 0; i < 8; ++i)
-        shown += (mask >> i) & 1 ? QStringLiteral("\u25cf ") : QStringLiteral("\u25cb ");
-    return shown;
+    for (size_t i = 0; i < dots.size(); ++i)
+        dots[i]->setVisible((mask >> i) & 1);
 }
 
 ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkRequest& request)
@@ -214,9 +236,21 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
     dialog.setWindowTitle(langText(kTextReferenceMarkCaption));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(langText(2006), &dialog));
-    auto* marks = new QLabel(&dialog);
-    marks->setObjectName(QStringLiteral("marks"));
-    layout->addWidget(marks);
+    auto* marks = new QHBoxLayout;
+    std::vector<QLabel*> dots;
+    for (int i = 0; i < 8; ++i) {
+        auto* dot = new QLabel(&dialog);
+        dot->setObjectName(QString::number(1022 + i));
+        dot->setPixmap(QD_Picture(QD_IconName::statusOn, QSize(16, 16)));
+        QSizePolicy keep = dot->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        dot->setSizePolicy(keep);
+        dot->hide();
+        marks->addWidget(dot);
+        dots.push_back(dot);
+    }
+    marks->addStretch();
+    layout->addLayout(marks);
     auto* rows = new QLabel(&dialog);
     rows->setObjectName(QStringLiteral("1201"));
     auto labelRows = [rows] {
@@ -258,7 +292,7 @@ ReferenceMarkResult runReferenceMarks(QWidget* parent, const ReferenceMarkReques
             return;
         }
         ReadArmFrame();
-        marks->setText(marksShown(mask));
+        showMarks(dots, mask);
         switch (finish.tick(r, GetArmStatus()->autodetectOption != 0)) {
         case ReferenceMarkFinish::Tick::Finish:
             dialog.accept();

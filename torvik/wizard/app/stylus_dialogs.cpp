@@ -1,4 +1,5 @@
 // The stylus dialogs: the manual stylus length and the four-step stylus calibration wizard.
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -18,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,16 @@ void tabError(QWidget* owner)
 }
 
 // A plane touched with button 1: the pose's Z is kept, Next is enabled.
+// The page's picture in frame 1104: the stylus on the reference plane, or the arm at its rest position.
+QLabel* stylusPicture(QWidget* page, QD_IconName picture)
+{
+    auto* frame = new QLabel(page);
+    frame->setObjectName(QStringLiteral("1104"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setPixmap(QD_Picture(picture, QSize(123, 185)));
+    return frame;
+}
+
 class PlanePage : public QWizardPage {
 public:
     PlanePage(int titleId, double* height, bool firstStylus, StylusWizard& model, QWizard* sheet)
@@ -64,6 +76,8 @@ public:
         radius_->setObjectName(QStringLiteral("1103"));
         radius_->setValue(2.0);
         layout->addWidget(radius_, 3, 0);
+        layout->addWidget(stylusPicture(this, QD_IconName::stylusPlane), 0, 3, 5, 1);
+        layout->setRowStretch(4, 1);
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     }
     void initializePage() override
@@ -149,6 +163,8 @@ public:
             layout->addWidget(offsets_[i], 0, i);
             layout->addWidget(counts_[i], 1, i);
         }
+        layout->addWidget(stylusPicture(this, QD_IconName::stylusRest), 0, 6, 3, 1);
+        layout->setRowStretch(2, 1);
         connect(&timer_, &QTimer::timeout, this, [this] { read(); });
     }
     void initializePage() override
@@ -238,6 +254,18 @@ bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
         layout->addWidget(radio, 0, s);
     }
     sizes->button(0)->setChecked(true);
+    // Bitmap 151 or 152: the chosen stylus with its length L.
+    auto* picture = new QLabel(&dialog);
+    picture->setObjectName(QStringLiteral("stylus"));
+    const auto showStylus = [picture](int size) {
+        picture->setPixmap(QD_Picture(size == 0 ? QD_IconName::stylusM4 : QD_IconName::stylusM8, QSize(350, 150)));
+    };
+    showStylus(0);
+    QObject::connect(sizes, &QButtonGroup::idToggled, picture, [showStylus](int size, bool on) {
+        if (on)
+            showStylus(size);
+    });
+    layout->addWidget(picture, 3, 0, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("New stylus length ( L )"), &dialog), 1, 0);
     auto* length = new QDoubleSpinBox(&dialog);
     length->setObjectName(QStringLiteral("1043"));

@@ -7,15 +7,20 @@
 #include "platform/qt/message_window.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
+#include "scanner/pxs/app/dialog_unit_progress.h"
 #include "scanner/pxs/ecu.h"
+#include "testing/window_shots.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -69,6 +74,46 @@ protected:
         return last;
     }
 };
+
+// The set-up's icon and its presets' pictures; the installations' windows show their first picture, then
+// their second.
+TEST_F(PxsVideoSetup, TheWindowsShowTheirPictures)
+{
+    Dialog* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->windowIcon().isNull());
+    for (int id : {int(Dialog::idSavePreset), int(Dialog::idDeletePreset)}) {
+        auto* button = qobject_cast<QPushButton*>(d->Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->icon().isNull()) << id;
+    }
+    // A name typed into the presets offers Save.
+    qobject_cast<QComboBox*>(d->Control(Dialog::idPreset))->setEditText(QStringLiteral("Bright parts"));
+    EXPECT_TRUE(d->Control(Dialog::idSavePreset)->isVisibleTo(d));
+    window_shots::save(d, QStringLiteral("pxs-video-setup"));
+
+    const struct {
+        int picture;
+        const char* shot;
+    } installations[] = {{1227, "pxs-machine-driver"}, {1258, "pxs-unit-update"}};
+    for (const auto& installation : installations) {
+        std::unique_ptr<CQD_DialogUnitProgress> progress;
+        if (installation.picture == 1227)
+            progress = std::make_unique<CQD_DialogInitMachine>(nullptr, 10);
+        else
+            progress = std::make_unique<CQD_DialogInitEcu>(nullptr, 10);
+        auto* picture = progress->findChild<QLabel*>(QString::number(installation.picture));
+        ASSERT_NE(picture, nullptr) << installation.picture;
+        ASSERT_FALSE(picture->pixmap().isNull()) << installation.picture;
+        const qint64 first = picture->pixmap().cacheKey();
+        progress->SetProgress(4);
+        window_shots::save(progress.get(), QString::fromLatin1(installation.shot));
+        progress->ShowSecondBitmap();
+        EXPECT_TRUE(progress->ShowsSecondBitmap());
+        EXPECT_FALSE(picture->pixmap().isNull());
+        EXPECT_NE(picture->pixmap().cacheKey(), first) << installation.picture;
+    }
+}
 
 TEST_F(PxsVideoSetup, TheIntegrationTrackbarHoldsHalfTheRecord)
 {

@@ -9,6 +9,7 @@
 
 #include "torvik/link/arm_status.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,18 @@ TEST_F(DialogsTest, AutodetectWindowCountsDownWithTheDetectedProbe)
     showAutodetectState(window, 1, 5);
     EXPECT_EQ(status->text(), QStringLiteral("_detecting..."));
     EXPECT_FALSE(ok->isEnabled());
+    auto* detecting = w->findChild<QLabel*>(QStringLiteral("1058"));
+    auto* detected = w->findChild<QLabel*>(QStringLiteral("1059"));
+    ASSERT_TRUE(detecting && detected);
+    EXPECT_FALSE(detecting->pixmap().isNull());
+    EXPECT_FALSE(detected->pixmap().isNull());
+    EXPECT_TRUE(detecting->isVisibleTo(w));
+    EXPECT_FALSE(detected->isVisibleTo(w));
+    window_shots::save(w, QStringLiteral("torvik-wizard-autodetect"));
     GetArmStatus()->probeId = 2;
     showAutodetectState(window, 1, 3); // two whole seconds into the wait
+    EXPECT_FALSE(detecting->isVisibleTo(w));
+    EXPECT_TRUE(detected->isVisibleTo(w));
     EXPECT_EQ(status->text(), QStringLiteral("Probe 2  (stylus 2)"));
     EXPECT_EQ(ok->text(), QStringLiteral("OK (3)"));
     EXPECT_TRUE(ok->isEnabled());
@@ -165,7 +176,13 @@ TEST_F(DialogsTest, ManualStylusLengthWritesTheNewFile)
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
+        auto* stylus = dialog->findChild<QLabel*>(QStringLiteral("stylus"));
+        ASSERT_NE(stylus, nullptr);
+        ASSERT_FALSE(stylus->pixmap().isNull());
+        const qint64 m4 = stylus->pixmap().cacheKey();
+        window_shots::save(dialog, QStringLiteral("torvik-wizard-stylus-length"));
         dialog->findChild<QRadioButton*>(QStringLiteral("1046"))->setChecked(true);
+        EXPECT_NE(stylus->pixmap().cacheKey(), m4) << "the M8 stylus has its own picture";
         dialog->findChild<QDoubleSpinBox*>(QStringLiteral("1043"))->setValue(50);
         dialog->findChild<QDialogButtonBox*>()->buttons().front()->click();
     });

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QIcon>
+#include <QImage>
 #include <QTreeWidget>
 
 namespace torvik::wizard {
@@ -55,6 +57,13 @@ TEST_F(LinkDialogsTest, DetectFindsTheArmOnItsPort)
     writeFile(tabPath(), tabBytes(serial));
     CCercaPorta dialog(nullptr, platform::fromUtf8(tabPath()), 0);
     EXPECT_EQ(rows(dialog)[2][1], QStringLiteral("Enabled"));
+    // Each port's mark: the green dot where it opens, the red cross where it does not.
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("1076"));
+    const QImage open = list->topLevelItem(2)->icon(0).pixmap(16, 16).toImage();
+    const QImage closed = list->topLevelItem(0)->icon(0).pixmap(16, 16).toImage();
+    EXPECT_FALSE(open.isNull());
+    EXPECT_FALSE(closed.isNull());
+    EXPECT_NE(open, closed);
     dialog.Detect();
     const auto r = rows(dialog);
     EXPECT_EQ(r[2], (QStringList{QStringLiteral("COM3"), QStringLiteral("Enabled"), QStringLiteral("Detected")}));

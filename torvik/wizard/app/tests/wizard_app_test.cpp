@@ -11,6 +11,7 @@
 #include "torvik/wizard/model/arm_logs.h"
 #include "torvik/wizard/model/connection_steps.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,32 @@ TEST_F(WizardAppTest, PollingShowsBoardsButtonsAndJointsInDegrees)
     const QString joint = dialog.text(kIdFirstJoint);
     ASSERT_GT(joint.indexOf(QLatin1Char('.')), 0);
     EXPECT_EQ(joint.size() - joint.indexOf(QLatin1Char('.')) - 1, 3);
+    dialog.OnDisconnect();
+}
+
+// Every mark of the main window is a picture: the buttons, probe kinds, links and options, the reference frame and
+// the joint limits; the program's icon is the window's (and the tray's).
+TEST_F(WizardAppTest, MarksArePicturesAndTheWindowHasTheProgramsIcon)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    const int pictures[] = {1003, 1013, 1037, 1053, 1014, 1054, 1018, 1047, 1058, 1059, 1061, 1062, 1031, 1032, 1033,
+                            1034, 1035, 1073, 1074, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029};
+    for (int id : pictures) {
+        auto* label = qobject_cast<QLabel*>(dialog.control(id));
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_FALSE(label->pixmap().isNull()) << id;
+        EXPECT_FALSE(label->toolTip().isEmpty()) << id << ": the mark's name stays as its tool tip";
+    }
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    dialog.show();
+    dialog.OnConnect();
+    ASSERT_TRUE(dialog.connected());
+    arm.update([](armsim::ArmState& s) { s.buttons = 0xFE; });
+    dialog.Tick();
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard"));
     dialog.OnDisconnect();
 }
 

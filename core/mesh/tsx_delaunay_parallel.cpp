@@ -1,0 +1,572 @@
+// Bulk insertion of large batches: level 0 filled on the OpenMP team under cell locks, then a canonical numbering.
+#include "core/mesh/tsx_delaunay.h"
+
+#include "core/mesh/tsx_parallel.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// Below this many level-0 points a round, a thread costs more than it saves.
+constexpr size_t kPointsPerThread = 8192;
+// Runs of the curve per thread: enough for the team to stay busy to the end.
+constexpr size_t kRunsPerThread = 8;
+// Fresh pool slots a thread takes at once.
+constexpr uint32_t kFreshRun = 1024;
+// Lock cells a round aims at (about four points each), at most.
+constexpr size_t kMostLockCells = size_t(1) << 21;
+
+} // namespace
+
+// The locks of one parallel round: a grid over the round's points, one owner a
+// grid cell (0 when free), and one more for the cells with three or more frame
+// vertices. A thread may read or write a cell only while it holds the grid cells
+// of all its vertices that are not frame vertices, and the frame lock too when
+// three of them are. Every cell a thread reaches is across a face of a cell it
+// holds, so it cannot change while its vertex ids are read: a face with a vertex
+// not of the frame is held through that vertex, one of frame vertices alone
+// through the frame lock. Locks are only tried, never waited for: a thread that
+// fails gives back all it holds and leaves the point for later.
+class TSX_CellLocks {
+public:
+    struct Grid {
+        std::unique_ptr<std::atomic<int32_t>[]> owners;
+        double lo[3] = {};
+        double scale[3] = {};
+        uint32_t side[3] = {1, 1, 1};
+        uint32_t frameSlot = 0;
+        std::mutex pool; // taken to add fresh cells to the pool
+    };
+
+    TSX_CellLocks(Grid& grid, int32_t owner) : grid_(grid), owner_(owner) {}
+    ~TSX_CellLocks() { ReleaseAll(); }
+    TSX_CellLocks(const TSX_CellLocks&) = delete;
+    TSX_CellLocks& operator=(const TSX_CellLocks&) = delete;
+
+    uint32_t SlotOf(const TSX_GridPoint& p) const
+    {
+        const float c[3] = {p.x, p.y, p.z};
+        uint32_t slot = 0;
+        for (int a = 2; a >= 0; --a) {
+            const double t = (double(c[a]) - grid_.lo[a]) * grid_.scale[a];
+            const uint32_t k = t <= 0 ? 0 : std::min(uint32_t(t), grid_.side[a] - 1);
+            slot = slot * grid_.side[a] + k;
+        }
+        return slot;
+    }
+    uint32_t FrameSlot() const { return grid_.frameSlot; }
+    std::mutex& PoolMutex() { return grid_.pool; }
+
+    bool Lock(uint32_t slot)
+    {
+        std::atomic<int32_t>& owner = grid_.owners[slot];
+        if (owner.load(std::memory_order_relaxed) == owner_)
+            return true;
+        int32_t expected = 0;
+        if (!owner.compare_exchange_strong(expected, owner_, std::memory_order_acquire, std::memory_order_relaxed))
+            return false;
+        held_.push_back(slot);
+        return true;
+    }
+
+    void ReleaseAll()
+    {
+        for (uint32_t slot : held_)
+            grid_.owners[slot].store(0, std::memory_order_release);
+        held_.clear();
+    }
+
+private:
+    Grid& grid_;
+    const int32_t owner_;
+    std::vector<uint32_t> held_;
+};
+
+namespace {
+
+// Grid cells of about equal edge over the box, fewer along a thin side.
+void SizeGrid(TSX_CellLocks::Grid& grid, const double lo[3], const double hi[3], size_t points)
+{
+    const size_t wanted = std::clamp<size_t>(points / 4, 1, kMostLockCells);
+    double extent[3];
+    for (int a = 0; a < 3; ++a)
+        extent[a] = std::max(hi[a] - lo[a], 0.0);
+    // The edge h for which the box holds `wanted` cells, counting an axis thinner
+    // than h as one cell.
+    bool thin[3] = {false, false, false};
+    double h = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        double volume = 1;
+        int dims = 0;
+        for (int a = 0; a < 3; ++a)
+            if (!thin[a]) {
+                volume *= extent[a];
+                ++dims;
+            }
+        if (dims == 0 || volume <= 0) {
+            h = 0;
+            break;
+        }
+        h = std::pow(volume / double(wanted), 1.0 / dims);
+        bool changed = false;
+        for (int a = 0; a < 3; ++a)
+            if (!thin[a] && extent[a] < h) {
+                thin[a] = true;
+                changed = true;
+            }
+        if (!changed)
+            break;
+    }
+    size_t slots = 1;
+    for (int a = 0; a < 3; ++a) {
+        const double cells = h > 0 && !thin[a] ? std::floor(extent[a] / h) : 1;
+        grid.side[a] = uint32_t(std::clamp(cells, 1.0, 1024.0));
+        grid.lo[a] = lo[a];
+        grid.scale[a] = extent[a] > 0 ? double(grid.side[a]) / extent[a] : 0;
+        slots *= grid.side[a];
+    }
+    grid.frameSlot = uint32_t(slots);
+    grid.owners = std::make_unique<std::atomic<int32_t>[]>(slots + 1);
+    for (size_t k = 0; k <= slots; ++k)
+        grid.owners[k].store(0, std::memory_order_relaxed);
+}
+
+// Vertex ids by their snapped coordinates: finds what an exact coincidence keeps.
+class CoordinateTable {
+public:
+    explicit CoordinateTable(size_t entries)
+    {
+        size_t size = 16;
+        while (size < 2 * entries)
+            size *= 2;
+        slots_.assign(size, TSX_Delaunay::kNoVertex);
+        mask_ = size - 1;
+    }
+
+    // The vertex at p's place, else kNoVertex (the slot to add it at kept).
+    template <class Vertices>
+    uint32_t Find(const TSX_GridPoint& p, const Vertices& vertices)
+    {
+        for (at_ = Hash(p) & mask_;; at_ = (at_ + 1) & mask_) {
+            const uint32_t id = slots_[at_];
+            if (id == TSX_Delaunay::kNoVertex)
+                return id;
+            const TSX_Vertex& v = vertices[id];
+            if (v.x == p.x && v.y == p.y && v.z == p.z)
+                return id;
+        }
+    }
+    // Adds a vertex after a Find of its place that found nothing.
+    void AddAtFound(uint32_t id) { slots_[at_] = id; }
+
+private:
+    static size_t Hash(const TSX_GridPoint& p)
+    {
+        // +0.0f makes -0 and 0, which compare equal, hash alike.
+        const float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+        uint32_t bits[3];
+        std::memcpy(bits, c, sizeof bits);
+        uint64_t h = bits[0];
+        h = h * 0x9E3779B97F4A7C15ull ^ bits[1];
+        h = h * 0x9E3779B97F4A7C15ull ^ bits[2];
+        h *= 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 20);
+    }
+
+    std::vector<uint32_t> slots_;
+    size_t mask_ = 0;
+    size_t at_ = 0;
+};
+
+} // namespace
+
+bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
+{
+    const CQD_Facet& c = cells_[cell];
+    int frame = 0;
+    for (uint32_t v : c.vertex) {
+        if (v < uint32_t(kFrameVertexCount))
+            ++frame;
+        else if (!locks.Lock(locks.SlotOf(vertices_[v])))
+            return false;
+    }
+    return frame < 3 || locks.Lock(locks.FrameSlot());
+}
+
+bool TSX_Delaunay::EnsureCells(CavityScratch& s, size_t count)
+{
+    if (s.freeCount + (s.freshEnd - s.nextFresh) >= count)
+        return true;
+    std::lock_guard<std::mutex> hold(s.locks->PoolMutex());
+    const size_t run = std::max<size_t>(kFreshRun, count);
+    if (size_t(cells_.Size()) + run > cells_.ReservedRecords())
+        return false;
+    // What is left of the old run goes to the free list, so that no slot is lost.
+    for (; s.nextFresh < s.freshEnd; ++s.nextFresh) {
+        CQD_Facet& c = cells_[s.nextFresh];
+        c.state = 0;
+        c.neighbour[0] = s.freeCells;
+        s.freeCells = s.nextFresh;
+        ++s.freeCount;
+    }
+    s.nextFresh = cells_.Size();
+    for (size_t k = 0; k < run; ++k)
+        cells_.Add();
+    s.freshEnd = cells_.Size();
+    return true;
+}
+
+uint32_t TSX_Delaunay::StartVertexNear(const TSX_GridPoint& p) const
+{
+    // The upper levels do not change while level 0 is filled: walk them to level 1
+    // and start from the nearest vertex of that cell that is not a frame vertex.
+    uint32_t found[kMaxLevels];
+    if (LocateThroughHierarchy(p, 0, found, 1) != kNoVertex || found[1] == kNoCell)
+        return kNoVertex;
+    const CQD_Facet& c = cells_[found[1]];
+    uint32_t best = kNoVertex;
+    double bestDistance = 0;
+    for (uint32_t v : c.vertex) {
+        if (v < uint32_t(kFrameVertexCount))
+            continue;
+        const double d = Distance2(vertices_[v], p);
+        if (best == kNoVertex || d < bestDistance) {
+            best = v;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start)
+{
+    const TSX_GridPoint p = vertices_[vertex];
+    bool done = false;
+    do {
+        // The new vertex's own grid cell first: the new cells hold it.
+        if (!locks.Lock(locks.SlotOf(p)))
+            break;
+        if (start == kNoVertex)
+            start = StartVertexNear(p);
+        if (start == kNoVertex || !locks.Lock(locks.SlotOf(vertices_[start])))
+            break;
+        // Held through its vertex, the start vertex's cell is settled.
+        const uint32_t first = vertices_[start].rep0;
+        if (!AdmitCell(locks, first))
+            break;
+        int coincident = -1;
+        const uint32_t found = Locate(first, p, coincident, &locks);
+        if (found == kBusy || found == kNoCell || coincident >= 0)
+            break;
+        s.stamp += s.stampStep;
+        if (!FindConflicts(s, found, p))
+            break;
+        if (!EnsureCells(s, s.boundary.size())) {
+            RestoreConflicts(s);
+            break;
+        }
+        FillCavity(s, 0, vertex);
+        ++s.inserted;
+        done = true;
+    } while (false);
+    locks.ReleaseAll();
+    if (done)
+        start = vertex;
+    return done;
+}
+
+void TSX_Delaunay::InsertLevelZeroSerially(uint32_t vertex, uint32_t& previous)
+{
+    const TSX_GridPoint p = vertices_[vertex];
+    NextStamp();
+    uint32_t found[kMaxLevels];
+    int coincident = -1;
+    if (previous != kNoVertex)
+        found[0] = Locate(vertices_[previous].rep0, p, coincident);
+    else if (LocateThroughHierarchy(p, 0, found) != kNoVertex)
+        found[0] = kNoCell;
+    if (found[0] == kNoCell || coincident >= 0)
+        throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
+    FindConflicts(scratch_, found[0], p);
+    FillCavity(scratch_, 0, vertex);
+    ++levelCounts_[0];
+    previous = vertex;
+}
+
+void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
+{
+    const size_t n = vertexIds.size();
+    const int team = int(std::min<size_t>(size_t(std::max(1, omp_get_max_threads())), n / kPointsPerThread));
+    if (team <= 1) {
+        uint32_t previous = kNoVertex;
+        for (uint32_t id : vertexIds)
+            InsertLevelZeroSerially(id, previous);
+        return;
+    }
+    // Each thread's stamps step by the team's size from its own start, so no two
+    // threads ever use the same one; all of them must stay below the wrap.
+    if (int64_t(scratch_.stamp) + int64_t(team) * int64_t(n + 2) >= int64_t(INT32_MAX) - 1)
+        ResetStamps();
+
+    TSX_CellLocks::Grid grid;
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t id : vertexIds) {
+        const TSX_Vertex& v = vertices_[id];
+        const double c[3] = {v.x, v.y, v.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    SizeGrid(grid, lo, hi, n);
+    // Far more room than the round's cells can take, so that the chunk table
+    // does not move while the threads read it.
+    cells_.ReserveFor(size_t(cells_.Size()) * 2 + 16 * n + size_t(team) * kFreshRun * 4);
+
+    const size_t runs = size_t(team) * kRunsPerThread;
+    const size_t runLength = (n + runs - 1) / runs;
+    std::vector<std::vector<uint32_t>> deferred(runs);
+    std::vector<CavityScratch> scratch(static_cast<size_t>(team));
+    for (int t = 0; t < team; ++t) {
+        scratch[size_t(t)].stamp = scratch_.stamp + 1 + t;
+        scratch[size_t(t)].stampStep = team;
+    }
+    tsx::FirstFailure failure;
+#pragma omp parallel num_threads(team)
+    {
+        CavityScratch& s = scratch[size_t(omp_get_thread_num())];
+        TSX_CellLocks locks(grid, omp_get_thread_num() + 1);
+        s.locks = &locks;
+#pragma omp for schedule(dynamic, 1)
+        for (std::ptrdiff_t r = 0; r < std::ptrdiff_t(runs); ++r)
+            failure.run([&] {
+                const size_t begin = std::min(n, size_t(r) * runLength), end = std::min(n, begin + runLength);
+                uint32_t start = kNoVertex;
+                for (size_t k = begin; k < end; ++k)
+                    if (!TryInsertLocked(s, locks, vertexIds[k], start))
+                        deferred[size_t(r)].push_back(vertexIds[k]);
+            });
+        s.locks = nullptr;
+    }
+
+    // The threads' free cells and unused fresh slots join the serial free list.
+    int32_t lastStamp = scratch_.stamp;
+    for (CavityScratch& s : scratch) {
+        for (; s.nextFresh < s.freshEnd; ++s.nextFresh) {
+            CQD_Facet& c = cells_[s.nextFresh];
+            c.state = 0;
+            c.neighbour[0] = scratch_.freeCells;
+            scratch_.freeCells = s.nextFresh;
+            ++scratch_.freeCount;
+        }
+        while (s.freeCells != kNoCell) {
+            const uint32_t id = s.freeCells;
+            s.freeCells = cells_[id].neighbour[0];
+            cells_[id].neighbour[0] = scratch_.freeCells;
+            scratch_.freeCells = id;
+            ++scratch_.freeCount;
+        }
+        levelCounts_[0] += s.inserted;
+        lastStamp = std::max(lastStamp, s.stamp);
+    }
+    scratch_.stamp = lastStamp;
+    failure.rethrow();
+
+    for (const std::vector<uint32_t>& run : deferred) {
+        uint32_t previous = kNoVertex;
+        for (uint32_t id : run)
+            InsertLevelZeroSerially(id, previous);
+    }
+}
+
+void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
+                                          std::span<const uint32_t> roundEnds, std::vector<uint32_t>& target)
+{
+    // In the sorted order, as the one-by-one path goes: every point draws its level,
+    // an exact coincidence keeps the first vertex (with the lowest index), and
+    // vertex ids follow the order. Points drawn on upper levels go in now, and so
+    // does every point while the hierarchy has fewer than three levels (the
+    // samples then still follow level 0); the others only get their vertex record.
+    const uint32_t firstNew = vertices_.Size();
+    CoordinateTable table(size_t(firstNew) + order.size());
+    for (uint32_t id = uint32_t(kFrameVertexCount); id < firstNew; ++id)
+        if (table.Find(vertices_[id], vertices_) == kNoVertex)
+            table.AddAtFound(id);
+    std::vector<uint32_t> waiting;
+    std::vector<size_t> waitingEnds; // per round, where its waiting points end
+    size_t round = 0;
+    uint32_t hint = kNoCell;
+    for (size_t k = 0; k < order.size(); ++k) {
+        while (round < roundEnds.size() && k >= roundEnds[round]) {
+            waitingEnds.push_back(waiting.size());
+            ++round;
+        }
+        const uint32_t i = order[k];
+        const TSX_GridPoint& p = snapped[i];
+        NextStamp();
+        const int b = AddLevelFor(DrawLevel());
+        const uint32_t same = table.Find(p, vertices_);
+        if (same != kNoVertex) {
+            if (same >= firstNew && vertices_[same].index > int32_t(i))
+                vertices_[same].index = int32_t(i);
+            target[i] = same;
+            continue;
+        }
+        if (b == 0 && topLevel_ >= 2) {
+            target[i] = NewVertexRecord(p, int32_t(i), 0);
+            waiting.push_back(target[i]);
+        } else {
+            uint32_t found[kMaxLevels];
+            int coincident = -1;
+            if (b == 0 && hint != kNoCell)
+                found[0] = Locate(hint, p, coincident);
+            else if (LocateThroughHierarchy(p, b, found) != kNoVertex)
+                found[0] = kNoCell;
+            if (found[0] == kNoCell || coincident >= 0)
+                throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
+            FindConflicts(scratch_, found[0], p);
+            target[i] = AddVertex(p, int32_t(i), b, found);
+            hint = vertices_[target[i]].rep0;
+        }
+        table.AddAtFound(target[i]);
+    }
+    waitingEnds.push_back(waiting.size());
+
+    size_t begin = 0;
+    for (size_t end : waitingEnds) {
+        InsertLevelZeroRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin));
+        begin = end;
+    }
+    Canonicalise();
+}
+
+namespace {
+
+// A cell's vertices ascending, with its links alongside; `odd` tells whether that
+// took an odd permutation of its order.
+struct SortedCell {
+    uint32_t vertex[4];
+    uint32_t neighbour[4];
+    bool odd;
+};
+
+SortedCell SortCell(const CQD_Facet& c)
+{
+    SortedCell s;
+    std::copy(std::begin(c.vertex), std::end(c.vertex), s.vertex);
+    std::copy(std::begin(c.neighbour), std::end(c.neighbour), s.neighbour);
+    s.odd = false;
+    for (int i = 1; i < 4; ++i)
+        for (int j = i; j > 0 && s.vertex[j - 1] > s.vertex[j]; --j) {
+            std::swap(s.vertex[j - 1], s.vertex[j]);
+            std::swap(s.neighbour[j - 1], s.neighbour[j]);
+            s.odd = !s.odd;
+        }
+    return s;
+}
+
+} // namespace
+
+void TSX_Delaunay::Canonicalise()
+{
+    const uint32_t slots = cells_.Size();
+    const uint32_t vertexCount = vertices_.Size();
+
+    // Each live cell's vertices ascending, the last two exchanged where that keeps
+    // its orientation; its key vertex is then the largest, at 3 or at 2.
+    tsx::ParallelFor(slots, [&](size_t id) {
+        CQD_Facet& c = cells_[uint32_t(id)];
+        if (c.state == 0)
+            return;
+        const SortedCell s = SortCell(c);
+        std::copy(std::begin(s.vertex), std::end(s.vertex), c.vertex);
+        std::copy(std::begin(s.neighbour), std::end(s.neighbour), c.neighbour);
+        if (s.odd) {
+            std::swap(c.vertex[2], c.vertex[3]);
+            std::swap(c.neighbour[2], c.neighbour[3]);
+        }
+        c.state = 1;
+    });
+    auto largest = [](const CQD_Facet& c) { return std::max(c.vertex[2], c.vertex[3]); };
+    auto before = [](const CQD_Facet& a, const CQD_Facet& b) {
+        const uint32_t ka[4] = {a.level, a.vertex[0], a.vertex[1], std::min(a.vertex[2], a.vertex[3])};
+        const uint32_t kb[4] = {b.level, b.vertex[0], b.vertex[1], std::min(b.vertex[2], b.vertex[3])};
+        return std::lexicographical_compare(ka, ka + 4, kb, kb + 4);
+    };
+
+    // Bucketed by the largest vertex, each bucket in key order: the new ids.
+    std::vector<uint32_t> first(size_t(vertexCount) + 1, 0);
+    uint32_t live = 0;
+    for (uint32_t id = 0; id < slots; ++id)
+        if (cells_[id].state != 0) {
+            ++first[largest(cells_[id]) + 1];
+            ++live;
+        }
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        first[v + 1] += first[v];
+    std::vector<uint32_t> byNew(slots);
+    {
+        std::vector<uint32_t> at(first.begin(), first.end() - 1);
+        uint32_t freeAt = live;
+        for (uint32_t id = 0; id < slots; ++id)
+            byNew[cells_[id].state != 0 ? at[largest(cells_[id])]++ : freeAt++] = id;
+    }
+    tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
+        for (size_t v = from; v < to; ++v)
+            std::sort(byNew.begin() + first[v], byNew.begin() + first[v + 1],
+                      [&](uint32_t a, uint32_t b) { return before(cells_[a], cells_[b]); });
+    });
+    std::vector<uint32_t> newId(slots);
+    tsx::ParallelFor(slots, [&](size_t k) { newId[byNew[k]] = uint32_t(k); });
+    std::vector<uint32_t>().swap(byNew);
+
+    // Links renamed, then the cells moved along the permutation's cycles.
+    tsx::ParallelFor(slots, [&](size_t id) {
+        CQD_Facet& c = cells_[uint32_t(id)];
+        if (c.state != 0)
+            for (uint32_t& n : c.neighbour)
+                if (n != kNoCell)
+                    n = newId[n];
+    });
+    for (uint32_t id = 0; id < slots; ++id)
+        while (newId[id] != id) {
+            const uint32_t to = newId[id];
+            std::swap(cells_[id], cells_[to]);
+            std::swap(newId[id], newId[to]);
+        }
+    std::vector<uint32_t>().swap(newId);
+
+    // Free slots reused from the lowest.
+    scratch_.freeCells = kNoCell;
+    scratch_.freeCount = slots - live;
+    for (uint32_t id = slots; id-- > live;) {
+        cells_[id].state = 0;
+        cells_[id].neighbour[0] = scratch_.freeCells;
+        scratch_.freeCells = id;
+    }
+    scratch_.stamp = 2;
+
+    // Representatives: the lowest cell holding the vertex on its level (the frame's
+    // centre is in no cell and keeps its own).
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        if (v == frameCentre_)
+            continue;
+        TSX_Vertex& record = vertices_[v];
+        record.rep0 = kNoCell;
+        for (int level = 1; level <= record.level; ++level)
+            upperReps_[record.upperReps + uint32_t(level) - 1] = kNoCell;
+    }
+    for (uint32_t id = live; id-- > 0;) {
+        const CQD_Facet& c = cells_[id];
+        for (uint32_t v : c.vertex)
+            SetRepresentative(v, c.level, id);
+    }
+}
