@@ -266,7 +266,7 @@ Möchten Sie ihn neu installieren?</translation>
         <translation>Treiberordner für die Maschine %hs nicht festgelegt</translation>
     </message>
     <message>
-        <source>The driver directory "%hs" is not a folder name.</source>
+        <source>The driver directory &quot;%hs&quot; is not a folder name.</source>
         <translation>Der Treiberordner „%hs“ ist kein Ordnername.</translation>
     </message>
     <message>
@@ -333,7 +333,7 @@ Möchten Sie ihn neu installieren?</translation>
         <translation>Emulation der Tasten Tab/Enter</translation>
     </message>
     <message>
-        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <source>Communication port (&quot;USB&quot; for Vantor and most Torvik arms; &quot;COM1&quot; to &quot;COM8&quot; for Serial Torvik arms):</source>
         <translation>Kommunikationsport („USB“ für Vantor und die meisten Torvik-Arme; „COM1“ bis „COM8“ für serielle Torvik-Arme):</translation>
     </message>
     <message>
@@ -480,7 +480,7 @@ Möchten Sie ihn neu installieren?</translation>
 <context>
     <name>NetConfig</name>
     <message>
-        <source>Warning! Another network interface ("%s") was configured with a similar IP address (%s).
+        <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
 The other interface will be reset to default to avoid conflicts.</source>
         <translation>Warnung! Eine andere Netzwerkschnittstelle („%s“) wurde mit einer ähnlichen IP-Adresse (%s) konfiguriert.
 Die andere Schnittstelle wird auf die Standardwerte zurückgesetzt, um Konflikte zu vermeiden.</translation>
@@ -539,7 +539,7 @@ oder nehmen Sie die Änderungen manuell vor.</translation>
         <source>
 
 If you still encounter communication problems with the Harlen or PellixIII, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun HarlenP3Config;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun HarlenP3Config;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -555,7 +555,7 @@ Wenn weiterhin Kommunikationsprobleme mit dem Harlen oder PellixIII auftreten, p
         <source>
 
 If you still encounter communication problems with the Corvel, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun CorvelConfig;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun CorvelConfig;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -568,40 +568,40 @@ Wenn weiterhin Kommunikationsprobleme mit dem Corvel auftreten, prüfen Sie bitt
         <translation>Keine Netzwerkschnittstelle gefunden!</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-Die Ethernet-Schnittstelle ist nicht richtig für die Kommunikation mit einem Harlen oder PellixIII konfiguriert!<byte value="xd" />
+        <translation><byte value="xd"/>
+Die Ethernet-Schnittstelle ist nicht richtig für die Kommunikation mit einem Harlen oder PellixIII konfiguriert!<byte value="xd"/>
 Bitte wenden Sie die empfohlenen Einstellungen an oder wählen Sie eine andere Ethernet-Schnittstelle.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-Die Ethernet-Schnittstelle ist nicht richtig für die Kommunikation mit dem Corvel konfiguriert!<byte value="xd" />
+        <translation><byte value="xd"/>
+Die Ethernet-Schnittstelle ist nicht richtig für die Kommunikation mit dem Corvel konfiguriert!<byte value="xd"/>
 Bitte wenden Sie die empfohlenen Einstellungen an oder wählen Sie eine andere Ethernet-Schnittstelle.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
+        <source><byte value="xd"/>
 The Ethernet interface is configured correctly.</source>
-        <translation><byte value="xd" />
+        <translation><byte value="xd"/>
 Die Ethernet-Schnittstelle ist richtig konfiguriert.</translation>
     </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
     <message>
-        <source>Measurements are currently set to be in the Tracker's coordinate system.
+        <source>Measurements are currently set to be in the Tracker&apos;s coordinate system.
 Would you like to continue measuring in that coordinate system?
-If you press "No", measurements will switch to the coordinate system of the arm.</source>
+If you press &quot;No&quot;, measurements will switch to the coordinate system of the arm.</source>
         <translation>Die Messungen erfolgen derzeit im Koordinatensystem des Trackers.
 Möchten Sie in diesem Koordinatensystem weiter messen?
 Wenn Sie „Nein“ drücken, wechseln die Messungen in das Koordinatensystem des Arms.</translation>
     </message>
     <message>
-        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <source>The arm driver applies the tracker transform of &quot;TrackerInfo.txt&quot; itself: the measurements are in the tracker&apos;s coordinate system, not the arm&apos;s.</source>
         <translation>Der Armtreiber wendet die Tracker-Transformation aus „TrackerInfo.txt“ selbst an: Die Messungen sind im Koordinatensystem des Trackers, nicht des Arms.</translation>
     </message>
     <message>
@@ -627,10 +627,10 @@ Bitte prüfen Sie die TAB-Kalibrierdatei.</translation>
         <translation>Ihr QuendaArm-Treiber ist zu alt. Bitte aktualisieren Sie ihn.</translation>
     </message>
     <message>
-        <source>Unable to load library "%1".
+        <source>Unable to load library &quot;%1&quot;.
 Please check that a recent QuendaArm driver is installed.
 Version 4.4.6.4 or higher is highly recommended.
-Or edit "%2".
+Or edit &quot;%2&quot;.
 </source>
         <translation>Die Bibliothek „%1“ konnte nicht geladen werden.
 Bitte prüfen Sie, ob ein aktueller QuendaArm-Treiber installiert ist.
@@ -653,12 +653,12 @@ Oder bearbeiten Sie „%2“.
         <source>Failed to create listen socket (port %u): Error %d.
 Please check the following:
 - In the Task Manager, terminate all instances of QuendaServer.exe
-  (aka "Quenda Toolkit Server") then restart the application.
+  (aka &quot;Quenda Toolkit Server&quot;) then restart the application.
 - If the problem persists, add an exception for QuendaServer.exe
   in your firewall (Windows Firewall or any antivirus).
 - If none of the above solutions work, open a command line
-  prompt and run command "netstat -a -n -b -p TCP"
-  Check that no Local Address ends with ":%u".
+  prompt and run command &quot;netstat -a -n -b -p TCP&quot;
+  Check that no Local Address ends with &quot;:%u&quot;.
   If Port %u is already used by another process, either
   terminate it or edit QuendaServer.ini and set an unused port.</source>
         <translation>Der Lausch-Socket konnte nicht erstellt werden (Port %u): Fehler %d.
@@ -696,7 +696,7 @@ Bitte prüfen Sie Folgendes:
         <translation>Verbindung wird hergestellt...</translation>
     </message>
     <message>
-        <source>The tracker's library could not be loaded!</source>
+        <source>The tracker&apos;s library could not be loaded!</source>
         <translation>Die Bibliothek des Trackers konnte nicht geladen werden!</translation>
     </message>
     <message>
@@ -789,7 +789,7 @@ Bitte prüfen Sie, dass alle SMRs zum Tracker ausgerichtet sind, und versuchen S
         <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
 Switch to the next SMR with the auxiliary arm button.
 When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
-When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+When all four SMRs are probed, continue on the &quot;API-Tracker&quot; or &quot;Transform&quot; page.</source>
         <translation>Tasten Sie jeden der vier SMRs in beliebiger Reihenfolge mit mindestens vier Punkten über die Haupttaste des Arms an.
 Wechseln Sie mit der Zusatztaste des Arms zum nächsten SMR.
 Ist der gemessene Durchmesser falsch oder die Standardabweichung zu hoch, wechseln Sie zurück zu diesem SMR, löschen Sie ihn und messen Sie ihn neu.
@@ -808,15 +808,15 @@ Sind alle vier SMRs angetastet, fahren Sie auf der Seite „API-Tracker“ oder 
         <translation>Alle löschen</translation>
     </message>
     <message>
-        <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+        <source>1. Choose the model, with an SMR in the tracker&apos;s home, and press &quot;Connect Tracker&quot;.</source>
         <translation>1. Wählen Sie das Modell, mit einem SMR in der Ausgangsposition des Trackers, und drücken Sie „Tracker verbinden“.</translation>
     </message>
     <message>
-        <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+        <source>2. Wait for the tracker to aim at its home, press &quot;Open Camera&quot;, then &quot;Start Video&quot;.</source>
         <translation>2. Warten Sie, bis der Tracker seine Ausgangsposition anvisiert, drücken Sie „Kamera öffnen“ und dann „Start Video“.</translation>
     </message>
     <message>
-        <source>3. Set the "Jog Step".</source>
+        <source>3. Set the &quot;Jog Step&quot;.</source>
         <translation>3. Stellen Sie den „Jog Step“ ein.</translation>
     </message>
     <message>
@@ -824,7 +824,7 @@ Sind alle vier SMRs angetastet, fahren Sie auf der Seite „API-Tracker“ oder 
         <translation>4. Bewegen Sie die Kamera, bis alle SMRs sichtbar sind.</translation>
     </message>
     <message>
-        <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+        <source>5. Check &quot;Enable IVision&quot;, then &quot;Multiple SMR&quot;, and press &quot;Start&quot;.</source>
         <translation>5. Aktivieren Sie „Enable IVision“, dann „Multiple SMR“, und drücken Sie „Start“.</translation>
     </message>
     <message>
@@ -832,11 +832,11 @@ Sind alle vier SMRs angetastet, fahren Sie auf der Seite „API-Tracker“ oder 
         <translation>6. Warten Sie das Ende der Erfassung ab und schließen Sie das Camera-Fenster.</translation>
     </message>
     <message>
-        <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+        <source>7. Press &quot;Disconnect Tracker&quot; and switch to the &quot;Transform&quot; page.</source>
         <translation>7. Drücken Sie „Tracker trennen“ und wechseln Sie zur Seite „Transform“.</translation>
     </message>
     <message>
-        <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+        <source>If something went wrong, press &quot;Disconnect Tracker&quot; and start again.</source>
         <translation>Wenn etwas schiefgeht, drücken Sie „Tracker trennen“ und beginnen Sie von vorn.</translation>
     </message>
     <message>
@@ -844,11 +844,11 @@ Sind alle vier SMRs angetastet, fahren Sie auf der Seite „API-Tracker“ oder 
         <translation>2. Warten Sie, bis der Tracker seine Ausgangsposition anvisiert, und wählen Sie dann die Anzahl der SMRs.</translation>
     </message>
     <message>
-        <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+        <source>3. Make the tracker follow an SMR and put it on the arm&apos;s SMR support.</source>
         <translation>3. Lassen Sie den Tracker einem SMR folgen und setzen Sie diesen auf die SMR-Halterung des Arms.</translation>
     </message>
     <message>
-        <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+        <source>4. Press &quot;Measure next SMR&quot; and wait for the tracker&apos;s green light to stop flashing.</source>
         <translation>4. Drücken Sie „Nächsten SMR messen“ und warten Sie, bis das grüne Licht des Trackers nicht mehr blinkt.</translation>
     </message>
     <message>
@@ -856,11 +856,11 @@ Sind alle vier SMRs angetastet, fahren Sie auf der Seite „API-Tracker“ oder 
         <translation>5. Wiederholen Sie dies, bis alle Felder ausgefüllt sind.</translation>
     </message>
     <message>
-        <source>6. Press "Disconnect Tracker".</source>
+        <source>6. Press &quot;Disconnect Tracker&quot;.</source>
         <translation>6. Drücken Sie „Tracker trennen“.</translation>
     </message>
     <message>
-        <source>7. Switch to the "Transform" page.</source>
+        <source>7. Switch to the &quot;Transform&quot; page.</source>
         <translation>7. Wechseln Sie zur Seite „Transform“.</translation>
     </message>
     <message>
@@ -926,11 +926,11 @@ It computes the transform from the coordinate system of the arm to the coordinat
 Es berechnet die Transformation vom Koordinatensystem des Arms in das des Trackers aus drei oder vier SMRs, die am Sockel des Arms befestigt und mit beiden Instrumenten gemessen werden.</translation>
     </message>
     <message>
-        <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+        <source>Step 1: probe the three or four SMRs with the arm on the &quot;QuendaArm&quot; page.
 
-Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+Step 2: detect the same SMRs with the tracker on the &quot;API-Tracker&quot; page (to be redone every time the arm is moved).
 
-Step 3: compute and apply the transform on the "Transform" page.</source>
+Step 3: compute and apply the transform on the &quot;Transform&quot; page.</source>
         <translation>Schritt 1: Tasten Sie die drei oder vier SMRs mit dem Arm auf der Seite „QuendaArm“ an.
 
 Schritt 2: Erfassen Sie dieselben SMRs mit dem Tracker auf der Seite „API-Tracker“ (nach jedem Versetzen des Arms zu wiederholen).
@@ -950,17 +950,17 @@ Möchten Sie sie speichern?</translation>
         <translation>Daten konnten nicht gespeichert werden! Ohne Speichern beenden?</translation>
     </message>
     <message>
-        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm&apos;s properties.</source>
         <translation>Verbindung zum Quenda-Arm fehlgeschlagen (das Arm-Plug-in antwortete %1): Prüfen Sie, dass der Arm eingeschaltet und angeschlossen ist, sowie seinen Port und seine Kalibrierung in den Eigenschaften des Arms.</translation>
     </message>
     <message>
-        <source>Failed to save data to "%1"!</source>
+        <source>Failed to save data to &quot;%1&quot;!</source>
         <translation>Daten konnten nicht in „%1“ gespeichert werden!</translation>
     </message>
     <message>
         <source>Modifications have not been saved but the transform could not be computed from the current data.
 
-The returned error is: "%1"
+The returned error is: &quot;%1&quot;
 
 Would you like to save them anyway?</source>
         <translation>Die Änderungen wurden nicht gespeichert, aber die Transformation konnte aus den aktuellen Daten nicht berechnet werden.

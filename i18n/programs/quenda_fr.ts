@@ -58,7 +58,7 @@
     </message>
     <message>
         <source>Exposure time (register - µs):</source>
-        <translation>Temps d'exposition (registre - µs) :</translation>
+        <translation>Temps d&apos;exposition (registre - µs) :</translation>
     </message>
     <message>
         <source>Slopes :</source>
@@ -66,11 +66,11 @@
     </message>
     <message>
         <source>KneePoint 1 (&lt; KneePoint2)</source>
-        <translation>Point d'inflexion 1 (&lt; point 2)</translation>
+        <translation>Point d&apos;inflexion 1 (&lt; point 2)</translation>
     </message>
     <message>
         <source>KneePoint 2 (&lt; ExposureTime)</source>
-        <translation>Point d'inflexion 2 (&lt; temps d'exposition)</translation>
+        <translation>Point d&apos;inflexion 2 (&lt; temps d&apos;exposition)</translation>
     </message>
     <message>
         <source>Vlow2 (&lt; Vlow3)</source>
@@ -132,22 +132,22 @@
     </message>
     <message>
         <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
-        <translation>Erreur ! Le scanner n'est pas correctement connecté au contrôleur. Veuillez éteindre le contrôleur et vérifier la connexion du scanner avant de relancer le logiciel.</translation>
+        <translation>Erreur ! Le scanner n&apos;est pas correctement connecté au contrôleur. Veuillez éteindre le contrôleur et vérifier la connexion du scanner avant de relancer le logiciel.</translation>
     </message>
     <message>
         <source>No response from the E.C.U
 The current process has been closed.
 
 Verify the state of the E.C.U then press OK to continue</source>
-        <translation>Pas de réponse de l'E.C.U
+        <translation>Pas de réponse de l&apos;E.C.U
 Le traitement en cours a été fermé.
 
-Vérifiez l'état de l'E.C.U puis appuyez sur OK pour continuer</translation>
+Vérifiez l&apos;état de l&apos;E.C.U puis appuyez sur OK pour continuer</translation>
     </message>
     <message>
         <source>Can not connect the ECU.
 Check the connection and click on Retry.</source>
-        <translation>Impossible de se connecter à l'ECU.
+        <translation>Impossible de se connecter à l&apos;ECU.
 Vérifiez la connexion et cliquez sur Réessayer.</translation>
     </message>
     <message>
@@ -159,14 +159,14 @@ Vérifiez la connexion et cliquez sur Réessayer.</translation>
     <name>CQDCorvelApp</name>
     <message>
         <source>QDNDIShared.dll is not valid!</source>
-        <translation>QDNDIShared.dll n'est pas valide !</translation>
+        <translation>QDNDIShared.dll n&apos;est pas valide !</translation>
     </message>
 </context>
 <context>
     <name>CQDHarlenApp</name>
     <message>
         <source>QDNDIShared.dll is not valid!</source>
-        <translation>QDNDIShared.dll n'est pas valide !</translation>
+        <translation>QDNDIShared.dll n&apos;est pas valide !</translation>
     </message>
     <message>
         <source>Message</source>
@@ -180,7 +180,7 @@ Verify the state of the scanner then press OK to continue</source>
         <translation>Pas de réponse du scanner
 Le traitement en cours a été fermé.
 
-Vérifiez l'état du scanner puis appuyez sur OK pour continuer</translation>
+Vérifiez l&apos;état du scanner puis appuyez sur OK pour continuer</translation>
     </message>
     <message>
         <source>Can not connect the scanner.
@@ -196,15 +196,15 @@ Vérifiez la connexion et cliquez sur Réessayer.</translation>
 The current process has been closed.
 
 Verify the state of the E.C.U then press OK to continue</source>
-        <translation>Pas de réponse de l'E.C.U
+        <translation>Pas de réponse de l&apos;E.C.U
 Le traitement en cours a été fermé.
 
-Vérifiez l'état de l'E.C.U puis appuyez sur OK pour continuer</translation>
+Vérifiez l&apos;état de l&apos;E.C.U puis appuyez sur OK pour continuer</translation>
     </message>
     <message>
         <source>Can not connect the ECU.
 Check the connection and click on Retry.</source>
-        <translation>Impossible de se connecter à l'ECU.
+        <translation>Impossible de se connecter à l&apos;ECU.
 Vérifiez la connexion et cliquez sur Réessayer.</translation>
     </message>
     <message>
@@ -217,28 +217,28 @@ Vérifiez la connexion et cliquez sur Réessayer.</translation>
     <message>
         <source>Can not connect the ECU.
 Check the connection and press Retry.</source>
-        <translation>Impossible de se connecter à l'ECU.
+        <translation>Impossible de se connecter à l&apos;ECU.
 Vérifiez la connexion et appuyez sur Réessayer.</translation>
     </message>
     <message>
         <source>Error! A newer version of the E.C.U. firmware (at least %04d) than the one you have (%04d) is needed.</source>
-        <translation>Erreur ! Une version plus récente du firmware de l'E.C.U. (au moins %04d) que la vôtre (%04d) est nécessaire.</translation>
+        <translation>Erreur ! Une version plus récente du firmware de l&apos;E.C.U. (au moins %04d) que la vôtre (%04d) est nécessaire.</translation>
     </message>
     <message>
         <source>No response from the E.C.U
 The current process has been closed.
 
 Verify the state of the E.C.U then press OK to continue</source>
-        <translation>Pas de réponse de l'E.C.U
+        <translation>Pas de réponse de l&apos;E.C.U
 Le traitement en cours a été fermé.
 
-Vérifiez l'état de l'E.C.U puis appuyez sur OK pour continuer</translation>
+Vérifiez l&apos;état de l&apos;E.C.U puis appuyez sur OK pour continuer</translation>
     </message>
     <message>
         <source>More than one E.C.U release  found in directory :
 %hs
 </source>
-        <translation>Plusieurs versions de l'E.C.U trouvées dans le dossier :
+        <translation>Plusieurs versions de l&apos;E.C.U trouvées dans le dossier :
 %hs
 </translation>
     </message>
@@ -252,7 +252,7 @@ Vérifiez l'état de l'E.C.U puis appuyez sur OK pour continuer</translation>
     <message>
         <source>Can not connect the ECU.
 Check the connection and press Retry.</source>
-        <translation>Impossible de se connecter à l'ECU.
+        <translation>Impossible de se connecter à l&apos;ECU.
 Vérifiez la connexion et appuyez sur Réessayer.</translation>
     </message>
     <message>
@@ -266,8 +266,8 @@ Voulez-vous le réinstaller ?</translation>
         <translation>Dossier du driver non défini pour la machine %hs</translation>
     </message>
     <message>
-        <source>The driver directory "%hs" is not a folder name.</source>
-        <translation>Le dossier du driver « %hs » n'est pas un nom de dossier.</translation>
+        <source>The driver directory &quot;%hs&quot; is not a folder name.</source>
+        <translation>Le dossier du driver « %hs » n&apos;est pas un nom de dossier.</translation>
     </message>
     <message>
         <source>Unable to find the driver in directory :
@@ -295,11 +295,11 @@ Voulez-vous le réinstaller ?</translation>
     </message>
     <message>
         <source>The machine record names an axis channel beyond 0 to 7.</source>
-        <translation>L'enregistrement machine désigne un canal d'axe hors de 0 à 7.</translation>
+        <translation>L&apos;enregistrement machine désigne un canal d&apos;axe hors de 0 à 7.</translation>
     </message>
     <message>
         <source>Error during the installation procedure</source>
-        <translation>Erreur pendant la procédure d'installation</translation>
+        <translation>Erreur pendant la procédure d&apos;installation</translation>
     </message>
 </context>
 <context>
@@ -333,7 +333,7 @@ Voulez-vous le réinstaller ?</translation>
         <translation>Émulation des touches Tab/Entrée</translation>
     </message>
     <message>
-        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <source>Communication port (&quot;USB&quot; for Vantor and most Torvik arms; &quot;COM1&quot; to &quot;COM8&quot; for Serial Torvik arms):</source>
         <translation>Port de communication (« USB » pour Vantor et la plupart des bras Torvik ; « COM1 » à « COM8 » pour les bras Torvik série) :</translation>
     </message>
     <message>
@@ -353,7 +353,7 @@ Voulez-vous le réinstaller ?</translation>
     </message>
     <message>
         <source>%s is not a valid number</source>
-        <translation>%s n'est pas un nombre valide</translation>
+        <translation>%s n&apos;est pas un nombre valide</translation>
     </message>
     <message>
         <source>Scanner properties</source>
@@ -409,7 +409,7 @@ Voulez-vous le réinstaller ?</translation>
     </message>
     <message>
         <source>Allow continuous acquisition mode</source>
-        <translation>Autoriser le mode d'acquisition continue</translation>
+        <translation>Autoriser le mode d&apos;acquisition continue</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -470,20 +470,20 @@ Voulez-vous le réinstaller ?</translation>
     </message>
     <message>
         <source>Loading E.C.U update</source>
-        <translation>Chargement de la mise à jour de l'E.C.U</translation>
+        <translation>Chargement de la mise à jour de l&apos;E.C.U</translation>
     </message>
     <message>
         <source>Updating E.C.U, please wait...</source>
-        <translation>Mise à jour de l'E.C.U, veuillez patienter...</translation>
+        <translation>Mise à jour de l&apos;E.C.U, veuillez patienter...</translation>
     </message>
 </context>
 <context>
     <name>NetConfig</name>
     <message>
-        <source>Warning! Another network interface ("%s") was configured with a similar IP address (%s).
+        <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
 The other interface will be reset to default to avoid conflicts.</source>
         <translation>Attention ! Une autre interface réseau (« %s ») était configurée avec une adresse IP semblable (%s).
-L'autre interface sera remise par défaut pour éviter les conflits.</translation>
+L&apos;autre interface sera remise par défaut pour éviter les conflits.</translation>
     </message>
     <message>
         <source>The program is going to modify your network adapter settings.
@@ -494,12 +494,12 @@ Voulez-vous continuer ?</translation>
     <message>
         <source>ERROR: Could not open Registry Key!
 Please run the program as Administrator.</source>
-        <translation>ERREUR : impossible d'ouvrir la clé de registre !
-Veuillez lancer le programme en tant qu'administrateur.</translation>
+        <translation>ERREUR : impossible d&apos;ouvrir la clé de registre !
+Veuillez lancer le programme en tant qu&apos;administrateur.</translation>
     </message>
     <message>
         <source>ERROR: Could not write the backup REG file!</source>
-        <translation>ERREUR : impossible d'écrire le fichier REG de sauvegarde !</translation>
+        <translation>ERREUR : impossible d&apos;écrire le fichier REG de sauvegarde !</translation>
     </message>
     <message>
         <source>SETTINGS APPLIED SUCCESSFULLY.</source>
@@ -521,14 +521,14 @@ on the backup file that has just been written then reboot.</source>
         <translation>
 
 Si vous devez restaurer les réglages précédents, double-cliquez
-sur le fichier de sauvegarde qui vient d'être écrit puis redémarrez.</translation>
+sur le fichier de sauvegarde qui vient d&apos;être écrit puis redémarrez.</translation>
     </message>
     <message>
         <source>ERROR: Automatic setup FAILED!
 Please run the program as Administrator and retry
 or apply the modifications manually.</source>
         <translation>ERREUR : la configuration automatique a ÉCHOUÉ !
-Veuillez lancer le programme en tant qu'administrateur et réessayer
+Veuillez lancer le programme en tant qu&apos;administrateur et réessayer
 ou appliquer les modifications manuellement.</translation>
     </message>
     <message>
@@ -539,12 +539,12 @@ ou appliquer les modifications manuellement.</translation>
         <source>
 
 If you still encounter communication problems with the Harlen or PellixIII, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun HarlenP3Config;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun HarlenP3Config;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
 Si vous rencontrez encore des problèmes de communication avec le Harlen ou le PellixIII, vérifiez les points suivants :
-- Mettez à jour le pilote de l'adaptateur Ethernet (dernier pilote sur le site du fabricant) puis relancez HarlenP3Config ;
+- Mettez à jour le pilote de l&apos;adaptateur Ethernet (dernier pilote sur le site du fabricant) puis relancez HarlenP3Config ;
 - Désactivez tous les pare-feu (votre antivirus peut en inclure un) ou ajoutez des exceptions pour Meshara.exe et QuendaServer.exe.</translation>
     </message>
     <message>
@@ -555,12 +555,12 @@ Si vous rencontrez encore des problèmes de communication avec le Harlen ou le P
         <source>
 
 If you still encounter communication problems with the Corvel, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun CorvelConfig;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun CorvelConfig;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
 Si vous rencontrez encore des problèmes de communication avec le Corvel, vérifiez les points suivants :
-- Mettez à jour le pilote de l'adaptateur Ethernet (dernier pilote sur le site du fabricant) puis relancez CorvelConfig ;
+- Mettez à jour le pilote de l&apos;adaptateur Ethernet (dernier pilote sur le site du fabricant) puis relancez CorvelConfig ;
 - Désactivez tous les pare-feu (votre antivirus peut en inclure un) ou ajoutez des exceptions pour Meshara.exe et QuendaServer.exe.</translation>
     </message>
     <message>
@@ -568,40 +568,40 @@ Si vous rencontrez encore des problèmes de communication avec le Corvel, vérif
         <translation>Aucune interface réseau trouvée !</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-L'interface Ethernet n'est pas configurée correctement pour communiquer avec un Harlen ou un PellixIII !<byte value="xd" />
+        <translation><byte value="xd"/>
+L&apos;interface Ethernet n&apos;est pas configurée correctement pour communiquer avec un Harlen ou un PellixIII !<byte value="xd"/>
 Veuillez appliquer les réglages recommandés ou choisir une autre interface Ethernet.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-L'interface Ethernet n'est pas configurée correctement pour communiquer avec le Corvel !<byte value="xd" />
+        <translation><byte value="xd"/>
+L&apos;interface Ethernet n&apos;est pas configurée correctement pour communiquer avec le Corvel !<byte value="xd"/>
 Veuillez appliquer les réglages recommandés ou choisir une autre interface Ethernet.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
+        <source><byte value="xd"/>
 The Ethernet interface is configured correctly.</source>
-        <translation><byte value="xd" />
-L'interface Ethernet est configurée correctement.</translation>
+        <translation><byte value="xd"/>
+L&apos;interface Ethernet est configurée correctement.</translation>
     </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
     <message>
-        <source>Measurements are currently set to be in the Tracker's coordinate system.
+        <source>Measurements are currently set to be in the Tracker&apos;s coordinate system.
 Would you like to continue measuring in that coordinate system?
-If you press "No", measurements will switch to the coordinate system of the arm.</source>
+If you press &quot;No&quot;, measurements will switch to the coordinate system of the arm.</source>
         <translation>Les mesures sont actuellement réglées dans le repère du tracker.
 Voulez-vous continuer à mesurer dans ce repère ?
 Si vous appuyez sur « Non », les mesures passeront dans le repère du bras.</translation>
     </message>
     <message>
-        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <source>The arm driver applies the tracker transform of &quot;TrackerInfo.txt&quot; itself: the measurements are in the tracker&apos;s coordinate system, not the arm&apos;s.</source>
         <translation>Le driver du bras applique lui-même la transformation tracker de « TrackerInfo.txt » : les mesures sont dans le repère du tracker, pas dans celui du bras.</translation>
     </message>
     <message>
@@ -620,20 +620,20 @@ Veuillez vérifier le fichier de calibration TAB.</translation>
     </message>
     <message>
         <source>Warning: wrong S/N! The selected TAB file is for another arm.</source>
-        <translation>Attention : mauvais numéro de série ! Le fichier TAB choisi est celui d'un autre bras.</translation>
+        <translation>Attention : mauvais numéro de série ! Le fichier TAB choisi est celui d&apos;un autre bras.</translation>
     </message>
     <message>
         <source>Your QuendaArm driver is too old. Please update it.</source>
         <translation>Votre driver QuendaArm est trop ancien. Veuillez le mettre à jour.</translation>
     </message>
     <message>
-        <source>Unable to load library "%1".
+        <source>Unable to load library &quot;%1&quot;.
 Please check that a recent QuendaArm driver is installed.
 Version 4.4.6.4 or higher is highly recommended.
-Or edit "%2".
+Or edit &quot;%2&quot;.
 </source>
         <translation>Impossible de charger la bibliothèque « %1 ».
-Vérifiez qu'un driver QuendaArm récent est installé.
+Vérifiez qu&apos;un driver QuendaArm récent est installé.
 La version 4.4.6.4 ou supérieure est vivement recommandée.
 Ou modifiez « %2 ».
 </translation>
@@ -653,29 +653,29 @@ Ou modifiez « %2 ».
         <source>Failed to create listen socket (port %u): Error %d.
 Please check the following:
 - In the Task Manager, terminate all instances of QuendaServer.exe
-  (aka "Quenda Toolkit Server") then restart the application.
+  (aka &quot;Quenda Toolkit Server&quot;) then restart the application.
 - If the problem persists, add an exception for QuendaServer.exe
   in your firewall (Windows Firewall or any antivirus).
 - If none of the above solutions work, open a command line
-  prompt and run command "netstat -a -n -b -p TCP"
-  Check that no Local Address ends with ":%u".
+  prompt and run command &quot;netstat -a -n -b -p TCP&quot;
+  Check that no Local Address ends with &quot;:%u&quot;.
   If Port %u is already used by another process, either
   terminate it or edit QuendaServer.ini and set an unused port.</source>
-        <translation>Échec de la création du socket d'écoute (port %u) : erreur %d.
+        <translation>Échec de la création du socket d&apos;écoute (port %u) : erreur %d.
 Veuillez vérifier les points suivants :
 - Dans le gestionnaire des tâches, arrêtez toutes les instances de QuendaServer.exe
-  (alias « Quenda Toolkit Server ») puis relancez l'application.
+  (alias « Quenda Toolkit Server ») puis relancez l&apos;application.
 - Si le problème persiste, ajoutez une exception pour QuendaServer.exe
   dans votre pare-feu (pare-feu Windows ou antivirus).
 - Si aucune de ces solutions ne fonctionne, ouvrez une invite de
   commandes et lancez la commande « netstat -a -n -b -p TCP »
-  Vérifiez qu'aucune adresse locale ne se termine par « :%u ».
+  Vérifiez qu&apos;aucune adresse locale ne se termine par « :%u ».
   Si le port %u est déjà utilisé par un autre processus,
   arrêtez-le ou modifiez QuendaServer.ini pour choisir un port libre.</translation>
     </message>
     <message>
         <source>Failed to listen: unknown address </source>
-        <translation>Échec de l'écoute : adresse inconnue </translation>
+        <translation>Échec de l&apos;écoute : adresse inconnue </translation>
     </message>
 </context>
 <context>
@@ -696,8 +696,8 @@ Veuillez vérifier les points suivants :
         <translation>Connexion...</translation>
     </message>
     <message>
-        <source>The tracker's library could not be loaded!</source>
-        <translation>La bibliothèque du tracker n'a pas pu être chargée !</translation>
+        <source>The tracker&apos;s library could not be loaded!</source>
+        <translation>La bibliothèque du tracker n&apos;a pas pu être chargée !</translation>
     </message>
     <message>
         <source>Connect Tracker</source>
@@ -713,7 +713,7 @@ Veuillez vérifier les points suivants :
     </message>
     <message>
         <source>Measurement Failed - error code = %d</source>
-        <translation>Échec de la mesure - code d'erreur = %d</translation>
+        <translation>Échec de la mesure - code d&apos;erreur = %d</translation>
     </message>
     <message>
         <source>SMR collection complete. Please close the Camera window.
@@ -723,7 +723,7 @@ The answer does not matter.</source>
         <translation>Collecte des SMR terminée. Veuillez fermer la fenêtre Camera.
 
 Remarque : il vous sera demandé si vous voulez enregistrer certains réglages.
-La réponse n'a pas d'importance.</translation>
+La réponse n&apos;a pas d&apos;importance.</translation>
     </message>
     <message>
         <source>Warning: %d SMRs have been detected while only %d were expected!
@@ -789,10 +789,10 @@ Vérifiez que tous les SMR sont orientés vers le tracker puis réessayez.</tran
         <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
 Switch to the next SMR with the auxiliary arm button.
 When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
-When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
-        <translation>Palpez chacun des quatre SMR, dans n'importe quel ordre, avec au moins quatre points à l'aide du bouton principal du bras.
+When all four SMRs are probed, continue on the &quot;API-Tracker&quot; or &quot;Transform&quot; page.</source>
+        <translation>Palpez chacun des quatre SMR, dans n&apos;importe quel ordre, avec au moins quatre points à l&apos;aide du bouton principal du bras.
 Passez au SMR suivant avec le bouton auxiliaire du bras.
-Si le diamètre mesuré est faux ou l'écart type trop élevé, revenez à ce SMR, effacez-le et mesurez-le à nouveau.
+Si le diamètre mesuré est faux ou l&apos;écart type trop élevé, revenez à ce SMR, effacez-le et mesurez-le à nouveau.
 Quand les quatre SMR sont palpés, continuez sur la page « API-Tracker » ou « Transform ».</translation>
     </message>
     <message>
@@ -808,23 +808,23 @@ Quand les quatre SMR sont palpés, continuez sur la page « API-Tracker » ou «
         <translation>Tout effacer</translation>
     </message>
     <message>
-        <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
-        <translation>1. Choisissez le modèle, avec un SMR dans la position d'origine du tracker, et appuyez sur « Connecter le tracker ».</translation>
+        <source>1. Choose the model, with an SMR in the tracker&apos;s home, and press &quot;Connect Tracker&quot;.</source>
+        <translation>1. Choisissez le modèle, avec un SMR dans la position d&apos;origine du tracker, et appuyez sur « Connecter le tracker ».</translation>
     </message>
     <message>
-        <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
-        <translation>2. Attendez que le tracker vise sa position d'origine, appuyez sur « Ouvrir la caméra », puis sur « Start Video ».</translation>
+        <source>2. Wait for the tracker to aim at its home, press &quot;Open Camera&quot;, then &quot;Start Video&quot;.</source>
+        <translation>2. Attendez que le tracker vise sa position d&apos;origine, appuyez sur « Ouvrir la caméra », puis sur « Start Video ».</translation>
     </message>
     <message>
-        <source>3. Set the "Jog Step".</source>
+        <source>3. Set the &quot;Jog Step&quot;.</source>
         <translation>3. Réglez le « Jog Step ».</translation>
     </message>
     <message>
         <source>4. Jog the camera until all SMRs are visible.</source>
-        <translation>4. Déplacez la caméra jusqu'à ce que tous les SMR soient visibles.</translation>
+        <translation>4. Déplacez la caméra jusqu&apos;à ce que tous les SMR soient visibles.</translation>
     </message>
     <message>
-        <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+        <source>5. Check &quot;Enable IVision&quot;, then &quot;Multiple SMR&quot;, and press &quot;Start&quot;.</source>
         <translation>5. Cochez « Enable IVision », puis « Multiple SMR », et appuyez sur « Start ».</translation>
     </message>
     <message>
@@ -832,35 +832,35 @@ Quand les quatre SMR sont palpés, continuez sur la page « API-Tracker » ou «
         <translation>6. Attendez la fin de la collecte et fermez la fenêtre Camera.</translation>
     </message>
     <message>
-        <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+        <source>7. Press &quot;Disconnect Tracker&quot; and switch to the &quot;Transform&quot; page.</source>
         <translation>7. Appuyez sur « Déconnecter le tracker » et passez à la page « Transform ».</translation>
     </message>
     <message>
-        <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+        <source>If something went wrong, press &quot;Disconnect Tracker&quot; and start again.</source>
         <translation>En cas de problème, appuyez sur « Déconnecter le tracker » et recommencez.</translation>
     </message>
     <message>
         <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
-        <translation>2. Attendez que le tracker vise sa position d'origine, puis choisissez le nombre de SMR.</translation>
+        <translation>2. Attendez que le tracker vise sa position d&apos;origine, puis choisissez le nombre de SMR.</translation>
     </message>
     <message>
-        <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+        <source>3. Make the tracker follow an SMR and put it on the arm&apos;s SMR support.</source>
         <translation>3. Faites suivre un SMR par le tracker et placez-le sur le support SMR du bras.</translation>
     </message>
     <message>
-        <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+        <source>4. Press &quot;Measure next SMR&quot; and wait for the tracker&apos;s green light to stop flashing.</source>
         <translation>4. Appuyez sur « Mesurer le SMR suivant » et attendez que le voyant vert du tracker cesse de clignoter.</translation>
     </message>
     <message>
         <source>5. Repeat until all fields are filled.</source>
-        <translation>5. Recommencez jusqu'à ce que tous les champs soient remplis.</translation>
+        <translation>5. Recommencez jusqu&apos;à ce que tous les champs soient remplis.</translation>
     </message>
     <message>
-        <source>6. Press "Disconnect Tracker".</source>
+        <source>6. Press &quot;Disconnect Tracker&quot;.</source>
         <translation>6. Appuyez sur « Déconnecter le tracker ».</translation>
     </message>
     <message>
-        <source>7. Switch to the "Transform" page.</source>
+        <source>7. Switch to the &quot;Transform&quot; page.</source>
         <translation>7. Passez à la page « Transform ».</translation>
     </message>
     <message>
@@ -899,11 +899,11 @@ transformation</translation>
     </message>
     <message>
         <source>Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded (missing, or without the functions the page needs).</source>
-        <translation>Échec de la connexion au bras Quenda : le plug-in de bras QDQuendaArm n'a pas pu être chargé (absent, ou sans les fonctions nécessaires à la page).</translation>
+        <translation>Échec de la connexion au bras Quenda : le plug-in de bras QDQuendaArm n&apos;a pas pu être chargé (absent, ou sans les fonctions nécessaires à la page).</translation>
     </message>
     <message>
         <source>Failed to initialize Quenda Arm</source>
-        <translation>Échec de l'initialisation du bras Quenda</translation>
+        <translation>Échec de l&apos;initialisation du bras Quenda</translation>
     </message>
     <message>
         <source>Disconnect Arm</source>
@@ -926,11 +926,11 @@ It computes the transform from the coordinate system of the arm to the coordinat
 Il calcule la transformation du repère du bras vers celui du tracker, à partir de trois ou quatre SMR fixés à la base du bras et mesurés avec les deux instruments.</translation>
     </message>
     <message>
-        <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+        <source>Step 1: probe the three or four SMRs with the arm on the &quot;QuendaArm&quot; page.
 
-Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+Step 2: detect the same SMRs with the tracker on the &quot;API-Tracker&quot; page (to be redone every time the arm is moved).
 
-Step 3: compute and apply the transform on the "Transform" page.</source>
+Step 3: compute and apply the transform on the &quot;Transform&quot; page.</source>
         <translation>Étape 1 : palpez les trois ou quatre SMR avec le bras sur la page « QuendaArm ».
 
 Étape 2 : détectez les mêmes SMR avec le tracker sur la page « API-Tracker » (à refaire à chaque déplacement du bras).
@@ -941,31 +941,31 @@ Step 3: compute and apply the transform on the "Transform" page.</source>
         <source>Modifications have not been saved.
 
 Would you like to save them?</source>
-        <translation>Les modifications n'ont pas été enregistrées.
+        <translation>Les modifications n&apos;ont pas été enregistrées.
 
 Voulez-vous les enregistrer ?</translation>
     </message>
     <message>
         <source>Failed to save data! Quit without saving?</source>
-        <translation>Échec de l'enregistrement des données ! Quitter sans enregistrer ?</translation>
+        <translation>Échec de l&apos;enregistrement des données ! Quitter sans enregistrer ?</translation>
     </message>
     <message>
-        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm&apos;s properties.</source>
         <translation>Échec de la connexion au bras Quenda (le plug-in de bras a répondu %1) : vérifiez que le bras est allumé et connecté, ainsi que son port et sa calibration dans les propriétés du bras.</translation>
     </message>
     <message>
-        <source>Failed to save data to "%1"!</source>
-        <translation>Échec de l'enregistrement des données dans « %1 » !</translation>
+        <source>Failed to save data to &quot;%1&quot;!</source>
+        <translation>Échec de l&apos;enregistrement des données dans « %1 » !</translation>
     </message>
     <message>
         <source>Modifications have not been saved but the transform could not be computed from the current data.
 
-The returned error is: "%1"
+The returned error is: &quot;%1&quot;
 
 Would you like to save them anyway?</source>
-        <translation>Les modifications n'ont pas été enregistrées, mais la transformation n'a pas pu être calculée à partir des données actuelles.
+        <translation>Les modifications n&apos;ont pas été enregistrées, mais la transformation n&apos;a pas pu être calculée à partir des données actuelles.
 
-L'erreur renvoyée est : « %1 »
+L&apos;erreur renvoyée est : « %1 »
 
 Voulez-vous quand même les enregistrer ?</translation>
     </message>

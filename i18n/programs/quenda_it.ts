@@ -266,8 +266,8 @@ Reinstallarlo?</translation>
         <translation>Cartella del driver non definita per la macchina %hs</translation>
     </message>
     <message>
-        <source>The driver directory "%hs" is not a folder name.</source>
-        <translation>La cartella del driver "%hs" non è un nome di cartella.</translation>
+        <source>The driver directory &quot;%hs&quot; is not a folder name.</source>
+        <translation>La cartella del driver &quot;%hs&quot; non è un nome di cartella.</translation>
     </message>
     <message>
         <source>Unable to find the driver in directory :
@@ -295,7 +295,7 @@ Reinstallarlo?</translation>
     </message>
     <message>
         <source>The machine record names an axis channel beyond 0 to 7.</source>
-        <translation>Il record macchina indica un canale d'asse fuori da 0 a 7.</translation>
+        <translation>Il record macchina indica un canale d&apos;asse fuori da 0 a 7.</translation>
     </message>
     <message>
         <source>Error during the installation procedure</source>
@@ -333,8 +333,8 @@ Reinstallarlo?</translation>
         <translation>Emulazione tasti Tab/Invio</translation>
     </message>
     <message>
-        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
-        <translation>Porta di comunicazione ("USB" per Vantor e la maggior parte dei bracci Torvik; da "COM1" a "COM8" per i bracci Torvik seriali):</translation>
+        <source>Communication port (&quot;USB&quot; for Vantor and most Torvik arms; &quot;COM1&quot; to &quot;COM8&quot; for Serial Torvik arms):</source>
+        <translation>Porta di comunicazione (&quot;USB&quot; per Vantor e la maggior parte dei bracci Torvik; da &quot;COM1&quot; a &quot;COM8&quot; per i bracci Torvik seriali):</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -480,10 +480,10 @@ Reinstallarlo?</translation>
 <context>
     <name>NetConfig</name>
     <message>
-        <source>Warning! Another network interface ("%s") was configured with a similar IP address (%s).
+        <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
 The other interface will be reset to default to avoid conflicts.</source>
-        <translation>Attenzione! Un'altra interfaccia di rete ("%s") era configurata con un indirizzo IP simile (%s).
-L'altra interfaccia sarà ripristinata ai valori predefiniti per evitare conflitti.</translation>
+        <translation>Attenzione! Un&apos;altra interfaccia di rete (&quot;%s&quot;) era configurata con un indirizzo IP simile (%s).
+L&apos;altra interfaccia sarà ripristinata ai valori predefiniti per evitare conflitti.</translation>
     </message>
     <message>
         <source>The program is going to modify your network adapter settings.
@@ -533,76 +533,76 @@ oppure applicare le modifiche manualmente.</translation>
     </message>
     <message>
         <source>Please select, in the list of %d detected interfaces, the one that will communicate with the Harlen or PellixIII.</source>
-        <translation>Selezionare, nell'elenco delle %d interfacce rilevate, quella che comunicherà con l'Harlen o il PellixIII.</translation>
+        <translation>Selezionare, nell&apos;elenco delle %d interfacce rilevate, quella che comunicherà con l&apos;Harlen o il PellixIII.</translation>
     </message>
     <message>
         <source>
 
 If you still encounter communication problems with the Harlen or PellixIII, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun HarlenP3Config;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun HarlenP3Config;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
-Se si riscontrano ancora problemi di comunicazione con l'Harlen o il PellixIII, verificare quanto segue:
+Se si riscontrano ancora problemi di comunicazione con l&apos;Harlen o il PellixIII, verificare quanto segue:
 - Aggiornare il driver della scheda Ethernet (ultimo driver disponibile sul sito del produttore) e rieseguire HarlenP3Config;
-- Disattivare tutti i firewall (l'antivirus potrebbe includerne uno) o aggiungere eccezioni per Meshara.exe e QuendaServer.exe.</translation>
+- Disattivare tutti i firewall (l&apos;antivirus potrebbe includerne uno) o aggiungere eccezioni per Meshara.exe e QuendaServer.exe.</translation>
     </message>
     <message>
         <source>Please select in the list of %d detected interfaces the one that will communicate with the Corvel.</source>
-        <translation>Selezionare, nell'elenco delle %d interfacce rilevate, quella che comunicherà con il Corvel.</translation>
+        <translation>Selezionare, nell&apos;elenco delle %d interfacce rilevate, quella che comunicherà con il Corvel.</translation>
     </message>
     <message>
         <source>
 
 If you still encounter communication problems with the Corvel, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun CorvelConfig;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun CorvelConfig;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
 Se si riscontrano ancora problemi di comunicazione con il Corvel, verificare quanto segue:
 - Aggiornare il driver della scheda Ethernet (ultimo driver disponibile sul sito del produttore) e rieseguire CorvelConfig;
-- Disattivare tutti i firewall (l'antivirus potrebbe includerne uno) o aggiungere eccezioni per Meshara.exe e QuendaServer.exe.</translation>
+- Disattivare tutti i firewall (l&apos;antivirus potrebbe includerne uno) o aggiungere eccezioni per Meshara.exe e QuendaServer.exe.</translation>
     </message>
     <message>
         <source>No network interface found!</source>
         <translation>Nessuna interfaccia di rete trovata!</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-L'interfaccia Ethernet non è configurata correttamente per comunicare con un Harlen o un PellixIII!<byte value="xd" />
-Applicare le impostazioni consigliate o selezionare un'altra interfaccia Ethernet.</translation>
+        <translation><byte value="xd"/>
+L&apos;interfaccia Ethernet non è configurata correttamente per comunicare con un Harlen o un PellixIII!<byte value="xd"/>
+Applicare le impostazioni consigliate o selezionare un&apos;altra interfaccia Ethernet.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-L'interfaccia Ethernet non è configurata correttamente per comunicare con il Corvel!<byte value="xd" />
-Applicare le impostazioni consigliate o selezionare un'altra interfaccia Ethernet.</translation>
+        <translation><byte value="xd"/>
+L&apos;interfaccia Ethernet non è configurata correttamente per comunicare con il Corvel!<byte value="xd"/>
+Applicare le impostazioni consigliate o selezionare un&apos;altra interfaccia Ethernet.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
+        <source><byte value="xd"/>
 The Ethernet interface is configured correctly.</source>
-        <translation><byte value="xd" />
-L'interfaccia Ethernet è configurata correttamente.</translation>
+        <translation><byte value="xd"/>
+L&apos;interfaccia Ethernet è configurata correttamente.</translation>
     </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
     <message>
-        <source>Measurements are currently set to be in the Tracker's coordinate system.
+        <source>Measurements are currently set to be in the Tracker&apos;s coordinate system.
 Would you like to continue measuring in that coordinate system?
-If you press "No", measurements will switch to the coordinate system of the arm.</source>
+If you press &quot;No&quot;, measurements will switch to the coordinate system of the arm.</source>
         <translation>Le misure sono attualmente impostate nel sistema di coordinate del tracker.
 Continuare a misurare in quel sistema di coordinate?
-Premendo "No", le misure passeranno al sistema di coordinate del braccio.</translation>
+Premendo &quot;No&quot;, le misure passeranno al sistema di coordinate del braccio.</translation>
     </message>
     <message>
-        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
-        <translation>Il driver del braccio applica da sé la trasformazione del tracker di "TrackerInfo.txt": le misure sono nel sistema di coordinate del tracker, non del braccio.</translation>
+        <source>The arm driver applies the tracker transform of &quot;TrackerInfo.txt&quot; itself: the measurements are in the tracker&apos;s coordinate system, not the arm&apos;s.</source>
+        <translation>Il driver del braccio applica da sé la trasformazione del tracker di &quot;TrackerInfo.txt&quot;: le misure sono nel sistema di coordinate del tracker, non del braccio.</translation>
     </message>
     <message>
         <source>Unable to connect to the arm.</source>
@@ -627,15 +627,15 @@ Verificare il file di calibrazione TAB.</translation>
         <translation>Il driver QuendaArm è troppo vecchio. Aggiornarlo.</translation>
     </message>
     <message>
-        <source>Unable to load library "%1".
+        <source>Unable to load library &quot;%1&quot;.
 Please check that a recent QuendaArm driver is installed.
 Version 4.4.6.4 or higher is highly recommended.
-Or edit "%2".
+Or edit &quot;%2&quot;.
 </source>
-        <translation>Impossibile caricare la libreria "%1".
+        <translation>Impossibile caricare la libreria &quot;%1&quot;.
 Verificare che sia installato un driver QuendaArm recente.
 Si consiglia vivamente la versione 4.4.6.4 o successiva.
-Oppure modificare "%2".
+Oppure modificare &quot;%2&quot;.
 </translation>
     </message>
 </context>
@@ -653,23 +653,23 @@ Oppure modificare "%2".
         <source>Failed to create listen socket (port %u): Error %d.
 Please check the following:
 - In the Task Manager, terminate all instances of QuendaServer.exe
-  (aka "Quenda Toolkit Server") then restart the application.
+  (aka &quot;Quenda Toolkit Server&quot;) then restart the application.
 - If the problem persists, add an exception for QuendaServer.exe
   in your firewall (Windows Firewall or any antivirus).
 - If none of the above solutions work, open a command line
-  prompt and run command "netstat -a -n -b -p TCP"
-  Check that no Local Address ends with ":%u".
+  prompt and run command &quot;netstat -a -n -b -p TCP&quot;
+  Check that no Local Address ends with &quot;:%u&quot;.
   If Port %u is already used by another process, either
   terminate it or edit QuendaServer.ini and set an unused port.</source>
         <translation>Impossibile creare il socket di ascolto (porta %u): errore %d.
 Verificare quanto segue:
 - In Gestione attività, terminare tutte le istanze di QuendaServer.exe
-  (detto anche "Quenda Toolkit Server") e riavviare l'applicazione.
-- Se il problema persiste, aggiungere un'eccezione per QuendaServer.exe
+  (detto anche &quot;Quenda Toolkit Server&quot;) e riavviare l&apos;applicazione.
+- Se il problema persiste, aggiungere un&apos;eccezione per QuendaServer.exe
   nel firewall (Windows Firewall o antivirus).
 - Se nessuna di queste soluzioni funziona, aprire un prompt
-  dei comandi ed eseguire il comando "netstat -a -n -b -p TCP"
-  Verificare che nessun indirizzo locale termini con ":%u".
+  dei comandi ed eseguire il comando &quot;netstat -a -n -b -p TCP&quot;
+  Verificare che nessun indirizzo locale termini con &quot;:%u&quot;.
   Se la porta %u è già usata da un altro processo,
   terminarlo o modificare QuendaServer.ini impostando una porta libera.</translation>
     </message>
@@ -696,7 +696,7 @@ Verificare quanto segue:
         <translation>Connessione...</translation>
     </message>
     <message>
-        <source>The tracker's library could not be loaded!</source>
+        <source>The tracker&apos;s library could not be loaded!</source>
         <translation>Impossibile caricare la libreria del tracker!</translation>
     </message>
     <message>
@@ -731,7 +731,7 @@ Would you like to increase the number of SMRs?
 (Otherwise, please remove the unwanted SMR then retry)</source>
         <translation>Attenzione: rilevati %d SMR mentre ne erano previsti solo %d!
 Aumentare il numero di SMR?
-(Altrimenti rimuovere l'SMR in eccesso e riprovare)</translation>
+(Altrimenti rimuovere l&apos;SMR in eccesso e riprovare)</translation>
     </message>
     <message>
         <source>Error: %d SMRs have been detected for an expected maximum of %d!
@@ -747,7 +747,7 @@ Verificare che tutti gli SMR siano orientati verso il tracker e riprovare.</tran
     </message>
     <message>
         <source>Measurement failed, make sure that the SMR is well oriented.</source>
-        <translation>Misura non riuscita, verificare che l'SMR sia orientato correttamente.</translation>
+        <translation>Misura non riuscita, verificare che l&apos;SMR sia orientato correttamente.</translation>
     </message>
     <message>
         <source>Description</source>
@@ -789,11 +789,11 @@ Verificare che tutti gli SMR siano orientati verso il tracker e riprovare.</tran
         <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
 Switch to the next SMR with the auxiliary arm button.
 When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
-When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+When all four SMRs are probed, continue on the &quot;API-Tracker&quot; or &quot;Transform&quot; page.</source>
         <translation>Tastare ciascuno dei quattro SMR, in qualsiasi ordine, con almeno quattro punti usando il pulsante principale del braccio.
-Passare all'SMR successivo con il pulsante ausiliario del braccio.
-Se il diametro misurato è errato o la deviazione standard troppo alta, tornare a quell'SMR, cancellarlo e misurarlo di nuovo.
-Quando tutti e quattro gli SMR sono tastati, proseguire nella pagina "API-Tracker" o "Transform".</translation>
+Passare all&apos;SMR successivo con il pulsante ausiliario del braccio.
+Se il diametro misurato è errato o la deviazione standard troppo alta, tornare a quell&apos;SMR, cancellarlo e misurarlo di nuovo.
+Quando tutti e quattro gli SMR sono tastati, proseguire nella pagina &quot;API-Tracker&quot; o &quot;Transform&quot;.</translation>
     </message>
     <message>
         <source>Open Camera</source>
@@ -808,60 +808,60 @@ Quando tutti e quattro gli SMR sono tastati, proseguire nella pagina "API-Tracke
         <translation>Cancella tutto</translation>
     </message>
     <message>
-        <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
-        <translation>1. Scegliere il modello, con un SMR nella posizione di riposo del tracker, e premere "Connetti tracker".</translation>
+        <source>1. Choose the model, with an SMR in the tracker&apos;s home, and press &quot;Connect Tracker&quot;.</source>
+        <translation>1. Scegliere il modello, con un SMR nella posizione di riposo del tracker, e premere &quot;Connetti tracker&quot;.</translation>
     </message>
     <message>
-        <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
-        <translation>2. Attendere che il tracker punti alla posizione di riposo, premere "Apri fotocamera", poi "Start Video".</translation>
+        <source>2. Wait for the tracker to aim at its home, press &quot;Open Camera&quot;, then &quot;Start Video&quot;.</source>
+        <translation>2. Attendere che il tracker punti alla posizione di riposo, premere &quot;Apri fotocamera&quot;, poi &quot;Start Video&quot;.</translation>
     </message>
     <message>
-        <source>3. Set the "Jog Step".</source>
-        <translation>3. Impostare il "Jog Step".</translation>
+        <source>3. Set the &quot;Jog Step&quot;.</source>
+        <translation>3. Impostare il &quot;Jog Step&quot;.</translation>
     </message>
     <message>
         <source>4. Jog the camera until all SMRs are visible.</source>
         <translation>4. Muovere la fotocamera finché tutti gli SMR sono visibili.</translation>
     </message>
     <message>
-        <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
-        <translation>5. Selezionare "Enable IVision", poi "Multiple SMR", e premere "Start".</translation>
+        <source>5. Check &quot;Enable IVision&quot;, then &quot;Multiple SMR&quot;, and press &quot;Start&quot;.</source>
+        <translation>5. Selezionare &quot;Enable IVision&quot;, poi &quot;Multiple SMR&quot;, e premere &quot;Start&quot;.</translation>
     </message>
     <message>
         <source>6. Wait for the collection to end and close the Camera window.</source>
         <translation>6. Attendere la fine della raccolta e chiudere la finestra Camera.</translation>
     </message>
     <message>
-        <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
-        <translation>7. Premere "Disconnetti tracker" e passare alla pagina "Transform".</translation>
+        <source>7. Press &quot;Disconnect Tracker&quot; and switch to the &quot;Transform&quot; page.</source>
+        <translation>7. Premere &quot;Disconnetti tracker&quot; e passare alla pagina &quot;Transform&quot;.</translation>
     </message>
     <message>
-        <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
-        <translation>Se qualcosa va storto, premere "Disconnetti tracker" e ricominciare.</translation>
+        <source>If something went wrong, press &quot;Disconnect Tracker&quot; and start again.</source>
+        <translation>Se qualcosa va storto, premere &quot;Disconnetti tracker&quot; e ricominciare.</translation>
     </message>
     <message>
         <source>2. Wait for the tracker to aim at its home, then choose the number of SMRs.</source>
         <translation>2. Attendere che il tracker punti alla posizione di riposo, poi scegliere il numero di SMR.</translation>
     </message>
     <message>
-        <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+        <source>3. Make the tracker follow an SMR and put it on the arm&apos;s SMR support.</source>
         <translation>3. Far seguire un SMR al tracker e posarlo sul supporto SMR del braccio.</translation>
     </message>
     <message>
-        <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
-        <translation>4. Premere "Misura SMR successivo" e attendere che la luce verde del tracker smetta di lampeggiare.</translation>
+        <source>4. Press &quot;Measure next SMR&quot; and wait for the tracker&apos;s green light to stop flashing.</source>
+        <translation>4. Premere &quot;Misura SMR successivo&quot; e attendere che la luce verde del tracker smetta di lampeggiare.</translation>
     </message>
     <message>
         <source>5. Repeat until all fields are filled.</source>
         <translation>5. Ripetere finché tutti i campi sono compilati.</translation>
     </message>
     <message>
-        <source>6. Press "Disconnect Tracker".</source>
-        <translation>6. Premere "Disconnetti tracker".</translation>
+        <source>6. Press &quot;Disconnect Tracker&quot;.</source>
+        <translation>6. Premere &quot;Disconnetti tracker&quot;.</translation>
     </message>
     <message>
-        <source>7. Switch to the "Transform" page.</source>
-        <translation>7. Passare alla pagina "Transform".</translation>
+        <source>7. Switch to the &quot;Transform&quot; page.</source>
+        <translation>7. Passare alla pagina &quot;Transform&quot;.</translation>
     </message>
     <message>
         <source>Probed SMR locations in coordinate system of the ARM</source>
@@ -926,16 +926,16 @@ It computes the transform from the coordinate system of the arm to the coordinat
 Calcola la trasformazione dal sistema di coordinate del braccio a quello del tracker, a partire da tre o quattro SMR fissati alla base del braccio e misurati con entrambi gli strumenti.</translation>
     </message>
     <message>
-        <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+        <source>Step 1: probe the three or four SMRs with the arm on the &quot;QuendaArm&quot; page.
 
-Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+Step 2: detect the same SMRs with the tracker on the &quot;API-Tracker&quot; page (to be redone every time the arm is moved).
 
-Step 3: compute and apply the transform on the "Transform" page.</source>
-        <translation>Passo 1: tastare i tre o quattro SMR con il braccio nella pagina "QuendaArm".
+Step 3: compute and apply the transform on the &quot;Transform&quot; page.</source>
+        <translation>Passo 1: tastare i tre o quattro SMR con il braccio nella pagina &quot;QuendaArm&quot;.
 
-Passo 2: rilevare gli stessi SMR con il tracker nella pagina "API-Tracker" (da ripetere ogni volta che il braccio viene spostato).
+Passo 2: rilevare gli stessi SMR con il tracker nella pagina &quot;API-Tracker&quot; (da ripetere ogni volta che il braccio viene spostato).
 
-Passo 3: calcolare e applicare la trasformazione nella pagina "Transform".</translation>
+Passo 3: calcolare e applicare la trasformazione nella pagina &quot;Transform&quot;.</translation>
     </message>
     <message>
         <source>Modifications have not been saved.
@@ -950,22 +950,22 @@ Salvarle?</translation>
         <translation>Salvataggio dei dati non riuscito! Uscire senza salvare?</translation>
     </message>
     <message>
-        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm&apos;s properties.</source>
         <translation>Connessione al braccio Quenda non riuscita (il plug-in del braccio ha risposto %1): verificare che il braccio sia acceso e collegato, e la sua porta e calibrazione nelle proprietà del braccio.</translation>
     </message>
     <message>
-        <source>Failed to save data to "%1"!</source>
-        <translation>Impossibile salvare i dati in "%1"!</translation>
+        <source>Failed to save data to &quot;%1&quot;!</source>
+        <translation>Impossibile salvare i dati in &quot;%1&quot;!</translation>
     </message>
     <message>
         <source>Modifications have not been saved but the transform could not be computed from the current data.
 
-The returned error is: "%1"
+The returned error is: &quot;%1&quot;
 
 Would you like to save them anyway?</source>
         <translation>Le modifiche non sono state salvate ma non è stato possibile calcolare la trasformazione dai dati attuali.
 
-L'errore restituito è: "%1"
+L&apos;errore restituito è: &quot;%1&quot;
 
 Salvarle comunque?</translation>
     </message>

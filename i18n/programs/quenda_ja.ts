@@ -266,7 +266,7 @@ Do you want to re-install it?</source>
         <translation>マシン %hs のドライバーフォルダーが定義されていません</translation>
     </message>
     <message>
-        <source>The driver directory "%hs" is not a folder name.</source>
+        <source>The driver directory &quot;%hs&quot; is not a folder name.</source>
         <translation>ドライバーフォルダー「%hs」はフォルダー名ではありません。</translation>
     </message>
     <message>
@@ -333,7 +333,7 @@ Do you want to re-install it?</source>
         <translation>Tab/Enter キーのエミュレーション</translation>
     </message>
     <message>
-        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <source>Communication port (&quot;USB&quot; for Vantor and most Torvik arms; &quot;COM1&quot; to &quot;COM8&quot; for Serial Torvik arms):</source>
         <translation>通信ポート (Vantor とほとんどの Torvik アームは「USB」、シリアル Torvik アームは「COM1」～「COM8」):</translation>
     </message>
     <message>
@@ -480,7 +480,7 @@ Do you want to re-install it?</source>
 <context>
     <name>NetConfig</name>
     <message>
-        <source>Warning! Another network interface ("%s") was configured with a similar IP address (%s).
+        <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
 The other interface will be reset to default to avoid conflicts.</source>
         <translation>警告: 別のネットワーク インターフェイス (「%s」) に類似の IP アドレス (%s) が設定されています。
 競合を避けるため、そのインターフェイスは既定値に戻されます。</translation>
@@ -539,7 +539,7 @@ or apply the modifications manually.</source>
         <source>
 
 If you still encounter communication problems with the Harlen or PellixIII, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun HarlenP3Config;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun HarlenP3Config;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -555,7 +555,7 @@ If you still encounter communication problems with the Harlen or PellixIII, plea
         <source>
 
 If you still encounter communication problems with the Corvel, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun CorvelConfig;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun CorvelConfig;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -568,40 +568,40 @@ If you still encounter communication problems with the Corvel, please check the 
         <translation>ネットワーク インターフェイスが見つかりません。</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-Ethernet インターフェイスは Harlen または PellixIII と通信できるように正しく設定されていません。<byte value="xd" />
+        <translation><byte value="xd"/>
+Ethernet インターフェイスは Harlen または PellixIII と通信できるように正しく設定されていません。<byte value="xd"/>
 推奨設定を適用するか、別の Ethernet インターフェイスを選択してください。</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-Ethernet インターフェイスは Corvel と通信できるように正しく設定されていません。<byte value="xd" />
+        <translation><byte value="xd"/>
+Ethernet インターフェイスは Corvel と通信できるように正しく設定されていません。<byte value="xd"/>
 推奨設定を適用するか、別の Ethernet インターフェイスを選択してください。</translation>
     </message>
     <message>
-        <source><byte value="xd" />
+        <source><byte value="xd"/>
 The Ethernet interface is configured correctly.</source>
-        <translation><byte value="xd" />
+        <translation><byte value="xd"/>
 Ethernet インターフェイスは正しく設定されています。</translation>
     </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
     <message>
-        <source>Measurements are currently set to be in the Tracker's coordinate system.
+        <source>Measurements are currently set to be in the Tracker&apos;s coordinate system.
 Would you like to continue measuring in that coordinate system?
-If you press "No", measurements will switch to the coordinate system of the arm.</source>
+If you press &quot;No&quot;, measurements will switch to the coordinate system of the arm.</source>
         <translation>現在、測定はトラッカーの座標系で行うように設定されています。
 この座標系で測定を続けますか?
 「いいえ」を押すと、測定はアームの座標系に切り替わります。</translation>
     </message>
     <message>
-        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <source>The arm driver applies the tracker transform of &quot;TrackerInfo.txt&quot; itself: the measurements are in the tracker&apos;s coordinate system, not the arm&apos;s.</source>
         <translation>アーム ドライバーが「TrackerInfo.txt」のトラッカー変換を自ら適用します。測定値はアームではなくトラッカーの座標系になります。</translation>
     </message>
     <message>
@@ -627,10 +627,10 @@ TAB キャリブレーションファイルを確認してください。</trans
         <translation>QuendaArm ドライバーが古すぎます。更新してください。</translation>
     </message>
     <message>
-        <source>Unable to load library "%1".
+        <source>Unable to load library &quot;%1&quot;.
 Please check that a recent QuendaArm driver is installed.
 Version 4.4.6.4 or higher is highly recommended.
-Or edit "%2".
+Or edit &quot;%2&quot;.
 </source>
         <translation>ライブラリ「%1」を読み込めません。
 新しい QuendaArm ドライバーがインストールされているか確認してください。
@@ -653,12 +653,12 @@ Or edit "%2".
         <source>Failed to create listen socket (port %u): Error %d.
 Please check the following:
 - In the Task Manager, terminate all instances of QuendaServer.exe
-  (aka "Quenda Toolkit Server") then restart the application.
+  (aka &quot;Quenda Toolkit Server&quot;) then restart the application.
 - If the problem persists, add an exception for QuendaServer.exe
   in your firewall (Windows Firewall or any antivirus).
 - If none of the above solutions work, open a command line
-  prompt and run command "netstat -a -n -b -p TCP"
-  Check that no Local Address ends with ":%u".
+  prompt and run command &quot;netstat -a -n -b -p TCP&quot;
+  Check that no Local Address ends with &quot;:%u&quot;.
   If Port %u is already used by another process, either
   terminate it or edit QuendaServer.ini and set an unused port.</source>
         <translation>待ち受けソケットを作成できませんでした (ポート %u): エラー %d。
@@ -696,7 +696,7 @@ Please check the following:
         <translation>接続中...</translation>
     </message>
     <message>
-        <source>The tracker's library could not be loaded!</source>
+        <source>The tracker&apos;s library could not be loaded!</source>
         <translation>トラッカーのライブラリを読み込めませんでした。</translation>
     </message>
     <message>
@@ -789,7 +789,7 @@ Please check that all SMRs are oriented towards the tracker and retry.</source>
         <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
 Switch to the next SMR with the auxiliary arm button.
 When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
-When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+When all four SMRs are probed, continue on the &quot;API-Tracker&quot; or &quot;Transform&quot; page.</source>
         <translation>アームのメイン ボタンを使い、四つの SMR をそれぞれ任意の順序で四点以上プローブします。
 アームの補助ボタンで次の SMR に切り替えます。
 測定した直径が正しくない、または標準偏差が大きすぎる場合は、その SMR に戻ってクリアし、測定し直してください。
@@ -808,15 +808,15 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>すべてクリア</translation>
     </message>
     <message>
-        <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+        <source>1. Choose the model, with an SMR in the tracker&apos;s home, and press &quot;Connect Tracker&quot;.</source>
         <translation>1. トラッカーのホームに SMR を置いた状態でモデルを選び、「トラッカーに接続」を押します。</translation>
     </message>
     <message>
-        <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+        <source>2. Wait for the tracker to aim at its home, press &quot;Open Camera&quot;, then &quot;Start Video&quot;.</source>
         <translation>2. トラッカーがホームを向くまで待ち、「カメラを開く」を押してから「Start Video」を押します。</translation>
     </message>
     <message>
-        <source>3. Set the "Jog Step".</source>
+        <source>3. Set the &quot;Jog Step&quot;.</source>
         <translation>3. 「Jog Step」を設定します。</translation>
     </message>
     <message>
@@ -824,7 +824,7 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>4. すべての SMR が見えるまでカメラを動かします。</translation>
     </message>
     <message>
-        <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+        <source>5. Check &quot;Enable IVision&quot;, then &quot;Multiple SMR&quot;, and press &quot;Start&quot;.</source>
         <translation>5. 「Enable IVision」、続いて「Multiple SMR」にチェックを入れ、「Start」を押します。</translation>
     </message>
     <message>
@@ -832,11 +832,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>6. 収集が終わるまで待ち、Camera ウィンドウを閉じます。</translation>
     </message>
     <message>
-        <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+        <source>7. Press &quot;Disconnect Tracker&quot; and switch to the &quot;Transform&quot; page.</source>
         <translation>7. 「トラッカーを切断」を押し、「Transform」ページに切り替えます。</translation>
     </message>
     <message>
-        <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+        <source>If something went wrong, press &quot;Disconnect Tracker&quot; and start again.</source>
         <translation>問題が起きた場合は「トラッカーを切断」を押して、最初からやり直してください。</translation>
     </message>
     <message>
@@ -844,11 +844,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>2. トラッカーがホームを向くまで待ってから、SMR の数を選びます。</translation>
     </message>
     <message>
-        <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+        <source>3. Make the tracker follow an SMR and put it on the arm&apos;s SMR support.</source>
         <translation>3. トラッカーに SMR を追尾させ、アームの SMR ホルダーに置きます。</translation>
     </message>
     <message>
-        <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+        <source>4. Press &quot;Measure next SMR&quot; and wait for the tracker&apos;s green light to stop flashing.</source>
         <translation>4. 「次の SMR を測定」を押し、トラッカーの緑色のランプの点滅が止まるまで待ちます。</translation>
     </message>
     <message>
@@ -856,11 +856,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>5. すべての欄が埋まるまで繰り返します。</translation>
     </message>
     <message>
-        <source>6. Press "Disconnect Tracker".</source>
+        <source>6. Press &quot;Disconnect Tracker&quot;.</source>
         <translation>6. 「トラッカーを切断」を押します。</translation>
     </message>
     <message>
-        <source>7. Switch to the "Transform" page.</source>
+        <source>7. Switch to the &quot;Transform&quot; page.</source>
         <translation>7. 「Transform」ページに切り替えます。</translation>
     </message>
     <message>
@@ -926,11 +926,11 @@ It computes the transform from the coordinate system of the arm to the coordinat
 アームのベースに固定し両方の機器で測定した 三つまたは四つの SMR から、アーム座標系からトラッカー座標系への変換を計算します。</translation>
     </message>
     <message>
-        <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+        <source>Step 1: probe the three or four SMRs with the arm on the &quot;QuendaArm&quot; page.
 
-Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+Step 2: detect the same SMRs with the tracker on the &quot;API-Tracker&quot; page (to be redone every time the arm is moved).
 
-Step 3: compute and apply the transform on the "Transform" page.</source>
+Step 3: compute and apply the transform on the &quot;Transform&quot; page.</source>
         <translation>手順 1: 「QuendaArm」ページで、三つまたは四つの SMR をアームでプローブします。
 
 手順 2: 「API-Tracker」ページで、同じ SMR をトラッカーで検出します (アームを動かすたびにやり直します)。
@@ -950,17 +950,17 @@ Would you like to save them?</source>
         <translation>データを保存できませんでした。保存せずに終了しますか?</translation>
     </message>
     <message>
-        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm&apos;s properties.</source>
         <translation>Quenda アームに接続できませんでした (アーム プラグインの応答: %1)。アームの電源と接続、およびアームのプロパティのポートとキャリブレーションを確認してください。</translation>
     </message>
     <message>
-        <source>Failed to save data to "%1"!</source>
+        <source>Failed to save data to &quot;%1&quot;!</source>
         <translation>「%1」にデータを保存できませんでした。</translation>
     </message>
     <message>
         <source>Modifications have not been saved but the transform could not be computed from the current data.
 
-The returned error is: "%1"
+The returned error is: &quot;%1&quot;
 
 Would you like to save them anyway?</source>
         <translation>変更が保存されていませんが、現在のデータから変換を計算できませんでした。

@@ -266,7 +266,7 @@ Do you want to re-install it?</source>
         <translation>Папка драйвера для машины %hs не задана</translation>
     </message>
     <message>
-        <source>The driver directory "%hs" is not a folder name.</source>
+        <source>The driver directory &quot;%hs&quot; is not a folder name.</source>
         <translation>Папка драйвера «%hs» не является именем папки.</translation>
     </message>
     <message>
@@ -333,7 +333,7 @@ Do you want to re-install it?</source>
         <translation>Эмуляция клавиш Tab/Enter</translation>
     </message>
     <message>
-        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <source>Communication port (&quot;USB&quot; for Vantor and most Torvik arms; &quot;COM1&quot; to &quot;COM8&quot; for Serial Torvik arms):</source>
         <translation>Порт связи («USB» для Vantor и большинства рук Torvik; от «COM1» до «COM8» для последовательных рук Torvik):</translation>
     </message>
     <message>
@@ -480,7 +480,7 @@ Do you want to re-install it?</source>
 <context>
     <name>NetConfig</name>
     <message>
-        <source>Warning! Another network interface ("%s") was configured with a similar IP address (%s).
+        <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
 The other interface will be reset to default to avoid conflicts.</source>
         <translation>Внимание! Другой сетевой интерфейс («%s») настроен на похожий IP-адрес (%s).
 Чтобы избежать конфликтов, этот интерфейс будет сброшен к значениям по умолчанию.</translation>
@@ -539,7 +539,7 @@ or apply the modifications manually.</source>
         <source>
 
 If you still encounter communication problems with the Harlen or PellixIII, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun HarlenP3Config;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun HarlenP3Config;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -555,7 +555,7 @@ If you still encounter communication problems with the Harlen or PellixIII, plea
         <source>
 
 If you still encounter communication problems with the Corvel, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun CorvelConfig;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun CorvelConfig;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -568,40 +568,40 @@ If you still encounter communication problems with the Corvel, please check the 
         <translation>Сетевые интерфейсы не найдены!</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-Ethernet-интерфейс настроен неправильно для связи с Harlen или PellixIII!<byte value="xd" />
+        <translation><byte value="xd"/>
+Ethernet-интерфейс настроен неправильно для связи с Harlen или PellixIII!<byte value="xd"/>
 Примените рекомендуемые параметры или выберите другой Ethernet-интерфейс.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-Ethernet-интерфейс настроен неправильно для связи с Corvel!<byte value="xd" />
+        <translation><byte value="xd"/>
+Ethernet-интерфейс настроен неправильно для связи с Corvel!<byte value="xd"/>
 Примените рекомендуемые параметры или выберите другой Ethernet-интерфейс.</translation>
     </message>
     <message>
-        <source><byte value="xd" />
+        <source><byte value="xd"/>
 The Ethernet interface is configured correctly.</source>
-        <translation><byte value="xd" />
+        <translation><byte value="xd"/>
 Ethernet-интерфейс настроен правильно.</translation>
     </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
     <message>
-        <source>Measurements are currently set to be in the Tracker's coordinate system.
+        <source>Measurements are currently set to be in the Tracker&apos;s coordinate system.
 Would you like to continue measuring in that coordinate system?
-If you press "No", measurements will switch to the coordinate system of the arm.</source>
+If you press &quot;No&quot;, measurements will switch to the coordinate system of the arm.</source>
         <translation>Сейчас измерения выполняются в системе координат трекера.
 Продолжить измерения в этой системе координат?
 Если нажать «Нет», измерения перейдут в систему координат руки.</translation>
     </message>
     <message>
-        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <source>The arm driver applies the tracker transform of &quot;TrackerInfo.txt&quot; itself: the measurements are in the tracker&apos;s coordinate system, not the arm&apos;s.</source>
         <translation>Драйвер руки сам применяет преобразование трекера из «TrackerInfo.txt»: измерения выполняются в системе координат трекера, а не руки.</translation>
     </message>
     <message>
@@ -627,10 +627,10 @@ Please check the TAB calibration file.</source>
         <translation>Драйвер QuendaArm слишком старый. Обновите его.</translation>
     </message>
     <message>
-        <source>Unable to load library "%1".
+        <source>Unable to load library &quot;%1&quot;.
 Please check that a recent QuendaArm driver is installed.
 Version 4.4.6.4 or higher is highly recommended.
-Or edit "%2".
+Or edit &quot;%2&quot;.
 </source>
         <translation>Не удалось загрузить библиотеку «%1».
 Проверьте, что установлен свежий драйвер QuendaArm.
@@ -653,12 +653,12 @@ Or edit "%2".
         <source>Failed to create listen socket (port %u): Error %d.
 Please check the following:
 - In the Task Manager, terminate all instances of QuendaServer.exe
-  (aka "Quenda Toolkit Server") then restart the application.
+  (aka &quot;Quenda Toolkit Server&quot;) then restart the application.
 - If the problem persists, add an exception for QuendaServer.exe
   in your firewall (Windows Firewall or any antivirus).
 - If none of the above solutions work, open a command line
-  prompt and run command "netstat -a -n -b -p TCP"
-  Check that no Local Address ends with ":%u".
+  prompt and run command &quot;netstat -a -n -b -p TCP&quot;
+  Check that no Local Address ends with &quot;:%u&quot;.
   If Port %u is already used by another process, either
   terminate it or edit QuendaServer.ini and set an unused port.</source>
         <translation>Не удалось создать прослушивающий сокет (порт %u): ошибка %d.
@@ -696,7 +696,7 @@ Please check the following:
         <translation>Подключение...</translation>
     </message>
     <message>
-        <source>The tracker's library could not be loaded!</source>
+        <source>The tracker&apos;s library could not be loaded!</source>
         <translation>Не удалось загрузить библиотеку трекера!</translation>
     </message>
     <message>
@@ -789,7 +789,7 @@ Please check that all SMRs are oriented towards the tracker and retry.</source>
         <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
 Switch to the next SMR with the auxiliary arm button.
 When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
-When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+When all four SMRs are probed, continue on the &quot;API-Tracker&quot; or &quot;Transform&quot; page.</source>
         <translation>Ощупайте каждый из четырёх SMR в любом порядке не менее чем по четырём точкам основной кнопкой руки.
 Переходите к следующему SMR вспомогательной кнопкой руки.
 Если измеренный диаметр неверен или стандартное отклонение слишком велико, вернитесь к этому SMR, очистите его и измерьте заново.
@@ -808,15 +808,15 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>Очистить всё</translation>
     </message>
     <message>
-        <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+        <source>1. Choose the model, with an SMR in the tracker&apos;s home, and press &quot;Connect Tracker&quot;.</source>
         <translation>1. Выберите модель, поместив SMR в исходное положение трекера, и нажмите «Подключить трекер».</translation>
     </message>
     <message>
-        <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+        <source>2. Wait for the tracker to aim at its home, press &quot;Open Camera&quot;, then &quot;Start Video&quot;.</source>
         <translation>2. Дождитесь, пока трекер наведётся на исходное положение, нажмите «Открыть камеру», затем «Start Video».</translation>
     </message>
     <message>
-        <source>3. Set the "Jog Step".</source>
+        <source>3. Set the &quot;Jog Step&quot;.</source>
         <translation>3. Задайте «Jog Step».</translation>
     </message>
     <message>
@@ -824,7 +824,7 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>4. Перемещайте камеру, пока не станут видны все SMR.</translation>
     </message>
     <message>
-        <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+        <source>5. Check &quot;Enable IVision&quot;, then &quot;Multiple SMR&quot;, and press &quot;Start&quot;.</source>
         <translation>5. Отметьте «Enable IVision», затем «Multiple SMR» и нажмите «Start».</translation>
     </message>
     <message>
@@ -832,11 +832,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>6. Дождитесь окончания сбора и закройте окно Camera.</translation>
     </message>
     <message>
-        <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+        <source>7. Press &quot;Disconnect Tracker&quot; and switch to the &quot;Transform&quot; page.</source>
         <translation>7. Нажмите «Отключить трекер» и перейдите на страницу «Transform».</translation>
     </message>
     <message>
-        <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+        <source>If something went wrong, press &quot;Disconnect Tracker&quot; and start again.</source>
         <translation>Если что-то пошло не так, нажмите «Отключить трекер» и начните заново.</translation>
     </message>
     <message>
@@ -844,11 +844,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>2. Дождитесь, пока трекер наведётся на исходное положение, затем выберите число SMR.</translation>
     </message>
     <message>
-        <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+        <source>3. Make the tracker follow an SMR and put it on the arm&apos;s SMR support.</source>
         <translation>3. Заставьте трекер следовать за SMR и установите его на держатель SMR руки.</translation>
     </message>
     <message>
-        <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+        <source>4. Press &quot;Measure next SMR&quot; and wait for the tracker&apos;s green light to stop flashing.</source>
         <translation>4. Нажмите «Измерить следующий SMR» и дождитесь, пока зелёный индикатор трекера перестанет мигать.</translation>
     </message>
     <message>
@@ -856,11 +856,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>5. Повторяйте, пока не будут заполнены все поля.</translation>
     </message>
     <message>
-        <source>6. Press "Disconnect Tracker".</source>
+        <source>6. Press &quot;Disconnect Tracker&quot;.</source>
         <translation>6. Нажмите «Отключить трекер».</translation>
     </message>
     <message>
-        <source>7. Switch to the "Transform" page.</source>
+        <source>7. Switch to the &quot;Transform&quot; page.</source>
         <translation>7. Перейдите на страницу «Transform».</translation>
     </message>
     <message>
@@ -926,11 +926,11 @@ It computes the transform from the coordinate system of the arm to the coordinat
 Она вычисляет преобразование из системы координат руки в систему координат трекера по трём или четырём SMR, закреплённым на основании руки и измеренным обоими приборами.</translation>
     </message>
     <message>
-        <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+        <source>Step 1: probe the three or four SMRs with the arm on the &quot;QuendaArm&quot; page.
 
-Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+Step 2: detect the same SMRs with the tracker on the &quot;API-Tracker&quot; page (to be redone every time the arm is moved).
 
-Step 3: compute and apply the transform on the "Transform" page.</source>
+Step 3: compute and apply the transform on the &quot;Transform&quot; page.</source>
         <translation>Шаг 1: ощупайте три или четыре SMR рукой на странице «QuendaArm».
 
 Шаг 2: обнаружьте те же SMR трекером на странице «API-Tracker» (повторять при каждом перемещении руки).
@@ -950,17 +950,17 @@ Would you like to save them?</source>
         <translation>Не удалось сохранить данные! Выйти без сохранения?</translation>
     </message>
     <message>
-        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm&apos;s properties.</source>
         <translation>Не удалось подключить руку Quenda (модуль руки ответил %1): проверьте, что рука включена и подключена, а также её порт и калибровку в свойствах руки.</translation>
     </message>
     <message>
-        <source>Failed to save data to "%1"!</source>
+        <source>Failed to save data to &quot;%1&quot;!</source>
         <translation>Не удалось сохранить данные в «%1»!</translation>
     </message>
     <message>
         <source>Modifications have not been saved but the transform could not be computed from the current data.
 
-The returned error is: "%1"
+The returned error is: &quot;%1&quot;
 
 Would you like to save them anyway?</source>
         <translation>Изменения не сохранены, но по текущим данным преобразование вычислить не удалось.

@@ -266,7 +266,7 @@ Do you want to re-install it?</source>
         <translation>未为机器 %hs 定义驱动程序文件夹</translation>
     </message>
     <message>
-        <source>The driver directory "%hs" is not a folder name.</source>
+        <source>The driver directory &quot;%hs&quot; is not a folder name.</source>
         <translation>驱动程序文件夹“%hs”不是文件夹名称。</translation>
     </message>
     <message>
@@ -333,7 +333,7 @@ Do you want to re-install it?</source>
         <translation>模拟 Tab/Enter 键</translation>
     </message>
     <message>
-        <source>Communication port ("USB" for Vantor and most Torvik arms; "COM1" to "COM8" for Serial Torvik arms):</source>
+        <source>Communication port (&quot;USB&quot; for Vantor and most Torvik arms; &quot;COM1&quot; to &quot;COM8&quot; for Serial Torvik arms):</source>
         <translation>通信端口（Vantor 和大多数 Torvik 测量臂为“USB”；串口 Torvik 测量臂为“COM1”至“COM8”）：</translation>
     </message>
     <message>
@@ -480,7 +480,7 @@ Do you want to re-install it?</source>
 <context>
     <name>NetConfig</name>
     <message>
-        <source>Warning! Another network interface ("%s") was configured with a similar IP address (%s).
+        <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
 The other interface will be reset to default to avoid conflicts.</source>
         <translation>警告！另一个网络接口（“%s”）配置了相似的 IP 地址 (%s)。
 为避免冲突，将把该接口恢复为默认设置。</translation>
@@ -539,7 +539,7 @@ or apply the modifications manually.</source>
         <source>
 
 If you still encounter communication problems with the Harlen or PellixIII, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun HarlenP3Config;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun HarlenP3Config;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -555,7 +555,7 @@ If you still encounter communication problems with the Harlen or PellixIII, plea
         <source>
 
 If you still encounter communication problems with the Corvel, please check the following:
-- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun CorvelConfig;
+- Update the Ethernet adapter driver (latest driver available on the manufacturer&apos;s website) then rerun CorvelConfig;
 - Disable all firewalls (your antivirus might include one) or add exceptions for Meshara.exe and QuendaServer.exe.</source>
         <translation>
 
@@ -568,40 +568,40 @@ If you still encounter communication problems with the Corvel, please check the 
         <translation>未找到网络接口！</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-以太网接口未正确配置，无法与 Harlen 或 PellixIII 通信！<byte value="xd" />
+        <translation><byte value="xd"/>
+以太网接口未正确配置，无法与 Harlen 或 PellixIII 通信！<byte value="xd"/>
 请应用推荐设置或选择其他以太网接口。</translation>
     </message>
     <message>
-        <source><byte value="xd" />
-The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd" />
+        <source><byte value="xd"/>
+The Ethernet interface is not configured correctly to communicate with the Corvel!<byte value="xd"/>
 Please apply the recommended settings or select another Ethernet interface.</source>
-        <translation><byte value="xd" />
-以太网接口未正确配置，无法与 Corvel 通信！<byte value="xd" />
+        <translation><byte value="xd"/>
+以太网接口未正确配置，无法与 Corvel 通信！<byte value="xd"/>
 请应用推荐设置或选择其他以太网接口。</translation>
     </message>
     <message>
-        <source><byte value="xd" />
+        <source><byte value="xd"/>
 The Ethernet interface is configured correctly.</source>
-        <translation><byte value="xd" />
+        <translation><byte value="xd"/>
 以太网接口配置正确。</translation>
     </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
     <message>
-        <source>Measurements are currently set to be in the Tracker's coordinate system.
+        <source>Measurements are currently set to be in the Tracker&apos;s coordinate system.
 Would you like to continue measuring in that coordinate system?
-If you press "No", measurements will switch to the coordinate system of the arm.</source>
+If you press &quot;No&quot;, measurements will switch to the coordinate system of the arm.</source>
         <translation>当前测量设置为使用跟踪仪的坐标系。
 是否继续在该坐标系中测量？
 如果按“否”，测量将切换到测量臂的坐标系。</translation>
     </message>
     <message>
-        <source>The arm driver applies the tracker transform of "TrackerInfo.txt" itself: the measurements are in the tracker's coordinate system, not the arm's.</source>
+        <source>The arm driver applies the tracker transform of &quot;TrackerInfo.txt&quot; itself: the measurements are in the tracker&apos;s coordinate system, not the arm&apos;s.</source>
         <translation>测量臂驱动程序会自行应用“TrackerInfo.txt”中的跟踪仪变换：测量值位于跟踪仪的坐标系，而不是测量臂的坐标系。</translation>
     </message>
     <message>
@@ -627,10 +627,10 @@ Please check the TAB calibration file.</source>
         <translation>您的 QuendaArm 驱动程序版本过旧。请更新。</translation>
     </message>
     <message>
-        <source>Unable to load library "%1".
+        <source>Unable to load library &quot;%1&quot;.
 Please check that a recent QuendaArm driver is installed.
 Version 4.4.6.4 or higher is highly recommended.
-Or edit "%2".
+Or edit &quot;%2&quot;.
 </source>
         <translation>无法加载库“%1”。
 请检查是否安装了较新的 QuendaArm 驱动程序。
@@ -653,12 +653,12 @@ Or edit "%2".
         <source>Failed to create listen socket (port %u): Error %d.
 Please check the following:
 - In the Task Manager, terminate all instances of QuendaServer.exe
-  (aka "Quenda Toolkit Server") then restart the application.
+  (aka &quot;Quenda Toolkit Server&quot;) then restart the application.
 - If the problem persists, add an exception for QuendaServer.exe
   in your firewall (Windows Firewall or any antivirus).
 - If none of the above solutions work, open a command line
-  prompt and run command "netstat -a -n -b -p TCP"
-  Check that no Local Address ends with ":%u".
+  prompt and run command &quot;netstat -a -n -b -p TCP&quot;
+  Check that no Local Address ends with &quot;:%u&quot;.
   If Port %u is already used by another process, either
   terminate it or edit QuendaServer.ini and set an unused port.</source>
         <translation>无法创建监听套接字（端口 %u）：错误 %d。
@@ -696,7 +696,7 @@ Please check the following:
         <translation>正在连接...</translation>
     </message>
     <message>
-        <source>The tracker's library could not be loaded!</source>
+        <source>The tracker&apos;s library could not be loaded!</source>
         <translation>无法加载跟踪仪的库！</translation>
     </message>
     <message>
@@ -789,7 +789,7 @@ Please check that all SMRs are oriented towards the tracker and retry.</source>
         <source>Probe each of the four SMRs, in any order, with at least four points using the main arm button.
 Switch to the next SMR with the auxiliary arm button.
 When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it and measure it again.
-When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page.</source>
+When all four SMRs are probed, continue on the &quot;API-Tracker&quot; or &quot;Transform&quot; page.</source>
         <translation>使用测量臂主按钮，按任意顺序对四个 SMR 分别至少探测四个点。
 用测量臂辅助按钮切换到下一个 SMR。
 如果测得的直径错误或标准偏差过大，请切换回该 SMR，将其清除后重新测量。
@@ -808,15 +808,15 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>全部清除</translation>
     </message>
     <message>
-        <source>1. Choose the model, with an SMR in the tracker's home, and press "Connect Tracker".</source>
+        <source>1. Choose the model, with an SMR in the tracker&apos;s home, and press &quot;Connect Tracker&quot;.</source>
         <translation>1. 在跟踪仪的原点放置一个 SMR，选择型号，然后按“连接跟踪仪”。</translation>
     </message>
     <message>
-        <source>2. Wait for the tracker to aim at its home, press "Open Camera", then "Start Video".</source>
+        <source>2. Wait for the tracker to aim at its home, press &quot;Open Camera&quot;, then &quot;Start Video&quot;.</source>
         <translation>2. 等待跟踪仪对准原点，按“打开相机”，然后按“Start Video”。</translation>
     </message>
     <message>
-        <source>3. Set the "Jog Step".</source>
+        <source>3. Set the &quot;Jog Step&quot;.</source>
         <translation>3. 设置“Jog Step”。</translation>
     </message>
     <message>
@@ -824,7 +824,7 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>4. 微动相机，直到所有 SMR 都可见。</translation>
     </message>
     <message>
-        <source>5. Check "Enable IVision", then "Multiple SMR", and press "Start".</source>
+        <source>5. Check &quot;Enable IVision&quot;, then &quot;Multiple SMR&quot;, and press &quot;Start&quot;.</source>
         <translation>5. 勾选“Enable IVision”，再勾选“Multiple SMR”，然后按“Start”。</translation>
     </message>
     <message>
@@ -832,11 +832,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>6. 等待采集结束，然后关闭 Camera 窗口。</translation>
     </message>
     <message>
-        <source>7. Press "Disconnect Tracker" and switch to the "Transform" page.</source>
+        <source>7. Press &quot;Disconnect Tracker&quot; and switch to the &quot;Transform&quot; page.</source>
         <translation>7. 按“断开跟踪仪”，然后切换到“Transform”页。</translation>
     </message>
     <message>
-        <source>If something went wrong, press "Disconnect Tracker" and start again.</source>
+        <source>If something went wrong, press &quot;Disconnect Tracker&quot; and start again.</source>
         <translation>如果出现问题，请按“断开跟踪仪”并重新开始。</translation>
     </message>
     <message>
@@ -844,11 +844,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>2. 等待跟踪仪对准原点，然后选择 SMR 的数量。</translation>
     </message>
     <message>
-        <source>3. Make the tracker follow an SMR and put it on the arm's SMR support.</source>
+        <source>3. Make the tracker follow an SMR and put it on the arm&apos;s SMR support.</source>
         <translation>3. 让跟踪仪跟随一个 SMR，并将其放到测量臂的 SMR 支座上。</translation>
     </message>
     <message>
-        <source>4. Press "Measure next SMR" and wait for the tracker's green light to stop flashing.</source>
+        <source>4. Press &quot;Measure next SMR&quot; and wait for the tracker&apos;s green light to stop flashing.</source>
         <translation>4. 按“测量下一个 SMR”，等待跟踪仪的绿灯停止闪烁。</translation>
     </message>
     <message>
@@ -856,11 +856,11 @@ When all four SMRs are probed, continue on the "API-Tracker" or "Transform" page
         <translation>5. 重复操作，直到所有字段都已填写。</translation>
     </message>
     <message>
-        <source>6. Press "Disconnect Tracker".</source>
+        <source>6. Press &quot;Disconnect Tracker&quot;.</source>
         <translation>6. 按“断开跟踪仪”。</translation>
     </message>
     <message>
-        <source>7. Switch to the "Transform" page.</source>
+        <source>7. Switch to the &quot;Transform&quot; page.</source>
         <translation>7. 切换到“Transform”页。</translation>
     </message>
     <message>
@@ -926,11 +926,11 @@ It computes the transform from the coordinate system of the arm to the coordinat
 它根据固定在测量臂底座上、由两台仪器共同测量的三个或四个 SMR，计算从测量臂坐标系到跟踪仪坐标系的变换。</translation>
     </message>
     <message>
-        <source>Step 1: probe the three or four SMRs with the arm on the "QuendaArm" page.
+        <source>Step 1: probe the three or four SMRs with the arm on the &quot;QuendaArm&quot; page.
 
-Step 2: detect the same SMRs with the tracker on the "API-Tracker" page (to be redone every time the arm is moved).
+Step 2: detect the same SMRs with the tracker on the &quot;API-Tracker&quot; page (to be redone every time the arm is moved).
 
-Step 3: compute and apply the transform on the "Transform" page.</source>
+Step 3: compute and apply the transform on the &quot;Transform&quot; page.</source>
         <translation>步骤 1：在“QuendaArm”页用测量臂探测三个或四个 SMR。
 
 步骤 2：在“API-Tracker”页用跟踪仪检测相同的 SMR（每次移动测量臂后都需重做）。
@@ -950,17 +950,17 @@ Would you like to save them?</source>
         <translation>保存数据失败！不保存就退出吗？</translation>
     </message>
     <message>
-        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm's properties.</source>
+        <source>Failed to connect Quenda Arm (the arm plug-in answered %1): check that the arm is switched on and connected, and its port and calibration in the arm&apos;s properties.</source>
         <translation>连接 Quenda 测量臂失败（测量臂插件返回 %1）：请检查测量臂是否已开机并连接，并检查测量臂属性中的端口和校准。</translation>
     </message>
     <message>
-        <source>Failed to save data to "%1"!</source>
+        <source>Failed to save data to &quot;%1&quot;!</source>
         <translation>无法将数据保存到“%1”！</translation>
     </message>
     <message>
         <source>Modifications have not been saved but the transform could not be computed from the current data.
 
-The returned error is: "%1"
+The returned error is: &quot;%1&quot;
 
 Would you like to save them anyway?</source>
         <translation>修改尚未保存，但无法根据当前数据计算变换。
