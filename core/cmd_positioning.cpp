@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "scanner/framework/include/laser_line_profile.h"
 
+#include <QCoreApplication>
 
 #include <cstring>
 #include <string>
@@ -193,8 +194,9 @@ bool CQD_CmdPositioning::AddIndex(const QString& name, double a, double b, doubl
     const std::u16string wanted = name.toStdU16String();
     for (int32_t i = 0; i < records.GetNbIndices(); ++i)
         if (QString::fromStdU16String(records.GetIndexName(i)).compare(name, Qt::CaseInsensitive) == 0) {
-            const std::string text = "Error: index " + name.toStdString() + " already exists.";
-            platform::messageBox(m_Window, std::string_view(text), std::string_view(""), platform::MB_OK);
+            const std::u16string text =
+                QCoreApplication::translate("CQD_CmdPositioning", "Error: index %1 already exists.").arg(name).toStdU16String();
+            platform::messageBox(m_Window, std::u16string_view(text), std::u16string_view(u""), platform::MB_OK);
             return false;
         }
     const CQD_Matrix identity;

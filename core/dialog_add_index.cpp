@@ -2,6 +2,7 @@
 #include "core/dialog_add_index.h"
 
 #include "framework/ui/dialog_input.h"
+#include "framework/ui/translated_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr const char* kContext = "CQD_DialogAddIndex";
 
 constexpr int kTemplate = 2006;
 constexpr int kNameEdit = 2032;
@@ -29,15 +32,15 @@ bool CQD_DialogAddIndex::Acceptable(const QString& name, const QString& a, const
 
 CQD_DialogAddIndex::CQD_DialogAddIndex(QWidget* parent) : CQD_Dialog(kTemplate, parent, nullptr)
 {
-    setWindowTitle(tr("Create a new index"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Create a new index"));
     auto* layout = new QVBoxLayout(this);
-    auto* nameGroup = new QGroupBox(tr("Name"), this);
+    auto* nameGroup = QD_Translated(new QGroupBox(this), kContext, QT_TR_NOOP("Name"));
     auto* nameLayout = new QVBoxLayout(nameGroup);
     m_Name = new QLineEdit(nameGroup);
     SetControlId(m_Name, kNameEdit);
     nameLayout->addWidget(m_Name);
     layout->addWidget(nameGroup);
-    auto* angles = new QGroupBox(tr("Angles"), this);
+    auto* angles = QD_Translated(new QGroupBox(this), kContext, QT_TR_NOOP("Angles"));
     auto* form = new QFormLayout(angles);
     const char* const labels[3] = {"A", "B", "C"};
     for (int k = 0; k < 3; ++k) {

@@ -8,6 +8,7 @@
 #include "framework/calibration/probe_calibration_job.h"
 #include "framework/config/config_settings.h"
 #include "framework/ui/help_dialog.h"
+#include "framework/ui/translated_text.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 
 namespace {
+
+constexpr const char* kContext = "CQD_DialogArmTouchProbeCalibration";
 
 constexpr double kDefaultSphereDiameter = 24.999;
 
@@ -57,11 +60,11 @@ std::optional<double> fieldNumber(const QLineEdit* field)
 CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* parent, CQD_CmdArmTouchProbe* command)
     : CQD_GenericTouchProbeDialog(kTemplateId, parent, command), m_Cmd(command)
 {
-    setWindowTitle(tr("Touch probe calibration"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Touch probe calibration"));
     auto* grid = new QGridLayout(this);
     m_ProbeList = new QComboBox(this);
     SetControlId(m_ProbeList, IDC_PROBE_LIST);
-    grid->addWidget(new QLabel(tr("Probe"), this), 0, 0);
+    grid->addWidget(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Probe")), 0, 0);
     grid->addWidget(m_ProbeList, 0, 1, 1, 3);
     const int fieldIds[5] = {IDC_X, IDC_Y, IDC_Z, IDC_DIAMETER, IDC_SIGMA};
     const char* const labels[5] = {"X", "Y", "Z", QT_TR_NOOP("Diameter"), "Sigma"};
@@ -74,7 +77,7 @@ CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* 
     }
     m_SphereDiameter = new QLineEdit(this);
     SetControlId(m_SphereDiameter, IDC_SPHERE_DIAMETER);
-    grid->addWidget(new QLabel(tr("Sphere diameter"), this), 6, 0);
+    grid->addWidget(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Sphere diameter")), 6, 0);
     grid->addWidget(m_SphereDiameter, 6, 1);
     const auto button = [this](const char* text, int id) {
         auto* b = new QPushButton(tr(text), this);
@@ -91,10 +94,10 @@ CQD_DialogArmTouchProbeCalibration::CQD_DialogArmTouchProbeCalibration(QWidget* 
     m_Delete = button(QT_TR_NOOP("Delete"), IDC_DELETE);
     QPushButton* help = button(QT_TR_NOOP("Help"), IDC_HELP);
     QPushButton* close = button(QT_TR_NOOP("Close"), IDC_CLOSE);
-    grid->addWidget(new QLabel(tr("By sphere"), this), 1, 2);
+    grid->addWidget(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("By sphere")), 1, 2);
     grid->addWidget(m_SphereStart, 2, 2);
     grid->addWidget(m_SphereStop, 3, 2);
-    grid->addWidget(new QLabel(tr("By hole"), this), 1, 3);
+    grid->addWidget(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("By hole")), 1, 3);
     grid->addWidget(m_HoleStart, 2, 3);
     grid->addWidget(m_HoleStop, 3, 3);
     grid->addWidget(m_Add, 4, 2);

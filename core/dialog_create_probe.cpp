@@ -2,12 +2,14 @@
 #include "core/dialog_create_probe.h"
 
 #include "core/touch_probes.h"
+#include "framework/ui/translated_text.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -15,6 +17,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr const char* kContext = "CQD_DialogCreateProbe";
 
 constexpr double kNotCalibrated = 1000000.0; // a factory-calibrated probe's sigma
 constexpr int kDiameterTextLength = 100;
@@ -30,28 +34,28 @@ double diameterValue(const QString& text)
 CQD_DialogCreateProbe::CQD_DialogCreateProbe(CQD_TouchProbes* probes, QWidget* parent)
     : CQD_Dialog(kTemplate, parent, nullptr), m_Probes(probes)
 {
-    setWindowTitle(tr("Create Probe"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Create Probe"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_Name = new QLineEdit(QStringLiteral("Probe"), this);
     SetControlId(m_Name, controlName);
     m_Diameter = new QLineEdit(this);
     SetControlId(m_Diameter, controlDiameter);
-    form->addRow(tr("Name:"), m_Name);
-    form->addRow(tr("Diameter (mm):"), m_Diameter);
+    form->addRow(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Name:")), m_Name);
+    form->addRow(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Diameter (mm):")), m_Diameter);
     layout->addLayout(form);
-    m_Auto = new QCheckBox(tr("Auto"), this);
+    m_Auto = QD_Translated(new QCheckBox(this), kContext, QT_TR_NOOP("Auto"));
     SetControlId(m_Auto, controlAuto);
-    m_Factory = new QCheckBox(tr("Factory calibrated"), this);
+    m_Factory = QD_Translated(new QCheckBox(this), kContext, QT_TR_NOOP("Factory calibrated"));
     SetControlId(m_Factory, controlFactory);
-    m_Trigger = new QCheckBox(tr("Trigger"), this);
+    m_Trigger = QD_Translated(new QCheckBox(this), kContext, QT_TR_NOOP("Trigger"));
     SetControlId(m_Trigger, controlTrigger);
     m_Trigger->setVisible(false);
     layout->addWidget(m_Auto);
     layout->addWidget(m_Factory);
     layout->addWidget(m_Trigger);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* create = buttons->addButton(tr("Create"), QDialogButtonBox::AcceptRole);
+    QPushButton* create = QD_Translated(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), kContext, QT_TR_NOOP("Create"));
     create->setDefault(true);
     SetControlId(create, 1);
     SetControlId(buttons->addButton(QDialogButtonBox::Cancel), 2);

@@ -2,11 +2,13 @@
 #include "core/dialog_drawing_parameters.h"
 
 #include "framework/ui/dialog.h"
+#include "framework/ui/translated_text.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -15,6 +17,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr const char* kContext = "CDialogDrawingParameters";
 
 constexpr int kMaxPointsEdit = 1061;
 constexpr int kOnePointInEdit = 1063;
@@ -74,20 +78,20 @@ void CDialogDrawingParameters::SetColourChooser(ColourChooser c) { chooser() = s
 CDialogDrawingParameters::CDialogDrawingParameters(QWidget* parent, const DrawingParameters& values)
     : QDialog(parent), m_Values(values), m_Background(values.background)
 {
-    setWindowTitle(tr("Drawing parameters"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Drawing parameters"));
     auto* layout = new QVBoxLayout(this);
-    auto* moving = new QGroupBox(tr(" Moving filter "), this);
+    auto* moving = QD_Translated(new QGroupBox(this), kContext, QT_TR_NOOP(" Moving filter "));
     auto* form = new QFormLayout(moving);
     m_MaxPoints = digitsEdit(moving, kMaxPointsEdit, uint32_t(values.maxPoints));
     m_OnePointIn = digitsEdit(moving, kOnePointInEdit, uint32_t(values.onePointIn));
     m_OneStripeIn = digitsEdit(moving, kOneStripeInEdit, uint32_t(values.oneStripeIn));
-    form->addRow(tr("Maximum points :"), m_MaxPoints);
-    form->addRow(tr("Draw 1/N points :"), m_OnePointIn);
-    form->addRow(tr("Draw 1/N stripes :"), m_OneStripeIn);
+    form->addRow(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Maximum points :")), m_MaxPoints);
+    form->addRow(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Draw 1/N points :")), m_OnePointIn);
+    form->addRow(QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Draw 1/N stripes :")), m_OneStripeIn);
     layout->addWidget(moving);
-    auto* colours = new QGroupBox(tr(" Colors "), this);
+    auto* colours = QD_Translated(new QGroupBox(this), kContext, QT_TR_NOOP(" Colors "));
     auto* colourLayout = new QVBoxLayout(colours);
-    auto* background = new QPushButton(tr("Background color..."), colours);
+    auto* background = QD_Translated(new QPushButton(colours), kContext, QT_TR_NOOP("Background color..."));
     CQD_Dialog::SetControlId(background, kBackgroundButton);
     colourLayout->addWidget(background);
     layout->addWidget(colours);

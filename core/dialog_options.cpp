@@ -8,6 +8,7 @@
 #include "core/dialog_drawing_parameters.h"
 #include "core/dialog_select_calibration.h"
 #include "core/dialog_select_machine.h"
+#include "framework/ui/translated_text.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_box_qt.h"
@@ -19,13 +20,15 @@
 
 namespace {
 
+constexpr const char* kContext = "CDialogOptions";
+
 constexpr int kSelectSensor = 1001;
 constexpr int kSelectMachine = 1000;
 constexpr int kDrawingParameters = 1002;
 
 QPushButton* button(QWidget* parent, QVBoxLayout* layout, const char* text, int id)
 {
-    auto* b = new QPushButton(CDialogOptions::tr(text), parent);
+    auto* b = QD_Translated(new QPushButton(parent), kContext, text);
     CQD_Dialog::SetControlId(b, id);
     layout->addWidget(b);
     return b;
@@ -42,7 +45,7 @@ bool noWindow(const char* what)
 
 CDialogOptions::CDialogOptions(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(tr("Options"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Options"));
     auto* layout = new QVBoxLayout(this);
     QPushButton* sensor = button(this, layout, QT_TR_NOOP("Select sensor..."), kSelectSensor);
     QPushButton* machine = button(this, layout, QT_TR_NOOP("Select machine..."), kSelectMachine);

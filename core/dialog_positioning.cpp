@@ -155,7 +155,6 @@ QString CQD_DialogPositioning::SphereFile(int list, const QString& indexName)
 CQD_DialogPositioning::CQD_DialogPositioning(QWidget* parent, CQD_CmdPositioning* command)
     : CQD_Dialog(kTemplate, parent, command), m_Command(command)
 {
-    setWindowTitle(tr("Positioning"));
     setWindowIcon(QD_Icon(QD_IconName::application));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
     buildControls();
@@ -176,17 +175,15 @@ void CQD_DialogPositioning::buildControls()
     m_View->setMinimumSize(320, 240);
     grid->addWidget(m_View, 0, 0, 8, 1);
 
-    auto button = [this](const char* text, int id) {
-        auto* b = new QPushButton(tr(text), this);
+    auto button = [this](int id) {
+        auto* b = new QPushButton(this);
         SetControlId(b, id);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         return b;
     };
     auto* acquisition = new QHBoxLayout;
-    for (auto [text, id] : {std::pair{QT_TR_NOOP("Scan"), int(controlScan)},
-                            {QT_TR_NOOP("Pause"), int(controlPause)},
-                            {QT_TR_NOOP("Stop"), int(controlStop)}}) {
-        QPushButton* b = button(text, id);
+    for (int id : {int(controlScan), int(controlPause), int(controlStop)}) {
+        QPushButton* b = button(id);
         b->setCheckable(true);
         QD_SetIconButton(b, id == controlScan ? QD_IconName::scan : id == controlPause ? QD_IconName::pause
                                                                                       : QD_IconName::stop,
@@ -195,23 +192,23 @@ void CQD_DialogPositioning::buildControls()
     }
     grid->addLayout(acquisition, 0, 1);
     auto* scanner = new QHBoxLayout;
-    auto* scannerLabel = new QLabel(tr("Scanner :"), this);
+    auto* scannerLabel = new QLabel(this);
     SetControlId(scannerLabel, controlScannerLabel);
     scanner->addWidget(scannerLabel);
-    scanner->addWidget(button(QT_TR_NOOP("On"), controlOn));
-    scanner->addWidget(button(QT_TR_NOOP("Off"), controlOff));
+    scanner->addWidget(button(controlOn));
+    scanner->addWidget(button(controlOff));
     grid->addLayout(scanner, 1, 1);
 
     auto* index = new QHBoxLayout;
-    auto* indexLabel = new QLabel(tr("Index name"), this);
+    auto* indexLabel = new QLabel(this);
     SetControlId(indexLabel, controlIndexLabel);
     m_Index = new QComboBox(this);
     SetControlId(m_Index, controlIndex);
     connect(m_Index, qOverload<int>(&QComboBox::activated), this, [this] { indexChanged(); });
     index->addWidget(indexLabel);
     index->addWidget(m_Index);
-    index->addWidget(button(QT_TR_NOOP("Add..."), controlAdd));
-    index->addWidget(button(QT_TR_NOOP("Delete"), controlDelete));
+    index->addWidget(button(controlAdd));
+    index->addWidget(button(controlDelete));
     grid->addLayout(index, 2, 1);
 
     auto* sphere = new QHBoxLayout;
@@ -221,9 +218,11 @@ void CQD_DialogPositioning::buildControls()
     SetControlId(m_Orientation, controlOrientation);
     for (const char* o : kOrientations)
         m_Orientation->addItem(QString::fromLatin1(o));
-    sphere->addWidget(new QLabel(tr("Sphere diameter"), this));
+    m_DiameterLabel = new QLabel(this);
+    m_OrientationLabel = new QLabel(this);
+    sphere->addWidget(m_DiameterLabel);
     sphere->addWidget(m_Diameter);
-    sphere->addWidget(new QLabel(tr("Sphere orientation"), this));
+    sphere->addWidget(m_OrientationLabel);
     auto* orientationPicture = new QLabel(this);
     SetControlId(orientationPicture, controlOrientationPicture);
     QD_SetPicture(orientationPicture, QD_IconName::sphereOrientation, QSize(24, 24));
@@ -232,12 +231,12 @@ void CQD_DialogPositioning::buildControls()
     grid->addLayout(sphere, 3, 1);
 
     auto* scanFiles = new QHBoxLayout;
-    scanFiles->addWidget(button(QT_TR_NOOP("&Delete scan"), controlDeleteScan));
-    scanFiles->addWidget(button(QT_TR_NOOP("&Reload scan"), controlReload));
-    m_HideOriginal = new QCheckBox(tr("Hide original scan"), this);
+    scanFiles->addWidget(button(controlDeleteScan));
+    scanFiles->addWidget(button(controlReload));
+    m_HideOriginal = new QCheckBox(this);
     SetControlId(m_HideOriginal, controlHideOriginal);
     connect(m_HideOriginal, &QCheckBox::toggled, this, [this] { OnCommand(controlHideOriginal); });
-    m_Beep = new QCheckBox(tr("Beep"), this);
+    m_Beep = new QCheckBox(this);
     SetControlId(m_Beep, controlBeep);
     connect(m_Beep, &QCheckBox::toggled, this, [this] { OnCommand(controlBeep); });
     scanFiles->addWidget(m_HideOriginal);
@@ -253,13 +252,45 @@ void CQD_DialogPositioning::buildControls()
     grid->addWidget(m_Progress, 6, 1);
 
     auto* end = new QHBoxLayout;
-    QPushButton* compute = button(QT_TR_NOOP("C&ompute"), controlCompute);
+    QPushButton* compute = button(controlCompute);
     compute->setDefault(true);
     end->addWidget(compute);
-    end->addWidget(button(QT_TR_NOOP("&Save"), controlSave));
-    end->addWidget(button(QT_TR_NOOP("Help"), controlHelp));
-    end->addWidget(button(QT_TR_NOOP("&Close"), controlClose));
+    end->addWidget(button(controlSave));
+    end->addWidget(button(controlHelp));
+    end->addWidget(button(controlClose));
     grid->addLayout(end, 7, 1);
+    RetranslateUi();
+}
+
+void CQD_DialogPositioning::RetranslateUi()
+{
+    setWindowTitle(tr("Positioning"));
+    static const std::pair<int, const char*> kButtons[] = {
+        {controlScan, QT_TR_NOOP("Scan")},
+        {controlPause, QT_TR_NOOP("Pause")},
+        {controlStop, QT_TR_NOOP("Stop")},
+        {controlOn, QT_TR_NOOP("On")},
+        {controlOff, QT_TR_NOOP("Off")},
+        {controlAdd, QT_TR_NOOP("Add...")},
+        {controlDelete, QT_TR_NOOP("Delete")},
+        {controlDeleteScan, QT_TR_NOOP("&Delete scan")},
+        {controlReload, QT_TR_NOOP("&Reload scan")},
+        {controlCompute, QT_TR_NOOP("C&ompute")},
+        {controlSave, QT_TR_NOOP("&Save")},
+        {controlHelp, QT_TR_NOOP("Help")},
+        {controlClose, QT_TR_NOOP("&Close")},
+    };
+    for (const auto& [id, text] : kButtons)
+        if (auto* b = qobject_cast<QPushButton*>(Control(id)))
+            QD_SetButtonText(b, tr(text));
+    if (auto* label = qobject_cast<QLabel*>(Control(controlScannerLabel)))
+        label->setText(tr("Scanner :"));
+    if (auto* label = qobject_cast<QLabel*>(Control(controlIndexLabel)))
+        label->setText(tr("Index name"));
+    m_DiameterLabel->setText(tr("Sphere diameter"));
+    m_OrientationLabel->setText(tr("Sphere orientation"));
+    m_HideOriginal->setText(tr("Hide original scan"));
+    m_Beep->setText(tr("Beep"));
 }
 
 bool CQD_DialogPositioning::armMode() const { return isArmType(app().MachineType()); }

@@ -92,6 +92,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void RetranslateUi() override;
     void OnOK() override;
     void OnCancel() override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -129,6 +130,8 @@ private:
     QComboBox* m_Orientation = nullptr;
     QCheckBox* m_HideOriginal = nullptr;
     QCheckBox* m_Beep = nullptr;
+    QLabel* m_DiameterLabel = nullptr;
+    QLabel* m_OrientationLabel = nullptr;
     QPlainTextEdit* m_Messages = nullptr;
     QProgressBar* m_Progress = nullptr;
     QTimer* m_Timer = nullptr;

@@ -2,6 +2,7 @@
 #include "core/dialog_preset.h"
 
 #include "core/counter_preset.h"
+#include "framework/ui/translated_text.h"
 #include "platform/log.h"
 #include "platform/qt/message_box_qt.h"
 #include "platform/numbers.h"
@@ -18,6 +19,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr const char* kContext = "CDialogPreset";
 const int kEditIds[6] = {1009, 1011, 1014, 1021, 1023, 1026};
 const int kLabelIds[6] = {1031, 1033, 1036, 1043, 1045, 1052};
 const int kScrollIds[6] = {1060, 1062, 1064, 1070, 1072, 1073};
@@ -38,7 +41,7 @@ QWidget* liveWidget(void* window)
 CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
     : QDialog(parent), m_AxisCompensation(axisCompensation)
 {
-    setWindowTitle(tr("Preset of CSYN"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Preset of CSYN"));
     auto* grid = new QGridLayout(this);
     for (int k = 0; k < 6; ++k) {
         m_Labels[k] = new QLabel(QString::fromLatin1(kLetters[k]), this);
@@ -53,10 +56,8 @@ CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
         grid->addWidget(m_Edits[k], k, 1);
         grid->addWidget(scroll, k, 2);
     }
-    m_Warning = new QLabel(
-        tr("Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its "
-           "position."),
-        this);
+    m_Warning = QD_Translated(new QLabel(this), kContext, QT_TR_NOOP("Warning: You are using axis compensation. Please move the machine to (0,0,0) before entering its "
+           "position."));
     m_Warning->setObjectName(QStringLiteral("16054"));
     m_Warning->setWordWrap(true);
     grid->addWidget(m_Warning, 6, 0, 1, 3);

@@ -18,6 +18,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "framework/ui/translated_text.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,6 +37,8 @@
 #include <limits>
 
 namespace {
+
+constexpr const char* kContext = "CQD_DialogScanning";
 
 constexpr int kArmTimer = 25; // ms, the arm's start button
 const char* const kDecimations[] = {"1", "2", "3", "4", "5", "10", "20", "50"};
@@ -96,7 +99,7 @@ QString fromSetting(const CQD_String& text) { return QString::fromStdU16String(t
 CQD_DialogScanning::CQD_DialogScanning(QWidget* parent, CQD_CmdScan* command)
     : CQD_Dialog(kTemplate, parent, command), m_Command(command), m_Setup(std::make_unique<CQD_CmdSetup>())
 {
-    setWindowTitle(tr("Digitization"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Digitization"));
     setWindowIcon(QD_Icon(QD_IconName::application));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
@@ -116,14 +119,16 @@ CQD_DialogScanning::~CQD_DialogScanning() = default;
 void CQD_DialogScanning::buildControls()
 {
     auto label = [this](const char* text, int id) {
-        auto* l = new QLabel(tr(text), this);
+        auto* l = new QLabel(this);
         SetControlId(l, id);
+        QD_SetTranslatedText(l, kContext, text);
         l->adjustSize();
         return l;
     };
     auto group = [this](const char* text, int id, QSize size) {
-        auto* g = new QGroupBox(tr(text), this);
+        auto* g = new QGroupBox(this);
         SetControlId(g, id);
+        QD_SetTranslatedText(g, kContext, text);
         g->resize(size);
         g->lower();
         return g;
@@ -136,8 +141,12 @@ void CQD_DialogScanning::buildControls()
         return e;
     };
     auto button = [this](const char* text, int id, bool checkable) {
-        auto* b = new QPushButton(tr(text), this);
+        auto* b = new QPushButton(this);
         SetControlId(b, id);
+        if (id == controlAxesButton)
+            b->setText(tr(text));
+        else
+            QD_SetTranslatedText(b, kContext, text);
         b->setCheckable(checkable);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
@@ -176,8 +185,9 @@ void CQD_DialogScanning::buildControls()
     label(QT_TR_NOOP("Frequency:"), controlFrequencyLabel);
     m_Frequency = list(controlFrequency);
     m_Measured = field(controlMeasuredFrequency, kDigitizationFieldWidth);
-    m_Optimized = new QCheckBox(tr("&Optimized Frequency"), this);
+    m_Optimized = new QCheckBox(this);
     SetControlId(m_Optimized, controlOptimizedFrequency);
+    QD_SetTranslatedText(m_Optimized, kContext, QT_TR_NOOP("&Optimized Frequency"));
     m_Optimized->adjustSize();
     connect(m_Optimized, &QCheckBox::clicked, this, [this] { OnCommand(controlOptimizedFrequency); });
     for (auto [text, id] : {std::pair{QT_TR_NOOP("Stop"), int(controlStop)},
@@ -193,6 +203,16 @@ void CQD_DialogScanning::buildControls()
         label(kAxisNames[r], kAxisLabels[r]);
         m_Axes[r] = field(kAxisFields[r], 90);
     }
+}
+
+void CQD_DialogScanning::RetranslateUi()
+{
+    // The labels and the check box take the width of their new texts.
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        label->adjustSize();
+    m_Optimized->adjustSize();
+    m_AxesButton->setText(m_AxesShown ? tr("Axes <<") : tr("Axes >>"));
+    UpdateCounts(0);
 }
 
 std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, int cy, bool axesShown)

@@ -96,6 +96,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void RetranslateUi() override;
     void OnOK() override { Scan(); }
     void OnCancel() override { Stop(); }
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
 #include "framework/icons/icon_set.h"
+#include "framework/ui/translated_text.h"
 #include "platform/message_box.h"
 #include "platform/qt/shell_open.h"
 
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr const char* kContext = "CQD_DialogSelectCalibration";
 
 constexpr int kList = 1376;
 constexpr int kReset = 1350;
@@ -54,18 +57,18 @@ void clearLearnedShift(Imageur& imager)
 
 CQD_DialogSelectCalibration::CQD_DialogSelectCalibration(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(tr("Select Calibration"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Select Calibration"));
     auto* layout = new QVBoxLayout(this);
     m_List = new QListWidget(this);
     m_List->setSortingEnabled(true);
     CQD_Dialog::SetControlId(m_List, kList);
     layout->addWidget(m_List);
     auto* row = new QHBoxLayout;
-    m_Reset = new QPushButton(tr("Reset"), this);
+    m_Reset = QD_Translated(new QPushButton(this), kContext, QT_TR_NOOP("Reset"));
     CQD_Dialog::SetControlId(m_Reset, kReset);
     auto* folder = new QPushButton(QStringLiteral("..."), this);
     CQD_Dialog::SetControlId(folder, kFolder);
-    auto* refresh = new QPushButton(tr("Refresh"), this);
+    auto* refresh = QD_Translated(new QPushButton(this), kContext, QT_TR_NOOP("Refresh"));
     CQD_Dialog::SetControlId(refresh, kRefresh);
     QD_SetIconButton(folder, QD_IconName::folder, QSize(20, 20));
     QD_SetIconButton(refresh, QD_IconName::refresh, QSize(20, 20));
@@ -74,8 +77,8 @@ CQD_DialogSelectCalibration::CQD_DialogSelectCalibration(QWidget* parent) : QDia
     row->addWidget(refresh);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(this);
-    CQD_Dialog::SetControlId(buttons->addButton(tr("&OK"), QDialogButtonBox::AcceptRole), 1);
-    CQD_Dialog::SetControlId(buttons->addButton(tr("&Cancel"), QDialogButtonBox::RejectRole), 2);
+    CQD_Dialog::SetControlId(QD_Translated(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), kContext, QT_TR_NOOP("&OK")), 1);
+    CQD_Dialog::SetControlId(QD_Translated(buttons->addButton(QString(), QDialogButtonBox::RejectRole), kContext, QT_TR_NOOP("&Cancel")), 2);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

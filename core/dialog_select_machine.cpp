@@ -9,6 +9,7 @@
 #include "core/toolkit_error.h"
 #include "framework/ui/dialog.h"
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "platform/message_box.h"
 
 #include <QDialogButtonBox>
@@ -19,6 +20,8 @@
 #include <string>
 
 namespace {
+
+constexpr const char* kContext = "CDialogSelectMachine";
 
 constexpr int kList = 1005;
 constexpr int kPreset = 1006;
@@ -37,18 +40,18 @@ MachineFileKind ReadMachineFileKind(const QString& name)
 
 CDialogSelectMachine::CDialogSelectMachine(QWidget* parent, bool listAll) : QDialog(parent), m_ListAll(listAll)
 {
-    setWindowTitle(tr("Select machine"));
+    QD_SetTranslatedText(this, kContext, QT_TR_NOOP("Select machine"));
     auto* layout = new QVBoxLayout(this);
     m_List = new QListWidget(this);
     m_List->setSortingEnabled(true);
     CQD_Dialog::SetControlId(m_List, kList);
     layout->addWidget(m_List);
-    m_Preset = new QPushButton(tr("Preset"), this);
+    m_Preset = QD_Translated(new QPushButton(this), kContext, QT_TR_NOOP("Preset"));
     CQD_Dialog::SetControlId(m_Preset, kPreset);
     layout->addWidget(m_Preset);
     auto* buttons = new QDialogButtonBox(this);
-    CQD_Dialog::SetControlId(buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole), 1);
-    CQD_Dialog::SetControlId(buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole), 2);
+    CQD_Dialog::SetControlId(QD_Translated(buttons->addButton(QString(), QDialogButtonBox::AcceptRole), kContext, QT_TR_NOOP("OK")), 1);
+    CQD_Dialog::SetControlId(QD_Translated(buttons->addButton(QString(), QDialogButtonBox::RejectRole), kContext, QT_TR_NOOP("Cancel")), 2);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -12,6 +12,8 @@
 #include "platform/atomic_file.h"
 #include "platform/text.h"
 
+#include <QCoreApplication>
+
 namespace core {
 namespace {
 
@@ -53,7 +55,10 @@ bool writeFileBytes(const std::u16string& path, const std::vector<uint8_t>& byte
 
 void showFileCreateError(const std::u16string& path)
 {
-    showErrorMessage(u"Unable to create the file " + path + u".", false);
+    showErrorMessage(QCoreApplication::translate("CQD_MachineFiles", "Unable to create the file %1.")
+                         .arg(QString::fromStdU16String(path))
+                         .toStdU16String(),
+                     false);
 }
 
 bool storeMachineArchive(const std::u16string& fileName, platform::Object& object)

@@ -1,6 +1,7 @@
 // The register tables: which setting each number names, through the setting's own getter and setter.
 #include "core/registers.h"
 
+#include "core/language_setting.h"
 #include "framework/config/arm_settings.h"
 #include "framework/config/client_registers.h"
 #include "framework/config/config_settings.h"
@@ -120,7 +121,7 @@ const NamedRegister<Text> kTextRegisters[] = {
                         [](Text v) { QD_SetHardwarePath(v); }},
     REG_RW(37, Text, QD_GetQuendaArmConfigCalibrationFile, QD_SetQuendaArmConfigCalibrationFile),
     REG_RW(38, Text, QD_GetQuendaArmConfigPort, QD_SetQuendaArmConfigPort),
-    REG_RW(39, Text, QD_GetConfigLanguage, QD_SetConfigLanguage),
+    REG_RW(39, Text, QD_GetConfigLanguage, WriteLanguageSetting),
     REG_RW(42, Text, QD_GetSensorConfigFrequency, QD_SetSensorConfigFrequency),
     REG_RW(45, Text, QD_GetConfigStep, QD_SetConfigStep),
     REG_RW(46, Text, QD_GetConfigCurrentProbe, QD_SetConfigCurrentProbe),

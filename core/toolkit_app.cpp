@@ -454,14 +454,17 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
     if (m_ArmMode) {
         const std::optional<std::u16string> path = core::armPluginPath(shortName);
         m_Arm = std::make_unique<CArmManager>(path.value_or(u""));
-        const std::string shortText = eightBit(shortName);
         if (!m_Arm->IsReady()) {
-            errorBox(platform::fromEightBit("Error : unable to load the library. QD" + shortText + ".dll not found."));
+            errorBox(QCoreApplication::translate("CQDToolkitApp", "Error : unable to load the library. QD%1.dll not found.")
+                         .arg(QString::fromStdU16String(shortName))
+                         .toStdU16String());
             return false;
         }
         uint16_t duration = 0;
         if (!m_Arm->functions.GetParameter("TriggerDuration", &duration)) {
-            errorBox(u"Error: unable to get the trigger duration from the arm DLL.");
+            errorBox(
+                QCoreApplication::translate("CQDToolkitApp", "Error: unable to get the trigger duration from the arm DLL.")
+                    .toStdU16String());
             return false;
         }
         if (m_Sensor && m_Sensor->functions.SetExternalTriggerDuration)
@@ -473,7 +476,8 @@ bool CQDToolkitApp::InitializeQuendaToolkit(void* parentWindow, int32_t clientCo
             m_Sensor->functions.SetAcquisitionDelay(delay);
         m_Arm->functions.BeginArm();
         if (m_Arm->functions.IsConnected() <= 0) {
-            errorBox(u"Error: unable to initialize the arm. Check the connection");
+            errorBox(QCoreApplication::translate("CQDToolkitApp", "Error: unable to initialize the arm. Check the connection")
+                         .toStdU16String());
             return false;
         }
         m_HighLevelInitialised = m_Initialised = true;

@@ -98,6 +98,28 @@ Fehlercode: %1</translation>
     </message>
 </context>
 <context>
+    <name>CQDToolkitApp</name>
+    <message>
+        <source>Error : unable to load the library. QD%1.dll not found.</source>
+        <translation>Fehler: Die Bibliothek kann nicht geladen werden. QD%1.dll wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Error: unable to get the trigger duration from the arm DLL.</source>
+        <translation>Fehler: Die Triggerdauer kann nicht aus der Arm-DLL gelesen werden.</translation>
+    </message>
+    <message>
+        <source>Error: unable to initialize the arm. Check the connection</source>
+        <translation>Fehler: Der Arm kann nicht initialisiert werden. Prüfen Sie die Verbindung</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_CmdPositioning</name>
+    <message>
+        <source>Error: index %1 already exists.</source>
+        <translation>Fehler: Der Index %1 existiert bereits.</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogAddIndex</name>
     <message>
         <source>Create a new index</source>
@@ -238,6 +260,21 @@ Zielen Sie auf die Kugelmitte.</translation>
 Please enter another name for the probe.</source>
         <translation>Ein Taster mit diesem Namen existiert bereits.
 Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogInput</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>Bitte geben Sie eine Zahl ein.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 ist keine gültige Zahl</translation>
     </message>
 </context>
 <context>
@@ -589,7 +626,7 @@ Grafikbefehle:
     </message>
     <message>
         <source>Noise reduction</source>
-        <translation>Rauschunterdrückung</translation>
+        <translation>Entrauschung</translation>
     </message>
     <message>
         <source>Clean edge effects</source>
@@ -626,6 +663,160 @@ Grafikbefehle:
     <message>
         <source>Video Settings (%1)</source>
         <translation>Videoeinstellungen (%1)</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Schwarz</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>B + W</source>
+        <translation>S + W</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewCamera</name>
+    <message>
+        <source>Fit all	F4</source>
+        <translation>Alles einpassen	F4</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewPositioning</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Vorne</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Hinten</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All	F4</source>
+        <translation>&amp;Alles einpassen	F4</translation>
+    </message>
+    <message>
+        <source>&amp;Delete	Del</source>
+        <translation>&amp;Löschen	Entf</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Auswahl</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_MachineFiles</name>
+    <message>
+        <source>Unable to create the file %1.</source>
+        <translation>Die Datei %1 kann nicht erstellt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_TraceLog</name>
+    <message>
+        <source>Erreur %1 :
+%2</source>
+        <translation>Fehler %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>CStandardBar</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Aufnahme</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Help not implemented!</source>
+        <translation>Hilfe nicht verfügbar!</translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Fonctions production</source>
+        <translation>Produktionsfunktionen</translation>
+    </message>
+    <message>
+        <source>Numéro de série :</source>
+        <translation>Seriennummer:</translation>
+    </message>
+    <message>
+        <source>Détection DPX...</source>
+        <translation>DPX-Erkennung...</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <translation>Fehler: Die Seriennummer oder der Name des Sensors kann nicht als Dateiname dienen.</translation>
+    </message>
+    <message>
+        <source>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</source>
+        <translation>Warnung: Der Ordner %1 existiert bereits.
+Möchten Sie ihn löschen?</translation>
+    </message>
+    <message>
+        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <translation>Sind Sie mit den Ergebnissen einverstanden (%1 tote Pixel)?</translation>
     </message>
 </context>
 <context>
@@ -788,6 +979,18 @@ Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.
     <message>
         <source>Temperature (°C):</source>
         <translation>Temperatur (°C):</translation>
+    </message>
+    <message>
+        <source>Sélection du fichier DPX</source>
+        <translation>Auswahl der DPX-Datei</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>Keine</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,28 @@ Code d&apos;erreur : %1</translation>
     </message>
 </context>
 <context>
+    <name>CQDToolkitApp</name>
+    <message>
+        <source>Error : unable to load the library. QD%1.dll not found.</source>
+        <translation>Erreur : impossible de charger la bibliothèque. QD%1.dll introuvable.</translation>
+    </message>
+    <message>
+        <source>Error: unable to get the trigger duration from the arm DLL.</source>
+        <translation>Erreur : impossible d&apos;obtenir la durée du trigger auprès de la DLL du bras.</translation>
+    </message>
+    <message>
+        <source>Error: unable to initialize the arm. Check the connection</source>
+        <translation>Erreur : impossible d&apos;initialiser le bras. Vérifiez la connexion</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_CmdPositioning</name>
+    <message>
+        <source>Error: index %1 already exists.</source>
+        <translation>Erreur : l&apos;index %1 existe déjà.</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogAddIndex</name>
     <message>
         <source>Create a new index</source>
@@ -238,6 +260,21 @@ Visez le centre de la sphère.</translation>
 Please enter another name for the probe.</source>
         <translation>Un palpeur de ce nom existe déjà.
 Veuillez saisir un autre nom pour le palpeur.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogInput</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>Veuillez saisir un nombre.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Veuillez saisir un nombre entier.</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 n&apos;est pas un nombre valide</translation>
     </message>
 </context>
 <context>
@@ -627,6 +664,160 @@ Commandes graphiques :
         <source>Video Settings (%1)</source>
         <translation>Réglages vidéo (%1)</translation>
     </message>
+    <message>
+        <source>Black</source>
+        <translation>Noir</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>B + W</source>
+        <translation>N + B</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Supprimer</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewCamera</name>
+    <message>
+        <source>Fit all	F4</source>
+        <translation>Tout afficher	F4</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewPositioning</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Dessus</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Dessous</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Avant</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Arrière</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All	F4</source>
+        <translation>&amp;Tout afficher	F4</translation>
+    </message>
+    <message>
+        <source>&amp;Delete	Del</source>
+        <translation>&amp;Supprimer	Suppr</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Sélection</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Lasso</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Vue</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_MachineFiles</name>
+    <message>
+        <source>Unable to create the file %1.</source>
+        <translation>Impossible de créer le fichier %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_TraceLog</name>
+    <message>
+        <source>Erreur %1 :
+%2</source>
+        <translation>Erreur %1 :
+%2</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>CStandardBar</name>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Help not implemented!</source>
+        <translation>Aide non disponible !</translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Fonctions production</source>
+        <translation>Fonctions production</translation>
+    </message>
+    <message>
+        <source>Numéro de série :</source>
+        <translation>Numéro de série :</translation>
+    </message>
+    <message>
+        <source>Détection DPX...</source>
+        <translation>Détection DPX...</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <translation>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</translation>
+    </message>
+    <message>
+        <source>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</source>
+        <translation>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</translation>
+    </message>
+    <message>
+        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <translation>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</translation>
+    </message>
 </context>
 <context>
     <name>ScannerString</name>
@@ -788,6 +979,18 @@ Veuillez contacter le support technique du fabricant de votre scanner.</translat
     <message>
         <source>Temperature (°C):</source>
         <translation>Température (°C) :</translation>
+    </message>
+    <message>
+        <source>Sélection du fichier DPX</source>
+        <translation>Sélection du fichier DPX</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>Aucun</translation>
     </message>
 </context>
 <context>

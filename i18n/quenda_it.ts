@@ -98,6 +98,28 @@ Codice di errore: %1</translation>
     </message>
 </context>
 <context>
+    <name>CQDToolkitApp</name>
+    <message>
+        <source>Error : unable to load the library. QD%1.dll not found.</source>
+        <translation>Errore: impossibile caricare la libreria. QD%1.dll non trovato.</translation>
+    </message>
+    <message>
+        <source>Error: unable to get the trigger duration from the arm DLL.</source>
+        <translation>Errore: impossibile ottenere la durata del trigger dalla DLL del braccio.</translation>
+    </message>
+    <message>
+        <source>Error: unable to initialize the arm. Check the connection</source>
+        <translation>Errore: impossibile inizializzare il braccio. Controllare il collegamento</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_CmdPositioning</name>
+    <message>
+        <source>Error: index %1 already exists.</source>
+        <translation>Errore: l&apos;indice %1 esiste già.</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogAddIndex</name>
     <message>
         <source>Create a new index</source>
@@ -238,6 +260,21 @@ Mirare al centro della sfera.</translation>
 Please enter another name for the probe.</source>
         <translation>Esiste già un tastatore con questo nome.
 Inserire un altro nome per il tastatore.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogInput</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>Inserire un numero.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Inserire un numero intero.</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 non è un numero valido</translation>
     </message>
 </context>
 <context>
@@ -463,7 +500,7 @@ Comandi grafici:
     </message>
     <message>
         <source>&amp;Optimized Frequency</source>
-        <translation>Frequenza &amp;ottimizzata</translation>
+        <translation>Freq. &amp;ottimizzata</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -627,6 +664,160 @@ Comandi grafici:
         <source>Video Settings (%1)</source>
         <translation>Impostazioni video (%1)</translation>
     </message>
+    <message>
+        <source>Black</source>
+        <translation>Nero</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Bianco</translation>
+    </message>
+    <message>
+        <source>B + W</source>
+        <translation>N + B</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Elimina</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewCamera</name>
+    <message>
+        <source>Fit all	F4</source>
+        <translation>Adatta tutto	F4</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewPositioning</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Basso</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Sinistra</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Destra</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Fronte</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Retro</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All	F4</source>
+        <translation>&amp;Adatta tutto	F4</translation>
+    </message>
+    <message>
+        <source>&amp;Delete	Del</source>
+        <translation>&amp;Elimina	Canc</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Selezione</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Lazo</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rettangolo</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Vista</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_MachineFiles</name>
+    <message>
+        <source>Unable to create the file %1.</source>
+        <translation>Impossibile creare il file %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_TraceLog</name>
+    <message>
+        <source>Erreur %1 :
+%2</source>
+        <translation>Errore %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+</context>
+<context>
+    <name>CStandardBar</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Registra</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Help not implemented!</source>
+        <translation>Guida non disponibile!</translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Fonctions production</source>
+        <translation>Funzioni di produzione</translation>
+    </message>
+    <message>
+        <source>Numéro de série :</source>
+        <translation>Numero di serie:</translation>
+    </message>
+    <message>
+        <source>Détection DPX...</source>
+        <translation>Rilevamento DPX...</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <translation>Errore: il numero di serie o il nome del sensore non può essere usato come nome di file.</translation>
+    </message>
+    <message>
+        <source>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</source>
+        <translation>Attenzione: la cartella %1 esiste già.
+Eliminarla?</translation>
+    </message>
+    <message>
+        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <translation>Accettare le conclusioni (%1 pixel morti)?</translation>
+    </message>
 </context>
 <context>
     <name>ScannerString</name>
@@ -788,6 +979,18 @@ Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
     <message>
         <source>Temperature (°C):</source>
         <translation>Temperatura (°C):</translation>
+    </message>
+    <message>
+        <source>Sélection du fichier DPX</source>
+        <translation>Selezione del file DPX</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>Nessuno</translation>
     </message>
 </context>
 <context>

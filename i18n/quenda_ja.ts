@@ -98,6 +98,28 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQDToolkitApp</name>
+    <message>
+        <source>Error : unable to load the library. QD%1.dll not found.</source>
+        <translation>エラー: ライブラリを読み込めません。QD%1.dll が見つかりません。</translation>
+    </message>
+    <message>
+        <source>Error: unable to get the trigger duration from the arm DLL.</source>
+        <translation>エラー: アームの DLL からトリガー時間を取得できません。</translation>
+    </message>
+    <message>
+        <source>Error: unable to initialize the arm. Check the connection</source>
+        <translation>エラー: アームを初期化できません。接続を確認してください</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_CmdPositioning</name>
+    <message>
+        <source>Error: index %1 already exists.</source>
+        <translation>エラー: インデックス %1 は既に存在します。</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogAddIndex</name>
     <message>
         <source>Create a new index</source>
@@ -238,6 +260,21 @@ Aim at the centre of the sphere.</source>
 Please enter another name for the probe.</source>
         <translation>その名前のプローブは既に存在します。
 別の名前を入力してください。</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogInput</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>数値を入力してください。</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>整数を入力してください。</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 は有効な数値ではありません</translation>
     </message>
 </context>
 <context>
@@ -627,6 +664,160 @@ Graphical commands :
         <source>Video Settings (%1)</source>
         <translation>ビデオ設定 (%1)</translation>
     </message>
+    <message>
+        <source>Black</source>
+        <translation>黒</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白</translation>
+    </message>
+    <message>
+        <source>B + W</source>
+        <translation>黒 + 白</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>削除</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewCamera</name>
+    <message>
+        <source>Fit all	F4</source>
+        <translation>全体表示	F4</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewPositioning</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>前</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>後</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All	F4</source>
+        <translation>全体表示(&amp;F)	F4</translation>
+    </message>
+    <message>
+        <source>&amp;Delete	Del</source>
+        <translation>削除(&amp;D)	Del</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>投げ縄</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>ビュー</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_MachineFiles</name>
+    <message>
+        <source>Unable to create the file %1.</source>
+        <translation>ファイル %1 を作成できません。</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_TraceLog</name>
+    <message>
+        <source>Erreur %1 :
+%2</source>
+        <translation>エラー %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+</context>
+<context>
+    <name>CStandardBar</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>記録</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>Help not implemented!</source>
+        <translation>ヘルプはありません。</translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Fonctions production</source>
+        <translation>生産機能</translation>
+    </message>
+    <message>
+        <source>Numéro de série :</source>
+        <translation>シリアル番号:</translation>
+    </message>
+    <message>
+        <source>Détection DPX...</source>
+        <translation>DPX 検出...</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <translation>エラー: シリアル番号またはセンサー名はファイル名に使用できません。</translation>
+    </message>
+    <message>
+        <source>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</source>
+        <translation>警告: フォルダー %1 は既に存在します。
+削除しますか?</translation>
+    </message>
+    <message>
+        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <translation>この結果に同意しますか (欠陥画素 %1 個)?</translation>
+    </message>
 </context>
 <context>
     <name>ScannerString</name>
@@ -788,6 +979,18 @@ Please contact the technical support of your scanner&apos;s maker.</source>
     <message>
         <source>Temperature (°C):</source>
         <translation>温度 (°C):</translation>
+    </message>
+    <message>
+        <source>Sélection du fichier DPX</source>
+        <translation>DPX ファイルの選択</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>なし</translation>
     </message>
 </context>
 <context>

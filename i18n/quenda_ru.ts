@@ -98,6 +98,28 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQDToolkitApp</name>
+    <message>
+        <source>Error : unable to load the library. QD%1.dll not found.</source>
+        <translation>Ошибка: не удалось загрузить библиотеку. QD%1.dll не найден.</translation>
+    </message>
+    <message>
+        <source>Error: unable to get the trigger duration from the arm DLL.</source>
+        <translation>Ошибка: не удалось получить длительность триггера из библиотеки манипулятора.</translation>
+    </message>
+    <message>
+        <source>Error: unable to initialize the arm. Check the connection</source>
+        <translation>Ошибка: не удалось инициализировать манипулятор. Проверьте подключение</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_CmdPositioning</name>
+    <message>
+        <source>Error: index %1 already exists.</source>
+        <translation>Ошибка: индекс %1 уже существует.</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogAddIndex</name>
     <message>
         <source>Create a new index</source>
@@ -238,6 +260,21 @@ Aim at the centre of the sphere.</source>
 Please enter another name for the probe.</source>
         <translation>Щуп с таким именем уже существует.
 Введите другое имя щупа.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogInput</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>Введите число.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Введите целое число.</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 не является допустимым числом</translation>
     </message>
 </context>
 <context>
@@ -463,7 +500,7 @@ Graphical commands :
     </message>
     <message>
         <source>&amp;Optimized Frequency</source>
-        <translation>&amp;Оптимальная частота</translation>
+        <translation>&amp;Оптим. частота</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -585,7 +622,7 @@ Graphical commands :
     </message>
     <message>
         <source>Hardware filter</source>
-        <translation>Аппаратный фильтр</translation>
+        <translation>Апп. фильтр</translation>
     </message>
     <message>
         <source>Noise reduction</source>
@@ -593,7 +630,7 @@ Graphical commands :
     </message>
     <message>
         <source>Clean edge effects</source>
-        <translation>Краевые эффекты</translation>
+        <translation>Очистка краёв</translation>
     </message>
     <message>
         <source>Automatic</source>
@@ -626,6 +663,160 @@ Graphical commands :
     <message>
         <source>Video Settings (%1)</source>
         <translation>Параметры видео (%1)</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Чёрный</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Белый</translation>
+    </message>
+    <message>
+        <source>B + W</source>
+        <translation>Ч + Б</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewCamera</name>
+    <message>
+        <source>Fit all	F4</source>
+        <translation>Показать всё	F4</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewPositioning</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>Сверху</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Снизу</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Слева</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Справа</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Спереди</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Сзади</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All	F4</source>
+        <translation>&amp;Показать всё	F4</translation>
+    </message>
+    <message>
+        <source>&amp;Delete	Del</source>
+        <translation>&amp;Удалить	Del</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>Выделение</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>Лассо</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Прямоугольник</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Вид</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_MachineFiles</name>
+    <message>
+        <source>Unable to create the file %1.</source>
+        <translation>Не удалось создать файл %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_TraceLog</name>
+    <message>
+        <source>Erreur %1 :
+%2</source>
+        <translation>Ошибка %1:
+%2</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>CStandardBar</name>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Help not implemented!</source>
+        <translation>Справка недоступна!</translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Fonctions production</source>
+        <translation>Производственные функции</translation>
+    </message>
+    <message>
+        <source>Numéro de série :</source>
+        <translation>Серийный номер:</translation>
+    </message>
+    <message>
+        <source>Détection DPX...</source>
+        <translation>Поиск DPX...</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <translation>Ошибка: серийный номер или имя датчика нельзя использовать как имя файла.</translation>
+    </message>
+    <message>
+        <source>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</source>
+        <translation>Внимание: папка %1 уже существует.
+Удалить её?</translation>
+    </message>
+    <message>
+        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <translation>Вы согласны с результатами (%1 мёртвых пикселей)?</translation>
     </message>
 </context>
 <context>
@@ -788,6 +979,18 @@ Please contact the technical support of your scanner&apos;s maker.</source>
     <message>
         <source>Temperature (°C):</source>
         <translation>Температура (°C):</translation>
+    </message>
+    <message>
+        <source>Sélection du fichier DPX</source>
+        <translation>Выбор файла DPX</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>Нет</translation>
     </message>
 </context>
 <context>

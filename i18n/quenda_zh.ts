@@ -98,6 +98,28 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CQDToolkitApp</name>
+    <message>
+        <source>Error : unable to load the library. QD%1.dll not found.</source>
+        <translation>错误：无法加载库。未找到 QD%1.dll。</translation>
+    </message>
+    <message>
+        <source>Error: unable to get the trigger duration from the arm DLL.</source>
+        <translation>错误：无法从测量臂 DLL 获取触发持续时间。</translation>
+    </message>
+    <message>
+        <source>Error: unable to initialize the arm. Check the connection</source>
+        <translation>错误：无法初始化测量臂。请检查连接</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_CmdPositioning</name>
+    <message>
+        <source>Error: index %1 already exists.</source>
+        <translation>错误：索引 %1 已存在。</translation>
+    </message>
+</context>
+<context>
     <name>CQD_DialogAddIndex</name>
     <message>
         <source>Create a new index</source>
@@ -238,6 +260,21 @@ Aim at the centre of the sphere.</source>
 Please enter another name for the probe.</source>
         <translation>已存在同名测头。
 请输入其他测头名称。</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogInput</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>请输入一个数字。</translation>
+    </message>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>请输入一个整数。</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid number</source>
+        <translation>%1 不是有效的数字</translation>
     </message>
 </context>
 <context>
@@ -627,6 +664,160 @@ Graphical commands :
         <source>Video Settings (%1)</source>
         <translation>视频设置 (%1)</translation>
     </message>
+    <message>
+        <source>Black</source>
+        <translation>黑</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白</translation>
+    </message>
+    <message>
+        <source>B + W</source>
+        <translation>黑 + 白</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewCamera</name>
+    <message>
+        <source>Fit all	F4</source>
+        <translation>全部显示	F4</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_DialogViewPositioning</name>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>顶视</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>底视</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左视</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右视</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>前视</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>后视</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All	F4</source>
+        <translation>全部显示(&amp;F)	F4</translation>
+    </message>
+    <message>
+        <source>&amp;Delete	Del</source>
+        <translation>删除(&amp;D)	Del</translation>
+    </message>
+    <message>
+        <source>Selection</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Lasso</source>
+        <translation>套索</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>视图</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_MachineFiles</name>
+    <message>
+        <source>Unable to create the file %1.</source>
+        <translation>无法创建文件 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>CQD_TraceLog</name>
+    <message>
+        <source>Erreur %1 :
+%2</source>
+        <translation>错误 %1：
+%2</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>CStandardBar</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Help not implemented!</source>
+        <translation>帮助不可用！</translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Fonctions production</source>
+        <translation>生产功能</translation>
+    </message>
+    <message>
+        <source>Numéro de série :</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>Détection DPX...</source>
+        <translation>DPX 检测...</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <translation>错误：序列号或传感器名称不能用作文件名。</translation>
+    </message>
+    <message>
+        <source>Attention : le répertoire %1 existe déjà.
+Souhaitez-vous le supprimer ?</source>
+        <translation>警告：文件夹 %1 已存在。
+是否删除？</translation>
+    </message>
+    <message>
+        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <translation>是否同意该结论（%1 个坏点）？</translation>
+    </message>
 </context>
 <context>
     <name>ScannerString</name>
@@ -788,6 +979,18 @@ Please contact the technical support of your scanner&apos;s maker.</source>
     <message>
         <source>Temperature (°C):</source>
         <translation>温度 (°C)：</translation>
+    </message>
+    <message>
+        <source>Sélection du fichier DPX</source>
+        <translation>选择 DPX 文件</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>无</translation>
     </message>
 </context>
 <context>

@@ -157,17 +157,10 @@ bool UdpSocket::waitReadable(int waitMs)
     return true;
 }
 
-long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int waitMs)
+template <class Take>
+long UdpSocket::takeOrWait(Take take, int waitMs)
 {
-    timedOut_ = false;
-    sockaddr_in sa{};
-    auto take = [&]() -> ssize_t {
-        socklen_t len = sizeof sa;
-        // MSG_TRUNC makes an oversized datagram visible instead of silently cut.
-        return ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
-    };
-    // While datagrams stream in, one system call each; the wait only when none is there.
-    ssize_t n = take();
+    long n = take();
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         if (!waitReadable(waitMs))
             return -1;
@@ -178,6 +171,22 @@ long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int wa
         timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;
         return -1;
     }
+    return n;
+}
+
+long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int waitMs)
+{
+    timedOut_ = false;
+    sockaddr_in sa{};
+    auto take = [&]() -> ssize_t {
+        socklen_t len = sizeof sa;
+        // MSG_TRUNC makes an oversized datagram visible instead of silently cut.
+        return ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+    };
+    // While datagrams stream in, one system call each; the wait only when none is there.
+    const long n = takeOrWait(take, waitMs);
+    if (n < 0)
+        return -1;
     if (from) {
         from->address = ntohl(sa.sin_addr.s_addr);
         from->port = ntohs(sa.sin_port);
@@ -242,17 +251,9 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs)
         // MSG_TRUNC: each msg_len is the datagram's full length, as receive() returns.
         return ::recvmmsg(fd_, s.headers.data(), unsigned(s.headers.size()), MSG_TRUNC | MSG_DONTWAIT, nullptr);
     };
-    int n = take();
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!waitReadable(waitMs))
-            return -1;
-        n = take();
-    }
-    if (n < 0) {
-        lastError_ = errno;
-        timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;
+    const long n = takeOrWait(take, waitMs);
+    if (n < 0)
         return -1;
-    }
     s.taken = size_t(n);
     return n;
 }

@@ -97,6 +97,10 @@ private:
     explicit UdpSocket(int fd);
     // Polls for input up to `waitMs` (negative: the receive time-out); false on time-out or failure.
     bool waitReadable(int waitMs);
+    // Calls `take` (a non-blocking receive, -1 with errno set on failure) and, when nothing is there
+    // yet, waits as waitReadable does and calls it again. The count taken, or -1 with the error kept.
+    template <class Take>
+    long takeOrWait(Take take, int waitMs);
 
     int fd_;
     int receiveTimeoutMs_ = -1;

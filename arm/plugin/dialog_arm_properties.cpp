@@ -1,6 +1,7 @@
 // The arm plug-in's properties dialog: its controls, their initialisation and what OK takes.
 #include "arm/plugin/dialog_arm_properties.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/paths.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,7 @@ CQD_DialogArmProperties::CQD_DialogArmProperties(QWidget* parent, bool trackerAv
     : QDialog(parent), m_StartTracker(std::move(startTracker))
 {
     setWindowTitle(QCoreApplication::translate("CQD_DialogArmProperties", "Quenda Arm properties..."));
+    setWindowIcon(QD_Icon(QD_IconName::arm));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QCoreApplication::translate("CQD_DialogArmProperties", " Calibration file "), this);
     auto* row = new QHBoxLayout(group);

@@ -1,10 +1,13 @@
 // The properties dialog: two edits, OK and Cancel.
 #include "arm/simu/dialog_properties.h"
 
+#include "framework/icons/icon_set.h"
+
 #include <cstdlib>
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,7 @@ CQD_DialogProperties::CQD_DialogProperties(uint32_t triggerDuration, int32_t del
     : QDialog(parent), m_TriggerDuration(triggerDuration), m_DelayBetweenLines(delayBetweenLines)
 {
     setWindowTitle(QCoreApplication::translate("CQD_DialogProperties", "Simulation arm parameters"));
+    setWindowIcon(QD_Icon(QD_IconName::simulator));
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     auto* layout = new QFormLayout(this);
     m_TriggerEdit = new QLineEdit(QString::number(m_TriggerDuration), this);

@@ -1,41 +1,30 @@
-// The button window: four pictures drawn in code (none, left, middle, right pressed) and the mode text.
+// The button window: four pictures of the set (none, left, middle, right pressed) and the mode text.
 #include "arm/simu/dialog_simul_arm.h"
 
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 #include "arm/simu/button_states.h"
+#include "framework/icons/icon_set.h"
 
 namespace {
 
 constexpr int kPictureWidth = 231;
 constexpr int kPictureHeight = 55;
 
-// The bitmap of the window with button `pressed` (0 to 2) down, or none (-1).
+// The bitmap of the window with button `pressed` (0 to 2) down, or none (-1): bitmaps 5005 to 5008.
 QPixmap buttonPicture(int pressed)
 {
-    QPixmap pixmap(kPictureWidth, kPictureHeight);
-    pixmap.fill(QColor(212, 208, 200));
-    QPainter painter(&pixmap);
-    static const char* const names[3] = {QT_TRANSLATE_NOOP("CQD_DialogSimulArm", "Left"),
-                                         QT_TRANSLATE_NOOP("CQD_DialogSimulArm", "Middle"),
-                                         QT_TRANSLATE_NOOP("CQD_DialogSimulArm", "Right")};
-    for (int i = 0; i < 3; ++i) {
-        const QRect area(i * CQD_DialogSimulArm::kButtonWidth + 3, 3, CQD_DialogSimulArm::kButtonWidth - 6,
-                         kPictureHeight - 6);
-        painter.setPen(Qt::black);
-        painter.setBrush(i == pressed ? QColor(220, 40, 40) : QColor(240, 240, 240));
-        painter.drawRoundedRect(area, 6, 6);
-        painter.drawText(area, Qt::AlignCenter, QCoreApplication::translate("CQD_DialogSimulArm", names[i]));
-    }
-    return pixmap;
+    static constexpr QD_IconName kPictures[4] = {QD_IconName::armButtonsNone, QD_IconName::armButtonsLeft,
+                                                 QD_IconName::armButtonsMiddle, QD_IconName::armButtonsRight};
+    return QD_Picture(kPictures[pressed >= 0 && pressed <= 2 ? pressed + 1 : 0], QSize(kPictureWidth, kPictureHeight));
 }
 
 } // namespace
@@ -44,6 +33,7 @@ CQD_DialogSimulArm::CQD_DialogSimulArm(simu::ButtonStates* buttons, QWidget* par
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_Buttons(buttons)
 {
     setWindowTitle(QCoreApplication::translate("CQD_DialogSimulArm", "Simulation Arm Buttons"));
+    setWindowIcon(QD_Icon(QD_IconName::simulator));
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

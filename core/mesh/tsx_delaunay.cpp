@@ -15,9 +15,6 @@ namespace {
 // positively oriented new cell whose fourth vertex is the inserted point.
 constexpr int kFaceVertices[4][3] = {{1, 3, 2}, {0, 2, 3}, {0, 3, 1}, {0, 1, 2}};
 
-// Batches of at least this many points to insert go through the parallel path.
-constexpr size_t kParallelBatch = 32768;
-
 // Edge tables above this many slots are released after their cavity.
 constexpr size_t kLargeEdgeTable = 16384;
 
@@ -667,7 +664,7 @@ TSX_Vertex* TSX_Delaunay::InsertPoint(float x, float y, float z, int32_t index)
 }
 
 void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices,
-                                std::span<uint8_t> kept, Merging merging)
+                                std::span<uint8_t> kept, Merging merging, Schedule schedule)
 {
     const size_t n = points.size();
     if ((!vertices.empty() && vertices.size() != n) || (!kept.empty() && kept.size() != n))
@@ -708,7 +705,7 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
         order.resize(keptCount);
     }
     const uint32_t firstNew = vertices_.Size();
-    InsertSorted(snapped, order, target, true);
+    InsertSorted(snapped, order, target, true, schedule);
 
     for (size_t i = 0; i < n; ++i) {
         const uint32_t t = target[i];
@@ -721,11 +718,11 @@ void TSX_Delaunay::InsertPoints(std::span<const TSX_Point> points, std::span<TSX
 }
 
 void TSX_Delaunay::InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
-                                std::vector<uint32_t>& target, bool indexed)
+                                std::vector<uint32_t>& target, bool indexed, Schedule schedule)
 {
-    // A large batch, not dwarfed by what is already there, goes in on the team (see
-    // InsertSortedInParallel); its cells are then numbered canonically.
-    if (indexed && order.size() >= kParallelBatch && 4 * order.size() >= size_t(GetVertexCount())) {
+    // A large batch, not dwarfed by what is already there, may go in on the team
+    // (see InsertSortedInParallel); its cells are then numbered canonically.
+    if (schedule == Schedule::Team && order.size() >= kTeamBatch && 4 * order.size() >= size_t(GetVertexCount())) {
         std::vector<uint32_t> roundEnds;
         TSX_SpatialSort(snapped, order, &roundEnds);
         InsertSortedInParallel(snapped, order, roundEnds, target);

@@ -27,6 +27,7 @@ struct TSX_Vertex : TSX_GridPoint {
     uint8_t cavityNumber = 0; // 1 + its number on the boundary of the cavity being filled, else 0
     uint32_t rep0 = 0;      // a live level-0 cell that contains the vertex
     uint32_t upperReps = 0; // offset of its level 1..level representatives
+    uint32_t lockSlot = 0;  // its cell of the parallel insertion's lock grid, during that insertion
 };
 
 // A tetrahedral cell. Vertices are ordered so that their orientation is +1;
@@ -86,9 +87,21 @@ public:
     // tolerance is not applied to this batch (only points that coincide after
     // snapping merge), as for points inserted with index -1; the triangulation keeps
     // its tolerance for what follows.
+    //
+    // With Schedule::Team, a batch of at least kTeamBatch points to insert (and not
+    // smaller than a quarter of the vertices already there) is inserted on the
+    // OpenMP team (omp_get_max_threads() threads), and its cells are then numbered
+    // canonically: the same vertex records and the same cells on every level as
+    // Schedule::Serial gives, and, cell numbering and representatives included, the
+    // same triangulation on any team size, one thread included. The canonical
+    // numbering costs about a third of the insertion on one thread, so the serial
+    // schedule stays the default. Call it from outside any OpenMP parallel region.
     enum class Merging { WithinTolerance, CoincidencesOnly };
+    enum class Schedule { Serial, Team };
+    static constexpr size_t kTeamBatch = 32768;
     void InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices = {},
-                      std::span<uint8_t> kept = {}, Merging merging = Merging::WithinTolerance);
+                      std::span<uint8_t> kept = {}, Merging merging = Merging::WithinTolerance,
+                      Schedule schedule = Schedule::Serial);
 
     // Inserts a batch with index -1, as InsertPoint(x, y, z, -1) would each point: no
     // tolerance merge, a point coinciding with a vertex after snapping keeps that
@@ -237,7 +250,7 @@ private:
     std::vector<uint8_t> LevelZeroCellKinds() const;
     bool PolesGather(std::span<const TSX_Point> poles) const;
     void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
-                      std::vector<uint32_t>& target, bool indexed);
+                      std::vector<uint32_t>& target, bool indexed, Schedule schedule = Schedule::Serial);
     // The bulk insertion of a large batch (tsx_delaunay_parallel.cpp): the points
     // drawn on upper levels, and every point while the hierarchy is low, go in one by
     // one in the sorted order; the rest of level 0 then goes in round by round on
@@ -257,10 +270,10 @@ private:
     // chunk table; false when the table would have to grow (the point then waits
     // for the serial pass).
     bool EnsureCells(CavityScratch& s, size_t count);
-    // Renumbers the cells: live cells first, ordered by their largest vertex, then
-    // level and the other vertices, each with its vertices in a fixed order of the
-    // same orientation; free cells after, reused in order; every representative the
-    // lowest cell holding its vertex; every state plainly live.
+    // Renumbers the cells: only live cells are kept, ordered by their largest vertex,
+    // then level and the other vertices, each with its vertices ascending but for
+    // the last two, exchanged where that keeps its orientation; every representative
+    // the lowest cell holding its vertex; every state plainly live.
     void Canonicalise();
     void ResetStamps();
     uint32_t NearestSample(const std::vector<uint32_t>& sample, const TSX_GridPoint& p) const;

@@ -195,7 +195,7 @@ bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
     for (uint32_t v : c.vertex) {
         if (v < uint32_t(kFrameVertexCount))
             ++frame;
-        else if (!locks.Lock(locks.SlotOf(vertices_[v])))
+        else if (!locks.Lock(vertices_[v].lockSlot))
             return false;
     }
     return frame < 3 || locks.Lock(locks.FrameSlot());
@@ -252,11 +252,11 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     bool done = false;
     do {
         // The new vertex's own grid cell first: the new cells hold it.
-        if (!locks.Lock(locks.SlotOf(p)))
+        if (!locks.Lock(vertices_[vertex].lockSlot))
             break;
         if (start == kNoVertex)
             start = StartVertexNear(p);
-        if (start == kNoVertex || !locks.Lock(locks.SlotOf(vertices_[start])))
+        if (start == kNoVertex || !locks.Lock(vertices_[start].lockSlot))
             break;
         // Held through its vertex, the start vertex's cell is settled.
         const uint32_t first = vertices_[start].rep0;
@@ -327,6 +327,13 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
         }
     }
     SizeGrid(grid, lo, hi, n);
+    {
+        TSX_CellLocks slots(grid, 0);
+        tsx::ParallelFor(vertices_.Size(), [&](size_t id) {
+            TSX_Vertex& v = vertices_[uint32_t(id)];
+            v.lockSlot = slots.SlotOf(v);
+        });
+    }
     // Far more room than the round's cells can take, so that the chunk table
     // does not move while the threads read it.
     cells_.ReserveFor(size_t(cells_.Size()) * 2 + 16 * n + size_t(team) * kFreshRun * 4);
@@ -450,6 +457,17 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
 
 namespace {
 
+// f(k) for k in [0, n), each a large piece of work: one thread each, up to the team.
+template <class F>
+void EachHeavyItem(size_t n, F&& f)
+{
+    tsx::FirstFailure failure;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::clamp<size_t>(n, 1, size_t(std::max(1, omp_get_max_threads())))))
+    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(n); ++k)
+        failure.run([&] { f(size_t(k)); });
+    failure.rethrow();
+}
+
 // A cell's vertices ascending, with its links alongside; `odd` tells whether that
 // took an odd permutation of its order.
 struct SortedCell {
@@ -502,56 +520,66 @@ void TSX_Delaunay::Canonicalise()
         return std::lexicographical_compare(ka, ka + 4, kb, kb + 4);
     };
 
-    // Bucketed by the largest vertex, each bucket in key order: the new ids.
+    // Bucketed by the largest vertex, each bucket in key order: the new ids. Each
+    // block of slots is counted apart and scattered after the blocks before it.
+    // (At most four blocks: each count takes a word per vertex.)
+    const size_t blocks = std::clamp<size_t>(slots >> 20, 1, 4);
+    const size_t kSlotBlock = (size_t(slots) + blocks - 1) / blocks;
+    std::vector<std::vector<uint32_t>> counts(blocks);
+    EachHeavyItem(blocks, [&](size_t k) {
+        std::vector<uint32_t>& count = counts[k];
+        count.assign(vertexCount, 0);
+        const uint32_t end = uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock));
+        for (uint32_t id = uint32_t(k * kSlotBlock); id < end; ++id)
+            if (cells_[id].state != 0)
+                ++count[largest(cells_[id])];
+    });
     std::vector<uint32_t> first(size_t(vertexCount) + 1, 0);
-    uint32_t live = 0;
-    for (uint32_t id = 0; id < slots; ++id)
-        if (cells_[id].state != 0) {
-            ++first[largest(cells_[id]) + 1];
-            ++live;
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        uint32_t at = first[v];
+        for (std::vector<uint32_t>& count : counts) {
+            const uint32_t c = count[v];
+            count[v] = at; // where this block's cells of the bucket go
+            at += c;
         }
-    for (uint32_t v = 0; v < vertexCount; ++v)
-        first[v + 1] += first[v];
-    std::vector<uint32_t> byNew(slots);
-    {
-        std::vector<uint32_t> at(first.begin(), first.end() - 1);
-        uint32_t freeAt = live;
-        for (uint32_t id = 0; id < slots; ++id)
-            byNew[cells_[id].state != 0 ? at[largest(cells_[id])]++ : freeAt++] = id;
+        first[v + 1] = at;
     }
+    const uint32_t live = first[vertexCount];
+    std::vector<uint32_t> byNew(live);
+    EachHeavyItem(blocks, [&](size_t k) {
+        std::vector<uint32_t>& at = counts[k];
+        const uint32_t end = uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock));
+        for (uint32_t id = uint32_t(k * kSlotBlock); id < end; ++id)
+            if (cells_[id].state != 0)
+                byNew[at[largest(cells_[id])]++] = id;
+    });
+    std::vector<std::vector<uint32_t>>().swap(counts);
     tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
         for (size_t v = from; v < to; ++v)
             std::sort(byNew.begin() + first[v], byNew.begin() + first[v + 1],
                       [&](uint32_t a, uint32_t b) { return before(cells_[a], cells_[b]); });
     });
-    std::vector<uint32_t> newId(slots);
-    tsx::ParallelFor(slots, [&](size_t k) { newId[byNew[k]] = uint32_t(k); });
-    std::vector<uint32_t>().swap(byNew);
+    std::vector<uint32_t> newId(slots, kNoCell);
+    tsx::ParallelFor(live, [&](size_t k) { newId[byNew[k]] = uint32_t(k); });
 
-    // Links renamed, then the cells moved along the permutation's cycles.
-    tsx::ParallelFor(slots, [&](size_t id) {
-        CQD_Facet& c = cells_[uint32_t(id)];
-        if (c.state != 0)
-            for (uint32_t& n : c.neighbour)
-                if (n != kNoCell)
-                    n = newId[n];
+    // The live cells copied in their new order with their links renamed (a copy
+    // moves them in parallel and in order; moving them in place follows the
+    // permutation's cycles one dependent step at a time); the free slots go.
+    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
+    for (uint32_t k = 0; k < live; ++k)
+        ordered.Add();
+    tsx::ParallelFor(live, [&](size_t k) {
+        CQD_Facet c = cells_[byNew[k]];
+        for (uint32_t& n : c.neighbour)
+            if (n != kNoCell)
+                n = newId[n];
+        ordered[uint32_t(k)] = c;
     });
-    for (uint32_t id = 0; id < slots; ++id)
-        while (newId[id] != id) {
-            const uint32_t to = newId[id];
-            std::swap(cells_[id], cells_[to]);
-            std::swap(newId[id], newId[to]);
-        }
+    std::vector<uint32_t>().swap(byNew);
     std::vector<uint32_t>().swap(newId);
-
-    // Free slots reused from the lowest.
+    cells_ = std::move(ordered);
     scratch_.freeCells = kNoCell;
-    scratch_.freeCount = slots - live;
-    for (uint32_t id = slots; id-- > live;) {
-        cells_[id].state = 0;
-        cells_[id].neighbour[0] = scratch_.freeCells;
-        scratch_.freeCells = id;
-    }
+    scratch_.freeCount = 0;
     scratch_.stamp = 2;
 
     // Representatives: the lowest cell holding the vertex on its level (the frame's
@@ -564,9 +592,14 @@ void TSX_Delaunay::Canonicalise()
         for (int level = 1; level <= record.level; ++level)
             upperReps_[record.upperReps + uint32_t(level) - 1] = kNoCell;
     }
-    for (uint32_t id = live; id-- > 0;) {
-        const CQD_Facet& c = cells_[id];
-        for (uint32_t v : c.vertex)
-            SetRepresentative(v, c.level, id);
-    }
+    tsx::ParallelFor(live, [&](size_t id) {
+        const CQD_Facet& c = cells_[uint32_t(id)];
+        for (uint32_t v : c.vertex) {
+            uint32_t& rep = c.level == 0 ? vertices_[v].rep0 : upperReps_[vertices_[v].upperReps + c.level - 1u];
+            std::atomic_ref<uint32_t> shared(rep);
+            uint32_t seen = shared.load(std::memory_order_relaxed);
+            while (uint32_t(id) < seen && !shared.compare_exchange_weak(seen, uint32_t(id), std::memory_order_relaxed)) {
+            }
+        }
+    });
 }

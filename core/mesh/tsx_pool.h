@@ -39,6 +39,7 @@ public:
     T& operator[](uint32_t id) { return chunks_[id >> shift_][id & mask_]; }
     const T& operator[](uint32_t id) const { return chunks_[id >> shift_][id & mask_]; }
     uint32_t Size() const { return size_; }
+    uint32_t ChunkSize() const { return uint32_t(mask_ + 1); }
     size_t ChunkCount() const { return chunks_.size(); }
 
 private:

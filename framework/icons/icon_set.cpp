@@ -89,14 +89,25 @@ void QD_SetIconButton(QAbstractButton* button, QD_IconName name, const QSize& ic
 {
     if (!button)
         return;
-    if (!button->text().isEmpty()) {
-        const QString plain = plainText(button->text());
-        button->setToolTip(plain);
-        button->setAccessibleName(plain);
-    }
+    const QString text = button->text();
     button->setIcon(QD_Icon(name));
     button->setIconSize(iconSize);
     button->setText(QString());
+    if (!text.isEmpty())
+        QD_SetButtonText(button, text);
+}
+
+void QD_SetButtonText(QAbstractButton* button, const QString& text)
+{
+    if (!button)
+        return;
+    if (button->icon().isNull()) {
+        button->setText(text);
+        return;
+    }
+    const QString plain = plainText(text);
+    button->setToolTip(plain);
+    button->setAccessibleName(plain);
 }
 
 void QD_SetPicture(QLabel* label, QD_IconName name, const QSize& size)

@@ -6,6 +6,7 @@ class QIcon;
 class QLabel;
 class QPixmap;
 class QSize;
+class QString;
 
 // Each drawing once: its name in the code and its file in framework/icons (compiled in).
 #define QD_ICON_SET(X)                                                                                       \
@@ -42,7 +43,10 @@ class QSize;
     X(referenceFrame, "reference-frame") X(statusOff, "status-off") X(statusOn, "status-on")                 \
     X(jointLimit, "joint-limit")                                                                             \
     /* stylus pictures */                                                                                    \
-    X(stylusM4, "stylus-m4") X(stylusM8, "stylus-m8") X(stylusPlane, "stylus-plane") X(stylusRest, "stylus-rest")
+    X(stylusM4, "stylus-m4") X(stylusM8, "stylus-m8") X(stylusPlane, "stylus-plane") X(stylusRest, "stylus-rest") \
+    /* the arm simulator's three buttons: none, the left, the middle or the right one pressed */             \
+    X(armButtonsNone, "arm-buttons-none") X(armButtonsLeft, "arm-buttons-left")                              \
+    X(armButtonsMiddle, "arm-buttons-middle") X(armButtonsRight, "arm-buttons-right")
 
 #define QD_ICON_ENUM(name, file) name,
 enum class QD_IconName { QD_ICON_SET(QD_ICON_ENUM) };
@@ -64,6 +68,9 @@ QPixmap QD_Picture(QD_IconName name, const QSize& size);
 // Makes `button` an icon button: the icon at `iconSize`, its text (kept, translated as it was) moved to the
 // tool tip and the accessible name, so the button needs no room for it.
 void QD_SetIconButton(QAbstractButton* button, QD_IconName name, const QSize& iconSize);
+// A button's text in the language in force: the tool tip and accessible name of an icon button,
+// the text of any other.
+void QD_SetButtonText(QAbstractButton* button, const QString& text);
 
 // Shows the drawing at `size` in `label` (a picture control); a text the label had becomes its tool tip and
 // accessible name.

@@ -2,6 +2,7 @@
 #include "framework/ui/dialog.h"
 
 #include "framework/ui/command.h"
+#include "framework/ui/translated_text.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -101,6 +102,15 @@ bool CQD_Dialog::event(QEvent* event)
     if (event->type() == QEvent::WhatsThis || event->type() == QEvent::QueryWhatsThis)
         return true;
     return QDialog::event(event);
+}
+
+void CQD_Dialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    QD_RetranslateTexts(this);
+    RetranslateUi();
 }
 
 void CQD_Dialog::EnableAllChildren(bool enable)

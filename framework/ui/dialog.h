@@ -49,6 +49,13 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    // The interface language changed: the texts given to QD_SetTranslatedText are translated again,
+    // then RetranslateUi re-sets the others.
+    void changeEvent(QEvent* event) override;
+    // Sets the window's texts that QD_SetTranslatedText does not hold in the interface language in force:
+    // a window with such texts calls it at the end of its constructor, and it runs again on every
+    // language change.
+    virtual void RetranslateUi() {}
 
 private:
     void EndModeless();

@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QString>
 
@@ -50,7 +51,8 @@ bool exchange(QWidget* dialog, QLineEdit* edit, CQD_String& member, bool (*valid
     const CQD_String old = member;
     member = textOf(edit);
     if (member != old && !valid(member)) {
-        platform::messageBox(dialog, std::string_view(message), std::string_view(""),
+        const std::u16string text = QCoreApplication::translate("CQD_DialogInput", message).toStdU16String();
+        platform::messageBox(dialog, std::u16string_view(text), std::u16string_view(u""),
                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
         member = old;
         edit->setText(toQString(member));
@@ -59,8 +61,8 @@ bool exchange(QWidget* dialog, QLineEdit* edit, CQD_String& member, bool (*valid
     return true;
 }
 
-constexpr const char* kEnterNumber = "Please enter a number.";
-constexpr const char* kEnterInteger = "Please enter an integer.";
+constexpr const char* kEnterNumber = QT_TRANSLATE_NOOP("CQD_DialogInput", "Please enter a number.");
+constexpr const char* kEnterInteger = QT_TRANSLATE_NOOP("CQD_DialogInput", "Please enter an integer.");
 
 } // namespace
 
@@ -162,8 +164,9 @@ bool IsSignedNumberText(const QLineEdit* edit)
     const CQD_String text = textOf(edit);
     if (UsesOnlyCharacters(text, u"0123456789.-"))
         return true;
-    const std::string message = text.ToUtf8() + " is not a valid number";
-    platform::messageBox(edit, std::string_view(message), std::string_view(""), platform::MB_OK);
+    const std::u16string message =
+        QCoreApplication::translate("CQD_DialogInput", "%1 is not a valid number").arg(toQString(text)).toStdU16String();
+    platform::messageBox(edit, std::u16string_view(message), std::u16string_view(u""), platform::MB_OK);
     return false;
 }
 

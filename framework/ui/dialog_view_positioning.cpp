@@ -12,6 +12,7 @@
 #include "framework/scandata/stripe_xyz_gi.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -491,8 +492,9 @@ std::unique_ptr<QMenu> CQD_DialogViewPositioning::CreateContextMenu()
         action->setData(command);
         return action;
     };
-    add(menu.get(), QStringLiteral("&Fit All\tF4"), commandFitAll);
-    QAction* remove = add(menu.get(), QStringLiteral("&Delete\tDel"), commandDelete);
+    auto text = [](const char* source) { return QCoreApplication::translate("CQD_DialogViewPositioning", source); };
+    add(menu.get(), text(QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "&Fit All\tF4")), commandFitAll);
+    QAction* remove = add(menu.get(), text(QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "&Delete\tDel")), commandDelete);
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         bool picked = false;
@@ -500,18 +502,24 @@ std::unique_ptr<QMenu> CQD_DialogViewPositioning::CreateContextMenu()
             picked = picked || item->IsSelected();
         remove->setEnabled(picked);
     }
-    QMenu* selection = menu->addMenu(QStringLiteral("Selection"));
+    QMenu* selection = menu->addMenu(text(QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Selection")));
     const int mode = QD_GetConfigSelectMode();
-    QAction* lasso = add(selection, QStringLiteral("Lasso"), commandLasso);
-    QAction* rectangle = add(selection, QStringLiteral("Rectangle"), commandRectangle);
+    QAction* lasso = add(selection, text(QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Lasso")), commandLasso);
+    QAction* rectangle = add(selection, text(QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Rectangle")), commandRectangle);
     lasso->setCheckable(true);
     rectangle->setCheckable(true);
     lasso->setChecked(mode == 3);
     rectangle->setChecked(mode == 0);
-    QMenu* views = menu->addMenu(QStringLiteral("View"));
-    const char* names[] = {"3D", "Top", "Bottom", "Left", "Right", "Front", "Back"};
+    QMenu* views = menu->addMenu(text(QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "View")));
+    const char* names[] = {QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "3D"),
+                           QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Top"),
+                           QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Bottom"),
+                           QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Left"),
+                           QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Right"),
+                           QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Front"),
+                           QT_TRANSLATE_NOOP("CQD_DialogViewPositioning", "Back")};
     for (int i = 0; i < 7; ++i)
-        add(views, QString::fromLatin1(names[i]), commandView3D + i);
+        add(views, text(names[i]), commandView3D + i);
     return menu;
 }
 

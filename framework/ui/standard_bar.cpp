@@ -6,22 +6,20 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 
 namespace {
 
-const char16_t* commandText(int command)
+// The command's text in the interface language.
+std::u16string commandText(int command)
 {
-    switch (command) {
-    case CStandardBar::commandStop:
-        return u"Stop";
-    case CStandardBar::commandRecord:
-        return u"Record";
-    case CStandardBar::commandPause:
-        return u"Pause";
-    default:
-        return u"";
-    }
+    const char* source = command == CStandardBar::commandStop     ? QT_TRANSLATE_NOOP("CStandardBar", "Stop")
+                         : command == CStandardBar::commandRecord ? QT_TRANSLATE_NOOP("CStandardBar", "Record")
+                         : command == CStandardBar::commandPause  ? QT_TRANSLATE_NOOP("CStandardBar", "Pause")
+                                                                  : "";
+    return *source ? QCoreApplication::translate("CStandardBar", source).toStdU16String() : std::u16string();
 }
 
 // The button images, in the order of the commands: Stop, Record, Pause.
@@ -43,7 +41,6 @@ CStandardBar::CStandardBar(QWidget* parent, std::function<void(int)> onCommand) 
         QAction* action = addAction(buttonImage(i), QStringLiteral("            "));
         action->setCheckable(true);
         action->setData(command);
-        action->setToolTip(QString::fromStdU16String(Tooltip(command)));
         group->addAction(action);
         connect(action, &QAction::triggered, this, [onCommand, command] {
             if (onCommand)
@@ -51,6 +48,20 @@ CStandardBar::CStandardBar(QWidget* parent, std::function<void(int)> onCommand) 
         });
         m_actions[i] = action;
     }
+    RetranslateUi();
+}
+
+void CStandardBar::RetranslateUi()
+{
+    for (int i = 0; i < buttonCount; ++i)
+        m_actions[i]->setToolTip(QString::fromStdU16String(Tooltip(commandStop + i)));
+}
+
+void CStandardBar::changeEvent(QEvent* event)
+{
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
 }
 
 bool CStandardBar::GetButtonInfo(int index, std::u16string& text, int& command) const
@@ -70,7 +81,11 @@ std::u16string CStandardBar::Tooltip(int command)
     return text;
 }
 
-void CStandardBar::ShowCustomiseHelp() { platform::messageBox(nullptr, u"Help not implemented!", u"", platform::MB_OK); }
+void CStandardBar::ShowCustomiseHelp()
+{
+    const std::u16string text = QCoreApplication::translate("CStandardBar", "Help not implemented!").toStdU16String();
+    platform::messageBox(nullptr, std::u16string_view(text), std::u16string_view(u""), platform::MB_OK);
+}
 
 QAction* CStandardBar::ButtonAction(int index) const
 {

@@ -19,12 +19,18 @@ public:
     int GetButtonCount() const { return buttonCount; }
     // The button's command text and id; false for an index past the buttons.
     bool GetButtonInfo(int index, std::u16string& text, int& command) const;
-    // The tooltip of a command: its text cut to 79 characters.
+    // The tooltip of a command: its text in the interface language cut to 79 characters.
     static std::u16string Tooltip(int command);
     // The customisation help request.
     static void ShowCustomiseHelp();
     QAction* ButtonAction(int index) const;
 
+protected:
+    // The tool tips follow the interface language.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void RetranslateUi();
+
     QAction* m_actions[buttonCount] = {nullptr, nullptr, nullptr};
 };

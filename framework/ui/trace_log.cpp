@@ -8,6 +8,9 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -160,9 +163,12 @@ void FinMesureTemps(const char16_t* format)
 void ShowLastErrorBox()
 {
     const int code = errno;
-    char text[512];
-    std::snprintf(text, sizeof text, "Erreur %u :\n%s", unsigned(code), std::strerror(code));
-    platform::messageBox(nullptr, std::string_view(text), std::string_view("Error"), platform::MB_ICONINFORMATION);
+    const std::u16string text = QCoreApplication::translate("CQD_TraceLog", "Erreur %1 :\n%2")
+                                    .arg(unsigned(code))
+                                    .arg(QString::fromLocal8Bit(std::strerror(code)))
+                                    .toStdU16String();
+    const std::u16string caption = QCoreApplication::translate("CQD_TraceLog", "Error").toStdU16String();
+    platform::messageBox(nullptr, std::u16string_view(text), std::u16string_view(caption), platform::MB_ICONINFORMATION);
 }
 
 double GetNumberResolution(const std::u16string& text)

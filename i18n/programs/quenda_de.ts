@@ -442,18 +442,6 @@ Möchten Sie ihn neu installieren?</translation>
 <context>
     <name>CQD_DialogSimulArm</name>
     <message>
-        <source>Left</source>
-        <translation>Links</translation>
-    </message>
-    <message>
-        <source>Middle</source>
-        <translation>Mitte</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>Rechts</translation>
-    </message>
-    <message>
         <source>Simulation Arm Buttons</source>
         <translation>Tasten des Simulationsarms</translation>
     </message>

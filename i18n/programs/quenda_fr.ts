@@ -442,18 +442,6 @@ Voulez-vous le réinstaller ?</translation>
 <context>
     <name>CQD_DialogSimulArm</name>
     <message>
-        <source>Left</source>
-        <translation>Gauche</translation>
-    </message>
-    <message>
-        <source>Middle</source>
-        <translation>Milieu</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>Droit</translation>
-    </message>
-    <message>
         <source>Simulation Arm Buttons</source>
         <translation>Boutons du bras de simulation</translation>
     </message>

@@ -442,18 +442,6 @@ Reinstallarlo?</translation>
 <context>
     <name>CQD_DialogSimulArm</name>
     <message>
-        <source>Left</source>
-        <translation>Sinistro</translation>
-    </message>
-    <message>
-        <source>Middle</source>
-        <translation>Centrale</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>Destro</translation>
-    </message>
-    <message>
         <source>Simulation Arm Buttons</source>
         <translation>Pulsanti del braccio di simulazione</translation>
     </message>

@@ -442,18 +442,6 @@ Do you want to re-install it?</source>
 <context>
     <name>CQD_DialogSimulArm</name>
     <message>
-        <source>Left</source>
-        <translation>左</translation>
-    </message>
-    <message>
-        <source>Middle</source>
-        <translation>中央</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>右</translation>
-    </message>
-    <message>
         <source>Simulation Arm Buttons</source>
         <translation>シミュレーション アームのボタン</translation>
     </message>

@@ -442,18 +442,6 @@ Do you want to re-install it?</source>
 <context>
     <name>CQD_DialogSimulArm</name>
     <message>
-        <source>Left</source>
-        <translation>Левая</translation>
-    </message>
-    <message>
-        <source>Middle</source>
-        <translation>Средняя</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>Правая</translation>
-    </message>
-    <message>
         <source>Simulation Arm Buttons</source>
         <translation>Кнопки моделируемой руки</translation>
     </message>

@@ -86,6 +86,8 @@ CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
     m_AcquisitionRules.rateRefusal = u"BeginAcquisition: frequency %d refused (at least 1 Hz)\n";
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.running = RunningAfterBegin::ClearedWhenNot;
+    m_SensorSwitchRules.stopRestartsVideo = false;
+    m_SensorSwitchRules.visibleAfterSwitch = false;
     OpenPluginLog(u"Brisel.log", nullptr);
     TraceLog(u"<CQDBXSApp INFO> build virtual sensor QDBXS ...\n");
     OnLanguageChange();
@@ -456,40 +458,29 @@ void CQDBXSApp::TakeDeviceVideoSettings()
     ApplyVideoParameters(p);
 }
 
-bool CQDBXSApp::SetSensorState(bool on)
+bool CQDBXSApp::OpenSensorForSwitch()
 {
-    const bool visible = IsVideoSetupVisible();
-    if (!on) {
-        if (visible)
-            StopContinuousAcquisition(true, false);
-        if (m_VideoSetupCommand)
-            m_VideoSetupCommand->EnableDialogControls(false);
-    }
     if (!m_pEcu && BeginSensor() != 1)
         return false;
-    if (!m_pEcu)
-        return false;
-    if (!m_pEcu->SetPowerState(on)) {
-        m_SwitchedOffByUser = true;
-        if (HostIsScanningApplication())
-            DoMessageBox(Translated(kNotConnected), platform::MB_OK | platform::MB_ICONERROR);
-        return false;
-    }
-    m_SwitchedOffByUser = !on;
-    if (!on)
-        return true;
+    return m_pEcu != nullptr;
+}
+
+bool CQDBXSApp::SwitchSensorPower(bool on) { return m_pEcu->SetPowerState(on); }
+
+void CQDBXSApp::SensorSwitchFailed()
+{
+    if (HostIsScanningApplication())
+        DoMessageBox(Translated(kNotConnected), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void CQDBXSApp::SensorCameOn()
+{
     m_pEcu->SetLaserPermanentIndex(m_pEcu->m_LaserPermanentIndex);
     m_pEcu->SetThresholds(m_pEcu->GetThreshold(1), 1);
     m_pEcu->SetThresholds(m_pEcu->GetThreshold(2), 2);
     TakeDeviceVideoSettings();
-    if (visible) {
-        if (!AcquisitionRunning())
-            StartDeviceAcquisition(0, 1, true);
-        if (m_VideoSetupCommand)
-            m_VideoSetupCommand->EnableDialogControls(true);
-    }
-    return LoadDeadPixels();
 }
+
 
 void CQDBXSApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 {

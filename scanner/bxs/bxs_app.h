@@ -63,7 +63,7 @@ public:
     bool SetExternalTriggerDuration(uint16_t width) override;
     bool SetAcquisitionDelay(uint16_t value) override;
     void SetSensorStateWhenClose(bool switchOff) override;
-    bool SetSensorState(bool on) override;
+    bool SetSensorState(bool on) override { return SwitchSensorState(on); }
     bool SensorScanning() override { return m_AcquisitionBegun; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
@@ -125,6 +125,11 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    bool OpenSensorForSwitch() override;
+    bool SwitchSensorPower(bool on) override;
+    void SensorSwitchFailed() override;
+    void SensorCameOn() override;
+    bool AfterSensorOn() override { return LoadDeadPixels(); }
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
     bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
     // A new device layer (tests replace its waits).

@@ -19,7 +19,7 @@ bool CQDFictorApp::BeginCsynMode(int32_t frequency, int32_t decimation)
         return false;
     const bool started = RequestContinuousModeCSYN(frequency, decimation);
     m_ContinuousRunning = false;
-    m_Acquiring = true;
+    m_Scanning = true;
     return started;
 }
 
@@ -30,7 +30,7 @@ bool CQDFictorApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decim
     m_Priority.Raise(platform::processPriorityClass());
     TraceLog(u"Mode %d - Continu avec trigger externe\n", mode);
     const bool started = StartContinuousTriggered(frequency, decimation, mode - 1);
-    m_Acquiring = true;
+    m_Scanning = true;
     return started;
 }
 
@@ -38,7 +38,7 @@ bool CQDFictorApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
     const bool started = StartOneShot(externalTrigger ? 1 : 2, decimation, false);
     m_ContinuousRunning = externalTrigger;
-    m_Acquiring = true;
+    m_Scanning = true;
     return started;
 }
 
@@ -52,8 +52,6 @@ bool CQDFictorApp::BeginPositionMode()
 bool CQDFictorApp::EndAcquisition(void*)
 {
     return EndHostAcquisition(u"CQDFictorApp", [this] {
-        m_Acquiring = false;
-        m_AcquisitionBegun = false;
         m_Running = m_VideoRunning;
     });
 }

@@ -46,7 +46,7 @@ public:
     bool SetAcquisitionDelay(uint16_t value) override;
     void SetSensorStateWhenClose(bool) override {}
     bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_Acquiring; }
+    bool SensorScanning() override { return m_Scanning; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
     {
         SubscribeCsynToPositions(callback);
@@ -104,6 +104,5 @@ private:
     bool m_OneShotRunning = false;
     bool m_ContinuousRunning = false;
     bool m_CalibrationAgeWarned = false;
-    bool m_Acquiring = false;
     bool m_LaserPowerGiven = false;
 };

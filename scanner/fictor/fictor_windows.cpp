@@ -2,17 +2,20 @@
 #include "scanner/fictor/fictor_windows.h"
 
 #include "framework/config/config_settings.h"
+#include "framework/icons/icon_set.h"
 #include "scanner/fictor/ecu.h"
 #include "scanner/framework/include/video_parameters_record.h"
 
 #include <QLabel>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 
 CFictorPropertiesDialog::CFictorPropertiesDialog(QWidget* parent) : CQD_Dialog(11013, parent, nullptr)
 {
     setWindowTitle(tr("Scanner properties"));
+    setWindowIcon(QD_Icon(QD_IconName::simulator));
     auto* group = new QGroupBox(tr(" Properties "), this);
     group->setGeometry(8, 6, 284, 78);
     auto* modelLabel = new QLabel(tr("Model:"), group);

@@ -418,6 +418,8 @@ bool CQD_ScannerBase::EndHostAcquisition(const char16_t* plugin, const std::func
     TraceLog(u"%s::EndAcquisition\n", plugin);
     m_LineCallback = nullptr;
     StopContinuousAcquisition(false, true);
+    m_Scanning = false;
+    m_AcquisitionBegun = false;
     resetFlags();
     TraceLog(u"-------------------------\n");
     m_Priority.Restore();

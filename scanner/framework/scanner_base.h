@@ -289,8 +289,8 @@ protected:
     void NotifyCsynSubscribers(const LaserLineProfile& line);
     // EndAcquisition of a plug-in whose host scan ends like the others: logged under `plugin`'s name,
     // the callback dropped, the running mode stopped (StopContinuousAcquisition(false, true)), then
-    // `resetFlags`, the priority given back. True.
-    bool EndHostAcquisition(const char16_t* plugin, const std::function<void()>& resetFlags);
+    // m_Scanning and m_AcquisitionBegun cleared, then `resetFlags`, the priority given back. True.
+    bool EndHostAcquisition(const char16_t* plugin, const std::function<void()>& resetFlags = [] {});
     // What a line's BeginAcquisition does besides its mode starts; the plug-in sets it when it is made.
     enum class OtherModes { Started, AnsweredAtOnce };
     enum class RunningAfterBegin { Kept, SetWhenStarted, ClearedWhenNot };
@@ -315,6 +315,26 @@ protected:
     // A paced mode waits 1000 / frequency ms between lines: without a positive rate it is refused,
     // logged with the rules' text. True when refused.
     bool RateRefused(int32_t frequency) const;
+    // SetSensorState of a line that switches its head's power (scanner_base_sensor.cpp): switching
+    // off, the shown video set-up's acquisition stopped and its controls disabled; then the device
+    // opened (OpenSensorForSwitch) and its power switched (SwitchSensorPower). A refused switch
+    // counts as switched off by the user (SensorSwitchFailed tells it); else the flag follows `on`
+    // and SensorSwitched runs. Switched on: SensorCameOn, the video set-up's acquisition restarted
+    // and its controls enabled while it shows, and AfterSensorOn answers.
+    struct SensorSwitchRules {
+        bool stopRestartsVideo = true;     // StopContinuousAcquisition's second argument
+        bool disableHiddenControls = true; // switching off disables the controls of a hidden window too
+        bool visibleAfterSwitch = true;    // whether the window shows is asked again after SensorCameOn
+    };
+    bool SwitchSensorState(bool on);
+    virtual bool OpenSensorForSwitch() { return IsConnected(); }
+    virtual bool SwitchSensorPower(bool) { return false; }
+    virtual void SensorSwitchFailed() {}
+    virtual void SensorSwitched(bool) {}
+    virtual void SensorCameOn() {}
+    // Default: the video set-up's own acquisition unless one runs.
+    virtual void RestartVideoAfterSwitch();
+    virtual bool AfterSensorOn() { return true; }
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).
@@ -325,7 +345,9 @@ protected:
 
     CQD_CmdVideoSetup* m_VideoSetupCommand = nullptr; // observed; owned by the command manager
     AcquisitionRules m_AcquisitionRules;
+    SensorSwitchRules m_SensorSwitchRules;
     bool m_AcquisitionBegun = false; // set by BeginAcquisition; the plug-in's EndAcquisition clears it
+    bool m_Scanning = false;         // a host scan was asked for: the mode starts set it, the end clears it
     scanner_api::LineCallback m_LineCallback = nullptr;
     scanner_api::ErrorCallback m_ErrorCallback = nullptr;
     void* m_ErrorContext1 = nullptr;

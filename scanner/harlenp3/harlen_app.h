@@ -177,7 +177,6 @@ private:
     uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     uint16_t m_FirmwareVersion = 0;
     bool m_RecalibrationWarned = false;
-    bool m_Scanning = false;
     bool m_TemperatureTimer = false;
     CQD_String m_SensorName;
     harlen_p3::SensorParametersRecord m_SensorParameters{};

@@ -53,10 +53,7 @@ bool CQDHarlenApp::BeginPositionMode()
 
 bool CQDHarlenApp::EndAcquisition(void*)
 {
-    return EndHostAcquisition(u"HarlenP3", [this] {
-        m_Scanning = false;
-        m_AcquisitionBegun = false;
-    });
+    return EndHostAcquisition(u"HarlenP3");
 }
 
 void CQDHarlenApp::StopRunningMode()

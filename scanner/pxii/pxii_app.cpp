@@ -63,6 +63,7 @@ CQDPXIIApp::CQDPXIIApp()
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.negativeModesPaced = true;
+    m_SensorSwitchRules.disableHiddenControls = false;
     OpenPluginLog(u"QDPXII.log", u"PellixII");
     AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));
 }
@@ -304,46 +305,40 @@ void CQDPXIIApp::SetSensorStateWhenClose(bool switchOff)
         m_pEcu->SetSensorStateWhenClose(switchOff);
 }
 
-bool CQDPXIIApp::SetSensorState(bool on)
+bool CQDPXIIApp::OpenSensorForSwitch()
 {
-    const bool visible = IsVideoSetupVisible();
-    if (!on && visible) {
-        StopContinuousAcquisition(true, true);
-        if (m_VideoSetupCommand)
-            m_VideoSetupCommand->EnableDialogControls(false);
-    }
     if (!m_pEcu && BeginSensor() != 1)
         return false;
-    if (!m_pEcu)
-        return false;
-    if (!m_pEcu->SetPowerState(on)) {
-        m_SwitchedOffByUser = true;
-        ShowMessage(
-            "Error! The scanner is not properly connected to the controller. Please turn off the controller and "
-            "check the scanner connection before running the software again.");
-        return false;
-    }
-    m_SwitchedOffByUser = !on;
-    if (on) {
-        m_pEcu->SetThresholds(CurrentVideoParameters().LUTThreshold);
-        VideoParameters p = CurrentVideoParameters();
-        p.LaserPower = m_pEcu->GetLaserPowerIndex();
-        p.IntegrationTime = m_pEcu->GetIntegrationTimeIndex();
-        p.LUTThreshold = m_pEcu->GetThreshold();
-        p.HardwareFilter = m_pEcu->HardwareFilter();
-        p.SoftwareFilter = m_pEcu->SoftwareFilter();
-        StoreVideoParameters(p);
-        m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
-        if (IsVideoSetupVisible()) {
-            if (!AcquisitionRunning())
-                StartAcquisition(0, 1, true);
-            if (m_VideoSetupCommand)
-                m_VideoSetupCommand->EnableDialogControls(true);
-        }
-        CheckSensorMatchesCalibration();
-    }
+    return m_pEcu != nullptr;
+}
+
+bool CQDPXIIApp::SwitchSensorPower(bool on) { return m_pEcu->SetPowerState(on); }
+
+void CQDPXIIApp::SensorSwitchFailed()
+{
+    ShowMessage("Error! The scanner is not properly connected to the controller. Please turn off the controller and "
+                "check the scanner connection before running the software again.");
+}
+
+void CQDPXIIApp::SensorCameOn()
+{
+    m_pEcu->SetThresholds(CurrentVideoParameters().LUTThreshold);
+    VideoParameters p = CurrentVideoParameters();
+    p.LaserPower = m_pEcu->GetLaserPowerIndex();
+    p.IntegrationTime = m_pEcu->GetIntegrationTimeIndex();
+    p.LUTThreshold = m_pEcu->GetThreshold();
+    p.HardwareFilter = m_pEcu->HardwareFilter();
+    p.SoftwareFilter = m_pEcu->SoftwareFilter();
+    StoreVideoParameters(p);
+    m_pEcu->SetTuning(p, kVideoParameterWholeRecord);
+}
+
+bool CQDPXIIApp::AfterSensorOn()
+{
+    CheckSensorMatchesCalibration();
     return true;
 }
+
 
 bool CQDPXIIApp::SetOutput(uint8_t request) { return m_pEcu && m_pEcu->SetOutput(request); }
 

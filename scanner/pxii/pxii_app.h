@@ -51,7 +51,7 @@ public:
     bool SetAcquisitionDelay(uint16_t delay) override;
     // `switchOff`: the head is switched off when the toolkit ends.
     void SetSensorStateWhenClose(bool switchOff) override;
-    bool SetSensorState(bool on) override;
+    bool SetSensorState(bool on) override { return SwitchSensorState(on); }
     bool SensorScanning() override { return m_Scanning; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
     {
@@ -114,6 +114,11 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    bool OpenSensorForSwitch() override;
+    bool SwitchSensorPower(bool on) override;
+    void SensorSwitchFailed() override;
+    void SensorCameOn() override;
+    bool AfterSensorOn() override;
     // Reads the CAL file of that name into `calibration`; false when there is none or it cannot be read.
     bool ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name) override;
     // A new device layer for the current calibration's model (tests may shorten its waits).
@@ -133,7 +138,6 @@ private:
     bool m_SingleRunning = false;
     bool m_ContinuousRunning = false;
     bool m_ContinuousRestart = false; // each handled record launches the next
-    bool m_Scanning = false;
     uint16_t m_EcuSoftVersion = 0;
     SensorParametersCache m_SensorParameters;
 };

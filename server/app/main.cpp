@@ -3,6 +3,7 @@
 #include "server/server_options.h"
 #include "server/toolkit_server.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/dbus/keep_awake.h"
 #include "platform/dynamic_library.h"
 #include "platform/log.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QD_Icon(QD_IconName::server));
     // The server's own boxes in the user's language until a client starts the toolkit with its own.
     platform::selectUiLanguage(platform::systemLanguageCode());
 

@@ -18,7 +18,7 @@ EXPORT void SetInstance(uint8_t) { record("SetInstance"); }
 EXPORT intptr_t DispatchMessageToDLL(uint32_t, uintptr_t, intptr_t) { return 0; }
 EXPORT int32_t FilterDllMsg(void*) { return 0; }
 EXPORT void ProcessDllIdle() {}
-EXPORT void OnLanguageChange() {}
+EXPORT void OnLanguageChange() { record("OnLanguageChange"); }
 EXPORT double GetWidthStripe() { return 1024.0; }
 EXPORT bool BeginDigitization(void (*)(int32_t), void*, void*) { return true; }
 EXPORT bool EndDigitization() { return true; }

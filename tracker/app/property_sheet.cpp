@@ -1,15 +1,18 @@
 // The sheet: its pages in tabs, and the close request that asks to save and disconnects the devices first.
 #include "tracker/app/property_sheet.h"
 
+#include "framework/icons/icon_set.h"
 #include "tracker/main_dlg.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 CQD_PropertySheet::CQD_PropertySheet(const QString& caption, CMainDlg* about) : m_About(about)
 {
     setWindowTitle(caption);
+    setWindowIcon(QD_Icon(QD_IconName::tracker)); // the program icon (resource 128)
     auto* layout = new QVBoxLayout(this);
     m_Tabs = new QTabWidget(this);
     layout->addWidget(m_Tabs);

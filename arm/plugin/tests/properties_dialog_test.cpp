@@ -5,6 +5,7 @@
 #include "platform/qt/ui_translation.h"
 #include "testing/private_registry.h"
 #include "testing/widget_fit.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ TEST(ArmProperties, InitialisationAndWhatOkTakes)
     dialog.m_LongPress = 2;
     dialog.m_ThreeButtons = true;
     dialog.initialise();
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    window_shots::save(&dialog, QStringLiteral("arm-properties"));
     EXPECT_EQ(dialog.portList()->currentText(), "USB");
     EXPECT_EQ(dialog.longPressList()->currentIndex(), 2);
     EXPECT_TRUE(dialog.threeButtonsBox()->isChecked());

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMouseEvent>
@@ -18,6 +21,7 @@
 #include "arm/simu/simu_settings.h"
 #include "platform/qt/ui_translation.h"
 #include "platform/text.h"
+#include "testing/window_shots.h"
 
 namespace {
 
@@ -119,6 +123,32 @@ TEST_F(SimuWindows, BeginArmShowsTheWindowAndClicksPressButtonsUntilReleased)
     EXPECT_EQ(app_->ButtonWindow(), nullptr);
 }
 
+// Each state of the three buttons is its own picture (bitmaps 5005 to 5008); the window carries the
+// simulator's icon.
+TEST_F(SimuWindows, EachPressedButtonHasItsPicture)
+{
+    ASSERT_EQ(app_->BeginArm(), 1);
+    CQD_DialogSimulArm* window = app_->ButtonWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->windowIcon().isNull());
+    auto* picture = window->findChild<QLabel*>(QString::number(CQD_DialogSimulArm::IDC_PICTURE));
+    ASSERT_NE(picture, nullptr);
+    const auto shown = [picture] {
+        const QImage image = picture->pixmap().toImage();
+        EXPECT_EQ(image.size(), QSize(231, 55));
+        return qHashBits(image.constBits(), size_t(image.sizeInBytes()));
+    };
+    std::set<size_t> pictures{shown()};
+    window_shots::save(window, QStringLiteral("arm-simulator-buttons"));
+    for (int x : {20, 100, 200}) {
+        mouse(window, QEvent::MouseButtonPress, x);
+        pictures.insert(shown());
+        mouse(window, QEvent::MouseButtonRelease, x);
+    }
+    EXPECT_EQ(pictures.size(), 4u);
+    ASSERT_EQ(app_->EndArm(), 1);
+}
+
 TEST_F(SimuWindows, TheWindowShowsTheMode)
 {
     ASSERT_EQ(app_->BeginArm(), 1);
@@ -162,6 +192,7 @@ TEST_F(SimuWindows, PropertiesDialogShowsAndStoresTheSettings)
             if (!dialog || !dialog->isVisible())
                 continue;
             EXPECT_EQ(dialog->windowTitle(), "Simulation arm parameters");
+            window_shots::save(dialog, QStringLiteral("arm-simulator-properties"));
             EXPECT_EQ(dialog->TriggerDurationEdit()->text(), "700");
             EXPECT_EQ(dialog->DelayEdit()->text(), "25");
             dialog->TriggerDurationEdit()->setText("65537");

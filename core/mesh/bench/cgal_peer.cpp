@@ -3,8 +3,11 @@
 
 #include <CGAL/Advancing_front_surface_reconstruction.h>
 #include <CGAL/Delaunay_triangulation_3.h>
+#include <CGAL/Delaunay_triangulation_cell_base_3.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
+
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <iterator>
@@ -16,6 +19,9 @@ using Vb = CGAL::Triangulation_vertex_base_with_info_3<int, K>;
 using Tds = CGAL::Triangulation_data_structure_3<Vb>;
 using Indexed = CGAL::Delaunay_triangulation_3<K, Tds>;
 using Hierarchy = CGAL::Delaunay_triangulation_3<K, CGAL::Default, CGAL::Fast_location>;
+using ParallelTds = CGAL::Triangulation_data_structure_3<CGAL::Triangulation_vertex_base_3<K>,
+                                                         CGAL::Delaunay_triangulation_cell_base_3<K>, CGAL::Parallel_tag>;
+using Parallel = CGAL::Delaunay_triangulation_3<K, ParallelTds>;
 
 std::vector<K::Point_3> toCgal(const std::vector<_S_fPoint>& points)
 {
@@ -33,6 +39,19 @@ size_t BulkDelaunay(const std::vector<_S_fPoint>& points, const std::function<vo
     Indexed dt(cgal.begin(), cgal.end());
     atPeak();
     return dt.number_of_vertices();
+}
+
+size_t ParallelDelaunay(const std::vector<_S_fPoint>& points, int threads)
+{
+    const std::vector<K::Point_3> cgal = toCgal(points);
+    Parallel::Lock_data_structure locks(CGAL::bbox_3(cgal.begin(), cgal.end()), 50);
+    size_t vertices = 0;
+    tbb::task_arena arena(threads);
+    arena.execute([&] {
+        Parallel dt(cgal.begin(), cgal.end(), &locks);
+        vertices = dt.number_of_vertices();
+    });
+    return vertices;
 }
 
 size_t PointwiseDelaunay(const std::vector<_S_fPoint>& points, const std::function<void()>& atPeak)

@@ -16,6 +16,11 @@ namespace cgal_peer {
 // atPeak runs while it is alive. Returns its vertex count.
 size_t BulkDelaunay(const std::vector<_S_fPoint>& points, const std::function<void()>& atPeak);
 
+// CGAL's parallel triangulation (its TBB form, with its lock grid of 50^3 cells over the
+// points' box, as CGAL's own example sets it) of the points in one go, on a TBB arena of
+// `threads`. Returns its vertex count.
+size_t ParallelDelaunay(const std::vector<_S_fPoint>& points, int threads);
+
 // The same points inserted one at a time in their order, located through CGAL's hierarchy.
 size_t PointwiseDelaunay(const std::vector<_S_fPoint>& points, const std::function<void()>& atPeak);
 

@@ -4,6 +4,7 @@
 #include "core/mesh/tsx_delaunay.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -208,6 +209,55 @@ void BM_Verify_cells_against_CGAL(benchmark::State& state)
         state.SkipWithError("cells differ from CGAL's");
 }
 
+// The bulk insertion on an OpenMP team against CGAL's parallel triangulation on a TBB
+// arena of the same size, in alternating rounds on the same cores (pin the process
+// with taskset to as many cores as threads); medians, and CGAL's time over ours
+// (at least 1.0 is the goal). Each side's time includes freeing its triangulation.
+void BM_ParallelVsCgal(benchmark::State& state)
+{
+    const auto& points = dataset(int(state.range(0)), int(state.range(1)));
+    const int threads = int(state.range(2));
+    const int rounds = int(state.range(3));
+    std::vector<double> ours, cgal, ratios;
+    size_t ourVertices = 0, cgalVertices = 0;
+    auto seconds = [](auto&& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            ours.push_back(seconds([&] {
+                TSX_Delaunay t(boundOf(points), 0, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+                std::vector<TSX_Point> input(points.size());
+                for (size_t i = 0; i < points.size(); ++i)
+                    input[i] = {points[i].x, points[i].y, points[i].z};
+                t.InsertPoints(input, {}, {}, TSX_Delaunay::Merging::WithinTolerance, TSX_Delaunay::Schedule::Team);
+                ourVertices = size_t(t.GetVertexCount());
+            }));
+            cgal.push_back(seconds([&] { cgalVertices = cgal_peer::ParallelDelaunay(points, threads); }));
+            ratios.push_back(cgal.back() / ours.back());
+            std::printf("  round %d: ours %.3f s, CGAL %.3f s, ratio %.3f\n", r + 1, ours.back(), cgal.back(),
+                        ratios.back());
+        }
+    }
+    omp_set_num_threads(before);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["threads"] = threads;
+    state.counters["ours_s"] = median(ours);
+    state.counters["cgal_s"] = median(cgal);
+    state.counters["cgal_over_ours"] = median(ratios);
+    state.counters["min_ratio"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["max_ratio"] = *std::max_element(ratios.begin(), ratios.end());
+    if (ourVertices != cgalVertices)
+        state.SkipWithError("vertex counts differ");
+}
+
 } // namespace
 
 // range(0): the data set (0 = uniform in a cube, 1 = scanner lines); range(1): points;
@@ -224,6 +274,11 @@ BENCHMARK(BM_TSX_pointwise)->Args({0, 100000, 0})->Args({0, 1000000, 0})->Args({
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CGAL_pointwise)->Args({0, 100000})->Args({0, 1000000})->Args({1, 100000})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+// range(0): the data set, range(1): points, range(2): threads, range(3): rounds.
+BENCHMARK(BM_ParallelVsCgal)
+    ->ArgsProduct({{0, 1}, {1000000, 10000000}, {1, 2, 4}, {5}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // range(2): 0 checks the pointwise path, 1 the bulk path.
 BENCHMARK(BM_Verify_cells_against_CGAL)
     ->ArgsProduct({{0, 2, 1}, {100000}, {0, 1}})

@@ -80,12 +80,13 @@ std::vector<TSX_Point> asInput(const std::vector<Point3>& points)
 }
 
 // The same points through the bulk path; vertex indices are input positions.
-Built buildBulk(const std::vector<Point3>& points, float tolerance, int32_t blockSize = 5000)
+Built buildBulkWith(TSX_Delaunay::Schedule schedule, const std::vector<Point3>& points, float tolerance,
+                    int32_t blockSize = 5000)
 {
     Built b{makeTriangulation(boundOf(points), tolerance, blockSize), {}, {}, {}, {}};
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> kept(points.size());
-    b.triangulation->InsertPoints(asInput(points), vertices, kept);
+    b.triangulation->InsertPoints(asInput(points), vertices, kept, TSX_Delaunay::Merging::WithinTolerance, schedule);
     for (size_t i = 0; i < points.size(); ++i) {
         b.answer.push_back(vertices[i]);
         b.grew.push_back(kept[i] != 0);
@@ -95,6 +96,11 @@ Built buildBulk(const std::vector<Point3>& points, float tolerance, int32_t bloc
         }
     }
     return b;
+}
+
+Built buildBulk(const std::vector<Point3>& points, float tolerance, int32_t blockSize = 5000)
+{
+    return buildBulkWith(TSX_Delaunay::Schedule::Serial, points, tolerance, blockSize);
 }
 
 // Level-0 cells of input vertices, named by the input positions of their vertices,
@@ -837,24 +843,58 @@ struct TeamSize {
 
 } // namespace
 
-TEST(DelaunayParallel, GivesTheSameTriangulationOnAnyTeam)
+// The cells of every level as their vertex ids, sorted, and every vertex record but
+// its representative cells: what any schedule of the same batch must give.
+struct Cells {
+    std::vector<std::set<std::array<uint32_t, 4>>> levels;
+    std::vector<int64_t> vertices;
+    bool operator==(const Cells&) const = default;
+};
+
+Cells cellsOf(const TSX_Delaunay& t)
 {
-    // Large batches go in on the team; their result, vertex records and cell
-    // numbering included, is the same on one thread as on two or four.
-    auto block = uniformCube(20000, 52);
+    Cells c;
+    std::map<const TSX_Vertex*, uint32_t> ids;
+    for (uint32_t id = 0; id < t.VertexRecordCount(); ++id) {
+        const TSX_Vertex& v = t.VertexRecord(id);
+        ids[&v] = id;
+        int32_t bits[3];
+        std::memcpy(bits, &v.x, sizeof bits);
+        c.vertices.insert(c.vertices.end(), {bits[0], bits[1], bits[2], v.index, v.level, v.flags});
+    }
+    for (int level = 0; level <= t.TopLevel(); ++level) {
+        c.levels.emplace_back();
+        t.ForEachCell(level, [&](const TSX_Vertex* const (&v)[4]) {
+            std::array<uint32_t, 4> q{ids.at(v[0]), ids.at(v[1]), ids.at(v[2]), ids.at(v[3])};
+            std::sort(q.begin(), q.end());
+            c.levels.back().insert(q);
+        });
+    }
+    return c;
+}
+
+constexpr auto kTeam = TSX_Delaunay::Schedule::Team;
+
+TEST(DelaunayParallel, GivesTheSerialCellsAndTheSameTriangulationOnAnyTeam)
+{
+    // The team's result, cell numbering and representatives included, is the same on
+    // one thread as on two or four, and has the serial schedule's cells and vertices.
+    auto block = uniformCube(40000, 52);
     for (Point3& p : block)
         p = {std::round(p.x * 2) / 2, std::round(p.y * 2) / 2, std::round(p.z / 4) * 4}; // coplanar, duplicates
     for (const auto& points : {uniformCube(60000, 51), scanLines(60000, 53), sphereSurface(50000, 54), block}) {
-        Record serial;
+        Record one;
         {
             TeamSize team(1);
-            serial = recordOf(*buildBulk(points, 0).triangulation);
+            const Built b = buildBulkWith(kTeam, points, 0);
+            one = recordOf(*b.triangulation);
+            EXPECT_TRUE(cellsOf(*b.triangulation) == cellsOf(*buildBulk(points, 0).triangulation));
         }
-        EXPECT_GT(serial.liveCells, 0);
+        EXPECT_GT(one.liveCells, 0);
         for (int threads : {2, 4}) {
             TeamSize team(threads);
-            const Record parallel = recordOf(*buildBulk(points, 0).triangulation);
-            EXPECT_TRUE(parallel == serial) << threads << " threads";
+            const Record parallel = recordOf(*buildBulkWith(kTeam, points, 0).triangulation);
+            EXPECT_TRUE(parallel == one) << threads << " threads";
         }
     }
 }
@@ -866,7 +906,7 @@ TEST(DelaunayParallel, KeepsTheCellsAndMergesOfOneAtATimeInsertion)
     auto lines = scanLines(40000, 61);
     lines.insert(lines.end(), lines.begin(), lines.begin() + 3000);
     Built single = build(lines, 0);
-    Built bulk = buildBulk(lines, 0);
+    Built bulk = buildBulkWith(kTeam, lines, 0);
     EXPECT_EQ(bulk.keptInput, single.keptInput);
     EXPECT_TRUE(cellsByInput(bulk) == cellsByInput(single));
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -878,7 +918,7 @@ TEST(DelaunayParallel, KeepsTheCellsAndMergesOfOneAtATimeInsertion)
     }
     // CGAL's cells of the same vertices, and an exact tiling of the frame.
     for (const auto& points : {uniformCube(50000, 62), sphereSurface(40000, 63)}) {
-        Built b = buildBulk(points, 0);
+        Built b = buildBulkWith(kTeam, points, 0);
         EXPECT_TRUE(inputCells(*b.triangulation) == cgalInputCells(*b.triangulation, b.kept));
         EXPECT_TRUE(tilesTheFrame(*b.triangulation));
     }
@@ -886,19 +926,22 @@ TEST(DelaunayParallel, KeepsTheCellsAndMergesOfOneAtATimeInsertion)
 
 TEST(DelaunayParallel, LaterInsertionsContinueFromTheCanonicalCells)
 {
-    // After a parallel batch, points one at a time and a second small batch go on
-    // as usual, with the same result on any team.
+    // After a team batch, points one at a time and a second batch (merged with a
+    // tolerance, some onto the first batch's vertices) go on as usual, with the same
+    // result on any team.
     const auto first = uniformCube(40000, 71);
-    const auto second = uniformCube(3000, 72);
+    auto second = uniformCube(3000, 72);
+    for (size_t i = 0; i < 100; ++i)
+        second[2000 + i] = {first[i].x + 0.001f, first[i].y, first[i].z};
     auto run = [&](int threads) {
         TeamSize team(threads);
-        auto t = makeTriangulation(60, 0);
-        t->InsertPoints(asInput(first));
+        auto t = makeTriangulation(60, 0.01f);
+        t->InsertPoints(asInput(first), {}, {}, TSX_Delaunay::Merging::WithinTolerance, kTeam);
         for (size_t i = 0; i < 500; ++i)
             t->InsertPoint(second[i].x, second[i].y, second[i].z, int32_t(100000 + i));
         std::vector<Point3> rest(second.begin() + 500, second.end());
-        t->InsertPoints(asInput(rest));
-        EXPECT_EQ(t->GetVertexCount(), 43000);
+        t->InsertPoints(asInput(rest), {}, {}, TSX_Delaunay::Merging::WithinTolerance, kTeam);
+        EXPECT_EQ(t->GetVertexCount(), 42900);
         return recordOf(*t);
     };
     const Record serial = run(1);

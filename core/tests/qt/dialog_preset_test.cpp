@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/counter_preset.h"
+#include "testing/window_shots.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ TEST(DialogPreset, ShowsTheUsedAxesAndReadsThemBack)
         dialog.values[k] = 10.0 * (k + 1);
     }
     dialog.prepare();
+    window_shots::save(&dialog, QStringLiteral("machine-preset"));
     const char* const editIds[6] = {"1009", "1011", "1014", "1021", "1023", "1026"};
     for (int k = 0; k < 6; ++k) {
         auto* edit = dialog.findChild<QLineEdit*>(editIds[k]);

@@ -1,16 +1,20 @@
 // The toolkit started in each interface language: an error text, the positioning window's caption and
-// button, its message box, the preset dialog and a calibration-file message read back in that language.
+// button, its message box, the preset dialog, a calibration-file message and a window of the scanner
+// framework (as a plug-in shows it) read back in that language.
 #include "core/include/quenda_core.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include <string>
 
 #include "core/cmd_positioning.h"
+#include "core/dialog_add_index.h"
 #include "core/dialog_positioning.h"
 #include "core/dialog_preset.h"
 #include "core/tests/qt/window_test_support.h"
@@ -20,6 +24,8 @@
 #include "platform/message_box.h"
 #include "platform/qt/ui_translation.h"
 #include "platform/text.h"
+#include "scanner/framework/windows/small_dialogs.h"
+#include "testing/test_scanner_plugin/test_scanner.h"
 
 namespace {
 
@@ -34,25 +40,32 @@ struct Language {
     const char* deleteSphere;
     const char* presetTitle;
     const char* invalidFile;
+    const char* pluginCaption; // the scanner framework's properties window, as a plug-in shows it
+    const char* pluginLed;
 };
 
 // "GB" stands for English: "US" leaves the language of an earlier start in force.
 const Language kLanguages[] = {
     {"GB", "QUENDA Toolkit not initialized", "QUENDA Toolkit not initialized", "Positioning", "C&ompute",
-     "Are you sure you want to delete the scanned sphere?", "Preset of CSYN", "Invalid file /x.cal."},
+     "Are you sure you want to delete the scanned sphere?", "Preset of CSYN", "Invalid file /x.cal.",
+     "Scanner properties", "Switch the LED on"},
     {"FR", "Toolkit QUENDA non initialisé", "Toolkit QUENDA non initialis\xe9", "Positionnement", "&Calculer",
-     "Voulez-vous vraiment supprimer la sphère scannée ?", "Synchronisation des positions", "Fichier /x.cal invalide."},
+     "Voulez-vous vraiment supprimer la sphère scannée ?", "Synchronisation des positions", "Fichier /x.cal invalide.",
+     "Propriétés du scanner", "Allumer la LED"},
     {"DE", "QUENDA Toolkit nicht initialisiert", "QUENDA Toolkit nicht initialisiert", "Positionierung", "&Berechnen",
-     "Möchten Sie die gescannte Kugel wirklich löschen?", "Positionsvorgabe CSYN", "Ungültige Datei /x.cal."},
+     "Möchten Sie die gescannte Kugel wirklich löschen?", "Positionsvorgabe CSYN", "Ungültige Datei /x.cal.",
+     "Scannereigenschaften", "LED einschalten"},
     {"IT", "QUENDA Toolkit non inizializzato", "QUENDA Toolkit non inizializzato", "Posizionamento", "&Calcola",
-     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido."},
+     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido.",
+     "Proprietà dello scanner", "Accendi il LED"},
     // Japanese, Russian and Chinese have no 8-bit form under the C locale: the narrow text is empty.
     {"JP", "QUENDA Toolkit が初期化されていません", "", "位置決め", "計算(&O)", "スキャンした球を削除しますか?",
-     "CSYN のプリセット", "ファイル /x.cal は無効です。"},
+     "CSYN のプリセット", "ファイル /x.cal は無効です。", "スキャナーのプロパティ", "LED を点灯"},
     {"RU", "QUENDA Toolkit не инициализирован", "", "Позиционирование", "&Вычислить", "Удалить отсканированную сферу?",
-     "Предустановка CSYN", "Недопустимый файл /x.cal."},
+     "Предустановка CSYN", "Недопустимый файл /x.cal.",
+     "Свойства сканера", "Включить светодиод"},
     {"CN", "QUENDA Toolkit 未初始化", "", "定位", "计算(&O)", "确定要删除已扫描的球吗？", "CSYN 预置",
-     "文件 /x.cal 无效。"},
+     "文件 /x.cal 无效。", "扫描仪属性", "打开 LED"},
 };
 
 std::string utf8(const uint16_t* text)
@@ -65,6 +78,11 @@ std::string utf8(const uint16_t* text)
 
 class Languages : public WindowTest {
 protected:
+    void clearPluginLog()
+    {
+        if (auto clear = reinterpret_cast<void (*)()>(recorder.plugin.symbol("TestPlugin_ClearLog")))
+            clear();
+    }
     void TearDown() override
     {
         // Later tests of this process start with "US", which keeps the language in force.
@@ -114,6 +132,13 @@ TEST_F(Languages, EachLanguageReadsBackItsTexts)
 
         CDialogPreset preset(nullptr, true);
         EXPECT_EQ(preset.windowTitle().toStdString(), l.presetTitle);
+
+        TestScanner scanner;
+        CQD_DialogScannerProperties properties(scanner, nullptr);
+        EXPECT_EQ(properties.windowTitle().toStdString(), l.pluginCaption);
+        auto* led = qobject_cast<QCheckBox*>(properties.Control(CQD_DialogScannerProperties::idLed));
+        ASSERT_NE(led, nullptr);
+        EXPECT_EQ(led->text().toStdString(), l.pluginLed);
         app().EndQUENDA(1);
     }
 }
@@ -140,6 +165,73 @@ TEST_F(Languages, SwitchingTellsOpenWindows)
     pump();
     EXPECT_GT(watcher.changes, seen);
     EXPECT_EQ(CDialogPreset(nullptr, false).windowTitle().toStdString(), "Preset of CSYN");
+}
+
+// Writing the `Language` setting through its client register switches a window already open, the
+// thread's error texts and the scanner plug-in, which hears of it through `OnLanguageChange`.
+TEST_F(Languages, WritingTheSettingSwitchesOpenWindows)
+{
+    char version[20];
+    ASSERT_TRUE(app().InitQUENDA(testWindow(), 10, "rec.cal", version, clientCallback, 3, "GB", 0));
+    std::vector<QD_PublicIndex> records = indices(1);
+    void* window = nullptr;
+    unsigned char play = 0;
+    ASSERT_TRUE(
+        QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 0, &window, &play, 100, 25.0, 0, 0, 0, 255));
+    CQD_DialogPositioning* w = CQD_CmdPositioning::Current()->Window();
+    ASSERT_NE(w, nullptr);
+    auto* compute = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlCompute));
+    auto* scan = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlScan));
+    ASSERT_TRUE(compute && scan);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Positioning");
+    EXPECT_EQ(scan->toolTip().toStdString(), "Scan") << "an icon button names itself in its tool tip";
+    // A plain dialog and a toolkit dialog open beside it switch as well.
+    CDialogPreset preset(nullptr, true);
+    preset.show();
+    CQD_DialogAddIndex addIndex(nullptr);
+    addIndex.show();
+    auto* nameGroup = addIndex.findChild<QGroupBox*>();
+    ASSERT_NE(nameGroup, nullptr);
+
+    const struct {
+        const char* code;
+        const char* caption;
+        const char* compute;
+        const char* scan;
+        const char* notInitialised;
+        const char* preset;
+        const char* addIndex;
+        const char* name;
+    } rows[] = {
+        {"FR", "Positionnement", "&Calculer", "Scan", "Toolkit QUENDA non initialisé", "Synchronisation des positions",
+         "Créer un nouvel index", "Nom"},
+        {"de", "Positionierung", "&Berechnen", "Scan", "QUENDA Toolkit nicht initialisiert", "Positionsvorgabe CSYN",
+         "Neuen Index anlegen", "Name"},
+        {"US", "Positioning", "C&ompute", "Scan", "QUENDA Toolkit not initialized", "Preset of CSYN",
+         "Create a new index", "Name"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        clearPluginLog();
+        QD_WriteRegister_string(39, row.code, nullptr);
+        pump();
+        EXPECT_EQ(QD_GetConfigLanguage(), CQD_String(platform::fromUtf8(row.code)));
+        EXPECT_EQ(w->windowTitle().toStdString(), row.caption);
+        EXPECT_EQ(compute->text().toStdString(), row.compute);
+        EXPECT_EQ(scan->toolTip().toStdString(), row.scan);
+        EXPECT_TRUE(scan->text().isEmpty());
+        EXPECT_EQ(utf8(QD_GetLastErrorStringU(24)), row.notInitialised);
+        EXPECT_EQ(preset.windowTitle().toStdString(), row.preset);
+        EXPECT_EQ(addIndex.windowTitle().toStdString(), row.addIndex);
+        EXPECT_EQ(nameGroup->title().toStdString(), row.name);
+        EXPECT_NE(recorder.plugin.callLog("TestPlugin_CallLog").find("OnLanguageChange"), std::string::npos);
+    }
+    // The same language again changes nothing and tells nobody.
+    clearPluginLog();
+    QD_WriteRegister_string(39, "US", nullptr);
+    EXPECT_EQ(recorder.plugin.callLog("TestPlugin_CallLog").find("OnLanguageChange"), std::string::npos);
+    EXPECT_TRUE(QD_ClosePositioningWindow());
+    app().EndQUENDA(1);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "framework/config/config_settings.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "testing/window_shots.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST(DrawingParameters, CancelKeepsTheValuesOkTakesTheEdits)
     }
     CDialogDrawingParameters dialog(nullptr, given);
     control<QPushButton>(&dialog, 1071)->click();
+    window_shots::save(&dialog, QStringLiteral("drawing-parameters"));
     control<QLineEdit>(&dialog, 1061)->setText("20000");
     dialog.accept();
     EXPECT_EQ(dialog.Values().maxPoints, 20000u);
@@ -170,6 +172,7 @@ TEST(AddIndex, OkOnlyForAUsableNameAndAngles)
 
     CQD_DialogAddIndex dialog(nullptr);
     QWidget* ok = control<QPushButton>(&dialog, 1);
+    window_shots::save(&dialog, QStringLiteral("add-index"));
     EXPECT_FALSE(ok->isEnabled());
     control<QLineEdit>(&dialog, 2032)->setText("Tilted");
     control<QLineEdit>(&dialog, 2034)->setText("-7.5");
@@ -327,6 +330,7 @@ TEST_F(MachineFiles, ListsAllOrArmsAndPresetsTheSelectedMachine)
     }
     CDialogSelectMachine dialog(nullptr, true);
     QListWidget* list = control<QListWidget>(&dialog, 1005);
+    window_shots::save(&dialog, QStringLiteral("machine-selection"));
     EXPECT_EQ(names(list), (QStringList{"arm.PAR", "cnc.par"}));
     EXPECT_EQ(list->selectedItems().front()->text(), QString("arm.PAR"));
     QPushButton* preset = control<QPushButton>(&dialog, 1006);
@@ -356,6 +360,7 @@ TEST_F(SettingsFolder, OptionsLeadToTheSelectionDialogs)
     CDialogOptions options(nullptr);
     for (int id : {1000, 1001, 1002, 1})
         EXPECT_NE(control<QPushButton>(&options, id), nullptr) << id;
+    window_shots::save(&options, QStringLiteral("options"));
     bool sawMachines = false;
     ModalAnswer answer([&](QDialog* dialog) {
         sawMachines = dialog->windowTitle() == "Select machine";

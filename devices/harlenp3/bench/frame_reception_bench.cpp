@@ -101,28 +101,42 @@ public:
     platform::EchoResult echo(uint32_t, const void*, size_t, int) override { return platform::EchoResult::Reply; }
 };
 
+Bytes frameData(size_t size)
+{
+    Bytes fill(size);
+    for (size_t i = 0; i < size; ++i)
+        fill[i] = uint8_t(i * 13);
+    return fill;
+}
+
+// The library opened on the simulated head, in acquisition `mode`, the head sending `data` bytes a frame
+// in payloads of `payload` bytes; null when the open failed.
+HarlenDevice* openOn(harlensim::HarlenP3Sim& sim, uint8_t mode, size_t data, size_t payload)
+{
+    setenv("QUENDA_HARLEN_ADDRESS", "127.0.0.1", 1);
+    setenv("QUENDA_HARLEN_DISCOVERY_PORT", std::to_string(sim.discoveryPort()).c_str(), 1);
+    harlen::Environment& env = harlen::environment();
+    env.openProbe = [](std::string*) { return std::make_unique<AlwaysAnswers>(); };
+    env.openNeighbours = []() -> std::unique_ptr<platform::NeighbourTable> { return nullptr; };
+    HarlenDevice* h = Harlen_Open("127.0.0.1", sim.commandPort(), devicesim::freeUdpPort(), 500, 500);
+    if (!h)
+        return nullptr;
+    sim.setFrameData(frameData(data), payload);
+    Harlen_SetAcquisitionMode(h, mode, 0);
+    return h;
+}
+
 // Launch, wait, copy out: frames from the simulated head through the receive thread.
 // With `queued`, each frame is already in the socket's buffer when the launch comes,
 // so the time is the receiver's own (drain and reassembly) rather than the sender's.
 void receive(benchmark::State& state, uint8_t mode, size_t data, size_t payload, bool queued = false)
 {
     harlensim::HarlenP3Sim sim;
-    setenv("QUENDA_HARLEN_ADDRESS", "127.0.0.1", 1);
-    setenv("QUENDA_HARLEN_DISCOVERY_PORT", std::to_string(sim.discoveryPort()).c_str(), 1);
-    harlen::Environment& env = harlen::environment();
-    env.openProbe = [](std::string*) { return std::make_unique<AlwaysAnswers>(); };
-    env.openNeighbours = []() -> std::unique_ptr<platform::NeighbourTable> { return nullptr; };
-    const uint16_t port = devicesim::freeUdpPort();
-    HarlenDevice* h = Harlen_Open("127.0.0.1", sim.commandPort(), port, 500, 500);
+    HarlenDevice* h = openOn(sim, mode, data, payload);
     if (!h) {
         state.SkipWithError("open failed");
         return;
     }
-    Bytes fill(data);
-    for (size_t i = 0; i < data; ++i)
-        fill[i] = uint8_t(i * 13);
-    sim.setFrameData(fill, payload);
-    Harlen_SetAcquisitionMode(h, mode, 0);
     sim.setStreamOnLaunch(!queued);
     Bytes out(harlen::kFrameBufferSize);
     std::vector<double> latency;
@@ -273,22 +287,12 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
     cores.onHead();
     harlensim::HarlenP3Sim ourHead, rawHead;
     cores.onReceiver();
-    setenv("QUENDA_HARLEN_ADDRESS", "127.0.0.1", 1);
-    setenv("QUENDA_HARLEN_DISCOVERY_PORT", std::to_string(ourHead.discoveryPort()).c_str(), 1);
-    harlen::Environment& env = harlen::environment();
-    env.openProbe = [](std::string*) { return std::make_unique<AlwaysAnswers>(); };
-    env.openNeighbours = []() -> std::unique_ptr<platform::NeighbourTable> { return nullptr; };
-    HarlenDevice* h = Harlen_Open("127.0.0.1", ourHead.commandPort(), devicesim::freeUdpPort(), 500, 500);
+    HarlenDevice* h = openOn(ourHead, mode, data, payload);
     if (!h) {
         state.SkipWithError("open failed");
         return;
     }
-    Bytes fill(data);
-    for (size_t i = 0; i < data; ++i)
-        fill[i] = uint8_t(i * 13);
-    ourHead.setFrameData(fill, payload);
-    rawHead.setFrameData(fill, payload);
-    Harlen_SetAcquisitionMode(h, mode, 0);
+    rawHead.setFrameData(frameData(data), payload);
     RawReceiver raw(rawHead, (ourHead.reg(15) >> 3) & 7);
     ourHead.setStreamOnLaunch(!queued);
     rawHead.setStreamOnLaunch(!queued);

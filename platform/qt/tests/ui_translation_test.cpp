@@ -6,8 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -109,6 +113,83 @@ TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
 {
     ExpectCompleteSources(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
     ExpectCompleteSources(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n/programs"));
+}
+
+// The texts of a translation source: context and source of each message, and those still waiting
+// for their translation.
+struct SourceTexts {
+    std::set<QString> all;
+    std::set<QString> unfinished;
+};
+
+SourceTexts readSourceTexts(const QString& path)
+{
+    SourceTexts texts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    QString context, source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.name() == QLatin1String("translation")) {
+            const QString text = context + QStringLiteral(": ") + source;
+            texts.all.insert(text);
+            if (xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished"))
+                texts.unfinished.insert(text);
+        }
+    }
+    return texts;
+}
+
+// The sources in the tree are current: the refresh script, run over the tree into a copy of i18n/,
+// finds no text the catalogues lack and none they hold that the tree no longer has. A text marked
+// for translation and left untranslated fails here; tools/update-translations and a translation mend it.
+TEST(UiTranslation, SourcesHoldEveryTextOfTheTree)
+{
+    const QDir tree(QStringLiteral(QUENDA_TEST_SOURCE_DIR));
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The tree's folders are linked into the copy, so the script reads them where they are and
+    // writes only the copy's catalogues.
+    for (const QString& entry : tree.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry == QLatin1String("i18n") || entry == QLatin1String("build"))
+            continue;
+        ASSERT_TRUE(QFile::link(tree.filePath(entry), work.filePath(entry))) << entry.toStdString();
+    }
+    QStringList catalogues;
+    QDirIterator it(tree.filePath(QStringLiteral("i18n")), {QStringLiteral("*.ts")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = tree.relativeFilePath(it.next());
+        ASSERT_TRUE(QDir(work.path()).mkpath(QFileInfo(relative).path()));
+        ASSERT_TRUE(QFile::copy(tree.filePath(relative), work.filePath(relative))) << relative.toStdString();
+        catalogues << relative;
+    }
+    ASSERT_FALSE(catalogues.isEmpty());
+
+    QProcess script;
+    script.setWorkingDirectory(work.path());
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("/bin/sh"), {tree.filePath(QStringLiteral("tools/update-translations"))});
+    ASSERT_TRUE(script.waitForFinished(120000));
+    ASSERT_EQ(script.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
+
+    for (const QString& relative : catalogues) {
+        const SourceTexts before = readSourceTexts(tree.filePath(relative));
+        const SourceTexts after = readSourceTexts(work.filePath(relative));
+        for (const QString& text : after.unfinished)
+            ADD_FAILURE() << relative.toStdString() << ": not translated: " << text.toStdString();
+        for (const QString& text : before.all)
+            if (!after.all.count(text))
+                ADD_FAILURE() << relative.toStdString() << ": no longer in the tree: " << text.toStdString();
+    }
 }
 
 // The glossary the translations follow: one term a line, a word in each of the seven languages.

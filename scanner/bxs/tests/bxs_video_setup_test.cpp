@@ -193,6 +193,8 @@ TEST_F(BxsVideoSetup, ItsOwnControlsFollowTheLanguageSetting)
 TEST_F(BxsVideoSetup, PresetsLinkAndHighContrastModesShowTheirPictures)
 {
     EXPECT_FALSE(dialog->windowIcon().isNull());
+    EXPECT_EQ(host.windowIcon().cacheKey(), dialog->windowIcon().cacheKey())
+        << "the host's main window carries it too, the host not being the scanning application";
     for (int id : {int(CQD_DialogVideoSetup::idSavePreset), int(CQD_DialogVideoSetup::idDeletePreset),
                    int(CBriselVideoSetupDialog::idLink)}) {
         auto* button = Get<QPushButton>(id);

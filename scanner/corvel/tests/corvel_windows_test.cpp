@@ -21,6 +21,7 @@
 #include "testing/plugin_language.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
 #include "testing/udp_device_sim/free_udp_port.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -511,6 +512,7 @@ TEST_F(CorvelWindows, VideoSetupShowsWhatTheHeadReportsForCustomAndTheWholeImage
 
     CCorvelVideoSetupDialog* dialog = OpenVideoSetup();
     ASSERT_NE(dialog, nullptr);
+    window_shots::save(dialog, QStringLiteral("corvel-video-setup"));
     const VideoParameters& shown = app.CurrentVideoParameters();
     EXPECT_EQ(shown.LUTThreshold, 77);
     EXPECT_EQ(shown.LaserPower, 4);

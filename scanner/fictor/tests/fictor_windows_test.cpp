@@ -39,6 +39,7 @@
 
 #include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
+#include "testing/window_shots.h"
 
 #include <unistd.h>
 
@@ -163,6 +164,7 @@ TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
     CQD_DialogVideoSetup* d = Open();
     ASSERT_NE(d, nullptr);
     const std::string faults = widget_fit::report(d);
+    window_shots::save(d, QStringLiteral("simulator-video-setup"));
     EXPECT_TRUE(faults.empty()) << faults;
 }
 

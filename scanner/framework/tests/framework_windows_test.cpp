@@ -154,6 +154,7 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
     std::u16string opened;
     dialog.SetReportOpener([&](const std::u16string& path) { opened = path; });
     dialog.Create();
+    window_shots::save(&dialog, QStringLiteral("dead-pixel-test"));
     auto* detect = static_cast<QPushButton*>(dialog.Control(QD_ProdDialog::idDetect));
     auto* serial = static_cast<QLineEdit*>(dialog.Control(QD_ProdDialog::idSerial));
     EXPECT_FALSE(detect->isEnabled()) << "an empty serial keeps the button off";
@@ -255,6 +256,7 @@ TEST_F(FrameworkWindows, ScannerPropertiesTextsTemperatureLedAndProductionButton
                          QStringLiteral("board 5"), true, false, QStringLiteral("?"));
     dialog.Create();
     dialog.show();
+    window_shots::save(&dialog, QStringLiteral("scanner-properties"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scanner properties"));
     const std::pair<int, const char*> texts[] = {{11021, "Model X"}, {11022, "123"},  {11023, "01/02/2025"},
                                                  {11024, "fw 2"},    {11027, "sw 3"}, {11029, "api 4"},
@@ -396,6 +398,7 @@ TEST_F(FrameworkWindows, ErrorBoxProgressRunsOverItsDuration)
         dialog.OnTimer();
     EXPECT_EQ(dialog.Progress()->value(), 50);
     EXPECT_TRUE(dialog.isVisible()) << "the box does not close itself";
+    window_shots::save(&dialog, QStringLiteral("scanner-error"));
     dialog.close();
 }
 

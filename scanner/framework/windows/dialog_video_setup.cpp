@@ -11,6 +11,7 @@
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/scanner_device.h"
+#include "framework/ui/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,24 +60,26 @@ W* Make(QWidget* parent, int id, const QRect& geometry)
     return w;
 }
 
+constexpr const char* kContext = "CQD_DialogVideoSetup";
+
 QGroupBox* Group(QWidget* parent, int id, const char* title, const QRect& geometry)
 {
     QGroupBox* g = Make<QGroupBox>(parent, id, geometry);
-    g->setTitle(CQD_DialogVideoSetup::tr(title));
+    QD_SetTranslatedText(g, kContext, title);
     return g;
 }
 
 QRadioButton* Radio(QWidget* parent, int id, const char* text, int x, int y)
 {
     QRadioButton* r = Make<QRadioButton>(parent, id, QRect(x, y, 110, 20));
-    r->setText(CQD_DialogVideoSetup::tr(text));
+    QD_SetTranslatedText(r, kContext, text);
     return r;
 }
 
 QCheckBox* CheckBox(QWidget* parent, int id, const char* text, const QRect& geometry)
 {
     QCheckBox* c = Make<QCheckBox>(parent, id, geometry);
-    c->setText(CQD_DialogVideoSetup::tr(text));
+    QD_SetTranslatedText(c, kContext, text);
     return c;
 }
 
@@ -118,19 +121,20 @@ void CQD_DialogVideoSetup::BuildControls()
     m_Preset = Make<QComboBox>(this, idPreset, QRect(8, 266, 204, 24));
     m_Preset->setEditable(true);
     m_Preset->setInsertPolicy(QComboBox::NoInsert);
+    // Pictures on the buttons, their names in the tool tips.
     QPushButton* save = Make<QPushButton>(this, idSavePreset, QRect(216, 266, 32, 24));
-    save->setText(QStringLiteral("Save"));
-    QPushButton* erase = Make<QPushButton>(this, idDeletePreset, QRect(252, 266, 32, 24));
-    erase->setText(QStringLiteral("Del"));
     QD_SetIconButton(save, QD_IconName::presetSave, QSize(18, 18));
+    QD_SetTranslatedText(save, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Save"));
+    QPushButton* erase = Make<QPushButton>(this, idDeletePreset, QRect(252, 266, 32, 24));
     QD_SetIconButton(erase, QD_IconName::presetDelete, QSize(18, 18));
+    QD_SetTranslatedText(erase, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Del"));
     connect(m_Preset, &QComboBox::activated, this, [this](int) { OnPresetSelected(); });
     connect(m_Preset, &QComboBox::editTextChanged, this, [this](const QString&) { OnPresetEdited(); });
     connect(save, &QPushButton::clicked, this, [this] { OnSavePreset(); });
     connect(erase, &QPushButton::clicked, this, [this] { OnDeletePreset(); });
 
     QLabel* threshold = Make<QLabel>(this, idThresholdLabel, QRect(8, 298, 70, 24));
-    threshold->setText(tr("Threshold:"));
+    QD_SetTranslatedText(threshold, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Threshold:"));
     // The range a preset reads back (2..255): a threshold of 0 or 1 would come back as the default.
     QSlider* bar =
         Trackbar(this, idThresholdBar, Qt::Horizontal, QRect(80, 298, 150, 24), kMinThreshold, kMaxThreshold, 10);
@@ -188,12 +192,12 @@ void CQD_DialogVideoSetup::BuildControls()
 
     QGroupBox* aqc = Group(this, idAqcGroup, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "AQC"), QRect(8, 328, 652, 56));
     QLabel* quality = Make<QLabel>(aqc, idQuality, QRect(8, 22, 50, 24));
-    quality->setText(tr("Quality"));
+    QD_SetTranslatedText(quality, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Quality"));
     QSlider* level = Trackbar(aqc, idAqcBar, Qt::Horizontal, QRect(60, 22, 420, 26), 0, 10, 1);
     level->setPageStep(1);
     connect(level, &QSlider::actionTriggered, this, [this](int) { OnAqcLevelScroll(); });
     QLabel* comfort = Make<QLabel>(aqc, idComfort, QRect(486, 22, 60, 24));
-    comfort->setText(tr("Comfort"));
+    QD_SetTranslatedText(comfort, kContext, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Comfort"));
     QLineEdit* label = Make<QLineEdit>(aqc, idAqcLabel, QRect(552, 22, 50, 24));
     label->setReadOnly(true);
     QCheckBox* advanced = CheckBox(this, idAdvanced, QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Advanced parameters"),
@@ -255,8 +259,7 @@ bool CQD_DialogVideoSetup::OnInitDialog()
     for (int i = 0; i < 5; ++i)
         Slider(kAqcBar[i])->setRange(ranges[i][0], ranges[i][1]);
     Check(idSound)->setChecked(QD_GetConfigScanningSound());
-    m_CaptionFormat = tr("Video Settings (%1)")
-                          .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
+    m_CaptionFormat = Caption();
     setWindowTitle(m_CaptionFormat);
     static_cast<QLabel*>(Control(idStatus))->clear();
     // The plug-in's main window carries the set-up's icon too, unless the scanning application hosts it.
@@ -269,6 +272,23 @@ bool CQD_DialogVideoSetup::OnInitDialog()
     m_CompactSize = QSize(m_Camera->geometry().right() + 1 + kMargin, m_Camera->geometry().bottom() + 1 + kMargin);
     m_CameraCorner = m_Camera->pos();
     return true;
+}
+
+QString CQD_DialogVideoSetup::Caption() const
+{
+    return tr("Video Settings (%1)")
+        .arg(QString::fromStdU16String(m_Application.Calibration().GetCalibrationFilePath(false)));
+}
+
+void CQD_DialogVideoSetup::RetranslateUi()
+{
+    // The caption once the window knows its calibration; the compact layout shows the file's path instead.
+    if (m_Camera) {
+        const bool shown = windowTitle() == m_CaptionFormat;
+        m_CaptionFormat = Caption();
+        if (shown)
+            setWindowTitle(m_CaptionFormat);
+    }
 }
 
 CQD_DialogViewCamera* CQD_DialogVideoSetup::CreateCameraView()

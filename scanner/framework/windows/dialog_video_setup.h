@@ -164,6 +164,9 @@ protected:
     CQD_ScannerBase& Application() const { return m_Application; }
     const CameraViewStyle& CameraStyle() const { return m_CameraStyle; }
     bool OnInitDialog() override;
+    void RetranslateUi() override;
+    // "Video Settings (<calibration file>)" in the interface language.
+    QString Caption() const;
     void OnCancel() override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

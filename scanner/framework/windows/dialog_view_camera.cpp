@@ -8,6 +8,7 @@
 #include "framework/geometry/qd_list_point.h"
 #include "scanner/framework/include/video_parameters_record.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <GL/gl.h>
@@ -200,7 +201,7 @@ void CQD_DialogViewCamera::OnKeyDown(int key, int repeatCount)
 void CQD_DialogViewCamera::OnContextMenu(QPoint point)
 {
     QMenu menu(this);
-    QAction* fit = menu.addAction(QStringLiteral("Fit all\tF4"));
+    QAction* fit = menu.addAction(QCoreApplication::translate("CQD_DialogViewCamera", "Fit all\tF4"));
     fit->setData(kFitAllCommand);
     if (menu.exec(point.x() < 0 ? mapToGlobal(QPoint(0, 0)) : point) == fit)
         FitAll();

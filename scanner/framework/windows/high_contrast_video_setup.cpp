@@ -5,6 +5,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/video_parameters.h"
+#include "framework/ui/translated_text.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -128,10 +129,11 @@ void CQD_HighContrastVideoSetupDialog::LayOutIntegration()
     // The mode's picture: black frames, white frames, or both in turn; its name stays as the tool tip.
     static constexpr QD_IconName kModePicture[3] = {QD_IconName::contrastBlack, QD_IconName::contrastWhite,
                                                     QD_IconName::contrastBoth};
-    m_Mode->setText(mode == 0       ? QStringLiteral("Black")
-                        : mode == 1 ? QStringLiteral("White")
-                                    : QStringLiteral("B + W"));
     QD_SetIconButton(m_Mode, kModePicture[mode], QSize(20, 20));
+    QD_SetTranslatedText(m_Mode, "CQD_DialogVideoSetup",
+                         mode == 0   ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "Black")
+                         : mode == 1 ? QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "White")
+                                     : QT_TRANSLATE_NOOP("CQD_DialogVideoSetup", "B + W"));
     m_Mode->setEnabled(enable);
     AfterIntegrationLayout(hc, mode);
 }

@@ -13,6 +13,7 @@
 #include "scanner/framework/windows/dead_pixel_analysis.h"
 #include "scanner/framework/windows/scanner_device.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,9 +29,9 @@ namespace {
 
 std::filesystem::path Native(const std::u16string& path) { return platform::nativePath(path); }
 
-int Ask(QWidget* owner, const std::string& text, unsigned flags)
+int Ask(QWidget* owner, const QString& text, unsigned flags)
 {
-    return platform::messageBox(owner, text, std::string_view(), flags);
+    return platform::messageBox(owner, std::u16string_view(text.toStdU16String()), std::u16string_view(), flags);
 }
 
 } // namespace
@@ -38,16 +39,16 @@ int Ask(QWidget* owner, const std::string& text, unsigned flags)
 QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, ProductionTestSettings settings)
     : CQD_Dialog(11000, parent, nullptr), m_Application(application), m_Settings(std::move(settings))
 {
-    setWindowTitle(QStringLiteral("Fonctions production"));
-    auto* label = new QLabel(QStringLiteral("Num\u00e9ro de s\u00e9rie :"), this);
+    m_SerialLabel = new QLabel(this);
+    QLabel* label = m_SerialLabel;
     label->setGeometry(10, 12, 110, 22);
     m_Serial = new QLineEdit(this);
     SetControlId(m_Serial, m_Settings.serialControl);
     m_Serial->setGeometry(124, 12, 140, 22);
-    m_Detect = new QPushButton(QStringLiteral("D\u00e9tection DPX..."), this);
+    m_Detect = new QPushButton(this);
     SetControlId(m_Detect, idDetect);
     m_Detect->setGeometry(10, 44, 140, 26);
-    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    auto* close = new QPushButton(this);
     SetControlId(close, idClose);
     close->setGeometry(174, 44, 90, 26);
     resize(276, 82);
@@ -57,6 +58,17 @@ QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, Prod
     connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
     m_OpenReport = &deadpixels::OpenReportInEditor;
     m_Detect->setEnabled(false);
+    RetranslateUi();
+}
+
+// The production texts are French at the source: the other languages translate them.
+void QD_ProdDialog::RetranslateUi()
+{
+    setWindowTitle(QCoreApplication::translate("QD_ProdDialog", "Fonctions production"));
+    m_SerialLabel->setText(QCoreApplication::translate("QD_ProdDialog", "Num\u00e9ro de s\u00e9rie :"));
+    m_Detect->setText(QCoreApplication::translate("QD_ProdDialog", "D\u00e9tection DPX..."));
+    if (auto* close = qobject_cast<QPushButton*>(Control(idClose)))
+        close->setText(QCoreApplication::translate("QD_ProdDialog", "Fermer"));
 }
 
 bool QD_ProdDialog::OnInitDialog()
@@ -86,7 +98,7 @@ void QD_ProdDialog::OnDetectDeadPixels()
     // Both names go into folder and file names, and the folder may be deleted whole: a name that
     // could lead elsewhere is never used.
     if (!deadpixels::IsSafeNameComponent(serial) || !deadpixels::IsSafeNameComponent(sensor)) {
-        Ask(this, "Erreur : le num\u00e9ro de s\u00e9rie ou le nom du capteur ne peut pas servir de nom de fichier.",
+        Ask(this, QCoreApplication::translate("QD_ProdDialog", "Erreur : le num\u00e9ro de s\u00e9rie ou le nom du capteur ne peut pas servir de nom de fichier."),
             platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
         return;
     }
@@ -183,10 +195,9 @@ bool PrepareTestFolder(QWidget* owner, const std::u16string& folder)
 {
     std::error_code error;
     if (std::filesystem::exists(Native(folder), error)) {
-        char question[600];
-        std::snprintf(question, sizeof question,
-                      "Attention : le r\u00e9pertoire %s existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?",
-                      platform::nativePath(folder).c_str());
+        const QString question =
+            QCoreApplication::translate("QD_ProdDialog", "Attention : le r\u00e9pertoire %1 existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?")
+                .arg(QString::fromStdString(platform::nativePath(folder)));
         if (Ask(owner, question, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_TOPMOST) !=
             platform::IDYES)
             return false;
@@ -211,9 +222,8 @@ std::u16string WriteTestFiles(const std::u16string& folder, const std::string& r
 
 bool OperatorAgrees(QWidget* owner, size_t deadPixels)
 {
-    char question[120];
-    std::snprintf(question, sizeof question, "Etes vous d'accord avec les conclusions (%d points morts) ?",
-                  int(deadPixels));
+    const QString question =
+        QCoreApplication::translate("QD_ProdDialog", "Etes vous d'accord avec les conclusions (%1 points morts) ?").arg(qulonglong(deadPixels));
     return Ask(owner, question, platform::MB_YESNO) == platform::IDYES;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 class CQD_ScannerBase;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ScannerDevice;
@@ -75,6 +76,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void RetranslateUi() override;
     // Grabs, analysis, report and file, with the device connected and both names checked; false when
     // the test ended early. A plug-in line with another test (more imagers, another analysis) replaces it.
     virtual bool RunTest(const std::u16string& sensor, const std::u16string& serial);
@@ -98,6 +100,7 @@ private:
     ProductionTestSettings m_Settings;
     ScannerDevice* m_Device = nullptr; // the plug-in's, borrowed
     QLineEdit* m_Serial = nullptr;
+    QLabel* m_SerialLabel = nullptr;
     QPushButton* m_Detect = nullptr;
     unsigned m_PauseMs = 100;
     std::function<void(const std::u16string&)> m_OpenReport;

@@ -8,6 +8,7 @@
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/scanner_device.h"
+#include "framework/ui/translated_text.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -50,6 +51,16 @@ QPushButton* Button(QWidget* parent, int id, const QString& text, const QRect& g
     return b;
 }
 
+constexpr const char* kContext = "ScannerWindows";
+
+// A button whose text follows the interface language.
+QPushButton* TranslatedButton(QWidget* parent, int id, const char* source, const QRect& geometry)
+{
+    QPushButton* b = Add<QPushButton>(parent, id, geometry);
+    QD_SetTranslatedText(b, kContext, source);
+    return b;
+}
+
 } // namespace
 
 // Scanner properties.
@@ -75,22 +86,22 @@ CQD_DialogScannerProperties::CQD_DialogScannerProperties(CQD_ScannerBase& applic
                                                          const std::vector<Row>& rows, int temperatureId)
     : CQD_Dialog(11013, parent, nullptr), m_Application(application), m_TemperatureId(temperatureId)
 {
-    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Scanner properties"));
+    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "Scanner properties"));
     const int n = int(rows.size());
     for (int i = 0; i < n; ++i) {
         // A plug-in's own rows not in the catalogue keep their text.
-        Text(this, QCoreApplication::translate("ScannerWindows", rows[size_t(i)].label), QRect(10, 10 + 28 * i, 130, 22));
+        QD_SetTranslatedText(Text(this, QString(), QRect(10, 10 + 28 * i, 130, 22)), kContext, rows[size_t(i)].label);
         Add<QLineEdit>(this, rows[size_t(i)].id, QRect(144, 10 + 28 * i, 200, 22))->setReadOnly(true);
     }
     const int y = 14 + 28 * n;
     QCheckBox* continuous = Add<QCheckBox>(this, idContinuous, QRect(10, y, 300, 22));
-    continuous->setText(QCoreApplication::translate("ScannerWindows", "Allow continuous acquisition mode"));
+    QD_SetTranslatedText(continuous, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "Allow continuous acquisition mode"));
     continuous->hide();
     QCheckBox* led = Add<QCheckBox>(this, idLed, QRect(10, y + 24, 300, 22));
-    led->setText(QCoreApplication::translate("ScannerWindows", "Switch the LED on"));
+    QD_SetTranslatedText(led, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "Switch the LED on"));
     connect(led, &QCheckBox::clicked, this,
             [this, led] { m_Application.SetBlueLED(uint8_t(led->isChecked() ? 1 : 0)); });
-    QPushButton* production = Button(this, idProduction, QCoreApplication::translate("ScannerWindows", "Production"), QRect(10, y + 54, 100, 26));
+    QPushButton* production = TranslatedButton(this, idProduction, QT_TRANSLATE_NOOP("ScannerWindows", "Production"), QRect(10, y + 54, 100, 26));
     production->hide();
     connect(production, &QPushButton::clicked, this, [this] { m_Application.RunProductionDialog(this); });
     QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(254, y + 54, 90, 26));
@@ -236,10 +247,12 @@ void CQD_DialogScannerProperties::OnOK()
 
 CQD_DialogSelectDeadPixelsFile::CQD_DialogSelectDeadPixelsFile(QWidget* parent) : CQD_Dialog(11015, parent, nullptr)
 {
-    setWindowTitle(QStringLiteral("S\u00e9lection du fichier DPX"));
+    // French at the source, as the production functions it belongs to.
+    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "S\u00e9lection du fichier DPX"));
     m_List = Add<QListWidget>(this, idList, QRect(10, 10, 260, 160));
     m_OK = Button(this, idOK, QStringLiteral("OK"), QRect(180, 178, 90, 26));
-    QPushButton* cancel = Button(this, 2, QStringLiteral("Annuler"), QRect(84, 178, 90, 26));
+    QPushButton* cancel =
+        TranslatedButton(this, 2, QT_TRANSLATE_NOOP("ScannerWindows", "Annuler"), QRect(84, 178, 90, 26));
     connect(m_OK, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_List, &QListWidget::currentRowChanged, this, [this](int row) { m_OK->setEnabled(row >= 0); });
@@ -250,7 +263,7 @@ bool CQD_DialogSelectDeadPixelsFile::OnInitDialog()
 {
     CQD_Dialog::OnInitDialog();
     m_List->clear();
-    m_List->addItem(QStringLiteral("Aucun"));
+    m_List->addItem(QCoreApplication::translate("ScannerWindows", "Aucun"));
     const QDir folder(
         QString::fromStdString(platform::nativePath(platform::joinPath(QD_GetHardwarePath(1), u"Calibration"))));
     QFileInfoList files = folder.entryInfoList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Unsorted);
@@ -279,7 +292,7 @@ void CQD_DialogSelectDeadPixelsFile::OnOK()
 CQD_DialogMsgDetail::CQD_DialogMsgDetail(QWidget* parent, bool saveMode)
     : CQD_Dialog(183, parent, nullptr), m_SaveMode(saveMode)
 {
-    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Calibration"));
+    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "Calibration"));
     QLabel* icon = Add<QLabel>(this, idIcon, QRect(10, 10, 32, 32));
     QD_SetPicture(icon, QD_IconName::information, QSize(32, 32));
     QLineEdit* message = Add<QLineEdit>(this, idMessage, QRect(50, 10, 330, 24));
@@ -328,11 +341,11 @@ void CQD_DialogMsgDetail::OnDetails()
 
 CQD_DialogCalibrationOutOfDate::CQD_DialogCalibrationOutOfDate(QWidget* parent) : CQD_Dialog(11026, parent, nullptr)
 {
-    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Warning"));
+    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "Warning"));
     QLabel* message = Add<QLabel>(this, idMessage, QRect(10, 10, 380, 120));
     message->setWordWrap(true);
     QPushButton* ok = Button(this, idOK, QStringLiteral("OK"), QRect(300, 140, 90, 26));
-    QPushButton* later = Button(this, idLater, QCoreApplication::translate("ScannerWindows", "Remind me later"), QRect(170, 140, 120, 26));
+    QPushButton* later = TranslatedButton(this, idLater, QT_TRANSLATE_NOOP("ScannerWindows", "Remind me later"), QRect(170, 140, 120, 26));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(later, &QPushButton::clicked, this, [this] { OnCancel(); });
     resize(400, 176);
@@ -355,7 +368,7 @@ bool CQD_DialogCalibrationOutOfDate::OnInitDialog()
 
 CQD_DialogError::CQD_DialogError(QWidget* parent) : CQD_Dialog(11012, parent, nullptr)
 {
-    setWindowTitle(QCoreApplication::translate("ScannerWindows", "Scanner error"));
+    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "Scanner error"));
     Add<QLabel>(this, idMessage, QRect(10, 10, 300, 40))->setWordWrap(true);
     m_Progress = Add<QProgressBar>(this, idProgress, QRect(10, 56, 300, 20));
     m_Progress->setTextVisible(false);

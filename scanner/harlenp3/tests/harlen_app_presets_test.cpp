@@ -10,6 +10,7 @@
 #include "scanner/framework/video_presets.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "testing/plugin_language.h"
+#include "testing/window_shots.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -70,6 +71,7 @@ TEST_F(HarlenPresets, AHostsPresetWaitsForTheOpenVideoSetupWhichAppliesItsOwn)
     void* dialogWindow = nullptr;
     ASSERT_TRUE(app->VideoSetup(1, 0, &dialogWindow, nullptr, nullptr, nullptr));
     ASSERT_TRUE(app->IsVideoSetupVisible());
+    window_shots::save(static_cast<QWidget*>(dialogWindow), QStringLiteral("harlen-video-setup"));
     app->Ecu()->SetThresholds(77);
     ASSERT_EQ(app->Ecu()->GetThreshold(), 77);
     EXPECT_EQ(app->SetVideoSetting("Dark"), 0);

@@ -56,14 +56,14 @@ void CQDPXSApp::ClearModeFlags()
 bool CQDPXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
     const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
-    m_ScanRequested = true;
+    m_Scanning = true;
     m_TriggeredAcquisitionRunning = false;
     return started;
 }
 
 bool CQDPXSApp::BeginPacedMode(int32_t, int32_t frequency, int32_t decimation)
 {
-    m_ScanRequested = true;
+    m_Scanning = true;
     if (RateRefused(frequency))
         return false;
     m_Priority.Raise(m_Priority.Current());
@@ -78,7 +78,7 @@ bool CQDPXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
     if (!externalTrigger)
         m_AcquisitionRunning = true;
     m_TriggeredAcquisitionRunning = externalTrigger;
-    m_ScanRequested = true;
+    m_Scanning = true;
     return started;
 }
 
@@ -92,8 +92,6 @@ bool CQDPXSApp::BeginPositionMode()
 bool CQDPXSApp::EndAcquisition(void*)
 {
     return EndHostAcquisition(u"CQDPXSApp", [this] {
-        m_ScanRequested = false;
-        m_AcquisitionBegun = false;
         m_Running = m_VideoAcquisitionRunning;
     });
 }

@@ -459,36 +459,21 @@ void CQDPXSApp::SetSensorStateWhenClose(bool switchOff)
         m_Ecu->SetSensorStateWhenClose(switchOff ? 0 : 1);
 }
 
-bool CQDPXSApp::SetSensorState(bool on)
+bool CQDPXSApp::OpenSensorForSwitch() { return IsConnected() || BeginSensor() == 1; }
+
+bool CQDPXSApp::SwitchSensorPower(bool on) { return m_Ecu->SetSensorState(on ? 1 : 0); }
+
+void CQDPXSApp::SensorSwitched(bool on) { m_Ecu->Sensor().sensorState = on ? 1 : 0; }
+
+void CQDPXSApp::SensorCameOn()
 {
-    if (!on) {
-        if (IsVideoSetupVisible())
-            StopContinuousAcquisition(true, true);
-        if (m_VideoSetupCommand)
-            m_VideoSetupCommand->EnableDialogControls(false);
-    }
-    if (!IsConnected() && BeginSensor() != 1)
-        return false;
-    if (!m_Ecu->SetSensorState(on ? 1 : 0)) {
-        m_SwitchedOffByUser = true;
-        return false;
-    }
-    m_SwitchedOffByUser = !on;
-    m_Ecu->Sensor().sensorState = on ? 1 : 0;
-    if (!on)
-        return true;
     SendCalibrationDeadPixels();
     if (m_Ecu->GetLaserPower() != 255) {
         SendIdleSettings();
         SendAllVideoParameters();
     }
-    if (IsVideoSetupVisible()) {
-        RestartVideoAcquisition();
-        if (m_VideoSetupCommand)
-            m_VideoSetupCommand->EnableDialogControls(true);
-    }
-    return true;
 }
+
 
 uint16_t CQDPXSApp::GetSensorState()
 {

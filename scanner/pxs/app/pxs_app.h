@@ -87,8 +87,8 @@ public:
     bool SetExternalTriggerDuration(uint16_t duration) override;
     bool SetAcquisitionDelay(uint16_t delay) override;
     void SetSensorStateWhenClose(bool switchOff) override;
-    bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_ScanRequested; }
+    bool SetSensorState(bool on) override { return SwitchSensorState(on); }
+    bool SensorScanning() override { return m_Scanning; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
@@ -190,6 +190,11 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    bool OpenSensorForSwitch() override;
+    bool SwitchSensorPower(bool on) override;
+    void SensorSwitched(bool on) override;
+    void SensorCameOn() override;
+    void RestartVideoAfterSwitch() override { RestartVideoAcquisition(); }
     // The link's socket windows; tests may give in-memory ones.
     virtual pxs::SocketWindowFactory SocketWindows();
     // Where the unit's software is carried: beside the plug-in file, in a folder named like it.
@@ -230,5 +235,4 @@ private:
     bool m_AcquisitionRunning = false;
     bool m_TriggeredAcquisitionRunning = false;
     bool m_CalibrationCheckDone = false;
-    bool m_ScanRequested = false;
 };

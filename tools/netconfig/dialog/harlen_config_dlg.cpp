@@ -1,6 +1,7 @@
 // The dialog's controls and steps over the analysis, the apply step and the backend the program chose.
 #include "tools/netconfig/dialog/harlen_config_dlg.h"
 
+#include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_box_qt.h"
 #include "platform/qt/ui_text_qt.h"
@@ -21,8 +22,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -65,28 +64,12 @@ void setId(QWidget* control, int id) { control->setObjectName(QString::number(id
 
 } // namespace
 
-QIcon configuratorIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 40, 40), 1.5));
-    painter.setBrush(QColor(0, 120, 200));
-    painter.drawRoundedRect(QRectF(3, 4, 26, 16), 2, 2); // the adapter
-    painter.setBrush(QColor(250, 250, 250));
-    painter.drawRect(QRectF(11, 9, 10, 7)); // its socket
-    painter.setPen(QPen(QColor(0, 160, 0), 3));
-    painter.drawLine(QPointF(16, 20), QPointF(16, 30)); // the cable
-    return QIcon(pixmap);
-}
-
 CHarlenConfigDlg::CHarlenConfigDlg(ConfigBackend& backend, const ToolProfile& profile, std::string programFolder,
                                    QWidget* parent)
     : QDialog(parent), m_Backend(backend), m_Profile(profile), m_ProgramFolder(std::move(programFolder))
 {
     setWindowTitle(fromText(profile.caption));
-    setWindowIcon(configuratorIcon());
+    setWindowIcon(QD_Icon(QD_IconName::network));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
@@ -292,6 +275,7 @@ int runConfigDialog(int argc, char** argv, ConfigBackend& backend, const ToolPro
                     const std::string& programFolder)
 {
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(QD_Icon(QD_IconName::network)); // resource 128
     platform::installQtMessageBoxPresenter();
     selectConfiguratorLanguage();
     CHarlenConfigDlg dialog(backend, profile, programFolder);

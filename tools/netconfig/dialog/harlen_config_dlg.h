@@ -84,6 +84,3 @@ void selectConfiguratorLanguage();
 
 int runConfigDialog(int argc, char** argv, netconfig::ConfigBackend& backend, const netconfig::ToolProfile& profile,
                     const std::string& programFolder);
-
-// The configurators' icon (resource 128): an adapter with its cable.
-QIcon configuratorIcon();

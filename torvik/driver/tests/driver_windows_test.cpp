@@ -269,6 +269,8 @@ TEST_F(DriverWindowsFixture, OpenPortDialogChoosesPortTabAndApproach)
     auto answer = [&] {
         auto* d = dynamic_cast<CResetDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
+        if (round == 0)
+            window_shots::save(d, QStringLiteral("arm-driver-open-port"));
         EXPECT_EQ(d->findChild<QComboBox*>("control6001")->currentText(), "COM2");
         EXPECT_TRUE(d->findChild<QComboBox*>("control6001")->isEnabled());
         EXPECT_EQ(d->findChild<QLabel*>("control6000")->text(), "/old/arm.tab");

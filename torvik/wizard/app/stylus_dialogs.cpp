@@ -44,6 +44,7 @@ QLabel* stylusPicture(QWidget* page, QD_IconName picture)
     frame->setObjectName(QStringLiteral("1104"));
     frame->setFrameShape(QFrame::Box);
     frame->setPixmap(QD_Picture(picture, QSize(123, 185)));
+    frame->setFixedSize(125, 187); // the picture inside the frame's one-pixel edge
     return frame;
 }
 

@@ -11,6 +11,7 @@
 #include "tracker/main_dlg.h"
 #include "testing/widget_fit.h"
 #include "tracker/tests/trackmate_fixture.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -91,6 +92,7 @@ TEST_F(TrackmateWindow, FourPagesWithoutButtonsAndCloseRunsTheSequence)
     app.Build();
     CQD_PropertySheet* sheet = app.Sheet();
     EXPECT_EQ(sheet->windowTitle(), "Quenda Trackmate");
+    EXPECT_FALSE(sheet->windowIcon().isNull()) << "the program's icon";
     QTabWidget* tabs = sheet->Tabs();
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), "About");
@@ -102,6 +104,7 @@ TEST_F(TrackmateWindow, FourPagesWithoutButtonsAndCloseRunsTheSequence)
     ASSERT_TRUE(control<QPushButton>(armPage, 1222));
     EXPECT_FALSE(control<QPushButton>(armPage, 1223)->isEnabled()) << "Probes only while connected";
     sheet->show();
+    window_shots::save(sheet, QStringLiteral("trackmate"));
 
     // The tracker page through its window: connect, home, the camera's collection.
     platform::ScopedMessageBoxAnswer answers(platform::IDOK);

@@ -3,6 +3,7 @@
 
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/pxii/pxii_video_setup.h"
+#include "testing/window_shots.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -56,6 +57,7 @@ TEST_F(PellixVideoSetup, ContrastedShowsTheSecondTrackbarAndTheModesCycle)
 {
     QSlider* second = Get<QSlider>(CPellixVideoSetupDialog::idSecondIntegrationBar);
     ASSERT_NE(second, nullptr);
+    window_shots::save(dialog, QStringLiteral("pellixii-video-setup"));
     EXPECT_FALSE(second->isVisibleTo(dialog));
     Get<QCheckBox>(CQD_DialogVideoSetup::idAutomatic)->click();
     ASSERT_TRUE(Record().AutoSettings);

@@ -11,6 +11,7 @@
 #include "tools/netconfig/config_backend.h"
 #include "tools/netconfig/settings_tree.h"
 #include "tools/netconfig/tool_profile.h"
+#include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -185,6 +186,7 @@ TEST_F(NetconfigDialog, SeveralAdaptersAskForAChoiceThenTheReportIsPainted)
     EXPECT_EQ(backup->text().toStdString(), folder_ + "Backup 0003 - Intel(R) I210 (Scanner LAN).reg");
     EXPECT_EQ(backup->cursorPosition(), backup->text().size());
     EXPECT_FALSE(dialog->IsConfiguredCorrectly());
+    window_shots::save(dialog.get(), QStringLiteral("network-configurator"));
 }
 
 // Under a German or a Japanese locale: the buttons, the prompt in the report, the question before a change

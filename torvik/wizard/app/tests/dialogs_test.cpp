@@ -22,6 +22,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QWizard>
+
+#include <vector>
 #include <QDialogButtonBox>
 
 namespace torvik::wizard {
@@ -54,6 +57,7 @@ TEST_F(DialogsTest, AcquisitionTakesAPointPerPressAndRemovesWithTheSecondButton)
         dialog.Tick();
     }
     EXPECT_EQ(dialog.acquisition().pointCount(), 2);
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-acquisition"));
     EXPECT_EQ(dialog.list()->count(), 2);
     EXPECT_TRUE(dialog.list()->item(0)->text().startsWith(QStringLiteral("1:  ")));
     EXPECT_EQ(dialog.statistic(0), QStringLiteral("0.000")) << "the arm did not move";
@@ -100,6 +104,7 @@ TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)
         ASSERT_NE(about, nullptr);
         caption = about->windowTitle();
         version = about->findChild<QLabel*>(QStringLiteral("1046"))->text();
+        window_shots::save(about, QStringLiteral("torvik-wizard-about"));
         static_cast<QDialog*>(about)->accept();
     });
     runAboutBox(nullptr);
@@ -152,6 +157,7 @@ TEST_F(DialogsTest, ProbeDialogAddsAProfileWithoutCalibrationAndAppliesIt)
     });
     tastatoriModal dialog(nullptr, false, nullptr);
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("1104"));
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-probes"));
     EXPECT_EQ(combo->count(), 2);
     dialog.OnAdd();
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("1109"))->text(), QStringLiteral("probe 2"));
@@ -192,6 +198,50 @@ TEST_F(DialogsTest, ManualStylusLengthWritesTheNewFile)
     ArmRecord r;
     ASSERT_TRUE(readTabHead(path("m8.tab"), r));
     EXPECT_FLOAT_EQ(r.kinematics[41], GetActiveArmRecord().kinematics[41] + 5);
+}
+
+// The stylus wizard's pages show their picture in frame 1104 (the stylus on the plane, the arm at rest); the
+// confirmation page has none.
+TEST_F(DialogsTest, StylusWizardPagesShowTheirPictures)
+{
+    loadArm(0);
+    std::vector<bool> pictured;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<QWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        for (int id : sheet->pageIds()) {
+            auto* frame = sheet->page(id)->findChild<QLabel*>(QStringLiteral("1104"));
+            pictured.push_back(frame && !frame->pixmap().isNull());
+        }
+        window_shots::save(sheet, QStringLiteral("torvik-wizard-stylus-wizard"));
+        sheet->reject();
+    });
+    runStylusWizard(nullptr, QStringLiteral("Stylus"));
+    ASSERT_GE(pictured.size(), 3u);
+    EXPECT_FALSE(pictured.back());
+    pictured.pop_back();
+    for (size_t i = 0; i < pictured.size(); ++i)
+        EXPECT_TRUE(pictured[i]) << "page " << i + 1;
+}
+
+// The reference-mark dialog's dots, icons 1022 to 1029: green dots, each hidden until its joint's mark is passed.
+TEST_F(DialogsTest, ReferenceMarkDotsWaitForTheirMarks)
+{
+    loadArm(0);
+    int dots = 0, shown = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < 8; ++i) {
+            auto* dot = dialog->findChild<QLabel*>(QString::number(1022 + i));
+            dots += dot && !dot->pixmap().isNull();
+            shown += dot && dot->isVisibleTo(dialog);
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    runReferenceMarks(nullptr, ReferenceMarkRequest{});
+    EXPECT_EQ(dots, 8);
+    EXPECT_EQ(shown, 0) << "no mark passed yet";
 }
 
 } // namespace

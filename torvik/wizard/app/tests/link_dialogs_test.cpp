@@ -3,6 +3,7 @@
 
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ TEST_F(LinkDialogsTest, DetectFindsTheArmOnItsPort)
     serial.profileCount = 0;
     writeFile(tabPath(), tabBytes(serial));
     CCercaPorta dialog(nullptr, platform::fromUtf8(tabPath()), 0);
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-ports"));
     EXPECT_EQ(rows(dialog)[2][1], QStringLiteral("Enabled"));
     // Each port's mark: the green dot where it opens, the red cross where it does not.
     auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("1076"));
@@ -80,6 +82,8 @@ TEST_F(LinkDialogsTest, WirelessProgressMakesTenAttemptsAndKeepsFiveLines)
         for (int i = 0; i < CWireless::kMaxAttempts && dialog.m_Result == 0; ++i)
             dialog.Attempt();
         auto* list = dialog.findChild<QListWidget*>(QStringLiteral("1054"));
+        if (succeedAt == 10)
+            window_shots::save(&dialog, QStringLiteral("torvik-wizard-wireless"));
         EXPECT_EQ(calls, 10);
         EXPECT_EQ(dialog.m_Result, succeedAt == 10 ? 1 : 0);
         EXPECT_EQ(list->count(), 5);

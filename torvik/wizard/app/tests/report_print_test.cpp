@@ -4,6 +4,7 @@
 
 #include "torvik/wizard/model/report_figures.h"
 #include "torvik/wizard/model/tests/wizard_fixture.h"
+#include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,7 @@ TEST_F(ReportPrintTest, ViewerKeepsWhatItShowedWhenAFileIsRefused)
     boxes.clear();
     CFileREP viewer;
     ASSERT_TRUE(viewer.ReadCalibrationReport(writeReport(0)));
+    window_shots::save(&viewer, QStringLiteral("torvik-wizard-report-viewer"));
     EXPECT_EQ(viewer.statistic(0), QStringLiteral("1.732")) << "the point zone's largest distance from its centroid";
     writeFile(path("bad.rep"), readFile(path("bar.rep")).replace(readFile(path("bar.rep")).find("Calibra"), 7, "Other!!"));
     EXPECT_FALSE(viewer.ReadCalibrationReport(path("bad.rep")));
