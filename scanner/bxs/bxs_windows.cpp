@@ -2,6 +2,7 @@
 #include "scanner/bxs/bxs_windows.h"
 
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "scanner/bxs/brisel_ecu.h"
 #include "scanner/bxs/bxs_app.h"
 #include "scanner/framework/calibration_date.h"
@@ -44,6 +45,8 @@ void RunBriselProperties(CQDBXSApp& app, QWidget* parent)
                                             bxs::CQD_Ecu* now = app.Ecu();
                                             return now ? now->GetTemperature(true) : kNoTemperature;
                                         });
+    // The plug-in's own caption, kept through the language changes the framework's texts follow.
+    QD_SetTranslatedText(&dialog, "CQDBXSApp", QT_TRANSLATE_NOOP("CQDBXSApp", "Brisel properties"));
     using D = CQD_DialogFirmwareProperties;
     dialog.SetProperties(
         {{D::idModel, QString::fromStdU16String(c.m_TypeCapteur)},

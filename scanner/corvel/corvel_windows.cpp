@@ -3,6 +3,7 @@
 
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "scanner/corvel/corvel_app.h"
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/scanner_strings.h"
@@ -65,7 +66,9 @@ const std::vector<CQD_DialogScannerProperties::Row> kCorvelRows = {
 CCorvelPropertiesDialog::CCorvelPropertiesDialog(CQDCorvelApp& application, QWidget* parent)
     : CQD_DialogScannerProperties(application, parent, kCorvelRows, idTemperature), m_Corvel(application)
 {
-    setWindowTitle(tr("Scanner properties"));
+    // Its own caption ("Propriétés du Corvel" in French), kept through language changes.
+    QD_SetTranslatedText(this, "CCorvelPropertiesDialog",
+                         QT_TRANSLATE_NOOP("CCorvelPropertiesDialog", "Scanner properties"));
 }
 
 void CCorvelPropertiesDialog::SetProperties(const QString& model, const QString& serial, const QString& date,

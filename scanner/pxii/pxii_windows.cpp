@@ -3,6 +3,7 @@
 
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "platform/text.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/scanner_strings.h"
@@ -93,6 +94,8 @@ CPellixPropertiesDialog::CPellixPropertiesDialog(CQDPXIIApp& application, QWidge
                                        return ecu ? ecu->GetTemperature(true) : kNoTemperature;
                                    })
 {
+    // The plug-in's own caption, kept through the language changes the framework's texts follow.
+    QD_SetTranslatedText(this, "CQDPXIIApp", QT_TRANSLATE_NOOP("CQDPXIIApp", "PellixII properties"));
 }
 
 void RunPellixProperties(CQDPXIIApp& app, QWidget* parent)
