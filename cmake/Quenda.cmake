@@ -88,6 +88,20 @@ function(quenda_test name)
     WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endfunction()
 
+# The window fit tests of `target` (its tests named "*Fit*") run once more with the fonts drawn at 144 dots
+# per inch on a display that does not scale the windows: the room texts get on a large-font desktop.
+function(quenda_fit_tests_at_144dpi target)
+  if(NOT QUENDA_TESTS OR QUENDA_FUZZ)
+    return()
+  endif()
+  add_test(NAME ${target}.FitAt144Dpi COMMAND ${target} --gtest_filter=*Fit*
+    WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  set_tests_properties(${target}.FitAt144Dpi PROPERTIES TIMEOUT 600
+    ENVIRONMENT "QT_FONT_DPI=144;QT_ENABLE_HIGHDPI_SCALING=0"
+    ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/testing/lsan-gl.supp:print_suppressions=0")
+endfunction()
+
 # A libFuzzer target. In the fuzz build it links libFuzzer; in every other build
 # it links a replay driver and runs its committed seed corpus as a test.
 set(QUENDA_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz-targets.txt CACHE INTERNAL "")

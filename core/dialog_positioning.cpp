@@ -214,6 +214,8 @@ void CQD_DialogPositioning::buildControls()
     auto* sphere = new QHBoxLayout;
     m_Diameter = new QLineEdit(this);
     SetControlId(m_Diameter, controlDiameter);
+    // Room for a diameter as the window shows it ("%.3f" of up to three digits) inside the frame.
+    m_Diameter->setMinimumWidth(m_Diameter->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 14);
     m_Orientation = new QComboBox(this);
     SetControlId(m_Orientation, controlOrientation);
     for (const char* o : kOrientations)

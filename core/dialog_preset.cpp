@@ -60,6 +60,10 @@ CDialogPreset::CDialogPreset(QWidget* parent, bool axisCompensation)
            "position."));
     m_Warning->setObjectName(QStringLiteral("16054"));
     m_Warning->setWordWrap(true);
+    // A window's first size takes no wrapped text's height for its width into account: wide enough for a
+    // few lines, the warning gets the rows it needs.
+    m_Warning->setMinimumWidth(m_Warning->fontMetrics().averageCharWidth() * 45);
+    m_Warning->setMinimumHeight(m_Warning->heightForWidth(m_Warning->minimumWidth()));
     grid->addWidget(m_Warning, 6, 0, 1, 3);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

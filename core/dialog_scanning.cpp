@@ -110,8 +110,10 @@ CQD_DialogScanning::CQD_DialogScanning(QWidget* parent, CQD_CmdScan* command)
     m_Timer = new QTimer(this);
     m_Timer->setInterval(kArmTimer);
     connect(m_Timer, &QTimer::timeout, this, [this] { onTimer(); });
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(538 + kAxesPanelWidth, 420);
+    // The Part's size, larger where the right column's texts need more room.
+    const QSize needed = NeededSize();
+    setMinimumSize(needed);
+    resize(538 + (MeasureColumn().groupWidth - kColumnGroupWidth) + kAxesPanelWidth, std::max(420, needed.height()));
 }
 
 CQD_DialogScanning::~CQD_DialogScanning() = default;
@@ -213,40 +215,92 @@ void CQD_DialogScanning::RetranslateUi()
     m_Optimized->adjustSize();
     m_AxesButton->setText(m_AxesShown ? tr("Axes <<") : tr("Axes >>"));
     UpdateCounts(0);
+    // The right column grows or shrinks to the new texts.
+    QResizeEvent again(size(), size());
+    resizeEvent(&again);
 }
 
-std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, int cy, bool axesShown)
+CQD_DialogScanning::Column CQD_DialogScanning::MeasureColumn() const
 {
-    const int b = cx - (axesShown ? 303 : 175);
+    auto hint = [this](int id) { return Control(id) ? Control(id)->sizeHint() : QSize(); };
+    Column c;
+    // The fields start 86 pixels into the group unless a label needs more.
+    int labels = 0;
+    for (int id : {int(controlPitchLabel), int(controlDecimationLabel), int(controlFrequencyLabel)})
+        labels = std::max(labels, hint(id).width());
+    c.fieldX = std::max(86, 7 + labels + 6);
+    c.fieldWidth = kDigitizationFieldWidth;
+    for (int id : {int(controlPitch), int(controlDecimation), int(controlFrequency)})
+        c.fieldWidth = std::max(c.fieldWidth, Control(id) ? Control(id)->width() : 0);
+    for (int id : {int(controlDecimation), int(controlFrequency)})
+        c.fieldWidth = std::max(c.fieldWidth, hint(id).width());
+    c.fieldHeight = 0;
+    for (int id : {int(controlIndex), int(controlPitch), int(controlDecimation), int(controlFrequency)})
+        c.fieldHeight = std::max(c.fieldHeight, hint(id).height());
+    c.labelHeight = hint(controlPitchLabel).height();
+    c.row = std::max(23, c.fieldHeight + 3);
+    c.indexY = std::max(96, 81 + hint(controlIndexLabel).height() + 2);
+    c.pitchY = std::max(138, c.indexY + c.fieldHeight + 16);
+    c.optimizedY = std::max(213, c.pitchY + 2 * c.row + c.fieldHeight + 6);
+    c.buttonsY = std::max(239, c.optimizedY + hint(controlOptimizedFrequency).height() + 6);
+    c.groupBottom = std::max(283, c.buttonsY + 44);
+    c.axesButtonY = std::max(291, c.groupBottom + 8);
+    c.axesButtonWidth = std::max(70, hint(controlAxesButton).width());
+    c.statusHeight = hint(controlPointCount).height();
+    // Both groups as wide as the widest of their contents.
+    c.groupWidth = std::max({kColumnGroupWidth, c.fieldX + c.fieldWidth + 7, 7 + Control(controlIndex)->width() + 7,
+                             7 + hint(controlOptimizedFrequency).width() + 7, c.axesButtonWidth + 18});
+    for (int id : {int(controlSelectionGroup), int(controlDigitizationGroup)}) {
+        const auto* group = static_cast<const QGroupBox*>(Control(id));
+        c.groupWidth = std::max(c.groupWidth, group->fontMetrics().horizontalAdvance(group->title()) + 24);
+    }
+    int selection = 9;
+    for (int id : {int(controlRectangle), int(controlLasso), int(controlSelectInside), int(controlSelectOutside)})
+        selection += Control(id)->width() + 4;
+    c.groupWidth = std::max(c.groupWidth, selection + 4);
+    int axisLabels = 0;
+    for (int r = 0; r < 6; ++r)
+        axisLabels = std::max(axisLabels, hint(kAxisLabels[r]).width());
+    c.axisFieldX = std::max(33, 18 + axisLabels + 4);
+    return c;
+}
+
+std::vector<CQD_DialogScanning::Placement> CQD_DialogScanning::Layout(int cx, int cy, bool axesShown) const
+{
+    const Column c = MeasureColumn();
+    const int b = cx - (c.groupWidth + 15) - (axesShown ? kAxesPanelWidth - 4 : 0);
+    const int labelDrop = (c.fieldHeight - c.labelHeight) / 2;
+    const int statusY = cy - std::max(26, c.statusHeight + 4);
     std::vector<Placement> out = {
         {controlView, {5, 8}},
         {controlSelectionGroup, {b, 7}},
         {controlDigitizationGroup, {b, 63}},
         {controlIndexLabel, {b + 7, 81}},
-        {controlIndex, {b + 7, 96}},
-        {controlPitchLabel, {b + 7, 143}},
-        {controlPitch, {b + 86, 138}},
-        {controlDecimationLabel, {b + 7, 166}},
-        {controlDecimation, {b + 86, 161}},
-        {controlFrequencyLabel, {b + 7, 189}},
-        {controlFrequency, {b + 86, 184}},
-        {controlMeasuredFrequency, {b + 86, 184}},
-        {controlOptimizedFrequency, {b + 7, 213}},
-        {controlStop, {b + 9, 239}},
-        {controlScan, {b + 54, 239}},
-        {controlPause, {b + 99, 239}},
-        {controlAxesButton, {b + 88, 291}},
-        {controlThirdStatus, {6, cy - 26}},
-        {controlStripeCount, {107, cy - 26}},
-        {controlPointCount, {208, cy - 26}},
-        {controlAxesGroup, {b + 177, 7}},
+        {controlIndex, {b + 7, c.indexY}},
+        {controlPitchLabel, {b + 7, c.pitchY + labelDrop}},
+        {controlPitch, {b + c.fieldX, c.pitchY}},
+        {controlDecimationLabel, {b + 7, c.pitchY + c.row + labelDrop}},
+        {controlDecimation, {b + c.fieldX, c.pitchY + c.row}},
+        {controlFrequencyLabel, {b + 7, c.pitchY + 2 * c.row + labelDrop}},
+        {controlFrequency, {b + c.fieldX, c.pitchY + 2 * c.row}},
+        {controlMeasuredFrequency, {b + c.fieldX, c.pitchY + 2 * c.row}},
+        {controlOptimizedFrequency, {b + 7, c.optimizedY}},
+        {controlStop, {b + 9, c.buttonsY}},
+        {controlScan, {b + 54, c.buttonsY}},
+        {controlPause, {b + 99, c.buttonsY}},
+        {controlAxesButton, {b + c.groupWidth - c.axesButtonWidth - 2, c.axesButtonY}},
+        {controlThirdStatus, {6, statusY}},
+        {controlStripeCount, {107, statusY}},
+        {controlPointCount, {208, statusY}},
+        {controlAxesGroup, {b + c.groupWidth + 17, 7}},
     };
     const int selection[4] = {controlRectangle, controlLasso, controlSelectInside, controlSelectOutside};
     for (int i = 0; i < 4; ++i)
         out.push_back({selection[i], {b + 9 + 35 * i, 24}});
+    const int axisRow = std::max(35, c.fieldHeight + 6);
     for (int r = 0; r < 6; ++r) {
-        out.push_back({kAxisLabels[r], {b + 195, 37 + 35 * r}});
-        out.push_back({kAxisFields[r], {b + 210, 32 + 35 * r}});
+        out.push_back({kAxisLabels[r], {b + c.groupWidth + 35, 32 + axisRow * r + labelDrop}});
+        out.push_back({kAxisFields[r], {b + c.groupWidth + 17 + c.axisFieldX, 32 + axisRow * r}});
     }
     return out;
 }
@@ -259,6 +313,10 @@ void CQD_DialogScanning::resizeEvent(QResizeEvent* event)
         return;
     }
     const int cx = event->size().width(), cy = event->size().height();
+    const Column column = MeasureColumn();
+    for (int id : {int(controlPitch), int(controlDecimation), int(controlFrequency), int(controlMeasuredFrequency)})
+        if (QWidget* c = Control(id))
+            c->resize(column.fieldWidth, c->height());
     for (const Placement& p : Layout(cx, cy, m_AxesShown))
         if (QWidget* c = Control(p.id))
             c->move(p.at);
@@ -267,11 +325,24 @@ void CQD_DialogScanning::resizeEvent(QResizeEvent* event)
     for (int i = 1; i < 4; ++i)
         if (QWidget *before = Control(selection[i - 1]), *c = Control(selection[i]); before && c)
             c->move(before->geometry().right() + 4, before->y());
-    if (QWidget *group = Control(controlSelectionGroup), *last = Control(selection[3]); group && last)
-        group->resize(std::max(kColumnGroupWidth, last->geometry().right() + 8 - group->x()), group->height());
-    const int b = cx - (m_AxesShown ? 303 : 175);
-    m_View->resize(std::max(b - 11, 1), std::max(cy - 37, 1));
+    Control(controlSelectionGroup)->resize(column.groupWidth, Control(controlSelectionGroup)->height());
+    Control(controlDigitizationGroup)->resize(column.groupWidth, column.groupBottom - 63);
+    m_AxesButton->resize(column.axesButtonWidth, m_AxesButton->height());
+    const int axisRow = std::max(35, column.fieldHeight + 6);
+    Control(controlAxesGroup)->resize(120, std::max(240, 32 + 6 * axisRow));
+    for (QLineEdit* axis : m_Axes)
+        axis->resize(120 - column.axisFieldX - 7, axis->height());
+    const int b = cx - (column.groupWidth + 15) - (m_AxesShown ? kAxesPanelWidth - 4 : 0);
+    m_View->resize(std::max(b - 11, 1), std::max(cy - 11 - std::max(26, column.statusHeight + 4), 1));
     update();
+}
+
+QSize CQD_DialogScanning::NeededSize() const
+{
+    const Column c = MeasureColumn();
+    const int axes = m_AxesShown ? kAxesPanelWidth : 0;
+    return {std::max(kMinimumWidth, 150 + c.groupWidth + 15 + axes),
+            std::max(kMinimumHeight, c.axesButtonY + 40 + std::max(26, c.statusHeight + 4))};
 }
 
 bool CQD_DialogScanning::armMode() const

@@ -92,7 +92,9 @@ public:
         int id;
         QPoint at;
     };
-    static std::vector<Placement> Layout(int cx, int cy, bool axesShown);
+    std::vector<Placement> Layout(int cx, int cy, bool axesShown) const;
+    // The smallest client area in which the right column and its texts fit.
+    QSize NeededSize() const;
 
 protected:
     bool OnInitDialog() override;
@@ -103,6 +105,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The right column's measures: the layout's pixels, grown where the texts (language, font size) need it.
+    struct Column {
+        int fieldX, fieldWidth, fieldHeight, labelHeight, row, indexY, pitchY, optimizedY, buttonsY, groupBottom,
+            axesButtonY, axesButtonWidth, statusHeight, groupWidth, axisFieldX;
+    };
+    Column MeasureColumn() const;
     void buildControls();
     void optimizedFrequencyChanged();
     void toggleAxes();

@@ -62,7 +62,7 @@ uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
     return level == 0 ? v.rep0 : upperReps_[v.upperReps + level - 1];
 }
 
-void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
+[[gnu::always_inline]] inline void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
 {
     TSX_Vertex& v = vertices_[vertex];
     if (level == 0 && vertex < uint32_t(kFrameVertexCount))

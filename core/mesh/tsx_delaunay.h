@@ -27,7 +27,6 @@ struct TSX_Vertex : TSX_GridPoint {
     uint8_t cavityNumber = 0; // 1 + its number on the boundary of the cavity being filled, else 0
     uint32_t rep0 = 0;      // a live level-0 cell that contains the vertex
     uint32_t upperReps = 0; // offset of its level 1..level representatives
-    uint32_t lockSlot = 0;  // its cell of the parallel insertion's lock grid, during that insertion
 };
 
 // A tetrahedral cell. Vertices are ordered so that their orientation is +1;
@@ -314,6 +313,7 @@ private:
     TSX_Pool<CQD_Facet> cells_;
     std::vector<uint32_t> upperReps_;
     CavityScratch scratch_; // the serial path's
+    std::vector<uint32_t> lockSlots_; // per vertex, its cell of the lock grid, during a parallel round
     // When set, every new cell's id is appended; the caller of the insertion owns
     // the list and shall guarantee that the pointer remains valid as long as the
     // insertion runs (it is cleared after).

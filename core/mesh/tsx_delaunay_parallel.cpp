@@ -139,6 +139,66 @@ void SizeGrid(TSX_CellLocks::Grid& grid, const double lo[3], const double hi[3],
         grid.owners[k].store(0, std::memory_order_relaxed);
 }
 
+uint64_t Mix(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+size_t Hash(const TSX_GridPoint& p)
+{
+    // +0.0f makes -0 and 0, which compare equal, hash alike.
+    const float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
+    uint32_t bits[3];
+    std::memcpy(bits, c, sizeof bits);
+    return size_t(Mix(Mix(uint64_t(bits[0]) << 32 | bits[1]) ^ bits[2]));
+}
+
+bool SamePlace(const TSX_GridPoint& a, const TSX_GridPoint& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// For every position of the sorted order, the first position of a point at the
+// same place (its own when it is the first), found on the team: each place's slot
+// keeps the lowest position offered, whatever the threads' order.
+std::vector<uint32_t> FirstOccurrences(std::span<const TSX_GridPoint> snapped, std::span<const uint32_t> order)
+{
+    constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    size_t size = 16;
+    while (size < 2 * order.size())
+        size *= 2;
+    const size_t mask = size - 1;
+    std::unique_ptr<std::atomic<uint32_t>[]> slots(new std::atomic<uint32_t>[size]);
+    tsx::ParallelFor(size, [&](size_t k) { slots[k].store(kEmpty, std::memory_order_relaxed); });
+    auto slotOf = [&](const TSX_GridPoint& p, uint32_t offered) -> std::atomic<uint32_t>& {
+        for (size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
+            uint32_t held = slots[at].load(std::memory_order_acquire);
+            if (held == kEmpty) {
+                if (offered == kEmpty)
+                    return slots[at]; // looked up, not offered: cannot happen for an offered place
+                if (slots[at].compare_exchange_strong(held, offered, std::memory_order_acq_rel))
+                    return slots[at];
+                // Taken meanwhile: held now says by which place.
+            }
+            if (SamePlace(snapped[order[held]], p))
+                return slots[at];
+        }
+    };
+    tsx::ParallelFor(order.size(), [&](size_t k) {
+        std::atomic<uint32_t>& slot = slotOf(snapped[order[k]], uint32_t(k));
+        uint32_t held = slot.load(std::memory_order_relaxed);
+        while (uint32_t(k) < held && !slot.compare_exchange_weak(held, uint32_t(k), std::memory_order_relaxed)) {
+        }
+    });
+    std::vector<uint32_t> first(order.size());
+    tsx::ParallelFor(order.size(), [&](size_t k) {
+        first[k] = slotOf(snapped[order[k]], kEmpty).load(std::memory_order_relaxed);
+    });
+    return first;
+}
+
 // Vertex ids by their snapped coordinates: finds what an exact coincidence keeps.
 class CoordinateTable {
 public:
@@ -168,19 +228,6 @@ public:
     void AddAtFound(uint32_t id) { slots_[at_] = id; }
 
 private:
-    static size_t Hash(const TSX_GridPoint& p)
-    {
-        // +0.0f makes -0 and 0, which compare equal, hash alike.
-        const float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
-        uint32_t bits[3];
-        std::memcpy(bits, c, sizeof bits);
-        uint64_t h = bits[0];
-        h = h * 0x9E3779B97F4A7C15ull ^ bits[1];
-        h = h * 0x9E3779B97F4A7C15ull ^ bits[2];
-        h *= 0x9E3779B97F4A7C15ull;
-        return size_t(h >> 20);
-    }
-
     std::vector<uint32_t> slots_;
     size_t mask_ = 0;
     size_t at_ = 0;
@@ -195,7 +242,7 @@ bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
     for (uint32_t v : c.vertex) {
         if (v < uint32_t(kFrameVertexCount))
             ++frame;
-        else if (!locks.Lock(vertices_[v].lockSlot))
+        else if (!locks.Lock(lockSlots_[v]))
             return false;
     }
     return frame < 3 || locks.Lock(locks.FrameSlot());
@@ -252,11 +299,11 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     bool done = false;
     do {
         // The new vertex's own grid cell first: the new cells hold it.
-        if (!locks.Lock(vertices_[vertex].lockSlot))
+        if (!locks.Lock(lockSlots_[vertex]))
             break;
         if (start == kNoVertex)
             start = StartVertexNear(p);
-        if (start == kNoVertex || !locks.Lock(vertices_[start].lockSlot))
+        if (start == kNoVertex || !locks.Lock(lockSlots_[start]))
             break;
         // Held through its vertex, the start vertex's cell is settled.
         const uint32_t first = vertices_[start].rep0;
@@ -329,10 +376,8 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
     SizeGrid(grid, lo, hi, n);
     {
         TSX_CellLocks slots(grid, 0);
-        tsx::ParallelFor(vertices_.Size(), [&](size_t id) {
-            TSX_Vertex& v = vertices_[uint32_t(id)];
-            v.lockSlot = slots.SlotOf(v);
-        });
+        lockSlots_.resize(vertices_.Size());
+        tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
     }
     // Far more room than the round's cells can take, so that the chunk table
     // does not move while the threads read it.
@@ -387,6 +432,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
     scratch_.stamp = lastStamp;
     failure.rethrow();
 
+    std::vector<uint32_t>().swap(lockSlots_);
     for (const std::vector<uint32_t>& run : deferred) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : run)
@@ -403,10 +449,12 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
     // does every point while the hierarchy has fewer than three levels (the
     // samples then still follow level 0); the others only get their vertex record.
     const uint32_t firstNew = vertices_.Size();
-    CoordinateTable table(size_t(firstNew) + order.size());
+    const bool earlierVertices = firstNew > uint32_t(kFrameVertexCount);
+    CoordinateTable table(earlierVertices ? size_t(firstNew) : 0);
     for (uint32_t id = uint32_t(kFrameVertexCount); id < firstNew; ++id)
         if (table.Find(vertices_[id], vertices_) == kNoVertex)
             table.AddAtFound(id);
+    const std::vector<uint32_t> first = FirstOccurrences(snapped, order);
     std::vector<uint32_t> waiting;
     std::vector<size_t> waitingEnds; // per round, where its waiting points end
     size_t round = 0;
@@ -420,7 +468,9 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         const TSX_GridPoint& p = snapped[i];
         NextStamp();
         const int b = AddLevelFor(DrawLevel());
-        const uint32_t same = table.Find(p, vertices_);
+        uint32_t same = earlierVertices ? table.Find(p, vertices_) : kNoVertex;
+        if (same == kNoVertex && first[k] != k)
+            same = target[order[first[k]]];
         if (same != kNoVertex) {
             if (same >= firstNew && vertices_[same].index > int32_t(i))
                 vertices_[same].index = int32_t(i);
@@ -443,7 +493,6 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
             target[i] = AddVertex(p, int32_t(i), b, found);
             hint = vertices_[target[i]].rep0;
         }
-        table.AddAtFound(target[i]);
     }
     waitingEnds.push_back(waiting.size());
 

@@ -1,6 +1,8 @@
 // The dialog base: ties a dialog to its command, modal or modeless use, placement under the cursor.
 #include "framework/ui/dialog.h"
 
+#include "framework/ui/grow_to_texts.h"
+
 #include "framework/ui/command.h"
 #include "framework/ui/translated_text.h"
 
@@ -43,6 +45,9 @@ bool CQD_Dialog::Create()
     if (!m_Initialised) {
         m_Initialised = true;
         OnInitDialog();
+        // Hand-placed controls as wide as the texts the window now shows, in this language and font (Qt
+        // layouts size their own).
+        QD_GrowToTexts(this);
     }
     return true;
 }
@@ -66,6 +71,9 @@ void CQD_Dialog::showEvent(QShowEvent* event)
     if (!m_Initialised) {
         m_Initialised = true;
         OnInitDialog();
+        // Hand-placed controls as wide as the texts the window now shows, in this language and font (Qt
+        // layouts size their own).
+        QD_GrowToTexts(this);
     }
     QDialog::showEvent(event);
 }
@@ -111,6 +119,9 @@ void CQD_Dialog::changeEvent(QEvent* event)
         return;
     QD_RetranslateTexts(this);
     RetranslateUi();
+    // The new texts may need wider controls than the old ones had.
+    if (m_Initialised)
+        QD_GrowToTexts(this);
 }
 
 void CQD_Dialog::EnableAllChildren(bool enable)

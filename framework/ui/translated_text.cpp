@@ -5,8 +5,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QVariant>
 

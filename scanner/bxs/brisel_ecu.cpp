@@ -147,14 +147,7 @@ void CQD_Ecu::Disconnect()
     m_Handle = BRISEL_HANDLE_CLOSED;
 }
 
-bool CQD_Ecu::IsConnected()
-{
-    if (m_Handle == BRISEL_HANDLE_CLOSED)
-        return false;
-    if (m_Acquiring)
-        return true;
-    return usbhead::AutotestReady(kApi, m_Handle, sleepMs);
-}
+bool CQD_Ecu::IsConnected() { return usbhead::HeadConnected(kApi, m_Handle, m_Acquiring, sleepMs); }
 
 bool CQD_Ecu::GetSensorPowerState()
 {

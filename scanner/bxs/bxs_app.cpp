@@ -25,6 +25,7 @@
 #include "scanner/framework/video_presets.h"
 #include "scanner/framework/video_setting_slots.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
+#include "scanner/usbhead/usb_head_exports.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -494,7 +495,7 @@ void CQDBXSApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 
 void CQDBXSApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) { UnsubscribeCsyn(callback); }
 
-bool CQDBXSApp::SetOutput(uint8_t value) { return m_pEcu && m_pEcu->SetOutput(value); }
+bool CQDBXSApp::SetOutput(uint8_t value) { return usbhead::SetOutput(m_pEcu.get(), value); }
 
 bool CQDBXSApp::GetInput(uint8_t* value)
 {
@@ -505,13 +506,9 @@ bool CQDBXSApp::GetInput(uint8_t* value)
     return ok;
 }
 
-uint16_t CQDBXSApp::GetSensorState() { return m_pEcu && m_pEcu->GetSensorPowerState() ? 1 : 0; }
+uint16_t CQDBXSApp::GetSensorState() { return usbhead::SensorPowerState(m_pEcu.get()); }
 
-void CQDBXSApp::SetBlueLED(uint8_t on)
-{
-    if (m_pEcu)
-        m_pEcu->SetLED(on != 0);
-}
+void CQDBXSApp::SetBlueLED(uint8_t on) { usbhead::SetBlueLED(m_pEcu.get(), on); }
 
 void CQDBXSApp::SetLaserPermanent(uint8_t on)
 {

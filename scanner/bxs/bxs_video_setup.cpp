@@ -206,6 +206,69 @@ void CBriselVideoSetupDialog::BuildBriselControls()
     connect(link, &QPushButton::clicked, this, [this] { OnLink(); });
     Control(idHighContrastMode)->setGeometry(link->geometry());
     resize(std::max(width(), second->geometry().right() + 12), height());
+
+    // The quality line carries both cameras: two lines (camera B's part under the rest when the whole
+    // does not fit in one) across the dialog, as wide as its longest half needs.
+    QLabel* status = static_cast<QLabel*>(Control(idStatus));
+    const QStringList halves = SplitQualityLine(QString::fromStdString(LongestQualityLine()));
+    int widest = 0;
+    for (const QString& half : halves)
+        widest = std::max(widest, status->fontMetrics().horizontalAdvance(half) + 4);
+    const QRect old = status->geometry();
+    const int taller = 2 * status->fontMetrics().lineSpacing() + 4 - old.height();
+    if (taller > 0) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->y() > old.y() + 8)
+                child->move(child->x(), child->y() + taller);
+        GrowDialogHeights(taller);
+    }
+    // The left column (cameras, status) grows to the line's width; the right column moves over.
+    const int wider = widest - old.width();
+    if (wider > 0) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->x() > old.right())
+                child->move(child->x() + wider, child->y());
+        QWidget* cameras = Control(idCameraGroup);
+        cameras->resize(cameras->width() + wider, cameras->height());
+        GrowDialogWidth(wider);
+    }
+    status->setGeometry(old.x(), old.y(), old.width() + std::max(wider, 0), old.height() + std::max(taller, 0));
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string CBriselVideoSetupDialog::LongestQualityLine()
+{
+    BriselQualityLine line;
+    const BriselCameraStatistics widest{12.5, 99, 1023.5, 4095.5};
+    line.Add(true, widest, widest);
+    std::string text;
+    const std::string format = BriselQualityLine::CameraFormat(true, 5, 3);
+    line.Take(format, true, 0, text);
+    line.Take(format, true, kQualityPeriodMs + 1, text);
+    return text;
+}
+
+QStringList CBriselVideoSetupDialog::SplitQualityLine(const QString& text)
+{
+    // Camera B's part follows the last separator (" - " in production, " --- " otherwise).
+    for (const QString separator : {QStringLiteral(" --- "), QStringLiteral(" - ")}) {
+        const int at = text.lastIndexOf(separator);
+        if (at >= 0)
+            return {text.left(at), text.mid(at + separator.size())};
+    }
+    return {text};
+}
+
+void CBriselVideoSetupDialog::ShowQualityLine(const std::string& text)
+{
+    QLabel* status = static_cast<QLabel*>(Control(idStatus));
+    const QString line = QString::fromStdString(text);
+    if (status->fontMetrics().horizontalAdvance(line) + 4 <= status->contentsRect().width()) {
+        status->setText(line);
+        return;
+    }
+    const QStringList halves = SplitQualityLine(line);
+    status->setText(halves.join(QLatin1Char('\n')));
 }
 
 CQD_DialogViewCamera* CBriselVideoSetupDialog::CreateCameraView()
@@ -441,7 +504,7 @@ void CBriselVideoSetupDialog::ShowRecord(const LaserLineProfile* record)
     m_Quality.Add(stripe, StatisticsOf(r, 0), StatisticsOf(r, 1));
     std::string text;
     if (m_Quality.Take(m_CameraFormat, ProductionMode(), platform::tickCount(), text)) {
-        static_cast<QLabel*>(Control(idStatus))->setText(QString::fromStdString(text));
+        ShowQualityLine(text);
         bxs::CQD_Ecu* ecu = m_Brisel.Ecu();
         if (ecu && Check(idAutomatic)->isChecked() && !Check(idContrasted)->isChecked())
             ShowIntegrations({ecu->GetIntegrationTime(kCameraA), ecu->GetIntegrationTime(kCameraB)});

@@ -4,6 +4,7 @@
 #include "scanner/framework/windows/high_contrast_video_setup.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -82,6 +83,12 @@ public:
     void ShowRecord(const LaserLineProfile* record) override;
     void EnableSensorControls(bool enable) override;
     void UpdateAqcState() override;
+    // Shows a quality line in the status line: on one line when it fits, else camera B's part on a second.
+    void ShowQualityLine(const std::string& text);
+    // The widest quality line the window shows (production texts, five decimals), which the status line fits.
+    static std::string LongestQualityLine();
+    // A quality line cut before camera B's part (one piece when it has no separator).
+    static QStringList SplitQualityLine(const QString& text);
     // View A (camera 1) or B (camera 2); null before OnInitDialog.
     CBriselCameraView* View(int camera) const;
 

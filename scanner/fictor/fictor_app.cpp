@@ -47,6 +47,7 @@ CQDFictorApp::CQDFictorApp()
 {
     m_AcquisitionRules.plugin = u"CQDFictorApp";
     m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
+    m_AcquisitionRules.csynByPositionMode = true;
     OpenPluginLog(u"Fictor.log", u"Fictor");
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();

@@ -47,14 +47,6 @@ public:
     void SetSensorStateWhenClose(bool) override {}
     bool SetSensorState(bool on) override;
     bool SensorScanning() override { return m_Scanning; }
-    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
-    {
-        SubscribeCsynToPositions(callback);
-    }
-    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
-    {
-        UnsubscribeCsynFromPositions(callback);
-    }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }
     uint16_t GetSensorState() override;

@@ -122,8 +122,10 @@ public:
     virtual bool SetSensorState(bool) { return true; }
     virtual bool SensorScanning() { return true; }
     virtual bool SensorSwitchOffByUser() { return m_SwitchedOffByUser; }
-    virtual void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
-    virtual void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber) {}
+    // With the rules' csynByPositionMode, SubscribeCsynToPositions and UnsubscribeCsynFromPositions;
+    // else nothing.
+    virtual void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback);
+    virtual void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback);
     virtual void SetNewFrequenciesCallback(void (*callback)()) { m_NewFrequenciesCallback = callback; }
     virtual bool SetOutput(uint8_t) { return true; }
     virtual bool GetInput(uint8_t*) { return true; }
@@ -304,6 +306,7 @@ protected:
         bool negativeModesPaced = false; // a mode below 0 goes to BeginPacedMode
         bool traceOneShotModes = true;   // modes 3 and 4 logged before their start
         RunningAfterBegin running = RunningAfterBegin::Kept; // what the mode's result does to m_Running
+        bool csynByPositionMode = false; // CSYN subscribers are served by the machine-position mode
     };
     // Whether BeginAcquisition goes on to the mode (default: digitization has begun).
     virtual bool AcquisitionReady(int32_t) { return m_DigitizationBegun; }

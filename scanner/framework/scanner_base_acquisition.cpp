@@ -59,3 +59,15 @@ bool CQD_ScannerBase::RateRefused(int32_t frequency) const
     TraceLog(m_AcquisitionRules.rateRefusal, frequency);
     return true;
 }
+
+void CQD_ScannerBase::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (m_AcquisitionRules.csynByPositionMode)
+        SubscribeCsynToPositions(callback);
+}
+
+void CQD_ScannerBase::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
+{
+    if (m_AcquisitionRules.csynByPositionMode)
+        UnsubscribeCsynFromPositions(callback);
+}

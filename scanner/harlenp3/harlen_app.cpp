@@ -59,6 +59,7 @@ bool g_laserRestored = false;
 CQDHarlenApp::CQDHarlenApp()
 {
     m_AcquisitionRules.plugin = u"HarlenP3";
+    m_AcquisitionRules.csynByPositionMode = true;
     OpenPluginLog(u"HarlenP3.log", u"Harlen/PellixIII");
     // What the class library's initialisation did once the object existed.
     TraceLog(u"<HarlenP3 INFO> build virtual sensor QDHarlenP3...\n");

@@ -89,14 +89,6 @@ public:
 
     // Acquisition modes, pacing and counters (harlen_app_acquisition.cpp).
     bool EndAcquisition(void*) override;
-    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
-    {
-        SubscribeCsynToPositions(callback);
-    }
-    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
-    {
-        UnsubscribeCsynFromPositions(callback);
-    }
     bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
     bool COUNTER_CURRENT_READ(double* values) override;
 

@@ -19,6 +19,7 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_setting_slots.h"
 #include "scanner/pxii/pxii_windows.h"
+#include "scanner/usbhead/usb_head_exports.h"
 
 #include <QWidget>
 
@@ -63,6 +64,7 @@ CQDPXIIApp::CQDPXIIApp()
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.negativeModesPaced = true;
+    m_AcquisitionRules.csynByPositionMode = true;
     m_SensorSwitchRules.disableHiddenControls = false;
     OpenPluginLog(u"QDPXII.log", u"PellixII");
     AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));
@@ -340,7 +342,7 @@ bool CQDPXIIApp::AfterSensorOn()
 }
 
 
-bool CQDPXIIApp::SetOutput(uint8_t request) { return m_pEcu && m_pEcu->SetOutput(request); }
+bool CQDPXIIApp::SetOutput(uint8_t request) { return usbhead::SetOutput(m_pEcu.get(), request); }
 
 bool CQDPXIIApp::GetInput(uint8_t* inputs)
 {
@@ -352,13 +354,9 @@ bool CQDPXIIApp::GetInput(uint8_t* inputs)
     return true;
 }
 
-uint16_t CQDPXIIApp::GetSensorState() { return m_pEcu && m_pEcu->GetSensorPowerState() ? 1 : 0; }
+uint16_t CQDPXIIApp::GetSensorState() { return usbhead::SensorPowerState(m_pEcu.get()); }
 
-void CQDPXIIApp::SetBlueLED(uint8_t on)
-{
-    if (m_pEcu)
-        m_pEcu->SetLED(on != 0);
-}
+void CQDPXIIApp::SetBlueLED(uint8_t on) { usbhead::SetBlueLED(m_pEcu.get(), on); }
 
 void CQDPXIIApp::SetLaserPermanent(uint8_t on)
 {

@@ -53,14 +53,6 @@ public:
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override { return SwitchSensorState(on); }
     bool SensorScanning() override { return m_Scanning; }
-    void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
-    {
-        SubscribeCsynToPositions(callback);
-    }
-    void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override
-    {
-        UnsubscribeCsynFromPositions(callback);
-    }
     bool SetOutput(uint8_t request) override;
     bool GetInput(uint8_t* inputs) override;
     uint16_t GetSensorState() override;

@@ -70,14 +70,7 @@ void CQD_Ecu::Connect()
     platform::log("PellixII connecté et allumé\n");
 }
 
-bool CQD_Ecu::IsConnected()
-{
-    if (m_Handle == BRISEL_HANDLE_CLOSED)
-        return false;
-    if (m_Acquiring)
-        return true;
-    return usbhead::AutotestReady(kApi, m_Handle, sleepMs);
-}
+bool CQD_Ecu::IsConnected() { return usbhead::HeadConnected(kApi, m_Handle, m_Acquiring, sleepMs); }
 
 void CQD_Ecu::Disconnect()
 {

@@ -49,6 +49,13 @@ BriselHandle OpenReadyBoard(const UsbHeadApi& api, uint32_t first, bool logOpene
     return handle;
 }
 
+bool HeadConnected(const UsbHeadApi& api, BriselHandle handle, bool acquiring, const std::function<void(int)>& sleepMs)
+{
+    if (handle == BRISEL_HANDLE_CLOSED)
+        return false;
+    return acquiring || AutotestReady(api, handle, sleepMs);
+}
+
 bool AutotestReady(const UsbHeadApi& api, BriselHandle handle, const std::function<void(int)>& sleepMs)
 {
     for (int poll = 0; poll < kAutotestPolls; ++poll) {

@@ -51,6 +51,9 @@ void LogFailure(const UsbHeadApi& api, const char* call, int code);
 BriselHandle OpenReadyBoard(const UsbHeadApi& api, uint32_t first, bool logOpened);
 // The self-test polled while the unit answers busy (20 polls, 400 ms apart): true once it is ready.
 bool AutotestReady(const UsbHeadApi& api, BriselHandle handle, const std::function<void(int)>& sleepMs);
+// Whether the head behind `handle` is connected: never with the handle closed, always while it
+// acquires (its self-test would disturb the frames), else when AutotestReady.
+bool HeadConnected(const UsbHeadApi& api, BriselHandle handle, bool acquiring, const std::function<void(int)>& sleepMs);
 // Reads the temperature until it gives a reading, at most 50 times (a head just switched on gives none).
 void SettleTemperature(const UsbHeadApi& api, BriselHandle handle);
 // At most kTemperatureReads reads of the head's temperature byte, after one discarded read when

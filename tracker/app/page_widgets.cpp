@@ -29,10 +29,14 @@ W* withId(W* widget, int id)
     return widget;
 }
 
+// Room for the widest coordinate a cell shows ("%.9f" of a point tens of metres away, in mm).
+constexpr const char* kWidestCoordinate = "-80000.000000000";
+
 QLineEdit* cell(QWidget* parent, int id)
 {
     auto* edit = withId(new QLineEdit(parent), id);
     edit->setReadOnly(true);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestCoordinate)) + 12);
     return edit;
 }
 
@@ -312,12 +316,14 @@ TransformPageWidget::TransformPageWidget(CComputeDlg* page, QWidget* parent) : Q
     m_Save = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Save / Apply"), activation), 1237);
     m_Save->setDefault(true);
     row->addWidget(m_Enable);
-    row->addWidget(
-        new QLabel(QCoreApplication::translate("Trackmate",
-                                               "Enabling the computed transform, will perform all subsequent "
-                                               "measurements with a Quenda arm (in Meshara or a Quenda plug-in) in the "
-                                               "coordinate system of the tracker instead of the arm."),
-                   activation));
+    auto* explanation = new QLabel(QCoreApplication::translate(
+                                       "Trackmate", "Enabling the computed transform, will perform all subsequent "
+                                                    "measurements with a Quenda arm (in Meshara or a Quenda plug-in) "
+                                                    "in the coordinate system of the tracker instead of the arm."),
+                                   activation);
+    // Wrapped: on one line it alone would make the window as wide as the screen.
+    explanation->setWordWrap(true);
+    row->addWidget(explanation, 1);
     row->addWidget(m_Save);
     layout->addWidget(activation);
     connect(m_Enable, &QCheckBox::clicked, this, [this](bool on) { m_Page->OnEnableToggled(on); });

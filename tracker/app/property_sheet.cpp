@@ -5,6 +5,8 @@
 #include "tracker/main_dlg.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -16,6 +18,14 @@ CQD_PropertySheet::CQD_PropertySheet(const QString& caption, CMainDlg* about) : 
     auto* layout = new QVBoxLayout(this);
     m_Tabs = new QTabWidget(this);
     layout->addWidget(m_Tabs);
+    // The sheet has no OK, Cancel, Apply or Help: Close runs the same sequence as the title bar's button.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_Close = new QPushButton(QStringLiteral("Close"), this);
+    m_Close->setAutoDefault(false);
+    buttons->addWidget(m_Close);
+    layout->addLayout(buttons);
+    connect(m_Close, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void CQD_PropertySheet::AddPage(QWidget* page, const QString& caption) { m_Tabs->addTab(page, caption); }

@@ -1,8 +1,9 @@
-// CQD_PropertySheet: QuendaTrackmate's main window, four pages and no buttons; closing runs the close sequence.
+// CQD_PropertySheet: QuendaTrackmate's main window, four pages and a Close button; closing runs the close sequence.
 #pragma once
 
 #include <QDialog>
 
+class QPushButton;
 class QTabWidget;
 class CMainDlg;
 class ArmPageWidget;
@@ -16,6 +17,8 @@ public:
     CQD_PropertySheet(const QString& caption, CMainDlg* about);
 
     QTabWidget* Tabs() const { return m_Tabs; }
+    // Closes the sheet as the title bar's button does (the close sequence may keep it open).
+    QPushButton* CloseButton() const { return m_Close; }
     void AddPage(QWidget* page, const QString& caption);
 
 protected:
@@ -25,4 +28,5 @@ protected:
 private:
     CMainDlg* m_About;
     QTabWidget* m_Tabs;
+    QPushButton* m_Close;
 };

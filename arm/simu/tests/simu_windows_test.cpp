@@ -1,5 +1,6 @@
 // The button window and the properties dialog: clicks to button bytes, mode text, the end-of-arm handshake.
 #include "arm/simu/dialog_simul_arm.h"
+#include "testing/widget_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,24 @@ TEST_F(SimuWindows, TheWindowShowsTheMode)
     app_->EndAcquisition();
     EXPECT_EQ(app_->ButtonWindow()->ModeText(), names[0]);
     app_->EndArm();
+}
+
+// The button window in each mode and the properties dialog as a technician sees them: every text fits.
+TEST_F(SimuWindows, WindowsFit)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    ASSERT_EQ(app_->BeginArm(), 1);
+    for (int mode = 1; mode <= 5; ++mode) {
+        ASSERT_EQ(app_->BeginAcquisition(mode), 1);
+        const std::string faults = widget_fit::report(app_->ButtonWindow());
+        EXPECT_TRUE(faults.empty()) << "mode " << mode << ":\n" << faults;
+    }
+    app_->EndAcquisition();
+    app_->EndArm();
+    widget_fit::NextModal properties;
+    app_->PropertiesWindow(nullptr);
+    EXPECT_TRUE(properties.seen);
+    EXPECT_TRUE(properties.faults.empty()) << properties.faults;
 }
 
 TEST_F(SimuWindows, EndArmFromAnotherThreadWaitsForTheWindowToGo)

@@ -276,7 +276,7 @@ BENCHMARK(BM_CGAL_pointwise)->Args({0, 100000})->Args({0, 1000000})->Args({1, 10
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 // range(0): the data set, range(1): points, range(2): threads, range(3): rounds.
 BENCHMARK(BM_ParallelVsCgal)
-    ->ArgsProduct({{0, 1}, {1000000, 10000000}, {1, 2, 4}, {5}})
+    ->ArgsProduct({{0, 1}, {1000000, 10000000}, {1, 2, 4}, {1, 5}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 // range(2): 0 checks the pointwise path, 1 the bulk path.

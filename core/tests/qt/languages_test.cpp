@@ -78,6 +78,16 @@ std::string utf8(const uint16_t* text)
 
 class Languages : public WindowTest {
 protected:
+    // The positioning window on one index, through its export; null when it did not open.
+    CQD_DialogPositioning* openPositioning()
+    {
+        std::vector<QD_PublicIndex> records = indices(1);
+        void* window = nullptr;
+        unsigned char play = 0;
+        if (!QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 0, &window, &play, 100, 25.0, 0, 0, 0, 255))
+            return nullptr;
+        return CQD_CmdPositioning::Current()->Window();
+    }
     void clearPluginLog()
     {
         if (auto clear = reinterpret_cast<void (*)()>(recorder.plugin.symbol("TestPlugin_ClearLog")))
@@ -105,12 +115,7 @@ TEST_F(Languages, EachLanguageReadsBackItsTexts)
         EXPECT_STREQ(QD_GetLastErrorString(24), l.narrowNotInitialised);
         EXPECT_STREQ(QD_GetLastErrorString(27), "Bad parameter.") << "a literal in every language";
 
-        std::vector<QD_PublicIndex> records = indices(1);
-        void* window = nullptr;
-        unsigned char play = 0;
-        ASSERT_TRUE(
-            QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 0, &window, &play, 100, 25.0, 0, 0, 0, 255));
-        CQD_DialogPositioning* w = CQD_CmdPositioning::Current()->Window();
+        CQD_DialogPositioning* w = openPositioning();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle().toStdString(), l.caption);
         auto* compute = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlCompute));
@@ -173,12 +178,7 @@ TEST_F(Languages, WritingTheSettingSwitchesOpenWindows)
 {
     char version[20];
     ASSERT_TRUE(app().InitQUENDA(testWindow(), 10, "rec.cal", version, clientCallback, 3, "GB", 0));
-    std::vector<QD_PublicIndex> records = indices(1);
-    void* window = nullptr;
-    unsigned char play = 0;
-    ASSERT_TRUE(
-        QD_OpenPositioningWindow(testWindow(), 0, records.data(), 1, 0, &window, &play, 100, 25.0, 0, 0, 0, 255));
-    CQD_DialogPositioning* w = CQD_CmdPositioning::Current()->Window();
+    CQD_DialogPositioning* w = openPositioning();
     ASSERT_NE(w, nullptr);
     auto* compute = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlCompute));
     auto* scan = w->findChild<QPushButton*>(QString::number(CQD_DialogPositioning::controlScan));

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -68,83 +69,79 @@ std::multiset<QString> keptParts(const QString& text)
     return parts;
 }
 
-// One set of sources (the toolkit's, or the plug-ins' and programs'): each is complete in itself.
-void ExpectCompleteSources(const QString& path)
+// One message of a translation source.
+struct Message {
+    QString context, source, translation;
+    bool unfinished = false;
+};
+
+// A translation source: the language it is written for and its messages.
+struct TranslationSource {
+    QString language;
+    std::vector<Message> messages;
+    QString error; // why the file could not be read whole
+};
+
+TranslationSource readTranslationSource(const QString& path)
 {
-    const QDir folder(path);
-    const QStringList files = folder.entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name);
-    std::set<QString> languages;
-    std::map<QString, std::set<QString>> sourcesOf;
-    for (const QString& name : files) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        QXmlStreamReader xml(&file);
-        QString context, source;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1String("TS"))
-                languages.insert(xml.attributes().value(QLatin1String("language")).toString());
-            else if (xml.name() == QLatin1String("name"))
-                context = xml.readElementText();
-            else if (xml.name() == QLatin1String("source"))
-                // a carriage return is a <byte> element of its own
-                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            else if (xml.name() == QLatin1String("translation")) {
-                const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-                const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                const std::string where = (name + ": " + context + ": " + source).toStdString();
-                EXPECT_FALSE(unfinished) << where;
-                EXPECT_FALSE(translation.isEmpty()) << where;
-                EXPECT_EQ(keptParts(translation), keptParts(source)) << where << " -> " << translation.toStdString();
-                sourcesOf[name].insert(context + QLatin1Char('\x1f') + source);
-            }
-        }
-        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
+    TranslationSource ts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ts.error = QStringLiteral("cannot be opened");
+        return ts;
     }
-    const std::set<QString> expected = {QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("it"),
-                                        QStringLiteral("ja"), QStringLiteral("ru"), QStringLiteral("zh")};
-    EXPECT_EQ(languages, expected) << "English is the source language";
-    for (const auto& [name, sources] : sourcesOf)
-        EXPECT_EQ(sources, sourcesOf.begin()->second) << name.toStdString() << " holds the same texts";
+    QXmlStreamReader xml(&file);
+    Message message;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("TS"))
+            ts.language = xml.attributes().value(QLatin1String("language")).toString();
+        else if (xml.name() == QLatin1String("name"))
+            message.context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            message.source = xml.readElementText(QXmlStreamReader::IncludeChildElements); // a carriage return is a <byte>
+        else if (xml.name() == QLatin1String("translation")) {
+            message.unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            ts.messages.push_back(message);
+        }
+    }
+    if (xml.hasError())
+        ts.error = xml.errorString();
+    return ts;
 }
 
 TEST(UiTranslation, EverySourceOfTheTreeIsTranslatedWithItsArguments)
 {
-    ExpectCompleteSources(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
-    ExpectCompleteSources(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n/programs"));
-}
-
-// The texts of a translation source: context and source of each message, and those still waiting
-// for their translation.
-struct SourceTexts {
-    std::set<QString> all;
-    std::set<QString> unfinished;
-};
-
-SourceTexts readSourceTexts(const QString& path)
-{
-    SourceTexts texts;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    QXmlStreamReader xml(&file);
-    QString context, source;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (xml.name() == QLatin1String("translation")) {
-            const QString text = context + QStringLiteral(": ") + source;
-            texts.all.insert(text);
-            if (xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished"))
-                texts.unfinished.insert(text);
+    // The catalogues' sources, the toolkit's in i18n/ and any set of another part in a folder below it.
+    const QDir tree(QStringLiteral(QUENDA_TEST_SOURCE_DIR "/i18n"));
+    std::map<QString, std::set<QString>> languagesOf;                      // folder -> languages
+    std::map<QString, std::map<QString, std::set<QString>>> sourcesOf;     // folder -> file -> texts
+    QDirIterator it(tree.path(), {QStringLiteral("*.ts")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = tree.relativeFilePath(it.next());
+        const QString folder = QFileInfo(name).path();
+        const TranslationSource ts = readTranslationSource(tree.filePath(name));
+        EXPECT_TRUE(ts.error.isEmpty()) << name.toStdString() << ": " << ts.error.toStdString();
+        languagesOf[folder].insert(ts.language);
+        std::set<QString>& sources = sourcesOf[folder][name];
+        for (const Message& m : ts.messages) {
+            const std::string where = (name + ": " + m.context + ": " + m.source).toStdString();
+            EXPECT_FALSE(m.unfinished) << where;
+            EXPECT_FALSE(m.translation.isEmpty()) << where;
+            EXPECT_EQ(keptParts(m.translation), keptParts(m.source)) << where << " -> " << m.translation.toStdString();
+            sources.insert(m.context + QLatin1Char('\x1f') + m.source);
         }
     }
-    return texts;
+    ASSERT_FALSE(sourcesOf.empty());
+    const std::set<QString> expected = {QStringLiteral("fr"), QStringLiteral("de"), QStringLiteral("it"),
+                                        QStringLiteral("ja"), QStringLiteral("ru"), QStringLiteral("zh")};
+    for (const auto& [folder, languages] : languagesOf)
+        EXPECT_EQ(languages, expected) << folder.toStdString() << ": English is the source language";
+    for (const auto& [folder, files] : sourcesOf)
+        for (const auto& [name, sources] : files)
+            EXPECT_EQ(sources, files.begin()->second) << name.toStdString() << " holds the texts of its folder's others";
 }
 
 // The sources in the tree are current: the refresh script, run over the tree into a copy of i18n/,
@@ -182,13 +179,16 @@ TEST(UiTranslation, SourcesHoldEveryTextOfTheTree)
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     for (const QString& relative : catalogues) {
-        const SourceTexts before = readSourceTexts(tree.filePath(relative));
-        const SourceTexts after = readSourceTexts(work.filePath(relative));
-        for (const QString& text : after.unfinished)
-            ADD_FAILURE() << relative.toStdString() << ": not translated: " << text.toStdString();
-        for (const QString& text : before.all)
-            if (!after.all.count(text))
-                ADD_FAILURE() << relative.toStdString() << ": no longer in the tree: " << text.toStdString();
+        std::set<QString> kept;
+        for (const Message& m : readTranslationSource(work.filePath(relative)).messages) {
+            kept.insert(m.context + QStringLiteral(": ") + m.source);
+            if (m.unfinished)
+                ADD_FAILURE() << relative.toStdString() << ": not translated: " << (m.context + ": " + m.source).toStdString();
+        }
+        for (const Message& m : readTranslationSource(tree.filePath(relative)).messages)
+            if (!kept.count(m.context + QStringLiteral(": ") + m.source))
+                ADD_FAILURE() << relative.toStdString() << ": no longer in the tree: "
+                              << (m.context + ": " + m.source).toStdString();
     }
 }
 

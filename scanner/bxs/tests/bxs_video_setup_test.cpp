@@ -151,6 +151,7 @@ TEST_F(BxsVideoSetup, InTheScanningApplicationItStandsAtTheHostsRightEdge)
 // The two-camera window as a technician sees it: every text fits, no control leaves its parent or group.
 TEST_F(BxsVideoSetup, TextsFitTheirControls)
 {
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     const std::string faults = widget_fit::report(dialog);
     EXPECT_TRUE(faults.empty()) << faults;
 }
@@ -186,6 +187,22 @@ TEST_F(BxsVideoSetup, ItsOwnControlsFollowTheLanguageSetting)
             for (const char* own : {c.thresholdA, c.cameras})
                 EXPECT_EQ(fault.find(own), std::string::npos) << platform::toUtf8(c.code) << ": " << fault;
     }
+}
+
+// The quality line of both cameras at its longest (production texts, five decimals, wide values) is shown
+// whole in the status line.
+TEST_F(BxsVideoSetup, LongestQualityLineFitsTheStatusLine)
+{
+    BriselQualityLine line;
+    line.Add(true, {12.5, 99, 1023.5, 4095.5}, {12.5, 99, 1023.5, 4095.5});
+    std::string text;
+    ASSERT_FALSE(line.Take(BriselQualityLine::CameraFormat(true, 5, 3), true, 0, text));
+    ASSERT_TRUE(line.Take(BriselQualityLine::CameraFormat(true, 5, 3), true, 1001, text));
+    dialog->ShowQualityLine(text);
+    const std::string faults = widget_fit::report(dialog);
+    EXPECT_TRUE(faults.empty()) << text << "\n" << faults;
+    QString shown = static_cast<QLabel*>(dialog->Control(CQD_DialogVideoSetup::idStatus))->text();
+    EXPECT_EQ(shown.replace(QLatin1Char('\n'), QLatin1String(" - ")).toStdString(), text) << "nothing left out";
 }
 
 // The window's pictures: its icon, the presets' save and delete, the cameras' link and the three high-contrast

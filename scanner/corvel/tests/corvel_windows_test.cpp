@@ -21,6 +21,7 @@
 #include "testing/plugin_language.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
 #include "testing/udp_device_sim/free_udp_port.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <QApplication>
@@ -414,6 +415,30 @@ TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProductio
 
 // For the scanning application the window is placed against the host's: right edges together, 30 pixels
 // below its top; for another host it stays where it was made.
+// The video set-up (plain and production) and the properties window in every language: every text fits.
+TEST_F(CorvelWindows, WindowsFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        for (bool production : {false, true}) {
+            ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+            void* window = nullptr;
+            ASSERT_TRUE(app.VideoSetup(1, 0, &window, nullptr, nullptr, nullptr)); // the full layout
+            auto* dialog = dynamic_cast<CCorvelVideoSetupDialog*>(static_cast<QWidget*>(window));
+            ASSERT_NE(dialog, nullptr);
+            const std::string faults = widget_fit::report(dialog);
+            EXPECT_TRUE(faults.empty()) << "video set-up [" << code << "] production " << production << ":\n" << faults;
+            app.CloseVideoSetup();
+            platform::pumpMessagesFor(20);
+        }
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        widget_fit::NextModal properties;
+        app.PropertiesWindow(&host);
+        EXPECT_TRUE(properties.seen);
+        EXPECT_TRUE(properties.faults.empty()) << "properties [" << code << "]:\n" << properties.faults;
+    }));
+}
+
 TEST_F(CorvelWindows, VideoSetupIsPlacedBesideTheScanningApplicationsWindow)
 {
     host.setGeometry(200, 100, 1200, 800);

@@ -37,6 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "scanner/fictor/fictor_windows.h"
 #include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
 #include "testing/window_shots.h"
@@ -161,11 +164,44 @@ protected:
 // The video set-up as a technician sees it: every text fits, no control leaves its parent or its group.
 TEST_F(FictorWindows, VideoSetupTextsFitTheirControls)
 {
-    CQD_DialogVideoSetup* d = Open();
-    ASSERT_NE(d, nullptr);
-    const std::string faults = widget_fit::report(d);
-    window_shots::save(d, QStringLiteral("simulator-video-setup"));
-    EXPECT_TRUE(faults.empty()) << faults;
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        for (bool production : {false, true}) {
+            ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+            CQD_DialogVideoSetup* d = Open();
+            ASSERT_NE(d, nullptr);
+            // The status line at its longest: the format with wide values.
+            char status[256];
+            std::snprintf(status, sizeof status, d->StatusFormat().toStdString().c_str(), 999.9, 999.9, 9999u, 99999.9,
+                          9999.9);
+            static_cast<QLabel*>(d->Control(CQD_DialogVideoSetup::idStatus))->setText(QString::fromUtf8(status));
+            for (bool advanced : {false, true}) {
+                Get<QCheckBox>(d, CQD_DialogVideoSetup::idAdvanced)->setChecked(advanced);
+                emit Get<QCheckBox>(d, CQD_DialogVideoSetup::idAdvanced)->clicked(advanced);
+                const std::string faults = widget_fit::report(d);
+                if (code.empty() && !production && !advanced)
+                    window_shots::save(d, QStringLiteral("simulator-video-setup"));
+                EXPECT_TRUE(faults.empty()) << "[" << code << "] production " << production << " advanced "
+                                            << advanced << ":\n" << faults;
+            }
+            app->CloseVideoSetup();
+            platform::pumpMessagesFor(20);
+        }
+    }));
+    ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+}
+
+// The properties window in every language.
+TEST_F(FictorWindows, PropertiesWindowFitsInEveryLanguage)
+{
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        CFictorPropertiesDialog dialog(&host);
+        dialog.SetTexts(QStringLiteral("Fictor SIM"), QStringLiteral("FS-000012345"));
+        dialog.Create();
+        const std::string faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
+        dialog.hide();
+    }));
 }
 
 // Unlike the framework's, the simulator's five "Auto Quality Check" values can be typed.

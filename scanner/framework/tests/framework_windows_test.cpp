@@ -18,6 +18,7 @@
 #include "scanner/framework/windows/small_dialogs.h"
 #include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/test_scanner_plugin/test_scanner.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <QApplication>
@@ -448,6 +449,57 @@ TEST_F(CameraView, MillimetresPutTheConvertedLineAtItsPixels)
     const std::vector<std::pair<double, double>> expected = ShowMillimetreLine(*calibration, 1.2);
     int checked = 0;
     EXPECT_EQ(CountAt(expected, 0xFF0000, checked), checked);
+}
+
+// The framework's small windows as a technician sees them, in every language: every text fits, no control
+// leaves its parent or stands over another.
+TEST_F(FrameworkWindows, SmallWindowsFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    app.connected = true;
+    auto check = [](QWidget* window, std::string_view code) {
+        const std::string faults = widget_fit::report(window);
+        EXPECT_TRUE(faults.empty()) << window->metaObject()->className() << " [" << code << "]:\n" << faults;
+        window->hide(); // a modeless dialog frees itself when closed: these live on the stack
+    };
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        for (bool production : {false, true}) {
+            ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+            CQD_DialogScannerProperties properties(app, nullptr);
+            properties.SetProperties(QStringLiteral("Fictor SIM 1200"), QStringLiteral("1234567"),
+                                     QStringLiteral("31/12/2026"), QStringLiteral("2.10.3"), QStringLiteral("5.4.1"),
+                                     QStringLiteral("3.2"), QStringLiteral("B-1234"), true, false,
+                                     QStringLiteral("25.5"));
+            properties.Create();
+            check(&properties, code);
+        }
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        CQD_DialogSelectDeadPixelsFile deadPixels;
+        deadPixels.Create();
+        check(&deadPixels, code);
+        for (bool saveMode : {true, false}) {
+            CQD_DialogMsgDetail detail(nullptr, saveMode);
+            detail.SetMessage(QStringLiteral("The scanner did not answer."));
+            detail.SetDetail(QStringLiteral("the details"));
+            detail.Create();
+            check(&detail, code);
+            static_cast<QPushButton*>(detail.Control(1384))->click(); // expanded
+            check(&detail, code);
+        }
+        for (bool expired : {false, true}) {
+            CQD_DialogCalibrationOutOfDate outOfDate;
+            outOfDate.SetMessage(CQD_DialogCalibrationOutOfDate::Message(expired, QStringLiteral("12/05/2027")));
+            check(&outOfDate, code);
+        }
+        CQD_DialogError error;
+        error.SetMessage(QStringLiteral("Sensor lost"));
+        error.SetDuration(500);
+        error.Create();
+        check(&error, code);
+        QD_ProdDialog production(app, nullptr);
+        production.Create();
+        check(&production, code);
+    }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "scanner/framework/windows/dialog_video_setup.h"
 
 #include "framework/calibration/calibration.h"
+#include "framework/ui/grow_to_texts.h"
 #include "framework/config/config_settings.h"
 #include "framework/geometry/qd_list_lc.h"
 #include "framework/icons/icon_set.h"
@@ -209,6 +210,21 @@ void CQD_DialogVideoSetup::BuildControls()
     m_FullWidth = 668;
     m_HeightBasic = 390 + 22 + kMargin;
     m_HeightAdvanced = 418 + 160 + kMargin;
+    // The status line wraps at its spaces: the production statistics are longer than the camera is wide.
+    // Three lines hold them at any font size the rest of the window is sized for; what lies below moves down.
+    auto* status = static_cast<QLabel*>(Control(idStatus));
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect line = status->geometry();
+    const int taller = 3 * status->fontMetrics().lineSpacing() + 2 - line.height();
+    if (taller > 0) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->y() > line.y() + 8)
+                child->move(child->x(), child->y() + taller);
+        status->resize(line.width(), line.height() + taller);
+        m_HeightBasic += taller;
+        m_HeightAdvanced += taller;
+    }
     resize(m_FullWidth, m_HeightBasic);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -243,6 +259,9 @@ QSize CQD_DialogVideoSetup::FullSize(bool advanced) const
 bool CQD_DialogVideoSetup::OnInitDialog()
 {
     CQD_Dialog::OnInitDialog();
+    // The hand-placed controls as wide as their texts in this language and font: the full layout takes the
+    // new width.
+    m_FullWidth += QD_GrowToTexts(this);
     OnAdvancedSettings();
     if (!m_Application.IsConnected())
         m_Application.BeginSensor();
@@ -320,6 +339,12 @@ void CQD_DialogVideoSetup::SizeFor(int type)
     }
 }
 
+void CQD_DialogVideoSetup::GrowDialogWidth(int dx)
+{
+    m_FullWidth += dx;
+    resize(width() + dx, height());
+}
+
 void CQD_DialogVideoSetup::GrowDialogHeights(int dy)
 {
     m_HeightBasic += dy, m_HeightAdvanced += dy;
@@ -348,12 +373,15 @@ void CQD_DialogVideoSetup::OnShown()
     const int precision = QD_GetConfigVideoSetupPrecision();
     m_StatusFormat = QString::fromStdString(VideoStatusFormat(m_Production, precision, Record().HardwareFilter));
     if (m_Production) {
+        // A variant without the quality check's controls (the Pellix unit's) has none to disable.
         for (int id :
              {int(idAqcBar), int(idQuality), int(idComfort), int(idAqcLabel), int(idAqcGroup), int(idAqcParameters)})
-            Control(id)->setEnabled(false);
+            if (QWidget* c = Control(id))
+                c->setEnabled(false);
         for (int i = 0; i < 5; ++i)
             for (int id : {kAqcCheck[i], kAqcBar[i], kAqcEdit[i]})
-                Control(id)->setEnabled(false);
+                if (QWidget* c = Control(id))
+                    c->setEnabled(false);
     }
     if (!m_Application.IsConnected())
         m_Application.BeginSensor();

@@ -121,6 +121,8 @@ public:
 protected:
     // Both heights of the dialog (without and with the advanced parameters) grow by `dy`, for a
     // line that moves its controls down; the dialog takes the one its "Advanced parameters" asks for.
+    // Widens the full layout by `dx` pixels (a variant whose controls need more room).
+    void GrowDialogWidth(int dx);
     void GrowDialogHeights(int dy);
     // The record's integration value per step of the integration trackbar (the trackbar shows the
     // value divided by it): 1 here; a sensor line whose record holds twice its unit's index says 2.

@@ -313,6 +313,8 @@ bool CQD_DialogMsgDetail::OnInitDialog()
     m_FullRect = QRect(pos(), size());
     m_Expanded = false;
     resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
+    // The collapsed window cuts the detail off: hidden, it takes no focus there either.
+    Control(idDetail)->setVisible(false);
     auto* ok = static_cast<QPushButton*>(Control(idOK));
     if (m_SaveMode)
         ok->setText(QString::fromStdU16String(ScannerString(kStringSave)));
@@ -327,13 +329,15 @@ void CQD_DialogMsgDetail::OnDetails()
     m_Expanded = !m_Expanded;
     auto* details = static_cast<QPushButton*>(Control(idDetails));
     const QPoint corner = pos();
+    // The width the texts gave the window when it was first shown.
     if (m_Expanded) {
-        resize(m_FullRect.size());
+        resize(width(), m_FullRect.height());
         details->setText(QString::fromStdU16String(ScannerString(kStringDetailsExpanded)));
     } else {
-        resize(m_FullRect.width(), int(m_FullRect.height() / 2.5));
+        resize(width(), int(m_FullRect.height() / 2.5));
         details->setText(QString::fromStdU16String(ScannerString(kStringDetailsCollapsed)));
     }
+    Control(idDetail)->setVisible(m_Expanded);
     move(corner);
 }
 

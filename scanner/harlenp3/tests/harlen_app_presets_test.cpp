@@ -9,6 +9,8 @@
 #include "platform/qt/message_window.h"
 #include "scanner/framework/video_presets.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
+#include "framework/config/config_settings.h"
+#include "testing/widget_fit.h"
 #include "testing/plugin_language.h"
 #include "testing/window_shots.h"
 
@@ -102,6 +104,36 @@ TEST_F(HarlenPresets, TheLanguageSettingChoosesTheInterfaceLanguage)
         app->OnLanguageChange();
         EXPECT_EQ(app->Language(), c.primary | 1 << 10) << CQD_String(c.code).ToUtf8();
     }
+}
+
+// The video set-up (plain and production), its HDR window and the properties window in every language.
+TEST_F(HarlenPresets, WindowsFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    ASSERT_EQ(app->BeginSensor(), 1);
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        for (bool production : {false, true}) {
+            ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+            void* shown = nullptr;
+            ASSERT_TRUE(app->VideoSetup(1, 0, &shown, nullptr, nullptr, nullptr));
+            auto* dialog = dynamic_cast<CQD_DialogVideoSetup*>(static_cast<QWidget*>(shown));
+            ASSERT_NE(dialog, nullptr);
+            const std::string faults = widget_fit::report(dialog);
+            EXPECT_TRUE(faults.empty()) << "video set-up [" << code << "] production " << production << ":\n" << faults;
+            if (app->HasHdrDialog()) {
+                widget_fit::NextModal hdr;
+                app->ShowHdrDialog(dialog);
+                EXPECT_TRUE(hdr.faults.empty()) << "HDR [" << code << "]:\n" << hdr.faults;
+            }
+            app->CloseVideoSetup();
+            platform::pumpMessagesFor(20);
+        }
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        widget_fit::NextModal properties;
+        app->PropertiesWindow(&window);
+        EXPECT_TRUE(properties.seen);
+        EXPECT_TRUE(properties.faults.empty()) << "properties [" << code << "]:\n" << properties.faults;
+    }));
 }
 
 TEST_F(HarlenPresets, SwitchingTheSensorOffWithTheVideoSetupOpenStopsItsImagesAndOnRestartsThem)

@@ -6,6 +6,7 @@
 #include "torvik/driver/reset_dialog.h"
 #include "torvik/link/torvik_settings.h"
 #include "torvik/wizard/app/probe_dialog.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <QApplication>
@@ -127,6 +128,30 @@ TEST_F(DriverWindowsFixture, ConsoleWindowsFollowTheReadsAndTheTimer)
     service();
     EXPECT_FALSE(shown(kLimitsWindowName));
     EXPECT_FALSE(shown(kBatteryWindowName));
+}
+
+// The console's status windows as a technician sees them: every text fits, nothing leaves its window.
+TEST_F(DriverWindowsFixture, ConsoleWindowsFit)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    start(true);
+    service();
+    loadTab(tabRecord());
+    GetArmStatus()->limitsMask = 0b111111;
+    driverApp().updateLimitsWindow(0b111111);
+    battery(550);
+    service();
+    int checked = 0;
+    for (const char* name : {kConsoleFrameName, kLimitsWindowName, kBatteryWindowName}) {
+        QWidget* shownWindow = window(name);
+        ASSERT_NE(shownWindow, nullptr) << name;
+        if (!shownWindow->isVisible())
+            continue; // the console frame hides behind a tray icon where there is a tray
+        ++checked;
+        const std::string faults = widget_fit::report(shownWindow);
+        EXPECT_TRUE(faults.empty()) << name << ":\n" << faults;
+    }
+    EXPECT_GE(checked, 2) << "the limits and battery windows are shown";
 }
 
 // The console's windows carry the arm's icon; the joint limits and the autodetect window show their pictures.

@@ -243,17 +243,43 @@ void CTorvikWIZARDDlg::buildButtons(QGridLayout* layout)
 // The TAB, probe, link, board and battery values, the marks, the event log and the timer.
 void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
 {
+    // Each row of values beside the caption that says what they are: before a connection the values
+    // read " -", which means nothing without it.
     auto* info = new QGridLayout;
-    const int rows[][2] = {{1015, 1019}, {1020, 1046}, {1042, 1041}, {1089, 1090}, {1083, 1086}, {1084, 1087},
-                           {1085, 1088}, {1103, 1056}, {1049, 1050}, {1009, 1060}, {1091, 1092}};
+    auto caption = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
     int row = 0;
-    for (const auto& r : rows) {
-        info->addWidget(label(r[0]), row, 0);
-        info->addWidget(label(r[1]), row++, 1);
+    info->addWidget(label(1015), row, 0, 1, 3);
+    info->addWidget(label(1019), row++, 3);
+    info->addWidget(label(1049), row, 0);
+    info->addWidget(label(1042), row, 1);
+    info->addWidget(label(1041), row, 2);
+    info->addWidget(caption("ms"), row++, 3);
+    info->addWidget(caption("Probe:"), row, 0);
+    info->addWidget(label(1020), row, 1);
+    info->addWidget(label(1050), row, 2);
+    info->addWidget(label(1046), row++, 3);
+    info->addWidget(caption("Probe detection:"), row, 0);
+    info->addWidget(label(1060), row++, 1);
+    info->addWidget(caption("Arm:"), row, 0);
+    info->addWidget(label(1089), row, 1);
+    info->addWidget(label(1090), row++, 2);
+    info->addWidget(caption("Boards:"), row, 0);
+    info->addWidget(caption("Base"), row, 1);
+    info->addWidget(caption("Segment 1"), row, 2);
+    info->addWidget(caption("Segment 2"), row++, 3);
+    const std::pair<const char*, int> boards[] = {{"Voltage:", 1083}, {"Temperature:", 1086}, {"Bus:", 1091}};
+    for (const auto& [text, first] : boards) {
+        info->addWidget(caption(text), row, 0);
+        for (int b = 0; b < 3; ++b)
+            info->addWidget(label(first + b), row, 1 + b);
+        ++row;
     }
-    info->addWidget(label(1093), row, 0);
+    info->addWidget(caption("Power supply:"), row, 0);
+    info->addWidget(label(1103), row, 1);
+    info->addWidget(label(1056), row++, 2, 1, 2);
+    info->addWidget(label(1009), row, 0, 1, 2);
     QD_SetPicture(label(1074, QStringLiteral("REF")), QD_IconName::referenceFrame, kMarkSize);
-    info->addWidget(label(1074), row++, 1);
+    info->addWidget(label(1074), row++, 2);
     // In the layout: outside it the mark would be drawn over the menu bar.
     info->addWidget(label(1021, QStringLiteral("x64")), row++, 0);
     // Button, probe-kind, link and option icons; each one's short name stays as its tool tip.
@@ -277,15 +303,15 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
         label(mark.id)->hide();
     }
     marks->addStretch();
-    info->addLayout(marks, row++, 0, 1, 2);
+    info->addLayout(marks, row++, 0, 1, 4);
     auto* extremes = new QGridLayout;
     const int extremeIds[] = {1113, 1114, 1115, 1116, 1117, 1118, 1105, 1106, 1109, 1110, 1111, 1112, 1107, 1108};
     for (size_t i = 0; i < std::size(extremeIds); ++i)
         extremes->addWidget(label(extremeIds[i]), int(i / 2), int(i % 2));
-    info->addLayout(extremes, row++, 0, 1, 2);
+    info->addLayout(extremes, row++, 0, 1, 4);
     battery_ = new QProgressBar(this);
     battery_->setObjectName(QStringLiteral("1038"));
-    info->addWidget(battery_, row++, 0, 1, 2);
+    info->addWidget(battery_, row++, 0, 1, 4);
     layout->addLayout(info, 2, 0, 1, 2);
 
     logList_ = new QListWidget(this);

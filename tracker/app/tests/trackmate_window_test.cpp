@@ -11,6 +11,7 @@
 #include "tracker/main_dlg.h"
 #include "testing/widget_fit.h"
 #include "tracker/tests/trackmate_fixture.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <QApplication>
@@ -141,6 +142,50 @@ TEST_F(TrackmateWindow, ShowingTheTransformPageComputes)
     platform::ScopedMessageBoxAnswer answers(platform::IDNO);
     EXPECT_TRUE(app.Sheet()->close());
     EXPECT_EQ(answers.count(), 0u) << "nothing changed";
+}
+
+// Every page as a technician sees it: the texts fit, nothing leaves its page or stands over another.
+TEST_F(TrackmateWindow, EveryPageFits)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    CApiTrackerApp app(u"/some/arm.tab", platform::fromUtf8(settings_));
+    app.Build();
+    CQD_PropertySheet* sheet = app.Sheet();
+    // The coordinate cells at their widest value.
+    for (QLineEdit* cell : sheet->findChildren<QLineEdit*>())
+        if (cell->isReadOnly() && cell->objectName() != QStringLiteral("1225"))
+            cell->setText(QStringLiteral("-80000.000000000"));
+    for (int page = 0; page < sheet->Tabs()->count(); ++page) {
+        sheet->Tabs()->setCurrentIndex(page);
+        const std::string faults = widget_fit::report(sheet);
+        EXPECT_TRUE(faults.empty()) << sheet->Tabs()->tabText(page).toStdString() << ":\n" << faults;
+    }
+    // The window is filled by its pages, not stretched past them.
+    int widest = 0;
+    for (int page = 0; page < sheet->Tabs()->count(); ++page)
+        widest = std::max(widest, sheet->Tabs()->widget(page)->sizeHint().width());
+    EXPECT_LE(sheet->width(), widest + 80);
+    platform::ScopedMessageBoxAnswer answers(platform::IDNO);
+    EXPECT_TRUE(sheet->close());
+}
+
+// Close runs the close sequence: Cancel to the save question keeps the sheet and what is connected.
+TEST_F(TrackmateWindow, CloseButtonRunsTheCloseSequence)
+{
+    CApiTrackerApp app(u"/some/arm.tab", platform::fromUtf8(settings_));
+    app.Build();
+    CQD_PropertySheet* sheet = app.Sheet();
+    sheet->show();
+    ASSERT_NE(sheet->CloseButton(), nullptr);
+    EXPECT_EQ(sheet->CloseButton()->text(), "Close");
+    app.About()->SetModified();
+    platform::ScopedMessageBoxAnswer answers(platform::IDCANCEL);
+    sheet->CloseButton()->click();
+    EXPECT_TRUE(answers.lastText().starts_with(u"Modifications have not been saved"));
+    EXPECT_TRUE(sheet->isVisible());
+    answers.setAnswer(platform::IDNO);
+    sheet->CloseButton()->click();
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/text.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/pxii/pxii_windows.h"
+#include "framework/config/config_settings.h"
+#include "testing/widget_fit.h"
 #include "testing/plugin_language.h"
 
 #include <QApplication>
@@ -144,6 +146,30 @@ TEST_F(PellixWindows, ProductionTestAnsweredNoPutsTheSensorsListBack)
     EXPECT_EQ(SensorList(), before);
     EXPECT_TRUE(fs::exists(Level(1) / "Calibration" / "PellixII P2-120-78.dpx")) << "the file stays written";
     dialog.close();
+}
+
+// The video set-up (plain and production) and the properties window in every language.
+TEST_F(PellixWindows, WindowsFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        for (bool production : {false, true}) {
+            ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+            void* shown = nullptr;
+            ASSERT_TRUE(app.VideoSetup(1, 0, &shown, nullptr, nullptr, nullptr));
+            QWidget* dialog = static_cast<QWidget*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            const std::string faults = widget_fit::report(dialog);
+            EXPECT_TRUE(faults.empty()) << "video set-up [" << code << "] production " << production << ":\n" << faults;
+            app.CloseVideoSetup();
+            platform::pumpMessagesFor(20);
+        }
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        widget_fit::NextModal properties;
+        app.PropertiesWindow(&host);
+        EXPECT_TRUE(properties.seen);
+        EXPECT_TRUE(properties.faults.empty()) << "properties [" << code << "]:\n" << properties.faults;
+    }));
 }
 
 TEST_F(PellixWindows, PropertiesShowTheUnitAndKeepTheFlagsOnlyAfterOK)

@@ -9,6 +9,7 @@
 #include "scanner/framework/laser_line_profile_allocation.h"
 #include "scanner/pxs/app/dialog_unit_progress.h"
 #include "scanner/pxs/ecu.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <QCheckBox>
@@ -74,6 +75,28 @@ protected:
         return last;
     }
 };
+
+// The video set-up (plain and production) and the properties window in every language: every text fits.
+TEST_F(PxsVideoSetup, WindowsFitInEveryLanguage)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        for (bool production : {false, true}) {
+            ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", production));
+            Dialog* dialog = Open();
+            ASSERT_NE(dialog, nullptr);
+            const std::string faults = widget_fit::report(dialog);
+            EXPECT_TRUE(faults.empty()) << "video set-up [" << code << "] production " << production << ":\n" << faults;
+            app->CloseVideoSetup();
+            platform::pumpMessagesFor(20);
+        }
+        ASSERT_TRUE(qd_config::setBool(u"Config", u"Production", false));
+        widget_fit::NextModal properties;
+        app->PropertiesWindow(&host);
+        EXPECT_TRUE(properties.seen);
+        EXPECT_TRUE(properties.faults.empty()) << "properties [" << code << "]:\n" << properties.faults;
+    }));
+}
 
 // The set-up's icon and its presets' pictures; the installations' windows show their first picture, then
 // their second.

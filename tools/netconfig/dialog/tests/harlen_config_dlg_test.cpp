@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "tools/netconfig/adapter_commands.h"
+#include "testing/widget_fit.h"
 #include "tools/netconfig/adapter_list.h"
 #include "tools/netconfig/apply_settings.h"
 #include "tools/netconfig/command_runner.h"
@@ -233,6 +234,20 @@ TEST_F(NetconfigDialog, TheLocalesLanguageIsTheDialogsLanguage)
     }
     ::setenv("LC_ALL", "C", 1);
     selectConfiguratorLanguage();
+}
+
+// The configurator as a technician sees it, the adapter chosen and its report shown: every text fits.
+TEST_F(NetconfigDialog, WindowFits)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    addAdapter(backend_.tree_, 1, "{A}", "Office");
+    addAdapter(backend_.tree_, 3, "{B}", "Scanner LAN");
+    auto dialog = open();
+    std::string faults = widget_fit::report(dialog.get());
+    EXPECT_TRUE(faults.empty()) << "before a choice:\n" << faults;
+    control<QComboBox>(*dialog, CHarlenConfigDlg::IDC_ADAPTER)->setCurrentIndex(1);
+    faults = widget_fit::report(dialog.get());
+    EXPECT_TRUE(faults.empty()) << "with the report:\n" << faults;
 }
 
 TEST_F(NetconfigDialog, ApplyAsksWritesTheBackupAndRepaintsTheReport)

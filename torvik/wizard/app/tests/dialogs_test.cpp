@@ -9,6 +9,7 @@
 
 #include "torvik/link/arm_status.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,22 @@ TEST_F(DialogsTest, AcquisitionStopsOnACommunicationFailure)
     EXPECT_FALSE(dialog.polling());
     ASSERT_GE(dialog.list()->count(), 1);
     EXPECT_EQ(dialog.list()->currentItem()->text(), QStringLiteral("_COMMUNICATION ERROR"));
+}
+
+// The point and ball-bar acquisitions and the probe management as a technician sees them: every text fits.
+TEST_F(DialogsTest, DialogsFit)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    connect();
+    loadArm(1);
+    for (bool ballBar : {false, true}) {
+        CAcquisizione dialog(nullptr, nullptr, ballBar);
+        const std::string faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << (ballBar ? "ball bar" : "points") << ":\n" << faults;
+    }
+    tastatoriModal probes(nullptr, false, nullptr);
+    const std::string faults = widget_fit::report(&probes);
+    EXPECT_TRUE(faults.empty()) << "probes:\n" << faults;
 }
 
 TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)

@@ -3,6 +3,7 @@
 
 #include "testing/armsim/armsim_servers.h"
 #include "torvik/wizard/model/tests/wizard_arm_fixture.h"
+#include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,22 @@ TEST_F(LinkDialogsTest, PortsThatDoNotOpenAreListedAsUnavailable)
     ASSERT_EQ(r.size(), 9u);
     for (int n = 0; n < 9; ++n)
         EXPECT_EQ(r[size_t(n)], (QStringList{QStringLiteral("COM%1").arg(n + 1), QStringLiteral(" -"), QString()}));
+}
+
+// The port search, the device list and the wireless progress as a technician sees them: every text fits.
+TEST_F(LinkDialogsTest, DialogsFit)
+{
+    ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    mapPorts(0);
+    CCercaPorta ports(nullptr, u"", 0);
+    std::string faults = widget_fit::report(&ports);
+    EXPECT_TRUE(faults.empty()) << "ports:\n" << faults;
+    CDispositiviUSB devices(nullptr, {u"VANTOR-4711 USB"}, {u"VANTOR-4712 WiFi"});
+    faults = widget_fit::report(&devices);
+    EXPECT_TRUE(faults.empty()) << "devices:\n" << faults;
+    CWireless wireless(nullptr, [] { return 0; });
+    faults = widget_fit::report(&wireless);
+    EXPECT_TRUE(faults.empty()) << "wireless:\n" << faults;
 }
 
 TEST_F(LinkDialogsTest, DetectFindsTheArmOnItsPort)
