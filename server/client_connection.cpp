@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -80,7 +81,9 @@ void ClientConnection::onReadable()
         return;
     if (count < 0) {
         platform::log("Socket error! (%s)\n", std::strerror(errno));
-        platform::messageBox(nullptr, std::string_view("Socket error!"), std::string_view("QuendaServer"), platform::MB_OK);
+        platform::messageBox(
+            nullptr, std::string_view(QCoreApplication::translate("QuendaServer", "Socket error!").toStdString()),
+            std::string_view("QuendaServer"), platform::MB_OK);
     }
     close();
 }

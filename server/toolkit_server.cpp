@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -21,25 +22,31 @@ namespace {
 
 constexpr int kReceiveBufferBytes = 64 << 20;
 
-void showError(const std::string& text)
+// The log line keeps the English text; the box shows the interface language's.
+void showError(const std::string& logged, const std::string& shown)
 {
-    platform::log("%s\n", text.c_str());
-    platform::messageBox(nullptr, std::string_view(text), std::string_view("QuendaServer"),
+    platform::log("%s\n", logged.c_str());
+    platform::messageBox(nullptr, std::string_view(shown), std::string_view("QuendaServer"),
                          platform::MB_ICONERROR | platform::MB_TOPMOST);
 }
 
-std::string listenFailure(uint16_t port, int error)
+std::string translated(const char* text) { return QCoreApplication::translate("QuendaServer", text).toStdString(); }
+
+constexpr const char* kListenFailure = QT_TRANSLATE_NOOP(
+    "QuendaServer",
+    "Failed to create listen socket (port %u): Error %d.\nPlease check the following:\n- In the Task "
+    "Manager, terminate all instances of QuendaServer.exe\n  (aka \"Quenda Toolkit Server\") then restart "
+    "the application.\n- If the problem persists, add an exception for QuendaServer.exe\n  in your "
+    "firewall (Windows Firewall or any antivirus).\n- If none of the above solutions work, open a command "
+    "line\n  prompt and run command \"netstat -a -n -b -p TCP\"\n  Check that no Local Address ends with "
+    "\":%u\".\n  If Port %u is already used by another process, either\n  terminate it or edit "
+    "QuendaServer.ini and set an unused port.");
+
+// `format` is the English text or its translation: the port, the error, the port twice more.
+std::string listenFailure(const std::string& format, uint16_t port, int error)
 {
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "Failed to create listen socket (port %u): Error %d.\nPlease check the following:\n- In the Task "
-                  "Manager, terminate all instances of QuendaServer.exe\n  (aka \"Quenda Toolkit Server\") then restart "
-                  "the application.\n- If the problem persists, add an exception for QuendaServer.exe\n  in your "
-                  "firewall (Windows Firewall or any antivirus).\n- If none of the above solutions work, open a command "
-                  "line\n  prompt and run command \"netstat -a -n -b -p TCP\"\n  Check that no Local Address ends with "
-                  "\":%u\".\n  If Port %u is already used by another process, either\n  terminate it or edit "
-                  "QuendaServer.ini and set an unused port.",
-                  port, error, port, port);
+    char text[2048];
+    std::snprintf(text, sizeof text, format.c_str(), port, error, port, port);
     return text;
 }
 
@@ -60,14 +67,17 @@ bool ToolkitServer::start()
 {
     QHostAddress address;
     if (!address.setAddress(QString::fromStdString(options_.listenAddress))) {
-        showError("Failed to listen: unknown address " + options_.listenAddress);
+        showError("Failed to listen: unknown address " + options_.listenAddress,
+                  translated(QT_TRANSLATE_NOOP("QuendaServer", "Failed to listen: unknown address ")) +
+                      options_.listenAddress);
         return false;
     }
     if (!address.isLoopback())
         platform::log("Listening on %s: reachable from other computers\n", options_.listenAddress.c_str());
     setMaxPendingConnections(5);
     if (!listen(address, options_.port)) {
-        showError(listenFailure(options_.port, int(serverError())));
+        showError(listenFailure(kListenFailure, options_.port, int(serverError())),
+                  listenFailure(translated(kListenFailure), options_.port, int(serverError())));
         return false;
     }
     if (options_.anyFileName)

@@ -2,6 +2,7 @@
 #include "tracker/api_tracker_dlg.h"
 
 #include "platform/message_box.h"
+#include "platform/ui_text.h"
 #include "tracker/main_dlg.h"
 
 #include <cmath>
@@ -116,13 +117,14 @@ void CApiTrackerDlg::OnConnect()
         return;
     }
     m_Controls.connectEnabled = false;
-    m_Controls.connectText = u"Connecting...";
+    m_Controls.connectText = platform::trText("Trackmate", "Connecting...");
     m_Restart = true;
     m_TakenCount = 0;
     m_Device = m_Env.makeDevice ? m_Env.makeDevice(m_Model) : nullptr;
     if (!m_Device) {
-        box(u"The tracker's library could not be loaded!", platform::MB_OK | platform::MB_ICONWARNING);
-        m_Controls.connectText = u"Connect Tracker";
+        box(platform::trText("Trackmate", "The tracker's library could not be loaded!"),
+            platform::MB_OK | platform::MB_ICONWARNING);
+        m_Controls.connectText = platform::trText("Trackmate", "Connect Tracker");
         m_Controls.connectEnabled = true;
         Changed();
         return;
@@ -136,7 +138,7 @@ void CApiTrackerDlg::OnConnect()
         m_Device.reset();
         m_Connected = false;
         m_Posts.advance();
-        m_Controls.connectText = u"Connect Tracker";
+        m_Controls.connectText = platform::trText("Trackmate", "Connect Tracker");
         m_Controls.connectEnabled = true;
     }
     // On success the button waits, disabled, for the device's events.
@@ -146,7 +148,7 @@ void CApiTrackerDlg::OnConnect()
 void CApiTrackerDlg::Disconnect()
 {
     m_Controls.connectEnabled = false;
-    m_Controls.connectText = u"Disconnecting...";
+    m_Controls.connectText = platform::trText("Trackmate", "Disconnecting...");
     m_Controls.openCameraEnabled = false;
     m_Controls.measureEnabled = false;
     if (m_Device) {
@@ -158,7 +160,7 @@ void CApiTrackerDlg::Disconnect()
     m_Posts.advance(); // events already posted belong to the connection that ended
     m_Connected = false;
     m_Controls.modelComboEnabled = true;
-    m_Controls.connectText = u"Connect Tracker";
+    m_Controls.connectText = platform::trText("Trackmate", "Connect Tracker");
     m_Controls.connectEnabled = true;
 }
 
@@ -191,13 +193,14 @@ void CApiTrackerDlg::OnSuccess(const TrackerEvent& event)
         intptr_t handle = 0;
         if (const int result = m_Device->startSigmaMeasure(2000, handle, 3, false); result != kTrackerOk) {
             ShowError(result);
-            m_Controls.connectText = u"Connect Tracker"; // the connection stays: pressing disconnects
+            m_Controls.connectText =
+                platform::trText("Trackmate", "Connect Tracker"); // the connection stays: pressing disconnects
             m_Controls.connectEnabled = true;
             break;
         }
         m_TakenCount = m_About->Record().trackerCount;
         m_Controls.measureEnabled = m_TakenCount < kMaxReflectors;
-        m_Controls.connectText = u"Disconnect Tracker";
+        m_Controls.connectText = platform::trText("Trackmate", "Disconnect Tracker");
         m_Controls.modelComboEnabled = false;
         m_Controls.openCameraEnabled = true;
         m_Controls.connectEnabled = true;
@@ -230,7 +233,8 @@ void CApiTrackerDlg::OnFailure(const TrackerEvent& event)
     } else if (contains(kShownFailures, event.command)) {
         ShowError(event.errorCode);
     } else if (contains(kMeasurementFailures, event.command) && event.errorCode != 0) {
-        box(formatText("Measurement Failed - error code = %d", event.errorCode),
+        box(formatText(platform::trTextUtf8("Trackmate", "Measurement Failed - error code = %d").c_str(),
+                       event.errorCode),
             platform::MB_OK | platform::MB_ICONWARNING);
     }
 }
@@ -253,27 +257,39 @@ void CApiTrackerDlg::OnCollectionEnded()
     m_Restart = true;
     const int expected = ExpectedCount();
     if (m_TakenCount == expected) {
-        box(u"SMR collection complete. Please close the Camera window.\n\nRemark: You will be asked whether you want "
-            u"to save some settings.\nThe answer does not matter.",
+        box(platform::trText("Trackmate",
+                             "SMR collection complete. Please close the Camera window.\n\nRemark: You will be asked "
+                             "whether you want "
+                             "to save some settings.\nThe answer does not matter."),
             platform::MB_OK | platform::MB_ICONINFORMATION);
         m_Controls.measureEnabled = false;
         m_Controls.clearAllEnabled = true;
     } else if (m_TakenCount > expected && m_TakenCount <= kMaxReflectors) {
-        const int answer = box(formatText("Warning: %d SMRs have been detected while only %d were expected!\nWould "
-                                          "you like to increase the number of SMRs?\n(Otherwise, please remove the "
-                                          "unwanted SMR then retry)",
-                                          m_TakenCount, expected),
-                               platform::MB_YESNO | platform::MB_ICONWARNING);
+        const int answer = box(
+            formatText(platform::trTextUtf8("Trackmate",
+                                            "Warning: %d SMRs have been detected while only %d were expected!\nWould "
+                                            "you like to increase the number of SMRs?\n(Otherwise, please remove the "
+                                            "unwanted SMR then retry)")
+                           .c_str(),
+                       m_TakenCount, expected),
+            platform::MB_YESNO | platform::MB_ICONWARNING);
         if (answer == platform::IDYES)
             SelectCount(TrackerPageControls::kFour);
     } else if (m_TakenCount > kMaxReflectors) {
-        box(formatText("Error: %d SMRs have been detected for an expected maximum of %d!\nPlease remove the unwanted "
-                       "SMRs then retry.",
-                       m_TakenCount, kMaxReflectors),
+        box(formatText(
+                platform::trTextUtf8(
+                    "Trackmate",
+                    "Error: %d SMRs have been detected for an expected maximum of %d!\nPlease remove the unwanted "
+                    "SMRs then retry.")
+                    .c_str(),
+                m_TakenCount, kMaxReflectors),
             platform::MB_OK | platform::MB_ICONWARNING);
     } else {
-        box(formatText("Error: Only %d out of %d SMRs have been detected!\nPlease check that all SMRs are oriented "
-                       "towards the tracker and retry.",
+        box(formatText(platform::trTextUtf8(
+                           "Trackmate",
+                           "Error: Only %d out of %d SMRs have been detected!\nPlease check that all SMRs are oriented "
+                           "towards the tracker and retry.")
+                           .c_str(),
                        m_TakenCount, expected),
             platform::MB_OK | platform::MB_ICONWARNING);
     }
@@ -304,7 +320,7 @@ void CApiTrackerDlg::OnMeasureNextSMR()
     double s1 = 0, s2 = 0, s3 = 0;
     m_Device->getSigmaMeasurement(centre, flag1, flag2, s1, s2, s3);
     if (std::trunc(centre.x) == 0 && std::trunc(centre.y) == 0 && std::trunc(centre.z) == 0) {
-        box(u"Measurement failed, make sure that the SMR is well oriented.",
+        box(platform::trText("Trackmate", "Measurement failed, make sure that the SMR is well oriented."),
             platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }

@@ -1,6 +1,7 @@
 // CApiTrackerDlg: the tracker page's logic, connecting one laser tracker and measuring the reflectors in its coordinates.
 #pragma once
 
+#include "platform/ui_text.h"
 #include "tracker/include/tracker_device.h"
 #include "tracker/page_support.h"
 
@@ -17,7 +18,7 @@ struct TrackerPageControls {
     static constexpr int kThree = 0, kFour = 1; // reflector-count choices
     int modelChoice = tracker::kModelRadian;
     bool modelComboEnabled = true;
-    std::u16string connectText = u"Connect Tracker";
+    std::u16string connectText = platform::trText("Trackmate", "Connect Tracker");
     bool connectEnabled = true;
     std::u16string address; // "a.b.c.d"
     int countChoice = kFour;

@@ -3,6 +3,7 @@
 
 #include "arm/include/arm_contract.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 #include "tracker/main_dlg.h"
 
 #include <chrono>
@@ -63,7 +64,7 @@ void CArmDlg::ShowRecordCentres()
 void CArmDlg::FailConnect()
 {
     m_Binding.reset();
-    m_Controls.connectText = u"Connect Arm";
+    m_Controls.connectText = platform::trText("Trackmate", "Connect Arm");
     m_Controls.connectEnabled = true;
 }
 
@@ -77,13 +78,15 @@ void CArmDlg::OnConnect()
         return;
     }
     m_Controls.connectEnabled = false;
-    m_Controls.connectText = u"Connecting...";
+    m_Controls.connectText = platform::trText("Trackmate", "Connecting...");
     m_Binding = m_Env.bind ? m_Env.bind() : nullptr;
     if (!m_Binding || !m_Binding->IsValid()) {
         // The user is told why nothing connects (a silent button looks like a hang).
         if (m_Env.showMessage)
-            m_Env.showMessage(u"Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded "
-                              u"(missing, or without the functions the page needs).");
+            m_Env.showMessage(
+                platform::trText("Trackmate",
+                                 "Failed to connect Quenda Arm: the arm plug-in QDQuendaArm could not be loaded "
+                                 "(missing, or without the functions the page needs)."));
         FailConnect();
         Changed();
         return;
@@ -96,10 +99,12 @@ void CArmDlg::OnConnect()
     const int32_t started = f.BeginArmWithCalibration ? f.BeginArmWithCalibration(calibration.c_str()) : f.BeginArm();
     if (started != kArmStarted) {
         if (m_Env.showMessage)
-            m_Env.showMessage(u"Failed to connect Quenda Arm (the arm plug-in answered " +
-                              platform::fromUtf8(std::to_string(started)) +
-                              u"): check that the arm is switched on and connected, and its port and calibration "
-                              u"in the arm's properties.");
+            m_Env.showMessage(platform::withArgument(
+                platform::trText("Trackmate",
+                                 "Failed to connect Quenda Arm (the arm plug-in answered %1): check "
+                                 "that the arm is switched on and connected, and its port and "
+                                 "calibration in the arm's properties."),
+                platform::fromUtf8(std::to_string(started))));
         FailConnect();
         Changed();
         return;
@@ -107,7 +112,7 @@ void CArmDlg::OnConnect()
     if (f.BeginAcquisition(kTouchProbeMode) != kArmStarted) {
         f.EndArm();
         if (m_Env.showMessage)
-            m_Env.showMessage(u"Failed to initialize Quenda Arm");
+            m_Env.showMessage(platform::trText("Trackmate", "Failed to initialize Quenda Arm"));
         FailConnect();
         Changed();
         return;
@@ -120,7 +125,7 @@ void CArmDlg::OnConnect()
         m_PollingThread = std::thread([this] { ArmPollingThread(); });
     }
     m_Controls.probesEnabled = m_Controls.propertiesEnabled = true;
-    m_Controls.connectText = u"Disconnect Arm";
+    m_Controls.connectText = platform::trText("Trackmate", "Disconnect Arm");
     m_Controls.connectEnabled = true;
     ResetProbedPoints();
     Changed();
@@ -129,7 +134,7 @@ void CArmDlg::OnConnect()
 void CArmDlg::Disconnect()
 {
     m_Controls.connectEnabled = false;
-    m_Controls.connectText = u"Disconnecting...";
+    m_Controls.connectText = platform::trText("Trackmate", "Disconnecting...");
     m_Controls.probesEnabled = m_Controls.propertiesEnabled = false;
     // The polling thread only posts to this thread, but the plug-in it calls may wait for it:
     // this thread's events keep flowing until the polling ends.
@@ -148,7 +153,7 @@ void CArmDlg::Disconnect()
     f.EndAcquisition();
     f.EndArm();
     m_Binding.reset();
-    m_Controls.connectText = u"Connect Arm";
+    m_Controls.connectText = platform::trText("Trackmate", "Connect Arm");
     m_Controls.connectEnabled = true;
     ResetProbedPoints();
 }
@@ -241,7 +246,8 @@ void CArmDlg::AddProbedPoint(double x, double y, double z)
     } else {
         ClearReflector(m_Current);
     }
-    m_Controls.status = formatText("[SMR A%d] Probed points: %u", m_Current + 1, unsigned(m_ProbedPoints.size()));
+    m_Controls.status = formatText(platform::trTextUtf8("Trackmate", "[SMR A%d] Probed points: %u").c_str(),
+                                   m_Current + 1, unsigned(m_ProbedPoints.size()));
 }
 
 DeviationCell DeviationStyle(double sigma, size_t pointCount, int column)
@@ -261,7 +267,9 @@ DeviationCell DeviationStyle(double sigma, size_t pointCount, int column)
 void CArmDlg::ResetProbedPoints()
 {
     m_ProbedPoints.clear();
-    m_Controls.status = m_Binding ? formatText("[SMR A%d] Probed points: 0", m_Current + 1) : std::u16string();
+    m_Controls.status = m_Binding
+        ? formatText(platform::trTextUtf8("Trackmate", "[SMR A%d] Probed points: 0").c_str(), m_Current + 1)
+        : std::u16string();
 }
 
 void CArmDlg::ClearReflector(int k)

@@ -3,6 +3,7 @@
 
 #include "arm/include/arm_functions.h"
 #include "framework/geometry/qd_sphere.h"
+#include "platform/ui_text.h"
 #include "tracker/page_support.h"
 
 #include <array>
@@ -41,7 +42,7 @@ struct DeviationCell {
 DeviationCell DeviationStyle(double sigma, size_t pointCount, int column);
 
 struct ArmPageControls {
-    std::u16string connectText = u"Connect Arm";
+    std::u16string connectText = platform::trText("Trackmate", "Connect Arm");
     bool connectEnabled = true;
     bool probesEnabled = false;
     bool propertiesEnabled = false;

@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 #include "tracker/arm_dlg.h"
 #include "tracker/main_dlg.h"
 
@@ -72,7 +73,8 @@ bool CComputeDlg::OnSaveApply()
         return true;
     // The flag stays set, so closing asks again; the user learns now that nothing was written.
     if (m_ShowMessage)
-        m_ShowMessage(u"Failed to save data to \"" + trackerInfoFilePath() + u"\"!");
+        m_ShowMessage(platform::withArgument(platform::trText("Trackmate", "Failed to save data to \"%1\"!"),
+                                             trackerInfoFilePath()));
     return false;
 }
 

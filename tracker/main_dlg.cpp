@@ -3,19 +3,22 @@
 
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 #include "tracker/api_tracker_dlg.h"
 #include "tracker/arm_dlg.h"
 #include "tracker/page_support.h"
 
-const char16_t* const CMainDlg::kDescription =
-    u"This tool requires a Quenda arm and an API tracker.\n\nIt computes the transform from the coordinate "
-    u"system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the "
-    u"arm and measured with both instruments.";
-const char16_t* const CMainDlg::kInstructions =
-    u"Step 1: probe the three or four SMRs with the arm on the \"QuendaArm\" page.\n\n"
-    u"Step 2: detect the same SMRs with the tracker on the \"API-Tracker\" page (to be redone every time the arm "
-    u"is moved).\n\n"
-    u"Step 3: compute and apply the transform on the \"Transform\" page.";
+const char* const CMainDlg::kDescription = QD_UI_TEXT_NOOP(
+    "Trackmate",
+    "This tool requires a Quenda arm and an API tracker.\n\nIt computes the transform from the coordinate "
+    "system of the arm to the coordinate system of the tracker, from three or four SMRs fixed to the base of the "
+    "arm and measured with both instruments.");
+const char* const CMainDlg::kInstructions = QD_UI_TEXT_NOOP(
+    "Trackmate",
+    "Step 1: probe the three or four SMRs with the arm on the \"QuendaArm\" page.\n\n"
+    "Step 2: detect the same SMRs with the tracker on the \"API-Tracker\" page (to be redone every time the arm "
+    "is moved).\n\n"
+    "Step 3: compute and apply the transform on the \"Transform\" page.");
 
 CMainDlg::CMainDlg(CArmDlg* armDlg, CApiTrackerDlg* trackerDlg, CComputeDlg* computeDlg)
     : m_ArmDlg(armDlg), m_TrackerDlg(trackerDlg), m_ComputeDlg(computeDlg)
@@ -64,16 +67,18 @@ bool offerToSave(CMainDlg& about)
     std::u16string result;
     const int code = trial.Compute(result);
     const std::u16string question = code == ArmToTrackerTransform::kComputed
-        ? std::u16string(u"Modifications have not been saved.\n\nWould you like to save them?")
-        : u"Modifications have not been saved but the transform could not be computed from the current data.\n\n"
-          u"The returned error is: \"" +
-            result + u"\"\n\nWould you like to save them anyway?";
+        ? platform::trText("Trackmate", "Modifications have not been saved.\n\nWould you like to save them?")
+        : platform::withArgument(platform::trText("Trackmate",
+                                                  "Modifications have not been saved but the transform could not be "
+                                                  "computed from the current data.\n\nThe returned error is: \"%1\"\n\n"
+                                                  "Would you like to save them anyway?"),
+                                 result);
     switch (ask(question, platform::MB_YESNOCANCEL | platform::MB_ICONWARNING)) {
     case platform::IDYES:
         if (about.SaveComputed(trial))
             return true;
-        return ask(u"Failed to save data! Quit without saving?", platform::MB_YESNO | platform::MB_ICONWARNING) ==
-            platform::IDYES;
+        return ask(platform::trText("Trackmate", "Failed to save data! Quit without saving?"),
+                   platform::MB_YESNO | platform::MB_ICONWARNING) == platform::IDYES;
     case platform::IDNO: return true;
     default: return false;
     }

@@ -28,9 +28,9 @@ public:
     CApiTrackerDlg* TrackerDlg() const { return m_TrackerDlg; }
     CComputeDlg* ComputeDlg() const { return m_ComputeDlg; }
 
-    // The About page's texts.
-    static const char16_t* const kDescription;
-    static const char16_t* const kInstructions;
+    // The About page's texts (UTF-8 English sources, translated where they are shown).
+    static const char* const kDescription;
+    static const char* const kInstructions;
 
 private:
     ArmToTrackerTransform m_Transform;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,10 +22,10 @@ CQD_DialogArmProperties::CQD_DialogArmProperties(QWidget* parent, bool trackerAv
                                                  std::function<void(const QString&)> startTracker)
     : QDialog(parent), m_StartTracker(std::move(startTracker))
 {
-    setWindowTitle("Quenda Arm properties...");
+    setWindowTitle(QCoreApplication::translate("CQD_DialogArmProperties", "Quenda Arm properties..."));
     setWindowIcon(QD_Icon(QD_IconName::arm));
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(" Calibration file ", this);
+    auto* group = new QGroupBox(QCoreApplication::translate("CQD_DialogArmProperties", " Calibration file "), this);
     auto* row = new QHBoxLayout(group);
     m_Path = new QLineEdit(group);
     m_Path->setReadOnly(true);
@@ -38,17 +39,24 @@ CQD_DialogArmProperties::CQD_DialogArmProperties(QWidget* parent, bool trackerAv
     m_Tracker->setObjectName(QString::number(IDC_TRACKER));
     m_Tracker->setVisible(trackerAvailable);
     layout->addWidget(m_Tracker);
-    m_Three = new QCheckBox("Use three-button Torvik arm", this);
+    m_Three =
+        new QCheckBox(QCoreApplication::translate("CQD_DialogArmProperties", "Use three-button Torvik arm"), this);
     m_Three->setObjectName(QString::number(IDC_THREE_BUTTONS));
     layout->addWidget(m_Three);
-    layout->addWidget(new QLabel("Long pressure (when the arm is not used for measuring) starts:", this));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate("CQD_DialogArmProperties",
+                                               "Long pressure (when the arm is not used for measuring) starts:"),
+                   this));
     m_LongPressList = new QComboBox(this);
     m_LongPressList->setObjectName(QString::number(IDC_LONG_PRESS));
-    m_LongPressList->addItems({"Nothing", "Mouse control", "Tab/Enter keys emulation"});
+    m_LongPressList->addItems({QCoreApplication::translate("CQD_DialogArmProperties", "Nothing"),
+                               QCoreApplication::translate("CQD_DialogArmProperties", "Mouse control"),
+                               QCoreApplication::translate("CQD_DialogArmProperties", "Tab/Enter keys emulation")});
     layout->addWidget(m_LongPressList);
     layout->addWidget(
-        new QLabel("Communication port (\"USB\" for Vantor and most Torvik arms; \"COM1\" to \"COM8\" for "
-                   "Serial Torvik arms):",
+        new QLabel(QCoreApplication::translate("CQD_DialogArmProperties",
+                                               "Communication port (\"USB\" for Vantor and most Torvik arms; "
+                                               "\"COM1\" to \"COM8\" for Serial Torvik arms):"),
                    this));
     m_PortList = new QComboBox(this);
     m_PortList->setObjectName(QString::number(IDC_PORT));
@@ -56,6 +64,9 @@ CQD_DialogArmProperties::CQD_DialogArmProperties(QWidget* parent, bool trackerAv
     layout->addWidget(m_PortList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_Ok = buttons->button(QDialogButtonBox::Ok);
+    // Qt's own catalogue is not shipped: the standard buttons take the interface's words.
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("CQD_DialogArmProperties", "Cancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -95,8 +106,9 @@ void CQD_DialogArmProperties::browse()
         if (QDir(calibrations).exists())
             initial = calibrations;
     }
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, QString(), initial, "QuendaArm calibration files (*.tab)");
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), initial,
+        QCoreApplication::translate("CQD_DialogArmProperties", "QuendaArm calibration files (*.tab)"));
     if (!chosen.isEmpty())
         choose(chosen);
 }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QProcess>
 #include <QThread>
@@ -40,6 +41,9 @@ void logf(const char* format, Args... args)
 {
     platform::log(format, args...);
 }
+
+// A box's text in the interface language the host chose.
+std::u16string boxText(const char* text) { return QCoreApplication::translate("QDQuendaArm", text).toStdU16String(); }
 
 void box(const std::u16string& text, unsigned flags = platform::MB_OK | platform::MB_ICONERROR)
 {
@@ -92,9 +96,11 @@ bool CQDQuendaArmApp::loadTrackerData()
         return true;
     const int answer = platform::messageBox(
         nullptr,
-        u"Measurements are currently set to be in the Tracker's coordinate system.\nWould you like to continue "
-        u"measuring in that coordinate system?\nIf you press \"No\", measurements will switch to the coordinate "
-        u"system of the arm.",
+        boxText(QT_TRANSLATE_NOOP(
+            "QDQuendaArm",
+            "Measurements are currently set to be in the Tracker's coordinate system.\nWould you like to continue "
+            "measuring in that coordinate system?\nIf you press \"No\", measurements will switch to the coordinate "
+            "system of the arm.")),
         u"QDQuendaArm", platform::MB_YESNOCANCEL | platform::MB_ICONWARNING | platform::MB_TOPMOST);
     if (answer == platform::IDYES) {
         m_TrackerConfirmed = true;
@@ -123,8 +129,10 @@ bool CQDQuendaArmApp::leaveTrackerToDriver()
         ArmToTrackerTransform file;
         if (ReadTrackerInfo(file) && file.IsEnabled()) {
             log("Warning: the arm driver applies the enabled tracker transform: poses are in tracker coordinates.\n");
-            box(u"The arm driver applies the tracker transform of \"TrackerInfo.txt\" itself: the measurements are "
-                u"in the tracker's coordinate system, not the arm's.",
+            box(boxText(QT_TRANSLATE_NOOP(
+                    "QDQuendaArm",
+                    "The arm driver applies the tracker transform of \"TrackerInfo.txt\" itself: the measurements are "
+                    "in the tracker's coordinate system, not the arm's.")),
                 platform::MB_OK | platform::MB_ICONWARNING);
         }
         return true;
@@ -185,7 +193,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     if (const int32_t r = f.OpenArmConnection(platform::toUtf8(port).c_str()); r != 0) {
         m_Overlay.reset();
         logf("OpenArmConnection failed, return value = %d\n", r);
-        box(u"Unable to connect to the arm.");
+        box(boxText(QT_TRANSLATE_NOOP("QDQuendaArm", "Unable to connect to the arm.")));
         return QD_ARM_NOT_CONNECTED;
     }
     // A failure after the arm was opened closes it again: nothing stays open behind a refusal.
@@ -205,7 +213,8 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         loaded = f.ReadArmParameters(platform::toCodePage(m_CalibrationPath).substr(0, 259).c_str());
     if (loaded != 0) {
         logf("ReadArmParameters failed, return value = %d\n", loaded);
-        box(u"Unable to read arm parameters.\nPlease check the TAB calibration file.");
+        box(boxText(QT_TRANSLATE_NOOP("QDQuendaArm",
+                                      "Unable to read arm parameters.\nPlease check the TAB calibration file.")));
         return failed(QD_ARM_PARAMETERS_UNREADABLE);
     }
     if (trackerByPlugin())
@@ -225,13 +234,16 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
         const char* reset = (m_Customisation & 1) ? "InitArm" : "ResetArm";
         if (r == kDriverWrongModel) {
             logf("%s failed, return value = %d\n", reset, r);
-            box(u"Error: The selected TAB file does not match the detected arm model!");
+            box(boxText(QT_TRANSLATE_NOOP("QDQuendaArm",
+                                          "Error: The selected TAB file does not match the detected arm model!")));
             return failed(QD_ARM_FAILED);
         }
         if (r == kDriverWrongSerial) {
-            if (platform::messageBox(nullptr, u"Warning: wrong S/N! The selected TAB file is for another arm.",
-                                     u"QDQuendaArm",
-                                     platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
+            if (platform::messageBox(
+                    nullptr,
+                    boxText(QT_TRANSLATE_NOOP("QDQuendaArm",
+                                              "Warning: wrong S/N! The selected TAB file is for another arm.")),
+                    u"QDQuendaArm", platform::MB_OKCANCEL | platform::MB_ICONWARNING) != platform::IDOK) {
                 logf("%s failed, return value = %d\n", reset, r);
                 return failed(QD_ARM_FAILED);
             }
@@ -240,7 +252,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
             model = Model::Torvik;
         } else {
             logf("%s failed, return value = %d\n", reset, r);
-            box(u"Unable to connect to the arm.");
+            box(boxText(QT_TRANSLATE_NOOP("QDQuendaArm", "Unable to connect to the arm.")));
             return failed(QD_ARM_PARAMETERS_UNREADABLE);
         }
     }
@@ -262,7 +274,7 @@ int32_t CQDQuendaArmApp::BeginArmWithCalibration(const char* calibrationPath)
     } else {
         if (!f.InitArm) {
             log("InitArm failed, return value = 0\n");
-            box(u"Your QuendaArm driver is too old. Please update it.");
+            box(boxText(QT_TRANSLATE_NOOP("QDQuendaArm", "Your QuendaArm driver is too old. Please update it.")));
             return failed(QD_ARM_DRIVER_TOO_OLD);
         }
         f.InitArm();

@@ -5,6 +5,9 @@
 #include "platform/paths.h"
 #include "platform/profile_ini.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -146,12 +149,14 @@ bool BindArmDriver(const std::u16string& pluginFolder, BoundArmDriver& out)
     }
     out.library.reset();
     out.functions = ArmDriverFunctions{};
-    platform::messageBox(nullptr,
-                         u"Unable to load library \"" + out.path +
-                             u"\".\nPlease check that a recent QuendaArm driver is installed.\nVersion 4.4.6.4 or "
-                             u"higher is highly recommended.\nOr edit \"" +
-                             out.iniPath + u"\".\n",
-                         u"QDQuendaArm", platform::MB_OK | platform::MB_ICONERROR);
+    const std::u16string text =
+        QCoreApplication::translate(
+            "QDQuendaArm",
+            "Unable to load library \"%1\".\nPlease check that a recent QuendaArm driver is installed.\n"
+            "Version 4.4.6.4 or higher is highly recommended.\nOr edit \"%2\".\n")
+            .toStdU16String();
+    platform::messageBox(nullptr, platform::withArguments(text, {out.path, out.iniPath}), u"QDQuendaArm",
+                         platform::MB_OK | platform::MB_ICONERROR);
     return false;
 }
 

@@ -5,15 +5,17 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 CQD_DialogProperties::CQD_DialogProperties(uint32_t triggerDuration, int32_t delayBetweenLines, QWidget* parent)
     : QDialog(parent), m_TriggerDuration(triggerDuration), m_DelayBetweenLines(delayBetweenLines)
 {
-    setWindowTitle("Simulation arm parameters");
+    setWindowTitle(QCoreApplication::translate("CQD_DialogProperties", "Simulation arm parameters"));
     setWindowIcon(QD_Icon(QD_IconName::simulator));
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     auto* layout = new QFormLayout(this);
@@ -21,9 +23,11 @@ CQD_DialogProperties::CQD_DialogProperties(uint32_t triggerDuration, int32_t del
     m_TriggerEdit->setObjectName(QString::number(IDC_TRIGGER_DURATION));
     m_DelayEdit = new QLineEdit(QString::number(m_DelayBetweenLines), this);
     m_DelayEdit->setObjectName(QString::number(IDC_DELAY));
-    layout->addRow(QString::fromUtf8("Trigger duration (\u00b5s)"), m_TriggerEdit);
-    layout->addRow("Delay between lines (ms)", m_DelayEdit);
+    layout->addRow(QCoreApplication::translate("CQD_DialogProperties", "Trigger duration (µs)"), m_TriggerEdit);
+    layout->addRow(QCoreApplication::translate("CQD_DialogProperties", "Delay between lines (ms)"), m_DelayEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own catalogue is not shipped: the standard buttons take the interface's words.
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("CQD_DialogProperties", "Cancel"));
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

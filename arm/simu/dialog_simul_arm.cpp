@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ QPixmap buttonPicture(int pressed)
 CQD_DialogSimulArm::CQD_DialogSimulArm(simu::ButtonStates* buttons, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus), m_Buttons(buttons)
 {
-    setWindowTitle("Simulation Arm Buttons");
+    setWindowTitle(QCoreApplication::translate("CQD_DialogSimulArm", "Simulation Arm Buttons"));
     setWindowIcon(QD_Icon(QD_IconName::simulator));
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);

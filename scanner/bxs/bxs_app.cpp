@@ -27,6 +27,7 @@
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "scanner/usbhead/usb_head_exports.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,11 +55,14 @@ const char* const kSupported[] = {
     "VideoSettingsAQC",
 };
 
-constexpr char16_t kSensorMismatch[] =
-    u"The sensor does not match the calibration file! Please check the calibration file.";
-constexpr char16_t kNotConnected[] =
-    u"Error! The scanner is not properly connected to the controller. Please turn off "
-    u"the controller and check the scanner connection before running the software again.";
+// Boxes, shown in the interface language.
+constexpr const char* kSensorMismatch = QT_TRANSLATE_NOOP(
+    "CQDBXSApp", "The sensor does not match the calibration file! Please check the calibration file.");
+constexpr const char* kNotConnected =
+    QT_TRANSLATE_NOOP("CQDBXSApp",
+                      "Error! The scanner is not properly connected to the controller. Please turn off "
+                      "the controller and check the scanner connection before running the software again.");
+std::u16string Translated(const char* text) { return QCoreApplication::translate("CQDBXSApp", text).toStdU16String(); }
 
 // Plug-in-wide: the laser power index the first connection takes from the calibration (255: none yet),
 // and the once-per-load recalibration check.
@@ -197,7 +201,7 @@ bool CQDBXSApp::ConnectSensor()
         m_pEcu->SetLED(QD_GetSensorConfigBlueLed());
         m_pEcu->SetExternalTriggerDuration(m_TriggerDuration);
         if (!LoadDeadPixels()) {
-            DoMessageBox(kSensorMismatch, platform::MB_OK | platform::MB_ICONERROR);
+            DoMessageBox(Translated(kSensorMismatch), platform::MB_OK | platform::MB_ICONERROR);
             m_pEcu->Disconnect();
             DropEcu();
             return false;
@@ -467,7 +471,7 @@ bool CQDBXSApp::SwitchSensorPower(bool on) { return m_pEcu->SetPowerState(on); }
 void CQDBXSApp::SensorSwitchFailed()
 {
     if (HostIsScanningApplication())
-        DoMessageBox(kNotConnected, platform::MB_OK | platform::MB_ICONERROR);
+        DoMessageBox(Translated(kNotConnected), platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void CQDBXSApp::SensorCameOn()

@@ -9,11 +9,18 @@
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-constexpr char16_t kNoResponse[] = u"No response from the E.C.U\nThe current process has been closed.\n\nVerify the "
-                                   u"state of the E.C.U then press OK to continue";
-constexpr char16_t kCannotConnect[] = u"Can not connect the ECU.\nCheck the connection and click on Retry.";
+// Boxes, shown in the interface language.
+constexpr const char* kNoResponse = QT_TRANSLATE_NOOP("CQDBXSApp",
+                                                      "No response from the E.C.U\nThe current process has been "
+                                                      "closed.\n\nVerify the state of the E.C.U then press OK "
+                                                      "to continue");
+constexpr const char* kCannotConnect =
+    QT_TRANSLATE_NOOP("CQDBXSApp", "Can not connect the ECU.\nCheck the connection and click on Retry.");
+std::u16string Translated(const char* text) { return QCoreApplication::translate("CQDBXSApp", text).toStdU16String(); }
 constexpr uint32_t kLockedDispatchMs = 50;
 constexpr double kPriorityRaiseMarginMs = 10;
 
@@ -45,12 +52,13 @@ bool CQDBXSApp::check_status()
     ClearAcquisitionFlags();
     TraceLog(u"fermeture ECU\n");
     CloseEcu();
-    DoMessageBox(kNoResponse, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    DoMessageBox(Translated(kNoResponse), platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
     for (;;) {
         if (ConnectSensor())
             return true;
         // Without a box shown (another host, or Tolvane) nobody can ask for another try.
-        if (DoMessageBox(kCannotConnect, platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY)
+        if (DoMessageBox(Translated(kCannotConnect), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) !=
+            platform::IDRETRY)
             return false;
     }
 }

@@ -145,9 +145,9 @@ void CBriselVideoSetupDialog::BuildBriselControls()
         if (child->y() > thresholdRow.y() + 8)
             child->move(child->x(), child->y() + kRowHeight);
     GrowDialogHeights(kRowHeight);
-    static_cast<QLabel*>(Control(idThresholdLabel))->setText(QStringLiteral("Threshold A:"));
+    static_cast<QLabel*>(Control(idThresholdLabel))->setText(tr("Threshold A:"));
     const int y = thresholdRow.y() + kRowHeight;
-    auto* label = new QLabel(QStringLiteral("Threshold B:"), this);
+    auto* label = new QLabel(tr("Threshold B:"), this);
     SetControlId(label, idThresholdBLabel);
     label->setGeometry(Control(idThresholdLabel)->geometry().translated(0, kRowHeight));
     auto* bar = new QSlider(Qt::Horizontal, this);
@@ -197,7 +197,7 @@ void CBriselVideoSetupDialog::BuildBriselControls()
         SetControlId(name, id);
         name->setGeometry(x + 10, a.y() - 20, 20, 18);
     }
-    auto* link = new QPushButton(QStringLiteral("Link"), this);
+    auto* link = new QPushButton(tr("Link"), this);
     SetControlId(link, idLink);
     link->setCheckable(true);
     link->setChecked(true);
@@ -288,7 +288,7 @@ bool CBriselVideoSetupDialog::OnInitDialog()
     SetControlId(m_ViewB, idCameraB);
     m_ViewB->setGeometry(whole.right() + 1 - half, whole.y(), half, whole.height());
     m_ViewB->show();
-    static_cast<QGroupBox*>(Control(idCameraGroup))->setTitle(QStringLiteral("Cameras"));
+    static_cast<QGroupBox*>(Control(idCameraGroup))->setTitle(tr("Cameras"));
     return result;
 }
 

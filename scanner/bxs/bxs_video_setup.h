@@ -3,6 +3,7 @@
 
 #include "scanner/framework/windows/high_contrast_video_setup.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdint>
@@ -59,6 +60,8 @@ private:
 // Every device call goes to the application's device layer, asked again at each use (skipped
 // without one). Host thread only.
 class CBriselVideoSetupDialog : public CQD_HighContrastVideoSetupDialog {
+    Q_DECLARE_TR_FUNCTIONS(CBriselVideoSetupDialog)
+
 public:
     enum Id {
         idCameraB = 1037,

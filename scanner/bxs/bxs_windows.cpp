@@ -2,12 +2,14 @@
 #include "scanner/bxs/bxs_windows.h"
 
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "scanner/bxs/brisel_ecu.h"
 #include "scanner/bxs/bxs_app.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/windows/small_dialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace {
@@ -37,11 +39,14 @@ void RunBriselProperties(CQDBXSApp& app, QWidget* parent)
     const CQD_Calibration& c = app.Calibration();
     const CalibrationDate date{c.m_CalibratedDay, c.m_CalibratedMonth, c.m_CalibratedYear};
     const uint8_t board = ecu->GetPCBRevision();
-    CQD_DialogFirmwareProperties dialog(app, parent, QStringLiteral("Brisel properties"), [&app] {
-        // Asked again at each tick: the device layer goes when the sensor is closed.
-        bxs::CQD_Ecu* now = app.Ecu();
-        return now ? now->GetTemperature(true) : kNoTemperature;
-    });
+    CQD_DialogFirmwareProperties dialog(app, parent, QCoreApplication::translate("CQDBXSApp", "Brisel properties"),
+                                        [&app] {
+                                            // Asked again at each tick: the device layer goes when the sensor is closed.
+                                            bxs::CQD_Ecu* now = app.Ecu();
+                                            return now ? now->GetTemperature(true) : kNoTemperature;
+                                        });
+    // The plug-in's own caption, kept through the language changes the framework's texts follow.
+    QD_SetTranslatedText(&dialog, "CQDBXSApp", QT_TRANSLATE_NOOP("CQDBXSApp", "Brisel properties"));
     using D = CQD_DialogFirmwareProperties;
     dialog.SetProperties(
         {{D::idModel, QString::fromStdU16String(c.m_TypeCapteur)},

@@ -23,6 +23,7 @@
 #include "scanner/framework/scanner_strings.h"
 #include "scanner/framework/video_setting_slots.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -74,7 +75,8 @@ bool CQDCorvelApp::Install(void* hostWindow)
     if (!CreateFrame(hostWindow))
         return false;
     if (m_Tracker.LoadForPlugin() == TrackerSharedState::LoadResult::Invalid) {
-        DoMessageBox(u"QDNDIShared.dll is not valid!", platform::MB_OK | platform::MB_ICONERROR);
+        DoMessageBox(QCoreApplication::translate("CQDCorvelApp", "QDNDIShared.dll is not valid!").toStdU16String(),
+                     platform::MB_OK | platform::MB_ICONERROR);
         Uninstall(false);
         return false;
     }
@@ -101,7 +103,11 @@ int32_t CQDCorvelApp::DoMessageBox(const std::u16string& text, uint32_t type)
 
 bool CQDCorvelApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
-void CQDCorvelApp::OnLanguageChange() { m_Caption = u"Corvel"; }
+void CQDCorvelApp::OnLanguageChange()
+{
+    m_Language = InterfaceLanguageForCode(QD_GetConfigLanguage());
+    m_Caption = u"Corvel"; // the caption names the product in every language
+}
 
 bool CQDCorvelApp::MessageBoxesEnabled() { return HostIsScanningApplication() && !QD_GetConfigTolvane(); }
 

@@ -4,6 +4,7 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/include/sensor_parameters.h"
+#include "scanner/framework/interface_language.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/tracker_shared_state.h"
@@ -23,6 +24,8 @@ public:
     bool Uninstall(bool unload) override;
     bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
+    // The interface language the last OnLanguageChange chose from the `Language` setting.
+    uint16_t Language() const { return m_Language; }
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
@@ -125,6 +128,7 @@ private:
     bool m_PluginAcquisition = false;
     bool m_TriggeredAcquisition = false;
     CQD_String m_Caption;
+    uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     TrackerSharedState m_Tracker;
     SensorParametersCache m_SensorParameters;
 };

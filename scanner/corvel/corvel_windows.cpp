@@ -3,9 +3,12 @@
 
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "scanner/corvel/corvel_app.h"
 #include "scanner/corvel/ecu.h"
 #include "scanner/framework/scanner_strings.h"
+
+#include <QCoreApplication>
 
 std::u16string CorvelModelCode(int32_t modelType)
 {
@@ -53,8 +56,8 @@ const std::vector<CQD_DialogScannerProperties::Row> kCorvelRows = {
     {CCorvelPropertiesDialog::idModel, "Model:"},
     {CCorvelPropertiesDialog::idSerial, "Serial Number:"},
     {CCorvelPropertiesDialog::idDate, "Calibration Date:"},
-    {CCorvelPropertiesDialog::idFpga, "FPGA Version:"},
-    {CCorvelPropertiesDialog::idFirmware, "Firmware Version:"},
+    {CCorvelPropertiesDialog::idFpga, QT_TRANSLATE_NOOP("ScannerWindows", "FPGA Version:")},
+    {CCorvelPropertiesDialog::idFirmware, QT_TRANSLATE_NOOP("ScannerWindows", "Firmware Version:")},
     {CCorvelPropertiesDialog::idApi, "API Version:"},
     {CCorvelPropertiesDialog::idTemperature, "Temperature (\u00b0C):"}};
 
@@ -63,7 +66,9 @@ const std::vector<CQD_DialogScannerProperties::Row> kCorvelRows = {
 CCorvelPropertiesDialog::CCorvelPropertiesDialog(CQDCorvelApp& application, QWidget* parent)
     : CQD_DialogScannerProperties(application, parent, kCorvelRows, idTemperature), m_Corvel(application)
 {
-    setWindowTitle(CorvelPropertiesTitle(QString::fromStdU16String(QD_GetConfigLanguage())));
+    // Its own caption ("Propriétés du Corvel" in French), kept through language changes.
+    QD_SetTranslatedText(this, "CCorvelPropertiesDialog",
+                         QT_TRANSLATE_NOOP("CCorvelPropertiesDialog", "Scanner properties"));
 }
 
 void CCorvelPropertiesDialog::SetProperties(const QString& model, const QString& serial, const QString& date,
@@ -88,11 +93,4 @@ QString CCorvelPropertiesDialog::TemperatureText()
     if (t == -1000.0)
         return QString::fromStdU16String(ScannerString(kStringNotAvailable));
     return QString::asprintf("%.1f\u00b0C", t);
-}
-
-QString CorvelPropertiesTitle(const QString& language)
-{
-    if (language.compare(QStringLiteral("FR"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Propri\u00e9t\u00e9s du Corvel");
-    return QStringLiteral("Scanner properties");
 }

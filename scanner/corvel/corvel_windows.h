@@ -5,6 +5,7 @@
 #include "scanner/framework/windows/ecu_window_device.h"
 #include "scanner/framework/windows/small_dialogs.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <string>
@@ -41,7 +42,10 @@ public:
 // versions and the temperature, which follows the head every 2 s ("Not available" when it cannot be
 // read or the sensor is closed). The LED box acts at once; "Production" (production mode, or after
 // F12 in the dialog) runs the production test.
+// Its title is its own ("Propriétés du Corvel" in French); the labels are the framework's.
 class CCorvelPropertiesDialog : public CQD_DialogScannerProperties {
+    Q_DECLARE_TR_FUNCTIONS(CCorvelPropertiesDialog)
+
 public:
     enum Id {
         idModel = 11021,
@@ -65,6 +69,3 @@ protected:
 private:
     CQDCorvelApp& m_Corvel; // outlives the dialog
 };
-
-// The dialog's title in the interface language a Language setting names (English otherwise).
-QString CorvelPropertiesTitle(const QString& language);

@@ -1,4 +1,4 @@
-// The simulator's windows: the properties dialog in its languages, the camera view's style, the window device.
+// The simulator's windows: the properties dialog, the camera view's style, the window device.
 #include "scanner/fictor/fictor_windows.h"
 
 #include "framework/config/config_settings.h"
@@ -14,15 +14,14 @@
 
 CFictorPropertiesDialog::CFictorPropertiesDialog(QWidget* parent) : CQD_Dialog(11013, parent, nullptr)
 {
-    const FictorPropertiesTexts& t = FictorPropertiesTextsFor(QString::fromStdU16String(QD_GetConfigLanguage()));
-    setWindowTitle(QString::fromUtf8(t.title));
+    setWindowTitle(tr("Scanner properties"));
     setWindowIcon(QD_Icon(QD_IconName::simulator));
-    auto* group = new QGroupBox(QString::fromUtf8(t.group), this);
+    auto* group = new QGroupBox(tr(" Properties "), this);
     group->setGeometry(8, 6, 284, 78);
-    auto* modelLabel = new QLabel(QString::fromUtf8(t.model), group);
-    modelLabel->setGeometry(10, 20, 110, 22);
-    auto* serialLabel = new QLabel(QString::fromUtf8(t.serial), group);
-    serialLabel->setGeometry(10, 48, 110, 22);
+    auto* modelLabel = new QLabel(tr("Model:"), group);
+    modelLabel->setGeometry(10, 20, 112, 22);
+    auto* serialLabel = new QLabel(tr("Serial Number:"), group);
+    serialLabel->setGeometry(10, 48, 112, 22);
     auto* model = new QLineEdit(group);
     SetControlId(model, idModel);
     model->setGeometry(124, 20, 150, 22);
@@ -51,36 +50,6 @@ bool CFictorPropertiesDialog::OnInitDialog()
     static_cast<QLineEdit*>(Control(idModel))->setText(m_Model);
     static_cast<QLineEdit*>(Control(idSerial))->setText(m_Serial);
     return true;
-}
-
-const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language)
-{
-    static const FictorPropertiesTexts english{"Scanner properties", " Properties ", "Model:", "Serial Number:"};
-    static const FictorPropertiesTexts french{"Propri\u00e9t\u00e9s du Fictor", " Propri\u00e9t\u00e9s ",
-                                              "Mod\u00e8le :", "Num\u00e9ro de s\u00e9rie :"};
-    static const FictorPropertiesTexts german{"Scanner Eigenschaften", " Eigenschaften", "Modell:", "Seriennummer:"};
-    static const FictorPropertiesTexts italian{"Propriet\u00e0 dello scanner", " Propriet\u00e0 ",
-                                               "Modello:", "Numero di serie:"};
-    static const FictorPropertiesTexts japanese{
-        "\uff7d\uff77\uff6c\uff85 \uff8c\uff9f\uff9b\uff8a\uff9f\uff83\uff68\uff70",
-        " \uff8c\uff9f\uff9b\uff8a\uff9f\uff83\uff68\uff70 ",
-        "\uff93\uff83\uff9e\uff99:", "\uff7c\uff98\uff71\uff99\u756a\u53f7:"};
-    static const FictorPropertiesTexts russian{
-        "\u0421\u0432\u043e\u0439\u0441\u0442\u0432\u0430 \u0441\u043a\u0430\u043d\u0435\u0440\u0430",
-        "\u0421\u0432\u043e\u0439\u0441\u0442\u0432\u0430", "\u041c\u043e\u0434\u0435\u043b\u044c:",
-        "\u0421\u0435\u0440\u0438\u0439\u043d\u044b\u0439 \u043d\u043e\u043c\u0435\u0440:"};
-    const QString l = language.toUpper();
-    if (l == QStringLiteral("FR"))
-        return french;
-    if (l == QStringLiteral("DE"))
-        return german;
-    if (l == QStringLiteral("IT"))
-        return italian;
-    if (l == QStringLiteral("JP") || l == QStringLiteral("JPN"))
-        return japanese;
-    if (l == QStringLiteral("RU"))
-        return russian;
-    return english;
 }
 
 CFictorVideoSetupDialog::CFictorVideoSetupDialog(CQD_ScannerBase& application, CQD_CmdVideoSetup& command,

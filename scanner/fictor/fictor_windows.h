@@ -6,12 +6,16 @@
 #include "scanner/framework/windows/dialog_view_camera.h"
 #include "scanner/framework/windows/ecu_window_device.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class CQD_Ecu;
 
 // The simulator's own small "Scanner properties": model and serial number, read-only, and OK.
+// Its texts are the interface catalogue's, in the language in force when it is built.
 class CFictorPropertiesDialog : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CFictorPropertiesDialog)
+
 public:
     enum Id {
         idModel = 11021,
@@ -28,16 +32,6 @@ private:
     QString m_Model;
     QString m_Serial;
 };
-
-// The texts of the properties dialog in the language a Language setting names (English otherwise):
-// title, group box, model label, serial number label.
-struct FictorPropertiesTexts {
-    const char* title;
-    const char* group;
-    const char* model;
-    const char* serial;
-};
-const FictorPropertiesTexts& FictorPropertiesTextsFor(const QString& language);
 
 // The simulator's video set-up: the framework's, with "Contrasted" always disabled (the simulated
 // exposure has no high-contrast mode) and, with "Automatic" unchecked, the index the automatic exposure

@@ -30,6 +30,7 @@
 #include "scanner/harlenp3/harlen_ecu.h"
 #include "scanner/harlenp3/harlen_tables.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -86,7 +87,7 @@ bool CQDHarlenApp::Install(void* hostWindow)
     m_TimerWindow = std::make_unique<platform::MessageWindow>([](const platform::WindowMessage&) { return 0; });
     const auto loaded = m_Tracker.LoadForPlugin();
     if (loaded == TrackerSharedState::LoadResult::Invalid) {
-        DoMessageBox(u"QDNDIShared.dll is not valid!", platform::MB_OK | platform::MB_ICONERROR);
+        DoMessageBox(tr("QDNDIShared.dll is not valid!").toStdU16String(), platform::MB_OK | platform::MB_ICONERROR);
         Uninstall(false);
         return false;
     }
@@ -114,33 +115,11 @@ void CQDHarlenApp::SetInstance(uint8_t instance)
 
 bool CQDHarlenApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
-uint16_t HarlenLanguageForCode(const CQD_String& code)
-{
-    std::u16string upper = code;
-    for (char16_t& c : upper)
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - u'a' + u'A');
-    uint16_t primary = kLanguageEnglish;
-    if (upper == u"JP" || upper == u"JPN")
-        primary = kLanguageJapanese;
-    else if (upper == u"DE")
-        primary = kLanguageGerman;
-    else if (upper == u"FR")
-        primary = kLanguageFrench;
-    else if (upper == u"IT")
-        primary = kLanguageItalian;
-    else if (upper == u"RU")
-        primary = kLanguageRussian;
-    else if (upper == u"CN")
-        primary = kLanguageChinese;
-    return uint16_t(primary | kSubLanguageDefault << 10);
-}
-
 void CQDHarlenApp::OnLanguageChange()
 {
     // The language the plug-in's texts are chosen by; its texts are the English ones for now.
-    m_Language = HarlenLanguageForCode(QD_GetConfigLanguage());
-    m_Title = CQD_String(u"Message");
+    m_Language = InterfaceLanguageForCode(QD_GetConfigLanguage());
+    m_Title = CQD_String(tr("Message").toStdU16String());
 }
 
 int32_t CQDHarlenApp::DoMessageBox(const std::u16string& text, uint32_t type)
@@ -292,19 +271,20 @@ bool CQDHarlenApp::CheckConnection()
         ForgetDeviceWindows();
         m_Ecu.reset();
     }
-    const std::u16string lost = u"No response from the Scanner\nThe current process has been closed.\n\nVerify the "
-                                u"state of the scanner then press OK to continue";
-    TraceLog(u"Message %s\n", lost.c_str());
+    // The log keeps the English text; the box shows the interface language's.
+    const char* const lost = QT_TR_NOOP("No response from the Scanner\nThe current process has been closed.\n\n"
+                                        "Verify the state of the scanner then press OK to continue");
+    TraceLog(u"Message %s\n", QString::fromUtf8(lost).toStdU16String().c_str());
     if (!HostIsScanningApplication())
         return false;
-    DoMessageBox(lost, platform::MB_SYSTEMMODAL | platform::MB_ICONWARNING);
+    DoMessageBox(tr(lost).toStdU16String(), platform::MB_SYSTEMMODAL | platform::MB_ICONWARNING);
     while (!m_Ecu) {
         m_Ecu = std::make_unique<CQD_Ecu>(*this, harlen_p3::NetworkSettings::FromSettings());
         m_Ecu->Connect(3);
         if (m_Ecu->HasSensor())
             return true;
         m_Ecu.reset();
-        if (DoMessageBox(u"Can not connect the scanner.\nCheck the connection and click on Retry.",
+        if (DoMessageBox(tr("Can not connect the scanner.\nCheck the connection and click on Retry.").toStdU16String(),
                          platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY)
             return false;
     }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "framework/geometry/qd_string.h"
+#include "scanner/framework/interface_language.h"
 #include "scanner/framework/scanner_base.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/harlenp3/harlen_host.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <cstdint>
@@ -34,14 +36,9 @@ struct SensorParametersRecord {
 static_assert(sizeof(SensorParametersRecord) == 136);
 } // namespace harlen_p3
 
-// Language identifiers (primary language | sub-language << 10) of the `Language` setting's codes.
-inline constexpr uint16_t kLanguageChinese = 4, kLanguageGerman = 7, kLanguageEnglish = 9, kLanguageFrench = 12,
-                          kLanguageItalian = 16, kLanguageJapanese = 17, kLanguageRussian = 25;
-inline constexpr uint16_t kSubLanguageDefault = 1;
-// "JP"/"JPN", "DE", "FR", "IT", "RU", "CN" in any case; any other code is English.
-uint16_t HarlenLanguageForCode(const CQD_String& code);
-
 class CQDHarlenApp : public CQD_ScannerBase, public harlen_p3::HarlenHost {
+    Q_DECLARE_TR_FUNCTIONS(CQDHarlenApp)
+
 public:
     CQDHarlenApp();
     ~CQDHarlenApp() override;

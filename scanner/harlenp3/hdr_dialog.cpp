@@ -38,36 +38,36 @@ QSlider* Slider(QWidget* parent, int id, QRect r)
 
 CHDRDlg::CHDRDlg(QWidget* parent) : CQD_Dialog(134, parent, nullptr)
 {
-    setWindowTitle(QStringLiteral("High Dynamic Range"));
-    (new QLabel(QStringLiteral("Mode :"), this))->setGeometry(8, 10, 60, 22);
+    setWindowTitle(tr("High Dynamic Range"));
+    (new QLabel(tr("Mode :"), this))->setGeometry(8, 10, 60, 22);
     auto* mode = Make<QComboBox>(this, idMode, QRect(70, 10, 100, 24));
-    (new QLabel(QStringLiteral("Exposure time (register - \u00b5s):"), this))->setGeometry(180, 10, 200, 22);
+    (new QLabel(tr("Exposure time (register - µs):"), this))->setGeometry(180, 10, 200, 22);
     auto* exposure = Make<QLineEdit>(this, idExposure, QRect(380, 10, 80, 24));
     Make<QLabel>(this, idDerived, QRect(470, 10, 60, 24));
-    (new QLabel(QStringLiteral("Slopes :"), this))->setGeometry(8, 40, 60, 22);
+    (new QLabel(tr("Slopes :"), this))->setGeometry(8, 40, 60, 22);
     auto* slopes = Make<QComboBox>(this, idSlopes, QRect(70, 40, 100, 24));
-    auto* kp1Group = new QGroupBox(QStringLiteral("KneePoint 1 (< KneePoint2)"), this);
+    auto* kp1Group = new QGroupBox(tr("KneePoint 1 (< KneePoint2)"), this);
     kp1Group->setGeometry(8, 72, 250, 56);
     auto* kp1 = Slider(kp1Group, idKneePoint1, QRect(8, 22, 170, 26));
     Make<QLineEdit>(kp1Group, idKneePoint1Text, QRect(184, 22, 58, 24))->setReadOnly(true);
-    auto* kp2Group = new QGroupBox(QStringLiteral("KneePoint 2 (< ExposureTime)"), this);
+    auto* kp2Group = new QGroupBox(tr("KneePoint 2 (< ExposureTime)"), this);
     kp2Group->setGeometry(266, 72, 250, 56);
     auto* kp2 = Slider(kp2Group, idKneePoint2, QRect(8, 22, 170, 26));
     Make<QLineEdit>(kp2Group, idKneePoint2Text, QRect(184, 22, 58, 24))->setReadOnly(true);
     auto* vlow2Check = Make<QCheckBox>(this, idVlow2Check, QRect(8, 136, 150, 22));
-    vlow2Check->setText(QStringLiteral("Vlow2 (< Vlow3)"));
+    vlow2Check->setText(tr("Vlow2 (< Vlow3)"));
     auto* vlow2 = Slider(this, idVlow2, QRect(8, 160, 180, 26));
     Make<QLineEdit>(this, idVlow2Text, QRect(192, 160, 58, 24))->setReadOnly(true);
     auto* vlow3Check = Make<QCheckBox>(this, idVlow3Check, QRect(266, 136, 150, 22));
-    vlow3Check->setText(QStringLiteral("Vlow3 (> Vlow2)"));
+    vlow3Check->setText(tr("Vlow3 (> Vlow2)"));
     auto* vlow3 = Slider(this, idVlow3, QRect(266, 160, 180, 26));
     Make<QLineEdit>(this, idVlow3Text, QRect(450, 160, 58, 24))->setReadOnly(true);
     auto* raw = Make<QPushButton>(this, idSetRaw, QRect(8, 200, 150, 26));
-    raw->setText(QStringLiteral("Set HDR Raw value"));
+    raw->setText(tr("Set HDR Raw value"));
     auto* ok = Make<QPushButton>(this, idOK, QRect(330, 200, 90, 26));
     ok->setText(QStringLiteral("OK"));
     auto* cancel = Make<QPushButton>(this, idCancel, QRect(426, 200, 90, 26));
-    cancel->setText(QStringLiteral("Annuler"));
+    cancel->setText(tr("Annuler"));
     resize(530, 236);
 
     connect(mode, qOverload<int>(&QComboBox::activated), this, [this](int i) { OnModeChanged(i); });
@@ -90,7 +90,7 @@ bool CHDRDlg::OnInitDialog()
     platform::log("CHDRDlg::OnInitDialog");
     auto* mode = static_cast<QComboBox*>(Control(idMode));
     mode->clear();
-    mode->addItems({QStringLiteral("Internal"), QStringLiteral("External")});
+    mode->addItems({tr("Internal"), tr("External")});
     auto* slopes = static_cast<QComboBox*>(Control(idSlopes));
     slopes->clear();
     slopes->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});

@@ -3,6 +3,8 @@
 
 #include "framework/ui/dialog.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 
 namespace harlen_p3 {
@@ -12,6 +14,8 @@ class HdrHead;
 class QShowEvent;
 
 class CHDRDlg : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CHDRDlg)
+
 public:
     enum Id {
         idMode = 1088,

@@ -10,14 +10,20 @@
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
+#include <QCoreApplication>
+
 #include <thread>
 
 namespace {
 
-constexpr const char16_t* kNoResponse = u"No response from the E.C.U\nThe current process has been closed.\n\nVerify "
-                                        u"the state of the E.C.U then press OK to "
-                                        u"continue";
-constexpr const char16_t* kCannotConnect = u"Can not connect the ECU.\nCheck the connection and click on Retry.";
+// Boxes, shown in the interface language; the log keeps the English text.
+constexpr const char* kNoResponse = QT_TRANSLATE_NOOP("CQDPXIIApp",
+                                                      "No response from the E.C.U\nThe current process has "
+                                                      "been closed.\n\nVerify the state of the E.C.U then "
+                                                      "press OK to continue");
+constexpr const char* kCannotConnect =
+    QT_TRANSLATE_NOOP("CQDPXIIApp", "Can not connect the ECU.\nCheck the connection and click on Retry.");
+std::u16string Translated(const char* text) { return QCoreApplication::translate("CQDPXIIApp", text).toStdU16String(); }
 constexpr int kLockedDispatchMs = 50;
 
 } // namespace
@@ -41,16 +47,17 @@ bool CQDPXIIApp::EnsureEcu()
     m_VideoRunning = m_SingleRunning = m_ContinuousRunning = false;
     TraceLog(u"fermeture ECU\n");
     CloseEcu();
-    TraceLog(u"Message %s\n", kNoResponse);
+    TraceLog(u"Message %s\n", QString::fromUtf8(kNoResponse).toStdU16String().c_str());
     if (!MessageBoxesEnabled())
         return false;
     const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
-    platform::messageBox(owner, kNoResponse, u"PellixII",
+    platform::messageBox(owner, Translated(kNoResponse), u"PellixII",
                          platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
     for (;;) {
         if (OpenEcu())
             break;
-        if (platform::messageBox(owner, kCannotConnect, u"PellixII", platform::MB_RETRYCANCEL) != platform::IDRETRY)
+        if (platform::messageBox(owner, Translated(kCannotConnect), u"PellixII", platform::MB_RETRYCANCEL) !=
+            platform::IDRETRY)
             break;
     }
     // The request that found the device gone fails; the next one finds it connected.

@@ -3,6 +3,7 @@
 
 #include "framework/calibration/calibration.h"
 #include "framework/config/config_settings.h"
+#include "framework/ui/translated_text.h"
 #include "platform/text.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/scanner_strings.h"
@@ -11,6 +12,7 @@
 #include "scanner/pxii/pxii_ecu.h"
 #include "scanner/pxii/pxii_video_setup.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 void PellixWindowDevice::SetThresholds(uint8_t threshold) { m_Ecu.SetThresholds(threshold); }
@@ -85,12 +87,15 @@ ProductionTestSettings PellixProductionTest(const CQD_Calibration& calibration)
 }
 
 CPellixPropertiesDialog::CPellixPropertiesDialog(CQDPXIIApp& application, QWidget* parent)
-    : CQD_DialogFirmwareProperties(application, parent, QStringLiteral("PellixII properties"), [&application] {
-          // The device layer is asked again at each tick: it goes when the sensor is closed.
-          pxii::CQD_Ecu* ecu = application.Ecu();
-          return ecu ? ecu->GetTemperature(true) : kNoTemperature;
-      })
+    : CQD_DialogFirmwareProperties(application, parent,
+                                   QCoreApplication::translate("CQDPXIIApp", "PellixII properties"), [&application] {
+                                       // The device layer is asked again at each tick: it goes when the sensor is closed.
+                                       pxii::CQD_Ecu* ecu = application.Ecu();
+                                       return ecu ? ecu->GetTemperature(true) : kNoTemperature;
+                                   })
 {
+    // The plug-in's own caption, kept through the language changes the framework's texts follow.
+    QD_SetTranslatedText(this, "CQDPXIIApp", QT_TRANSLATE_NOOP("CQDPXIIApp", "PellixII properties"));
 }
 
 void RunPellixProperties(CQDPXIIApp& app, QWidget* parent)

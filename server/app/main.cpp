@@ -10,10 +10,14 @@
 #include "platform/log_switch.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/qt/ui_translation.h"
+#include "platform/system_language.h"
 #include "platform/text.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
+#include <QString>
 #include <QWidget>
 
 #include <cstdlib>
@@ -29,10 +33,11 @@ bool isSet(const char* variable)
     return value && *value;
 }
 
-void showError(const char* text)
+// The log line keeps the English text; the box shows the interface language's.
+void showError(const std::string& logged, const QString& shown)
 {
-    platform::log("%s\n", text);
-    platform::messageBox(nullptr, std::string_view(text), std::string_view("QuendaServer"),
+    platform::log("%s\n", logged.c_str());
+    platform::messageBox(nullptr, std::string_view(shown.toStdString()), std::string_view("QuendaServer"),
                          platform::MB_ICONERROR | platform::MB_TOPMOST);
 }
 
@@ -45,11 +50,16 @@ int main(int argc, char** argv)
     platform::setDefaultLogSwitch(platform::LogSwitch{platform::LogLevel::all, platform::LogDestination::terminal});
     platform::log("QuendaServer.exe - version %s\n\n", QUENDA_VERSION_TEXT);
     // Headless: without a display the toolkit's windows live off screen.
-    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Nobody could answer a box off screen: its text goes to standard error.
+        ::setenv("QUENDA_MESSAGE_BOXES", "unattended", 0);
+    }
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QD_Icon(QD_IconName::server));
+    // The server's own boxes in the user's language until a client starts the toolkit with its own.
+    platform::selectUiLanguage(platform::systemLanguageCode());
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string iniPath =
@@ -61,7 +71,9 @@ int main(int argc, char** argv)
     std::string loadError;
     std::unique_ptr<platform::DynamicLibrary> library = platform::DynamicLibrary::load(u"libQuendaCore.so", &loadError);
     if (!library) {
-        showError(("Failed to load libQuendaCore.so: " + loadError).c_str());
+        showError("Failed to load libQuendaCore.so: " + loadError,
+                  QCoreApplication::translate("QuendaServer", "Failed to load libQuendaCore.so: %1")
+                      .arg(QString::fromStdString(loadError)));
         return 1;
     }
     server::CoreExports core;

@@ -1,6 +1,7 @@
 // Reading the chosen adapter's settings and comparing them, line by line, with what the tool wants.
 #include "tools/netconfig/adapter_analysis.h"
 
+#include "platform/ui_text.h"
 #include "tools/netconfig/adapter_list.h"
 #include "tools/netconfig/adapter_commands.h"
 #include "tools/netconfig/netsh_commands.h"
@@ -111,11 +112,11 @@ AdapterAnalysis analyseAdapter(SettingsTree& tree, const ToolProfile& profile, c
 
     out.correct = !Report(out).anyDiffers();
     if (out.correct) {
-        out.lines.push_back({kRightVerdict, true, kVerdictGreen, false});
+        out.lines.push_back({platform::trTextUtf8("NetConfig", kRightVerdict), true, kVerdictGreen, false});
         if (profile.addsNeighbourEntry && commands)
             commands->addNeighbourEntry(out.connectionName, profile.deviceAddress);
     } else {
-        out.lines.push_back({profile.wrongVerdict, true, kVerdictRed, false});
+        out.lines.push_back({platform::trTextUtf8("NetConfig", profile.wrongVerdict), true, kVerdictRed, false});
     }
     out.backupPath = backupFilePath(programFolder, entryText);
     return out;

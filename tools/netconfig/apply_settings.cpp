@@ -2,6 +2,7 @@
 #include "tools/netconfig/apply_settings.h"
 
 #include "platform/atomic_file.h"
+#include "platform/ui_text.h"
 #include "tools/netconfig/adapter_list.h"
 #include "tools/netconfig/adapter_commands.h"
 #include "tools/netconfig/reg_backup.h"
@@ -17,8 +18,11 @@ namespace {
 
 std::string conflictMessage(const std::string& entryText, const std::string& address)
 {
-    const char* form = "Warning! Another network interface (\"%s\") was configured with a similar IP address (%s).\n"
-                       "The other interface will be reset to default to avoid conflicts.";
+    const std::string translated = platform::trTextUtf8(
+        "NetConfig",
+        "Warning! Another network interface (\"%s\") was configured with a similar IP address (%s).\n"
+        "The other interface will be reset to default to avoid conflicts.");
+    const char* form = translated.c_str();
     const int size = std::snprintf(nullptr, 0, form, entryText.c_str(), address.c_str());
     std::string out(size_t(size) + 1, '\0');
     std::snprintf(out.data(), out.size(), form, entryText.c_str(), address.c_str());
@@ -107,7 +111,7 @@ ApplyOutcome applyRecommended(SettingsTree& tree, AdapterCommands& commands, Con
     const std::string classPath = adapterClassKeyPath(chosen.number);
     auto adapter = tree.open(classPath, KeyAccess::Full);
     if (!adapter) {
-        out.messages.push_back(kKeyNotOpenedText);
+        out.messages.push_back(platform::trTextUtf8("NetConfig", kKeyNotOpenedText));
         return out;
     }
 
@@ -139,19 +143,22 @@ ApplyOutcome applyRecommended(SettingsTree& tree, AdapterCommands& commands, Con
     tcpip.key.reset();
 
     if (backingUp && !out.backupWritten)
-        out.messages.push_back(kBackupNotWrittenText);
+        out.messages.push_back(platform::trTextUtf8("NetConfig", kBackupNotWrittenText));
     adapter.reset();
 
     out.analysis = analyseAdapter(tree, request.profile, chosen.text, request.programFolder, &commands);
     if (out.analysis.correct) {
         out.status = ApplyStatus::Applied;
-        std::string text = std::string(kAppliedText) + kRestartText + request.profile.troubleshooting;
+        // The interface language's texts where a window shows them; the command line's stay English.
+        std::string text = platform::trTextUtf8("NetConfig", kAppliedText) +
+            platform::trTextUtf8("NetConfig", kRestartText) +
+            platform::trTextUtf8("NetConfig", request.profile.troubleshooting);
         if (out.backupWritten)
-            text += kRestoreText;
+            text += platform::trTextUtf8("NetConfig", kRestoreText);
         out.messages.push_back(text);
     } else {
         out.status = ApplyStatus::Failed;
-        out.messages.push_back(kFailedText);
+        out.messages.push_back(platform::trTextUtf8("NetConfig", kFailedText));
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // Applying the recommended settings to the chosen adapter, after writing the old values to a backup.
 #pragma once
 
+#include "platform/ui_text.h"
+
 #include "tools/netconfig/adapter_analysis.h"
 
 #include <string>
@@ -48,19 +50,22 @@ struct ApplyOutcome {
 ApplyOutcome applyRecommended(SettingsTree& tree, AdapterCommands& commands, ConflictPrompter& prompter,
                               const ApplyRequest& request);
 
-inline constexpr char kProceedQuestion[] =
-    "The program is going to modify your network adapter settings.\nDo you want to proceed?";
+inline constexpr char kProceedQuestion[] = QD_UI_TEXT_NOOP(
+    "NetConfig", "The program is going to modify your network adapter settings.\nDo you want to proceed?");
 inline constexpr char kKeyNotOpenedText[] =
-    "ERROR: Could not open Registry Key!\nPlease run the program as Administrator.";
-inline constexpr char kBackupNotWrittenText[] = "ERROR: Could not write the backup REG file!";
-inline constexpr char kAppliedText[] = "SETTINGS APPLIED SUCCESSFULLY.";
-inline constexpr char kRestartText[] =
-    "\n\nPlease restart your computer to ensure that all parameters are taken into account.";
-inline constexpr char kRestoreText[] =
+    QD_UI_TEXT_NOOP("NetConfig", "ERROR: Could not open Registry Key!\nPlease run the program as Administrator.");
+inline constexpr char kBackupNotWrittenText[] =
+    QD_UI_TEXT_NOOP("NetConfig", "ERROR: Could not write the backup REG file!");
+inline constexpr char kAppliedText[] = QD_UI_TEXT_NOOP("NetConfig", "SETTINGS APPLIED SUCCESSFULLY.");
+inline constexpr char kRestartText[] = QD_UI_TEXT_NOOP(
+    "NetConfig", "\n\nPlease restart your computer to ensure that all parameters are taken into account.");
+inline constexpr char kRestoreText[] = QD_UI_TEXT_NOOP(
+    "NetConfig",
     "\n\nIf you need to restore the previous settings, double-click\non the backup file that has just been written "
-    "then reboot.";
-inline constexpr char kFailedText[] =
+    "then reboot.");
+inline constexpr char kFailedText[] = QD_UI_TEXT_NOOP(
+    "NetConfig",
     "ERROR: Automatic setup FAILED!\nPlease run the program as Administrator and retry\nor apply the modifications "
-    "manually.";
+    "manually.");
 
 } // namespace netconfig

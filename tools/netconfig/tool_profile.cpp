@@ -1,6 +1,8 @@
 // The two configurators' constants; the subnets are those the scanner plug-ins look for by default.
 #include "tools/netconfig/tool_profile.h"
 
+#include "platform/ui_text.h"
+
 namespace netconfig {
 
 const ToolProfile& harlenP3Profile()
@@ -19,14 +21,20 @@ const ToolProfile& harlenP3Profile()
             {"*TCPChecksumOffloadIPv4", "3", "*TCPChecksumOffloadIPv4 (3): %s\r\n", "<Default(3)>", false},
         },
         true,
-        "Please select, in the list of %d detected interfaces, the one that will communicate with the Harlen or "
-        "PellixIII.",
-        "\r\nThe Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!\r\n"
-        "Please apply the recommended settings or select another Ethernet interface.",
-        "\n\nIf you still encounter communication problems with the Harlen or PellixIII, please check the "
-        "following:\n- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) "
-        "then rerun HarlenP3Config;\n- Disable all firewalls (your antivirus might include one) or add exceptions "
-        "for Meshara.exe and QuendaServer.exe.",
+        QD_UI_TEXT_NOOP(
+            "NetConfig",
+            "Please select, in the list of %d detected interfaces, the one that will communicate with the Harlen or "
+            "PellixIII."),
+        QD_UI_TEXT_NOOP(
+            "NetConfig",
+            "\r\nThe Ethernet interface is not configured correctly to communicate with a Harlen or PellixIII!\r\n"
+            "Please apply the recommended settings or select another Ethernet interface."),
+        QD_UI_TEXT_NOOP(
+            "NetConfig",
+            "\n\nIf you still encounter communication problems with the Harlen or PellixIII, please check the "
+            "following:\n- Update the Ethernet adapter driver (latest driver available on the manufacturer's website) "
+            "then rerun HarlenP3Config;\n- Disable all firewalls (your antivirus might include one) or add exceptions "
+            "for Meshara.exe and QuendaServer.exe."),
     };
     return profile;
 }
@@ -47,13 +55,18 @@ const ToolProfile& corvelProfile()
             {"*TCPChecksumOffloadIPv4", "0", "*TCPChecksumOffloadIPv4 (0): %s\r\n", "<Default(3)>", false},
         },
         false,
-        "Please select in the list of %d detected interfaces the one that will communicate with the Corvel.",
-        "\r\nThe Ethernet interface is not configured correctly to communicate with the Corvel!\r\n"
-        "Please apply the recommended settings or select another Ethernet interface.",
-        "\n\nIf you still encounter communication problems with the Corvel, please check the following:\n- Update "
-        "the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun "
-        "CorvelConfig;\n- Disable all firewalls (your antivirus might include one) or add exceptions for "
-        "Meshara.exe and QuendaServer.exe.",
+        QD_UI_TEXT_NOOP(
+            "NetConfig",
+            "Please select in the list of %d detected interfaces the one that will communicate with the Corvel."),
+        QD_UI_TEXT_NOOP("NetConfig",
+                        "\r\nThe Ethernet interface is not configured correctly to communicate with the Corvel!\r\n"
+                        "Please apply the recommended settings or select another Ethernet interface."),
+        QD_UI_TEXT_NOOP(
+            "NetConfig",
+            "\n\nIf you still encounter communication problems with the Corvel, please check the following:\n- Update "
+            "the Ethernet adapter driver (latest driver available on the manufacturer's website) then rerun "
+            "CorvelConfig;\n- Disable all firewalls (your antivirus might include one) or add exceptions for "
+            "Meshara.exe and QuendaServer.exe."),
     };
     return profile;
 }

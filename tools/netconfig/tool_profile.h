@@ -1,6 +1,8 @@
 // What makes HarlenP3Config and CorvelConfig differ: captions, texts, subnet and the driver values they want.
 #pragma once
 
+#include "platform/ui_text.h"
+
 #include <string>
 
 namespace netconfig {
@@ -32,8 +34,9 @@ const ToolProfile& harlenP3Profile();
 const ToolProfile& corvelProfile();
 
 // Fixed texts both tools show.
-inline constexpr char kNoInterfaceText[] = "No network interface found!";
-inline constexpr char kRightVerdict[] = "\r\nThe Ethernet interface is configured correctly.";
+inline constexpr char kNoInterfaceText[] = QD_UI_TEXT_NOOP("NetConfig", "No network interface found!");
+inline constexpr char kRightVerdict[] =
+    QD_UI_TEXT_NOOP("NetConfig", "\r\nThe Ethernet interface is configured correctly.");
 inline constexpr char kSubnetMask[] = "255.255.255.0";
 inline constexpr char kNeighbourHardwareAddress[] = "02-04-00-00-00-00";
 

@@ -1,6 +1,8 @@
 // Torvik language texts: the string table, the offset and the fallback to English.
 #include "torvik/link/language_strings.h"
 
+#include "platform/system_language.h"
+
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -64,20 +66,14 @@ void removeLanguageString(int id)
 
 int systemDefaultLanguageId()
 {
-    const char* value = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        value = std::getenv(name);
-        if (value && *value)
-            break;
-    }
-    const std::string_view lang = value ? value : "";
-    if (lang.starts_with("de"))
+    const std::string code = platform::systemLanguageCode();
+    if (code == "DE")
         return 1031;
-    if (lang.starts_with("fr"))
+    if (code == "FR")
         return 1036;
-    if (lang.starts_with("it"))
+    if (code == "IT")
         return 1040;
-    if (lang.starts_with("es"))
+    if (code == "ES")
         return 1034;
     return 1033;
 }

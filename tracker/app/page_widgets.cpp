@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,12 +67,12 @@ QGroupBox* table(QWidget* parent, const QString& title, const QStringList& colum
 AboutPageWidget::AboutPageWidget(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* description = new QGroupBox("Description", this);
-    auto* d = new QLabel(text(CMainDlg::kDescription), description);
+    auto* description = new QGroupBox(QCoreApplication::translate("Trackmate", "Description"), this);
+    auto* d = new QLabel(QCoreApplication::translate("Trackmate", CMainDlg::kDescription), description);
     d->setWordWrap(true);
     (new QVBoxLayout(description))->addWidget(d);
-    auto* instructions = new QGroupBox("Instructions", this);
-    auto* i = new QLabel(text(CMainDlg::kInstructions), instructions);
+    auto* instructions = new QGroupBox(QCoreApplication::translate("Trackmate", "Instructions"), this);
+    auto* i = new QLabel(QCoreApplication::translate("Trackmate", CMainDlg::kInstructions), instructions);
     i->setWordWrap(true);
     (new QVBoxLayout(instructions))->addWidget(i);
     layout->addWidget(description);
@@ -83,9 +84,9 @@ ArmPageWidget::ArmPageWidget(CArmDlg* page, QWidget* parent) : QWidget(parent), 
 {
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    m_Connect = withId(new QPushButton("Connect Arm", this), 1222);
-    m_Probes = withId(new QPushButton("Probes", this), 1223);
-    m_Properties = withId(new QPushButton("Arm Properties", this), 1224);
+    m_Connect = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Connect Arm"), this), 1222);
+    m_Probes = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Probes"), this), 1223);
+    m_Properties = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Arm Properties"), this), 1224);
     buttons->addWidget(m_Connect);
     buttons->addWidget(m_Probes);
     buttons->addWidget(m_Properties);
@@ -99,15 +100,17 @@ ArmPageWidget::ArmPageWidget(CArmDlg* page, QWidget* parent) : QWidget(parent), 
         choice->addWidget(m_Reflectors[size_t(k)]);
         connect(m_Reflectors[size_t(k)], &QRadioButton::clicked, this, [this, k] { m_Page->OnSelectReflector(k); });
     }
-    auto* clearCurrent = withId(new QPushButton("Clear current SMR", this), 1230);
-    auto* clearAll = withId(new QPushButton("Clear all SMRs", this), 1231);
+    auto* clearCurrent =
+        withId(new QPushButton(QCoreApplication::translate("Trackmate", "Clear current SMR"), this), 1230);
+    auto* clearAll = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Clear all SMRs"), this), 1231);
     choice->addWidget(clearCurrent);
     choice->addWidget(clearAll);
     layout->addLayout(choice);
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
-    const QStringList rows = {"X:", "Y:", "Z:", "Diameter:", "Std. dev.:"};
+    const QStringList rows = {"X:", "Y:", "Z:", QCoreApplication::translate("Trackmate", "Diameter:"),
+                              QCoreApplication::translate("Trackmate", "Std. dev.:")};
     const int firstIds[] = {1239, 1243, 1247, 1251, 1255};
     for (int c = 0; c < 4; ++c)
         grid->addWidget(new QLabel(QString("SMR A%1").arg(c + 1), group), 0, c + 1);
@@ -124,13 +127,15 @@ ArmPageWidget::ArmPageWidget(CArmDlg* page, QWidget* parent) : QWidget(parent), 
         }
     }
     layout->addWidget(group);
-    auto* instructions = new QGroupBox("Instructions", this);
+    auto* instructions = new QGroupBox(QCoreApplication::translate("Trackmate", "Instructions"), this);
     auto* steps = new QLabel(
-        "Probe each of the four SMRs, in any order, with at least four points using the main arm button.\n"
-        "Switch to the next SMR with the auxiliary arm button.\n"
-        "When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear it "
-        "and measure it again.\n"
-        "When all four SMRs are probed, continue on the \"API-Tracker\" or \"Transform\" page.",
+        QCoreApplication::translate(
+            "Trackmate",
+            "Probe each of the four SMRs, in any order, with at least four points using the main arm button.\n"
+            "Switch to the next SMR with the auxiliary arm button.\n"
+            "When the measured diameter is wrong or the standard deviation too high, switch back to that SMR, clear "
+            "it and measure it again.\n"
+            "When all four SMRs are probed, continue on the \"API-Tracker\" or \"Transform\" page."),
         instructions);
     steps->setWordWrap(true);
     (new QVBoxLayout(instructions))->addWidget(steps);
@@ -172,7 +177,7 @@ TrackerPageWidget::TrackerPageWidget(CApiTrackerDlg* page, QWidget* parent) : QW
     const QString octet = "(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])";
     m_Address->setValidator(new QRegularExpressionValidator(
         QRegularExpression("^" + octet + "\\." + octet + "\\." + octet + "\\." + octet + "$"), m_Address));
-    m_Connect = withId(new QPushButton("Connect Tracker", this), 2001);
+    m_Connect = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Connect Tracker"), this), 2001);
     m_Count = withId(new QComboBox(this), 1252);
     m_Count->addItems({"THREE", "FOUR"});
     top->addWidget(m_Model);
@@ -181,9 +186,9 @@ TrackerPageWidget::TrackerPageWidget(CApiTrackerDlg* page, QWidget* parent) : QW
     top->addWidget(m_Count);
     layout->addLayout(top);
     auto* commands = new QHBoxLayout;
-    m_OpenCamera = withId(new QPushButton("Open Camera", this), 2002);
-    m_Measure = withId(new QPushButton("Measure next SMR", this), 2004);
-    m_ClearAll = withId(new QPushButton("Clear all", this), 2003);
+    m_OpenCamera = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Open Camera"), this), 2002);
+    m_Measure = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Measure next SMR"), this), 2004);
+    m_ClearAll = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Clear all"), this), 2003);
     commands->addWidget(m_OpenCamera);
     commands->addWidget(m_Measure);
     commands->addWidget(m_ClearAll);
@@ -194,31 +199,37 @@ TrackerPageWidget::TrackerPageWidget(CApiTrackerDlg* page, QWidget* parent) : QW
     m_FourthLabel->setObjectName("1253");
     layout->addWidget(group);
 
-    auto* instructions = new QGroupBox("Instructions", this);
+    auto* instructions = new QGroupBox(QCoreApplication::translate("Trackmate", "Instructions"), this);
     auto* steps = new QVBoxLayout(instructions);
-    const char* radian[] = {"1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\".",
-                            "2. Wait for the tracker to aim at its home, press \"Open Camera\", then \"Start Video\".",
-                            "3. Set the \"Jog Step\".",
-                            "4. Jog the camera until all SMRs are visible.",
-                            "5. Check \"Enable IVision\", then \"Multiple SMR\", and press \"Start\".",
-                            "6. Wait for the collection to end and close the Camera window.",
-                            "7. Press \"Disconnect Tracker\" and switch to the \"Transform\" page.",
-                            "If something went wrong, press \"Disconnect Tracker\" and start again."};
-    const char* omniTrac2[] = {"1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\".",
-                               "2. Wait for the tracker to aim at its home, then choose the number of SMRs.",
-                               "3. Make the tracker follow an SMR and put it on the arm's SMR support.",
-                               "4. Press \"Measure next SMR\" and wait for the tracker's green light to stop flashing.",
-                               "5. Repeat until all fields are filled.",
-                               "6. Press \"Disconnect Tracker\".",
-                               "7. Switch to the \"Transform\" page."};
+    const char* radian[] = {
+        QT_TRANSLATE_NOOP("Trackmate",
+                          "1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\"."),
+        QT_TRANSLATE_NOOP("Trackmate",
+                          "2. Wait for the tracker to aim at its home, press \"Open Camera\", then \"Start Video\"."),
+        QT_TRANSLATE_NOOP("Trackmate", "3. Set the \"Jog Step\"."),
+        QT_TRANSLATE_NOOP("Trackmate", "4. Jog the camera until all SMRs are visible."),
+        QT_TRANSLATE_NOOP("Trackmate", "5. Check \"Enable IVision\", then \"Multiple SMR\", and press \"Start\"."),
+        QT_TRANSLATE_NOOP("Trackmate", "6. Wait for the collection to end and close the Camera window."),
+        QT_TRANSLATE_NOOP("Trackmate", "7. Press \"Disconnect Tracker\" and switch to the \"Transform\" page."),
+        QT_TRANSLATE_NOOP("Trackmate", "If something went wrong, press \"Disconnect Tracker\" and start again.")};
+    const char* omniTrac2[] = {
+        QT_TRANSLATE_NOOP("Trackmate",
+                          "1. Choose the model, with an SMR in the tracker's home, and press \"Connect Tracker\"."),
+        QT_TRANSLATE_NOOP("Trackmate", "2. Wait for the tracker to aim at its home, then choose the number of SMRs."),
+        QT_TRANSLATE_NOOP("Trackmate", "3. Make the tracker follow an SMR and put it on the arm's SMR support."),
+        QT_TRANSLATE_NOOP("Trackmate",
+                          "4. Press \"Measure next SMR\" and wait for the tracker's green light to stop flashing."),
+        QT_TRANSLATE_NOOP("Trackmate", "5. Repeat until all fields are filled."),
+        QT_TRANSLATE_NOOP("Trackmate", "6. Press \"Disconnect Tracker\"."),
+        QT_TRANSLATE_NOOP("Trackmate", "7. Switch to the \"Transform\" page.")};
     int id = 2005;
     for (const char* t : radian) {
-        m_RadianTexts.push_back(withId(new QLabel(t, instructions), id++));
+        m_RadianTexts.push_back(withId(new QLabel(QCoreApplication::translate("Trackmate", t), instructions), id++));
         steps->addWidget(m_RadianTexts.back());
     }
     id = 2020;
     for (const char* t : omniTrac2) {
-        m_OmniTrac2Texts.push_back(withId(new QLabel(t, instructions), id++));
+        m_OmniTrac2Texts.push_back(withId(new QLabel(QCoreApplication::translate("Trackmate", t), instructions), id++));
         steps->addWidget(m_OmniTrac2Texts.back());
     }
     layout->addWidget(instructions);
@@ -284,9 +295,12 @@ TransformPageWidget::TransformPageWidget(CComputeDlg* page, QWidget* parent) : Q
         }
         layout->addWidget(group);
     };
-    points("Probed SMR locations in coordinate system of the ARM", "A", 1301, m_Arm);
-    points("Detected SMR locations in the coordinate system of the TRACKER", "T", 1313, m_Tracker);
-    auto* group = new QGroupBox("Computed transform from Arm to Tracker coordinate system", this);
+    points(QCoreApplication::translate("Trackmate", "Probed SMR locations in coordinate system of the ARM"), "A", 1301,
+           m_Arm);
+    points(QCoreApplication::translate("Trackmate", "Detected SMR locations in the coordinate system of the TRACKER"),
+           "T", 1313, m_Tracker);
+    auto* group = new QGroupBox(
+        QCoreApplication::translate("Trackmate", "Computed transform from Arm to Tracker coordinate system"), this);
     auto* grid = new QGridLayout(group);
     for (int i = 0; i < 16; ++i) {
         m_Transform[size_t(i)] = cell(group, 1325 + i);
@@ -296,15 +310,16 @@ TransformPageWidget::TransformPageWidget(CComputeDlg* page, QWidget* parent) : Q
     m_Result = withId(new QLabel(this), 1251);
     m_Result->setWordWrap(true);
     layout->addWidget(m_Result);
-    auto* activation = new QGroupBox("Activation", this);
+    auto* activation = new QGroupBox(QCoreApplication::translate("Trackmate", "Activation"), this);
     auto* row = new QHBoxLayout(activation);
-    m_Enable = withId(new QCheckBox("Enable\nTransform", activation), 1238);
-    m_Save = withId(new QPushButton("Save / Apply", activation), 1237);
+    m_Enable = withId(new QCheckBox(QCoreApplication::translate("Trackmate", "Enable\nTransform"), activation), 1238);
+    m_Save = withId(new QPushButton(QCoreApplication::translate("Trackmate", "Save / Apply"), activation), 1237);
     m_Save->setDefault(true);
     row->addWidget(m_Enable);
-    auto* explanation = new QLabel("Enabling the computed transform, will perform all subsequent measurements with a "
-                                   "Quenda arm (in Meshara or a Quenda plug-in) in the coordinate system of the tracker "
-                                   "instead of the arm.",
+    auto* explanation = new QLabel(QCoreApplication::translate(
+                                       "Trackmate", "Enabling the computed transform, will perform all subsequent "
+                                                    "measurements with a Quenda arm (in Meshara or a Quenda plug-in) "
+                                                    "in the coordinate system of the tracker instead of the arm."),
                                    activation);
     // Wrapped: on one line it alone would make the window as wide as the screen.
     explanation->setWordWrap(true);

@@ -4,6 +4,9 @@
 #include "framework/config/hardware_path.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_window.h"
+#include "platform/qt/ui_text_qt.h"
+#include "platform/qt/ui_translation.h"
+#include "platform/system_language.h"
 #include "tracker/api_tracker_dlg.h"
 #include "tracker/app/page_widgets.h"
 #include "tracker/app/property_sheet.h"
@@ -14,6 +17,7 @@
 #include "tracker/main_dlg.h"
 #include "tracker/trackmate_settings.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
 
 CApiTrackerApp::CApiTrackerApp(std::u16string commandLine, std::u16string settingsPath)
@@ -36,6 +40,9 @@ CApiTrackerApp::~CApiTrackerApp()
 
 void CApiTrackerApp::Build()
 {
+    // No language setting of its own: the user's, as the system's locale gives it.
+    platform::selectUiLanguage(platform::systemLanguageCode());
+    platform::installQtUiTextTranslator();
     m_Poster = std::make_unique<WindowPoster>();
     const TrackmateSettings settings = ReadTrackmateSettings(m_SettingsPath);
     m_About = std::make_unique<CMainDlg>(nullptr, nullptr, nullptr);
@@ -82,7 +89,7 @@ void CApiTrackerApp::Build()
     m_ArmWindow = new ArmPageWidget(m_Arm.get());
     m_TrackerWindow = new TrackerPageWidget(m_Tracker.get());
     m_TransformWindow = new TransformPageWidget(m_Compute.get());
-    m_Sheet->AddPage(new AboutPageWidget, "About");
+    m_Sheet->AddPage(new AboutPageWidget, QCoreApplication::translate("Trackmate", "About"));
     m_Sheet->AddPage(m_ArmWindow, "QuendaArm");
     m_Sheet->AddPage(m_TrackerWindow, "API-Tracker");
     m_Sheet->AddPage(m_TransformWindow, "Transform");

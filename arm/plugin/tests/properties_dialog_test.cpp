@@ -2,6 +2,7 @@
 #include "arm/plugin/dialog_arm_properties.h"
 #include "arm/plugin/quenda_arm_app.h"
 #include "framework/config/arm_settings.h"
+#include "platform/qt/ui_translation.h"
 #include "testing/private_registry.h"
 #include "testing/widget_fit.h"
 #include "testing/window_shots.h"
@@ -11,11 +12,41 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
+
+// In the interface language the host chose: caption, the three-button box, a choice and Cancel, all fitting.
+TEST(ArmProperties, InTheInterfaceLanguage)
+{
+    const struct {
+        const char* code;
+        const char* caption;
+        const char* three;
+        const char* mouse;
+        const char* cancel;
+    } cases[] = {
+        {"DE", "Eigenschaften des Quenda-Arms...", "Torvik-Arm mit drei Tasten verwenden", "Maussteuerung",
+         "Abbrechen"},
+        {"JP", "Quenda アームのプロパティ...", "三ボタンの Torvik アームを使用", "マウス操作", "キャンセル"},
+        {"US", "Quenda Arm properties...", "Use three-button Torvik arm", "Mouse control", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::selectUiLanguage(c.code));
+        CQD_DialogArmProperties dialog(nullptr, false);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(dialog.threeButtonsBox()->text().toStdString(), c.three);
+        EXPECT_EQ(dialog.longPressList()->itemText(1).toStdString(), c.mouse);
+        EXPECT_EQ(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text().toStdString(),
+                  c.cancel);
+        dialog.show();
+        const std::string faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << c.code << ": " << faults;
+    }
+}
 
 TEST(ArmProperties, InitialisationAndWhatOkTakes)
 {

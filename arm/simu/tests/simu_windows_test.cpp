@@ -9,15 +9,18 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include "arm/simu/dialog_properties.h"
 #include "arm/simu/simu_app.h"
 #include "arm/simu/simu_settings.h"
+#include "platform/qt/ui_translation.h"
 #include "platform/text.h"
 #include "testing/window_shots.h"
 
@@ -54,6 +57,27 @@ protected:
 };
 
 } // namespace
+
+// The simulator's dialog in the interface language the host chose: caption, a row and Cancel.
+TEST(SimuPropertiesDialog, InTheInterfaceLanguage)
+{
+    const struct {
+        const char* code;
+        const char* caption;
+        const char* cancel;
+    } cases[] = {
+        {"DE", "Parameter des Simulationsarms", "Abbrechen"},
+        {"JP", "シミュレーション アームのパラメーター", "キャンセル"},
+        {"US", "Simulation arm parameters", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::selectUiLanguage(c.code));
+        CQD_DialogProperties dialog(10, 20);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text().toStdString(),
+                  c.cancel);
+    }
+}
 
 TEST(SimuButtonWindow, ButtonUnderTheMouse)
 {

@@ -100,10 +100,10 @@ TranslationSource readTranslationSource(const QString& path)
         else if (xml.name() == QLatin1String("name"))
             message.context = xml.readElementText();
         else if (xml.name() == QLatin1String("source"))
-            message.source = xml.readElementText();
+            message.source = xml.readElementText(QXmlStreamReader::IncludeChildElements); // a carriage return is a <byte>
         else if (xml.name() == QLatin1String("translation")) {
             message.unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            message.translation = xml.readElementText();
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             ts.messages.push_back(message);
         }
     }

@@ -20,6 +20,7 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
+#include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
 #include "testing/brisel_unit_sim/brisel_unit_sim.h"
 #include "testing/simulated_setup/simulated_setup.h"
@@ -229,7 +230,10 @@ TEST_F(BxsApp, ProductionWindowFitsInEveryLanguage)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     ASSERT_EQ(app.BeginSensor(), 1);
+    testing_language::EnglishAtExit english;
     EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        const std::u16string setting = code.empty() ? u"US" : platform::fromUtf8(code);
+        testing_language::SwitchPluginLanguage(app, setting.c_str());
         CBriselProdDialog dialog(app, nullptr);
         dialog.Create();
         qobject_cast<QLineEdit*>(dialog.Control(kBriselSerialControl))->setText(QStringLiteral("0012345678"));

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
@@ -152,6 +154,39 @@ TEST_F(BxsVideoSetup, TextsFitTheirControls)
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     const std::string faults = widget_fit::report(dialog);
     EXPECT_TRUE(faults.empty()) << faults;
+}
+
+// The two-camera window opened again after a language change: the plug-in's own controls in the new
+// language, and every text still fits.
+TEST_F(BxsVideoSetup, ItsOwnControlsFollowTheLanguageSetting)
+{
+    testing_language::EnglishAtExit english;
+    const struct {
+        const char16_t* code;
+        const char* thresholdA;
+        const char* link;
+        const char* cameras;
+    } cases[] = {
+        {u"DE", "Schwelle A:", "Koppeln", "Kameras"}, {u"JP", "しきい値 A:", "連動", "カメラ"},
+        {u"RU", "Порог A:", "Связать", "Камеры"},     {u"FR", "Seuil A :", "Lier", "Caméras"},
+        {u"US", "Threshold A:", "Link", "Cameras"},
+    };
+    for (const auto& c : cases) {
+        app.CloseVideoSetup();
+        platform::pumpMessagesFor(20);
+        testing_language::SwitchPluginLanguage(app, c.code);
+        void* window = nullptr;
+        ASSERT_TRUE(app.VideoSetup(1, 0, &window, nullptr, nullptr, nullptr));
+        dialog = dynamic_cast<CBriselVideoSetupDialog*>(static_cast<QWidget*>(window));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Get<QLabel>(CQD_DialogVideoSetup::idThresholdLabel)->text().toStdString(), c.thresholdA);
+        EXPECT_EQ(Get<QPushButton>(CBriselVideoSetupDialog::idLink)->toolTip().toStdString(), c.link) << "an icon button";
+        EXPECT_EQ(Get<QGroupBox>(CQD_DialogVideoSetup::idCameraGroup)->title().toStdString(), c.cameras);
+        // The plug-in's own controls fit (the framework's are the framework's tests' business).
+        for (const std::string& fault : widget_fit::faults(dialog))
+            for (const char* own : {c.thresholdA, c.cameras})
+                EXPECT_EQ(fault.find(own), std::string::npos) << platform::toUtf8(c.code) << ": " << fault;
+    }
 }
 
 // The quality line of both cameras at its longest (production texts, five decimals, wide values) is shown

@@ -3,6 +3,7 @@
 
 #include "scanner/bxs/tests/bxs_app_rig.h"
 #include "scanner/framework/windows/small_dialogs.h"
+#include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
 
 #include <QApplication>
@@ -52,12 +53,40 @@ TEST_F(BxsApp, PropertiesShowBothFpgaAndFirmwareVersionsAndKeepTheFlagsAfterOK)
     EXPECT_TRUE(QD_GetSensorConfigBlueLed()) << "stored after OK";
 }
 
+// The window's own title and the framework's button in the language the setting names.
+TEST_F(BxsApp, PropertiesFollowTheLanguageSetting)
+{
+    testing_language::EnglishAtExit english;
+    const struct {
+        const char16_t* code;
+        const char* title;
+    } cases[] = {{u"DE", "Brisel-Eigenschaften"}, {u"JP", "Brisel のプロパティ"}};
+    for (const auto& c : cases) {
+        testing_language::SwitchPluginLanguage(app, c.code);
+        QString title, production;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            production = static_cast<QPushButton*>(dialog->Control(CQD_DialogScannerProperties::idProduction))->text();
+            dialog->reject();
+        });
+        app.PropertiesWindow(&host);
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(production, testing_language::FrameworkText("Production"));
+        EXPECT_NE(production, QStringLiteral("Production")) << platform::toUtf8(c.code);
+    }
+}
+
 // The properties window as a technician sees it in every language, every version read: every text fits and
 // no control leaves its place.
 TEST_F(BxsApp, PropertiesWindowFitsInEveryLanguage)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    testing_language::EnglishAtExit english;
     EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+        const std::u16string setting = code.empty() ? u"US" : platform::fromUtf8(code);
+        testing_language::SwitchPluginLanguage(app, setting.c_str());
         widget_fit::NextModal check;
         app.PropertiesWindow(&host);
         EXPECT_TRUE(check.seen) << code;

@@ -18,6 +18,7 @@
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/tests/camera_view_probe.h"
 #include "testing/corvel_sim/corvel_sim.h"
+#include "testing/plugin_language.h"
 #include "testing/simulated_setup/simulated_setup_suite.h"
 #include "testing/udp_device_sim/free_udp_port.h"
 #include "testing/widget_fit.h"
@@ -347,6 +348,39 @@ TEST_F(CorvelWindows, PropertiesShowTheHeadAndKeepTheFlagsOnlyAfterOK)
     EXPECT_EQ(head.state().led, 1);
 }
 
+// After the host changes the `Language` setting, the plug-in's thread language follows it and the properties
+// dialog opens in it: its own title (French word for word), the labels it adds, the framework's button.
+TEST_F(CorvelWindows, PropertiesFollowTheLanguageSettingAfterTheLanguageChange)
+{
+    testing_language::EnglishAtExit english;
+    const struct {
+        const char16_t* code;
+        uint16_t language;
+        const char* title;
+        const char* fpga;
+        const char* led;
+    } cases[] = {
+        {u"DE", kLanguageGerman | 1 << 10, "Scannereigenschaften", "FPGA-Version:", "LED einschalten"},
+        {u"JP", kLanguageJapanese | 1 << 10, "スキャナーのプロパティ", "FPGA バージョン:", nullptr},
+        {u"FR", kLanguageFrench | 1 << 10, "Propriétés du Corvel", "Version FPGA :", nullptr},
+        {u"US", kLanguageEnglish | 1 << 10, "Scanner properties", "FPGA Version:", "Switch the LED on"},
+    };
+    for (const auto& c : cases) {
+        testing_language::SwitchPluginLanguage(app, c.code);
+        EXPECT_EQ(app.Language(), c.language);
+        CCorvelPropertiesDialog dialog(app, nullptr);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.title);
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text().toStdString() == c.fpga;
+        })) << platform::toUtf8(c.code);
+        if (c.led) {
+            EXPECT_EQ(static_cast<QCheckBox*>(dialog.Control(CQD_DialogScannerProperties::idLed))->text().toStdString(),
+                      c.led);
+        }
+    }
+}
+
 TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProduction)
 {
     CCorvelPropertiesDialog dialog(app, nullptr);
@@ -377,7 +411,6 @@ TEST_F(CorvelWindows, PropertiesTemperatureTurnsNotAvailableAndF12ShowsProductio
     EXPECT_TRUE(next.Control(CQD_DialogScannerProperties::idProduction)->isHidden());
     next.close();
     dialog.close();
-    EXPECT_EQ(CorvelPropertiesTitle(QStringLiteral("FR")), QStringLiteral("Propri\u00e9t\u00e9s du Corvel"));
 }
 
 // For the scanning application the window is placed against the host's: right edges together, 30 pixels

@@ -2,6 +2,7 @@
 #include "scanner/fictor/fictor_app.h"
 
 #include "scanner/fictor/ecu.h"
+#include "scanner/fictor/fictor_windows.h"
 
 #include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/calibration/tests/calibration_fixture.h"
@@ -39,6 +40,7 @@
 #include <cstdio>
 
 #include "scanner/fictor/fictor_windows.h"
+#include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
@@ -461,6 +463,40 @@ TEST_F(FictorWindows, PropertiesShowModelAndSerial)
     });
     app->PropertiesWindow(&host);
     EXPECT_TRUE(seen);
+}
+
+// The properties dialog in the language the `Language` setting names after the language change: the
+// simulator's own texts, word for word where the documentation gives them, and "OK" in every language.
+TEST_F(FictorWindows, PropertiesFollowTheLanguageSettingAfterTheLanguageChange)
+{
+    testing_language::EnglishAtExit english;
+    const struct {
+        const char16_t* code;
+        const char* title;
+        const char* group;
+        const char* serial;
+    } cases[] = {
+        {u"DE", "Scanner Eigenschaften", " Eigenschaften", "Seriennummer:"},
+        {u"JP", "ｽｷｬﾅ ﾌﾟﾛﾊﾟﾃｨｰ", " ﾌﾟﾛﾊﾟﾃｨｰ ", "ｼﾘｱﾙ番号:"},
+        {u"FR", "Propriétés du Fictor", " Propriétés ", "Numéro de série :"},
+        {u"IT", "Proprietà dello scanner", " Proprietà ", "Numero di serie:"},
+        {u"RU", "Свойства сканера", "Свойства", "Серийный номер:"},
+        {u"CN", "扫描仪属性", " 属性 ", "序列号："},
+        {u"US", "Scanner properties", " Properties ", "Serial Number:"},
+    };
+    for (const auto& c : cases) {
+        testing_language::SwitchPluginLanguage(*app, c.code);
+        CFictorPropertiesDialog dialog(nullptr);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.title);
+        EXPECT_EQ(dialog.findChild<QGroupBox*>()->title().toStdString(), c.group);
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text().toStdString() == c.serial;
+        })) << platform::toUtf8(c.code);
+        EXPECT_EQ(static_cast<QPushButton*>(dialog.Control(CFictorPropertiesDialog::idOK))->text(),
+                  QStringLiteral("OK"));
+        EXPECT_EQ(widget_fit::faults(&dialog), std::vector<std::string>{}) << platform::toUtf8(c.code);
+    }
 }
 
 TEST_F(FictorWindows, StoreCalibrationAttachesTheSensorsCalibrationToTheScanFile)

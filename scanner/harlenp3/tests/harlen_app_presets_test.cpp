@@ -1,6 +1,7 @@
 // The Harlen/P3 application on the simulated head: host presets with and without the video set-up open, the sensor switched with it open, the language setting.
 #include "scanner/harlenp3/harlen_app.h"
 #include "scanner/harlenp3/harlen_ecu.h"
+#include "scanner/harlenp3/hdr_dialog.h"
 #include "scanner/harlenp3/tests/harlen_rig.h"
 
 #include "framework/config/hardware_path.h"
@@ -10,8 +11,11 @@
 #include "scanner/framework/windows/dialog_video_setup.h"
 #include "framework/config/config_settings.h"
 #include "testing/widget_fit.h"
+#include "testing/plugin_language.h"
 #include "testing/window_shots.h"
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -155,4 +159,30 @@ TEST_F(HarlenPresets, SwitchingTheSensorOffWithTheVideoSetupOpenStopsItsImagesAn
     EXPECT_TRUE(app->CloseVideoSetup());
     platform::pumpMessagesFor(20);
     app->EndAcquisition(nullptr);
+}
+
+// The plug-in's own HDR window opens in the language the setting names after the language change; its
+// "Annuler" stays word for word in the English interface.
+TEST_F(HarlenPresets, TheHdrWindowFollowsTheLanguageSetting)
+{
+    testing_language::EnglishAtExit english;
+    const struct {
+        const char16_t* code;
+        const char* caption;
+        const char* cancel;
+        const char* external;
+    } cases[] = {
+        {u"DE", "Hoher Dynamikumfang (HDR)", "Abbrechen", "Extern"},
+        {u"JP", "ハイダイナミックレンジ (HDR)", "キャンセル", "外部"},
+        {u"US", "High Dynamic Range", "Annuler", "External"},
+    };
+    for (const auto& c : cases) {
+        testing_language::SwitchPluginLanguage(*app, c.code);
+        CHDRDlg dialog(nullptr);
+        ASSERT_TRUE(dialog.Create());
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(static_cast<QPushButton*>(dialog.Control(CHDRDlg::idCancel))->text().toStdString(), c.cancel);
+        EXPECT_EQ(static_cast<QComboBox*>(dialog.Control(CHDRDlg::idMode))->itemText(1).toStdString(), c.external);
+        dialog.close();
+    }
 }

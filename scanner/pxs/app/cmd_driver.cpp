@@ -65,8 +65,9 @@ bool CQD_CmdDriver::ReplaceLink()
             m_Application.SetSensorStateWhenClose(false);
             return true;
         }
-        if (m_Application.ShowMessage(CQD_String(u"Can not connect the ECU.\nCheck the connection and press Retry."),
-                                      platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY) {
+        if (m_Application.ShowMessage(
+                CQD_String(tr("Can not connect the ECU.\nCheck the connection and press Retry.").toStdU16String()),
+                platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY) {
             m_Progress.reset();
             if (m_Application.IsVideoSetupVisible())
                 m_Application.CloseVideoSetup();
@@ -100,7 +101,7 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
     m_LinkTaken = m_Application.Ecu() != nullptr;
     pxs::CQD_Ecu* link = Link();
     if (!link)
-        return Fail(CQD_String(u"Can not connect the ECU.\nCheck the connection and press Retry."),
+        return Fail(CQD_String(tr("Can not connect the ECU.\nCheck the connection and press Retry.").toStdU16String()),
                     platform::MB_OK | platform::MB_ICONWARNING);
     link->IdentifyDriver();
 
@@ -109,8 +110,9 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
     if (driverBefore) {
         const std::string installed(link->Driver().driverName,
                                     strnlen(link->Driver().driverName, sizeof link->Driver().driverName));
-        const CQD_String question(platform::formatWide(u"Driver %hs is already installed.\nDo you want to re-install it?",
-                                                       installed.c_str()));
+        const CQD_String question(platform::formatWide(
+            tr("Driver %hs is already installed.\nDo you want to re-install it?").toStdU16String().c_str(),
+            installed.c_str()));
         installNow = m_Application.ShowMessage(question, platform::MB_YESNO | platform::MB_ICONQUESTION |
                                                              platform::MB_DEFBUTTON2) == platform::IDYES;
         platform::pumpMessages();
@@ -120,29 +122,35 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
     if (installNow) {
         const std::string folderName = driverFolderOf(record);
         if (folderName.empty())
-            return Fail(CQD_String(platform::formatWide(u"Driver directory not defined for machine %hs", "")),
+            return Fail(CQD_String(platform::formatWide(
+                            tr("Driver directory not defined for machine %hs").toStdU16String().c_str(), "")),
                         platform::MB_OK | platform::MB_ICONWARNING);
         // The folder lies below the data folder: one plain name, nothing that leaves it.
         if (!pxs::IsPlainFolderName(folderName))
-            return Fail(CQD_String(platform::formatWide(u"The driver directory \"%hs\" is not a folder name.",
-                                                        folderName.c_str())),
+            return Fail(CQD_String(platform::formatWide(
+                            tr("The driver directory \"%hs\" is not a folder name.").toStdU16String().c_str(),
+                            folderName.c_str())),
                         platform::MB_OK | platform::MB_ICONWARNING);
         const std::string level0 = platform::toUtf8(QD_GetHardwarePath(0));
         const std::filesystem::path folder = std::filesystem::path(level0) / folderName;
         const std::vector<std::string> programs = pxs::FilesOfFolder(folder.string(), "", ".exe");
         if (programs.empty())
-            return Fail(CQD_String(platform::formatWide(u"Unable to find the driver in directory :\n%hs\\%hs\n",
-                                                        level0.c_str(), folderName.c_str())),
+            return Fail(CQD_String(platform::formatWide(
+                            tr("Unable to find the driver in directory :\n%hs\\%hs\n").toStdU16String().c_str(),
+                            level0.c_str(), folderName.c_str())),
                         platform::MB_OK | platform::MB_ICONWARNING);
         if (programs.size() > 1)
-            m_Application.ShowMessage(CQD_String(platform::formatWide(u"More than one driver found in directory :\n%hs\\%hs\n",
-                                                                      level0.c_str(), folderName.c_str())),
-                                      platform::MB_OK | platform::MB_ICONWARNING);
+            m_Application.ShowMessage(
+                CQD_String(platform::formatWide(
+                    tr("More than one driver found in directory :\n%hs\\%hs\n").toStdU16String().c_str(),
+                    level0.c_str(), folderName.c_str())),
+                platform::MB_OK | platform::MB_ICONWARNING);
         SetProgress(1);
         const std::string program = programs.back();
         if (!pxs::IsPlainDosName(program, true))
-            return Fail(CQD_String(platform::formatWide(u"Unable to find the driver in directory :\n%hs\\%hs\n",
-                                                        level0.c_str(), folderName.c_str())),
+            return Fail(CQD_String(platform::formatWide(
+                            tr("Unable to find the driver in directory :\n%hs\\%hs\n").toStdU16String().c_str(),
+                            level0.c_str(), folderName.c_str())),
                         platform::MB_OK | platform::MB_ICONWARNING);
         const std::string unitName = "C:\\" + program;
 
@@ -165,7 +173,9 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
         const std::vector<std::string> parameters = pxs::FilesOfFolder(folder.string(), "", ".par");
         if (parameters.empty())
             return Fail(CQD_String(platform::formatWide(
-                            u"Unable to find the file parameters for the driver in directory :\n%hs\\%hs\n",
+                            tr("Unable to find the file parameters for the driver in directory :\n%hs\\%hs\n")
+                                .toStdU16String()
+                                .c_str(),
                             level0.c_str(), folderName.c_str())),
                         platform::MB_OK | platform::MB_ICONWARNING);
         for (const std::string& name : parameters) {
@@ -194,7 +204,7 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
     if (!link->SetDriverParameters(record.axisEnabled, record.axisTableB, record.axisKind, record.axisBytes,
                                    record.axisTableC, record.axisChannel, record.axisTableA, record.axisTableD,
                                    record.axisTableE, record.axisTableF))
-        return Fail(CQD_String(u"The machine record names an axis channel beyond 0 to 7."),
+        return Fail(CQD_String(tr("The machine record names an axis channel beyond 0 to 7.").toStdU16String()),
                     platform::MB_OK | platform::MB_ICONWARNING);
     SetProgress(g + 1);
     link->SendDriverParameters();
@@ -206,7 +216,8 @@ bool CQD_CmdDriver::InstallDriver(const CNMachineRecord& record, CNPresetCallbac
     SetProgress(g);
     link = Link();
     if (!link || link->Driver().driverFound == 0)
-        return Fail(CQD_String(u"Error during the installation procedure"), platform::MB_OK | platform::MB_ICONINFORMATION);
+        return Fail(CQD_String(tr("Error during the installation procedure").toStdU16String()),
+                    platform::MB_OK | platform::MB_ICONINFORMATION);
     m_Progress->ShowSecondBitmap();
 
     for (int axis = 0; axis < CN_MACHINE_AXES; ++axis) {

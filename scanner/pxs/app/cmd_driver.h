@@ -5,6 +5,8 @@
 #include "framework/ui/command.h"
 #include "scanner/pxs/include/pxs_machine_record.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +19,8 @@ class CQD_Ecu;
 }
 
 class CQD_CmdDriver : public CQD_Cmd {
+    Q_DECLARE_TR_FUNCTIONS(CQD_CmdDriver)
+
 public:
     // `application` owns the command (through its command manager) and outlives it.
     explicit CQD_CmdDriver(CQDPXSApp& application);

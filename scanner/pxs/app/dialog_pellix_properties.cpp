@@ -7,6 +7,7 @@
 #include "scanner/framework/scanner_strings.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +16,9 @@
 
 namespace {
 
-const char16_t* const kAvailable = u"Available"; // string 11
-const char16_t* const kNotANumber = u"%s is not a valid number"; // string 14
+const char* const kAvailable = QT_TRANSLATE_NOOP("CQD_DialogPellixProperties", "Available"); // string 11
+const char* const kNotANumber =
+    QT_TRANSLATE_NOOP("CQD_DialogPellixProperties", "%s is not a valid number"); // string 14
 
 template <class W>
 W* Add(QWidget* parent, int id, const QRect& geometry)
@@ -31,7 +33,7 @@ W* Add(QWidget* parent, int id, const QRect& geometry)
 QCheckBox* Check(QWidget* parent, int id, const char* text, const QRect& geometry)
 {
     QCheckBox* c = Add<QCheckBox>(parent, id, geometry);
-    c->setText(QString::fromUtf8(text));
+    c->setText(CQD_DialogPellixProperties::tr(text));
     return c;
 }
 
@@ -40,42 +42,42 @@ QCheckBox* Check(QWidget* parent, int id, const char* text, const QRect& geometr
 CQD_DialogPellixProperties::CQD_DialogPellixProperties(CQD_ScannerBase& application, QWidget* parent)
     : CQD_Dialog(11013, parent, nullptr), m_Application(application)
 {
-    setWindowTitle(QStringLiteral("Scanner properties"));
+    setWindowTitle(tr("Scanner properties"));
     QGroupBox* properties = Add<QGroupBox>(this, 0, QRect(8, 6, 384, 226));
-    properties->setTitle(QStringLiteral(" Properties "));
+    properties->setTitle(tr(" Properties "));
     const struct {
         int id;
         const char* label;
-    } rows[7] = {{idModel, "Model :"},
-                 {idSerial, "Serial number :"},
-                 {idDate, "Calibration date :"},
-                 {idRelease, "ECU firmware version (Pecut) :"},
-                 {idBitstream, "ECU firmware version (Pellix.bit) :"},
-                 {idFirmware, "Scanner firmware version :"},
-                 {idWParameter, "w parameter :"}};
+    } rows[7] = {{idModel, QT_TR_NOOP("Model :")},
+                 {idSerial, QT_TR_NOOP("Serial number :")},
+                 {idDate, QT_TR_NOOP("Calibration date :")},
+                 {idRelease, QT_TR_NOOP("ECU firmware version (Pecut) :")},
+                 {idBitstream, QT_TR_NOOP("ECU firmware version (Pellix.bit) :")},
+                 {idFirmware, QT_TR_NOOP("Scanner firmware version :")},
+                 {idWParameter, QT_TR_NOOP("w parameter :")}};
     for (int i = 0; i < 7; ++i) {
-        Add<QLabel>(properties, 0, QRect(10, 20 + 28 * i, 210, 22))->setText(QString::fromUtf8(rows[i].label));
+        Add<QLabel>(properties, 0, QRect(10, 20 + 28 * i, 210, 22))->setText(tr(rows[i].label));
         Add<QLineEdit>(properties, rows[i].id, QRect(224, 20 + 28 * i, 150, 22))->setReadOnly(true);
     }
     QTextEdit* warning = Add<QTextEdit>(this, idWarning, QRect(8, 238, 384, 54));
     warning->setReadOnly(true);
 
     QGroupBox* parameters = Add<QGroupBox>(this, 0, QRect(8, 298, 384, 108));
-    parameters->setTitle(QStringLiteral(" Parameters "));
-    Check(parameters, idHalo, "Display halo (working distance)", QRect(10, 20, 360, 22));
-    QCheckBox* automatic = Check(parameters, idAutoVideoSettings, "Allow automatic video settings",
-                                 QRect(10, 46, 250, 22));
+    parameters->setTitle(tr(" Parameters "));
+    Check(parameters, idHalo, QT_TR_NOOP("Display halo (working distance)"), QRect(10, 20, 360, 22));
+    QCheckBox* automatic =
+        Check(parameters, idAutoVideoSettings, QT_TR_NOOP("Allow automatic video settings"), QRect(10, 46, 360, 22));
     connect(automatic, &QCheckBox::clicked, this, [this] { OnAutoVideoSettings(); });
-    Add<QLabel>(parameters, idDeltaLabel, QRect(264, 46, 50, 22))->setText(QStringLiteral("Delta :"));
-    Add<QLineEdit>(parameters, idDelta, QRect(314, 46, 60, 22));
-    // The template keeps it hidden: continuous acquisition is a setting of the installation.
-    Check(parameters, idContinuous, "Allow continuous acquisition mode", QRect(10, 74, 360, 22))->hide();
+    Add<QLabel>(parameters, idDeltaLabel, QRect(30, 74, 70, 22))->setText(tr("Delta :"));
+    Add<QLineEdit>(parameters, idDelta, QRect(104, 74, 70, 22));
+    // The template keeps it hidden (under the Delta): continuous acquisition is a setting of the installation.
+    Check(parameters, idContinuous, QT_TR_NOOP("Allow continuous acquisition mode"), QRect(10, 74, 360, 22))->hide();
 
     QPushButton* cancel = Add<QPushButton>(this, idCancel, QRect(8, 414, 90, 26));
-    cancel->setText(QStringLiteral("Cancel"));
+    cancel->setText(tr("Cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     QPushButton* production = Add<QPushButton>(this, idProduction, QRect(155, 414, 90, 26));
-    production->setText(QStringLiteral("Production"));
+    production->setText(tr("Production"));
     production->hide();
     connect(production, &QPushButton::clicked, this, [this] { OnProduction(); });
     QPushButton* ok = Add<QPushButton>(this, idOK, QRect(302, 414, 90, 26));
@@ -96,8 +98,7 @@ bool CQD_DialogPellixProperties::OnInitDialog()
     for (const auto& [id, text] : texts)
         static_cast<QLineEdit*>(Control(id))->setText(*text);
     static_cast<QLineEdit*>(Control(idWParameter))
-        ->setText(m_Values.wFlag != 0 ? QString::fromStdU16String(kAvailable)
-                                      : QString::fromStdU16String(ScannerString(kStringNotAvailable)));
+        ->setText(m_Values.wFlag != 0 ? tr(kAvailable) : QString::fromStdU16String(ScannerString(kStringNotAvailable)));
     static_cast<QTextEdit*>(Control(idWarning))->setPlainText(m_Values.warning);
     if (DateInRed()) {
         QPalette palette = Control(idDate)->palette();
@@ -128,7 +129,7 @@ void CQD_DialogPellixProperties::OnOK()
     bool number = false;
     const double delta = text.trimmed().toDouble(&number);
     if (!number) {
-        const QString message = QString::fromStdU16String(kNotANumber).replace(QStringLiteral("%s"), text);
+        const QString message = tr(kNotANumber).replace(QStringLiteral("%s"), text);
         platform::messageBox(this, message.toStdString(), std::string_view(), platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }

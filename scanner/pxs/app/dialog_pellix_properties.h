@@ -3,6 +3,7 @@
 
 #include "framework/ui/dialog.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,8 @@ class CQD_ScannerBase;
 // caller fills the values with SetValues, runs DoModal and, on OK (1), reads the settings back with
 // GetValues. Host thread only.
 class CQD_DialogPellixProperties : public CQD_Dialog {
+    Q_DECLARE_TR_FUNCTIONS(CQD_DialogPellixProperties)
+
 public:
     enum Id {
         idModel = 11021,

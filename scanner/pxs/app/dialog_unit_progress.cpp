@@ -5,6 +5,7 @@
 #include "platform/qt/message_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -15,25 +16,34 @@ constexpr int kProgressBarId = 1226;
 
 constexpr QSize kPictureSize(128, 96);
 
-const CQD_DialogUnitProgress::Style kMachineStyle{"Load Machine Driver", "Initializing the machine, please wait...",
-                                                  1227, QD_IconName::machineDriver, QD_IconName::machineDriverDone,
-                                                  true};
-const CQD_DialogUnitProgress::Style kUnitStyle{"Loading E.C.U update", "Updating E.C.U, please wait...", 1258,
-                                               QD_IconName::unitUpdate, QD_IconName::unitUpdateDone, false};
+const CQD_DialogUnitProgress::Style kMachineStyle{
+    QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Load Machine Driver"),
+    QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Initializing the machine, please wait..."),
+    1227,
+    QD_IconName::machineDriver,
+    QD_IconName::machineDriverDone,
+    true};
+const CQD_DialogUnitProgress::Style kUnitStyle{
+    QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Loading E.C.U update"),
+    QT_TRANSLATE_NOOP("CQD_DialogUnitProgress", "Updating E.C.U, please wait..."),
+    1258,
+    QD_IconName::unitUpdate,
+    QD_IconName::unitUpdateDone,
+    false};
 
 } // namespace
 
 CQD_DialogUnitProgress::CQD_DialogUnitProgress(QWidget* owner, int maximum, const Style& style)
     : QDialog(owner), m_Style(style), m_Picture(new QLabel(this)), m_Bar(new QProgressBar(this))
 {
-    setWindowTitle(QString::fromLatin1(style.caption));
+    setWindowTitle(QCoreApplication::translate("CQD_DialogUnitProgress", style.caption));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     m_Picture->setObjectName(QString::number(style.pictureId));
     m_Picture->setPixmap(QD_Picture(style.firstPicture, kPictureSize));
     m_Picture->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_Picture);
-    layout->addWidget(new QLabel(QString::fromLatin1(style.text), this));
+    layout->addWidget(new QLabel(QCoreApplication::translate("CQD_DialogUnitProgress", style.text), this));
     m_Bar->setObjectName(QString::number(kProgressBarId));
     m_Bar->setRange(0, maximum);
     m_Bar->setValue(0);

@@ -24,6 +24,7 @@
 #include "scanner/pxs/ecu.h"
 #include "scanner/pxs/ecu_winsock.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -47,9 +48,12 @@ constexpr double kExposureMs[15] = {1000.0 / 60,   1000.0 / 90,   8,    1000.0 /
                                     1000.0 / 1400, 0.5,           1000.0 / 2800, 0.25,
                                     1000.0 / 5600, 0.125};
 
-const char16_t* const kCannotConnect = u"Can not connect the ECU.\nCheck the connection and press Retry.";
-const char16_t* const kNewerFirmware =
-    u"Error! A newer version of the E.C.U. firmware (at least %04d) than the one you have (%04d) is needed.";
+// Boxes, shown in the interface language.
+const char* const kCannotConnect =
+    QT_TRANSLATE_NOOP("CQDPXSApp", "Can not connect the ECU.\nCheck the connection and press Retry.");
+const char* const kNewerFirmware = QT_TRANSLATE_NOOP(
+    "CQDPXSApp",
+    "Error! A newer version of the E.C.U. firmware (at least %04d) than the one you have (%04d) is needed.");
 
 const char16_t* const kDefaultEcuAddress = u"192.168.0.100";
 
@@ -117,7 +121,6 @@ void CQDPXSApp::SetInstance(uint8_t instance)
 }
 
 bool CQDPXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
-
 
 pxs::SocketWindowFactory CQDPXSApp::SocketWindows()
 {
@@ -197,13 +200,14 @@ bool CQDPXSApp::InitEcu()
         TraceLog(u"RELEASE ECU %d\n", int(m_UnitRelease));
         if (m_UnitRelease == 0 || m_UnitRelease == 65535) {
             m_Ecu.reset();
-            if (ShowMessage(CQD_String(kCannotConnect), platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) ==
-                platform::IDRETRY)
+            if (ShowMessage(CQD_String(tr(kCannotConnect).toStdU16String()),
+                            platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) == platform::IDRETRY)
                 return InitEcu();
             return false;
         }
         if (m_UnitRelease < kLowestRelease) {
-            const CQD_String text(platform::formatWide(kNewerFirmware, int(kLowestRelease), int(m_UnitRelease)));
+            const CQD_String text(platform::formatWide(tr(kNewerFirmware).toStdU16String().c_str(), int(kLowestRelease),
+                                                       int(m_UnitRelease)));
             ShowMessage(text, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
             m_Ecu.reset();
             return false;
@@ -290,10 +294,12 @@ bool CQDPXSApp::check_status()
     TraceLog(u"fermeture ECU\n");
     if (!CloseEcu())
         m_Ecu.reset();
-    const CQD_String lost(u"No response from the E.C.U\nThe current process has been closed.\n\n"
-                          u"Verify the state of the E.C.U then press OK to continue");
-    TraceLog(u"Message %s\n", lost.c_str());
-    ShowMessage(lost, platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
+    // The log keeps the English text; the box shows the interface language's.
+    const char* const lost = QT_TR_NOOP("No response from the E.C.U\nThe current process has been closed.\n\n"
+                                        "Verify the state of the E.C.U then press OK to continue");
+    TraceLog(u"Message %s\n", QString::fromUtf8(lost).toStdU16String().c_str());
+    ShowMessage(CQD_String(tr(lost).toStdU16String()),
+                platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SYSTEMMODAL);
     ReconnectAfter(0, true);
     return m_Ecu != nullptr;
 }

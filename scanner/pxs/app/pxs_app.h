@@ -8,6 +8,8 @@
 #include "scanner/pxs/ecu_frame.h"
 #include "scanner/pxs/ecu_link.h"
 
+#include <QCoreApplication>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@ struct PxsSensorParameters {
 static_assert(sizeof(PxsSensorParameters) == 120);
 
 class CQDPXSApp : public CQD_ScannerBase {
+    Q_DECLARE_TR_FUNCTIONS(CQDPXSApp)
+
 public:
     // The lowest unit release the plug-in works with.
     static constexpr uint16_t kLowestRelease = 47;

@@ -45,8 +45,9 @@ bool CQDPXSApp::FindPecutProgram(std::string* name)
     if (found.empty())
         return false;
     if (found.size() > 1)
-        ShowMessage(CQD_String(platform::formatWide(u"More than one E.C.U release  found in directory :\n%hs\n",
-                                                    folder.c_str())),
+        ShowMessage(CQD_String(platform::formatWide(
+                        tr("More than one E.C.U release  found in directory :\n%hs\n").toStdU16String().c_str(),
+                        folder.c_str())),
                     platform::MB_OK | platform::MB_ICONWARNING);
     // The unit runs what it is given at every start: only a plain program name is offered.
     if (!pxs::IsPlainDosName(found.back(), true)) {
@@ -107,8 +108,9 @@ void CQDPXSApp::ReconnectAfter(uint32_t waitMs, bool askOnFailure)
         if (m_Ecu)
             return;
         if (!askOnFailure ||
-            ShowMessage(CQD_String(u"Can not connect the ECU.\nCheck the connection and press Retry."),
-                        platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY)
+            ShowMessage(
+                CQD_String(tr("Can not connect the ECU.\nCheck the connection and press Retry.").toStdU16String()),
+                platform::MB_RETRYCANCEL | platform::MB_ICONWARNING) != platform::IDRETRY)
             return;
     }
 }

@@ -15,8 +15,9 @@
 namespace {
 
 // String 15.
-const char16_t* const kRecalibrationWarning =
-    u"Warning! It is recommended to have your scanner recalibrated every year for optimal digitization results.";
+const char* const kRecalibrationWarning = QT_TRANSLATE_NOOP(
+    "CQDPXSApp",
+    "Warning! It is recommended to have your scanner recalibrated every year for optimal digitization results.");
 // The first release that reports its bitstream and the scanner's firmware.
 constexpr uint16_t kFirstReleaseWithVersions = 36;
 
@@ -46,7 +47,7 @@ CQD_DialogPellixProperties::Values CQDPXSApp::PropertiesValues(const CQD_Calibra
     // The calibration file carries no w parameter for this line: shown as not available.
     v.wFlag = 0;
     if (date.IsSet() && IsOlderThanOneYear(date, platform::currentTime()))
-        v.warning = QString::fromStdU16String(kRecalibrationWarning);
+        v.warning = tr(kRecalibrationWarning);
     v.halo = QD_GetSensorConfigBlueLed();
     v.autoVideoSettings = m_AutoVideoSettings;
     v.delta = m_AutoVideoDelta;

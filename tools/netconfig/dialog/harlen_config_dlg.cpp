@@ -4,6 +4,10 @@
 #include "framework/icons/icon_set.h"
 #include "platform/message_box.h"
 #include "platform/qt/message_box_qt.h"
+#include "platform/qt/ui_text_qt.h"
+#include "platform/qt/ui_translation.h"
+#include "platform/system_language.h"
+#include "platform/ui_text.h"
 #include "tools/netconfig/adapter_analysis.h"
 #include "tools/netconfig/adapter_commands.h"
 #include "tools/netconfig/apply_settings.h"
@@ -12,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -67,12 +72,14 @@ CHarlenConfigDlg::CHarlenConfigDlg(ConfigBackend& backend, const ToolProfile& pr
     setWindowIcon(QD_Icon(QD_IconName::network));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Below is the list of the detected network interfaces:"), this));
+    layout->addWidget(new QLabel(
+        QCoreApplication::translate("CHarlenConfigDlg", "Below is the list of the detected network interfaces:"),
+        this));
     auto* adapterRow = new QHBoxLayout;
     m_AdapterCombo = new QComboBox(this);
     m_AdapterCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_AdapterCombo->setMinimumContentsLength(48);
-    m_RefreshButton = new QPushButton(QStringLiteral("Refresh"), this);
+    m_RefreshButton = new QPushButton(QCoreApplication::translate("CHarlenConfigDlg", "Refresh"), this);
     adapterRow->addWidget(m_AdapterCombo, 1);
     adapterRow->addWidget(m_RefreshButton);
     layout->addLayout(adapterRow);
@@ -83,7 +90,7 @@ CHarlenConfigDlg::CHarlenConfigDlg(ConfigBackend& backend, const ToolProfile& pr
     layout->addWidget(m_ReportEdit, 1);
 
     auto* backupRow = new QHBoxLayout;
-    backupRow->addWidget(new QLabel(QStringLiteral("Backup:"), this));
+    backupRow->addWidget(new QLabel(QCoreApplication::translate("CHarlenConfigDlg", "Backup:"), this));
     m_BackupEdit = new QLineEdit(this);
     m_BrowseButton = new QPushButton(QStringLiteral("..."), this);
     m_BrowseButton->setAutoDefault(false);
@@ -93,9 +100,10 @@ CHarlenConfigDlg::CHarlenConfigDlg(ConfigBackend& backend, const ToolProfile& pr
     layout->addLayout(backupRow);
 
     auto* buttonRow = new QHBoxLayout;
-    m_ApplyButton = new QPushButton(QStringLiteral("Apply recommended settings"), this);
+    m_ApplyButton =
+        new QPushButton(QCoreApplication::translate("CHarlenConfigDlg", "Apply recommended settings"), this);
     m_ApplyButton->setDefault(true);
-    m_QuitButton = new QPushButton(QStringLiteral("Quit"), this);
+    m_QuitButton = new QPushButton(QCoreApplication::translate("CHarlenConfigDlg", "Quit"), this);
     m_QuitButton->setAutoDefault(false);
     m_RefreshButton->setAutoDefault(false);
     buttonRow->addStretch(1);
@@ -150,11 +158,12 @@ void CHarlenConfigDlg::OnInitDialog()
     m_ConfiguredCorrectly = false;
 
     if (m_Adapters.empty()) {
-        m_ReportEdit->setPlainText(QString::fromLatin1(kNoInterfaceText));
+        m_ReportEdit->setPlainText(QString::fromStdU16String(platform::trText("NetConfig", kNoInterfaceText)));
     } else if (m_Adapters.size() == 1) {
         m_AdapterCombo->setCurrentIndex(0); // runs the analysis
     } else {
-        m_ReportEdit->setPlainText(QString::asprintf(m_Profile.selectionPrompt, int(m_Adapters.size())));
+        m_ReportEdit->setPlainText(QString::asprintf(
+            platform::trTextUtf8("NetConfig", m_Profile.selectionPrompt).c_str(), int(m_Adapters.size())));
     }
     m_AdapterCombo->setFocus();
 }
@@ -204,7 +213,8 @@ void CHarlenConfigDlg::OnApply()
     const int index = m_AdapterCombo->currentIndex();
     if (index < 0 || size_t(index) >= m_Adapters.size())
         return;
-    if (Ask(kProceedQuestion, platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+    if (Ask(platform::trTextUtf8("NetConfig", kProceedQuestion), platform::MB_YESNO | platform::MB_ICONWARNING) !=
+        platform::IDYES)
         return;
     const WaitCursor wait;
     DialogPrompter prompter(this, m_Profile.caption);
@@ -213,7 +223,8 @@ void CHarlenConfigDlg::OnApply()
                          ApplyRequest{m_Profile, m_Adapters, size_t(index), m_BackupEdit->text().toStdString(),
                                       m_ProgramFolder});
     if (outcome.status == ApplyStatus::KeyNotOpened) {
-        std::string text = outcome.messages.empty() ? std::string(kKeyNotOpenedText) : outcome.messages.front();
+        std::string text =
+            outcome.messages.empty() ? platform::trTextUtf8("NetConfig", kKeyNotOpenedText) : outcome.messages.front();
         std::string why;
         if (!m_Backend.mayChange(why))
             text += "\n\n" + why;
@@ -240,7 +251,8 @@ void CHarlenConfigDlg::OnBrowse()
     if (m_Browse) {
         chosen = m_Browse(this, start);
     } else if (platform::windowsAllowed()) {
-        QFileDialog dialog(this, QString(), start, QStringLiteral("Registry file (*.reg)"));
+        QFileDialog dialog(this, QString(), start,
+                           QCoreApplication::translate("CHarlenConfigDlg", "Registry file (*.reg)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.selectFile(start);
@@ -253,12 +265,19 @@ void CHarlenConfigDlg::OnBrowse()
     m_BackupEdit->setCursorPosition(int(chosen->size()));
 }
 
+void selectConfiguratorLanguage()
+{
+    platform::selectUiLanguage(platform::systemLanguageCode());
+    platform::installQtUiTextTranslator();
+}
+
 int runConfigDialog(int argc, char** argv, ConfigBackend& backend, const ToolProfile& profile,
                     const std::string& programFolder)
 {
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QD_Icon(QD_IconName::network)); // resource 128
     platform::installQtMessageBoxPresenter();
+    selectConfiguratorLanguage();
     CHarlenConfigDlg dialog(backend, profile, programFolder);
     dialog.show();
     dialog.activateWindow();

@@ -77,5 +77,10 @@ private:
 using CCorvelConfigDlg = CHarlenConfigDlg;
 
 // What CHarlenConfigApp does: creates the application, runs the dialog modally and ends with it.
+// The dialog's language: the user's, as the system's locale gives it (the tool has no setting of its own);
+// its messages and report verdicts follow it, the command line's stay English. Call it on the
+// application's thread once the application object exists.
+void selectConfiguratorLanguage();
+
 int runConfigDialog(int argc, char** argv, netconfig::ConfigBackend& backend, const netconfig::ToolProfile& profile,
                     const std::string& programFolder);

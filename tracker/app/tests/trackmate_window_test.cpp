@@ -5,21 +5,25 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/qt/message_window.h"
+#include "platform/qt/ui_translation.h"
 #include "tracker/api_tracker_dlg.h"
 #include "tracker/app/property_sheet.h"
 #include "tracker/main_dlg.h"
+#include "testing/widget_fit.h"
 #include "tracker/tests/trackmate_fixture.h"
 #include "testing/widget_fit.h"
 #include "testing/window_shots.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -29,6 +33,8 @@ protected:
     void SetUp() override
     {
         DataFolder::SetUp();
+        // The program speaks the locale's language: English unless a test chooses another.
+        ::setenv("LC_ALL", "C", 1);
         // The program's settings: the simulated tracker.
         settings_ = (folder_ / "QuendaTrackmate.ini").string();
         std::ofstream(settings_) << "[Tracker]\nSimulated=1\nAddress=10.0.0.7\n";
@@ -38,8 +44,48 @@ protected:
     {
         return page->findChild<W*>(QString::number(id));
     }
+    void TearDown() override
+    {
+        ::setenv("LC_ALL", "C", 1);
+        platform::selectUiLanguage("US");
+        DataFolder::TearDown();
+    }
     std::string settings_;
 };
+
+// Started under a German or a Japanese locale, the sheet's tab, the arm page's buttons (one from the page's
+// logic) and the About page's group speak that language.
+TEST_F(TrackmateWindow, TheLocalesLanguageIsTheSheetsLanguage)
+{
+    const struct {
+        const char* locale;
+        const char* about;
+        const char* connectArm;
+        const char* properties;
+        const char* instructions;
+    } cases[] = {
+        {"de_DE.UTF-8", "Info", "Arm verbinden", "Arm-Eigenschaften", "Anleitung"},
+        {"ja_JP.UTF-8", "バージョン情報", "アームに接続", "アームのプロパティ", "手順"},
+        {"C", "About", "Connect Arm", "Arm Properties", "Instructions"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        CApiTrackerApp app(u"/some/arm.tab", platform::fromUtf8(settings_));
+        app.Build();
+        QTabWidget* tabs = app.Sheet()->Tabs();
+        EXPECT_EQ(tabs->tabText(0).toStdString(), c.about);
+        EXPECT_EQ(tabs->tabText(1), "QuendaArm") << "a page's name stays";
+        QWidget* armPage = tabs->widget(1);
+        EXPECT_EQ(control<QPushButton>(armPage, 1222)->text().toStdString(), c.connectArm);
+        EXPECT_EQ(control<QPushButton>(armPage, 1224)->text().toStdString(), c.properties);
+        bool found = false;
+        for (QGroupBox* g : tabs->widget(0)->findChildren<QGroupBox*>())
+            found = found || g->title().toStdString() == c.instructions;
+        EXPECT_TRUE(found) << c.locale;
+        const std::string faults = widget_fit::report(app.Sheet());
+        EXPECT_TRUE(faults.empty()) << c.locale << ": " << faults;
+    }
+}
 
 TEST_F(TrackmateWindow, FourPagesWithoutButtonsAndCloseRunsTheSequence)
 {

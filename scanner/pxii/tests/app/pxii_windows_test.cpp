@@ -9,6 +9,7 @@
 #include "scanner/pxii/pxii_windows.h"
 #include "framework/config/config_settings.h"
 #include "testing/widget_fit.h"
+#include "testing/plugin_language.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -195,4 +196,32 @@ TEST_F(PellixWindows, PropertiesShowTheUnitAndKeepTheFlagsOnlyAfterOK)
     EXPECT_EQ(texts[2], QStringLiteral("0.2"));
     EXPECT_EQ(texts[3], QStringLiteral("3"));
     EXPECT_TRUE(QD_GetSensorConfigBlueLed()) << "stored after OK";
+}
+
+// The window's own title and the framework's OK button in the language the setting names.
+TEST_F(PellixWindows, PropertiesFollowTheLanguageSetting)
+{
+    testing_language::EnglishAtExit english;
+    const struct {
+        const char16_t* code;
+        const char* title;
+        const char* led;
+    } cases[] = {{u"DE", "PellixII-Eigenschaften", "LED einschalten"}, {u"JP", "PellixII のプロパティ", nullptr}};
+    for (const auto& c : cases) {
+        testing_language::SwitchPluginLanguage(app, c.code);
+        QString title, led;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = dynamic_cast<CPellixPropertiesDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            led = static_cast<QCheckBox*>(dialog->Control(CQD_DialogScannerProperties::idLed))->text();
+            dialog->reject();
+        });
+        app.PropertiesWindow(&host);
+        EXPECT_EQ(title.toStdString(), c.title);
+        EXPECT_EQ(led, testing_language::FrameworkText("Switch the LED on"));
+        if (c.led) {
+            EXPECT_EQ(led.toStdString(), c.led);
+        }
+    }
 }

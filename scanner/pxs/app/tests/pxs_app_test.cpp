@@ -309,7 +309,7 @@ TEST_F(PxsApp, TwoProgramsBesideThePlugInAreReportedAndTheLastOneIsInstalled)
     const std::u16string warning =
         u"More than one E.C.U release  found in directory :\n" + platform::fromUtf8(unit.string()) + u"\n";
     ASSERT_FALSE(app->boxes.empty());
-    for (const CQD_String& box : app->boxes)
+    for (const auto& box : app->boxes)
         EXPECT_EQ(std::u16string(box), warning);
     const auto files = sim.state().files;
     EXPECT_TRUE(files.count("C:\\PECUT11.EXE") && files.count("C:\\pecut12.exe")) << "both files are copied";

@@ -6,6 +6,7 @@
 #include "framework/config/hardware_path.h"
 #include "platform/paths.h"
 #include "scanner/pxs/ecu.h"
+#include "testing/plugin_language.h"
 #include "testing/widget_fit.h"
 
 #include <QComboBox>
@@ -104,14 +105,19 @@ TEST_F(PxsProdDialog, DetectionNeedsAModelAndASerialNumber)
 TEST_F(PxsProdDialog, WindowFitsInEveryLanguageBeforeAndAfterARun)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
-    EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
-        CQD_PxsProdDialog fresh(*app, &host);
-        fresh.Create();
-        static_cast<QComboBox*>(fresh.Control(CQD_PxsProdDialog::idModel))->setCurrentIndex(2);
-        static_cast<QLineEdit*>(fresh.Control(CQD_PxsProdDialog::idSerial))->setText(QStringLiteral("0012345678"));
-        const std::string faults = widget_fit::report(&fresh);
-        EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
-    }));
+    {
+        testing_language::EnglishAtExit english;
+        EXPECT_TRUE(widget_fit::inEveryLanguage([&](std::string_view code) {
+            const std::u16string setting = code.empty() ? u"US" : platform::fromUtf8(code);
+            testing_language::SwitchPluginLanguage(*app, setting.c_str());
+            CQD_PxsProdDialog fresh(*app, &host);
+            fresh.Create();
+            static_cast<QComboBox*>(fresh.Control(CQD_PxsProdDialog::idModel))->setCurrentIndex(2);
+            static_cast<QLineEdit*>(fresh.Control(CQD_PxsProdDialog::idSerial))->setText(QStringLiteral("0012345678"));
+            const std::string faults = widget_fit::report(&fresh);
+            EXPECT_TRUE(faults.empty()) << "[" << code << "]:\n" << faults;
+        }));
+    }
     platform::ScopedMessageBoxAnswer boxes(platform::IDYES);
     Model()->setCurrentIndex(1);
     Serial()->setText(QStringLiteral("77"));

@@ -4,6 +4,8 @@
 #include "scanner/pxs/app/tests/pxs_app_fixture.h"
 
 #include "framework/config/config_settings.h"
+#include "testing/plugin_language.h"
+#include "testing/widget_fit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,6 +152,52 @@ TEST_F(PxsProperties, AnInvalidDeltaKeepsTheDialogOpenAndCancelChangesNothing)
     });
     EXPECT_TRUE(QD_GetSensorConfigBlueLed());
     EXPECT_FALSE(app->AutoVideoSettingsAllowed());
+}
+
+// The dialog in the language the setting names: title, a label, the buttons, the recalibration warning and
+// the Delta's box, with every text fitting.
+TEST_F(PxsProperties, FollowsTheLanguageSetting)
+{
+    testing_language::EnglishAtExit english;
+    app->adjust = [](CQD_Calibration& c) { DateDaysAgo(c, 400); };
+    ASSERT_EQ(app->BeginSensor(), 1);
+    const struct {
+        const char16_t* code;
+        const char* title;
+        const char* cancel;
+        const char* halo;
+        const char* warningStart;
+        const char* badDelta;
+    } cases[] = {
+        {u"DE", "Scannereigenschaften", "Abbrechen", "Halo anzeigen (Arbeitsabstand)", "Warnung!",
+         "x ist keine gültige Zahl"},
+        {u"JP", "スキャナーのプロパティ", "キャンセル", "ハローを表示 (作業距離)",
+         "警告:", "x は有効な数値ではありません"},
+    };
+    for (const auto& c : cases) {
+        testing_language::SwitchPluginLanguage(*app, c.code);
+        platform::ScopedMessageBoxAnswer boxes(platform::IDOK);
+        Run([&](Dialog* d) {
+            EXPECT_EQ(d->windowTitle().toStdString(), c.title);
+            EXPECT_EQ(static_cast<QPushButton*>(d->Control(Dialog::idCancel))->text().toStdString(), c.cancel);
+            EXPECT_EQ(static_cast<QCheckBox*>(d->Control(Dialog::idHalo))->text().toStdString(), c.halo);
+            EXPECT_EQ(Text(d, Dialog::idWarning).toStdString().rfind(c.warningStart, 0), 0u)
+                << Text(d, Dialog::idWarning).toStdString();
+            const std::string faults = widget_fit::report(d);
+            EXPECT_TRUE(faults.empty()) << faults;
+            static_cast<QCheckBox*>(d->Control(Dialog::idAutoVideoSettings))->setChecked(true);
+            static_cast<QLineEdit*>(d->Control(Dialog::idDelta))->setText(QStringLiteral("x"));
+            static_cast<QPushButton*>(d->Control(Dialog::idOK))->click();
+            EXPECT_EQ(platform::toUtf8(boxes.lastText()), c.badDelta);
+        });
+    }
+    for (const char16_t* code : {u"FR", u"IT", u"RU", u"CN"}) {
+        testing_language::SwitchPluginLanguage(*app, code);
+        Run([&](Dialog* d) {
+            const std::string faults = widget_fit::report(d);
+            EXPECT_TRUE(faults.empty()) << platform::toUtf8(code) << ": " << faults;
+        });
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,52 @@ TEST_F(NetconfigDialog, SeveralAdaptersAskForAChoiceThenTheReportIsPainted)
     EXPECT_EQ(backup->cursorPosition(), backup->text().size());
     EXPECT_FALSE(dialog->IsConfiguredCorrectly());
     window_shots::save(dialog.get(), QStringLiteral("network-configurator"));
+}
+
+// Under a German or a Japanese locale: the buttons, the prompt in the report, the question before a change
+// and the report's verdict in that language; the window names the tool as it is.
+TEST_F(NetconfigDialog, TheLocalesLanguageIsTheDialogsLanguage)
+{
+    addAdapter(backend_.tree_, 1, "{A}", "Office");
+    addAdapter(backend_.tree_, 3, "{B}", "Scanner LAN");
+    const struct {
+        const char* locale;
+        const char* apply;
+        const char* quit;
+        const char* promptStart;
+        const char* questionStart;
+        const char* verdictStart;
+    } cases[] = {
+        {"de_DE.UTF-8", "Empfohlene Einstellungen anwenden", "Beenden", "Bitte wählen Sie", "Das Programm ändert",
+         "Die Ethernet-Schnittstelle ist nicht"},
+        {"ja_JP.UTF-8", "推奨設定を適用", "終了", "検出された 2 個", "このプログラムは", "Ethernet インターフェイスは"},
+        {"C", "Apply recommended settings", "Quit", "Please select", "The program is going", "The Ethernet interface"},
+    };
+    for (const auto& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        selectConfiguratorLanguage();
+        auto dialog = open();
+        EXPECT_EQ(dialog->windowTitle(), QString::fromStdString(harlenP3Profile().caption));
+        EXPECT_EQ(control<QPushButton>(*dialog, CHarlenConfigDlg::IDC_APPLY)->text().toStdString(), c.apply);
+        EXPECT_EQ(control<QPushButton>(*dialog, CHarlenConfigDlg::IDC_QUIT)->text().toStdString(), c.quit);
+        EXPECT_EQ(control<QTextEdit>(*dialog, CHarlenConfigDlg::IDC_REPORT)
+                      ->toPlainText()
+                      .toStdString()
+                      .rfind(c.promptStart, 0),
+                  0u);
+        control<QComboBox>(*dialog, CHarlenConfigDlg::IDC_ADAPTER)->setCurrentIndex(1);
+        bool verdict = false;
+        for (const auto& line : shownLines(*dialog))
+            verdict = verdict || line.text.trimmed().toStdString().rfind(c.verdictStart, 0) == 0;
+        EXPECT_TRUE(verdict) << c.locale;
+        Boxes boxes;
+        boxes.answerYesNo = platform::IDNO;
+        dialog->OnApply();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind(c.questionStart, 0), 0u) << boxes.texts[0];
+    }
+    ::setenv("LC_ALL", "C", 1);
+    selectConfiguratorLanguage();
 }
 
 // The configurator as a technician sees it, the adapter chosen and its report shown: every text fits.
