@@ -120,7 +120,9 @@ QD_EXPORT int32_t Corvel_WaitForImageReady(CorvelDevice* h, uint32_t* datagrams,
             *datagrams = count;
         if (bytes)
             *bytes = size;
-        if (w != platform::WaitStatus::Signaled)
+        // The receive thread ends a frame that got nothing after the same 500 ms the wait allows: whichever
+        // timer fires first, no datagram came, and the answer is the time-out, never a bad frame.
+        if (w != platform::WaitStatus::Signaled || count == 0)
             return int32_t(CORVEL_FRAME_TIMEOUT);
         return checkFrame(d.acquisitionMode, count, size, d.rawStart);
     });

@@ -18,7 +18,7 @@ extern "C" {
 #define CORVEL_OK 0
 #define CORVEL_FAILED (-1)        /* wrong echo, a refused state, a bad frame, a flash that stays busy */
 #define CORVEL_NO_REPLY (-2)      /* no 6-byte reply, or the command could not be sent */
-#define CORVEL_FRAME_TIMEOUT (-5) /* Corvel_WaitForImageReady: no frame event within 500 ms */
+#define CORVEL_FRAME_TIMEOUT (-5) /* Corvel_WaitForImageReady: no datagram of the frame within 500 ms */
 #define CORVEL_NO_TABLE (-6)      /* Corvel_LoadDeadPixels: the flash holds no valid dead-pixel table */
 #define CORVEL_BAD_ARGUMENT (-7)  /* a handle that is not open, a null output or an argument out of range;
                                      checked before anything is sent */
