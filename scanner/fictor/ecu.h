@@ -69,6 +69,7 @@ public:
     void SetHardwareFilter(int32_t n);
     void SetSoftwareFilter(double x);
     bool GetCoders(int64_t counts[6]) const;
+    // The simulated control unit counts from the arm's model, so a preset of its coders has nothing to set.
     bool SetCoders(const int64_t*) { return true; }
     bool IsCodersInitializationDone() const { return true; }
     void SetBlueLED(bool) {}

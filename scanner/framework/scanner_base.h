@@ -92,6 +92,9 @@ public:
     // Attaches the plug-in's calibration to the host's RWQ scan file (`CQD_RWQFile`), which observes
     // it and may keep it until the plug-in is unloaded; false for a null holder.
     virtual bool StoreCalibration(void* scanFileHolder);
+    // The one-line bodies below answering true are the interface's defaults for what a line has nothing to
+    // do for (no counters, no touch probe, no trigger output...); every plug-in that declares the
+    // capability overrides its function.
     virtual bool UpdateCalibration(void*) { return true; }
     virtual CQD_Calibration* GetCalibration() { return &m_Calibration; }
     virtual bool CN_INITIALISE(void*, void*) { return true; }

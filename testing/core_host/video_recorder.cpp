@@ -128,6 +128,7 @@ EXPORT bool FillTitleOfVideoSetting(char** titles)
     }
     return true;
 }
+// Test double: the recording host keeps no calibration of its own to store or reload.
 EXPORT bool StoreCalibration(void*) { return true; }
 EXPORT bool UpdateCalibration(void*) { return true; }
 EXPORT bool SetVideoSettingsParameters(int32_t index, const void* parameters)
