@@ -2,6 +2,7 @@
 #pragma once
 
 #include "devices/harlenp3/frame_assembler.h"
+#include "platform/large_buffer.h"
 #include "platform/udp_socket.h"
 
 #include <atomic>
@@ -61,7 +62,7 @@ struct HarlenDevice {
     // The data socket's datagrams, taken many per system call; those not read when a reception ends
     // are the next reception's first, as they would have been in the socket.
     platform::DatagramBatch receiveBatch{harlen::kReceiveBatch, harlen::kDatagramSize};
-    std::vector<uint8_t> frame = std::vector<uint8_t>(harlen::kFrameBufferSize);
+    platform::LargeBuffer frame{harlen::kFrameBufferSize};
     std::atomic<bool> frameComplete{false}; // written by the receive thread
     std::atomic<uint8_t> mode{0};
     std::atomic<uint8_t> subMode{0};
