@@ -209,7 +209,18 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
     ReceiveEvents& e = library().events;
     platform::Event* const wakers[2] = {e.stopAcq.get(), e.acq.get()};
     for (;;) {
-        const platform::WaitOutcome w = platform::Event::waitForAny(wakers, platform::kWaitInfinite);
+        // Between receptions the thread waits on the data socket while it holds no datagram, and
+        // looks at the events when one comes or the wait ends: a launch arms it without waking
+        // it, the frame's first datagram does. Datagrams that come unarmed stay held for the next
+        // reception, as they would in the socket, and the thread then waits for the events alone.
+        platform::WaitOutcome w = platform::Event::waitForAny(wakers, 0);
+        if (w.status == platform::WaitStatus::Timeout) {
+            if (d->receiveBatch.pending() == 0) {
+                d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs);
+                continue;
+            }
+            w = platform::Event::waitForAny(wakers, platform::kWaitInfinite);
+        }
         if (w.status != platform::WaitStatus::Signaled || w.index == 0)
             break;
         receiveFrame(*d, inactivityLimitMs);

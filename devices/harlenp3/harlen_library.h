@@ -26,6 +26,9 @@ struct Command;
 
 // Datagrams taken from the data socket per system call.
 constexpr size_t kReceiveBatch = 64;
+// The receive thread's wait on the data socket between receptions: how late it may see a launch
+// whose frame does not come, or the close.
+constexpr int kIdleWaitMs = 20;
 
 // Where the library finds the device, read from the environment at open.
 struct Settings {
