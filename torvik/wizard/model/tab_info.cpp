@@ -1,5 +1,6 @@
 // The TAB information rows and the reference-mark dialog's joint rows.
 #include "torvik/wizard/model/tab_info.h"
+#include "platform/ui_text.h"
 
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -85,7 +86,7 @@ std::vector<std::pair<std::u16string, std::u16string>> tabInfoRows()
     for (int i = 0; i < std::clamp(f.profileCount, 0, kMaxProbeProfiles); ++i) {
         const ArmRecord& p = *GetProbeProfileRecord(i);
         if (p.probeName.empty()) {
-            row(u"_not defined", u"");
+            row(platform::trText("TorvikWizard", "_not defined"), u"");
             continue;
         }
         std::u16string value = platform::fromUtf8(platform::formatC("%.3fmm", 2.0 * double(p.probeRadius)));

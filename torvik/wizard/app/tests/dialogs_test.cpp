@@ -1,5 +1,6 @@
 // The wizard's dialogs in process against armsim: the acquisition by the arm's buttons, the about box's
 // language, the autodetect window's countdown.
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/acquisition_dialog.h"
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/probe_dialog.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         WizardArmFixture::SetUp();
+        installLanguageCatalogue();
         setWizardPrompts(&prompts);
     }
     void TearDown() override
@@ -283,7 +285,7 @@ TEST_F(DialogsTest, SetUpDialogsFitInEveryLanguage)
          }},
         {"stylus wizard", [] { runStylusWizard(nullptr, QStringLiteral("Stylus")); }},
     };
-    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+    for (int language = 0; language < kLanguageCount; ++language) {
         SetLanguageOffset(language);
         for (const auto& [name, run] : dialogs) {
             widget_fit::NextModal check;

@@ -1,6 +1,8 @@
 // TorvikWIZARD in process against armsim: start-up without the USB library, connection over each transport and
 // its failures, the conversion of an older TAB, the event log.
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_app.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "answering_prompts.h"
@@ -38,6 +40,7 @@ protected:
     void SetUp() override
     {
         WizardArmFixture::SetUp();
+        installLanguageCatalogue();
         setWizardPrompts(&prompts);
         platform::setMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r.text);
@@ -156,6 +159,87 @@ TEST_F(WizardAppTest, MainWindowFitsBeforeAndAfterConnecting)
     EXPECT_EQ(unlabelled(), "") << "value rows shown after the connection";
 }
 
+// The texts of one language as the wizard shows them, written out here.
+struct LanguageTexts {
+    int code;
+    const char* connectionMenu; // a menu title
+    const char* connectButton;
+    const char* probeCaption; // a row caption of the main window
+    const char* badTabBoxes[2]; // the TAB information's error boxes: the link's, then the wizard's
+    const char* ownName;      // the event log's line for the language
+};
+constexpr LanguageTexts kLanguageTexts[] = {
+    {kLanguageEnglish, "Connection", "Connect", "Probe:", {"TAB file is not valid.", "TAB file is not correct."}, "English"},
+    {kLanguageItalian, "Connessione", "Connetti", "Tastatore:", {"Il file TAB non è valido.", "Il file TAB non è corretto."}, "Italiano"},
+    {kLanguageFrench, "Connexion", "Connecter", "Palpeur :",
+     {"Le fichier TAB n'est pas valide.", "Le fichier TAB n'est pas correct."}, "Français"},
+    {kLanguageGerman, "Verbindung", "Verbinden", "Taster:", {"Die TAB-Datei ist ungültig.", "Die TAB-Datei ist nicht korrekt."}, "Deutsch"},
+    {kLanguageJapanese, "接続", "接続", "プローブ:", {"TAB ファイルが無効です。", "TAB ファイルが正しくありません。"}, "日本語"},
+    {kLanguageRussian, "Подключение", "Подключить", "Щуп:", {"Файл TAB недействителен.", "Файл TAB неверен."}, "Русский"},
+    {kLanguageChinese, "连接", "连接", "测头：", {"TAB 文件无效。", "TAB 文件不正确。"}, "中文"},
+};
+
+QLabel* labelWithText(const QWidget& window, const QString& text)
+{
+    for (QLabel* l : window.findChildren<QLabel*>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+// The program started with each stored language code: its menus, buttons, captions and boxes speak it.
+TEST_F(WizardAppTest, StartsInTheStoredLanguage)
+{
+    for (const LanguageTexts& want : kLanguageTexts) {
+        writeFile(tabPath(), "not a TAB file");
+        ProfileWriteString(u"TAB", u"Name", platform::fromUtf8(tabPath()), kWizardSettingsStore);
+        ProfileWriteInt(u"Language", u"Code", want.code, kArmStore);
+        boxes.clear();
+        CTorvikWIZARDApp app;
+        QString menu, button, log;
+        QLabel* probe = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CTorvikWIZARDDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            menu = dialog->findChild<QMenuBar*>()->actions().value(1)->text();
+            button = static_cast<QPushButton*>(dialog->control(kIdConnect))->text();
+            probe = labelWithText(*dialog, QString::fromUtf8(want.probeCaption));
+            log = dialog->eventLog().lines().empty() ? QString() : toQString(dialog->eventLog().lines().front());
+            boxes.clear();
+            dialog->OnTabInfo();
+            dialog->reject();
+        });
+        app.InitInstance();
+        EXPECT_EQ(menu, QString::fromUtf8(want.connectionMenu)) << want.code;
+        EXPECT_EQ(button, QString::fromUtf8(want.connectButton)) << want.code;
+        EXPECT_NE(probe, nullptr) << want.code << ": no \"" << want.probeCaption << "\"";
+        EXPECT_TRUE(log.endsWith(QString::fromUtf8(want.ownName))) << want.code << ": " << log.toStdString();
+        ASSERT_EQ(boxes.size(), 2u) << want.code;
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(platform::toUtf8(boxes[i]), want.badTabBoxes[i]) << want.code;
+        app.ExitInstance();
+    }
+    ProfileWriteInt(u"Language", u"Code", kLanguageEnglish, kArmStore);
+}
+
+// The language menu switches the open window, its own captions included, and stores the choice.
+TEST_F(WizardAppTest, TheLanguageMenuRelabelsTheOpenWindow)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    ASSERT_NE(labelWithText(dialog, QStringLiteral("Probe:")), nullptr);
+    for (const LanguageTexts& want : kLanguageTexts) {
+        dialog.OnLanguage(want.code);
+        EXPECT_EQ(ProfileReadInt(u"Language", u"Code", -1, kArmStore), want.code);
+        EXPECT_EQ(dialog.findChild<QMenuBar*>()->actions().value(1)->text(), QString::fromUtf8(want.connectionMenu));
+        EXPECT_EQ(static_cast<QPushButton*>(dialog.control(kIdConnect))->text(), QString::fromUtf8(want.connectButton));
+        EXPECT_NE(labelWithText(dialog, QString::fromUtf8(want.probeCaption)), nullptr) << want.code;
+    }
+    dialog.OnLanguage(kLanguageEnglish);
+    EXPECT_NE(labelWithText(dialog, QStringLiteral("Probe:")), nullptr);
+}
+
 // The main window's menus in each of the wizard's languages, each dropped from its title: every entry
 // holds its text and shortcut, and no menu leaves the screen.
 TEST_F(WizardAppTest, MenusFitInEveryLanguage)
@@ -163,7 +247,7 @@ TEST_F(WizardAppTest, MenusFitInEveryLanguage)
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     storeTab(usbArm());
     InitArmDriver();
-    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+    for (int language = 0; language < kLanguageCount; ++language) {
         SetLanguageOffset(language);
         CTorvikWIZARDDlg dialog;
         dialog.show();
