@@ -1054,5 +1054,21 @@ Vorgang beenden?</translation>
         <source>_not defined</source>
         <translation>nicht definiert</translation>
     </message>
+    <message>
+        <source>_points buffer full (%1 pts)</source>
+        <translation>Punktpuffer voll (%1 Pkt.)</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>Funk</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>Automatische Erkennung</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
 </context>
 </TS>

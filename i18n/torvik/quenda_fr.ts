@@ -1054,5 +1054,21 @@ Quitter l&apos;opération ?</translation>
         <source>_not defined</source>
         <translation>non défini</translation>
     </message>
+    <message>
+        <source>_points buffer full (%1 pts)</source>
+        <translation>Tampon de points plein (%1 pts)</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>Sans fil</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>Détection automatique</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
 </context>
 </TS>

@@ -1054,5 +1054,21 @@ Uscire dall&apos;operazione?</translation>
         <source>_not defined</source>
         <translation>non definito</translation>
     </message>
+    <message>
+        <source>_points buffer full (%1 pts)</source>
+        <translation>Buffer dei punti pieno (%1 punti)</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>Wireless</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>Rilevamento automatico</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
 </context>
 </TS>

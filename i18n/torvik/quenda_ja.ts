@@ -1054,5 +1054,21 @@ Exit from operation?</source>
         <source>_not defined</source>
         <translation>未定義</translation>
     </message>
+    <message>
+        <source>_points buffer full (%1 pts)</source>
+        <translation>ポイントバッファが一杯です (%1 点)</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>ワイヤレス</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>自動検出</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>標準</translation>
+    </message>
 </context>
 </TS>

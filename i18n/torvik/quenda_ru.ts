@@ -1054,5 +1054,21 @@ Exit from operation?</source>
         <source>_not defined</source>
         <translation>не задано</translation>
     </message>
+    <message>
+        <source>_points buffer full (%1 pts)</source>
+        <translation>Буфер точек заполнен (%1 точек)</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>Беспроводная связь</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>Автоопределение</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Стандартный</translation>
+    </message>
 </context>
 </TS>

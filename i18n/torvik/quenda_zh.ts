@@ -1054,5 +1054,21 @@ Exit from operation?</source>
         <source>_not defined</source>
         <translation>未定义</translation>
     </message>
+    <message>
+        <source>_points buffer full (%1 pts)</source>
+        <translation>点缓冲区已满 (%1 个点)</translation>
+    </message>
+    <message>
+        <source>Wireless</source>
+        <translation>无线</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>自动检测</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>标准</translation>
+    </message>
 </context>
 </TS>

@@ -148,7 +148,9 @@ void CAcquisizione::Tick()
             refresh();
             break;
         case Acquisition::Take::ZoneFull:
-            platform::messageBox(this, platform::fromUtf8(platform::formatC("_points buffer full (%i pts)", kZoneCapacity)),
+            platform::messageBox(this,
+                                 fromQString(QCoreApplication::translate("TorvikWizard", "_points buffer full (%1 pts)")
+                                                 .arg(kZoneCapacity)),
                                  u"QuendaArm dll", platform::MB_ICONERROR);
             break;
         case Acquisition::Take::ZoneFullSilent:

@@ -72,7 +72,7 @@ std::vector<std::pair<std::u16string, std::u16string>> tabInfoRows()
     row(LoadLangString(2352), f.batteryType >= 1 ? active + platform::fromUtf8(platform::formatC(" (v%i)", f.batteryType))
                                                  : u" -");
     const char* wireless = f.wirelessType == kWirelessBluetooth ? "Bluetooth" : f.wirelessType == kWirelessWifi ? "Wi-Fi" : nullptr;
-    row(u"Wireless", wireless ? platform::fromUtf8(platform::formatC("%s (v%i)", wireless, f.wirelessVersion)) : u"-");
+    row(platform::trText("TorvikWizard", "Wireless"), wireless ? platform::fromUtf8(platform::formatC("%s (v%i)", wireless, f.wirelessVersion)) : u"-");
     std::u16string limits;
     for (int i = 0; i < std::clamp(a.axisCount, 0, kMaxAxes); ++i)
         if (a.jointLimits[size_t(i)][0] != 0 || a.jointLimits[size_t(i)][1] != 0)
@@ -80,7 +80,7 @@ std::vector<std::pair<std::u16string, std::u16string>> tabInfoRows()
     row(LoadLangString(2443), limits.empty() ? u"-" : limits);
     if (a.rotatingTable)
         row(LoadLangString(2461), active);
-    row(u"Autodetect", f.probeAutodetect >= 1 ? enabled : u"-");
+    row(platform::trText("TorvikWizard", "Autodetect"), f.probeAutodetect >= 1 ? enabled : u"-");
     row(u"", u"");
     row(upper(LoadLangString(kTextProbesManagement)), u"");
     for (int i = 0; i < std::clamp(f.profileCount, 0, kMaxProbeProfiles); ++i) {
@@ -92,7 +92,7 @@ std::vector<std::pair<std::u16string, std::u16string>> tabInfoRows()
         std::u16string value = platform::fromUtf8(platform::formatC("%.3fmm", 2.0 * double(p.probeRadius)));
         value += u", " + (p.scannerTriggerProbe || p.scannerTriggerEcu ? LoadLangString(2217)
                           : p.triggeredProbe                           ? std::u16string(u"Renishaw")
-                                                                       : std::u16string(u"Standard"));
+                                                                       : platform::trText("TorvikWizard", "Standard"));
         if (p.extraScannerAxisEnabled)
             value += u", " + LoadLangString(kTextAdditionalAxis);
         if (p.markResetMemory)

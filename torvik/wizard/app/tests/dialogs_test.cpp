@@ -100,20 +100,25 @@ TEST_F(DialogsTest, AcquisitionStopsOnACommunicationFailure)
     EXPECT_EQ(dialog.list()->currentItem()->text(), QStringLiteral("_COMMUNICATION ERROR"));
 }
 
-// The point and ball-bar acquisitions and the probe management as a technician sees them: every text fits.
+// The point and ball-bar acquisitions and the probe management as a technician sees them, in each
+// language: every text fits.
 TEST_F(DialogsTest, DialogsFit)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     connect();
     loadArm(1);
-    for (bool ballBar : {false, true}) {
-        CAcquisizione dialog(nullptr, nullptr, ballBar);
-        const std::string faults = widget_fit::report(&dialog);
-        EXPECT_TRUE(faults.empty()) << (ballBar ? "ball bar" : "points") << ":\n" << faults;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SetLanguageOffset(language);
+        for (bool ballBar : {false, true}) {
+            CAcquisizione dialog(nullptr, nullptr, ballBar);
+            const std::string faults = widget_fit::report(&dialog);
+            EXPECT_TRUE(faults.empty()) << (ballBar ? "ball bar" : "points") << " [" << language << "]:\n" << faults;
+        }
+        tastatoriModal probes(nullptr, false, nullptr);
+        const std::string faults = widget_fit::report(&probes);
+        EXPECT_TRUE(faults.empty()) << "probes [" << language << "]:\n" << faults;
     }
-    tastatoriModal probes(nullptr, false, nullptr);
-    const std::string faults = widget_fit::report(&probes);
-    EXPECT_TRUE(faults.empty()) << "probes:\n" << faults;
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)

@@ -113,50 +113,54 @@ TEST_F(WizardAppTest, NoLabelOverTheMenuBar)
     }
 }
 
-// The main window before a connection and while connected: every text fits, and no value stands
-// without the label of its row.
+// The main window before a connection and while connected, in each language: every text fits, and no
+// value stands without the label of its row.
 TEST_F(WizardAppTest, MainWindowFitsBeforeAndAfterConnecting)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     storeTab(usbArm());
     InitArmDriver();
-    CTorvikWIZARDDlg dialog;
-    // The values that read " -" before a connection, each in a row whose first cell names it.
-    auto unlabelled = [&] {
-        std::string found;
-        QWidget* probe = dialog.control(1020);
-        QGridLayout* grid = nullptr;
-        for (QGridLayout* g : dialog.findChildren<QGridLayout*>())
-            if (g->indexOf(probe) >= 0)
-                grid = g;
-        if (!grid)
-            return std::string("no grid");
-        for (int id : {1020, 1046, 1041, 1089, 1090, 1083, 1084, 1085, 1086, 1087, 1088, 1103, 1060, 1091, 1092, 1093}) {
-            int row = 0, column = 0, rows = 0, columns = 0;
-            const int at = grid->indexOf(dialog.control(id));
-            if (at < 0) {
-                found += std::to_string(id) + " ";
-                continue;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SetLanguageOffset(language);
+        CTorvikWIZARDDlg dialog;
+        // The values that read " -" before a connection, each in a row whose first cell names it.
+        auto unlabelled = [&] {
+            std::string found;
+            QWidget* probe = dialog.control(1020);
+            QGridLayout* grid = nullptr;
+            for (QGridLayout* g : dialog.findChildren<QGridLayout*>())
+                if (g->indexOf(probe) >= 0)
+                    grid = g;
+            if (!grid)
+                return std::string("no grid");
+            for (int id : {1020, 1046, 1041, 1089, 1090, 1083, 1084, 1085, 1086, 1087, 1088, 1103, 1060, 1091, 1092, 1093}) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                const int at = grid->indexOf(dialog.control(id));
+                if (at < 0) {
+                    found += std::to_string(id) + " ";
+                    continue;
+                }
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                QLayoutItem* first = grid->itemAtPosition(row, 0);
+                const auto* name = first ? qobject_cast<QLabel*>(first->widget()) : nullptr;
+                if (column == 0 || !name || !name->isVisibleTo(&dialog) || name->text().trimmed().size() < 2)
+                    found += std::to_string(id) + " ";
             }
-            grid->getItemPosition(at, &row, &column, &rows, &columns);
-            QLayoutItem* first = grid->itemAtPosition(row, 0);
-            const auto* name = first ? qobject_cast<QLabel*>(first->widget()) : nullptr;
-            if (column == 0 || !name || !name->isVisibleTo(&dialog) || name->text().trimmed().size() < 2)
-                found += std::to_string(id) + " ";
-        }
-        return found;
-    };
-    std::string faults = widget_fit::report(&dialog);
-    EXPECT_TRUE(faults.empty()) << "before connecting:\n" << faults;
-    EXPECT_EQ(unlabelled(), "") << "value rows shown before a connection";
-    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
-    dialog.OnConnect();
-    ASSERT_TRUE(dialog.connected());
-    QApplication::processEvents();
-    faults = widget_fit::report(&dialog);
-    EXPECT_TRUE(faults.empty()) << "connected:\n" << faults;
-    dialog.OnDisconnect();
-    EXPECT_EQ(unlabelled(), "") << "value rows shown after the connection";
+            return found;
+        };
+        std::string faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << "before connecting [" << language << "]:\n" << faults;
+        EXPECT_EQ(unlabelled(), "") << "value rows shown before a connection [" << language << "]";
+        static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+        dialog.OnConnect();
+        ASSERT_TRUE(dialog.connected()) << language;
+        QApplication::processEvents();
+        faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << "connected [" << language << "]:\n" << faults;
+        dialog.OnDisconnect();
+        EXPECT_EQ(unlabelled(), "") << "value rows shown after the connection [" << language << "]";
+    }
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 // The texts of one language as the wizard shows them, written out here.
