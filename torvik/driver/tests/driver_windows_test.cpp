@@ -4,6 +4,7 @@
 #include "torvik/driver/console_windows.h"
 #include "torvik/driver/include/torvik_driver.h"
 #include "torvik/driver/reset_dialog.h"
+#include "torvik/driver/tray_icon.h"
 #include "torvik/link/torvik_settings.h"
 #include "torvik/wizard/app/probe_dialog.h"
 #include "testing/widget_fit.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,18 +174,21 @@ TEST_F(DriverWindowsFixture, WindowsSpeakTheStoredLanguage)
         const char* noBatteryBox;
         const char* resetCaption;
         const char* cancel;
+        const char* aboutItem; // the tray menu's last item
     } rows[] = {
-        {kLanguageEnglish, "QuendaArm Battery", "_Audio", "Battery not available.", "QuendaArm - Reset dialog", "Cancel"},
+        {kLanguageEnglish, "QuendaArm Battery", "_Audio", "Battery not available.", "QuendaArm - Reset dialog", "Cancel",
+         "About..."},
         {kLanguageItalian, "QuendaArm Batteria", "Audio", "Batteria non disponibile.", "QuendaArm - Finestra di reset",
-         "Annulla"},
+         "Annulla", "Informazioni..."},
         {kLanguageFrench, "QuendaArm Batterie", "Son", "Batterie non disponible.", "QuendaArm - Réinitialisation",
-         "Annuler"},
+         "Annuler", "À propos..."},
         {kLanguageGerman, "QuendaArm Batterie", "Ton", "Batterie nicht verfügbar.", "QuendaArm - Reset-Dialog",
-         "Abbrechen"},
+         "Abbrechen", "Info..."},
         {kLanguageJapanese, "QuendaArm バッテリー", "音声", "バッテリー は利用できません。", "QuendaArm - リセット",
-         "キャンセル"},
-        {kLanguageRussian, "QuendaArm Батарея", "Звук", "Батарея недоступна.", "QuendaArm - Сброс", "Отмена"},
-        {kLanguageChinese, "QuendaArm 电池", "声音", "电池 不可用。", "QuendaArm - 复位", "取消"},
+         "キャンセル", "バージョン情報..."},
+        {kLanguageRussian, "QuendaArm Батарея", "Звук", "Батарея недоступна.", "QuendaArm - Сброс", "Отмена",
+         "О программе..."},
+        {kLanguageChinese, "QuendaArm 电池", "声音", "电池 不可用。", "QuendaArm - 复位", "取消", "关于..."},
     };
     for (const Row& want : rows) {
         ProfileWriteInt(u"Language", u"Code", want.code, kArmStore);
@@ -203,6 +208,10 @@ TEST_F(DriverWindowsFixture, WindowsSpeakTheStoredLanguage)
         EXPECT_EQ(reset.windowTitle().toStdString(), want.resetCaption);
         EXPECT_EQ(reset.findChild<QPushButton*>("IDCANCEL")->text().toStdString(), want.cancel);
         EXPECT_EQ(reset.findChild<QPushButton*>("IDOK")->text().toStdString(), "RESET");
+        auto* tray = qobject_cast<QMenu*>(window(kTrayMenuName));
+        ASSERT_NE(tray, nullptr);
+        ASSERT_FALSE(tray->actions().isEmpty());
+        EXPECT_EQ(tray->actions().back()->text().toStdString(), want.aboutItem);
         driverApp().ExitInstance();
         QApplication::processEvents();
     }
