@@ -215,11 +215,14 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
         // reception, as they would in the socket, and the thread then waits for the events alone.
         platform::WaitOutcome w = platform::Event::waitForAny(wakers, 0);
         if (w.status == platform::WaitStatus::Timeout) {
-            if (d->receiveBatch.pending() == 0) {
-                d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs);
+            const bool held = d->receiveBatch.pending() > 0;
+            if (!held && (d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs) >= 0 ||
+                          d->dataSocket->lastErrorWasTimeout()))
                 continue;
-            }
-            w = platform::Event::waitForAny(wakers, platform::kWaitInfinite);
+            // Datagrams held, or a socket that fails at once: the events alone.
+            w = platform::Event::waitForAny(wakers, held ? platform::kWaitInfinite : uint32_t(kIdleWaitMs));
+            if (w.status == platform::WaitStatus::Timeout)
+                continue;
         }
         if (w.status != platform::WaitStatus::Signaled || w.index == 0)
             break;
