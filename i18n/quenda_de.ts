@@ -904,6 +904,73 @@ Grafikbefehle:
     </message>
 </context>
 <context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Der Durchmesser kann nicht ermittelt werden.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Filterung: %d/%d Laserlinien behalten</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Die Positionen der Maschine sind nicht vielfältig genug.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Erster Schritt abgeschlossen ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Kugelmittelpunkt: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Warnung: Die Positionen liegen zu nah beieinander</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Warnung: falscher Durchmesser</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Warnung: Nicht genügend Daten</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Regression fehlgeschlagen<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Kamera A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Kamera B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Abweichung der Kugelmittelpunkte: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Versatz zwischen den Kameras: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>Ungültige Kalibrierdatei</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
         <source>Production functions</source>

@@ -904,6 +904,73 @@ Commandes graphiques :
     </message>
 </context>
 <context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Impossible d&apos;identifier le diamètre.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Filtrage : %d/%d lignes laser conservées</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Les positions de la machine ne sont pas assez variées.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Première étape franchie ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Matrice :<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Centre sphère : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Attention : orientations des positions trop proches</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Mauvais diamètre</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Données insuffisantes</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Echec de la régression<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Caméra A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Caméra B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Ecart des centres de sphère : %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Décalage entre caméras : %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>Fichier de calibration invalide</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
         <source>Production functions</source>

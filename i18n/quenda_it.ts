@@ -904,6 +904,73 @@ Comandi grafici:
     </message>
 </context>
 <context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Impossibile identificare il diametro.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Filtraggio: %d/%d linee laser mantenute</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Le posizioni della macchina non sono abbastanza varie.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Primo passo superato ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Matrice:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Centro della sfera: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Attenzione: posizioni troppo vicine</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Attenzione: diametro errato</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Attenzione: dati insufficienti</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Regressione non riuscita<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Telecamera A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Telecamera B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Scostamento dei centri della sfera: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Scostamento tra le telecamere: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>File di calibrazione non valido</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
         <source>Production functions</source>

@@ -904,6 +904,73 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>直径を特定できません。</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>フィルタリング: %d/%d 本のレーザーラインを保持</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>マシンの位置のばらつきが足りません。</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>最初の段階を通過しました ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>マトリックス:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+球の中心: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>警告: 位置が近すぎます</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>警告: 直径が正しくありません</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>警告: データが不足しています</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>回帰に失敗しました<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>カメラ A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>カメラ B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>球の中心のずれ: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>カメラ間のずれ: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>キャリブレーションファイルが無効です</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
         <source>Production functions</source>

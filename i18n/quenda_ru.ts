@@ -904,6 +904,73 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Не удаётся определить диаметр.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Фильтрация: сохранено %d/%d лазерных линий</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Положения машины недостаточно разнообразны.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Первый этап пройден ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Матрица:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Центр сферы: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Внимание: положения слишком близки</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Внимание: неверный диаметр</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Внимание: недостаточно данных</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Регрессия не удалась<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Камера A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Камера B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Отклонение центров сферы: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Смещение между камерами: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>Недопустимый файл калибровки</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
         <source>Production functions</source>

@@ -904,6 +904,73 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>无法识别直径。</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>过滤：保留 %d/%d 条激光线</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>机器的位置变化不够。</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>第一步已完成 ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>矩阵：<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+球心： X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>警告：位置过于接近</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>警告：直径不正确</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>警告：数据不足</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>回归失败<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>相机 A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>相机 B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>球心偏差：%f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>相机间偏移：%f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>校准文件无效</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
         <source>Production functions</source>
