@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Die Anzahl der Trackerpunkte (%d) und der Armpunkte (%d) stimmt nicht überein.</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Nicht genügend Trackerpunkte. Nur %d wurden gefunden, mindestens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Zu viele Trackerpunkte. %d wurden gefunden, höchstens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Nicht genügend Armpunkte. Nur %d wurden gefunden, mindestens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Zu viele Armpunkte. %d wurden gefunden, höchstens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>Die angetasteten Punkte passen nicht zu den verfolgten Punkten.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>Mindestens zwei SMR-Paare haben ungefähr denselben Abstand.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Berechnung fehlgeschlagen. Einige Punkte wurden möglicherweise nicht richtig gemessen.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Berechnung erfolgreich. Die besten SMR sind {%d,%d,%d} mit einer mittleren Abweichung von %.3f mm.</translation>
+    </message>
+</context>
+<context>
     <name>BriselEcu</name>
     <message>
         <source>Cannot connect to Brisel!</source>
@@ -1194,6 +1233,10 @@ Would you like to save them anyway?</source>
 Der gemeldete Fehler lautet: „%1“
 
 Möchten Sie sie trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Les nombres de points du tracker (%d) et de points du bras (%d) ne correspondent pas.</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Pas assez de points du tracker. Seulement %d trouvés alors qu&apos;il en faut au moins %d.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Trop de points du tracker. %d trouvés alors qu&apos;il n&apos;en faut pas plus de %d.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Pas assez de points du bras. Seulement %d trouvés alors qu&apos;il en faut au moins %d.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Trop de points du bras. %d trouvés alors qu&apos;il n&apos;en faut pas plus de %d.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>Les points palpés ne correspondent pas aux points suivis.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>Au moins deux couples de SMR ont à peu près la même distance.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Échec du calcul. Certains points n&apos;ont peut-être pas été mesurés correctement.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Calcul réussi. Les meilleurs SMR sont {%d,%d,%d} avec un écart moyen de %.3f mm.</translation>
+    </message>
+</context>
+<context>
     <name>BriselEcu</name>
     <message>
         <source>Cannot connect to Brisel!</source>
@@ -1194,6 +1233,10 @@ Would you like to save them anyway?</source>
 L&apos;erreur renvoyée est : « %1 »
 
 Voulez-vous quand même les enregistrer ?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 </TS>

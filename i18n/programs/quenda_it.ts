@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Il numero di punti del tracker (%d) e quello dei punti del braccio (%d) non corrispondono.</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Punti del tracker insufficienti. Ne sono stati trovati solo %d, ne servono almeno %d.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Troppi punti del tracker. Ne sono stati trovati %d, ne servono al massimo %d.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Punti del braccio insufficienti. Ne sono stati trovati solo %d, ne servono almeno %d.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Troppi punti del braccio. Ne sono stati trovati %d, ne servono al massimo %d.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>I punti tastati non corrispondono ai punti tracciati.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>Almeno due coppie di SMR hanno all&apos;incirca la stessa distanza.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Calcolo non riuscito. Alcuni punti potrebbero non essere stati misurati correttamente.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Calcolo riuscito. I migliori SMR sono {%d,%d,%d} con uno scostamento medio di %.3f mm.</translation>
+    </message>
+</context>
+<context>
     <name>BriselEcu</name>
     <message>
         <source>Cannot connect to Brisel!</source>
@@ -1194,6 +1233,10 @@ Would you like to save them anyway?</source>
 L&apos;errore restituito è: &quot;%1&quot;
 
 Salvarle comunque?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>トラッカーの点の数 (%d) とアームの点の数 (%d) が一致しません。</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>トラッカーの点が足りません。見つかったのは %d 点のみで、少なくとも %d 点必要です。</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>トラッカーの点が多すぎます。%d 点見つかりましたが、必要なのは %d 点以下です。</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>アームの点が足りません。見つかったのは %d 点のみで、少なくとも %d 点必要です。</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>アームの点が多すぎます。%d 点見つかりましたが、必要なのは %d 点以下です。</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>プローブで測定した点がトラッカーの点と一致しません。</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>少なくとも二組の SMR の距離がほぼ同じです。</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>計算に失敗しました。一部の点が正しく測定されていない可能性があります。</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>計算に成功しました。最適な SMR は {%d,%d,%d}、平均偏差は %.3f mm です。</translation>
+    </message>
+</context>
+<context>
     <name>BriselEcu</name>
     <message>
         <source>Cannot connect to Brisel!</source>
@@ -1194,6 +1233,10 @@ Would you like to save them anyway?</source>
 返されたエラー: 「%1」
 
 それでも保存しますか?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Число точек трекера (%d) не совпадает с числом точек руки (%d).</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Недостаточно точек трекера. Найдено только %d, а нужно не менее %d.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Слишком много точек трекера. Найдено %d, а нужно не более %d.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Недостаточно точек руки. Найдено только %d, а нужно не менее %d.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Слишком много точек руки. Найдено %d, а нужно не более %d.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>Измеренные щупом точки не совпадают с отслеженными точками.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>По крайней мере две пары SMR имеют примерно одинаковое расстояние.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Вычисление не удалось. Возможно, некоторые точки измерены неправильно.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Вычисление выполнено. Лучшие SMR: {%d,%d,%d}, среднее отклонение %.3f мм.</translation>
+    </message>
+</context>
+<context>
     <name>BriselEcu</name>
     <message>
         <source>Cannot connect to Brisel!</source>
@@ -1194,6 +1233,10 @@ Would you like to save them anyway?</source>
 Возвращённая ошибка: «%1»
 
 Всё равно сохранить их?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 </TS>

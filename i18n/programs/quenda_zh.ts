@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>跟踪仪点数 (%d) 与测量臂点数 (%d) 不一致。</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>跟踪仪点不足。仅找到 %d 个，至少需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>跟踪仪点过多。找到 %d 个，最多只需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>测量臂点不足。仅找到 %d 个，至少需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>测量臂点过多。找到 %d 个，最多只需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>测头测得的点与跟踪的点不匹配。</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>至少有两对 SMR 的距离大致相同。</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>计算失败。部分点可能未正确测量。</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>计算成功。最佳 SMR 为 {%d,%d,%d}，平均偏差为 %.3f mm。</translation>
+    </message>
+</context>
+<context>
     <name>BriselEcu</name>
     <message>
         <source>Cannot connect to Brisel!</source>
@@ -1194,6 +1233,10 @@ Would you like to save them anyway?</source>
 返回的错误是：“%1”
 
 仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>
