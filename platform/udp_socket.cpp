@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,17 +147,37 @@ long UdpSocket::takeOrWait(Take take, int waitMs)
         n = take(MSG_DONTWAIT);
     } else {
         // One blocking call waits and takes: the socket's own receive time-out bounds it, set
-        // only when it changes (a negative wait is no time-out).
-        if (wait != appliedWaitMs_) {
-            if (!setTimeout(fd_, SO_RCVTIMEO, wait)) {
-                lastError_ = errno;
-                return -1;
+        // only when it changes (a negative wait is no time-out). The kernel counts it in clock
+        // ticks and may end it up to a tick early: what is left is then waited for again.
+        const auto until = wait > 0 ? std::chrono::steady_clock::now() + std::chrono::milliseconds(wait)
+                                    : std::chrono::steady_clock::time_point{};
+        int left = wait;
+        for (;;) {
+            if (left != appliedWaitMs_) {
+                if (!setTimeout(fd_, SO_RCVTIMEO, left)) {
+                    lastError_ = errno;
+                    return -1;
+                }
+                appliedWaitMs_ = left;
             }
-            appliedWaitMs_ = wait;
-        }
-        do {
             n = take(0);
-        } while (n < 0 && errno == EINTR);
+            if (n >= 0)
+                break;
+            const int err = errno;
+            if (err != EINTR && err != EAGAIN && err != EWOULDBLOCK)
+                break;
+            if (wait < 0) {
+                if (err == EINTR)
+                    continue;
+                break;
+            }
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (rest.count() <= 0) {
+                errno = err == EINTR ? EAGAIN : err; // the wait is over: a time-out
+                break;
+            }
+            left = int(rest.count());
+        }
     }
     if (n < 0) {
         lastError_ = errno;

@@ -76,8 +76,7 @@ struct DatagramPlacement {
 };
 
 // Receives on one thread at a time (a wait is the socket's own receive time-out while it runs);
-// sends may come from any thread. A wait is counted in the kernel's clock ticks: it may end up
-// to one tick (a few ms) before the time asked for.
+// sends may come from any thread.
 class UdpSocket {
 public:
     // Nothing when the system refuses a socket.
