@@ -228,6 +228,8 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
             break;
         receiveFrame(*d, inactivityLimitMs);
     }
+    // A launch armed just before the close never ran.
+    library().receiving = false;
     e.acqStopped->set();
 }
 

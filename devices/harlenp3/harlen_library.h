@@ -101,7 +101,7 @@ struct Library {
     std::unique_ptr<HarlenDevice> device;
     std::thread receiveThread;
     std::atomic<bool> threadRunning{false};
-    std::atomic<bool> receiving{false}; // a reception is running on the thread
+    std::atomic<bool> receiving{false}; // a reception is armed or running on the thread
     ReceiveEvents events;
     uint32_t inactivityLimitMs = 500;
     FrameBook book;

@@ -367,3 +367,32 @@ TEST_F(HarlenFrames, QueuedImageFramesTakenInPlaceStayExact)
     ASSERT_EQ(grab(&frame), 0);
     EXPECT_TRUE(frame == sim.expectedFrame());
 }
+
+// A launch arms a reception that runs until its frame ends, even before the thread has seen a
+// datagram of it: a second launch at once is refused, and a close then ends cleanly.
+TEST_F(HarlenFrames, ALaunchRightAfterAnotherIsRefused)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(100, 11), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1);
+    Bytes sink(200);
+    EXPECT_EQ(Harlen_GetImage(h, sink.data()), -1);
+    sim.sendFrameNow();
+    uint32_t size = 0;
+    ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
+    Bytes frame(size);
+    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    // Armed and closed before any datagram: the next open launches again.
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    EXPECT_EQ(Harlen_Close(h), 0);
+    h = nullptr;
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(true);
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+}
