@@ -855,6 +855,76 @@ TEST(MeshThreads, TheSameMeshOnOneThreadAsOnSeveral)
     }
 }
 
+// FNV-1a over every record and list of a built mesh, in storage order: the
+// triangles (corners, flags, numbers, edge lists), the vertices (coordinate bits,
+// numbers, flags, triangle lists) and the poles.
+uint64_t RecordsFingerprint(const CQD_Mesh& mesh)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            h ^= static_cast<const uint8_t*>(data)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    auto word = [&](uint32_t w) { mix(&w, sizeof w); };
+    auto list = [&](const CQD_IdList& ids) {
+        word(ids.size());
+        for (uint32_t id : ids)
+            word(id);
+    };
+    word(mesh.TriangleRecordCount());
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle& x = mesh.Triangle(t);
+        mix(x.vertex, sizeof x.vertex);
+        word(x.flags);
+        word(uint32_t(x.number));
+        for (const CQD_IdList& e : x.edge)
+            list(e);
+    }
+    word(mesh.VertexRecordCount());
+    for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v) {
+        const CQD_MeshVertex& x = mesh.Vertex(v);
+        const float xyz[3] = {x.x, x.y, x.z};
+        mix(xyz, sizeof xyz);
+        word(uint32_t(x.index));
+        word(x.flags);
+        list(x.triangles);
+    }
+    for (const TSX_Point& p : mesh.PolesByIndex())
+        mix(&p, sizeof p);
+    const double share = mesh.CrustNonManifoldEdgeShare();
+    mix(&share, sizeof share);
+    return h;
+}
+
+TEST(MeshBuild, FixedCloudsGiveTheRecordsTheyAlwaysGave)
+{
+    // Taken from a build known to be right; a faster pass must leave every record
+    // and list as it was. The sphere's poles gather (the split), the block's
+    // spread along its medial sheet (all into the rebuild); the tolerance merges.
+    struct Case {
+        const char* name;
+        std::vector<_S_fPoint> points;
+        double tolerance;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"sphere", sphere(20000, 80), 0, 0xffeda501e8d28c10ull},
+        {"block", blockLines(0.35), 0, 0xf8605a63ffa71683ull},
+        {"block within 0.05", blockLines(0.35), 0.05, 0x05c012f2c684c1bfull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQD_Mesh mesh(96, c.tolerance);
+        mesh.CreateTriangulation();
+        ASSERT_TRUE(mesh.AddPoints(c.points));
+        ASSERT_TRUE(mesh.Build());
+        EXPECT_GT(mesh.LiveTriangleCount(), c.points.size());
+        EXPECT_EQ(RecordsFingerprint(mesh), c.fingerprint) << std::hex << RecordsFingerprint(mesh);
+    }
+}
+
 TEST(MeshPoles, RebuildGivesTheCrustOfPolesInsertedOneByOneWithAndWithoutATolerance)
 {
     // Gathered poles (the sphere's centre: the first round's choice goes into the
