@@ -181,7 +181,13 @@ private:
     bool SingleNeighbours(uint32_t t) const;
     uint32_t FindSeed(const std::vector<float>& angles, bool singleNeighbours) const;
     uint32_t FirstClosedHullTriangle() const;
-    float TriangleAngle(uint32_t t) const;
+    // A vertex's unit direction to its pole, as PoleDirection gives it (zero: none).
+    struct PoleDirectionOf {
+        double u[3] = {0, 0, 0};
+    };
+    // Each live triangle's angle to its corners' poles in degrees (0 for removed ones).
+    std::vector<float> TriangleAngles() const;
+    float TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
     void OrientByVertex(uint32_t t, int corner);
     void OrientNewTriangle(uint32_t t);
     void ClearFlags(uint8_t flags);

@@ -12,11 +12,7 @@ void CQD_Mesh::ExtractManifold()
 {
     if (LiveTriangleCount() <= 1)
         return;
-    std::vector<float> angles(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        if (triangles_[t].IsLive())
-            angles[t] = TriangleAngle(uint32_t(t));
-    });
+    const std::vector<float> angles = TriangleAngles();
     int32_t number = 0;
     for (CQD_MeshTriangle& t : triangles_)
         if (t.IsLive())
@@ -171,21 +167,23 @@ uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, con
     if (T.edge[m].empty())
         return kNone;
     const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
-    double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-    const double length = std::sqrt(CQD_Dot(d, d));
-    if (length == 0)
+    const double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
+    const double squared = CQD_Dot(d, d);
+    if (squared == 0)
         return kNone;
-    for (double& c : d)
-        c /= length;
     const double(&nt)[3] = normals.normal[t].n;
     for (uint32_t s : T.edge[m]) {
         // The geometry first, from the table; the neighbour's record only then.
         if ((folded && folded[s]) || !normals.valid[s])
             continue;
         const double(&ns)[3] = normals.normal[s].n;
+        if (!(CQD_Dot(nt, ns) > 0))
+            continue;
         double c[3];
         CQD_Cross(nt, ns, c);
-        if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0 && !Consistent(t, m, s))
+        // Along the unit edge, whose length is not taken unless needed.
+        const bool behind = CQD_UnitDotNegative(c, false, d, true);
+        if (behind && !Consistent(t, m, s))
             return s;
     }
     return kNone;

@@ -99,36 +99,79 @@ bool CQD_Mesh::SingleNeighbours(uint32_t t) const
     return true;
 }
 
-float CQD_Mesh::TriangleAngle(uint32_t t) const
+std::vector<float> CQD_Mesh::TriangleAngles() const
 {
-    double n[3];
-    if (!NormalOf(t, n))
-        return 0;
+    // Each vertex's pole direction once, rather than once per triangle around it.
+    std::vector<PoleDirectionOf> directions(vertices_.size());
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        // What PoleDirection leaves, as the angle has always read it: zero without a pole.
+        if (!vertices_[v].triangles.empty())
+            PoleDirection(uint32_t(v), directions[v].u);
+    });
+    std::vector<float> angles(triangles_.size(), 0);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
+        if (triangles_[t].IsLive())
+            angles[t] = TriangleAngle(uint32_t(t), directions);
+    });
+    return angles;
+}
+
+float CQD_Mesh::TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& directions) const
+{
     const CQD_MeshTriangle& T = triangles_[t];
+    // The edges once: corner k's are edge k (to corner k + 1) and edge k + 2 turned
+    // round (to corner k + 2); a difference turned round is exact, and so is every
+    // product with it, so each corner's figures are those of its own differences.
+    double edge[3][3], squared[3];
+    for (int k = 0; k < 3; ++k) {
+        const CQD_MeshVertex &p = vertices_[T.vertex[k]], &q = vertices_[T.vertex[(k + 1) % 3]];
+        edge[k][0] = double(q.x) - p.x;
+        edge[k][1] = double(q.y) - p.y;
+        edge[k][2] = double(q.z) - p.z;
+        squared[k] = CQD_Dot(edge[k], edge[k]);
+    }
+    // The normal is corner 0's product, as NormalOf takes it.
+    double n[3];
     // The corner whose edges are closest to perpendicular counts in full.
     int square = 0;
     double bestSine = -1;
     for (int k = 0; k < 3; ++k) {
-        const CQD_MeshVertex &p = vertices_[T.vertex[k]], &q = vertices_[T.vertex[(k + 1) % 3]],
-                             &r = vertices_[T.vertex[(k + 2) % 3]];
-        const double e1[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-        const double e2[3] = {double(r.x) - p.x, double(r.y) - p.y, double(r.z) - p.z};
+        const double(&e1)[3] = edge[k];
+        const double(&back)[3] = edge[(k + 2) % 3];
+        const double e2[3] = {-back[0], -back[1], -back[2]};
         double c[3];
         CQD_Cross(e1, e2, c);
-        const double lengths = std::sqrt(CQD_Dot(e1, e1) * CQD_Dot(e2, e2));
+        if (k == 0)
+            for (int i = 0; i < 3; ++i)
+                n[i] = c[i];
+        const double lengths = std::sqrt(squared[k] * squared[(k + 2) % 3]);
         const double sine = lengths > 0 ? std::sqrt(CQD_Dot(c, c)) / lengths : 0;
         if (sine > bestSine) {
             bestSine = sine;
             square = k;
         }
     }
-    double angle = 0;
+    if (!CQD_Normalize(n))
+        return 0;
+    double cosine[3];
     for (int k = 0; k < 3; ++k) {
-        double u[3] = {0, 0, 0};
-        PoleDirection(T.vertex[k], u);
-        const double a = std::acos(std::min(1.0, std::fabs(CQD_Dot(u, n)))) / kDegree;
-        angle = std::max(angle, k == square ? a : a * 2 / 3);
+        cosine[k] = std::min(1.0, std::fabs(CQD_Dot(directions[T.vertex[k]].u, n)));
     }
+    // The largest of acos(cosine) / degree over the square corner and two thirds
+    // of it over the others. A corner whose cosine is no smaller than the square
+    // corner's cannot give the largest (its angle is at most the square corner's,
+    // to within acos's last bit, and two thirds of it is less, or both are 0), nor
+    // can one whose cosine lies clearly above the third corner's: its arc cosine is
+    // not taken.
+    auto degrees = [](double c) { return std::acos(c) / kDegree; };
+    double angle = degrees(cosine[square]);
+    const int a = (square + 1) % 3, b = (square + 2) % 3;
+    const bool needA = cosine[a] < cosine[square] && !(cosine[a] > cosine[b] + 1e-9);
+    const bool needB = cosine[b] < cosine[square] && !(cosine[b] > cosine[a] + 1e-9);
+    if (needA)
+        angle = std::max(angle, degrees(cosine[a]) * 2 / 3);
+    if (needB)
+        angle = std::max(angle, degrees(cosine[b]) * 2 / 3);
     return float(angle);
 }
 
@@ -160,16 +203,29 @@ uint32_t CQD_Mesh::FirstClosedHullTriangle() const
 
 void CQD_Mesh::OrientByVertex(uint32_t t, int corner)
 {
-    double n[3];
-    if (!NormalOf(t, n))
-        return;
+    // The unit normal and the unit pole direction only give signs here: they are
+    // taken as they stand, with CQD_UnitDotNegative telling the unit vectors' sign.
     CQD_MeshTriangle& T = triangles_[t];
+    const CQD_MeshVertex &a = vertices_[T.vertex[0]], &b = vertices_[T.vertex[1]], &d = vertices_[T.vertex[2]];
+    const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double ad[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
+    double n[3];
+    CQD_Cross(ab, ad, n);
+    // NormalOf's refusal: a null or non-finite normal.
+    const double nn = CQD_Dot(n, n);
+    if (nn == 0 || !std::isfinite(nn))
+        return;
     const uint32_t v = T.vertex[corner];
-    double u[3];
-    if (PoleDirection(v, u) && CQD_Dot(n, u) < 0) {
-        Flip(t);
-        for (double& c : n)
-            c = -c;
+    const CQD_MeshVertex& x = vertices_[v];
+    if (x.index >= 0 && size_t(x.index) < poles_.size()) {
+        const TSX_Point& p = poles_[size_t(x.index)];
+        const double u[3] = {double(p.x) - x.x, double(p.y) - x.y, double(p.z) - x.z};
+        const double uu = CQD_Dot(u, u);
+        if (uu != 0 && std::isfinite(uu) && CQD_UnitDotNegative(n, true, u, true)) {
+            Flip(t);
+            for (double& c : n)
+                c = -c;
+        }
     }
     int at = 0;
     while (T.vertex[at] != v)
@@ -180,7 +236,7 @@ void CQD_Mesh::OrientByVertex(uint32_t t, int corner)
             continue;
         TSX_Point& p = poles_[size_t(w.index)];
         const double toPole[3] = {double(p.x) - w.x, double(p.y) - w.y, double(p.z) - w.z};
-        if (CQD_Dot(toPole, n) < 0)
+        if (CQD_UnitDotNegative(toPole, false, n, true))
             p = {float(2.0 * w.x - p.x), float(2.0 * w.y - p.y), float(2.0 * w.z - p.z)};
     }
 }
@@ -211,11 +267,7 @@ void CQD_Mesh::Orient()
     ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
     if (start == kNone && !poles_.empty()) {
-        std::vector<float> angles(triangles_.size(), 0);
-        for (uint32_t t = 0; t < triangles_.size(); ++t)
-            if (triangles_[t].IsLive())
-                angles[t] = TriangleAngle(t);
-        start = seed_ = FindSeed(angles, false);
+        start = seed_ = FindSeed(TriangleAngles(), false);
     }
     if (start == kNone)
         start = FirstClosedHullTriangle();
