@@ -338,9 +338,15 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
             }
         }
     });
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
-        for (uint32_t j = start[v]; j < start[v + 1]; ++j)
-            vertices_[v].triangles.push_back(around[j].triangle);
+    // Each vertex's list sized once.
+    tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
+        std::vector<uint32_t> ids;
+        for (size_t v = first; v < last; ++v) {
+            ids.clear();
+            for (uint32_t j = start[v]; j < start[v + 1]; ++j)
+                ids.push_back(around[j].triangle);
+            vertices_[v].triangles.assign(ids.data(), uint32_t(ids.size()));
+        }
     });
 }
 
@@ -415,20 +421,38 @@ void CQD_Mesh::RemoveTriangle(uint32_t id)
 
 void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
 {
-    // What removing them one by one leaves: each list without them, in its order;
-    // but every list is read once, in storage order, instead of at random.
-    auto removed = [&](uint32_t id) { return remove[id] != 0 && triangles_[id].IsLive(); };
-    std::vector<uint8_t> gone(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) { gone[t] = removed(uint32_t(t)); });
+    // What removing them one by one leaves: each list without them, in its order.
+    // Only the lists that hold one are read: those of their corners and of the
+    // triangles across their edges (lists are complete, so these are all).
+    std::vector<uint32_t> goneIds;
+    for (uint32_t t = 0; t < triangles_.size(); ++t)
+        if (remove[t] != 0 && triangles_[t].IsLive())
+            goneIds.push_back(t);
+    if (goneIds.empty())
+        return;
+    std::vector<uint8_t> gone(triangles_.size(), 0), touched(triangles_.size(), 0), corner(vertices_.size(), 0);
+    for (uint32_t t : goneIds)
+        gone[t] = 1;
+    for (uint32_t t : goneIds) {
+        const CQD_MeshTriangle& T = triangles_[t];
+        for (uint32_t v : T.vertex)
+            corner[v] = 1;
+        for (const CQD_IdList& e : T.edge)
+            for (uint32_t s : e)
+                touched[s] = !gone[s];
+    }
     auto isGone = [&](uint32_t id) { return gone[id] != 0; };
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) { vertices_[v].triangles.remove_if(isGone); });
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        if (corner[v])
+            vertices_[v].triangles.remove_if(isGone);
+    });
     tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        CQD_MeshTriangle& T = triangles_[t];
-        if (!gone[t]) {
-            for (CQD_IdList& e : T.edge)
+        if (touched[t])
+            for (CQD_IdList& e : triangles_[t].edge)
                 e.remove_if(isGone);
-            return;
-        }
+    });
+    tsx::ParallelFor(goneIds.size(), [&](size_t i) {
+        CQD_MeshTriangle& T = triangles_[goneIds[i]];
         for (CQD_IdList& e : T.edge)
             e.clear();
         for (uint32_t& v : T.vertex)

@@ -168,7 +168,8 @@ private:
     void RebuildWithPoles(std::span<const TSX_Point> poles);
     double MeasureNonManifoldShare() const;
 
-    // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp).
+    // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp;
+    // Consistent, Opposite, NonManifoldEdges and BoundaryEdges inline in cqd_mesh_edges.h).
     int EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const;
     bool Consistent(uint32_t t, int edge, uint32_t s) const;
     uint32_t Opposite(uint32_t s, uint32_t u, uint32_t w) const;

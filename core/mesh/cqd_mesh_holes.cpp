@@ -1,5 +1,6 @@
 // CQD_Mesh: non-manifold vertex repair, hole filling by loop triangulation, and the edge flips that end it.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_mesh_edges.h"
 
 #include "framework/geometry/qd_plane.h"
 

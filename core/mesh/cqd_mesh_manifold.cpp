@@ -1,11 +1,11 @@
 // CQD_Mesh: manifold extraction: seed and growth by pole angles, fold removal, local repairs, pruning, consistent orientation.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_mesh_edges.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 
 #include <cmath>
-#include <deque>
 
 
 void CQD_Mesh::ExtractManifold()
@@ -316,12 +316,11 @@ void CQD_Mesh::RemoveInconsistent()
         return;
     triangles_[start].flags |= CQD_TriangleVisited;
     std::vector<uint32_t> visited{start};
+    // Each round's queue is the visited list, as Orient's.
     for (bool removed = true; removed;) {
         removed = false;
-        std::deque<uint32_t> queue(visited.begin(), visited.end());
-        while (!queue.empty()) {
-            const uint32_t t = queue.front();
-            queue.pop_front();
+        for (size_t head = 0; head < visited.size(); ++head) {
+            const uint32_t t = visited[head];
             if (!triangles_[t].IsLive())
                 continue;
             for (int e = 0; e < 3; ++e) {
@@ -336,7 +335,6 @@ void CQD_Mesh::RemoveInconsistent()
                 if (!(triangles_[s].flags & CQD_TriangleVisited)) {
                     triangles_[s].flags |= CQD_TriangleVisited;
                     visited.push_back(s);
-                    queue.push_back(s);
                 }
             }
         }

@@ -1,58 +1,18 @@
 // CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_mesh_edges.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
 
 } // namespace
-
-uint32_t CQD_Mesh::Opposite(uint32_t s, uint32_t u, uint32_t w) const
-{
-    for (uint32_t v : triangles_[s].vertex)
-        if (v != u && v != w)
-            return v;
-    return kNone;
-}
-
-bool CQD_Mesh::Consistent(uint32_t t, int edge, uint32_t s) const
-{
-    const CQD_MeshTriangle& T = triangles_[t];
-    const uint32_t u = T.vertex[(edge + 1) % 3], w = T.vertex[(edge + 2) % 3];
-    const CQD_MeshTriangle& S = triangles_[s];
-    int pu = -1, pw = -1;
-    for (int k = 0; k < 3; ++k) {
-        if (S.vertex[k] == u)
-            pu = k;
-        if (S.vertex[k] == w)
-            pw = k;
-    }
-    // The shared edge must run the other way in S: w then u.
-    return pu >= 0 && pw >= 0 && (pu + 3 - pw) % 3 == 1;
-}
-
-int CQD_Mesh::NonManifoldEdges(uint32_t t) const
-{
-    int n = 0;
-    for (const CQD_IdList& e : triangles_[t].edge)
-        n += e.size() > 1;
-    return n;
-}
-
-int CQD_Mesh::BoundaryEdges(uint32_t t) const
-{
-    int n = 0;
-    for (const CQD_IdList& e : triangles_[t].edge)
-        n += e.empty();
-    return n;
-}
 
 void CQD_Mesh::Flip(uint32_t t)
 {
@@ -266,20 +226,19 @@ void CQD_Mesh::Orient()
 {
     ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
-    if (start == kNone && !poles_.empty()) {
+    if (start == kNone && !poles_.empty())
         start = seed_ = FindSeed(TriangleAngles(), false);
-    }
     if (start == kNone)
         start = FirstClosedHullTriangle();
     if (start == kNone)
         return;
     triangles_[start].flags |= CQD_TriangleVisited;
     std::vector<uint32_t> visited{start};
+    // Each round goes over every triangle visited so far, then those it visits, in
+    // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
-        std::deque<uint32_t> queue(visited.begin(), visited.end());
-        while (!queue.empty()) {
-            const uint32_t t = queue.front();
-            queue.pop_front();
+        for (size_t head = 0; head < visited.size(); ++head) {
+            const uint32_t t = visited[head];
             const CQD_MeshTriangle& T = triangles_[t];
             if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
                 continue;
@@ -293,7 +252,6 @@ void CQD_Mesh::Orient()
                     Flip(s);
                 triangles_[s].flags |= CQD_TriangleVisited;
                 visited.push_back(s);
-                queue.push_back(s);
             }
         }
     }
@@ -406,6 +364,32 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
                 continue;
             const Others* o = others.data() + start[v];
             const uint32_t count = next[v] - start[v];
+            auto joined = [&](uint32_t i, uint32_t j) {
+                return o[j].a == o[i].a || o[j].a == o[i].b || o[j].b == o[i].a || o[j].b == o[i].b;
+            };
+            if (count < 2)
+                continue;
+            if (count <= 64) {
+                // The usual few: the triangles joined to each as bits, then what
+                // the first one reaches. Two fans or more exactly when that is not all.
+                uint64_t links[64] = {};
+                for (uint32_t i = 0; i < count; ++i)
+                    for (uint32_t j = i + 1; j < count; ++j)
+                        if (joined(i, j)) {
+                            links[i] |= uint64_t(1) << j;
+                            links[j] |= uint64_t(1) << i;
+                        }
+                uint64_t reached = 1, frontier = 1;
+                while (frontier) {
+                    uint64_t grown = 0;
+                    for (uint64_t f = frontier; f; f &= f - 1)
+                        grown |= links[__builtin_ctzll(f)];
+                    frontier = grown & ~reached;
+                    reached |= frontier;
+                }
+                split[v] = reached != (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1);
+                continue;
+            }
             seen.assign(count, 0);
             uint32_t fans = 0;
             for (uint32_t i = 0; i < count && fans < 2; ++i) {
