@@ -430,6 +430,11 @@ void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
             goneIds.push_back(t);
     if (goneIds.empty())
         return;
+    if (goneIds.size() > triangles_.size() / 16) {
+        // Many: every list once, in storage order, costs less than finding them.
+        RemoveTrianglesEverywhere(goneIds);
+        return;
+    }
     std::vector<uint8_t> gone(triangles_.size(), 0), touched(triangles_.size(), 0), corner(vertices_.size(), 0);
     for (uint32_t t : goneIds)
         gone[t] = 1;
@@ -453,6 +458,30 @@ void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
     });
     tsx::ParallelFor(goneIds.size(), [&](size_t i) {
         CQD_MeshTriangle& T = triangles_[goneIds[i]];
+        for (CQD_IdList& e : T.edge)
+            e.clear();
+        for (uint32_t& v : T.vertex)
+            v = kNone;
+        T.flags |= CQD_TriangleRemoved;
+    });
+    if (seed_ != kNone && gone[seed_])
+        seed_ = kNone;
+}
+
+void CQD_Mesh::RemoveTrianglesEverywhere(const std::vector<uint32_t>& goneIds)
+{
+    std::vector<uint8_t> gone(triangles_.size(), 0);
+    for (uint32_t t : goneIds)
+        gone[t] = 1;
+    auto isGone = [&](uint32_t id) { return gone[id] != 0; };
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) { vertices_[v].triangles.remove_if(isGone); });
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
+        CQD_MeshTriangle& T = triangles_[t];
+        if (!gone[t]) {
+            for (CQD_IdList& e : T.edge)
+                e.remove_if(isGone);
+            return;
+        }
         for (CQD_IdList& e : T.edge)
             e.clear();
         for (uint32_t& v : T.vertex)

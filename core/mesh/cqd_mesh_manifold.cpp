@@ -44,19 +44,38 @@ void CQD_Mesh::ExtractManifold()
     // The passes read each normal many times (once per triangle across an edge):
     // they are taken once, as nothing moves a corner until the folds go.
     FoldNormals normals{std::vector<FoldNormals::Normal>(triangles_.size()), std::vector<uint8_t>(triangles_.size(), 0)};
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        double n[3];
-        if (triangles_[t].IsLive() && NormalOf(uint32_t(t), n)) {
-            normals.normal[t] = {{n[0], n[1], n[2]}};
-            normals.valid[t] = 1;
+    // Both walks wait mostly on scattered reads (the corners, the neighbours'
+    // normals): those of the triangle a few places on are asked for ahead.
+    constexpr size_t kAhead = 8;
+    const size_t count = triangles_.size();
+    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < count && triangles_[t + kAhead].IsLive())
+                for (uint32_t v : triangles_[t + kAhead].vertex)
+                    __builtin_prefetch(&vertices_[v]);
+            double n[3];
+            if (triangles_[t].IsLive() && NormalOf(uint32_t(t), n)) {
+                normals.normal[t] = {{n[0], n[1], n[2]}};
+                normals.valid[t] = 1;
+            }
         }
     });
-    std::vector<uint8_t> changed(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        if (!normals.valid[t])
-            return;
-        for (int m = 0; m < 3 && !changed[t]; ++m)
-            changed[t] = FoldAcross(uint32_t(t), m, normals, nullptr) != kNone;
+    std::vector<uint8_t> changed(count, 0);
+    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < count && triangles_[t + kAhead].IsLive()) {
+                const CQD_MeshTriangle& A = triangles_[t + kAhead];
+                for (uint32_t v : A.vertex)
+                    __builtin_prefetch(&vertices_[v]);
+                for (const CQD_IdList& e : A.edge)
+                    for (uint32_t r : e)
+                        __builtin_prefetch(&normals.normal[r]);
+            }
+            if (!normals.valid[t])
+                continue;
+            for (int m = 0; m < 3 && !changed[t]; ++m)
+                changed[t] = FoldAcross(uint32_t(t), m, normals, nullptr) != kNone;
+        }
     });
     // The folds go in `folded` as found and out of the lists once at the end: the
     // passes read a list as if they had gone at once, by skipping them.
@@ -140,7 +159,20 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
 bool CQD_Mesh::RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& changed, std::vector<uint8_t>& folded)
 {
     bool removed = false;
-    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+    const uint32_t count = uint32_t(triangles_.size());
+    // The records and neighbours' normals of the triangle to look at a few places
+    // on are asked for ahead, as in the first look.
+    constexpr uint32_t kAhead = 8;
+    for (uint32_t t = 0; t < count; ++t) {
+        if (t + kAhead < count && changed[t + kAhead]) {
+            const CQD_MeshTriangle& A = triangles_[t + kAhead];
+            for (uint32_t v : A.vertex)
+                if (v != kNone)
+                    __builtin_prefetch(&vertices_[v]);
+            for (const CQD_IdList& e : A.edge)
+                for (uint32_t r : e)
+                    __builtin_prefetch(&normals.normal[r]);
+        }
         if (!changed[t])
             continue;
         changed[t] = 0;

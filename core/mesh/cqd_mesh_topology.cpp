@@ -62,16 +62,34 @@ bool CQD_Mesh::SingleNeighbours(uint32_t t) const
 std::vector<float> CQD_Mesh::TriangleAngles() const
 {
     // Each vertex's pole direction once, rather than once per triangle around it.
-    std::vector<PoleDirectionOf> directions(vertices_.size());
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
-        // What PoleDirection leaves, as the angle has always read it: zero without a pole.
-        if (!vertices_[v].triangles.empty())
-            PoleDirection(uint32_t(v), directions[v].u);
+    // Both walks wait mostly on scattered reads (a vertex's pole, a triangle's
+    // corners): those of the item a few places on are asked for ahead.
+    constexpr size_t kAhead = 8;
+    const size_t vertexCount = vertices_.size(), triangleCount = triangles_.size();
+    std::vector<PoleDirectionOf> directions(vertexCount);
+    tsx::ParallelBlocks(vertexCount, 4096, [&](size_t first, size_t last) {
+        for (size_t v = first; v < last; ++v) {
+            if (v + kAhead < vertexCount) {
+                const int32_t index = vertices_[v + kAhead].index;
+                if (index >= 0 && size_t(index) < poles_.size())
+                    __builtin_prefetch(&poles_[size_t(index)]);
+            }
+            // What PoleDirection leaves, as the angle has always read it: zero without a pole.
+            if (!vertices_[v].triangles.empty())
+                PoleDirection(uint32_t(v), directions[v].u);
+        }
     });
-    std::vector<float> angles(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        if (triangles_[t].IsLive())
-            angles[t] = TriangleAngle(uint32_t(t), directions);
+    std::vector<float> angles(triangleCount, 0);
+    tsx::ParallelBlocks(triangleCount, 4096, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < triangleCount && triangles_[t + kAhead].IsLive())
+                for (uint32_t v : triangles_[t + kAhead].vertex) {
+                    __builtin_prefetch(&vertices_[v]);
+                    __builtin_prefetch(&directions[v]);
+                }
+            if (triangles_[t].IsLive())
+                angles[t] = TriangleAngle(uint32_t(t), directions);
+        }
     });
     return angles;
 }

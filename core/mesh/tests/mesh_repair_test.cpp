@@ -681,6 +681,16 @@ TEST(MeshRecords, BulkRecordsAndRemovalsAreThoseOfOneTriangleAtATime)
     ExpectSameRecords(bulk, oneByOne);
     EXPECT_FALSE(bulk.Triangle(7).IsLive());
     EXPECT_EQ(bulk.Triangle(7).vertex[0], CQD_Mesh::kNone);
+
+    // A few at once (found from their own lists rather than by reading all).
+    std::vector<uint8_t> few(bulk.TriangleRecordCount(), 0);
+    for (uint32_t t : {2u, 3u, 50u, 51u, 199u})
+        few[t] = 1;
+    bulk.RemoveTriangles(few);
+    for (uint32_t t = 0; t < few.size(); ++t)
+        if (few[t])
+            oneByOne.RemoveTriangle(t);
+    ExpectSameRecords(bulk, oneByOne);
 }
 
 // A boundary walk S -> P -> V that cannot go on at V: V is where two pieces touch (four
