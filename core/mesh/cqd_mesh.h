@@ -194,6 +194,10 @@ private:
     void OrientByVertex(uint32_t t, int corner);
     void OrientNewTriangle(uint32_t t);
     void ClearFlags(uint8_t flags);
+    // For walks over a list of triangles: asks for the record of list[at + 2k] and
+    // for the records across the edges of list[at + k] (k a few places), whose
+    // reads the walk would otherwise wait on one by one.
+    void PrefetchAhead(const std::vector<uint32_t>& list, size_t at) const;
 
     // Manifold extraction steps (cqd_mesh_manifold.cpp).
     // Visits (and orients) what the growth reaches from seed_, the only triangle

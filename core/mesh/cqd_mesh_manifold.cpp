@@ -111,6 +111,7 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
     visited[seed_] = 1;
     std::vector<uint32_t> queue{seed_};
     size_t head = 0;
+    constexpr size_t kAhead = 4;
     auto visit = [&](uint32_t s, uint32_t v) {
         int corner = 0;
         while (triangles_[s].vertex[corner] != v)
@@ -132,6 +133,18 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
         }
         refused.swap(again);
         while (head < queue.size()) {
+            // The corners of the triangles queued a few places on, then their
+            // triangle lists and poles, are asked for ahead.
+            if (head + 2 * kAhead < queue.size())
+                for (uint32_t v : triangles_[queue[head + 2 * kAhead]].vertex)
+                    __builtin_prefetch(&vertices_[v]);
+            if (head + kAhead < queue.size())
+                for (uint32_t v : triangles_[queue[head + kAhead]].vertex) {
+                    const CQD_MeshVertex& x = vertices_[v];
+                    __builtin_prefetch(x.triangles.begin());
+                    if (x.index >= 0 && size_t(x.index) < poles_.size())
+                        __builtin_prefetch(&poles_[size_t(x.index)]);
+                }
             const uint32_t t = queue[head++];
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = triangles_[t].vertex[k];
@@ -352,6 +365,7 @@ void CQD_Mesh::RemoveInconsistent()
     for (bool removed = true; removed;) {
         removed = false;
         for (size_t head = 0; head < visited.size(); ++head) {
+            PrefetchAhead(visited, head);
             const uint32_t t = visited[head];
             if (!triangles_[t].IsLive())
                 continue;

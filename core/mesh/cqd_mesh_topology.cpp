@@ -234,6 +234,17 @@ void CQD_Mesh::OrientNewTriangle(uint32_t t)
     }
 }
 
+void CQD_Mesh::PrefetchAhead(const std::vector<uint32_t>& list, size_t at) const
+{
+    constexpr size_t kAhead = 4;
+    if (at + 2 * kAhead < list.size())
+        __builtin_prefetch(&triangles_[list[at + 2 * kAhead]]);
+    if (at + kAhead < list.size())
+        for (const CQD_IdList& e : triangles_[list[at + kAhead]].edge)
+            if (!e.empty())
+                __builtin_prefetch(&triangles_[e.front()]);
+}
+
 void CQD_Mesh::ClearFlags(uint8_t flags)
 {
     for (CQD_MeshTriangle& t : triangles_)
@@ -256,6 +267,7 @@ void CQD_Mesh::Orient()
     // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
         for (size_t head = 0; head < visited.size(); ++head) {
+            PrefetchAhead(visited, head);
             const uint32_t t = visited[head];
             const CQD_MeshTriangle& T = triangles_[t];
             if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
