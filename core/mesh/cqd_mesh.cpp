@@ -302,13 +302,13 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                                                                            crust[3 * t + size_t((k + 2) % 3)]}};
     }
     triangles_.resize(count);
-    // An edge's triangles are found among those of whichever end has fewer (both
-    // hold them, in the same order) and its list is sized once. The gathered
+    // An edge's triangles are found among those of either end (both hold them, in
+    // the same order) and its list is sized once. The gathered
     // triangles of the corners a few triangles on are asked for ahead: the walk
     // waits mostly on those reads.
     constexpr size_t kAhead = 8;
     tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
-        std::vector<uint32_t> found;
+        std::vector<uint32_t> found, toY, toZ;
         for (size_t t = first; t < last; ++t) {
             if (t + 2 * kAhead < count)
                 for (int k = 0; k < 3; ++k)
@@ -324,18 +324,38 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
             CQD_MeshTriangle& T = triangles_[t];
             for (int k = 0; k < 3; ++k)
                 T.vertex[k] = crust[3 * t + size_t(k)];
-            for (int i = 0; i < 3; ++i) {
-                uint32_t u = T.vertex[(i + 1) % 3], w = T.vertex[(i + 2) % 3];
-                if (start[w + 1] - start[w] < start[u + 1] - start[u])
-                    std::swap(u, w);
-                found.clear();
-                for (uint32_t j = start[u]; j < start[u + 1]; ++j) {
-                    const Incidence& a = around[j];
-                    if (a.triangle != t && (a.other[0] == w || a.other[1] == w))
-                        found.push_back(a.triangle);
-                }
-                T.edge[i].assign(found.data(), uint32_t(found.size()));
+            // Two corners' triangles hold all three edges' triangles: the corner
+            // with fewest gives its two edges', the next fewest the third's.
+            auto degree = [&](int k) { return start[T.vertex[k] + 1] - start[T.vertex[k]]; };
+            int x = 0, y = 1, z = 2;
+            if (degree(y) < degree(x))
+                std::swap(x, y);
+            if (degree(z) < degree(y))
+                std::swap(y, z);
+            if (degree(y) < degree(x))
+                std::swap(x, y);
+            const uint32_t cx = T.vertex[x], cy = T.vertex[y], cz = T.vertex[z];
+            toY.clear();
+            toZ.clear();
+            for (uint32_t j = start[cx]; j < start[cx + 1]; ++j) {
+                const Incidence& a = around[j];
+                if (a.triangle == t)
+                    continue;
+                if (a.other[0] == cy || a.other[1] == cy)
+                    toY.push_back(a.triangle);
+                if (a.other[0] == cz || a.other[1] == cz)
+                    toZ.push_back(a.triangle);
             }
+            found.clear();
+            for (uint32_t j = start[cy]; j < start[cy + 1]; ++j) {
+                const Incidence& a = around[j];
+                if (a.triangle != t && (a.other[0] == cz || a.other[1] == cz))
+                    found.push_back(a.triangle);
+            }
+            // Edge k lies opposite corner k.
+            T.edge[z].assign(toY.data(), uint32_t(toY.size()));
+            T.edge[y].assign(toZ.data(), uint32_t(toZ.size()));
+            T.edge[x].assign(found.data(), uint32_t(found.size()));
         }
     });
     // Each vertex's list sized once.
