@@ -2,6 +2,7 @@
 #include "core/mesh/cqd_mesh.h"
 
 #include "core/mesh/cqd_point_text.h"
+#include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tests/mesh_fixtures.h"
 #include "framework/geometry/qd_point.h"
 #include "platform/archive.h"
@@ -906,6 +907,38 @@ uint64_t RecordsFingerprint(const CQD_Mesh& mesh)
     const double share = mesh.CrustNonManifoldEdgeShare();
     mix(&share, sizeof share);
     return h;
+}
+
+TEST(MeshVectors, UnitDotSignIsThatOfTheUnitVectors)
+{
+    // Pairs from plainly apart to orthogonal within rounding, where the raw
+    // product's sign and the unit vectors' may differ: the answer is always the
+    // unit vectors'.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-1, 1), e(-30, 3);
+    int nearZero = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double a[3] = {u(rng), u(rng), u(rng)}, r[3] = {u(rng), u(rng), u(rng)}, b[3];
+        CQD_Cross(a, r, b); // orthogonal to a, then tilted by a tiny share of a
+        const double tilt = std::pow(10.0, e(rng)) * (rng() % 2 ? 1 : -1);
+        const double scaleA = std::pow(10.0, e(rng) / 3), scaleB = std::pow(10.0, e(rng) / 3);
+        for (int k = 0; k < 3; ++k) {
+            b[k] = (b[k] + tilt * a[k]) * scaleB;
+            a[k] *= scaleA;
+        }
+        for (int mode = 0; mode < 4; ++mode) {
+            const bool na = mode & 1, nb = mode & 2;
+            double x[3] = {a[0], a[1], a[2]}, y[3] = {b[0], b[1], b[2]};
+            if (na)
+                CQD_Normalize(x);
+            if (nb)
+                CQD_Normalize(y);
+            const double unit = CQD_Dot(x, y);
+            nearZero += std::fabs(unit) < 1e-13;
+            ASSERT_EQ(CQD_UnitDotNegative(a, na, b, nb), unit < 0) << i << " mode " << mode;
+        }
+    }
+    EXPECT_GT(nearZero, 1000);
 }
 
 TEST(MeshBuild, FixedCloudsGiveTheRecordsTheyAlwaysGave)
