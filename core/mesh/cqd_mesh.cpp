@@ -442,64 +442,43 @@ void CQD_Mesh::RemoveTriangle(uint32_t id)
 void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
 {
     // What removing them one by one leaves: each list without them, in its order.
-    // Only the lists that hold one are read: those of their corners and of the
-    // triangles across their edges (lists are complete, so these are all).
     std::vector<uint32_t> goneIds;
     for (uint32_t t = 0; t < triangles_.size(); ++t)
         if (remove[t] != 0 && triangles_[t].IsLive())
             goneIds.push_back(t);
     if (goneIds.empty())
         return;
-    if (goneIds.size() > triangles_.size() / 16) {
-        // Many: every list once, in storage order, costs less than finding them.
-        RemoveTrianglesEverywhere(goneIds);
-        return;
-    }
-    std::vector<uint8_t> gone(triangles_.size(), 0), touched(triangles_.size(), 0), corner(vertices_.size(), 0);
-    for (uint32_t t : goneIds)
-        gone[t] = 1;
-    for (uint32_t t : goneIds) {
-        const CQD_MeshTriangle& T = triangles_[t];
-        for (uint32_t v : T.vertex)
-            corner[v] = 1;
-        for (const CQD_IdList& e : T.edge)
-            for (uint32_t s : e)
-                touched[s] = !gone[s];
-    }
-    auto isGone = [&](uint32_t id) { return gone[id] != 0; };
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
-        if (corner[v])
-            vertices_[v].triangles.remove_if(isGone);
-    });
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        if (touched[t])
-            for (CQD_IdList& e : triangles_[t].edge)
-                e.remove_if(isGone);
-    });
-    tsx::ParallelFor(goneIds.size(), [&](size_t i) {
-        CQD_MeshTriangle& T = triangles_[goneIds[i]];
-        for (CQD_IdList& e : T.edge)
-            e.clear();
-        for (uint32_t& v : T.vertex)
-            v = kNone;
-        T.flags |= CQD_TriangleRemoved;
-    });
-    if (seed_ != kNone && gone[seed_])
-        seed_ = kNone;
-}
-
-void CQD_Mesh::RemoveTrianglesEverywhere(const std::vector<uint32_t>& goneIds)
-{
     std::vector<uint8_t> gone(triangles_.size(), 0);
     for (uint32_t t : goneIds)
         gone[t] = 1;
+    // Many: every list is read once, in storage order. A few: only the lists that
+    // hold one, those of their corners and of the triangles across their edges
+    // (lists are complete, so these are all), which costs less than reading all.
+    const bool few = goneIds.size() <= triangles_.size() / 16;
+    std::vector<uint8_t> touched, corner;
+    if (few) {
+        touched.assign(triangles_.size(), 0);
+        corner.assign(vertices_.size(), 0);
+        for (uint32_t t : goneIds) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            for (uint32_t v : T.vertex)
+                corner[v] = 1;
+            for (const CQD_IdList& e : T.edge)
+                for (uint32_t s : e)
+                    touched[s] = !gone[s];
+        }
+    }
     auto isGone = [&](uint32_t id) { return gone[id] != 0; };
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) { vertices_[v].triangles.remove_if(isGone); });
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        if (!few || corner[v])
+            vertices_[v].triangles.remove_if(isGone);
+    });
     tsx::ParallelFor(triangles_.size(), [&](size_t t) {
         CQD_MeshTriangle& T = triangles_[t];
         if (!gone[t]) {
-            for (CQD_IdList& e : T.edge)
-                e.remove_if(isGone);
+            if (!few || touched[t])
+                for (CQD_IdList& e : T.edge)
+                    e.remove_if(isGone);
             return;
         }
         for (CQD_IdList& e : T.edge)

@@ -167,8 +167,6 @@ private:
     // kept) and `poles` (index -1), built by the bulk insertion.
     void RebuildWithPoles(std::span<const TSX_Point> poles);
     double MeasureNonManifoldShare() const;
-    // RemoveTriangles of the live triangles `gone` by reading every list once.
-    void RemoveTrianglesEverywhere(const std::vector<uint32_t>& gone);
 
     // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp;
     // Consistent, Opposite, NonManifoldEdges and BoundaryEdges inline in cqd_mesh_edges.h).
