@@ -2,6 +2,7 @@
 #include "framework/calibration/calibration.h"
 
 #include "framework/calibration/calibration_random.h"
+#include "framework/calibration/descending_runs.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/line_scratch.h"
 
@@ -163,68 +164,24 @@ void ShellSortDescending(const double* key, int32_t* order, size_t n)
 // The records in descending key order, as the fixed-gap Shell sort leaves them. Distinct keys have only
 // one such order, found the cheap way: each imager's records (`second(i)` tells them apart; any split
 // gives the same order, a poor one only more runs) form a few strictly rising and falling runs along the
-// line (a rising one is read backwards), and those runs are merged pairwise. With equal keys (or a NaN) the Shell sort's own order decides, so it runs as is.
+// line, and those runs are merged. With equal keys (or a NaN) the Shell sort's own order decides, so it
+// runs as is.
 template <class Second>
 void DescendingOrder(const double* key, size_t n, int32_t* order, Second second, LineScratch::OrderRuns& runs)
 {
-    int32_t* members = Room(runs.members, n);
-    std::vector<size_t>& runEnds = runs.ends;
+    KeyedEntry* items = Room(runs.items, n);
     size_t firstCount = 0;
     for (size_t i = 0; i < n; ++i)
         firstCount += second(i) ? 0 : 1;
     // Each imager's records in line order: the first imager's from the front, the second's after them.
     for (size_t i = 0, f = 0, g = firstCount; i < n; ++i)
-        members[second(i) ? g++ : f++] = int32_t(i);
-    runEnds.clear();
-    for (const auto& [from, to] : {std::pair{size_t(0), firstCount}, std::pair{firstCount, n}}) {
-        for (size_t start = from; start < to;) {
-            size_t end = start + 1;
-            const auto k = [&](size_t j) { return key[members[j]]; };
-            if (end < to && k(start) < k(end)) {
-                while (end < to && k(end - 1) < k(end))
-                    ++end;
-                for (size_t i = start; i < end; ++i)
-                    order[i] = members[end - 1 - (i - start)];
-            } else {
-                while (end < to && k(end - 1) > k(end))
-                    ++end;
-                for (size_t i = start; i < end; ++i)
-                    order[i] = members[i];
-            }
-            // Neither rising nor falling: an equal key or a NaN.
-            if (end < to && !(k(end - 1) < k(end)) && !(k(end - 1) > k(end))) {
-                ShellSortDescending(key, order, n);
-                return;
-            }
-            runEnds.push_back(end);
-            start = end;
-        }
-    }
-    if (runEnds.size() <= 1)
+        items[second(i) ? g++ : f++] = {key[i], int32_t(i)};
+    if (!SortDescendingByRuns(items, n, Room(runs.spare, n), runs.runs)) {
+        ShellSortDescending(key, order, n);
         return;
-    int32_t* from = order;
-    int32_t* to = Room(runs.spare, n);
-    const auto greater = [key](int32_t x, int32_t y) { return key[x] > key[y]; };
-    while (runEnds.size() > 1) {
-        size_t begin = 0, kept = 0;
-        for (size_t r = 0; r < runEnds.size(); r += 2) {
-            const size_t middle = runEnds[r];
-            const size_t end = r + 1 < runEnds.size() ? runEnds[r + 1] : middle;
-            std::merge(from + begin, from + middle, from + middle, from + end, to + begin, greater);
-            runEnds[kept++] = end;
-            begin = end;
-        }
-        runEnds.resize(kept);
-        std::swap(from, to);
     }
-    if (from != order)
-        std::copy(from, from + n, order);
-    // Equal keys in different runs meet only now.
-    for (size_t i = 1; i < n; ++i)
-        if (!(key[order[i - 1]] > key[order[i]])) {
-            ShellSortDescending(key, order, n);
-            return;
-        }
+    for (size_t i = 0; i < n; ++i)
+        order[i] = items[i].entry;
 }
 
 // For each place j of a sequence of tags, the nearest place before and after it with another tag (-1: none).
@@ -579,6 +536,22 @@ QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
                          (size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second),
                          (n, at, imagerTwoFrom, second))
 
+// Whether keys[0 .. n) rise strictly (a NaN does not).
+QUENDA_KERNEL_BODY bool RiseStrictlyBody(const double* __restrict key, size_t n)
+{
+    bool rising = true;
+    for (size_t k = 1; k < n; ++k)
+        rising &= key[k - 1] < key[k];
+    return rising;
+}
+
+QUENDA_KERNEL_AVX2 bool RiseStrictlyAvx2(const double* key, size_t n) { return RiseStrictlyBody(key, n); }
+bool RiseStrictlyBaseline(const double* key, size_t n) { return RiseStrictlyBody(key, n); }
+bool RiseStrictly(const double* key, size_t n)
+{
+    return UseAvx2Kernels() ? RiseStrictlyAvx2(key, n) : RiseStrictlyBaseline(key, n);
+}
+
 } // namespace
 
 namespace {
@@ -619,7 +592,7 @@ QUENDA_KERNEL_AVX2 int BlockTurnsAvx2(const double* ka, const double* kb, bool& 
 
 } // namespace
 
-void CQD_Calibration::MergeLine(size_t firstCount)
+void CQD_Calibration::MergeLine(size_t firstCount, bool forLearning)
 {
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
@@ -629,14 +602,24 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     const int32_t* at = line.at.data();
     double* key = Room(s.keys, n);
     SlopeKeys(n, x, y, m_SourceLaserU, m_SourceLaserV, key);
-    // Both imagers' points in one sequence, laid out from the last place to the first: fusion wants them in
-    // descending key order, which they most often are when read backwards (the merged keys rise all along).
-    // Coordinates sit one place in (fusion reads a spare place either side). Only what every later step
-    // reads is written here; a sort, when one is needed, merges again for its own columns.
     MergedLine& m = s.mergedLine;
     double* mx = Room(m.x, n + 2) + 1;
     double* my = Room(m.y, n + 2) + 1;
     int32_t* mat = Room(m.at, n);
+    // With a spare place either side too, marked as neither imager's.
+    uint8_t* second = Room(m.second, n + 2) + 1;
+    second[-1] = second[n] = kNoImager;
+    m.firstCount = firstCount;
+    // The merged keys rise all along only where each imager's do: otherwise fusion sorts from the line as it
+    // is, and only the learning pass wants the merged sequence.
+    if (!forLearning && !(RiseStrictly(key, firstCount) && RiseStrictly(key + firstCount, n - firstCount))) {
+        m.descending = false;
+        return;
+    }
+    // Both imagers' points in one sequence, laid out from the last place to the first: fusion wants them in
+    // descending key order, which they most often are when read backwards (the merged keys rise all along).
+    // Coordinates sit one place in (fusion reads a spare place either side). Only what every later step
+    // reads is written here; a sort, when one is needed, starts from the line's own columns.
     bool rising = true;
     double previous = 0;
     size_t place = n;  // the next place to fill, from the end
@@ -686,12 +669,8 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     {
         MergeByKey(key, firstCount, n, put);
     }
-    // With a spare place either side too, marked as neither imager's.
-    uint8_t* second = Room(m.second, n + 2) + 1;
-    second[-1] = second[n] = kNoImager;
     ImagerTwoFlags(n, mat, line.imagerTwoFrom, second);
     m.descending = rising;
-    m.firstCount = firstCount;
 }
 
 // CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence. The walk
@@ -739,23 +718,31 @@ void CQD_Calibration::FuseLine()
     int32_t* oat = m.at.data();
     uint8_t* second = m.second.data() + 1;
     if (!m.descending) {
-        // The merged sequence again, forwards, with its keys: the line's slope keys are still in s.keys.
+        // Distinct keys have one descending order whatever sequence they come in: sorted from the line's own
+        // (each imager's points in line order, which form long runs). Only between equal keys (or a NaN) does
+        // the merged sequence decide, forwards, through the fixed-gap Shell sort's order.
         const double* key = s.keys.data();
-        double* forwardKey = Room(m.key, n);
-        int32_t* forwardEntry = Room(m.entry, n);
-        size_t k = 0;
-        MergeByKey(key, m.firstCount, n, [&](size_t j) {
-            forwardKey[k] = key[j];
-            forwardEntry[k++] = int32_t(j);
-        });
-        int32_t* order = Room(s.order, n);
-        DescendingOrder(forwardKey, n, order, [&](size_t i) { return size_t(forwardEntry[i]) >= m.firstCount; },
-                        s.orderRuns);
+        KeyedEntry* items = Room(s.orderRuns.items, n);
+        for (size_t j = 0; j < n; ++j)
+            items[j] = {key[j], int32_t(j)};
+        if (!SortDescendingByRuns(items, n, Room(s.orderRuns.spare, n), s.orderRuns.runs)) {
+            double* forwardKey = Room(m.key, n);
+            int32_t* forwardEntry = Room(m.entry, n);
+            size_t k = 0;
+            MergeByKey(key, m.firstCount, n, [&](size_t j) {
+                forwardKey[k] = key[j];
+                forwardEntry[k++] = int32_t(j);
+            });
+            int32_t* order = Room(s.order, n);
+            ShellSortDescending(forwardKey, order, n);
+            for (size_t j = 0; j < n; ++j)
+                items[j].entry = forwardEntry[order[j]];
+        }
         const double* x = line.x.data();
         const double* y = line.y.data();
         const int32_t* at = line.at.data();
         for (size_t j = 0; j < n; ++j) {
-            const int32_t r = forwardEntry[order[j]];
+            const int32_t r = items[j].entry;
             ox[j + 1] = x[r];
             oy[j + 1] = y[r];
             oat[j] = at[r];
