@@ -536,20 +536,16 @@ QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
                          (size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second),
                          (n, at, imagerTwoFrom, second))
 
-// Whether keys[0 .. n) rise strictly (a NaN does not).
-QUENDA_KERNEL_BODY bool RiseStrictlyBody(const double* __restrict key, size_t n)
+// False where keys[0 .. n) plainly do not rise: one key every 32 places (and the last) against the next
+// such. Keys that turn over a stretch of points fail it; a line that passes may still not rise, which the
+// merge itself finds.
+bool RisesAtSteps(const double* key, size_t n)
 {
-    bool rising = true;
-    for (size_t k = 1; k < n; ++k)
-        rising &= key[k - 1] < key[k];
-    return rising;
-}
-
-QUENDA_KERNEL_AVX2 bool RiseStrictlyAvx2(const double* key, size_t n) { return RiseStrictlyBody(key, n); }
-bool RiseStrictlyBaseline(const double* key, size_t n) { return RiseStrictlyBody(key, n); }
-bool RiseStrictly(const double* key, size_t n)
-{
-    return UseAvx2Kernels() ? RiseStrictlyAvx2(key, n) : RiseStrictlyBaseline(key, n);
+    constexpr size_t kStep = 32;
+    for (size_t k = 0; k + 1 < n; k += kStep)
+        if (!(key[k] < key[std::min(k + kStep, n - 1)]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -612,7 +608,7 @@ void CQD_Calibration::MergeLine(size_t firstCount, bool forLearning)
     m.firstCount = firstCount;
     // The merged keys rise all along only where each imager's do: otherwise fusion sorts from the line as it
     // is, and only the learning pass wants the merged sequence.
-    if (!forLearning && !(RiseStrictly(key, firstCount) && RiseStrictly(key + firstCount, n - firstCount))) {
+    if (!forLearning && !(RisesAtSteps(key, firstCount) && RisesAtSteps(key + firstCount, n - firstCount))) {
         m.descending = false;
         return;
     }
