@@ -270,6 +270,35 @@ bool TakeTurns(const uint8_t* second, size_t count)
     return true;
 }
 
+// The places k from first - 1 to first + count - 1 where records k and k + 1 of a block come from one
+// imager (the flags either side of the block readable), at most `room` of them: false when there are more.
+// Eight flags at a time, as TakeTurns.
+bool RepeatsIn(const uint8_t* second, size_t first, size_t count, ptrdiff_t* repeats, size_t room, size_t& found)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    found = 0;
+    const uint8_t* flag = second + first - 1;
+    size_t k = 0;
+    for (; k <= count; ++k) {
+        if (k + 8 <= count + 1) {
+            uint64_t here, next;
+            std::memcpy(&here, flag + k, sizeof here);
+            std::memcpy(&next, flag + k + 1, sizeof next);
+            const uint64_t difference = here ^ next;
+            if (!((difference - kOnes) & ~difference & kHighs)) {
+                k += 7;
+                continue;
+            }
+        }
+        if (flag[k] == flag[k + 1]) {
+            if (found == room)
+                return false;
+            repeats[found++] = ptrdiff_t(first + k) - 1;
+        }
+    }
+    return true;
+}
+
 // For records first .. first + count - 1 of a sequence of imager flags, the place of the nearest record
 // before and after each that comes from the other imager (-1: none), found from the block's own ends.
 void OtherImagerNeighbours(const uint8_t* second, size_t n, size_t first, size_t count, int32_t* before,
@@ -775,6 +804,12 @@ void CQD_Calibration::FuseLine()
     int64_t* moved = Room(s.moved, kBlock);
     int32_t* before = Room(s.previousOther, kBlock);
     int32_t* after = Room(s.nextOther, kBlock);
+    // At most this many places in a block where the imagers do not take turns, for the shortcut.
+    constexpr size_t kFewRepeats = 16;
+    ptrdiff_t repeats[kFewRepeats];
+    struct Fix {
+        ptrdiff_t j, before, after;  // a record and its nearest other-imager records (-1: none)
+    } fixes[2 * kFewRepeats];
     double* fx = Room(s.spare.x, n);
     double* fy = Room(s.spare.y, n);
     int32_t* fat = Room(s.spare.at, n);
@@ -784,7 +819,31 @@ void CQD_Calibration::FuseLine()
         const size_t count = std::min(kBlock, n - first);
         const double *px = ox + first, *py = oy + first;
         const double *rx = ox + first + 2, *ry = oy + first + 2;
-        if (TakeTurns(second + first, count)) {
+        // Where the imagers take turns but for a few records, the block is measured as if they took turns
+        // all through, and those few records again from their own nearest other-imager records.
+        size_t repeatCount = 0;
+        const bool fewRepeats =
+            TakeTurns(second + first, count) || RepeatsIn(second, first, count, repeats, kFewRepeats, repeatCount);
+        size_t fixCount = 0;
+        for (size_t r = 0; fewRepeats && r < repeatCount; ++r) {
+            for (const ptrdiff_t j : {repeats[r], repeats[r] + 1}) {
+                if (j < ptrdiff_t(first) || j >= ptrdiff_t(first + count) || (fixCount > 0 && fixes[fixCount - 1].j == j))
+                    continue;
+                ptrdiff_t h = j - 1;
+                while (h >= 0 && second[h] == second[j] && j - h <= ptrdiff_t(kBlock))
+                    --h;
+                ptrdiff_t v = j + 1;
+                while (v < ptrdiff_t(n) && second[v] == second[j] && v - j <= ptrdiff_t(kBlock))
+                    ++v;
+                fixes[fixCount++] = {j, h, v < ptrdiff_t(n) ? v : -1};
+            }
+        }
+        // A same-imager stretch longer than a block: the block's records are looked up one by one below.
+        bool farNeighbours = false;
+        for (size_t f = 0; f < fixCount; ++f)
+            farNeighbours = farNeighbours || fixes[f].j - fixes[f].before > ptrdiff_t(kBlock) ||
+                            (fixes[f].after >= 0 && fixes[f].after - fixes[f].j > ptrdiff_t(kBlock));
+        if (fewRepeats && !farNeighbours) {
             // Only the line's first and last records lack a neighbour.
             std::fill(both, both + count, int64_t(-1));
             if (first == 0)
@@ -809,6 +868,17 @@ void CQD_Calibration::FuseLine()
         // move needs nothing more than their input places.
         MoveByHalfGaps(count, px, py, ox + first + 1, oy + first + 1, rx, ry, both, sU, sV, m_WidthMaxSq,
                        m_DepthMaxSq, fx + kept, fy + kept, moved);
+        for (size_t f = 0; fewRepeats && !farNeighbours && f < fixCount; ++f) {
+            // The same move, one record at a time: a record without both measures against itself.
+            const Fix& fix = fixes[f];
+            const size_t b = size_t(fix.j) - first;
+            const bool hasBoth = fix.before >= 0 && fix.after >= 0;
+            const size_t h = hasBoth ? size_t(fix.before) : size_t(fix.j);
+            const size_t v = hasBoth ? size_t(fix.after) : size_t(fix.j);
+            const int64_t hasThem = hasBoth ? -1 : 0;
+            MoveByHalfGaps(1, ox + h + 1, oy + h + 1, ox + fix.j + 1, oy + fix.j + 1, ox + v + 1, oy + v + 1, &hasThem,
+                           sU, sV, m_WidthMaxSq, m_DepthMaxSq, fx + kept + b, fy + kept + b, moved + b);
+        }
         // Moves are all bits set or none: their AND over the block is a reduction the compiler vectorises.
         int64_t everyMove = -1;
         for (size_t b = 0; b < count; ++b)

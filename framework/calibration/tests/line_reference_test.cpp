@@ -327,15 +327,16 @@ void ExpectSameNodes(const CQD_Calibration& fast, const CQD_Calibration& referen
 }
 
 // A clean laser trace as both imagers see it: one peak per image line, imager 2 a little apart and sending
-// it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves a
-// stretch of imager 2's image lines out (one imager alone there); `offMap` puts the whole trace off the map.
-std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, bool gap, bool offMap)
+// it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves that many
+// of imager 2's image lines out from line 900 on (one imager alone there); `offMap` puts the whole trace off
+// the map.
+std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, int gap, bool offMap)
 {
     std::vector<_S_point_lc> a, b;
     for (int l = 0; l < 2048; ++l) {
         const double column = 640 + 200 * std::sin(l / 300.0 + phase) + (offMap ? 5000 : 0);
         a.push_back({float(l), float(std::round(column * 32) / 32)});
-        if (!gap || l < 900 || l >= 1150)
+        if (l < 900 || l >= 900 + gap)
             b.push_back({float(l), float(std::round((column + 0.25) * 32) / 32)});
     }
     std::reverse(b.begin(), b.end());
@@ -360,7 +361,10 @@ TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
             for (int lineNumber = 0; lineNumber < 8; ++lineNumber) {
                 SCOPED_TRACE(lineNumber);
                 const bool offMap = lineNumber >= 6;
-                const auto [a, b] = SmoothPair(0.7 * lineNumber, lineNumber % 2 == 1, offMap);
+                // Gaps of 250 and 510 image lines: the longer outlasts a block of the fusion and ends a few
+                // records into the next.
+                const int gap = lineNumber % 2 == 0 ? 0 : lineNumber % 4 == 1 ? 250 : 510;
+                const auto [a, b] = SmoothPair(0.7 * lineNumber, gap, offMap);
                 CalSrand(7 + uint32_t(lineNumber));
                 const auto expected = ReferenceLine(*reference, &a, &b, 25, s.fuse, s.applyAB, false);
                 const auto nextAfterReference = CalRand();
@@ -397,7 +401,7 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
             for (auto* c : {fast.get(), reference.get()})
                 for (int q = 0; (shape == 0 || shape == 4) && q < c->m_Imageur2.NbQuadri; ++q)
                     c->m_Imageur2.Quadri1[q].b1 += 0.01;
-            auto [a, b] = SmoothPair(0.3, false, false);
+            auto [a, b] = SmoothPair(0.3, 0, false);
             if (shape == 0 || shape == 4) {
                 // Shape 4: imager 2 one image line ahead, so each of its slopes equals imager 1's next one.
                 b.assign(a.begin() + (shape == 4 ? 1 : 0), a.end());
