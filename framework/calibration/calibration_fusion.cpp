@@ -827,7 +827,8 @@ void CQD_Calibration::FuseLine()
         size_t fixCount = 0;
         for (size_t r = 0; fewRepeats && r < repeatCount; ++r) {
             for (const ptrdiff_t j : {repeats[r], repeats[r] + 1}) {
-                if (j < ptrdiff_t(first) || j >= ptrdiff_t(first + count) || (fixCount > 0 && fixes[fixCount - 1].j == j))
+                const bool inBlock = j >= ptrdiff_t(first) && j < ptrdiff_t(first + count);
+                if (!inBlock || (fixCount > 0 && fixes[fixCount - 1].j == j))
                     continue;
                 ptrdiff_t h = j - 1;
                 while (h >= 0 && second[h] == second[j] && j - h <= ptrdiff_t(kBlock))
@@ -838,7 +839,7 @@ void CQD_Calibration::FuseLine()
                 fixes[fixCount++] = {j, h, v < ptrdiff_t(n) ? v : -1};
             }
         }
-        // A same-imager stretch longer than a block: the block's records are looked up one by one below.
+        // Beside a same-imager stretch longer than a block, the whole block takes the look-up path.
         bool farNeighbours = false;
         for (size_t f = 0; f < fixCount; ++f)
             farNeighbours = farNeighbours || fixes[f].j - fixes[f].before > ptrdiff_t(kBlock) ||
