@@ -87,6 +87,7 @@ CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
     m_AcquisitionRules.rateRefusal = u"BeginAcquisition: frequency %d refused (at least 1 Hz)\n";
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.running = RunningAfterBegin::ClearedWhenNot;
+    m_AcquisitionRules.idleStopAnswer = true;
     m_SensorSwitchRules.stopRestartsVideo = false;
     m_SensorSwitchRules.visibleAfterSwitch = false;
     OpenPluginLog(u"Brisel.log", nullptr);

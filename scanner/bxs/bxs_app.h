@@ -88,19 +88,14 @@ public:
 
     // The acquisitions the windows start and stop (video set-up, camera view).
     bool StartDeviceAcquisition(int kind, int32_t decimation, bool video);
-    bool StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo) override;
     // The device as the framework's windows drive it; null while not connected.
     ScannerDevice* Device() override;
     // The two-imager production test (CBriselProdDialog), modal over `parent`.
     void RunProductionDialog(QWidget* parent) override;
-    bool AcquisitionRunning() override
-    {
-        return m_ContinuousAcquisition || m_TriggeredAcquisition || m_VideoAcquisition;
-    }
     void StartVideoAcquisition() override { StartDeviceAcquisition(0, 1, true); }
     bool IsAcquisitionRunning();
     bool IsVideoSetupModeRunning();
-    bool IsVideoWindowAcquisitionRunning() const { return m_pEcu && m_VideoAcquisition; }
+    bool IsVideoWindowAcquisitionRunning() const { return m_pEcu && m_VideoRunning; }
     bool HasCaptureSubscribers() const { return CsynSubscriberCount() > 0; }
 
     bool ConnectSensor();
@@ -125,6 +120,12 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    bool OtherModeRunning() override;
+    void StopDeviceModes(bool hostMode) override;
+    void StopLeftovers() override;
+    void ClearModes() override { ClearAcquisitionFlags(); }
+    void StopOtherMode() override;
+    void ModesStopped() override;
     bool OpenSensorForSwitch() override;
     bool SwitchSensorPower(bool on) override;
     void SensorSwitchFailed() override;
@@ -155,8 +156,5 @@ private:
     CQD_String m_CachedSensor;
     BxsSensorParameters m_CachedParameters{};
     uint16_t m_EcuSoftVersion = 0;
-    bool m_VideoAcquisition = false;
-    bool m_ContinuousAcquisition = false;
-    bool m_TriggeredAcquisition = false;
     bool m_PacedMode = false;
 };

@@ -48,6 +48,8 @@ CQDFictorApp::CQDFictorApp()
     m_AcquisitionRules.plugin = u"CQDFictorApp";
     m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
     m_AcquisitionRules.csynByPositionMode = true;
+    m_AcquisitionRules.modeFlags = true;
+    m_AcquisitionRules.csynRateChecked = true;
     OpenPluginLog(u"Fictor.log", u"Fictor");
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();

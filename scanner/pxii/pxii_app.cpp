@@ -65,6 +65,7 @@ CQDPXIIApp::CQDPXIIApp()
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.negativeModesPaced = true;
     m_AcquisitionRules.csynByPositionMode = true;
+    m_AcquisitionRules.modeFlags = true;
     m_SensorSwitchRules.disableHiddenControls = false;
     OpenPluginLog(u"QDPXII.log", u"PellixII");
     AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));

@@ -52,7 +52,6 @@ public:
     // `switchOff`: the head is switched off when the toolkit ends.
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override { return SwitchSensorState(on); }
-    bool SensorScanning() override { return m_Scanning; }
     bool SetOutput(uint8_t request) override;
     bool GetInput(uint8_t* inputs) override;
     uint16_t GetSensorState() override;
@@ -86,7 +85,6 @@ public:
     bool RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video);
     bool StartContinuousAcquisition(int32_t frequency, int32_t decimation);
     bool RequestModeRenvoiPositionsMachine();
-    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting) override;
     bool CheckSensorMatchesCalibration();
     bool IsSingleAcquisitionRunning() const;
     bool IsContinuousAcquisitionRunning() const;
@@ -95,7 +93,6 @@ public:
 
     // The framework's windows.
     ScannerDevice* Device() override;
-    bool AcquisitionRunning() override { return m_VideoRunning || m_SingleRunning || m_ContinuousRunning; }
     void StartVideoAcquisition() override { StartAcquisition(0, 1, true); }
 
     pxii::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
@@ -106,6 +103,7 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    void StopDeviceModes(bool) override { m_pEcu->StopAcquisition(); }
     bool OpenSensorForSwitch() override;
     bool SwitchSensorPower(bool on) override;
     void SensorSwitchFailed() override;
@@ -126,9 +124,6 @@ private:
     std::unique_ptr<PellixWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // timer 1001, on the host's thread
     TrackerSharedState m_Tracker;
-    bool m_VideoRunning = false;
-    bool m_SingleRunning = false;
-    bool m_ContinuousRunning = false;
     bool m_ContinuousRestart = false; // each handled record launches the next
     uint16_t m_EcuSoftVersion = 0;
     SensorParametersCache m_SensorParameters;

@@ -92,6 +92,8 @@ CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
     m_AcquisitionRules.plugin = u"CQDPXSApp";
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
+    m_AcquisitionRules.modeFlags = true;
+    m_AcquisitionRules.traceStopRestart = false;
     OpenPluginLog(u"QDPXS.log", u"Pellix");
     TraceLog(u"<CQDPXSApp INFO> build virtual sensor QDPXS ...\n");
     OnLanguageChange();

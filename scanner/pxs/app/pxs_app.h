@@ -88,7 +88,6 @@ public:
     bool SetAcquisitionDelay(uint16_t delay) override;
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override { return SwitchSensorState(on); }
-    bool SensorScanning() override { return m_Scanning; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
@@ -130,7 +129,6 @@ public:
     bool RequestContinuousModeCSYN(int32_t divisor, int32_t decimation, bool video);
     bool RequestPacedMode(int32_t frequency, int32_t decimation);
     bool RequestModeRenvoiPositionsMachine();
-    bool StopContinuousAcquisition(bool settingsMode, bool restartVideo);
     void RestartVideoAcquisition();
     bool IsAcquisitionRunning() const;
     bool IsTriggeredAcquisitionRunning() const;
@@ -190,6 +188,7 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    void StopDeviceModes(bool) override;
     bool OpenSensorForSwitch() override;
     bool SwitchSensorPower(bool on) override;
     void SensorSwitched(bool on) override;
@@ -231,8 +230,5 @@ private:
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
     uint16_t m_UnitRelease = 0;
-    bool m_VideoAcquisitionRunning = false;
-    bool m_AcquisitionRunning = false;
-    bool m_TriggeredAcquisitionRunning = false;
     bool m_CalibrationCheckDone = false;
 };
