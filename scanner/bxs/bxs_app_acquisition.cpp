@@ -71,23 +71,7 @@ void CQDBXSApp::StopRunningAcquisition()
     m_PacedMode = false;
 }
 
-bool CQDBXSApp::StartDeviceAcquisition(int kind, int32_t decimation, bool video)
-{
-    if (!check_status())
-        return false;
-    if (m_VideoRunning) {
-        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
-        StopRunningAcquisition();
-    }
-    m_OneShotRunning = true;
-    m_VideoRunning = video;
-    m_PacedMode = false;
-    m_Running = true;
-    if (m_pEcu->StartAcquisition(kind, decimation))
-        return true;
-    m_OneShotRunning = m_VideoRunning = false;
-    return false;
-}
+void CQDBXSApp::StartVideoAcquisition() { StartOneShotAcquisition(0, 1, true); }
 
 bool CQDBXSApp::AcquisitionReady(int32_t)
 {
@@ -99,10 +83,8 @@ bool CQDBXSApp::AcquisitionReady(int32_t)
 
 bool CQDBXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    if (m_SwitchedOffByUser || !check_status())
+    if (m_SwitchedOffByUser || !PrepareModeStart())
         return false;
-    StopRunningAcquisition();
-    m_Running = true;
     const bool started = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
     TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
     m_OneShotRunning = started;
@@ -111,7 +93,7 @@ bool CQDBXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 
 bool CQDBXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
-    const bool started = StartDeviceAcquisition(externalTrigger ? kTriggeredKind : kOneShotKind, decimation, false);
+    const bool started = StartOneShotAcquisition(externalTrigger ? kTriggeredKind : kOneShotKind, decimation, false);
     if (externalTrigger)
         m_ContinuousRunning = started;
     return started;
@@ -120,11 +102,7 @@ bool CQDBXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 bool CQDBXSApp::BeginPositionMode()
 {
     TraceLog(u"CQDBXSApp::RequestModeRenvoiPositionsMachine\n");
-    if (!check_status())
-        return false;
-    StopRunningAcquisition();
-    m_Running = true;
-    return m_pEcu->StartTimer();
+    return PrepareModeStart() && m_pEcu->StartTimer();
 }
 
 // Continuous, each record triggering the next line.
@@ -185,8 +163,6 @@ void CQDBXSApp::ModesStopped()
     m_PacedMode = false;
     m_Running = false;
 }
-
-bool CQDBXSApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
 
 void CQDBXSApp::OnLineMessage(uintptr_t wordParam, LaserLineProfile* record)
 {

@@ -9,9 +9,7 @@
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
-namespace {
-constexpr uint32_t kHighPriorityClass = 128;
-} // namespace
+#include <algorithm>
 
 bool CQDFictorApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
@@ -145,16 +143,9 @@ void CQDFictorApp::PaceNextLine()
     const int32_t frequency = m_Ecu->LineFrequency();
     if (frequency > 0) {
         const int32_t wait = int32_t(1000 / frequency) + int32_t(m_Ecu->RequestTime() - platform::tickCount());
-        if (wait > 0) {
-            platform::sleepMs(uint32_t(wait));
-            if (wait > 10 && m_Priority.Current() < kHighPriorityClass)
-                m_Priority.Set(m_Priority.Current() * 2);
-        } else {
-            // Late lines: the process leaves the raised class.
-            if (m_Priority.Current() > m_Priority.Saved())
-                m_Priority.Restore();
-            platform::sleepMs(0);
-        }
+        // A long wait steps the class up; a late line leaves the raised class.
+        platform::sleepMs(uint32_t(std::max(wait, 0)));
+        m_Priority.StepByDoubling(wait);
     }
     if (!m_Ecu->IsStopping() && !m_Ecu->IsIdle())
         m_Ecu->RequestAcquisition();

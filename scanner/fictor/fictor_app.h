@@ -19,13 +19,10 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     int32_t SetVideoSetting(const char* name) override;

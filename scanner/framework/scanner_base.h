@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,17 @@ public:
     virtual bool Uninstall(bool unload) = 0;
     // Message boxes are owned by the host's client window once it gave one.
     virtual void SetClientHwnd(void* window) { m_ClientWindow = window; }
-    virtual void SetInstance(uint8_t) {}
+    // Keeps the instance number; with m_InstanceSelectsRegistry it selects the registry's instance too.
+    virtual void SetInstance(uint8_t instance);
     virtual void* Setup(void* displaySettings) { return KeepDisplaySettings(displaySettings); }
-    virtual bool IsSupported(const char* capability) = 0;
+    // Whether `capability` is one of the line's m_Capabilities.
+    virtual bool IsSupported(const char* capability);
     virtual void OnLanguageChange() = 0;
     virtual int32_t BeginSensor() = 0;
     virtual bool EndSensor() = 0;
     virtual bool IsConnected() = 0;
-    virtual double GetWidthStripe() = 0;
+    // The calibration's stripe width.
+    virtual double GetWidthStripe() { return m_Calibration.m_VideoDefaults.StripeWidth; }
     // Keeps the error callback and its two contexts until EndDigitization.
     virtual bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2);
     virtual bool EndDigitization();
@@ -412,6 +416,10 @@ protected:
     uint16_t m_TriggerDuration = 200;
     uint16_t m_AcquisitionDelay = 0;
     uint8_t m_Instance = 0;
+    // Set by the line when it is made: the capability names IsSupported answers, and whether the
+    // instance number selects the registry's instance.
+    std::span<const char* const> m_Capabilities;
+    bool m_InstanceSelectsRegistry = false;
     bool m_RestartAfterUnlock = false;
     uint8_t m_MaxIntegrationIndex = 14;
 

@@ -58,6 +58,8 @@ bool g_laserRestored = false;
 
 CQDHarlenApp::CQDHarlenApp()
 {
+    m_Capabilities = kSupported;
+    m_InstanceSelectsRegistry = true;
     m_AcquisitionRules.plugin = u"HarlenP3";
     m_AcquisitionRules.csynByPositionMode = true;
     m_AcquisitionRules.modeFlags = true;
@@ -107,14 +109,6 @@ bool CQDHarlenApp::Uninstall(bool)
     m_Tracker.Unload();
     return true;
 }
-
-void CQDHarlenApp::SetInstance(uint8_t instance)
-{
-    m_Instance = instance;
-    SetRegistryInstance(instance);
-}
-
-bool CQDHarlenApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDHarlenApp::OnLanguageChange()
 {
@@ -307,8 +301,6 @@ void CQDHarlenApp::ReportDeviceFailure()
     if (m_ErrorCallback)
         m_ErrorCallback(kDeviceFailure);
 }
-
-double CQDHarlenApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
 int32_t CQDHarlenApp::MaximumAuthorizedFrequency()
 {

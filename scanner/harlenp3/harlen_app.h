@@ -46,13 +46,10 @@ public:
     // Exports (harlen_app.cpp).
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override;
     int32_t MaximumAuthorizedFrequency() override;
     bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                     scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;

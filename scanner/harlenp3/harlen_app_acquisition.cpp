@@ -7,12 +7,12 @@
 #include "scanner/framework/include/counter_axis_config.h"
 #include "scanner/harlenp3/harlen_ecu.h"
 
+#include <algorithm>
 #include <cmath>
 
 using harlen_p3::CQD_Ecu;
 
 namespace {
-constexpr uint32_t kHighPriorityClass = 0x80;
 constexpr int32_t kDeviceFailure = 10000;
 } // namespace
 
@@ -145,15 +145,8 @@ void CQDHarlenApp::PaceAfterLine()
     const int32_t frequency = m_Ecu->Frequency();
     if (frequency > 0) {
         const int32_t wait = 1000 / frequency + int32_t(m_Ecu->LaunchTime() - platform::tickCount());
-        if (wait > 0) {
-            platform::sleepMs(uint32_t(wait));
-            if (wait > 10 && m_Priority.Current() < kHighPriorityClass)
-                m_Priority.Set(m_Priority.Current() * 2);
-        } else {
-            if (m_Priority.Current() > m_Priority.Saved())
-                m_Priority.Restore();
-            platform::sleepMs(0);
-        }
+        platform::sleepMs(uint32_t(std::max(wait, 0)));
+        m_Priority.StepByDoubling(wait);
     }
     m_Ecu->RequestAcquisition();
 }

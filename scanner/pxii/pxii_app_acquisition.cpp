@@ -73,24 +73,6 @@ void CQDPXIIApp::StopRunningAcquisition()
     m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false;
 }
 
-bool CQDPXIIApp::StartAcquisition(int deviceMode, int32_t decimation, bool video)
-{
-    if (!EnsureEcu())
-        return false;
-    if (m_VideoRunning) {
-        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
-        StopRunningAcquisition();
-    }
-    m_Running = true;
-    m_OneShotRunning = true;
-    m_VideoRunning = video;
-    m_ContinuousRestart = false;
-    const bool started = m_pEcu->StartAcquisition(deviceMode, decimation);
-    if (!started)
-        m_OneShotRunning = m_VideoRunning = false;
-    return started;
-}
-
 bool CQDPXIIApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video)
 {
     m_Decimation = decimation;
@@ -113,10 +95,8 @@ bool CQDPXIIApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation
 bool CQDPXIIApp::StartContinuousAcquisition(int32_t frequency, int32_t decimation)
 {
     m_Decimation = decimation;
-    if (!EnsureEcu())
+    if (!PrepareModeStart())
         return false;
-    StopRunningAcquisition();
-    m_Running = true;
     m_ContinuousRestart = true;
     m_ContinuousRunning = m_pEcu->StartCSYNVideo(frequency, decimation);
     return m_ContinuousRunning;
@@ -125,10 +105,8 @@ bool CQDPXIIApp::StartContinuousAcquisition(int32_t frequency, int32_t decimatio
 bool CQDPXIIApp::RequestModeRenvoiPositionsMachine()
 {
     TraceLog(u"CQDPXIIApp::RequestModeRenvoiPositionsMachine\n");
-    if (!EnsureEcu())
+    if (!PrepareModeStart())
         return false;
-    StopRunningAcquisition();
-    m_Running = true;
     m_OneShotRunning = m_pEcu->StartCounterTimer();
     return m_OneShotRunning || m_VideoRunning;
 }
@@ -152,7 +130,7 @@ bool CQDPXIIApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimat
 
 bool CQDPXIIApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
-    return StartAcquisition(externalTrigger ? 1 : 2, decimation, false);
+    return StartOneShotAcquisition(externalTrigger ? 1 : 2, decimation, false);
 }
 
 bool CQDPXIIApp::BeginPositionMode() { return RequestModeRenvoiPositionsMachine(); }
@@ -170,8 +148,6 @@ bool CQDPXIIApp::EndAcquisition(void*)
     m_Priority.Restore();
     return true;
 }
-
-bool CQDPXIIApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
 
 bool CQDPXIIApp::PostLine(LaserLineProfile* record) { return CQD_ScannerBase::PostLine(record); }
 

@@ -89,6 +89,8 @@ private:
 
 CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
 {
+    m_Capabilities = kSupported;
+    m_InstanceSelectsRegistry = true;
     m_AcquisitionRules.plugin = u"CQDPXSApp";
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
@@ -115,14 +117,6 @@ bool CQDPXSApp::Uninstall(bool)
     DestroyFrame();
     return true;
 }
-
-void CQDPXSApp::SetInstance(uint8_t instance)
-{
-    m_Instance = instance;
-    SetRegistryInstance(instance);
-}
-
-bool CQDPXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 pxs::SocketWindowFactory CQDPXSApp::SocketWindows()
 {

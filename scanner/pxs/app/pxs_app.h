@@ -46,13 +46,10 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override {}
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 60.0; }
