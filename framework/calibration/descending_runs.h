@@ -11,14 +11,18 @@ struct KeyedEntry {
     int32_t entry;
 };
 
-// A stretch of entries already in descending order.
+// A stretch of entries already in descending order, and which of the two arrays holds it.
 struct DescendingRun {
     size_t start, length;
+    bool inSpare;
 };
 
 // Sorts items[0 .. n) by descending key. Strictly rising and falling stretches are taken as they come
 // (a rising one turned round), short ones grown by insertion, and the runs merged in the order that keeps
 // their lengths balanced, so a line made of a few long runs and some short zigzags costs a few passes, not
-// one per doubling. `spare` has room for n items; `runs` is working room. Returns false when two keys are
-// equal or one is a NaN: the order then is some order, and the caller decides between equal keys itself.
-bool SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs);
+// one per doubling. Each merge writes from one array into the other at the same places, so nothing is
+// copied aside first: the sorted entries end up in `items` or in `spare`, whichever the returned pointer
+// names. `spare` has room for n items; `runs` is working room. `strict` is false when two keys are equal or
+// one is a NaN: the order then is some order, and the caller decides between equal keys itself.
+KeyedEntry* SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs,
+                                 bool& strict);
