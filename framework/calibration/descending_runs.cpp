@@ -11,9 +11,7 @@ constexpr size_t kShortestRun = 24;
 
 // Run a at [lo, mid) of `left` and run b at [mid, hi) of `right` as one, at [lo, hi) of the array it
 // returns. Runs in one array are merged into the other; runs in different arrays into b's, from the front,
-// where no entry is overwritten before it is read (the places written never pass b's next entry). A branch,
-// not a chosen pointer: two imagers' runs mostly take turns, which the processor foresees, where a chosen
-// pointer would chain each step's loads to the comparison before it (about three times slower).
+// where no entry is overwritten before it is read (the places written never pass b's next entry).
 KeyedEntry* MergeRuns(KeyedEntry* left, KeyedEntry* right, KeyedEntry* other, size_t lo, size_t mid, size_t hi)
 {
     // Already in order (nothing to interleave): the shorter run joins the longer one's array.
@@ -28,22 +26,8 @@ KeyedEntry* MergeRuns(KeyedEntry* left, KeyedEntry* right, KeyedEntry* other, si
         return left;
     }
     KeyedEntry* const into = left == right ? other : right;
-    const KeyedEntry* l = left + lo;
-    const KeyedEntry* const lEnd = left + mid;
-    const KeyedEntry* r = right + mid;
-    const KeyedEntry* const rEnd = right + hi;
     KeyedEntry* out = into + lo;
-    // Of equal keys the left run's first.
-    while (l < lEnd && r < rEnd) {
-        if (r->key > l->key)
-            *out++ = *r++;
-        else
-            *out++ = *l++;
-    }
-    out = std::copy(l, lEnd, out);
-    // Into b's own array, b's last entries are in place already.
-    if (into != right)
-        std::copy(r, rEnd, out);
+    MergeTwoRuns({left + lo, mid - lo, right + mid, hi - mid}, [&out](const KeyedEntry& e) { *out++ = e; });
     return into;
 }
 
@@ -79,8 +63,7 @@ void MergeWhileUnbalanced(KeyedEntry* items, std::vector<DescendingRun>& runs, K
 
 } // namespace
 
-KeyedEntry* SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs,
-                                 bool& strict)
+TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs)
 {
     runs.clear();
     for (size_t start = 0; start < n;) {
@@ -104,12 +87,26 @@ KeyedEntry* SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare,
         MergeWhileUnbalanced(items, runs, spare);
         start = end;
     }
-    while (runs.size() > 1) {
+    while (runs.size() > 2) {
         size_t k = runs.size() - 2;
         if (k > 0 && runs[k - 1].length < runs[k + 1].length)
             --k;
         MergeAt(items, runs, k, spare);
     }
+    const auto array = [&](const DescendingRun& run) { return run.inSpare ? spare : items; };
+    if (runs.empty())
+        return {items, 0, items, 0};
+    if (runs.size() == 1)
+        return {array(runs[0]), n, items + n, 0};
+    return {array(runs[0]), runs[0].length, array(runs[1]) + runs[1].start, runs[1].length};
+}
+
+KeyedEntry* SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs,
+                                 bool& strict)
+{
+    SortIntoTwoRuns(items, n, spare, runs);
+    if (runs.size() == 2)
+        MergeAt(items, runs, 0, spare);
     KeyedEntry* const sorted = !runs.empty() && runs[0].inSpare ? spare : items;
     // Equal keys (and NaNs, which compare with nothing) show as a neighbour that is not smaller.
     strict = true;

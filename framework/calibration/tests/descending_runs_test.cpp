@@ -30,6 +30,15 @@ void ExpectSortedLikeStdSort(const std::vector<double>& keys)
         ASSERT_EQ(sorted[i].entry, expected[i].entry) << i;
         ASSERT_EQ(sorted[i].key, keys[size_t(sorted[i].entry)]) << i;
     }
+    // The same order handed over by the last merge, from the two runs left before it.
+    for (size_t i = 0; i < keys.size(); ++i)
+        items[i] = {keys[i], int32_t(i)};
+    std::vector<int32_t> handed;
+    MergeTwoRuns(SortIntoTwoRuns(items.data(), items.size(), spare.data(), runs),
+                 [&handed](const KeyedEntry& e) { handed.push_back(e.entry); });
+    ASSERT_EQ(handed.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(handed[i], expected[i].entry) << i;
 }
 
 } // namespace
