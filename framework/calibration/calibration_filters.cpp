@@ -263,20 +263,29 @@ QUENDA_DISPATCHED_KERNEL(ClearDecisions, ClearDecisionsBody,
 
 namespace {
 
-// The line's points for which keep(i) holds, in order, written into the spare columns and swapped in.
+// The line's points for which keep(i) holds, in order, written into the spare columns and swapped in. The
+// points before the first one dropped are copied whole, and a line that keeps them all stays as it is.
 template <class Keep>
 void KeepLinePoints(LineScratch& s, Keep keep)
 {
     LineColumns& line = s.line;
     const size_t n = line.size;
+    size_t dropped = 0;
+    while (dropped < n && keep(dropped))
+        ++dropped;
+    if (dropped == n)
+        return;
     const double* x = line.x.data();
     const double* y = line.y.data();
     const int32_t* at = line.at.data();
     double* tx = Room(s.spare.x, n);
     double* ty = Room(s.spare.y, n);
     int32_t* tat = Room(s.spare.at, n);
-    size_t w = 0;
-    for (size_t i = 0; i < n; ++i) {
+    std::copy(x, x + dropped, tx);
+    std::copy(y, y + dropped, ty);
+    std::copy(at, at + dropped, tat);
+    size_t w = dropped;
+    for (size_t i = dropped + 1; i < n; ++i) {
         const bool kept = keep(i);
         tx[w] = x[i];
         ty[w] = y[i];

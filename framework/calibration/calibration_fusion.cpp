@@ -176,12 +176,14 @@ void DescendingOrder(const double* key, size_t n, int32_t* order, Second second,
     // Each imager's records in line order: the first imager's from the front, the second's after them.
     for (size_t i = 0, f = 0, g = firstCount; i < n; ++i)
         items[second(i) ? g++ : f++] = {key[i], int32_t(i)};
-    if (!SortDescendingByRuns(items, n, Room(runs.spare, n), runs.runs)) {
+    bool strict = false;
+    const KeyedEntry* sorted = SortDescendingByRuns(items, n, Room(runs.spare, n), runs.runs, strict);
+    if (!strict) {
         ShellSortDescending(key, order, n);
         return;
     }
     for (size_t i = 0; i < n; ++i)
-        order[i] = items[i].entry;
+        order[i] = sorted[i].entry;
 }
 
 // For each place j of a sequence of tags, the nearest place before and after it with another tag (-1: none).
@@ -750,7 +752,28 @@ void CQD_Calibration::FuseLine()
         KeyedEntry* items = Room(s.orderRuns.items, n);
         for (size_t j = 0; j < n; ++j)
             items[j] = {key[j], int32_t(j)};
-        if (!SortDescendingByRuns(items, n, Room(s.orderRuns.spare, n), s.orderRuns.runs)) {
+        const double* x = line.x.data();
+        const double* y = line.y.data();
+        const int32_t* at = line.at.data();
+        size_t placed = 0;
+        auto place = [&](int32_t r) {
+            ox[placed + 1] = x[r];
+            oy[placed + 1] = y[r];
+            oat[placed] = at[r];
+            second[placed] = size_t(r) >= m.firstCount;
+            ++placed;
+        };
+        // Laid out as the sort's last merge hands the records over. Equal keys (and NaNs, which compare with
+        // nothing) show as a key that is not below the one before.
+        bool strict = true;
+        double previous = 0;
+        MergeTwoRuns(SortIntoTwoRuns(items, n, Room(s.orderRuns.spare, n), s.orderRuns.runs),
+                     [&](const KeyedEntry& e) {
+                         strict &= placed == 0 || previous > e.key;
+                         previous = e.key;
+                         place(e.entry);
+                     });
+        if (!strict) {
             double* forwardKey = Room(m.key, n);
             int32_t* forwardEntry = Room(m.entry, n);
             size_t k = 0;
@@ -760,18 +783,9 @@ void CQD_Calibration::FuseLine()
             });
             int32_t* order = Room(s.order, n);
             ShellSortDescending(forwardKey, order, n);
+            placed = 0;
             for (size_t j = 0; j < n; ++j)
-                items[j].entry = forwardEntry[order[j]];
-        }
-        const double* x = line.x.data();
-        const double* y = line.y.data();
-        const int32_t* at = line.at.data();
-        for (size_t j = 0; j < n; ++j) {
-            const int32_t r = items[j].entry;
-            ox[j + 1] = x[r];
-            oy[j + 1] = y[r];
-            oat[j] = at[r];
-            second[j] = size_t(r) >= m.firstCount;
+                place(forwardEntry[order[j]]);
         }
     }
     // The places either side: read only for records that have no neighbour there, and so are refused.

@@ -9,51 +9,36 @@ namespace {
 // a merge of their own.
 constexpr size_t kShortestRun = 24;
 
-// The two runs items[lo .. mid) and items[mid .. hi) as one. The shorter run is copied aside and the merge
-// fills from its side, so no entry is overwritten before it is read. A branch, not a chosen pointer: two
-// imagers' runs mostly take turns, which the processor foresees, where a chosen pointer would chain each
-// step's loads to the comparison before it (about three times slower).
-void MergeRuns(KeyedEntry* items, size_t lo, size_t mid, size_t hi, KeyedEntry* spare)
+// Run a at [lo, mid) of `left` and run b at [mid, hi) of `right` as one, at [lo, hi) of the array it
+// returns. Runs in one array are merged into the other; runs in different arrays into b's, from the front,
+// where no entry is overwritten before it is read (the places written never pass b's next entry).
+KeyedEntry* MergeRuns(KeyedEntry* left, KeyedEntry* right, KeyedEntry* other, size_t lo, size_t mid, size_t hi)
 {
-    // Already in order (nothing to interleave).
-    if (items[mid - 1].key > items[mid].key)
-        return;
-    if (mid - lo <= hi - mid) {
-        std::copy(items + lo, items + mid, spare);
-        const KeyedEntry* l = spare;
-        const KeyedEntry* const lEnd = spare + (mid - lo);
-        const KeyedEntry* r = items + mid;
-        const KeyedEntry* const rEnd = items + hi;
-        KeyedEntry* out = items + lo;
-        while (l < lEnd && r < rEnd) {
-            if (r->key > l->key)
-                *out++ = *r++;
-            else
-                *out++ = *l++;
+    // Already in order (nothing to interleave): the shorter run joins the longer one's array.
+    if (left[mid - 1].key > right[mid].key) {
+        if (left == right)
+            return left;
+        if (mid - lo <= hi - mid) {
+            std::copy(left + lo, left + mid, right + lo);
+            return right;
         }
-        std::copy(l, lEnd, out);
-    } else {
-        std::copy(items + mid, items + hi, spare);
-        const KeyedEntry* l = items + mid;
-        const KeyedEntry* const lBegin = items + lo;
-        const KeyedEntry* r = spare + (hi - mid);
-        KeyedEntry* out = items + hi;
-        // From the back: the smaller key goes last; of equal keys the right run's.
-        while (l > lBegin && r > spare) {
-            if (l[-1].key < r[-1].key)
-                *--out = *--l;
-            else
-                *--out = *--r;
-        }
-        std::copy_backward(static_cast<const KeyedEntry*>(spare), r, out);
+        std::copy(right + mid, right + hi, left + mid);
+        return left;
     }
+    KeyedEntry* const into = left == right ? other : right;
+    KeyedEntry* out = into + lo;
+    MergeTwoRuns({left + lo, mid - lo, right + mid, hi - mid}, [&out](const KeyedEntry& e) { *out++ = e; });
+    return into;
 }
 
 void MergeAt(KeyedEntry* items, std::vector<DescendingRun>& runs, size_t k, KeyedEntry* spare)
 {
     DescendingRun& a = runs[k];
     const DescendingRun& b = runs[k + 1];
-    MergeRuns(items, a.start, b.start, b.start + b.length, spare);
+    KeyedEntry* const left = a.inSpare ? spare : items;
+    KeyedEntry* const right = b.inSpare ? spare : items;
+    KeyedEntry* const other = left == items ? spare : items;
+    a.inSpare = MergeRuns(left, right, other, a.start, b.start, b.start + b.length) == spare;
     a.length += b.length;
     runs.erase(runs.begin() + ptrdiff_t(k) + 1);
 }
@@ -78,7 +63,7 @@ void MergeWhileUnbalanced(KeyedEntry* items, std::vector<DescendingRun>& runs, K
 
 } // namespace
 
-bool SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs)
+TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs)
 {
     runs.clear();
     for (size_t start = 0; start < n;) {
@@ -98,19 +83,34 @@ bool SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::v
                 items[j] = items[j - 1];
             items[j] = moving;
         }
-        runs.push_back({start, end - start});
+        runs.push_back({start, end - start, false});
         MergeWhileUnbalanced(items, runs, spare);
         start = end;
     }
-    while (runs.size() > 1) {
+    while (runs.size() > 2) {
         size_t k = runs.size() - 2;
         if (k > 0 && runs[k - 1].length < runs[k + 1].length)
             --k;
         MergeAt(items, runs, k, spare);
     }
+    const auto array = [&](const DescendingRun& run) { return run.inSpare ? spare : items; };
+    if (runs.empty())
+        return {items, 0, items, 0};
+    if (runs.size() == 1)
+        return {array(runs[0]), n, items + n, 0};
+    return {array(runs[0]), runs[0].length, array(runs[1]) + runs[1].start, runs[1].length};
+}
+
+KeyedEntry* SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs,
+                                 bool& strict)
+{
+    SortIntoTwoRuns(items, n, spare, runs);
+    if (runs.size() == 2)
+        MergeAt(items, runs, 0, spare);
+    KeyedEntry* const sorted = !runs.empty() && runs[0].inSpare ? spare : items;
     // Equal keys (and NaNs, which compare with nothing) show as a neighbour that is not smaller.
-    bool strict = true;
+    strict = true;
     for (size_t i = 1; i < n; ++i)
-        strict &= items[i - 1].key > items[i].key;
-    return strict;
+        strict &= sorted[i - 1].key > sorted[i].key;
+    return sorted;
 }

@@ -22,11 +22,23 @@ void ExpectSortedLikeStdSort(const std::vector<double>& keys)
     std::stable_sort(expected.begin(), expected.end(),
                      [](const KeyedEntry& a, const KeyedEntry& b) { return a.key > b.key; });
     std::vector<DescendingRun> runs;
-    ASSERT_TRUE(SortDescendingByRuns(items.data(), items.size(), spare.data(), runs));
+    bool strict = false;
+    const KeyedEntry* sorted = SortDescendingByRuns(items.data(), items.size(), spare.data(), runs, strict);
+    ASSERT_TRUE(strict);
+    ASSERT_TRUE(sorted == items.data() || sorted == spare.data());
     for (size_t i = 0; i < items.size(); ++i) {
-        ASSERT_EQ(items[i].entry, expected[i].entry) << i;
-        ASSERT_EQ(items[i].key, keys[size_t(items[i].entry)]) << i;
+        ASSERT_EQ(sorted[i].entry, expected[i].entry) << i;
+        ASSERT_EQ(sorted[i].key, keys[size_t(sorted[i].entry)]) << i;
     }
+    // The same order handed over by the last merge, from the two runs left before it.
+    for (size_t i = 0; i < keys.size(); ++i)
+        items[i] = {keys[i], int32_t(i)};
+    std::vector<int32_t> handed;
+    MergeTwoRuns(SortIntoTwoRuns(items.data(), items.size(), spare.data(), runs),
+                 [&handed](const KeyedEntry& e) { handed.push_back(e.entry); });
+    ASSERT_EQ(handed.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(handed[i], expected[i].entry) << i;
 }
 
 } // namespace
@@ -55,6 +67,13 @@ TEST(DescendingRuns, OrdersEveryRunShapeAsAPlainSort)
              return i < 6000 ? -double(i) : i < 8000 ? double(i) - 7000.5 : -double(i) + 8500.25;
          }},
         {"random", 5000, [](size_t, size_t, double noise) { return noise; }},
+        // Blocks already in order among themselves, every other one shuffled inside: merged runs and untouched
+        // ones meet with nothing to interleave, from either array.
+        {"ordered blocks", 4000,
+         [](size_t i, size_t, double noise) {
+             const size_t block = i / 100;
+             return -double(block) * 100 - (block % 2 ? 99 * noise : double(i % 100));
+         }},
         {"alternating", 3001, [](size_t i, size_t, double) { return i % 2 ? double(i) : -double(i); }},
         {"one", 1, [](size_t, size_t, double) { return 3.0; }},
         {"two", 2, [](size_t i, size_t, double) { return double(i); }},
@@ -68,7 +87,9 @@ TEST(DescendingRuns, OrdersEveryRunShapeAsAPlainSort)
     }
     std::vector<KeyedEntry> none;
     std::vector<DescendingRun> runs;
-    EXPECT_TRUE(SortDescendingByRuns(none.data(), 0, none.data(), runs));
+    bool strict = false;
+    SortDescendingByRuns(none.data(), 0, none.data(), runs, strict);
+    EXPECT_TRUE(strict);
 }
 
 TEST(DescendingRuns, EqualKeysAndNaNsAreReported)
@@ -99,11 +120,13 @@ TEST(DescendingRuns, EqualKeysAndNaNsAreReported)
         for (size_t i = 0; i < c.keys.size(); ++i)
             items.push_back({c.keys[i], int32_t(i)});
         std::vector<DescendingRun> runs;
-        EXPECT_EQ(SortDescendingByRuns(items.data(), items.size(), spare.data(), runs), c.strict);
+        bool strict = !c.strict;
+        const KeyedEntry* sorted = SortDescendingByRuns(items.data(), items.size(), spare.data(), runs, strict);
+        EXPECT_EQ(strict, c.strict);
         // Whatever the verdict, every entry is still there once.
         std::vector<int32_t> entries;
-        for (const KeyedEntry& e : items)
-            entries.push_back(e.entry);
+        for (size_t i = 0; i < items.size(); ++i)
+            entries.push_back(sorted[i].entry);
         std::sort(entries.begin(), entries.end());
         for (size_t i = 0; i < entries.size(); ++i)
             ASSERT_EQ(entries[i], int32_t(i));
