@@ -624,9 +624,14 @@ uint32_t TSX_Delaunay::NewVertexRecord(const TSX_GridPoint& p, int32_t index, in
 void TSX_Delaunay::LinkVertex(uint32_t id, const uint32_t (&found)[kMaxLevels])
 {
     // Level 0's cavity is already found; the levels are independent of each other.
-    const TSX_GridPoint p = vertices_[id];
     FillCavity(scratch_, 0, id);
     ++levelCounts_[0];
+    LinkUpperLevels(id, found);
+}
+
+void TSX_Delaunay::LinkUpperLevels(uint32_t id, const uint32_t (&found)[kMaxLevels])
+{
+    const TSX_GridPoint p = vertices_[id];
     for (int j = 1; j <= vertices_[id].level; ++j) {
         FindConflicts(scratch_, found[j], p);
         FillCavity(scratch_, j, id);
