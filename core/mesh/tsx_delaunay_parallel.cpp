@@ -161,41 +161,64 @@ bool SamePlace(const TSX_GridPoint& a, const TSX_GridPoint& b)
 }
 
 // For every position of the sorted order, the first position of a point at the
-// same place (its own when it is the first), found on the team: each place's slot
-// keeps the lowest position offered, whatever the threads' order.
+// same place (its own when it is the first), found on the team. Each place's slot
+// holds the position that claimed it (high half) and the lowest position offered
+// (low half), whatever the threads' order; only the places met again are looked
+// up after.
 std::vector<uint32_t> FirstOccurrences(std::span<const TSX_GridPoint> snapped, std::span<const uint32_t> order)
 {
-    constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    constexpr uint64_t kEmpty = ~uint64_t(0);
     size_t size = 16;
     while (size < 2 * order.size())
         size *= 2;
     const size_t mask = size - 1;
-    std::unique_ptr<std::atomic<uint32_t>[]> slots(new std::atomic<uint32_t>[size]);
+    std::unique_ptr<std::atomic<uint64_t>[]> slots(new std::atomic<uint64_t>[size]);
     tsx::ParallelFor(size, [&](size_t k) { slots[k].store(kEmpty, std::memory_order_relaxed); });
-    auto slotOf = [&](const TSX_GridPoint& p, uint32_t offered) -> std::atomic<uint32_t>& {
+    struct Repeat {
+        uint32_t position;
+        size_t slot;
+    };
+    std::vector<Repeat> repeats;
+    std::mutex repeatsMutex;
+    // Each thread reads a range in order, asking for the point some steps ahead and
+    // for the slot of a nearer one, so that the misses overlap.
+    constexpr size_t kPointAhead = 16, kSlotAhead = 8;
+    auto offer = [&](size_t k) {
+        const TSX_GridPoint& p = snapped[order[k]];
         for (size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
-            uint32_t held = slots[at].load(std::memory_order_acquire);
+            uint64_t held = slots[at].load(std::memory_order_acquire);
             if (held == kEmpty) {
-                if (offered == kEmpty)
-                    return slots[at]; // looked up, not offered: cannot happen for an offered place
-                if (slots[at].compare_exchange_strong(held, offered, std::memory_order_acq_rel))
-                    return slots[at];
+                if (slots[at].compare_exchange_strong(held, uint64_t(k) << 32 | k, std::memory_order_acq_rel))
+                    return;
                 // Taken meanwhile: held now says by which place.
             }
-            if (SamePlace(snapped[order[held]], p))
-                return slots[at];
+            if (!SamePlace(snapped[order[held >> 32]], p))
+                continue;
+            while (uint32_t(held) > uint32_t(k) &&
+                   !slots[at].compare_exchange_weak(held, (held & ~uint64_t(0xFFFFFFFFu)) | k,
+                                                    std::memory_order_relaxed)) {
+            }
+            std::lock_guard<std::mutex> hold(repeatsMutex);
+            repeats.push_back({uint32_t(k), at});
+            return;
         }
     };
-    tsx::ParallelFor(order.size(), [&](size_t k) {
-        std::atomic<uint32_t>& slot = slotOf(snapped[order[k]], uint32_t(k));
-        uint32_t held = slot.load(std::memory_order_relaxed);
-        while (uint32_t(k) < held && !slot.compare_exchange_weak(held, uint32_t(k), std::memory_order_relaxed)) {
+    tsx::ParallelBlocks(order.size(), 16384, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            if (k + kPointAhead < to)
+                __builtin_prefetch(&snapped[order[k + kPointAhead]]);
+            if (k + kSlotAhead < to)
+                __builtin_prefetch(&slots[Hash(snapped[order[k + kSlotAhead]]) & mask]);
+            offer(k);
         }
     });
     std::vector<uint32_t> first(order.size());
-    tsx::ParallelFor(order.size(), [&](size_t k) {
-        first[k] = slotOf(snapped[order[k]], kEmpty).load(std::memory_order_relaxed);
-    });
+    tsx::ParallelFor(order.size(), [&](size_t k) { first[k] = uint32_t(k); });
+    for (const Repeat& r : repeats) {
+        const uint64_t held = slots[r.slot].load(std::memory_order_relaxed);
+        first[r.position] = uint32_t(held);
+        first[held >> 32] = uint32_t(held);
+    }
     return first;
 }
 
@@ -458,8 +481,12 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         if (table.Find(vertices_[id], vertices_) == kNoVertex)
             table.AddAtFound(id);
     const std::vector<uint32_t> first = FirstOccurrences(snapped, order);
-    std::vector<uint32_t> waiting, levelOne;
+    // The vertex each position became; the records of points that wait for level 0
+    // are only counted here (their positions kept) and written after, on the team.
+    std::vector<uint32_t> vertexAt(order.size(), kNoVertex);
+    std::vector<uint32_t> waiting, waitingAt, levelOne;
     std::vector<size_t> waitingEnds; // per round, where its waiting points end
+    std::vector<std::pair<uint32_t, int32_t>> repeatedIndices; // a vertex and a later point's index at its place
     size_t round = 0;
     uint32_t hint = kNoCell;
     for (size_t k = 0; k < order.size(); ++k) {
@@ -468,26 +495,34 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
             ++round;
         }
         const uint32_t i = order[k];
-        const TSX_GridPoint& p = snapped[i];
         NextStamp();
         const int b = AddLevelFor(DrawLevel());
+        if (b == 0 && topLevel_ >= 2 && first[k] == k && !earlierVertices) {
+            // Level 0 only, with level 0 filled later: nothing to look at now.
+            vertexAt[k] = vertices_.Add();
+            waiting.push_back(vertexAt[k]);
+            waitingAt.push_back(uint32_t(k));
+            continue;
+        }
+        const TSX_GridPoint& p = snapped[i];
         uint32_t same = earlierVertices ? table.Find(p, vertices_) : kNoVertex;
         if (same == kNoVertex && first[k] != k)
-            same = target[order[first[k]]];
+            same = vertexAt[first[k]];
         if (same != kNoVertex) {
-            if (same >= firstNew && vertices_[same].index > int32_t(i))
-                vertices_[same].index = int32_t(i);
-            target[i] = same;
+            if (same >= firstNew)
+                repeatedIndices.emplace_back(same, int32_t(i));
+            target[i] = vertexAt[k] = same;
             continue;
         }
         if (b == 0 && topLevel_ >= 2) {
-            target[i] = NewVertexRecord(p, int32_t(i), 0);
-            waiting.push_back(target[i]);
+            vertexAt[k] = vertices_.Add();
+            waiting.push_back(vertexAt[k]);
+            waitingAt.push_back(uint32_t(k));
         } else if (b == 1 && topLevel_ >= 2) {
             uint32_t found[kMaxLevels];
             if (LocateThroughHierarchy(p, 1, found, 1) != kNoVertex || found[1] == kNoCell)
                 throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
-            target[i] = NewVertexRecord(p, int32_t(i), 1);
+            target[i] = vertexAt[k] = NewVertexRecord(p, int32_t(i), 1);
             LinkUpperLevels(target[i], found);
             levelOne.push_back(target[i]);
         } else {
@@ -500,11 +535,22 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
             if (found[0] == kNoCell || coincident >= 0)
                 throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
             FindConflicts(scratch_, found[0], p);
-            target[i] = AddVertex(p, int32_t(i), b, found);
+            target[i] = vertexAt[k] = AddVertex(p, int32_t(i), b, found);
             hint = vertices_[target[i]].rep0;
         }
     }
     waitingEnds.push_back(waiting.size());
+    tsx::ParallelFor(waiting.size(), [&](size_t w) {
+        const uint32_t i = order[waitingAt[w]];
+        TSX_Vertex& v = vertices_[waiting[w]];
+        v = TSX_Vertex{};
+        static_cast<TSX_GridPoint&>(v) = snapped[i];
+        v.index = int32_t(i);
+        target[i] = waiting[w];
+    });
+    // A coincidence keeps the lowest index of the points at its place.
+    for (const auto& [vertex, index] : repeatedIndices)
+        vertices_[vertex].index = std::min(vertices_[vertex].index, index);
     InsertLevelZeroRound(levelOne, 2);
     size_t begin = 0;
     for (size_t end : waitingEnds) {
@@ -632,25 +678,37 @@ void TSX_Delaunay::Canonicalise()
     std::vector<std::vector<uint32_t>>().swap(counts);
     cells_.Clear();
     std::vector<uint32_t> newId(slots, kNoCell);
+    constexpr uint32_t kAhead = 8;
     tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
         for (size_t v = from; v < to; ++v) {
             const uint32_t begin = first[v], end = first[v + 1];
             for (uint32_t i = begin + 1; i < end; ++i)
                 for (uint32_t j = i; j > begin && CanonicallyBefore(ordered[j], ordered[j - 1]); --j)
                     std::swap(ordered[j], ordered[j - 1]);
-            for (uint32_t k = begin; k < end; ++k)
-                newId[uint32_t(ordered[k].state)] = k;
+        }
+        // The old ids are scattered: each asked for some cells ahead of its store.
+        const uint32_t begin = first[from], end = first[to];
+        for (uint32_t k = begin; k < end; ++k) {
+            if (k + kAhead < end)
+                __builtin_prefetch(&newId[uint32_t(ordered[k + kAhead].state)], 1);
+            newId[uint32_t(ordered[k].state)] = k;
         }
     });
     std::vector<uint32_t>().swap(first);
 
     // Links renamed, every state plainly live; the free slots are gone.
-    tsx::ParallelFor(live, [&](size_t k) {
-        CQD_Facet& c = ordered[uint32_t(k)];
-        for (uint32_t& n : c.neighbour)
-            if (n != kNoCell)
-                n = newId[n];
-        c.state = 1;
+    tsx::ParallelBlocks(live, 65536, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            if (k + kAhead < to)
+                for (uint32_t n : ordered[uint32_t(k + kAhead)].neighbour)
+                    if (n != kNoCell)
+                        __builtin_prefetch(&newId[n]);
+            CQD_Facet& c = ordered[uint32_t(k)];
+            for (uint32_t& n : c.neighbour)
+                if (n != kNoCell)
+                    n = newId[n];
+            c.state = 1;
+        }
     });
     std::vector<uint32_t>().swap(newId);
     cells_ = std::move(ordered);
