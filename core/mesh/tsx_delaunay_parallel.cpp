@@ -528,10 +528,18 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         } else {
             uint32_t found[kMaxLevels];
             int coincident = -1;
-            if (b == 0 && hint != kNoCell)
+            if (b == 0 && hint != kNoCell) {
                 found[0] = Locate(hint, p, coincident);
-            else if (LocateThroughHierarchy(p, b, found) != kNoVertex)
+            } else if (topLevel_ < 2) {
+                if (LocateThroughHierarchy(p, b, found) != kNoVertex)
+                    found[0] = kNoCell;
+            } else if (LocateThroughHierarchy(p, b, found, 1) != kNoVertex || found[2] == kNoCell) {
                 found[0] = kNoCell;
+            } else {
+                // The vertices of level 1 are not on level 0 yet: level 0 is entered
+                // from the nearest vertex of the cell on level 2.
+                found[0] = Locate(vertices_[NearestCellVertex(cells_[found[2]], p)].rep0, p, coincident);
+            }
             if (found[0] == kNoCell || coincident >= 0)
                 throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
             FindConflicts(scratch_, found[0], p);
@@ -680,11 +688,24 @@ void TSX_Delaunay::Canonicalise()
     std::vector<uint32_t> newId(slots, kNoCell);
     constexpr uint32_t kAhead = 8;
     tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
+        // Buckets are small but for vertices of high degree (a point far from the
+        // others, such as a pole of a sphere): those are sorted apart.
+        constexpr uint32_t kSmallBucket = 32;
+        std::vector<CQD_Facet> large;
         for (size_t v = from; v < to; ++v) {
             const uint32_t begin = first[v], end = first[v + 1];
-            for (uint32_t i = begin + 1; i < end; ++i)
-                for (uint32_t j = i; j > begin && CanonicallyBefore(ordered[j], ordered[j - 1]); --j)
-                    std::swap(ordered[j], ordered[j - 1]);
+            if (end - begin <= kSmallBucket) {
+                for (uint32_t i = begin + 1; i < end; ++i)
+                    for (uint32_t j = i; j > begin && CanonicallyBefore(ordered[j], ordered[j - 1]); --j)
+                        std::swap(ordered[j], ordered[j - 1]);
+                continue;
+            }
+            large.clear();
+            for (uint32_t k = begin; k < end; ++k)
+                large.push_back(ordered[k]);
+            std::sort(large.begin(), large.end(), CanonicallyBefore);
+            for (uint32_t k = begin; k < end; ++k)
+                ordered[k] = large[k - begin];
         }
         // The old ids are scattered: each asked for some cells ahead of its store.
         const uint32_t begin = first[from], end = first[to];
