@@ -92,9 +92,11 @@ public:
     // OpenMP team (omp_get_max_threads() threads), and its cells are then numbered
     // canonically: the same vertex records and the same cells on every level as
     // Schedule::Serial gives, and, cell numbering and representatives included, the
-    // same triangulation on any team size, one thread included. The canonical
-    // numbering costs about a third of the insertion on one thread, so the serial
-    // schedule stays the default. Call it from outside any OpenMP parallel region.
+    // same triangulation on any team size, one thread included. On one thread the
+    // team's bookkeeping and the canonical numbering make the insertion about a
+    // fifth slower, and the numbering holds the cells twice for a moment, so the
+    // serial schedule stays the default. Call it from outside any OpenMP parallel
+    // region.
     enum class Merging { WithinTolerance, CoincidencesOnly };
     enum class Schedule { Serial, Team };
     static constexpr size_t kTeamBatch = 32768;
