@@ -1,4 +1,5 @@
 // QuendaArm's exports and its polling worker: points measured on the worker's thread, queued for the host.
+#include "platform/ui_text.h"
 #include "torvik/driver/arm32_driver.h"
 
 #include "platform/clock.h"
@@ -77,7 +78,7 @@ void queuePoint(int code)
     // which holds the driver's lock).
     if (!w.queueFullShown) {
         w.queueFullShown = true;
-        platform::messageBox(nullptr, u"_point queue full: measured points are being lost", u"QuendaArm DLL",
+        platform::messageBox(nullptr, platform::trText("TorvikDriver", "_point queue full: measured points are being lost"), u"QuendaArm DLL",
                              platform::MB_OK | platform::MB_ICONWARNING);
     }
 }
@@ -169,7 +170,7 @@ void workerLoop()
             w.lastStep = now;
             if (arm32::PollArmForHost() < 0) {
                 if (w.active)
-                    platform::messageBox(nullptr, u"_communication error", u"QuendaArm DLL",
+                    platform::messageBox(nullptr, platform::trText("TorvikDriver", "_communication error"), u"QuendaArm DLL",
                                          platform::MB_OK | platform::MB_ICONERROR);
                 w.active = false;
                 return;
@@ -240,7 +241,7 @@ int AprePorta(const char*)
 {
     std::lock_guard lock(driverLock());
     if (IsArmLinkOpen()) {
-        platform::messageBox(nullptr, u"_COM/USB is already open", u"QuendaArm DLL",
+        platform::messageBox(nullptr, platform::trText("TorvikDriver", "_COM/USB is already open"), u"QuendaArm DLL",
                              platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }

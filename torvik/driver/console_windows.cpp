@@ -42,7 +42,7 @@ public:
     ConsoleFrame()
     {
         setObjectName(kConsoleFrameName);
-        setWindowTitle("QuendaArm Console");
+        setWindowTitle(QCoreApplication::translate("TorvikDriver", "QuendaArm Console"));
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     }
     bool closing = false;
@@ -156,17 +156,17 @@ private:
     {
         limits_ = new StatusWindow(nullptr);
         limits_->setObjectName(kLimitsWindowName);
-        limits_->setWindowTitle("Quenda arm: " + text(LoadLangString(kTextJointLimits)));
+        limits_->setWindowTitle(QCoreApplication::translate("TorvikDriver", "Quenda arm: %1").arg(text(LoadLangString(kTextJointLimits))));
         auto* grid = new QGridLayout(limits_);
         for (int i = 0; i < kMaxAxes; ++i) {
             QLabel* icon = iconLabel(QD_IconName::jointLimit, kLimitIconFirst + i);
             icon->hide();
             grid->addWidget(icon, i, 0);
-            auto* name = new QLabel(QString("ENCODER %1").arg(i + 1));
+            auto* name = new QLabel(QCoreApplication::translate("TorvikDriver", "ENCODER %1").arg(i + 1));
             name->setObjectName(id(1201 + i));
             grid->addWidget(name, i, 1);
         }
-        auto* audio = new QCheckBox("_Audio");
+        auto* audio = new QCheckBox(QCoreApplication::translate("TorvikDriver", "_Audio"));
         audio->setObjectName(id(kLimitsAudioBox));
         audio->setChecked(GetArmStatus()->limitsAudio != 0);
         QObject::connect(audio, &QCheckBox::toggled, [this](bool on) {
@@ -184,7 +184,7 @@ private:
             app_.batteryWindowClosed();
         });
         battery_->setObjectName(kBatteryWindowName);
-        battery_->setWindowTitle("QuendaArm " + text(LoadLangString(kTextBattery)));
+        battery_->setWindowTitle(QCoreApplication::translate("TorvikDriver", "QuendaArm %1").arg(text(LoadLangString(kTextBattery))));
         auto* grid = new QGridLayout(battery_);
         grid->addWidget(new QLabel(text(LoadLangString(kTextVoltage))), 0, 0);
         voltage_ = new QLabel;
@@ -217,7 +217,7 @@ private:
         autodetect_->setObjectName(kAutodetectWindowName);
         autodetect_->setWindowTitle("QuendaArm");
         auto* layout = new QVBoxLayout(autodetect_);
-        layout->addWidget(new QLabel("_INSTALL A PROBE AND CLICK OK"));
+        layout->addWidget(new QLabel(QCoreApplication::translate("TorvikDriver", "_INSTALL A PROBE AND CLICK OK")));
         detecting_ = iconLabel(QD_IconName::probeNone, kAutodetectDetecting);
         detected_ = iconLabel(QD_IconName::probeHard, kAutodetectDetected);
         layout->addWidget(detecting_);
@@ -305,6 +305,7 @@ std::unique_ptr<DriverWindows> OpenDriverWindows(CTorvikDLLApp& app)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
         QThread::currentThread() != QCoreApplication::instance()->thread())
         return nullptr;
+    SetLanguageOffset(languageCode()); // a catalogue needs the application object, which the host may have made late
     return std::make_unique<QtDriverWindows>(app);
 }
 

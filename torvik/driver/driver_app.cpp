@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "platform/ui_text.h"
 #include "torvik/link/arm_driver.h"
 #include "torvik/link/arm_frame.h"
 #include "torvik/link/arm_link.h"
@@ -15,6 +16,7 @@
 #include "torvik/link/language_strings.h"
 #include "torvik/link/probe_profiles.h"
 #include "torvik/link/torvik_settings.h"
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
 #include <chrono>
@@ -27,20 +29,22 @@ namespace torvik::driver {
 namespace {
 
 constexpr LanguageString kDriverTexts[] = {
-    {1997, u"Contact the retailer to ask for a TAB file of the current layout."},
-    {kTextOldTabLayout,
-     u"The TAB file has an old layout: it is loaded, but not every setting of this driver is in it."},
-    {2313, u"not available."},
-    {2347, u"Voltage"},
-    {2355, u"Audio alarm"},
-    {kTextProbesManagement, u"Quenda Arm: Probes management"},
-    {kTextProbeManagementNotAvailable, u"Probe management not available"},
-    {2443, u"Joint limits"},
-    {2460, u"Power-supply connected"},
-    {2010, u"QuendaArm2.dll"}, // the about box's driver name
-    {2202, u"About QuendaArm DLL..."},
-    {2202 + 1000, u"Informazioni su QuendaArm DLL..."},
-    {2202 + 2000, u"A propos de QuendaArm DLL..."},
+    {1997, QD_UI_TEXT_NOOP("TorvikText", "Contact the retailer to ask for a TAB file of the current layout.")},
+    {kTextOldTabLayout, QD_UI_TEXT_NOOP("TorvikText", "The TAB file has an old layout: it is loaded, but not every setting of this driver is in it.")},
+    {2313, QD_UI_TEXT_NOOP("TorvikText", "not available.")},
+    {2347, QD_UI_TEXT_NOOP("TorvikText", "Voltage")},
+    {2355, QD_UI_TEXT_NOOP("TorvikText", "Audio alarm")},
+    {kTextProbesManagement, QD_UI_TEXT_NOOP("TorvikText", "Quenda Arm: Probes management")},
+    {kTextProbeManagementNotAvailable, QD_UI_TEXT_NOOP("TorvikText", "Probe management not available")},
+    {2443, QD_UI_TEXT_NOOP("TorvikText", "Joint limits")},
+    {2460, QD_UI_TEXT_NOOP("TorvikText", "Power-supply connected")},
+    {2010, "QuendaArm2.dll"}, // the about box's driver name
+    {2202, QD_UI_TEXT_NOOP("TorvikText", "About QuendaArm DLL...")},
+    // The reset dialog.
+    {2008, QD_UI_TEXT_NOOP("TorvikText", "Cancel")},
+    {2470, QD_UI_TEXT_NOOP("TorvikText", "QuendaArm - Reset dialog")},
+    {2471, QD_UI_TEXT_NOOP("TorvikText", "Approach")},
+    {2472, QD_UI_TEXT_NOOP("TorvikText", "Direction")},
 };
 
 // The alarm: a short 880 Hz tone, 16-bit mono PCM at 8 kHz (the artwork is ours).
@@ -120,6 +124,7 @@ bool CTorvikDLLApp::InitInstance(std::u16string_view libraryFolder, bool console
 {
     wizard::registerWizardTexts(); // the probe management's texts; the driver's own come after
     addLanguageStrings(kDriverTexts);
+    wizard::installLanguageCatalogue(); // the "QuendaArm" code InitArmDriver reads chooses the windows' language
     setArmHost(this);
     setDriverBuild(true);
     InitArmDriver();

@@ -1,4 +1,5 @@
 // The console's state: the tray icon and its balloons, the timer's activity rule, the battery and limits windows.
+#include "platform/ui_text.h"
 #include "torvik/driver/driver_console.h"
 
 #include "platform/message_box.h"
@@ -66,7 +67,7 @@ void DriverConsole::showDisconnected()
 {
     const bool wifi = GetArmStatus()->wlanAvailable != 0;
     iconId_ = wifi ? kIconNotConnectedWifi : kIconNotConnected;
-    tip_ = wifi ? u"Quenda Arm not connected (Wi-Fi)" : u"Quenda Arm not connected";
+    tip_ = wifi ? platform::trText("TorvikDriver", "Quenda Arm not connected (Wi-Fi)") : platform::trText("TorvikDriver", "Quenda Arm not connected");
 }
 
 void DriverConsole::showBalloon(std::u16string_view title, std::u16string_view text, int iconKind, int timeoutMs)
@@ -131,12 +132,12 @@ void DriverConsole::showAutodetectState(int show, int secondsLeft)
     autodetect_.visible = true;
     autodetect_.detecting = s.probeId > kMaxProbeProfiles;
     if (autodetect_.detecting) {
-        autodetect_.status = u"_detecting...";
+        autodetect_.status = platform::trText("TorvikDriver", "_detecting...");
         autodetect_.okText = u"OK";
         return;
     }
     const std::u16string name = s.probeId >= 1 ? GetProbeProfileRecord(s.probeId - 1)->probeName : std::u16string();
-    autodetect_.status = u"Probe " + platform::fromUtf8(std::to_string(s.probeId)) + u"  (" + name + u")";
+    autodetect_.status = platform::withArguments(platform::trText("TorvikDriver", "Probe %1  (%2)"), {platform::fromUtf8(std::to_string(s.probeId)), name});
     autodetect_.okText = u"OK (" + platform::fromUtf8(std::to_string(secondsLeft)) + u")";
 }
 

@@ -90,7 +90,7 @@ CResetDialog::CResetDialog(const OpenPortChoice& shown, bool choose, QWidget* pa
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(browseButton, &QPushButton::clicked, this, [this] { browse(); });
     chooseFile = [this](const QString& start) {
-        return QFileDialog::getOpenFileName(this, QString(), start, "Tab Files (*.tab)");
+        return QFileDialog::getOpenFileName(this, QString(), start, QCoreApplication::translate("TorvikDriver", "Tab Files (*.tab)"));
     };
 }
 

@@ -124,11 +124,11 @@ void DriverTrayIcon::buildMenu()
     menu_->setDefaultAction(probes_);
     battery_ = add(menu_, text(LoadLangString(kTextBattery)), kCommandBattery);
     battery_->setCheckable(true);
-    QMenu* options = menu_->addMenu(QStringLiteral("_Options"));
-    limits_ = add(options, QStringLiteral("_Limits"), kCommandLimits);
+    QMenu* options = menu_->addMenu(QCoreApplication::translate("TorvikDriver", "_Options"));
+    limits_ = add(options, QCoreApplication::translate("TorvikDriver", "_Limits"), kCommandLimits);
     limits_->setCheckable(true);
     menu_->addSeparator();
-    add(menu_, QStringLiteral("About..."), kCommandAbout);
+    add(menu_, QCoreApplication::translate("TorvikDriver", "About..."), kCommandAbout);
     QObject::connect(menu_, &QMenu::aboutToShow, [this] { updateMenu(); });
     QObject::connect(options, &QMenu::aboutToShow, [this] { updateMenu(); });
     updateMenu();
@@ -181,10 +181,10 @@ void DriverTrayIcon::showAbout()
     about.setWindowTitle(text(LoadLangString(kTextAboutTitle)));
     auto* grid = new QGridLayout(&about);
     labelled(grid, 0, 1022, name);
-    labelled(grid, 1, 1046, QStringLiteral("release %1").arg(QStringLiteral(QUENDA_VERSION_TEXT)));
+    labelled(grid, 1, 1046, QCoreApplication::translate("TorvikDriver", "release %1").arg(QStringLiteral(QUENDA_VERSION_TEXT)));
     labelled(grid, 2, 1024, folder);
-    labelled(grid, 3, 1025, tabPath.isEmpty() ? QStringLiteral("_not loaded") : tabPath);
-    labelled(grid, 4, 1067, tabPath.isEmpty() ? QStringLiteral("TAB _not loaded") : QStringLiteral("TAB %1").arg(tag));
+    labelled(grid, 3, 1025, tabPath.isEmpty() ? QCoreApplication::translate("TorvikDriver", "_not loaded") : tabPath);
+    labelled(grid, 4, 1067, tabPath.isEmpty() ? QCoreApplication::translate("TorvikDriver", "TAB _not loaded") : QStringLiteral("TAB %1").arg(tag));
     auto* buttons = new QDialogButtonBox;
     QPushButton* ok = buttons->addButton(text(LoadLangString(kTextOk)), QDialogButtonBox::AcceptRole);
     ok->setObjectName("IDOK");

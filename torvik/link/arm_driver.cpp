@@ -1,5 +1,6 @@
 // The Torvik driver core: start-up, the reset sequence over either family, and the position read.
 #include "torvik/link/arm_driver.h"
+#include "platform/ui_text.h"
 
 #include "platform/archive.h"
 #include "platform/clock.h"
@@ -142,10 +143,10 @@ int resetPacketArm(int type, bool& referenced, uint32_t& t0)
         uint8_t capabilities = 0;
         ReadArmCapabilities(capabilities);
         if (!(capabilities & kCapabilityProbeAutodetect)) {
-            box(u"_Autodetect not available on the arm", u"QuendaArm", platform::MB_ICONINFORMATION);
+            box(platform::trText("TorvikLink", "_Autodetect not available on the arm"), u"QuendaArm", platform::MB_ICONINFORMATION);
             s.autodetectOption = 0;
         } else if (type == kResetRest) {
-            box(u"_Autodetect disabled for rest reset", u"QuendaArm", platform::MB_ICONINFORMATION);
+            box(platform::trText("TorvikLink", "_Autodetect disabled for rest reset"), u"QuendaArm", platform::MB_ICONINFORMATION);
             s.currentProbe = 0;
             s.autodetectOption = 0;
         }
@@ -257,7 +258,7 @@ void exchangeTab(const std::u16string& path)
         return;
     platform::FileStream file(platform::nativePath(path), false);
     if (!file.isOpen()) {
-        box(u"Non posso aprire il file", u"QuendaArm", platform::MB_ICONERROR);
+        box(platform::trText("TorvikLink", "Non posso aprire il file"), u"QuendaArm", platform::MB_ICONERROR);
         return;
     }
     // The reader also fills the profile table and the TAB state: those of the loaded TAB stay.
@@ -278,7 +279,7 @@ void exchangeTab(const std::u16string& path)
     GetArmStatus()->batteryThresholds = status.batteryThresholds;
     GetArmStatus()->tabVersion = status.tabVersion;
     if (read != kTabOk) {
-        box(u"Il file TAB non \u00e8 corretto", u"QuendaArm", platform::MB_ICONERROR);
+        box(platform::trText("TorvikLink", "Il file TAB non è corretto"), u"QuendaArm", platform::MB_ICONERROR);
         return;
     }
     ArmRecord& active = GetActiveArmRecord();
@@ -287,7 +288,7 @@ void exchangeTab(const std::u16string& path)
     const bool compatible =
         std::equal(scratch.zeroOffsets.begin(), scratch.zeroOffsets.begin() + offsets, active.zeroOffsets.begin());
     if (!compatible) {
-        box(u"_The TAB file isn't compatible", u"torvik.dll", platform::MB_ICONERROR);
+        box(platform::trText("TorvikLink", "_The TAB file isn't compatible"), u"torvik.dll", platform::MB_ICONERROR);
         return;
     }
     const int values = std::min((scratch.modelType == 1 ? 6 : 4) * (std::clamp(active.axisCount, 0, kMaxAxes) + 1),
@@ -523,7 +524,7 @@ int leggeQuota(double pose[16], int* event)
         copyPose(d.lastPose, pose);
         PostArmStatusText(u"_wireless timeout error");
         if (g_driverBuild)
-            armHost().showTrayBalloon(u"QuendaArm dll", u"_wireless timeout error", kBalloonWarning, 10000);
+            armHost().showTrayBalloon(u"QuendaArm dll", platform::trText("TorvikLink", "_wireless timeout error"), kBalloonWarning, 10000);
         return kDriverOk;
     }
     d.socketFailures = 0;
@@ -622,7 +623,7 @@ void InitArmDriver()
     s.settingsStore = std::u16string(kWizardSettingsStore);
     SetLanguageOffset(ProfileReadInt(u"Language", u"Code", 0, kArmStore));
     if (const int r = LoadUsbApi(); r != kUsbLoaded)
-        box(u"_error loading mpusbapi.dll (" + platform::fromUtf8(std::to_string(r)) + u")", u"QuendaArm",
+        box(platform::withArgument(platform::trText("TorvikLink", "_error loading mpusbapi.dll (%1)"), platform::fromUtf8(std::to_string(r))), u"QuendaArm",
             platform::MB_ICONERROR);
     ArmLink& link = GetArmLink();
     link.usbDeviceIndex = -1;

@@ -1,5 +1,6 @@
 // Torvik frame decoding: packet and serial counts, buttons, temperatures, battery, probe; reference marks; texts.
 #include "torvik/link/arm_frame.h"
+#include "platform/ui_text.h"
 
 #include "torvik/link/arm_link.h"
 #include "torvik/link/arm_protocol.h"
@@ -384,7 +385,7 @@ void BuildTrayTipText()
     if (s.probeId <= 10)
         text += s.currentProbe == 0 ? LoadLangString(kTextFactoryCalibration) : currentProbeRecord(s).probeName;
     else if (s.probeId == kNoProbeMounted)
-        text += u"_no probe";
+        text += platform::trText("TorvikLink", "_no probe");
     const size_t n = std::min(text.size(), std::size(s.trayText) - 1);
     std::copy(text.begin(), text.begin() + long(n), s.trayText);
     s.trayText[n] = 0;

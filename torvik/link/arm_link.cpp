@@ -1,5 +1,6 @@
 // The Torvik arm link: transport choice, USB and Wi-Fi discovery, the TCP connection, the serial port, closing.
 #include "torvik/link/arm_link.h"
+#include "platform/ui_text.h"
 #include "platform/log.h"
 
 #include "platform/clock.h"
@@ -102,8 +103,9 @@ int openPacketLink(ArmLink& link, ArmStatus& status)
 {
     const ArmRecord& record = GetActiveArmRecord();
     if (link.usbLibraryState < 0 && LoadUsbApi() != kUsbLoaded) {
-        showBox(u"_error loading mpusbapi.dll (" + text(std::to_string(link.usbLibraryState)) +
-                u").\n\n Run the Quenda Arm Install before connecting the arm.");
+        showBox(platform::withArgument(
+            platform::trText("TorvikLink", "_error loading mpusbapi.dll (%1).\n\n Run the Quenda Arm Install before connecting the arm."),
+            text(std::to_string(link.usbLibraryState))));
         return kLinkFailed;
     }
     PostArmStatusText(u"> detecting the QuendaArm USB port");
@@ -310,7 +312,7 @@ int EnumerateArmDevices(bool interactive)
             wireless.push_back(u"_not detected");
     }
     if (link.usbLibraryState < 0 && LoadUsbApi() != kUsbLoaded) {
-        showBox(u"_error loading mpusbapi.dll (" + text(std::to_string(link.usbLibraryState)) + u")");
+        showBox(platform::withArgument(platform::trText("TorvikLink", "_error loading mpusbapi.dll (%1)"), text(std::to_string(link.usbLibraryState))));
         return kLinkFailed;
     }
     const uint32_t count = link.usb->getDeviceCount(kArmUsbDevice);
@@ -379,7 +381,7 @@ int JoinArmWifi(bool join)
         return 0;
     };
     auto refused = [&] {
-        showBox(u"_WlanConnect failed with error -14", u"Quenda arm");
+        showBox(platform::trText("TorvikLink", "_WlanConnect failed with error -14"), u"Quenda arm");
         client->close();
         return kWifiConnectRefused;
     };

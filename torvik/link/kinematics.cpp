@@ -1,5 +1,6 @@
 // The Torvik chain: thermal correction, the Denavit-Hartenberg and the quaternion chain, approach direction, read-outs.
 #include "torvik/link/kinematics.h"
+#include "platform/ui_text.h"
 
 #include "platform/message_box.h"
 #include "torvik/link/arm_link.h"
@@ -318,7 +319,7 @@ void ArmForwardKinematics(const ArmRecord& r, float k[60], const double joints[k
 int ComputePosition(int count, const int counts[], double pose[16])
 {
     if (!GetTabState().loaded) {
-        platform::messageBox(nullptr, u"_TAB file not loaded", u"QuendaArm DLL",
+        platform::messageBox(nullptr, platform::trText("TorvikLink", "_TAB file not loaded"), u"QuendaArm DLL",
                              platform::MB_OK | platform::MB_ICONERROR);
         return kPoseNoTab;
     }

@@ -1,5 +1,6 @@
 // LeggeParametri2: open, read, derive, check the wireless parameters.
 #include "torvik/link/tab_loader.h"
+#include "platform/ui_text.h"
 
 #include "platform/archive.h"
 #include "platform/message_box.h"
@@ -24,7 +25,7 @@ void refuse(TabState& tab)
     ChiudePorta();
 }
 
-void plainBox(const char16_t* text)
+void plainBox(const std::u16string& text)
 {
     platform::messageBox(nullptr, text, u"QuendaArm DLL", platform::MB_OK);
 }
@@ -34,19 +35,19 @@ int checkWireless(ArmRecord& factory)
 {
     if (factory.wirelessType > kWirelessWifi) {
         factory.wirelessType = 0;
-        plainBox(u"_Wireless settings ( > 2 ) not available in the version");
+        plainBox(platform::trText("TorvikLink", "_Wireless settings ( > 2 ) not available in the version"));
         return kTabWirelessNewer;
     }
     if (factory.wirelessType == kWirelessBluetooth) {
         factory.wirelessType = 0;
         factory.wirelessVersion = 0;
-        plainBox(u"_Bluetooth parameters ( > 0 ) not available in the version");
+        plainBox(platform::trText("TorvikLink", "_Bluetooth parameters ( > 0 ) not available in the version"));
         return kTabRadioNewer;
     }
     if (factory.wirelessType == kWirelessWifi && factory.wirelessVersion > 1) {
         factory.wirelessType = 0;
         factory.wirelessVersion = 0;
-        plainBox(u"_Wi-Fi parameters ( > 1 ) not available in the version");
+        plainBox(platform::trText("TorvikLink", "_Wi-Fi parameters ( > 1 ) not available in the version"));
         return kTabRadioNewer;
     }
     return kTabLoaded;

@@ -4,6 +4,7 @@
 #include "torvik/driver/console_windows.h"
 #include "torvik/driver/include/torvik_driver.h"
 #include "torvik/driver/reset_dialog.h"
+#include "torvik/driver/tray_icon.h"
 #include "torvik/link/torvik_settings.h"
 #include "torvik/wizard/app/probe_dialog.h"
 #include "testing/widget_fit.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,28 +132,90 @@ TEST_F(DriverWindowsFixture, ConsoleWindowsFollowTheReadsAndTheTimer)
     EXPECT_FALSE(shown(kBatteryWindowName));
 }
 
-// The console's status windows as a technician sees them: every text fits, nothing leaves its window.
+// The console's status windows as a technician sees them, in each language the "QuendaArm" code
+// chooses: every text fits, nothing leaves its window.
 TEST_F(DriverWindowsFixture, ConsoleWindowsFit)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
-    start(true);
-    service();
-    loadTab(tabRecord());
-    GetArmStatus()->limitsMask = 0b111111;
-    driverApp().updateLimitsWindow(0b111111);
-    battery(550);
-    service();
-    int checked = 0;
-    for (const char* name : {kConsoleFrameName, kLimitsWindowName, kBatteryWindowName}) {
-        QWidget* shownWindow = window(name);
-        ASSERT_NE(shownWindow, nullptr) << name;
-        if (!shownWindow->isVisible())
-            continue; // the console frame hides behind a tray icon where there is a tray
-        ++checked;
-        const std::string faults = widget_fit::report(shownWindow);
-        EXPECT_TRUE(faults.empty()) << name << ":\n" << faults;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        ProfileWriteInt(u"Language", u"Code", language, kArmStore);
+        start(true);
+        service();
+        loadTab(tabRecord());
+        GetArmStatus()->limitsMask = 0b111111;
+        driverApp().updateLimitsWindow(0b111111);
+        battery(550);
+        service();
+        int checked = 0;
+        for (const char* name : {kConsoleFrameName, kLimitsWindowName, kBatteryWindowName}) {
+            QWidget* shownWindow = window(name);
+            ASSERT_NE(shownWindow, nullptr) << name;
+            if (!shownWindow->isVisible())
+                continue; // the console frame hides behind a tray icon where there is a tray
+            ++checked;
+            const std::string faults = widget_fit::report(shownWindow);
+            EXPECT_TRUE(faults.empty()) << name << " [" << language << "]:\n" << faults;
+        }
+        EXPECT_GE(checked, 2) << "the limits and battery windows are shown";
+        driverApp().ExitInstance();
+        QApplication::processEvents();
     }
-    EXPECT_GE(checked, 2) << "the limits and battery windows are shown";
+    ProfileWriteInt(u"Language", u"Code", kLanguageEnglish, kArmStore);
+}
+
+// The driver loaded with each stored language code: its windows' captions and boxes, the open-port
+// form's button, written out here per language.
+TEST_F(DriverWindowsFixture, WindowsSpeakTheStoredLanguage)
+{
+    struct Row {
+        int code;
+        const char* batteryCaption;
+        const char* audioBox;
+        const char* noBatteryBox;
+        const char* resetCaption;
+        const char* cancel;
+        const char* aboutItem; // the tray menu's last item
+    } rows[] = {
+        {kLanguageEnglish, "QuendaArm Battery", "_Audio", "Battery not available.", "QuendaArm - Reset dialog", "Cancel",
+         "About..."},
+        {kLanguageItalian, "QuendaArm Batteria", "Audio", "Batteria non disponibile.", "QuendaArm - Finestra di reset",
+         "Annulla", "Informazioni..."},
+        {kLanguageFrench, "QuendaArm Batterie", "Son", "Batterie non disponible.", "QuendaArm - Réinitialisation",
+         "Annuler", "À propos..."},
+        {kLanguageGerman, "QuendaArm Batterie", "Ton", "Batterie nicht verfügbar.", "QuendaArm - Reset-Dialog",
+         "Abbrechen", "Info..."},
+        {kLanguageJapanese, "QuendaArm バッテリー", "音声", "バッテリー は利用できません。", "QuendaArm - リセット",
+         "キャンセル", "バージョン情報..."},
+        {kLanguageRussian, "QuendaArm Батарея", "Звук", "Батарея недоступна.", "QuendaArm - Сброс", "Отмена",
+         "О программе..."},
+        {kLanguageChinese, "QuendaArm 电池", "声音", "电池 不可用。", "QuendaArm - 复位", "取消", "关于..."},
+    };
+    for (const Row& want : rows) {
+        ProfileWriteInt(u"Language", u"Code", want.code, kArmStore);
+        start(true);
+        service();
+        ArmRecord noBattery = tabRecord();
+        noBattery.batteryType = 0;
+        loadTab(noBattery);
+        ASSERT_NE(window(kBatteryWindowName), nullptr);
+        EXPECT_EQ(window(kBatteryWindowName)->windowTitle().toStdString(), want.batteryCaption);
+        EXPECT_EQ(control<QCheckBox>(kLimitsWindowName, kLimitsAudioBox)->text().toStdString(), want.audioBox);
+        boxes.clear();
+        EXPECT_FALSE(driverApp().console()->commandBattery());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(platform::toUtf8(boxes[0]), want.noBatteryBox);
+        CResetDialog reset(OpenPortChoice{}, true);
+        EXPECT_EQ(reset.windowTitle().toStdString(), want.resetCaption);
+        EXPECT_EQ(reset.findChild<QPushButton*>("IDCANCEL")->text().toStdString(), want.cancel);
+        EXPECT_EQ(reset.findChild<QPushButton*>("IDOK")->text().toStdString(), "RESET");
+        auto* tray = qobject_cast<QMenu*>(window(kTrayMenuName));
+        ASSERT_NE(tray, nullptr);
+        ASSERT_FALSE(tray->actions().isEmpty());
+        EXPECT_EQ(tray->actions().back()->text().toStdString(), want.aboutItem);
+        driverApp().ExitInstance();
+        QApplication::processEvents();
+    }
+    ProfileWriteInt(u"Language", u"Code", kLanguageEnglish, kArmStore);
 }
 
 // The console's windows carry the arm's icon; the joint limits and the autodetect window show their pictures.

@@ -1,6 +1,8 @@
 // Torvik settings accessors over the registry and INI files, language texts and the file-status check.
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/ui_text.h"
 #include "torvik/link/language_strings.h"
 #include "torvik/link/torvik_settings.h"
 
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
+#include <string_view>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,12 +123,18 @@ TEST_F(SettingsTest, FileStatusLeavesTheFileAlone)
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetLanguageOffset(kLanguageEnglish); }
+    void TearDown() override
+    {
+        setLanguageCatalogueSelector(nullptr);
+        platform::setUiTextTranslator(nullptr);
+        SetLanguageOffset(kLanguageEnglish);
+    }
 };
 
 TEST_F(LanguageTest, OffsetSelectsTheLanguageAndFallsBackToEnglish)
 {
-    static constexpr LanguageString texts[] = {{2999, u"Base"}, {4999, u"Français"}, {3999, u"-"}};
+    static constexpr LanguageString texts[] = {
+        {2999, "Base"}, {4999, "Français"}, {3999, "-"}, {4352, "Batterie"}};
     addLanguageStrings(texts);
     removeLanguageString(5352);
     SetLanguageOffset(kLanguageFrench);
@@ -138,6 +148,52 @@ TEST_F(LanguageTest, OffsetSelectsTheLanguageAndFallsBackToEnglish)
     EXPECT_EQ(LoadLangString(2998), u">");
     SetLanguageOffset(kLanguageEnglish);
     EXPECT_EQ(LoadLangString(2001), u"TAB file is not valid.");
+    removeLanguageString(4352);
+}
+
+// The catalogue a program selects answers every text the table does not give in the language; a
+// language whose catalogue could not be selected falls back to the English text as before.
+std::vector<int> g_selected;
+bool g_selectorAnswers = true;
+
+TEST_F(LanguageTest, TheSelectedCatalogueTranslatesTheBaseTexts)
+{
+    g_selected.clear();
+    setLanguageCatalogueSelector([](int code) {
+        g_selected.push_back(code);
+        return g_selectorAnswers;
+    });
+    platform::setUiTextTranslator([](const char* context, const char* text) {
+        return std::string_view(context) == kLanguageTextContext && std::string_view(text) == "Battery"
+                   ? std::u16string(u"[Battery]")
+                   : platform::fromUtf8(text);
+    });
+    struct Row {
+        int code;
+        bool answers;
+        const char16_t* battery;
+        const char16_t* name; // the table's own text of the language, whatever its catalogue
+    } rows[] = {
+        {kLanguageJapanese, true, u"[Battery]", u"日本語"},
+        {kLanguageRussian, true, u"[Battery]", u"Русский"},
+        {kLanguageChinese, true, u"[Battery]", u"中文"},
+        {kLanguageGerman, true, u"[Battery]", u"Deutsch"},
+        {kLanguageEnglish, true, u"Battery", u"English"},
+        {kLanguageRussian, false, u">Battery", u"Русский"},
+        {9, true, u">Battery", u">English"}, // a code of no language: the English fallback
+    };
+    for (const Row& row : rows) {
+        g_selectorAnswers = row.answers;
+        SetLanguageOffset(row.code);
+        EXPECT_EQ(g_selected.back(), row.code);
+        EXPECT_EQ(languageOffset(), row.code * 1000);
+        EXPECT_EQ(LoadLangString(kTextBattery), row.battery) << row.code;
+        EXPECT_EQ(LoadLangString(kTextLanguageName), row.name) << row.code;
+    }
+    g_selectorAnswers = true;
+    const char* codes[] = {"US", "IT", "FR", "DE", "JP", "RU", "CN", "US"};
+    for (int code = 0; code <= kLanguageCount; ++code)
+        EXPECT_STREQ(interfaceLanguageCode(code), codes[code]) << code;
 }
 
 TEST_F(LanguageTest, SystemLanguageChoosesTheOffset)
@@ -147,7 +203,8 @@ TEST_F(LanguageTest, SystemLanguageChoosesTheOffset)
     struct Case {
         const char* locale;
         int offset;
-    } cases[] = {{"de_DE.UTF-8", 3000}, {"fr_FR.UTF-8", 2000}, {"it_IT.UTF-8", 1000}, {"es_ES.UTF-8", 0}, {"C", 0}};
+    } cases[] = {{"de_DE.UTF-8", 3000}, {"fr_FR.UTF-8", 2000}, {"it_IT.UTF-8", 1000}, {"ja_JP.UTF-8", 4000},
+                 {"ru_RU.UTF-8", 5000}, {"zh_CN.UTF-8", 6000}, {"es_ES.UTF-8", 0}, {"C", 0}};
     for (const Case& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
         SetLanguageOffset(kLanguageFromSystem);

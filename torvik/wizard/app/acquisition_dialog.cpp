@@ -16,6 +16,7 @@
 #include "torvik/wizard/app/zone_chart.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDate>
 #include <QGridLayout>
@@ -72,7 +73,7 @@ CAcquisizione::CAcquisizione(QWidget* parent, CTorvikWIZARDDlg* main, bool ballB
     layout->addWidget(barLabel_, 5, 0);
     layout->addWidget(barLength_, 5, 1);
     layout->addWidget(update_, 5, 2);
-    limits_ = new QLabel(QStringLiteral("LIMITS"), this);
+    limits_ = new QLabel(QCoreApplication::translate("TorvikWizard", "LIMITS"), this);
     limits_->setObjectName(QStringLiteral("1023"));
     QD_SetPicture(limits_, QD_IconName::jointLimit, QSize(24, 24));
     limits_->hide();
@@ -122,7 +123,7 @@ void CAcquisizione::Tick()
     const AcquisitionRead read = readArmForAcquisition();
     if (read.result < 0) {
         timer_->stop();
-        list_->addItem(QStringLiteral("_COMMUNICATION ERROR"));
+        list_->addItem(QCoreApplication::translate("TorvikWizard", "_COMMUNICATION ERROR"));
         list_->setCurrentRow(list_->count() - 1);
         QApplication::beep();
         return;
@@ -147,7 +148,9 @@ void CAcquisizione::Tick()
             refresh();
             break;
         case Acquisition::Take::ZoneFull:
-            platform::messageBox(this, platform::fromUtf8(platform::formatC("_points buffer full (%i pts)", kZoneCapacity)),
+            platform::messageBox(this,
+                                 fromQString(QCoreApplication::translate("TorvikWizard", "_points buffer full (%1 pts)")
+                                                 .arg(kZoneCapacity)),
                                  u"QuendaArm dll", platform::MB_ICONERROR);
             break;
         case Acquisition::Take::ZoneFullSilent:
@@ -217,7 +220,7 @@ void CAcquisizione::OnNext()
                                                            QDate::currentDate().toString(Qt::ISODate).toStdString(),
                                                            GetArmStatus()->vantorModel != 0);
     const auto path = wizardPrompts().saveFile(this, QString(), QString::fromStdString(name),
-                                               QStringLiteral("Rep Files (*.rep)"), QStringLiteral("rep"));
+                                               QCoreApplication::translate("TorvikWizard", "Rep Files (*.rep)"), QStringLiteral("rep"));
     if (!path) {
         acquisition_.backToLastZone();
         return;
@@ -228,7 +231,7 @@ void CAcquisizione::OnNext()
         accept();
         return;
     }
-    platform::messageBox(this, u"Error on saving REP file", u"", platform::MB_OK);
+    platform::messageBox(this, fromQString(QCoreApplication::translate("TorvikWizard", "Error on saving REP file")), u"", platform::MB_OK);
     acquisition_.backToLastZone();
 }
 

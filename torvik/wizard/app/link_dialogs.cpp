@@ -12,6 +12,7 @@
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QHBoxLayout>
@@ -137,9 +138,9 @@ CDispositiviUSB::CDispositiviUSB(QWidget* parent, const std::vector<std::u16stri
     layout->addWidget(usb_);
     layout->addWidget(networks);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* reset = buttons->addButton(QStringLiteral("Reset connections"), QDialogButtonBox::ActionRole);
+    auto* reset = buttons->addButton(QCoreApplication::translate("TorvikWizard", "Reset connections"), QDialogButtonBox::ActionRole);
     connect(reset, &QPushButton::clicked, this,
-            [this] { platform::messageBox(this, u"Reset connections", u"", platform::MB_OK); });
+            [this] { platform::messageBox(this, fromQString(QCoreApplication::translate("TorvikWizard", "Reset connections")), u"", platform::MB_OK); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -156,7 +157,7 @@ CWireless::CWireless(QWidget* parent, std::function<int()> attempt) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("1054"));
-    list_->addItem(QStringLiteral("> Connecting to Wi-Fi"));
+    list_->addItem(QCoreApplication::translate("TorvikWizard", "> Connecting to Wi-Fi"));
     layout->addWidget(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -169,7 +170,7 @@ CWireless::CWireless(QWidget* parent, std::function<int()> attempt) : QDialog(pa
 
 void CWireless::Attempt()
 {
-    list_->insertItem(0, QStringLiteral("> Connecting to Wi-Fi: attempt %1/%2").arg(m_Attempts + 1).arg(kMaxAttempts));
+    list_->insertItem(0, QCoreApplication::translate("TorvikWizard", "> Connecting to Wi-Fi: attempt %1/%2").arg(m_Attempts + 1).arg(kMaxAttempts));
     list_->setCurrentRow(0);
     while (list_->count() > 5)
         delete list_->takeItem(list_->count() - 1);

@@ -25,7 +25,9 @@
 #include "torvik/wizard/model/connection_steps.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
@@ -67,7 +69,8 @@ constexpr int kCmdOptions = 32783;
 constexpr int kCmdStylusLength = 32786;
 constexpr int kCmdStylusWizard = 32801;
 constexpr int kCmdReportViewer = 32900; // ours: the viewer had no command
-constexpr int kLanguageCommands[4] = {32795, 32794, 32798, 32797};
+// English, Italian, French, German, then ours: Japanese, Russian, Chinese.
+constexpr int kLanguageCommands[kLanguageCount] = {32795, 32794, 32798, 32797, 32804, 32805, 32806};
 constexpr int kCmdAbout = 57664;
 
 QString fmt(const std::string& text)
@@ -85,7 +88,7 @@ int box(QWidget* owner, const QString& text, const QString& caption, unsigned fl
 CTorvikWIZARDDlg::CTorvikWIZARDDlg(QWidget* parent) : QDialog(parent)
 {
     registerWizardTexts();
-    setWindowTitle(QStringLiteral("QuendaArm WIZARD"));
+    setWindowTitle(QStringLiteral("QuendaArm WIZARD")); // the product's name in every language
     setWindowIcon(QD_Icon(QD_IconName::arm)); // also the tray icon's
     build();
     RelabelForLanguage();
@@ -122,6 +125,18 @@ QLabel* CTorvikWIZARDDlg::label(int id, const QString& text)
     l->setObjectName(QString::number(id));
     controls_[id] = l;
     return l;
+}
+
+QWidget* CTorvikWIZARDDlg::translatedText(QWidget* control, const char* source, bool toolTip)
+{
+    translated_.push_back({control, nullptr, source, toolTip});
+    return control;
+}
+
+QAction* CTorvikWIZARDDlg::translatedText(QAction* action, const char* source)
+{
+    translated_.push_back({nullptr, action, source, false});
+    return action;
 }
 
 QWidget* CTorvikWIZARDDlg::control(int id) const
@@ -175,9 +190,12 @@ void CTorvikWIZARDDlg::buildMenus(QMenuBar* menus)
     command(calibration, kCmdProbes, QString(), [this] { OnProbesManagement(); });
     command(calibration, kCmdPointAcquisition, QString(), [this] { OnPointAcquisition(); });
     command(calibration, kCmdBallBar, QString(), [this] { OnBallBarAcquisition(); });
-    command(calibration, kCmdStylusLength, QStringLiteral("Stylus length..."), [this] { OnStylusLength(); });
-    command(calibration, kCmdStylusWizard, QStringLiteral("Stylus calibration..."), [this] { OnStylusWizard(); });
-    command(calibration, kCmdReportViewer, QStringLiteral("REP file..."), [this] { OnReportViewer(); });
+    command(calibration, kCmdStylusLength, QString(), [this] { OnStylusLength(); });
+    translatedText(commands_[kCmdStylusLength], QT_TRANSLATE_NOOP("TorvikWizard", "Stylus length..."));
+    command(calibration, kCmdStylusWizard, QString(), [this] { OnStylusWizard(); });
+    translatedText(commands_[kCmdStylusWizard], QT_TRANSLATE_NOOP("TorvikWizard", "Stylus calibration..."));
+    command(calibration, kCmdReportViewer, QString(), [this] { OnReportViewer(); });
+    translatedText(commands_[kCmdReportViewer], QT_TRANSLATE_NOOP("TorvikWizard", "REP file..."));
     QMenu* tools = menus->addMenu(QString());
     command(tools, kCmdReference, QString(), [this] {
         withPollingStopped([] { RuotaTerna(1); });
@@ -189,10 +207,11 @@ void CTorvikWIZARDDlg::buildMenus(QMenuBar* menus)
     });
     command(tools, kCmdOptions, QString(), [] {});
     QMenu* help = menus->addMenu(QStringLiteral("?"));
-    const char* languages[4] = {"English", "Italiano", "Fran\u00e7ais", "Deutsch"};
+    // Each language under its own name, the same in every language.
+    const char* languages[kLanguageCount] = {"English", "Italiano", "Français", "Deutsch", "日本語", "Русский", "中文"};
     command(help, kCmdAbout, QString(), [this] { runAboutBox(this); });
     help->addSeparator();
-    for (int code = 0; code < 4; ++code)
+    for (int code = 0; code < kLanguageCount; ++code)
         command(help, kLanguageCommands[code], QString::fromUtf8(languages[code]), [this, code] { OnLanguage(code); });
 
 }
@@ -224,7 +243,8 @@ void CTorvikWIZARDDlg::buildButtons(QGridLayout* layout)
     connect_->setObjectName(QString::number(kIdConnect));
     disconnect_ = new QPushButton(this);
     disconnect_->setObjectName(QString::number(kIdDisconnect));
-    auto* toggle = new QPushButton(QStringLiteral("Encoder / Angle"), this);
+    auto* toggle = new QPushButton(this);
+    translatedText(toggle, QT_TRANSLATE_NOOP("TorvikWizard", "Encoder / Angle"));
     toggle->setObjectName(QStringLiteral("1063"));
     controls_[kIdRest] = rest_;
     controls_[kIdMark] = mark_;
@@ -246,35 +266,38 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
     // Each row of values beside the caption that says what they are: before a connection the values
     // read " -", which means nothing without it.
     auto* info = new QGridLayout;
-    auto caption = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
+    auto caption = [this](const char* source) { return translatedText(new QLabel(this), source); };
     int row = 0;
     info->addWidget(label(1015), row, 0, 1, 3);
     info->addWidget(label(1019), row++, 3);
     info->addWidget(label(1049), row, 0);
     info->addWidget(label(1042), row, 1);
     info->addWidget(label(1041), row, 2);
-    info->addWidget(caption("ms"), row++, 3);
-    info->addWidget(caption("Probe:"), row, 0);
+    info->addWidget(new QLabel(QStringLiteral("ms"), this), row++, 3);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Probe:")), row, 0);
     info->addWidget(label(1020), row, 1);
     info->addWidget(label(1050), row, 2);
     info->addWidget(label(1046), row++, 3);
-    info->addWidget(caption("Probe detection:"), row, 0);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Probe detection:")), row, 0);
     info->addWidget(label(1060), row++, 1);
-    info->addWidget(caption("Arm:"), row, 0);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Arm:")), row, 0);
     info->addWidget(label(1089), row, 1);
     info->addWidget(label(1090), row++, 2);
-    info->addWidget(caption("Boards:"), row, 0);
-    info->addWidget(caption("Base"), row, 1);
-    info->addWidget(caption("Segment 1"), row, 2);
-    info->addWidget(caption("Segment 2"), row++, 3);
-    const std::pair<const char*, int> boards[] = {{"Voltage:", 1083}, {"Temperature:", 1086}, {"Bus:", 1091}};
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Boards:")), row, 0);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Base")), row, 1);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Segment 1")), row, 2);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Segment 2")), row++, 3);
+    const std::pair<const char*, int> boards[] = {
+        {QT_TRANSLATE_NOOP("TorvikWizard", "Voltage:"), 1083},
+        {QT_TRANSLATE_NOOP("TorvikWizard", "Temperature:"), 1086},
+        {QT_TRANSLATE_NOOP("TorvikWizard", "Bus:"), 1091}};
     for (const auto& [text, first] : boards) {
         info->addWidget(caption(text), row, 0);
         for (int b = 0; b < 3; ++b)
             info->addWidget(label(first + b), row, 1 + b);
         ++row;
     }
-    info->addWidget(caption("Power supply:"), row, 0);
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Power supply:")), row, 0);
     info->addWidget(label(1103), row, 1);
     info->addWidget(label(1056), row++, 2, 1, 2);
     info->addWidget(label(1009), row, 0, 1, 2);
@@ -288,17 +311,28 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
         int id;
         QD_IconName picture;
         const char* name;
-    } markIcons[] = {{1003, QD_IconName::buttonTrigger, "trigger"}, {1013, QD_IconName::button1Blue, "1"},
-                     {1037, QD_IconName::button1Green, "1"},        {1053, QD_IconName::button1Red, "1"},
-                     {1014, QD_IconName::button2Yellow, "2"},       {1054, QD_IconName::button2White, "2"},
-                     {1018, QD_IconName::button3Green, "3"},        {1047, QD_IconName::triggerInput, "input"},
-                     {1058, QD_IconName::probeNone, "no probe"},    {1059, QD_IconName::probeTriggered, "triggered"},
-                     {1061, QD_IconName::probeScanner, "scanner"},  {1062, QD_IconName::probeHard, "probe"},
-                     {1031, QD_IconName::bluetooth, "BT"},          {1032, QD_IconName::wifiNoAdapter, "WiFi?"},
-                     {1033, QD_IconName::temperature, "temp"},      {1034, QD_IconName::battery, "battery"},
-                     {1035, QD_IconName::wifi, "WiFi"},             {1073, QD_IconName::trackerTransform, "tracker"}};
+    } markIcons[] = {
+        {1003, QD_IconName::buttonTrigger, QT_TRANSLATE_NOOP("TorvikWizard", "trigger")},
+        {1013, QD_IconName::button1Blue, "1"},
+        {1037, QD_IconName::button1Green, "1"},
+        {1053, QD_IconName::button1Red, "1"},
+        {1014, QD_IconName::button2Yellow, "2"},
+        {1054, QD_IconName::button2White, "2"},
+        {1018, QD_IconName::button3Green, "3"},
+        {1047, QD_IconName::triggerInput, QT_TRANSLATE_NOOP("TorvikWizard", "input")},
+        {1058, QD_IconName::probeNone, QT_TRANSLATE_NOOP("TorvikWizard", "no probe")},
+        {1059, QD_IconName::probeTriggered, QT_TRANSLATE_NOOP("TorvikWizard", "triggered")},
+        {1061, QD_IconName::probeScanner, QT_TRANSLATE_NOOP("TorvikWizard", "scanner")},
+        {1062, QD_IconName::probeHard, QT_TRANSLATE_NOOP("TorvikWizard", "probe")},
+        {1031, QD_IconName::bluetooth, "BT"},
+        {1032, QD_IconName::wifiNoAdapter, "WiFi?"},
+        {1033, QD_IconName::temperature, QT_TRANSLATE_NOOP("TorvikWizard", "temp")},
+        {1034, QD_IconName::battery, QT_TRANSLATE_NOOP("TorvikWizard", "battery")},
+        {1035, QD_IconName::wifi, "WiFi"},
+        {1073, QD_IconName::trackerTransform, QT_TRANSLATE_NOOP("TorvikWizard", "tracker")}};
     for (const auto& mark : markIcons) {
         QD_SetPicture(label(mark.id, QString::fromLatin1(mark.name)), mark.picture, kMarkSize);
+        translatedText(label(mark.id), mark.name, true);
         marks->addWidget(label(mark.id));
         label(mark.id)->hide();
     }
@@ -347,6 +381,17 @@ void CTorvikWIZARDDlg::RelabelForLanguage()
     label(1049)->setText(langText(kTextCommunication) + QStringLiteral(":"));
     label(1050)->setText(langText(kTextProbeDiameter));
     label(1009)->setText(langText(kTextCodeVersion) + QStringLiteral(" ") + QString::number(LeggeVersione()));
+    for (const TranslatedText& t : translated_) {
+        const QString text = QCoreApplication::translate("TorvikWizard", t.source);
+        if (t.action)
+            t.action->setText(text);
+        else if (t.toolTip)
+            t.control->setToolTip(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(t.control))
+            button->setText(text);
+        else if (auto* l = qobject_cast<QLabel*>(t.control))
+            l->setText(text);
+    }
     AddLogLine(LoadLangString(2003));
     ResetArmDisplay();
 }
@@ -381,8 +426,9 @@ void CTorvikWIZARDDlg::ResetArmDisplay()
     label(1056)->clear();
     battery_->hide();
     battery_->setValue(0);
-    for (int id : {kCmdTabChoice, kCmdConnection, kLanguageCommands[0], kLanguageCommands[1], kLanguageCommands[2],
-                   kLanguageCommands[3]})
+    for (int id : {kCmdTabChoice, kCmdConnection})
+        commands_[id]->setEnabled(true);
+    for (int id : kLanguageCommands)
         commands_[id]->setEnabled(true);
     for (int id : {kCmdReference, kCmdCancelReference, kCmdProbes, kCmdPointAcquisition, kCmdBallBar, kCmdOptions})
         commands_[id]->setEnabled(false);
@@ -404,7 +450,7 @@ void CTorvikWIZARDDlg::ShowLinkKind()
     label(1031)->setVisible(active.wirelessType == kWirelessBluetooth);
     label(1035)->setVisible(active.wirelessType == kWirelessWifi && GetArmStatus()->wlanAvailable);
     label(1032)->setVisible(active.wirelessType == kWirelessWifi && !GetArmStatus()->wlanAvailable);
-    label(1060)->setText(GetFactoryArmRecord().probeAutodetect ? QStringLiteral("AUTODETECT") : QStringLiteral(" -"));
+    label(1060)->setText(GetFactoryArmRecord().probeAutodetect ? QCoreApplication::translate("TorvikWizard", "AUTODETECT") : QStringLiteral(" -"));
 }
 
 void CTorvikWIZARDDlg::ShowResetType()
@@ -437,7 +483,7 @@ void CTorvikWIZARDDlg::ShowCurrentProbe()
     if (s.currentProbe == 0)
         label(kIdProbeName)->setText(langText(kTextFactoryCalibration));
     else if (s.currentProbe == kNoProbeMounted)
-        label(kIdProbeName)->setText(QStringLiteral("_detecting"));
+        label(kIdProbeName)->setText(QCoreApplication::translate("TorvikWizard", "_detecting"));
     else if (const ArmRecord* p = GetProbeProfileRecord(s.currentProbe - 1))
         label(kIdProbeName)->setText(toQString(p->probeName));
 }
@@ -445,7 +491,7 @@ void CTorvikWIZARDDlg::ShowCurrentProbe()
 void CTorvikWIZARDDlg::OnTabChoice()
 {
     const QString folder = toQString(platform::joinPath(platform::dataHomeFolder(), u"Quenda Technologies/Calibration"));
-    const auto chosen = wizardPrompts().openFile(this, QString(), folder, QStringLiteral("Tab Files (*.tab)"));
+    const auto chosen = wizardPrompts().openFile(this, QString(), folder, QCoreApplication::translate("TorvikWizard", "Tab Files (*.tab)"));
     if (!chosen)
         return;
     tabPath_ = fromQString(*chosen);
@@ -473,12 +519,12 @@ bool CTorvikWIZARDDlg::convertOldTab()
         platform::IDYES)
         return true;
     const auto path = wizardPrompts().saveFile(this, QString(), toQString(convertedTabName(GetActiveArmRecord())),
-                                               QStringLiteral("Tab Files (*.tab)"), QStringLiteral("tab"));
+                                               QCoreApplication::translate("TorvikWizard", "Tab Files (*.tab)"), QStringLiteral("tab"));
     if (!path)
         return true;
     const int r = convertLoadedTab(fromQString(*path));
     if (r == kConversionCannotCreate) {
-        box(this, QStringLiteral("_error in TAB file saving"), windowTitle(), platform::MB_ICONERROR);
+        box(this, QCoreApplication::translate("TorvikWizard", "_error in TAB file saving"), windowTitle(), platform::MB_ICONERROR);
         return false;
     }
     tabPath_ = fromQString(*path);
@@ -558,8 +604,9 @@ void CTorvikWIZARDDlg::enterConnectedState()
     mark_->setEnabled(false);
     disconnect_->setEnabled(true);
     battery_->setVisible(active.batteryType > 0);
-    for (int id : {kCmdTabChoice, kCmdConnection, kCmdOptions, kLanguageCommands[0], kLanguageCommands[1],
-                   kLanguageCommands[2], kLanguageCommands[3]})
+    for (int id : {kCmdTabChoice, kCmdConnection, kCmdOptions})
+        commands_[id]->setEnabled(false);
+    for (int id : kLanguageCommands)
         commands_[id]->setEnabled(false);
     for (int id : {kCmdReference, kCmdCancelReference, kCmdProbes, kCmdPointAcquisition, kCmdBallBar})
         commands_[id]->setEnabled(true);
@@ -691,7 +738,7 @@ void CTorvikWIZARDDlg::OnStylusWizard()
 
 void CTorvikWIZARDDlg::OnReportViewer()
 {
-    const auto path = wizardPrompts().openFile(this, QString(), QString(), QStringLiteral("REP Files (*.rep)"));
+    const auto path = wizardPrompts().openFile(this, QString(), QString(), QCoreApplication::translate("TorvikWizard", "REP Files (*.rep)"));
     if (path)
         runReportViewer(this, path->toStdString());
 }
@@ -766,7 +813,7 @@ void CTorvikWIZARDDlg::showProbeKind()
 {
     const ArmRecord& active = GetActiveArmRecord();
     if (GetArmStatus()->probeId > 10) {
-        label(kIdProbeName)->setText(QStringLiteral("_no probe"));
+        label(kIdProbeName)->setText(QCoreApplication::translate("TorvikWizard", "_no probe"));
         label(1058)->show();
         for (int id : {1059, 1061, 1062})
             label(id)->hide();
@@ -811,7 +858,7 @@ void CTorvikWIZARDDlg::showTemperatures()
             label(b.control)->setText(langText(kTextDetected) + QStringLiteral(" (ID %1)").arg(b.expected));
             continue;
         }
-        label(b.control)->setText(QStringLiteral("error (%1)").arg(b.id));
+        label(b.control)->setText(QCoreApplication::translate("TorvikWizard", "error (%1)").arg(b.id));
         label(b.voltage)->setText(QStringLiteral(" ?"));
         label(b.temperature)->setText(QStringLiteral(" ?"));
         if (b.id != 69)

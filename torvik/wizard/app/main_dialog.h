@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,17 @@ private:
 
     std::map<int, QWidget*> controls_;
     std::map<int, QAction*> commands_;
+    // Texts of the program that the string table lacks (context "TorvikWizard"), shown again on a
+    // language change: each control with its source, as a text or as a tool tip.
+    struct TranslatedText {
+        QWidget* control;
+        QAction* action;
+        const char* source;
+        bool toolTip;
+    };
+    std::vector<TranslatedText> translated_;
+    QWidget* translatedText(QWidget* control, const char* source, bool toolTip = false);
+    QAction* translatedText(QAction* action, const char* source);
     QListWidget* logList_ = nullptr;
     QProgressBar* battery_ = nullptr;
     QRadioButton* rest_ = nullptr;

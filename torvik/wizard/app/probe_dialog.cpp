@@ -16,6 +16,7 @@
 #include "torvik/wizard/model/acquisition.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,8 +86,8 @@ tastatoriModal::tastatoriModal(QWidget* parent, bool autodetect, CTorvikWIZARDDl
     layout->addWidget(sphereDiameter_, 4, 1, 1, 2);
     modes_ = new QButtonGroup(this);
     modes_->setExclusive(true);
-    const QString modeTexts[] = {langText(kTextHardProbe), QStringLiteral("Trigger"), QStringLiteral("Scanner"),
-                                 QStringLiteral("Scanner (") + langText(kTextProbe) + QStringLiteral(")")};
+    const QString modeTexts[] = {langText(kTextHardProbe), QCoreApplication::translate("TorvikWizard", "Trigger"), QCoreApplication::translate("TorvikWizard", "Scanner"),
+                                 QCoreApplication::translate("TorvikWizard", "Scanner (%1)").arg(langText(kTextProbe))};
     for (int m = 0; m < 4; ++m) {
         auto* radio = new QRadioButton(modeTexts[m], this);
         radio->setObjectName(QString::number(1116 + m));

@@ -16,6 +16,7 @@
 #include "torvik/wizard/model/report_figures.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QGridLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ namespace {
 
 CFileREP::CFileREP(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("_File REP management"));
+    setWindowTitle(QCoreApplication::translate("TorvikWizard", "_File REP management"));
     auto* layout = new QGridLayout(this);
     for (int c = 0; c < 4; ++c) {
         charts_[c] = new ZoneChart(this);
@@ -51,17 +52,17 @@ CFileREP::CFileREP(QWidget* parent) : QDialog(parent)
     barLength_->setObjectName(QStringLiteral("1034"));
     layout->addWidget(new QLabel(langText(kTextBarLength), this), 5, 0);
     layout->addWidget(barLength_, 5, 1);
-    auto* open = new QPushButton(QStringLiteral("_Open REP"), this);
-    auto* preview = new QPushButton(QStringLiteral("Preview..."), this);
-    auto* print = new QPushButton(QStringLiteral("Print..."), this);
-    auto* pdf = new QPushButton(QStringLiteral("PDF..."), this);
+    auto* open = new QPushButton(QCoreApplication::translate("TorvikWizard", "_Open REP"), this);
+    auto* preview = new QPushButton(QCoreApplication::translate("TorvikWizard", "Preview..."), this);
+    auto* print = new QPushButton(QCoreApplication::translate("TorvikWizard", "Print..."), this);
+    auto* pdf = new QPushButton(QCoreApplication::translate("TorvikWizard", "PDF..."), this);
     auto* close = new QPushButton(langText(kTextOk), this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {open, preview, print, pdf, close})
         buttons->addWidget(b);
     layout->addLayout(buttons, 6, 0, 1, 3);
     connect(open, &QPushButton::clicked, this, [this] {
-        if (auto path = wizardPrompts().openFile(this, QString(), QString(), QStringLiteral("REP Files (*.rep)")))
+        if (auto path = wizardPrompts().openFile(this, QString(), QString(), QCoreApplication::translate("TorvikWizard", "REP Files (*.rep)")))
             ReadCalibrationReport(path->toStdString());
     });
     connect(preview, &QPushButton::clicked, this, [this] { Preview(); });
@@ -73,7 +74,7 @@ CFileREP::CFileREP(QWidget* parent) : QDialog(parent)
             Print(printer);
     });
     connect(pdf, &QPushButton::clicked, this, [this] {
-        if (auto path = wizardPrompts().saveFile(this, QString(), QString(), QStringLiteral("PDF Files (*.pdf)"),
+        if (auto path = wizardPrompts().saveFile(this, QString(), QString(), QCoreApplication::translate("TorvikWizard", "PDF Files (*.pdf)"),
                                                  QStringLiteral("pdf")))
             PrintToPdf(*path);
     });

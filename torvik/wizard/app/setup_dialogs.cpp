@@ -15,6 +15,7 @@
 #include "torvik/wizard/model/tab_info.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -46,7 +47,7 @@ public:
     explicit CAutodetectDialog(QWidget* parent) : QDialog(parent)
     {
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QStringLiteral("_INSTALL A PROBE AND CLICK OK"), this));
+        layout->addWidget(new QLabel(QCoreApplication::translate("TorvikWizard", "_INSTALL A PROBE AND CLICK OK"), this));
         // Icon 1058 while detecting (a probe with a question mark), 1059 once a probe is known.
         auto* icons = new QHBoxLayout;
         for (auto [icon, id, picture] : {std::tuple{&detecting_, 1058, QD_IconName::probeNone},
@@ -85,7 +86,7 @@ public:
         if (s.probeId > 10) {
             detecting_->show();
             detected_->hide();
-            status_->setText(QStringLiteral("_detecting..."));
+            status_->setText(QCoreApplication::translate("TorvikWizard", "_detecting..."));
             ok_->setEnabled(false);
             ok_->setText(QStringLiteral("OK"));
             return;
@@ -96,7 +97,7 @@ public:
                 name = toQString(p->probeName);
         detecting_->hide();
         detected_->show();
-        status_->setText(QStringLiteral("Probe %1  (%2)").arg(s.probeId).arg(name));
+        status_->setText(QCoreApplication::translate("TorvikWizard", "Probe %1  (%2)").arg(s.probeId).arg(name));
         ok_->setEnabled(true);
         ok_->setText(QStringLiteral("OK (%1)").arg(seconds));
     }
@@ -204,7 +205,7 @@ static int fillProbeChoice(QComboBox* profile, const ReferenceMarkRequest& reque
         return profiles;
     }
     if (GetArmStatus()->autodetectOption) {
-        profile->addItem(QStringLiteral("AUTODETECT"));
+        profile->addItem(QCoreApplication::translate("TorvikWizard", "AUTODETECT"));
         profile->setEnabled(false);
         return profiles;
     }
@@ -215,7 +216,7 @@ static int fillProbeChoice(QComboBox* profile, const ReferenceMarkRequest& reque
         profile->setEnabled(false);
         mayFinish = true;
     } else {
-        profile->addItem(QStringLiteral("Select the profile..."));
+        profile->addItem(QCoreApplication::translate("TorvikWizard", "Select the profile..."));
         profile->setCurrentIndex(profile->count() - 1);
     }
     return profiles;

@@ -14,6 +14,7 @@
 #include "torvik/wizard/model/stylus_length.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -33,7 +34,7 @@ namespace {
 
 void tabError(QWidget* owner)
 {
-    platform::messageBox(owner, u"Errore in Salva TAB", u"QuendaArm WIZARD", platform::MB_OK);
+    platform::messageBox(owner, fromQString(QCoreApplication::translate("TorvikWizard", "Errore in Salva TAB")), u"QuendaArm WIZARD", platform::MB_OK);
 }
 
 // A plane touched with button 1: the pose's Z is kept, Next is enabled.
@@ -101,7 +102,7 @@ public:
             timer_.start(100);
             return false;
         }
-        const auto path = wizardPrompts().saveFile(this, QString(), QString(), QStringLiteral("Tab Files (*.tab)"),
+        const auto path = wizardPrompts().saveFile(this, QString(), QString(), QCoreApplication::translate("TorvikWizard", "Tab Files (*.tab)"),
                                                    QStringLiteral("tab"));
         if (!path) {
             timer_.start(100);
@@ -247,9 +248,8 @@ bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
     dialog.setWindowTitle(langText(2240));
     auto* layout = new QGridLayout(&dialog);
     auto* sizes = new QButtonGroup(&dialog);
-    const char* names[2] = {"M4 stylus", "M8 stylus"};
     for (int s = 0; s < 2; ++s) {
-        auto* radio = new QRadioButton(QString::fromLatin1(names[s]), &dialog);
+        auto* radio = new QRadioButton(langText(2242 + s), &dialog); // "M4 stylus", "M8 stylus"
         radio->setObjectName(QString::number(1045 + s));
         sizes->addButton(radio, s);
         layout->addWidget(radio, 0, s);
@@ -267,19 +267,19 @@ bool runStylusLength(QWidget* parent, std::u16string& writtenPath)
             showStylus(size);
     });
     layout->addWidget(picture, 3, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("New stylus length ( L )"), &dialog), 1, 0);
+    layout->addWidget(new QLabel(langText(2244), &dialog), 1, 0);
     auto* length = new QDoubleSpinBox(&dialog);
     length->setObjectName(QStringLiteral("1043"));
     length->setRange(0, 1000);
     length->setDecimals(3);
     layout->addWidget(length, 1, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("New TAB"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(langText(2241), QDialogButtonBox::AcceptRole);
     buttons->addButton(langText(kTextCancel), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons, 2, 0, 1, 2);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const auto path = wizardPrompts().saveFile(&dialog, QString(), QString(), QStringLiteral("Tab Files (*.tab)"),
+        const auto path = wizardPrompts().saveFile(&dialog, QString(), QString(), QCoreApplication::translate("TorvikWizard", "Tab Files (*.tab)"),
                                                    QStringLiteral("tab"));
         if (!path)
             return;

@@ -3,11 +3,13 @@
 
 #include "torvik/link/arm_driver.h"
 #include "torvik/link/arm_link.h"
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/wizard_dialogs.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "torvik/wizard/model/wizard_texts.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 
 namespace torvik::wizard {
@@ -15,6 +17,7 @@ namespace torvik::wizard {
 CTorvikWIZARDApp::CTorvikWIZARDApp()
 {
     registerWizardTexts();
+    installLanguageCatalogue();
     setArmHost(this);
 }
 
@@ -106,7 +109,7 @@ std::optional<std::u16string> CTorvikWIZARDApp::chooseTabFile(std::u16string_vie
 {
     const auto path = wizardPrompts().openFile(
         main_, QString(), QString::fromUtf16(initialFolder.data(), qsizetype(initialFolder.size())),
-        QStringLiteral("Tab Files (*.tab)"));
+        QCoreApplication::translate("TorvikWizard", "Tab Files (*.tab)"));
     if (!path)
         return std::nullopt;
     return std::u16string(reinterpret_cast<const char16_t*>(path->utf16()), size_t(path->size()));

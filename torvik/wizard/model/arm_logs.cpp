@@ -1,5 +1,6 @@
 // The polling loop's battery and full report logs.
 #include "torvik/wizard/model/arm_logs.h"
+#include "platform/ui_text.h"
 
 #include "platform/numbers.h"
 #include "platform/paths.h"
@@ -67,11 +68,11 @@ std::u16string ArmLogs::openBattery(std::u16string_view folder, const std::tm& n
     battery_ = path ? create(*path) : nullptr;
     if (!battery_) {
         batteryDelay = 0;
-        return u"_Error in Battery log";
+        return platform::trText("TorvikWizard", "_Error in Battery log");
     }
     put(battery_, platform::formatC("Quenda arm battery type: %i\n", batteryType));
     lastBatteryMs_ = 0;
-    return platform::fromUtf8(platform::formatC("_Battery log enabled delay %isec", batteryDelay));
+    return platform::withArgument(platform::trText("TorvikWizard", "_Battery log enabled delay %1sec"), platform::fromUtf8(std::to_string(batteryDelay)));
 }
 
 std::u16string ArmLogs::openFullReport(std::u16string_view folder, const std::tm& now, std::u16string_view armName)
@@ -82,7 +83,7 @@ std::u16string ArmLogs::openFullReport(std::u16string_view folder, const std::tm
     full_ = path ? create(*path) : nullptr;
     if (!full_) {
         fullReport = false;
-        return u"_Error in Full report log";
+        return platform::trText("TorvikWizard", "_Error in Full report log");
     }
     put(full_, "QuendaArm xls log:\n>starting at " + formatTime("%Y-%m-%d, %H:%M:%S", now) + "\n");
     put(full_, "delay (ms)\tX\tY\tZ\tenc1\tenc2\tenc3\tenc4\tenc5\tenc6\tenc7\tenc8\n");

@@ -1,5 +1,6 @@
 // Probe management: profiles added, modified, deleted, calibrated on a sphere with two outlier passes, saved.
 #include "torvik/wizard/model/probe_management.h"
+#include "platform/ui_text.h"
 
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
@@ -267,7 +268,7 @@ std::u16string ProbeManagement::validate() const
     if (mode == ProbeMode::None)
         return LoadLangString(kTextInsertMode);
     if (name.empty())
-        return u"_insert a description for the tool name";
+        return platform::trText("TorvikWizard", "_insert a description for the tool name");
     return {};
 }
 
@@ -305,7 +306,7 @@ std::u16string ProbeManagement::compute()
     const bool point = sphereDiameter == 0;
     std::copy_n(touches_.get(), size_t(count_) * kPoseValues, work_.get());
     if (fitOn(count_) == kTipCalibrationRefused)
-        return u"_the probe cannot be calibrated with this TAB record";
+        return platform::trText("TorvikWizard", "_the probe cannot be calibrated with this TAB record");
     lines_ = {u"", LoadLangString(kTextReport), resultLine(),
               fromC(platform::formatC("dX = %.3f, dY = %.3f, dZ = %.3f", fit_.offset[0], fit_.offset[1],
                                       fit_.offset[2]))};
@@ -325,11 +326,11 @@ std::u16string ProbeManagement::compute()
         std::copy_n(&touches_[size_t(keep[k]) * kPoseValues], kPoseValues, &work_[k * kPoseValues]);
     int kept = int(keep.size());
     fitOn(kept);
-    const auto filterLine = [&](const char16_t* label, int removed) {
-        return std::u16string(label) + fromC(platform::formatC(" %i/%i ", removed, count_)) +
+    const auto filterLine = [&](const std::u16string& label, int removed) {
+        return label + fromC(platform::formatC(" %i/%i ", removed, count_)) +
                LoadLangString(kTextSigma) + fromC(platform::formatC("=%.3f", fit_.sigma));
     };
-    lines_.push_back(filterLine(u"_Filtering (pass 1)...", count_ - kept));
+    lines_.push_back(filterLine(platform::trText("TorvikWizard", "_Filtering (pass 1)..."), count_ - kept));
 
     // Second pass: on the kept touches with the new sigma, compacted in place.
     stats = residualStats(work_.get(), kept);
@@ -347,7 +348,7 @@ std::u16string ProbeManagement::compute()
             }
         const int removed = kept - to;
         fitOn(to);
-        lines_.push_back(filterLine(u"_Filtering (pass 2)...", removed));
+        lines_.push_back(filterLine(platform::trText("TorvikWizard", "_Filtering (pass 2)..."), removed));
     }
     fitted_ = true;
     return {};

@@ -1,5 +1,6 @@
 // The REP calibration report's writer and reader.
 #include "torvik/wizard/model/rep_file.h"
+#include "platform/ui_text.h"
 
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
@@ -238,13 +239,13 @@ std::u16string repReadMessage(int code)
     case kRepRead:
         return {};
     case kRepCannotOpen:
-        return u"_error opening rep file";
+        return platform::trText("TorvikWizard", "_error opening rep file");
     case kRepVersionNotCompatible:
-        return u"_rep version not compatible";
+        return platform::trText("TorvikWizard", "_rep version not compatible");
     case kRepSequenceNotCompatible:
-        return u"_rep sequence not compatible";
+        return platform::trText("TorvikWizard", "_rep sequence not compatible");
     default:
-        return u"_rep file format not compatible";
+        return platform::trText("TorvikWizard", "_rep file format not compatible");
     }
 }
 

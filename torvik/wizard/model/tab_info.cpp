@@ -1,5 +1,6 @@
 // The TAB information rows and the reference-mark dialog's joint rows.
 #include "torvik/wizard/model/tab_info.h"
+#include "platform/ui_text.h"
 
 #include "platform/numbers.h"
 #include "platform/text.h"
@@ -71,7 +72,7 @@ std::vector<std::pair<std::u16string, std::u16string>> tabInfoRows()
     row(LoadLangString(2352), f.batteryType >= 1 ? active + platform::fromUtf8(platform::formatC(" (v%i)", f.batteryType))
                                                  : u" -");
     const char* wireless = f.wirelessType == kWirelessBluetooth ? "Bluetooth" : f.wirelessType == kWirelessWifi ? "Wi-Fi" : nullptr;
-    row(u"Wireless", wireless ? platform::fromUtf8(platform::formatC("%s (v%i)", wireless, f.wirelessVersion)) : u"-");
+    row(platform::trText("TorvikWizard", "Wireless"), wireless ? platform::fromUtf8(platform::formatC("%s (v%i)", wireless, f.wirelessVersion)) : u"-");
     std::u16string limits;
     for (int i = 0; i < std::clamp(a.axisCount, 0, kMaxAxes); ++i)
         if (a.jointLimits[size_t(i)][0] != 0 || a.jointLimits[size_t(i)][1] != 0)
@@ -79,19 +80,19 @@ std::vector<std::pair<std::u16string, std::u16string>> tabInfoRows()
     row(LoadLangString(2443), limits.empty() ? u"-" : limits);
     if (a.rotatingTable)
         row(LoadLangString(2461), active);
-    row(u"Autodetect", f.probeAutodetect >= 1 ? enabled : u"-");
+    row(platform::trText("TorvikWizard", "Autodetect"), f.probeAutodetect >= 1 ? enabled : u"-");
     row(u"", u"");
     row(upper(LoadLangString(kTextProbesManagement)), u"");
     for (int i = 0; i < std::clamp(f.profileCount, 0, kMaxProbeProfiles); ++i) {
         const ArmRecord& p = *GetProbeProfileRecord(i);
         if (p.probeName.empty()) {
-            row(u"_not defined", u"");
+            row(platform::trText("TorvikWizard", "_not defined"), u"");
             continue;
         }
         std::u16string value = platform::fromUtf8(platform::formatC("%.3fmm", 2.0 * double(p.probeRadius)));
         value += u", " + (p.scannerTriggerProbe || p.scannerTriggerEcu ? LoadLangString(2217)
                           : p.triggeredProbe                           ? std::u16string(u"Renishaw")
-                                                                       : std::u16string(u"Standard"));
+                                                                       : platform::trText("TorvikWizard", "Standard"));
         if (p.extraScannerAxisEnabled)
             value += u", " + LoadLangString(kTextAdditionalAxis);
         if (p.markResetMemory)

@@ -1,5 +1,6 @@
 // The wizard's dialogs in process against armsim: the acquisition by the arm's buttons, the about box's
 // language, the autodetect window's countdown.
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/acquisition_dialog.h"
 #include "torvik/wizard/app/main_dialog.h"
 #include "torvik/wizard/app/probe_dialog.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         WizardArmFixture::SetUp();
+        installLanguageCatalogue();
         setWizardPrompts(&prompts);
     }
     void TearDown() override
@@ -98,20 +100,25 @@ TEST_F(DialogsTest, AcquisitionStopsOnACommunicationFailure)
     EXPECT_EQ(dialog.list()->currentItem()->text(), QStringLiteral("_COMMUNICATION ERROR"));
 }
 
-// The point and ball-bar acquisitions and the probe management as a technician sees them: every text fits.
+// The point and ball-bar acquisitions and the probe management as a technician sees them, in each
+// language: every text fits.
 TEST_F(DialogsTest, DialogsFit)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     connect();
     loadArm(1);
-    for (bool ballBar : {false, true}) {
-        CAcquisizione dialog(nullptr, nullptr, ballBar);
-        const std::string faults = widget_fit::report(&dialog);
-        EXPECT_TRUE(faults.empty()) << (ballBar ? "ball bar" : "points") << ":\n" << faults;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SetLanguageOffset(language);
+        for (bool ballBar : {false, true}) {
+            CAcquisizione dialog(nullptr, nullptr, ballBar);
+            const std::string faults = widget_fit::report(&dialog);
+            EXPECT_TRUE(faults.empty()) << (ballBar ? "ball bar" : "points") << " [" << language << "]:\n" << faults;
+        }
+        tastatoriModal probes(nullptr, false, nullptr);
+        const std::string faults = widget_fit::report(&probes);
+        EXPECT_TRUE(faults.empty()) << "probes [" << language << "]:\n" << faults;
     }
-    tastatoriModal probes(nullptr, false, nullptr);
-    const std::string faults = widget_fit::report(&probes);
-    EXPECT_TRUE(faults.empty()) << "probes:\n" << faults;
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 TEST_F(DialogsTest, AboutBoxCaptionFollowsTheLanguage)
@@ -283,7 +290,7 @@ TEST_F(DialogsTest, SetUpDialogsFitInEveryLanguage)
          }},
         {"stylus wizard", [] { runStylusWizard(nullptr, QStringLiteral("Stylus")); }},
     };
-    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+    for (int language = 0; language < kLanguageCount; ++language) {
         SetLanguageOffset(language);
         for (const auto& [name, run] : dialogs) {
             widget_fit::NextModal check;

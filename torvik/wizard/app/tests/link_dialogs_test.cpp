@@ -1,4 +1,5 @@
 // The link selection dialogs: ports that do not open, Detect finding armsim's serial arm, the Wi-Fi attempts.
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/link_dialogs.h"
 
 #include "testing/armsim/armsim_servers.h"
@@ -48,20 +49,26 @@ TEST_F(LinkDialogsTest, PortsThatDoNotOpenAreListedAsUnavailable)
         EXPECT_EQ(r[size_t(n)], (QStringList{QStringLiteral("COM%1").arg(n + 1), QStringLiteral(" -"), QString()}));
 }
 
-// The port search, the device list and the wireless progress as a technician sees them: every text fits.
+// The port search, the device list and the wireless progress as a technician sees them, in each
+// language: every text fits.
 TEST_F(LinkDialogsTest, DialogsFit)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
+    installLanguageCatalogue();
     mapPorts(0);
-    CCercaPorta ports(nullptr, u"", 0);
-    std::string faults = widget_fit::report(&ports);
-    EXPECT_TRUE(faults.empty()) << "ports:\n" << faults;
-    CDispositiviUSB devices(nullptr, {u"VANTOR-4711 USB"}, {u"VANTOR-4712 WiFi"});
-    faults = widget_fit::report(&devices);
-    EXPECT_TRUE(faults.empty()) << "devices:\n" << faults;
-    CWireless wireless(nullptr, [] { return 0; });
-    faults = widget_fit::report(&wireless);
-    EXPECT_TRUE(faults.empty()) << "wireless:\n" << faults;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SetLanguageOffset(language);
+        CCercaPorta ports(nullptr, u"", 0);
+        std::string faults = widget_fit::report(&ports);
+        EXPECT_TRUE(faults.empty()) << "ports [" << language << "]:\n" << faults;
+        CDispositiviUSB devices(nullptr, {u"VANTOR-4711 USB"}, {u"VANTOR-4712 WiFi"});
+        faults = widget_fit::report(&devices);
+        EXPECT_TRUE(faults.empty()) << "devices [" << language << "]:\n" << faults;
+        CWireless wireless(nullptr, [] { return 0; });
+        faults = widget_fit::report(&wireless);
+        EXPECT_TRUE(faults.empty()) << "wireless [" << language << "]:\n" << faults;
+    }
+    SetLanguageOffset(kLanguageEnglish);
 }
 
 TEST_F(LinkDialogsTest, DetectFindsTheArmOnItsPort)

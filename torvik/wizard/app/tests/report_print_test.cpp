@@ -1,5 +1,6 @@
 // The REP viewer and its printed report: a PDF of a ball-bar report whose text (read back by pdftotext) holds
 // the report's labels and figures, in English and in Italian; the viewer's refusals.
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/report_viewer.h"
 
 #include "torvik/wizard/model/report_figures.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         WizardFixture::SetUp();
+        installLanguageCatalogue();
         loadArm(0);
         zones = std::make_unique<std::array<AcquisitionZone, kMaxReportZones>>();
         AcquisitionZone& points = (*zones)[0];
@@ -124,7 +126,7 @@ TEST_F(ReportPrintTest, ViewerKeepsWhatItShowedWhenAFileIsRefused)
 TEST_F(ReportPrintTest, ViewerFitsInEveryLanguage)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
-    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+    for (int language = 0; language < kLanguageCount; ++language) {
         SetLanguageOffset(language);
         CFileREP viewer;
         ASSERT_TRUE(viewer.ReadCalibrationReport(writeReport(language)));

@@ -1,6 +1,8 @@
 // TorvikWIZARD in process against armsim: start-up without the USB library, connection over each transport and
 // its failures, the conversion of an older TAB, the event log.
+#include "torvik/wizard/app/language_catalogue.h"
 #include "torvik/wizard/app/main_dialog.h"
+#include "torvik/wizard/app/qt_text.h"
 #include "torvik/wizard/app/wizard_app.h"
 #include "torvik/wizard/app/wizard_prompts.h"
 #include "answering_prompts.h"
@@ -38,6 +40,7 @@ protected:
     void SetUp() override
     {
         WizardArmFixture::SetUp();
+        installLanguageCatalogue();
         setWizardPrompts(&prompts);
         platform::setMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r.text);
@@ -110,50 +113,135 @@ TEST_F(WizardAppTest, NoLabelOverTheMenuBar)
     }
 }
 
-// The main window before a connection and while connected: every text fits, and no value stands
-// without the label of its row.
+// The main window before a connection and while connected, in each language: every text fits, and no
+// value stands without the label of its row.
 TEST_F(WizardAppTest, MainWindowFitsBeforeAndAfterConnecting)
 {
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     storeTab(usbArm());
     InitArmDriver();
-    CTorvikWIZARDDlg dialog;
-    // The values that read " -" before a connection, each in a row whose first cell names it.
-    auto unlabelled = [&] {
-        std::string found;
-        QWidget* probe = dialog.control(1020);
-        QGridLayout* grid = nullptr;
-        for (QGridLayout* g : dialog.findChildren<QGridLayout*>())
-            if (g->indexOf(probe) >= 0)
-                grid = g;
-        if (!grid)
-            return std::string("no grid");
-        for (int id : {1020, 1046, 1041, 1089, 1090, 1083, 1084, 1085, 1086, 1087, 1088, 1103, 1060, 1091, 1092, 1093}) {
-            int row = 0, column = 0, rows = 0, columns = 0;
-            const int at = grid->indexOf(dialog.control(id));
-            if (at < 0) {
-                found += std::to_string(id) + " ";
-                continue;
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SetLanguageOffset(language);
+        CTorvikWIZARDDlg dialog;
+        // The values that read " -" before a connection, each in a row whose first cell names it.
+        auto unlabelled = [&] {
+            std::string found;
+            QWidget* probe = dialog.control(1020);
+            QGridLayout* grid = nullptr;
+            for (QGridLayout* g : dialog.findChildren<QGridLayout*>())
+                if (g->indexOf(probe) >= 0)
+                    grid = g;
+            if (!grid)
+                return std::string("no grid");
+            for (int id : {1020, 1046, 1041, 1089, 1090, 1083, 1084, 1085, 1086, 1087, 1088, 1103, 1060, 1091, 1092, 1093}) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                const int at = grid->indexOf(dialog.control(id));
+                if (at < 0) {
+                    found += std::to_string(id) + " ";
+                    continue;
+                }
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                QLayoutItem* first = grid->itemAtPosition(row, 0);
+                const auto* name = first ? qobject_cast<QLabel*>(first->widget()) : nullptr;
+                if (column == 0 || !name || !name->isVisibleTo(&dialog) || name->text().trimmed().size() < 2)
+                    found += std::to_string(id) + " ";
             }
-            grid->getItemPosition(at, &row, &column, &rows, &columns);
-            QLayoutItem* first = grid->itemAtPosition(row, 0);
-            const auto* name = first ? qobject_cast<QLabel*>(first->widget()) : nullptr;
-            if (column == 0 || !name || !name->isVisibleTo(&dialog) || name->text().trimmed().size() < 2)
-                found += std::to_string(id) + " ";
-        }
-        return found;
-    };
-    std::string faults = widget_fit::report(&dialog);
-    EXPECT_TRUE(faults.empty()) << "before connecting:\n" << faults;
-    EXPECT_EQ(unlabelled(), "") << "value rows shown before a connection";
-    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
-    dialog.OnConnect();
-    ASSERT_TRUE(dialog.connected());
-    QApplication::processEvents();
-    faults = widget_fit::report(&dialog);
-    EXPECT_TRUE(faults.empty()) << "connected:\n" << faults;
-    dialog.OnDisconnect();
-    EXPECT_EQ(unlabelled(), "") << "value rows shown after the connection";
+            return found;
+        };
+        std::string faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << "before connecting [" << language << "]:\n" << faults;
+        EXPECT_EQ(unlabelled(), "") << "value rows shown before a connection [" << language << "]";
+        static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+        dialog.OnConnect();
+        ASSERT_TRUE(dialog.connected()) << language;
+        QApplication::processEvents();
+        faults = widget_fit::report(&dialog);
+        EXPECT_TRUE(faults.empty()) << "connected [" << language << "]:\n" << faults;
+        dialog.OnDisconnect();
+        EXPECT_EQ(unlabelled(), "") << "value rows shown after the connection [" << language << "]";
+    }
+    SetLanguageOffset(kLanguageEnglish);
+}
+
+// The texts of one language as the wizard shows them, written out here.
+struct LanguageTexts {
+    int code;
+    const char* connectionMenu; // a menu title
+    const char* connectButton;
+    const char* probeCaption; // a row caption of the main window
+    const char* badTabBoxes[2]; // the TAB information's error boxes: the link's, then the wizard's
+    const char* ownName;      // the event log's line for the language
+};
+constexpr LanguageTexts kLanguageTexts[] = {
+    {kLanguageEnglish, "Connection", "Connect", "Probe:", {"TAB file is not valid.", "TAB file is not correct."}, "English"},
+    {kLanguageItalian, "Connessione", "Connetti", "Tastatore:", {"Il file TAB non è valido.", "Il file TAB non è corretto."}, "Italiano"},
+    {kLanguageFrench, "Connexion", "Connecter", "Palpeur :",
+     {"Le fichier TAB n'est pas valide.", "Le fichier TAB n'est pas correct."}, "Français"},
+    {kLanguageGerman, "Verbindung", "Verbinden", "Taster:", {"Die TAB-Datei ist ungültig.", "Die TAB-Datei ist nicht korrekt."}, "Deutsch"},
+    {kLanguageJapanese, "接続", "接続", "プローブ:", {"TAB ファイルが無効です。", "TAB ファイルが正しくありません。"}, "日本語"},
+    {kLanguageRussian, "Подключение", "Подключить", "Щуп:", {"Файл TAB недействителен.", "Файл TAB неверен."}, "Русский"},
+    {kLanguageChinese, "连接", "连接", "测头：", {"TAB 文件无效。", "TAB 文件不正确。"}, "中文"},
+};
+
+QLabel* labelWithText(const QWidget& window, const QString& text)
+{
+    for (QLabel* l : window.findChildren<QLabel*>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+// The program started with each stored language code: its menus, buttons, captions and boxes speak it.
+TEST_F(WizardAppTest, StartsInTheStoredLanguage)
+{
+    for (const LanguageTexts& want : kLanguageTexts) {
+        writeFile(tabPath(), "not a TAB file");
+        ProfileWriteString(u"TAB", u"Name", platform::fromUtf8(tabPath()), kWizardSettingsStore);
+        ProfileWriteInt(u"Language", u"Code", want.code, kArmStore);
+        boxes.clear();
+        CTorvikWIZARDApp app;
+        QString menu, button, log;
+        QLabel* probe = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CTorvikWIZARDDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            menu = dialog->findChild<QMenuBar*>()->actions().value(1)->text();
+            button = static_cast<QPushButton*>(dialog->control(kIdConnect))->text();
+            probe = labelWithText(*dialog, QString::fromUtf8(want.probeCaption));
+            log = dialog->eventLog().lines().empty() ? QString() : toQString(dialog->eventLog().lines().front());
+            boxes.clear();
+            dialog->OnTabInfo();
+            dialog->reject();
+        });
+        app.InitInstance();
+        EXPECT_EQ(menu, QString::fromUtf8(want.connectionMenu)) << want.code;
+        EXPECT_EQ(button, QString::fromUtf8(want.connectButton)) << want.code;
+        EXPECT_NE(probe, nullptr) << want.code << ": no \"" << want.probeCaption << "\"";
+        EXPECT_TRUE(log.endsWith(QString::fromUtf8(want.ownName))) << want.code << ": " << log.toStdString();
+        ASSERT_EQ(boxes.size(), 2u) << want.code;
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(platform::toUtf8(boxes[i]), want.badTabBoxes[i]) << want.code;
+        app.ExitInstance();
+    }
+    ProfileWriteInt(u"Language", u"Code", kLanguageEnglish, kArmStore);
+}
+
+// The language menu switches the open window, its own captions included, and stores the choice.
+TEST_F(WizardAppTest, TheLanguageMenuRelabelsTheOpenWindow)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    ASSERT_NE(labelWithText(dialog, QStringLiteral("Probe:")), nullptr);
+    for (const LanguageTexts& want : kLanguageTexts) {
+        dialog.OnLanguage(want.code);
+        EXPECT_EQ(ProfileReadInt(u"Language", u"Code", -1, kArmStore), want.code);
+        EXPECT_EQ(dialog.findChild<QMenuBar*>()->actions().value(1)->text(), QString::fromUtf8(want.connectionMenu));
+        EXPECT_EQ(static_cast<QPushButton*>(dialog.control(kIdConnect))->text(), QString::fromUtf8(want.connectButton));
+        EXPECT_NE(labelWithText(dialog, QString::fromUtf8(want.probeCaption)), nullptr) << want.code;
+    }
+    dialog.OnLanguage(kLanguageEnglish);
+    EXPECT_NE(labelWithText(dialog, QStringLiteral("Probe:")), nullptr);
 }
 
 // The main window's menus in each of the wizard's languages, each dropped from its title: every entry
@@ -163,7 +251,7 @@ TEST_F(WizardAppTest, MenusFitInEveryLanguage)
     ASSERT_EQ(widget_fit::fontDpi(), widget_fit::dpiAsked());
     storeTab(usbArm());
     InitArmDriver();
-    for (int language : {kLanguageEnglish, kLanguageItalian, kLanguageFrench, kLanguageGerman}) {
+    for (int language = 0; language < kLanguageCount; ++language) {
         SetLanguageOffset(language);
         CTorvikWIZARDDlg dialog;
         dialog.show();
