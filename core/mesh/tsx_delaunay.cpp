@@ -65,14 +65,13 @@ uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
 [[gnu::always_inline]] inline void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
 {
     TSX_Vertex& v = vertices_[vertex];
-    if (level == 0 && vertex < uint32_t(kFrameVertexCount))
+    uint32_t& rep = level == 0 ? v.rep0 : upperReps_[v.upperReps + level - 1];
+    if (vertex < uint32_t(kFrameVertexCount))
         // Parallel insertions may give a frame vertex a new cell at once: the last store
         // wins, and it is a live cell, as a later death of that cell stores again.
-        std::atomic_ref<uint32_t>(v.rep0).store(cell, std::memory_order_relaxed);
-    else if (level == 0)
-        v.rep0 = cell;
+        std::atomic_ref<uint32_t>(rep).store(cell, std::memory_order_relaxed);
     else
-        upperReps_[v.upperReps + level - 1] = cell;
+        rep = cell;
 }
 
 [[gnu::always_inline]] inline uint32_t TSX_Delaunay::NewCell(CavityScratch& s, int level, uint32_t v0, uint32_t v1,
@@ -624,14 +623,9 @@ uint32_t TSX_Delaunay::NewVertexRecord(const TSX_GridPoint& p, int32_t index, in
 void TSX_Delaunay::LinkVertex(uint32_t id, const uint32_t (&found)[kMaxLevels])
 {
     // Level 0's cavity is already found; the levels are independent of each other.
+    const TSX_GridPoint p = vertices_[id];
     FillCavity(scratch_, 0, id);
     ++levelCounts_[0];
-    LinkUpperLevels(id, found);
-}
-
-void TSX_Delaunay::LinkUpperLevels(uint32_t id, const uint32_t (&found)[kMaxLevels])
-{
-    const TSX_GridPoint p = vertices_[id];
     for (int j = 1; j <= vertices_[id].level; ++j) {
         FindConflicts(scratch_, found[j], p);
         FillCavity(scratch_, j, id);

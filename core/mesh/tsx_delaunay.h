@@ -226,7 +226,7 @@ private:
         int32_t stampStep = 1;
         uint32_t freeCells = kNoCell; // linked through neighbour[0]
         uint32_t freeCount = 0;
-        int32_t inserted = 0;         // level-0 vertices this scratch has inserted
+        int32_t inserted = 0;         // vertices this scratch has inserted on the round's level
         // Parallel insertion only: the locks this thread takes (null on the serial
         // path; owned by the insertion, alive while it runs) and the run of fresh
         // pool slots it draws new cells from.
@@ -243,8 +243,6 @@ private:
     uint32_t AddVertex(const TSX_GridPoint& p, int32_t index, int level, const uint32_t (&found)[kMaxLevels]);
     uint32_t NewVertexRecord(const TSX_GridPoint& p, int32_t index, int level);
     void LinkVertex(uint32_t id, const uint32_t (&found)[kMaxLevels]);
-    // Levels 1 to the vertex's level (found[j] its cell on level j).
-    void LinkUpperLevels(uint32_t id, const uint32_t (&found)[kMaxLevels]);
     uint32_t NewCell(CavityScratch& s, int level, uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3);
     uint32_t Representative(uint32_t vertex, int level) const;
     void SetRepresentative(uint32_t vertex, int level, uint32_t cell);
@@ -254,22 +252,24 @@ private:
     bool PolesGather(std::span<const TSX_Point> poles) const;
     void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                       std::vector<uint32_t>& target, bool indexed, Schedule schedule = Schedule::Serial);
-    // The bulk insertion of a large batch (tsx_delaunay_parallel.cpp): the upper
-    // levels, and every point while the hierarchy is low, go in one by one in the
-    // sorted order; level 0 then takes the rest on the OpenMP team, first the
-    // points of level 1, then the others round by round, each thread inserting a
-    // run of the curve, a point whose cells another thread holds left for the
-    // serial pass that ends the round. The level-0
+    // The bulk insertion of a large batch (tsx_delaunay_parallel.cpp): the points
+    // of level 2 and above, and every point while the hierarchy is low, go in one
+    // by one in the sorted order; the rest on the OpenMP team: the points of level
+    // 1 into level 1, then into level 0, then the others into level 0 round by
+    // round, each thread inserting a run of the curve, a point whose cells another
+    // thread holds left for the serial pass that ends the round. The
     // cells are the same whatever the schedule (the triangulation of a point set is
     // unique), and Canonicalise then numbers cells and representatives from the
     // cells alone, so the result does not depend on the team's size.
     void InsertSortedInParallel(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                                 std::span<const uint32_t> roundEnds, std::vector<uint32_t>& target);
-    // Each round's first points are located from the nearest vertex of their cell
-    // on `startLevel`, every vertex of which must be on level 0 already.
-    void InsertLevelZeroRound(std::span<const uint32_t> vertexIds, int startLevel);
-    bool TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start, int startLevel);
-    void InsertLevelZeroSerially(uint32_t vertex, uint32_t& hint, int startLevel);
+    // A round of vertices inserted on `level` (0 or 1); each run's first point is
+    // located from the nearest vertex of its cell on `startLevel`, every vertex of
+    // which must be on `level` already.
+    void InsertRound(std::span<const uint32_t> vertexIds, int level, int startLevel);
+    bool TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start, int level,
+                         int startLevel);
+    void InsertSerially(uint32_t vertex, uint32_t& hint, int level, int startLevel);
     uint32_t StartVertexNear(const TSX_GridPoint& p, int level, bool frame) const;
     bool AdmitCell(TSX_CellLocks& locks, uint32_t cell) const;
     // Makes sure the thread can make `count` cells without touching the pool's

@@ -318,7 +318,7 @@ uint32_t TSX_Delaunay::StartVertexNear(const TSX_GridPoint& p, int level, bool f
 }
 
 bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start,
-                                   int startLevel)
+                                   int level, int startLevel)
 {
     const TSX_GridPoint p = vertices_[vertex];
     bool done = false;
@@ -331,7 +331,7 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
         if (start == kNoVertex || !locks.Lock(lockSlots_[start]))
             break;
         // Held through its vertex, the start vertex's cell is settled.
-        const uint32_t first = vertices_[start].rep0;
+        const uint32_t first = Representative(start, level);
         if (!AdmitCell(locks, first))
             break;
         int coincident = -1;
@@ -345,7 +345,7 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
             RestoreConflicts(s);
             break;
         }
-        FillCavity(s, 0, vertex);
+        FillCavity(s, level, vertex);
         ++s.inserted;
         done = true;
     } while (false);
@@ -355,30 +355,30 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     return done;
 }
 
-void TSX_Delaunay::InsertLevelZeroSerially(uint32_t vertex, uint32_t& previous, int startLevel)
+void TSX_Delaunay::InsertSerially(uint32_t vertex, uint32_t& previous, int level, int startLevel)
 {
     const TSX_GridPoint p = vertices_[vertex];
     NextStamp();
     uint32_t found[kMaxLevels];
     int coincident = -1;
     const uint32_t start = previous != kNoVertex ? previous : StartVertexNear(p, startLevel, true);
-    found[0] = start == kNoVertex ? kNoCell : Locate(vertices_[start].rep0, p, coincident);
+    found[0] = start == kNoVertex ? kNoCell : Locate(Representative(start, level), p, coincident);
     if (found[0] == kNoCell || coincident >= 0)
         throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
     FindConflicts(scratch_, found[0], p);
-    FillCavity(scratch_, 0, vertex);
-    ++levelCounts_[0];
+    FillCavity(scratch_, level, vertex);
+    ++levelCounts_[level];
     previous = vertex;
 }
 
-void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds, int startLevel)
+void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, int startLevel)
 {
     const size_t n = vertexIds.size();
     const int team = int(std::min<size_t>(size_t(std::max(1, omp_get_max_threads())), n / kPointsPerThread));
     if (team <= 1) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : vertexIds)
-            InsertLevelZeroSerially(id, previous, startLevel);
+            InsertSerially(id, previous, level, startLevel);
         return;
     }
     // Each thread's stamps step by the team's size from its own start, so no two
@@ -426,7 +426,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds, int
                 const size_t begin = std::min(n, size_t(r) * runLength), end = std::min(n, begin + runLength);
                 uint32_t start = kNoVertex;
                 for (size_t k = begin; k < end; ++k)
-                    if (!TryInsertLocked(s, locks, vertexIds[k], start, startLevel))
+                    if (!TryInsertLocked(s, locks, vertexIds[k], start, level, startLevel))
                         deferred[size_t(r)].push_back(vertexIds[k]);
             });
         s.locks = nullptr;
@@ -449,7 +449,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds, int
             scratch_.freeCells = id;
             ++scratch_.freeCount;
         }
-        levelCounts_[0] += s.inserted;
+        levelCounts_[level] += s.inserted;
         lastStamp = std::max(lastStamp, s.stamp);
     }
     scratch_.stamp = lastStamp;
@@ -459,7 +459,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds, int
     for (const std::vector<uint32_t>& run : deferred) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : run)
-            InsertLevelZeroSerially(id, previous, startLevel);
+            InsertSerially(id, previous, level, startLevel);
     }
 }
 
@@ -470,10 +470,10 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
     // an exact coincidence keeps the first vertex (with the lowest index), and
     // vertex ids follow the order. Every point goes in now while the hierarchy has
     // fewer than three levels (the samples then still follow level 0), and so do
-    // points drawn on level 2 or higher; points of level 1 go in on the upper
-    // levels only, and the others only get their vertex record. Level 0 then takes
-    // the points of level 1 in one round, located from the vertices of level 2,
-    // and then the others, round by round, located from those of level 1.
+    // points drawn on level 2 or higher; the others only get their vertex record.
+    // Then the points of level 1 go into level 1 in one round, and into level 0 in
+    // another, both located from the vertices of level 2; then the others into
+    // level 0, round by round, located from those of level 1.
     const uint32_t firstNew = vertices_.Size();
     const bool earlierVertices = firstNew > uint32_t(kFrameVertexCount);
     CoordinateTable table(earlierVertices ? size_t(firstNew) : 0);
@@ -519,11 +519,7 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
             waiting.push_back(vertexAt[k]);
             waitingAt.push_back(uint32_t(k));
         } else if (b == 1 && topLevel_ >= 2) {
-            uint32_t found[kMaxLevels];
-            if (LocateThroughHierarchy(p, 1, found, 1) != kNoVertex || found[1] == kNoCell)
-                throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
             target[i] = vertexAt[k] = NewVertexRecord(p, int32_t(i), 1);
-            LinkUpperLevels(target[i], found);
             levelOne.push_back(target[i]);
         } else {
             uint32_t found[kMaxLevels];
@@ -537,7 +533,8 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
                 found[0] = kNoCell;
             } else {
                 // The vertices of level 1 are not on level 0 yet: level 0 is entered
-                // from the nearest vertex of the cell on level 2.
+                // from the nearest vertex of the cell on level 2 (level 1's cells,
+                // without the points of level 1 yet, are those of its points so far).
                 found[0] = Locate(vertices_[NearestCellVertex(cells_[found[2]], p)].rep0, p, coincident);
             }
             if (found[0] == kNoCell || coincident >= 0)
@@ -559,10 +556,11 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
     // A coincidence keeps the lowest index of the points at its place.
     for (const auto& [vertex, index] : repeatedIndices)
         vertices_[vertex].index = std::min(vertices_[vertex].index, index);
-    InsertLevelZeroRound(levelOne, 2);
+    InsertRound(levelOne, 1, 2);
+    InsertRound(levelOne, 0, 2);
     size_t begin = 0;
     for (size_t end : waitingEnds) {
-        InsertLevelZeroRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 1);
+        InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
     Canonicalise();
