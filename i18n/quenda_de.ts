@@ -98,6 +98,57 @@ Fehlercode: %1</translation>
     </message>
 </context>
 <context>
+    <name>CMatrix</name>
+    <message>
+        <source>Generic exception (unknown error)</source>
+        <translation>Allgemeine Ausnahme (unbekannter Fehler)</translation>
+    </message>
+    <message>
+        <source>Bad file path</source>
+        <translation>Ungültiger Dateipfad</translation>
+    </message>
+    <message>
+        <source>Too many files are open</source>
+        <translation>Zu viele Dateien sind geöffnet</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Invalid file or name</source>
+        <translation>Ungültige Datei oder ungültiger Name</translation>
+    </message>
+    <message>
+        <source>The destination directory is full</source>
+        <translation>Das Zielverzeichnis ist voll</translation>
+    </message>
+    <message>
+        <source>Bad seek on file</source>
+        <translation>Fehler beim Positionieren in der Datei</translation>
+    </message>
+    <message>
+        <source>Hardware IO error</source>
+        <translation>Hardware-E/A-Fehler</translation>
+    </message>
+    <message>
+        <source>File sharing violation</source>
+        <translation>Verletzung der Dateifreigabe</translation>
+    </message>
+    <message>
+        <source>File locking violation</source>
+        <translation>Verletzung der Dateisperre</translation>
+    </message>
+    <message>
+        <source>The destination disk is full</source>
+        <translation>Der Zieldatenträger ist voll</translation>
+    </message>
+    <message>
+        <source>Matrix file too large</source>
+        <translation>Matrixdatei zu groß</translation>
+    </message>
+</context>
+<context>
     <name>CQDToolkitApp</name>
     <message>
         <source>Error : unable to load the library. QD%1.dll not found.</source>
@@ -748,6 +799,13 @@ Grafikbefehle:
     </message>
 </context>
 <context>
+    <name>CQD_File</name>
+    <message>
+        <source>The file %1 could not be opened: %2</source>
+        <translation>Die Datei %1 konnte nicht geöffnet werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>CQD_MachineFiles</name>
     <message>
         <source>Unable to create the file %1.</source>
@@ -757,7 +815,7 @@ Grafikbefehle:
 <context>
     <name>CQD_TraceLog</name>
     <message>
-        <source>Erreur %1 :
+        <source>Error %1:
 %2</source>
         <translation>Fehler %1:
 %2</translation>
@@ -787,35 +845,161 @@ Grafikbefehle:
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>an unnamed file</source>
+        <translation>eine unbenannte Datei</translation>
+    </message>
+    <message>
+        <source>The file %1 was not found.</source>
+        <translation>Die Datei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The path of %1 is not valid.</source>
+        <translation>Der Pfad von %1 ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Too many files are open to open %1.</source>
+        <translation>Zu viele Dateien sind geöffnet, um %1 zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>Der Zugriff auf %1 wurde verweigert.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid.</source>
+        <translation>Die Datei %1 ist ungültig.</translation>
+    </message>
+    <message>
+        <source>There are no more directory entries for %1.</source>
+        <translation>Für %1 sind keine Verzeichniseinträge mehr frei.</translation>
+    </message>
+    <message>
+        <source>Error seeking in %1.</source>
+        <translation>Fehler beim Positionieren in %1.</translation>
+    </message>
+    <message>
+        <source>A hardware error occurred while accessing %1.</source>
+        <translation>Beim Zugriff auf %1 ist ein Hardwarefehler aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Sharing violation while accessing %1.</source>
+        <translation>Freigabeverletzung beim Zugriff auf %1.</translation>
+    </message>
+    <message>
+        <source>Locking violation while accessing %1.</source>
+        <translation>Sperrverletzung beim Zugriff auf %1.</translation>
+    </message>
+    <message>
+        <source>The disk is full while accessing %1.</source>
+        <translation>Der Datenträger ist beim Zugriff auf %1 voll.</translation>
+    </message>
+    <message>
+        <source>An attempt was made to access %1 past its end.</source>
+        <translation>Es wurde versucht, über das Ende von %1 hinaus zuzugreifen.</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred while accessing %1.</source>
+        <translation>Beim Zugriff auf %1 ist ein unerwarteter Fehler aufgetreten.</translation>
+    </message>
+</context>
+<context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Der Durchmesser kann nicht ermittelt werden.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Filterung: %d/%d Laserlinien behalten</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Die Positionen der Maschine sind nicht vielfältig genug.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Erster Schritt abgeschlossen ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Kugelmittelpunkt: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Warnung: Die Positionen liegen zu nah beieinander</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Warnung: falscher Durchmesser</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Warnung: Nicht genügend Daten</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Regression fehlgeschlagen<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Kamera A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Kamera B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Abweichung der Kugelmittelpunkte: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Versatz zwischen den Kameras: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>Ungültige Kalibrierdatei</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
-        <source>Fonctions production</source>
+        <source>Production functions</source>
         <translation>Produktionsfunktionen</translation>
     </message>
     <message>
-        <source>Numéro de série :</source>
+        <source>Serial number:</source>
         <translation>Seriennummer:</translation>
     </message>
     <message>
-        <source>Détection DPX...</source>
+        <source>DPX detection...</source>
         <translation>DPX-Erkennung...</translation>
     </message>
     <message>
-        <source>Fermer</source>
+        <source>Close</source>
         <translation>Schließen</translation>
     </message>
     <message>
-        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <source>Error: the serial number or the sensor name cannot be used as a file name.</source>
         <translation>Fehler: Die Seriennummer oder der Name des Sensors kann nicht als Dateiname dienen.</translation>
     </message>
     <message>
-        <source>Attention : le répertoire %1 existe déjà.
-Souhaitez-vous le supprimer ?</source>
+        <source>Warning: the folder %1 already exists.
+Do you want to delete it?</source>
         <translation>Warnung: Der Ordner %1 existiert bereits.
 Möchten Sie ihn löschen?</translation>
     </message>
     <message>
-        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <source>Do you agree with the conclusions (%1 dead pixels)?</source>
         <translation>Sind Sie mit den Ergebnissen einverstanden (%1 tote Pixel)?</translation>
     </message>
 </context>
@@ -981,15 +1165,15 @@ Bitte wenden Sie sich an den technischen Support des Herstellers Ihres Scanners.
         <translation>Temperatur (°C):</translation>
     </message>
     <message>
-        <source>Sélection du fichier DPX</source>
+        <source>DPX file selection</source>
         <translation>Auswahl der DPX-Datei</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>Aucun</source>
+        <source>None</source>
         <translation>Keine</translation>
     </message>
 </context>

@@ -98,6 +98,57 @@ Code d&apos;erreur : %1</translation>
     </message>
 </context>
 <context>
+    <name>CMatrix</name>
+    <message>
+        <source>Generic exception (unknown error)</source>
+        <translation>Exception générique (erreur inconnue)</translation>
+    </message>
+    <message>
+        <source>Bad file path</source>
+        <translation>Chemin de fichier incorrect</translation>
+    </message>
+    <message>
+        <source>Too many files are open</source>
+        <translation>Trop de fichiers sont ouverts</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Accès refusé</translation>
+    </message>
+    <message>
+        <source>Invalid file or name</source>
+        <translation>Fichier ou nom invalide</translation>
+    </message>
+    <message>
+        <source>The destination directory is full</source>
+        <translation>Le répertoire de destination est plein</translation>
+    </message>
+    <message>
+        <source>Bad seek on file</source>
+        <translation>Erreur de positionnement dans le fichier</translation>
+    </message>
+    <message>
+        <source>Hardware IO error</source>
+        <translation>Erreur d&apos;entrée/sortie matérielle</translation>
+    </message>
+    <message>
+        <source>File sharing violation</source>
+        <translation>Violation de partage du fichier</translation>
+    </message>
+    <message>
+        <source>File locking violation</source>
+        <translation>Violation de verrouillage du fichier</translation>
+    </message>
+    <message>
+        <source>The destination disk is full</source>
+        <translation>Le disque de destination est plein</translation>
+    </message>
+    <message>
+        <source>Matrix file too large</source>
+        <translation>Fichier de matrice trop volumineux</translation>
+    </message>
+</context>
+<context>
     <name>CQDToolkitApp</name>
     <message>
         <source>Error : unable to load the library. QD%1.dll not found.</source>
@@ -748,6 +799,13 @@ Commandes graphiques :
     </message>
 </context>
 <context>
+    <name>CQD_File</name>
+    <message>
+        <source>The file %1 could not be opened: %2</source>
+        <translation>Le fichier %1 n&apos;a pas pu être ouvert : %2</translation>
+    </message>
+</context>
+<context>
     <name>CQD_MachineFiles</name>
     <message>
         <source>Unable to create the file %1.</source>
@@ -757,7 +815,7 @@ Commandes graphiques :
 <context>
     <name>CQD_TraceLog</name>
     <message>
-        <source>Erreur %1 :
+        <source>Error %1:
 %2</source>
         <translation>Erreur %1 :
 %2</translation>
@@ -787,35 +845,161 @@ Commandes graphiques :
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>an unnamed file</source>
+        <translation>un fichier sans nom</translation>
+    </message>
+    <message>
+        <source>The file %1 was not found.</source>
+        <translation>Le fichier %1 est introuvable.</translation>
+    </message>
+    <message>
+        <source>The path of %1 is not valid.</source>
+        <translation>Le chemin de %1 n&apos;est pas valide.</translation>
+    </message>
+    <message>
+        <source>Too many files are open to open %1.</source>
+        <translation>Trop de fichiers sont ouverts pour ouvrir %1.</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>L&apos;accès à %1 a été refusé.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid.</source>
+        <translation>Le fichier %1 n&apos;est pas valide.</translation>
+    </message>
+    <message>
+        <source>There are no more directory entries for %1.</source>
+        <translation>Il n&apos;y a plus d&apos;entrées de répertoire pour %1.</translation>
+    </message>
+    <message>
+        <source>Error seeking in %1.</source>
+        <translation>Erreur de positionnement dans %1.</translation>
+    </message>
+    <message>
+        <source>A hardware error occurred while accessing %1.</source>
+        <translation>Une erreur matérielle s&apos;est produite lors de l&apos;accès à %1.</translation>
+    </message>
+    <message>
+        <source>Sharing violation while accessing %1.</source>
+        <translation>Violation de partage lors de l&apos;accès à %1.</translation>
+    </message>
+    <message>
+        <source>Locking violation while accessing %1.</source>
+        <translation>Violation de verrouillage lors de l&apos;accès à %1.</translation>
+    </message>
+    <message>
+        <source>The disk is full while accessing %1.</source>
+        <translation>Le disque est plein lors de l&apos;accès à %1.</translation>
+    </message>
+    <message>
+        <source>An attempt was made to access %1 past its end.</source>
+        <translation>Tentative d&apos;accès à %1 au-delà de sa fin.</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred while accessing %1.</source>
+        <translation>Une erreur inattendue s&apos;est produite lors de l&apos;accès à %1.</translation>
+    </message>
+</context>
+<context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Impossible d&apos;identifier le diamètre.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Filtrage : %d/%d lignes laser conservées</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Les positions de la machine ne sont pas assez variées.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Première étape franchie ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Matrice :<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Centre sphère : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Attention : orientations des positions trop proches</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Mauvais diamètre</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Données insuffisantes</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Echec de la régression<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Caméra A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Caméra B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Ecart des centres de sphère : %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Décalage entre caméras : %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>Fichier de calibration invalide</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
-        <source>Fonctions production</source>
+        <source>Production functions</source>
         <translation>Fonctions production</translation>
     </message>
     <message>
-        <source>Numéro de série :</source>
+        <source>Serial number:</source>
         <translation>Numéro de série :</translation>
     </message>
     <message>
-        <source>Détection DPX...</source>
+        <source>DPX detection...</source>
         <translation>Détection DPX...</translation>
     </message>
     <message>
-        <source>Fermer</source>
+        <source>Close</source>
         <translation>Fermer</translation>
     </message>
     <message>
-        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <source>Error: the serial number or the sensor name cannot be used as a file name.</source>
         <translation>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</translation>
     </message>
     <message>
-        <source>Attention : le répertoire %1 existe déjà.
-Souhaitez-vous le supprimer ?</source>
+        <source>Warning: the folder %1 already exists.
+Do you want to delete it?</source>
         <translation>Attention : le répertoire %1 existe déjà.
 Souhaitez-vous le supprimer ?</translation>
     </message>
     <message>
-        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <source>Do you agree with the conclusions (%1 dead pixels)?</source>
         <translation>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</translation>
     </message>
 </context>
@@ -981,15 +1165,15 @@ Veuillez contacter le support technique du fabricant de votre scanner.</translat
         <translation>Température (°C) :</translation>
     </message>
     <message>
-        <source>Sélection du fichier DPX</source>
+        <source>DPX file selection</source>
         <translation>Sélection du fichier DPX</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
     <message>
-        <source>Aucun</source>
+        <source>None</source>
         <translation>Aucun</translation>
     </message>
 </context>

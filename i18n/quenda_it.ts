@@ -98,6 +98,57 @@ Codice di errore: %1</translation>
     </message>
 </context>
 <context>
+    <name>CMatrix</name>
+    <message>
+        <source>Generic exception (unknown error)</source>
+        <translation>Eccezione generica (errore sconosciuto)</translation>
+    </message>
+    <message>
+        <source>Bad file path</source>
+        <translation>Percorso del file non valido</translation>
+    </message>
+    <message>
+        <source>Too many files are open</source>
+        <translation>Troppi file aperti</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Accesso negato</translation>
+    </message>
+    <message>
+        <source>Invalid file or name</source>
+        <translation>File o nome non valido</translation>
+    </message>
+    <message>
+        <source>The destination directory is full</source>
+        <translation>La cartella di destinazione è piena</translation>
+    </message>
+    <message>
+        <source>Bad seek on file</source>
+        <translation>Errore di posizionamento nel file</translation>
+    </message>
+    <message>
+        <source>Hardware IO error</source>
+        <translation>Errore di I/O hardware</translation>
+    </message>
+    <message>
+        <source>File sharing violation</source>
+        <translation>Violazione di condivisione del file</translation>
+    </message>
+    <message>
+        <source>File locking violation</source>
+        <translation>Violazione del blocco del file</translation>
+    </message>
+    <message>
+        <source>The destination disk is full</source>
+        <translation>Il disco di destinazione è pieno</translation>
+    </message>
+    <message>
+        <source>Matrix file too large</source>
+        <translation>File della matrice troppo grande</translation>
+    </message>
+</context>
+<context>
     <name>CQDToolkitApp</name>
     <message>
         <source>Error : unable to load the library. QD%1.dll not found.</source>
@@ -748,6 +799,13 @@ Comandi grafici:
     </message>
 </context>
 <context>
+    <name>CQD_File</name>
+    <message>
+        <source>The file %1 could not be opened: %2</source>
+        <translation>Impossibile aprire il file %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>CQD_MachineFiles</name>
     <message>
         <source>Unable to create the file %1.</source>
@@ -757,7 +815,7 @@ Comandi grafici:
 <context>
     <name>CQD_TraceLog</name>
     <message>
-        <source>Erreur %1 :
+        <source>Error %1:
 %2</source>
         <translation>Errore %1:
 %2</translation>
@@ -787,35 +845,161 @@ Comandi grafici:
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>an unnamed file</source>
+        <translation>un file senza nome</translation>
+    </message>
+    <message>
+        <source>The file %1 was not found.</source>
+        <translation>Il file %1 non è stato trovato.</translation>
+    </message>
+    <message>
+        <source>The path of %1 is not valid.</source>
+        <translation>Il percorso di %1 non è valido.</translation>
+    </message>
+    <message>
+        <source>Too many files are open to open %1.</source>
+        <translation>Troppi file aperti per aprire %1.</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>L&apos;accesso a %1 è stato negato.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid.</source>
+        <translation>Il file %1 non è valido.</translation>
+    </message>
+    <message>
+        <source>There are no more directory entries for %1.</source>
+        <translation>Non ci sono più voci di cartella per %1.</translation>
+    </message>
+    <message>
+        <source>Error seeking in %1.</source>
+        <translation>Errore di posizionamento in %1.</translation>
+    </message>
+    <message>
+        <source>A hardware error occurred while accessing %1.</source>
+        <translation>Si è verificato un errore hardware durante l&apos;accesso a %1.</translation>
+    </message>
+    <message>
+        <source>Sharing violation while accessing %1.</source>
+        <translation>Violazione di condivisione durante l&apos;accesso a %1.</translation>
+    </message>
+    <message>
+        <source>Locking violation while accessing %1.</source>
+        <translation>Violazione del blocco durante l&apos;accesso a %1.</translation>
+    </message>
+    <message>
+        <source>The disk is full while accessing %1.</source>
+        <translation>Il disco è pieno durante l&apos;accesso a %1.</translation>
+    </message>
+    <message>
+        <source>An attempt was made to access %1 past its end.</source>
+        <translation>Tentativo di accesso a %1 oltre la sua fine.</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred while accessing %1.</source>
+        <translation>Si è verificato un errore imprevisto durante l&apos;accesso a %1.</translation>
+    </message>
+</context>
+<context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Impossibile identificare il diametro.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Filtraggio: %d/%d linee laser mantenute</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Le posizioni della macchina non sono abbastanza varie.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Primo passo superato ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Matrice:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Centro della sfera: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Attenzione: posizioni troppo vicine</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Attenzione: diametro errato</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Attenzione: dati insufficienti</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Regressione non riuscita<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Telecamera A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Telecamera B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Scostamento dei centri della sfera: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Scostamento tra le telecamere: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>File di calibrazione non valido</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
-        <source>Fonctions production</source>
+        <source>Production functions</source>
         <translation>Funzioni di produzione</translation>
     </message>
     <message>
-        <source>Numéro de série :</source>
+        <source>Serial number:</source>
         <translation>Numero di serie:</translation>
     </message>
     <message>
-        <source>Détection DPX...</source>
+        <source>DPX detection...</source>
         <translation>Rilevamento DPX...</translation>
     </message>
     <message>
-        <source>Fermer</source>
+        <source>Close</source>
         <translation>Chiudi</translation>
     </message>
     <message>
-        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <source>Error: the serial number or the sensor name cannot be used as a file name.</source>
         <translation>Errore: il numero di serie o il nome del sensore non può essere usato come nome di file.</translation>
     </message>
     <message>
-        <source>Attention : le répertoire %1 existe déjà.
-Souhaitez-vous le supprimer ?</source>
+        <source>Warning: the folder %1 already exists.
+Do you want to delete it?</source>
         <translation>Attenzione: la cartella %1 esiste già.
 Eliminarla?</translation>
     </message>
     <message>
-        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <source>Do you agree with the conclusions (%1 dead pixels)?</source>
         <translation>Accettare le conclusioni (%1 pixel morti)?</translation>
     </message>
 </context>
@@ -981,15 +1165,15 @@ Contattare l&apos;assistenza tecnica del produttore dello scanner.</translation>
         <translation>Temperatura (°C):</translation>
     </message>
     <message>
-        <source>Sélection du fichier DPX</source>
+        <source>DPX file selection</source>
         <translation>Selezione del file DPX</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
     <message>
-        <source>Aucun</source>
+        <source>None</source>
         <translation>Nessuno</translation>
     </message>
 </context>

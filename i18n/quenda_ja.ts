@@ -98,6 +98,57 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CMatrix</name>
+    <message>
+        <source>Generic exception (unknown error)</source>
+        <translation>一般的な例外 (不明なエラー)</translation>
+    </message>
+    <message>
+        <source>Bad file path</source>
+        <translation>ファイルのパスが正しくありません</translation>
+    </message>
+    <message>
+        <source>Too many files are open</source>
+        <translation>開いているファイルが多すぎます</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <source>Invalid file or name</source>
+        <translation>ファイルまたは名前が無効です</translation>
+    </message>
+    <message>
+        <source>The destination directory is full</source>
+        <translation>保存先のフォルダーがいっぱいです</translation>
+    </message>
+    <message>
+        <source>Bad seek on file</source>
+        <translation>ファイル内のシークに失敗しました</translation>
+    </message>
+    <message>
+        <source>Hardware IO error</source>
+        <translation>ハードウェア入出力エラー</translation>
+    </message>
+    <message>
+        <source>File sharing violation</source>
+        <translation>ファイルの共有違反</translation>
+    </message>
+    <message>
+        <source>File locking violation</source>
+        <translation>ファイルのロック違反</translation>
+    </message>
+    <message>
+        <source>The destination disk is full</source>
+        <translation>保存先のディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>Matrix file too large</source>
+        <translation>マトリックスファイルが大きすぎます</translation>
+    </message>
+</context>
+<context>
     <name>CQDToolkitApp</name>
     <message>
         <source>Error : unable to load the library. QD%1.dll not found.</source>
@@ -748,6 +799,13 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>CQD_File</name>
+    <message>
+        <source>The file %1 could not be opened: %2</source>
+        <translation>ファイル %1 を開けませんでした: %2</translation>
+    </message>
+</context>
+<context>
     <name>CQD_MachineFiles</name>
     <message>
         <source>Unable to create the file %1.</source>
@@ -757,7 +815,7 @@ Graphical commands :
 <context>
     <name>CQD_TraceLog</name>
     <message>
-        <source>Erreur %1 :
+        <source>Error %1:
 %2</source>
         <translation>エラー %1:
 %2</translation>
@@ -787,35 +845,161 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>an unnamed file</source>
+        <translation>名前のないファイル</translation>
+    </message>
+    <message>
+        <source>The file %1 was not found.</source>
+        <translation>ファイル %1 が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>The path of %1 is not valid.</source>
+        <translation>%1 のパスは無効です。</translation>
+    </message>
+    <message>
+        <source>Too many files are open to open %1.</source>
+        <translation>開いているファイルが多すぎるため %1 を開けません。</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>%1 へのアクセスが拒否されました。</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid.</source>
+        <translation>ファイル %1 は無効です。</translation>
+    </message>
+    <message>
+        <source>There are no more directory entries for %1.</source>
+        <translation>%1 のためのフォルダーエントリがもうありません。</translation>
+    </message>
+    <message>
+        <source>Error seeking in %1.</source>
+        <translation>%1 内のシークでエラーが発生しました。</translation>
+    </message>
+    <message>
+        <source>A hardware error occurred while accessing %1.</source>
+        <translation>%1 へのアクセス中にハードウェアエラーが発生しました。</translation>
+    </message>
+    <message>
+        <source>Sharing violation while accessing %1.</source>
+        <translation>%1 へのアクセス中に共有違反が発生しました。</translation>
+    </message>
+    <message>
+        <source>Locking violation while accessing %1.</source>
+        <translation>%1 へのアクセス中にロック違反が発生しました。</translation>
+    </message>
+    <message>
+        <source>The disk is full while accessing %1.</source>
+        <translation>%1 へのアクセス中にディスクがいっぱいになりました。</translation>
+    </message>
+    <message>
+        <source>An attempt was made to access %1 past its end.</source>
+        <translation>%1 の終端を越えてアクセスしようとしました。</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred while accessing %1.</source>
+        <translation>%1 へのアクセス中に予期しないエラーが発生しました。</translation>
+    </message>
+</context>
+<context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>直径を特定できません。</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>フィルタリング: %d/%d 本のレーザーラインを保持</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>マシンの位置のばらつきが足りません。</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>最初の段階を通過しました ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>マトリックス:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+球の中心: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>警告: 位置が近すぎます</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>警告: 直径が正しくありません</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>警告: データが不足しています</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>回帰に失敗しました<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>カメラ A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>カメラ B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>球の中心のずれ: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>カメラ間のずれ: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>キャリブレーションファイルが無効です</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
-        <source>Fonctions production</source>
+        <source>Production functions</source>
         <translation>生産機能</translation>
     </message>
     <message>
-        <source>Numéro de série :</source>
+        <source>Serial number:</source>
         <translation>シリアル番号:</translation>
     </message>
     <message>
-        <source>Détection DPX...</source>
+        <source>DPX detection...</source>
         <translation>DPX 検出...</translation>
     </message>
     <message>
-        <source>Fermer</source>
+        <source>Close</source>
         <translation>閉じる</translation>
     </message>
     <message>
-        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <source>Error: the serial number or the sensor name cannot be used as a file name.</source>
         <translation>エラー: シリアル番号またはセンサー名はファイル名に使用できません。</translation>
     </message>
     <message>
-        <source>Attention : le répertoire %1 existe déjà.
-Souhaitez-vous le supprimer ?</source>
+        <source>Warning: the folder %1 already exists.
+Do you want to delete it?</source>
         <translation>警告: フォルダー %1 は既に存在します。
 削除しますか?</translation>
     </message>
     <message>
-        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <source>Do you agree with the conclusions (%1 dead pixels)?</source>
         <translation>この結果に同意しますか (欠陥画素 %1 個)?</translation>
     </message>
 </context>
@@ -981,15 +1165,15 @@ Please contact the technical support of your scanner&apos;s maker.</source>
         <translation>温度 (°C):</translation>
     </message>
     <message>
-        <source>Sélection du fichier DPX</source>
+        <source>DPX file selection</source>
         <translation>DPX ファイルの選択</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
     <message>
-        <source>Aucun</source>
+        <source>None</source>
         <translation>なし</translation>
     </message>
 </context>

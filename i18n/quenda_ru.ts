@@ -98,6 +98,57 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CMatrix</name>
+    <message>
+        <source>Generic exception (unknown error)</source>
+        <translation>Общее исключение (неизвестная ошибка)</translation>
+    </message>
+    <message>
+        <source>Bad file path</source>
+        <translation>Неверный путь к файлу</translation>
+    </message>
+    <message>
+        <source>Too many files are open</source>
+        <translation>Открыто слишком много файлов</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Доступ запрещён</translation>
+    </message>
+    <message>
+        <source>Invalid file or name</source>
+        <translation>Недопустимый файл или имя</translation>
+    </message>
+    <message>
+        <source>The destination directory is full</source>
+        <translation>Целевая папка заполнена</translation>
+    </message>
+    <message>
+        <source>Bad seek on file</source>
+        <translation>Ошибка позиционирования в файле</translation>
+    </message>
+    <message>
+        <source>Hardware IO error</source>
+        <translation>Аппаратная ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>File sharing violation</source>
+        <translation>Нарушение совместного доступа к файлу</translation>
+    </message>
+    <message>
+        <source>File locking violation</source>
+        <translation>Нарушение блокировки файла</translation>
+    </message>
+    <message>
+        <source>The destination disk is full</source>
+        <translation>Целевой диск заполнен</translation>
+    </message>
+    <message>
+        <source>Matrix file too large</source>
+        <translation>Файл матрицы слишком велик</translation>
+    </message>
+</context>
+<context>
     <name>CQDToolkitApp</name>
     <message>
         <source>Error : unable to load the library. QD%1.dll not found.</source>
@@ -748,6 +799,13 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>CQD_File</name>
+    <message>
+        <source>The file %1 could not be opened: %2</source>
+        <translation>Не удалось открыть файл %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>CQD_MachineFiles</name>
     <message>
         <source>Unable to create the file %1.</source>
@@ -757,7 +815,7 @@ Graphical commands :
 <context>
     <name>CQD_TraceLog</name>
     <message>
-        <source>Erreur %1 :
+        <source>Error %1:
 %2</source>
         <translation>Ошибка %1:
 %2</translation>
@@ -787,35 +845,161 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>an unnamed file</source>
+        <translation>безымянный файл</translation>
+    </message>
+    <message>
+        <source>The file %1 was not found.</source>
+        <translation>Файл %1 не найден.</translation>
+    </message>
+    <message>
+        <source>The path of %1 is not valid.</source>
+        <translation>Путь %1 недопустим.</translation>
+    </message>
+    <message>
+        <source>Too many files are open to open %1.</source>
+        <translation>Открыто слишком много файлов, чтобы открыть %1.</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>Доступ к %1 запрещён.</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid.</source>
+        <translation>Файл %1 недопустим.</translation>
+    </message>
+    <message>
+        <source>There are no more directory entries for %1.</source>
+        <translation>Для %1 больше нет записей в каталоге.</translation>
+    </message>
+    <message>
+        <source>Error seeking in %1.</source>
+        <translation>Ошибка позиционирования в %1.</translation>
+    </message>
+    <message>
+        <source>A hardware error occurred while accessing %1.</source>
+        <translation>При обращении к %1 произошла аппаратная ошибка.</translation>
+    </message>
+    <message>
+        <source>Sharing violation while accessing %1.</source>
+        <translation>Нарушение совместного доступа при обращении к %1.</translation>
+    </message>
+    <message>
+        <source>Locking violation while accessing %1.</source>
+        <translation>Нарушение блокировки при обращении к %1.</translation>
+    </message>
+    <message>
+        <source>The disk is full while accessing %1.</source>
+        <translation>Диск заполнен при обращении к %1.</translation>
+    </message>
+    <message>
+        <source>An attempt was made to access %1 past its end.</source>
+        <translation>Попытка обращения к %1 за его концом.</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred while accessing %1.</source>
+        <translation>При обращении к %1 произошла непредвиденная ошибка.</translation>
+    </message>
+</context>
+<context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>Не удаётся определить диаметр.</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>Фильтрация: сохранено %d/%d лазерных линий</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>Положения машины недостаточно разнообразны.</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>Первый этап пройден ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>Матрица:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Центр сферы: X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>Внимание: положения слишком близки</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>Внимание: неверный диаметр</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>Внимание: недостаточно данных</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>Регрессия не удалась<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>Камера A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>Камера B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>Отклонение центров сферы: %f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>Смещение между камерами: %f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>Недопустимый файл калибровки</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
-        <source>Fonctions production</source>
+        <source>Production functions</source>
         <translation>Производственные функции</translation>
     </message>
     <message>
-        <source>Numéro de série :</source>
+        <source>Serial number:</source>
         <translation>Серийный номер:</translation>
     </message>
     <message>
-        <source>Détection DPX...</source>
+        <source>DPX detection...</source>
         <translation>Поиск DPX...</translation>
     </message>
     <message>
-        <source>Fermer</source>
+        <source>Close</source>
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <source>Error: the serial number or the sensor name cannot be used as a file name.</source>
         <translation>Ошибка: серийный номер или имя датчика нельзя использовать как имя файла.</translation>
     </message>
     <message>
-        <source>Attention : le répertoire %1 existe déjà.
-Souhaitez-vous le supprimer ?</source>
+        <source>Warning: the folder %1 already exists.
+Do you want to delete it?</source>
         <translation>Внимание: папка %1 уже существует.
 Удалить её?</translation>
     </message>
     <message>
-        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <source>Do you agree with the conclusions (%1 dead pixels)?</source>
         <translation>Вы согласны с результатами (%1 мёртвых пикселей)?</translation>
     </message>
 </context>
@@ -981,15 +1165,15 @@ Please contact the technical support of your scanner&apos;s maker.</source>
         <translation>Температура (°C):</translation>
     </message>
     <message>
-        <source>Sélection du fichier DPX</source>
+        <source>DPX file selection</source>
         <translation>Выбор файла DPX</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
     <message>
-        <source>Aucun</source>
+        <source>None</source>
         <translation>Нет</translation>
     </message>
 </context>

@@ -98,6 +98,57 @@ Error code : %1</source>
     </message>
 </context>
 <context>
+    <name>CMatrix</name>
+    <message>
+        <source>Generic exception (unknown error)</source>
+        <translation>一般异常（未知错误）</translation>
+    </message>
+    <message>
+        <source>Bad file path</source>
+        <translation>文件路径错误</translation>
+    </message>
+    <message>
+        <source>Too many files are open</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>拒绝访问</translation>
+    </message>
+    <message>
+        <source>Invalid file or name</source>
+        <translation>文件或名称无效</translation>
+    </message>
+    <message>
+        <source>The destination directory is full</source>
+        <translation>目标目录已满</translation>
+    </message>
+    <message>
+        <source>Bad seek on file</source>
+        <translation>文件定位错误</translation>
+    </message>
+    <message>
+        <source>Hardware IO error</source>
+        <translation>硬件 I/O 错误</translation>
+    </message>
+    <message>
+        <source>File sharing violation</source>
+        <translation>文件共享冲突</translation>
+    </message>
+    <message>
+        <source>File locking violation</source>
+        <translation>文件锁定冲突</translation>
+    </message>
+    <message>
+        <source>The destination disk is full</source>
+        <translation>目标磁盘已满</translation>
+    </message>
+    <message>
+        <source>Matrix file too large</source>
+        <translation>矩阵文件过大</translation>
+    </message>
+</context>
+<context>
     <name>CQDToolkitApp</name>
     <message>
         <source>Error : unable to load the library. QD%1.dll not found.</source>
@@ -748,6 +799,13 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>CQD_File</name>
+    <message>
+        <source>The file %1 could not be opened: %2</source>
+        <translation>无法打开文件 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>CQD_MachineFiles</name>
     <message>
         <source>Unable to create the file %1.</source>
@@ -757,7 +815,7 @@ Graphical commands :
 <context>
     <name>CQD_TraceLog</name>
     <message>
-        <source>Erreur %1 :
+        <source>Error %1:
 %2</source>
         <translation>错误 %1：
 %2</translation>
@@ -787,35 +845,161 @@ Graphical commands :
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <source>an unnamed file</source>
+        <translation>未命名文件</translation>
+    </message>
+    <message>
+        <source>The file %1 was not found.</source>
+        <translation>找不到文件 %1。</translation>
+    </message>
+    <message>
+        <source>The path of %1 is not valid.</source>
+        <translation>%1 的路径无效。</translation>
+    </message>
+    <message>
+        <source>Too many files are open to open %1.</source>
+        <translation>打开的文件过多，无法打开 %1。</translation>
+    </message>
+    <message>
+        <source>Access to %1 was denied.</source>
+        <translation>对 %1 的访问被拒绝。</translation>
+    </message>
+    <message>
+        <source>The file %1 is not valid.</source>
+        <translation>文件 %1 无效。</translation>
+    </message>
+    <message>
+        <source>There are no more directory entries for %1.</source>
+        <translation>没有更多目录项可用于 %1。</translation>
+    </message>
+    <message>
+        <source>Error seeking in %1.</source>
+        <translation>在 %1 中定位时出错。</translation>
+    </message>
+    <message>
+        <source>A hardware error occurred while accessing %1.</source>
+        <translation>访问 %1 时发生硬件错误。</translation>
+    </message>
+    <message>
+        <source>Sharing violation while accessing %1.</source>
+        <translation>访问 %1 时发生共享冲突。</translation>
+    </message>
+    <message>
+        <source>Locking violation while accessing %1.</source>
+        <translation>访问 %1 时发生锁定冲突。</translation>
+    </message>
+    <message>
+        <source>The disk is full while accessing %1.</source>
+        <translation>访问 %1 时磁盘已满。</translation>
+    </message>
+    <message>
+        <source>An attempt was made to access %1 past its end.</source>
+        <translation>试图越过 %1 的末尾进行访问。</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred while accessing %1.</source>
+        <translation>访问 %1 时发生意外错误。</translation>
+    </message>
+</context>
+<context>
+    <name>IdentMessage</name>
+    <message>
+        <source>Can not identify the diameter.</source>
+        <translation>无法识别直径。</translation>
+    </message>
+    <message>
+        <source>Filtering: %d/%d laser lines kept</source>
+        <translation>过滤：保留 %d/%d 条激光线</translation>
+    </message>
+    <message>
+        <source>The positions of the machine are not varied enough.</source>
+        <translation>机器的位置变化不够。</translation>
+    </message>
+    <message>
+        <source>First step passed ...</source>
+        <translation>第一步已完成 ...</translation>
+    </message>
+    <message>
+        <source>Matrix:<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+Sphere center : X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</source>
+        <translation>矩阵：<byte value="xd"/>
+X=%6.3lf  Y=%6.3lf  Z=%6.3lf  A=%6.3lf  B=%6.3lf  C=%6.3lf<byte value="xd"/>
+球心： X=%6.3lf  Y=%6.3lf  Z=%6.3lf<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Warning: positions are too close</source>
+        <translation>警告：位置过于接近</translation>
+    </message>
+    <message>
+        <source>Warning: incorrect diameter</source>
+        <translation>警告：直径不正确</translation>
+    </message>
+    <message>
+        <source>Warning: Not enough data</source>
+        <translation>警告：数据不足</translation>
+    </message>
+    <message>
+        <source>Regression failed<byte value="xd"/>
+</source>
+        <translation>回归失败<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Camera A</source>
+        <translation>相机 A</translation>
+    </message>
+    <message>
+        <source>Camera B</source>
+        <translation>相机 B</translation>
+    </message>
+    <message>
+        <source>Sphere center deviation: %f %f %f</source>
+        <translation>球心偏差：%f %f %f</translation>
+    </message>
+    <message>
+        <source>Inter-camera deflection: %f %f</source>
+        <translation>相机间偏移：%f %f</translation>
+    </message>
+    <message>
+        <source>Invalid calibration file</source>
+        <translation>校准文件无效</translation>
+    </message>
+</context>
+<context>
     <name>QD_ProdDialog</name>
     <message>
-        <source>Fonctions production</source>
+        <source>Production functions</source>
         <translation>生产功能</translation>
     </message>
     <message>
-        <source>Numéro de série :</source>
+        <source>Serial number:</source>
         <translation>序列号：</translation>
     </message>
     <message>
-        <source>Détection DPX...</source>
+        <source>DPX detection...</source>
         <translation>DPX 检测...</translation>
     </message>
     <message>
-        <source>Fermer</source>
+        <source>Close</source>
         <translation>关闭</translation>
     </message>
     <message>
-        <source>Erreur : le numéro de série ou le nom du capteur ne peut pas servir de nom de fichier.</source>
+        <source>Error: the serial number or the sensor name cannot be used as a file name.</source>
         <translation>错误：序列号或传感器名称不能用作文件名。</translation>
     </message>
     <message>
-        <source>Attention : le répertoire %1 existe déjà.
-Souhaitez-vous le supprimer ?</source>
+        <source>Warning: the folder %1 already exists.
+Do you want to delete it?</source>
         <translation>警告：文件夹 %1 已存在。
 是否删除？</translation>
     </message>
     <message>
-        <source>Etes vous d&apos;accord avec les conclusions (%1 points morts) ?</source>
+        <source>Do you agree with the conclusions (%1 dead pixels)?</source>
         <translation>是否同意该结论（%1 个坏点）？</translation>
     </message>
 </context>
@@ -981,15 +1165,15 @@ Please contact the technical support of your scanner&apos;s maker.</source>
         <translation>温度 (°C)：</translation>
     </message>
     <message>
-        <source>Sélection du fichier DPX</source>
+        <source>DPX file selection</source>
         <translation>选择 DPX 文件</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
-        <source>Aucun</source>
+        <source>None</source>
         <translation>无</translation>
     </message>
 </context>

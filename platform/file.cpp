@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/ui_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,28 +27,29 @@ WideString FileError::reason() const
 
 WideString FileError::message() const
 {
-    const WideString name = fileName.empty() ? WideString(u"an unnamed file") : fileName;
-    WideString what;
+    const WideString name = fileName.empty() ? trText("FileError", "an unnamed file") : fileName;
+    const char* what = nullptr;
     switch (cause) {
     case none: return {};
-    case fileNotFound: what = u"The file " + name + u" was not found."; break;
-    case badPath: what = u"The path of " + name + u" is not valid."; break;
-    case tooManyOpenFiles: what = u"Too many files are open to open " + name + u"."; break;
-    case accessDenied: what = u"Access to " + name + u" was denied."; break;
-    case invalidFile: what = u"The file " + name + u" is not valid."; break;
-    case directoryFull: what = u"There are no more directory entries for " + name + u"."; break;
-    case badSeek: what = u"Error seeking in " + name + u"."; break;
-    case hardIO: what = u"A hardware error occurred while accessing " + name + u"."; break;
-    case sharingViolation: what = u"Sharing violation while accessing " + name + u"."; break;
-    case lockViolation: what = u"Locking violation while accessing " + name + u"."; break;
-    case diskFull: what = u"The disk is full while accessing " + name + u"."; break;
-    case endOfFile: what = u"An attempt was made to access " + name + u" past its end."; break;
+    case fileNotFound: what = QD_UI_TEXT_NOOP("FileError", "The file %1 was not found."); break;
+    case badPath: what = QD_UI_TEXT_NOOP("FileError", "The path of %1 is not valid."); break;
+    case tooManyOpenFiles: what = QD_UI_TEXT_NOOP("FileError", "Too many files are open to open %1."); break;
+    case accessDenied: what = QD_UI_TEXT_NOOP("FileError", "Access to %1 was denied."); break;
+    case invalidFile: what = QD_UI_TEXT_NOOP("FileError", "The file %1 is not valid."); break;
+    case directoryFull: what = QD_UI_TEXT_NOOP("FileError", "There are no more directory entries for %1."); break;
+    case badSeek: what = QD_UI_TEXT_NOOP("FileError", "Error seeking in %1."); break;
+    case hardIO: what = QD_UI_TEXT_NOOP("FileError", "A hardware error occurred while accessing %1."); break;
+    case sharingViolation: what = QD_UI_TEXT_NOOP("FileError", "Sharing violation while accessing %1."); break;
+    case lockViolation: what = QD_UI_TEXT_NOOP("FileError", "Locking violation while accessing %1."); break;
+    case diskFull: what = QD_UI_TEXT_NOOP("FileError", "The disk is full while accessing %1."); break;
+    case endOfFile: what = QD_UI_TEXT_NOOP("FileError", "An attempt was made to access %1 past its end."); break;
     case removeCurrentDir:
-    case generic: what = u"An unexpected error occurred while accessing " + name + u"."; break;
+    case generic: what = QD_UI_TEXT_NOOP("FileError", "An unexpected error occurred while accessing %1."); break;
     }
+    WideString out = withArgument(trText("FileError", what), name);
     if (osError != 0)
-        what += u" (" + reason() + u")";
-    return what;
+        out += u" (" + reason() + u")";
+    return out;
 }
 
 FileError FileError::fromErrno(int error, WideStringView fileName)

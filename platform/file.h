@@ -34,7 +34,7 @@ struct FileError {
     explicit operator bool() const { return cause != none; }
     // The system's reason text, at most 256 characters.
     WideString reason() const;
-    // The text of the standard file-error box: what failed, on which file, and why.
+    // The text of the standard file-error box, in the interface language: what failed, on which file, and why.
     WideString message() const;
 
     static FileError fromErrno(int error, WideStringView fileName);

@@ -304,6 +304,15 @@ void RegistryFile::forgetKeys()
 {
     recentCount_ = 0;
     recentNext_ = 0;
+    static std::atomic<uint64_t> stamps{0};
+    contentStamp_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t RegistryFile::contentStamp()
+{
+    std::lock_guard guard(mutex_);
+    refresh();
+    return contentStamp_;
 }
 
 const RegistryKey* RegistryFile::findKeyRemembered(std::u16string_view path)

@@ -69,6 +69,12 @@ public:
     void setReadOnly(bool readOnly);
     bool readOnly() const;
 
+    // A number that moves whenever a read of this handle may answer otherwise than before: the hive read
+    // afresh (another process's write, seen through the change counter) or written here. Never 0, and
+    // never the same for two contents within the process, whichever handles they come from. Costs what
+    // a read's look at the change counter costs.
+    uint64_t contentStamp();
+
     RegistryRoot root() const { return root_; }
     const std::string& path() const { return path_; }
 
@@ -98,6 +104,7 @@ private:
     size_t recentNext_ = 0;
     const RegistryKey* findKeyRemembered(std::u16string_view path);
     void forgetKeys();
+    uint64_t contentStamp_ = 0; // taken anew with every hive_
     bool loaded_ = false;
     bool damaged_ = false; // lines not understood: never written back
     bool readOnly_ = false;

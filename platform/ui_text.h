@@ -27,8 +27,8 @@ std::string trTextUtf8(const char* context, const char* text);
 
 // The translation of the UTF-8 `text` of `context` in the interface language (the source when it has none).
 using UiTextTranslator = std::u16string (*)(const char* context, const char* text);
-// Installs the process's translator (null removes it); programs with windows install Qt's
-// (platform/qt/ui_text_qt.h) at start-up.
+// Installs this module copy's translator (null removes it); every deliverable linking the Qt
+// stand-ins has Qt's (platform/qt/ui_text_qt.h) installed when it is loaded.
 void setUiTextTranslator(UiTextTranslator translator);
 
 } // namespace platform

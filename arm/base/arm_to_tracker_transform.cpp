@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,10 +178,11 @@ std::vector<Point> validPoints(const std::array<uint8_t, 4>& valid, const std::a
     return out;
 }
 
+// A result text in the interface language, its printf conversions filled in.
 std::u16string formatted(const char* format, auto... args)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, format, args...);
+    char text[512];
+    std::snprintf(text, sizeof text, platform::trTextUtf8("ArmToTrackerTransform", format).c_str(), args...);
     return platform::fromUtf8(text);
 }
 
@@ -278,28 +280,37 @@ int ArmToTrackerTransform::Compute(std::u16string& message)
     const int match = matchPoints(tracker, arm);
     switch (match) {
     case kCountsDiffer:
-        message =
-            formatted("The numbers of tracker points (%d) and arm points (%d) do not match.", trackerCount, armCount);
+        message = formatted(QD_UI_TEXT_NOOP("ArmToTrackerTransform",
+                                            "The numbers of tracker points (%d) and arm points (%d) do not match."),
+                            trackerCount, armCount);
         return match;
     case kTooFewTrackerPoints:
-        message = formatted("Not enough tracker points. Only %d were found while at least %d are needed.", trackerCount,
-                            kMinPoints);
+        message =
+            formatted(QD_UI_TEXT_NOOP("ArmToTrackerTransform",
+                                      "Not enough tracker points. Only %d were found while at least %d are needed."),
+                      trackerCount, kMinPoints);
         return match;
     case kTooManyTrackerPoints:
-        message = formatted("Too many tracker points. %d were found while no more than %d are needed.", trackerCount,
-                            kMaxPoints);
+        message = formatted(QD_UI_TEXT_NOOP("ArmToTrackerTransform",
+                                            "Too many tracker points. %d were found while no more than %d are needed."),
+                            trackerCount, kMaxPoints);
         return match;
     case kTooFewArmPoints:
-        message =
-            formatted("Not enough arm points. Only %d were found while at least %d are needed.", armCount, kMinPoints);
+        message = formatted(QD_UI_TEXT_NOOP("ArmToTrackerTransform",
+                                            "Not enough arm points. Only %d were found while at least %d are needed."),
+                            armCount, kMinPoints);
         return match;
     case kTooManyArmPoints:
-        message =
-            formatted("Too many arm points. %d were found while no more than %d are needed.", armCount, kMaxPoints);
+        message = formatted(QD_UI_TEXT_NOOP("ArmToTrackerTransform",
+                                            "Too many arm points. %d were found while no more than %d are needed."),
+                            armCount, kMaxPoints);
         return match;
-    case kPointsDoNotMatch: message = u"The probed points do not match with the tracked points."; return match;
+    case kPointsDoNotMatch:
+        message = platform::trText("ArmToTrackerTransform", "The probed points do not match with the tracked points.");
+        return match;
     case kSimilarDistances:
-        message = u"At least two couples of SMRs have approximately the same distance.";
+        message = platform::trText("ArmToTrackerTransform",
+                                   "At least two couples of SMRs have approximately the same distance.");
         return match;
     default: break;
     }
@@ -307,7 +318,8 @@ int ArmToTrackerTransform::Compute(std::u16string& message)
     std::array<int, 3> best{};
     double deviation = 0;
     if (!fitFrames(tracker, arm, t, best, deviation)) {
-        message = u"Computation failed. Some points may not have been measured correctly.";
+        message = platform::trText("ArmToTrackerTransform",
+                                   "Computation failed. Some points may not have been measured correctly.");
         return kFitFailed;
     }
     std::memcpy(transform, t, sizeof t);
@@ -318,8 +330,10 @@ int ArmToTrackerTransform::Compute(std::u16string& message)
         armPoints[i] = used ? arm[i] : Point{};
         trackerValid[i] = armValid[i] = used ? 1 : 0;
     }
-    message = formatted("Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.",
-                        best[0] + 1, best[1] + 1, best[2] + 1, deviation);
+    message =
+        formatted(QD_UI_TEXT_NOOP("ArmToTrackerTransform",
+                                  "Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm."),
+                  best[0] + 1, best[1] + 1, best[2] + 1, deviation);
     return kComputed;
 }
 

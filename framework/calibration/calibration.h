@@ -166,8 +166,9 @@ private:
     void ConvertTwoLists(const _S_point_lc* pointsA, size_t countA, const _S_point_lc* pointsB, size_t countB,
                          double temperature, bool fuse, bool applyAB);
     // Over the scratch line, whose first `firstCount` points are imager 1's: both imagers' points merged
-    // in one sequence by slope, then the learning pass and the fusion on that sequence.
-    void MergeLine(size_t firstCount);
+    // in one sequence by slope, then the learning pass and the fusion on that sequence. Unless the sequence
+    // is wanted `forLearning`, a line whose slopes turn is left for the fusion to sort.
+    void MergeLine(size_t firstCount, bool forLearning);
     void LearnFromLine();
     void FuseLine();
     void RemoveIsolatedPoints();

@@ -72,7 +72,7 @@ void CQD_Calibration::ConvertTwoLists(const _S_point_lc* pointsA, size_t countA,
     const bool learn = m_LearnPending && m_FusionOn;
     const bool fused = fuse && m_FusionOn;
     if (learn || fused)
-        MergeLine(firstCount);
+        MergeLine(firstCount, learn);
     if (learn) {
         LearnFromLine();
         m_LearnPending = false;

@@ -184,21 +184,49 @@ void PairTerms(size_t n, size_t k, const double* x, const double* y, const float
 }
 
 // Each point's sum of |cosine|, its terms added nearest reach first, ahead before behind (single precision
-// does not reassociate, so this order is part of the estimate).
-QUENDA_KERNEL_BODY void SumTermsBody(size_t n, const float* __restrict ahead, const float* __restrict behind,
-                                     float* __restrict sum)
+// does not reassociate, so this order is part of the estimate); a[k - 1] and b[k - 1] are reach k's terms.
+QUENDA_KERNEL_BODY void SumTermsBody(size_t n, const float* const* a, const float* const* b, float* __restrict sum)
 {
     static_assert(kInclinationReach == 5, "one pair of columns per reach");
-    const float *__restrict a1 = ahead, *__restrict a2 = a1 + n, *__restrict a3 = a2 + n, *__restrict a4 = a3 + n,
-                            *__restrict a5 = a4 + n;
-    const float *__restrict b1 = behind, *__restrict b2 = b1 + n, *__restrict b3 = b2 + n,
-                            *__restrict b4 = b3 + n, *__restrict b5 = b4 + n;
+    const float *__restrict a1 = a[0], *__restrict a2 = a[1], *__restrict a3 = a[2], *__restrict a4 = a[3],
+                            *__restrict a5 = a[4];
+    const float *__restrict b1 = b[0], *__restrict b2 = b[1], *__restrict b3 = b[2], *__restrict b4 = b[3],
+                            *__restrict b5 = b[4];
     for (size_t i = 0; i < n; ++i)
         sum[i] = ((((((((a1[i] + b1[i]) + a2[i]) + b2[i]) + a3[i]) + b3[i]) + a4[i]) + b4[i]) + a5[i]) + b5[i];
 }
 
-QUENDA_DISPATCHED_KERNEL(SumTerms, SumTermsBody, (size_t n, const float* ahead, const float* behind, float* sum),
-                         (n, ahead, behind, sum))
+QUENDA_DISPATCHED_KERNEL(SumTerms, SumTermsBody, (size_t n, const float* const* a, const float* const* b, float* sum),
+                         (n, a, b, sum))
+
+// Points a block at a time for the inclination sums: a block's ten columns of terms stay in the first-level
+// cache between the pass that writes them and the one that adds them.
+constexpr size_t kInclinationBlock = 256;
+// A reach's column of a block: its pairs from `first - k` to `last + k` (the last k of them points' places
+// without a pair ahead).
+constexpr size_t kInclinationColumn = kInclinationBlock + 2 * kInclinationReach;
+
+// The sums of points [first, last) (at most kInclinationBlock of them). For reach k the block needs the
+// pairs (j, j + k) from j = first - k (those give its first points' terms behind) to its last point; the
+// pairs just before the block are measured again here, with the same operations, so the same terms.
+void InclinationSums(size_t n, size_t first, size_t last, const double* x, const double* y, const float* rayX,
+                     const float* rayY, float* ahead, float* behind, float* sum)
+{
+    const float* a[kInclinationReach];
+    const float* b[kInclinationReach];
+    for (size_t k = 1; k <= kInclinationReach; ++k) {
+        const size_t from = first >= k ? first - k : 0;
+        // Pairs from `from` up to the block's last point, or to the line's end where it is nearer: PairTerms
+        // puts 0 where a point has no pair (the line's ends), and its places count from `from`.
+        const size_t count = std::min(n, last + k) - from;
+        float* aheadK = ahead + (k - 1) * kInclinationColumn;
+        float* behindK = behind + (k - 1) * kInclinationColumn;
+        PairTerms(count, k, x + from, y + from, rayX + from, rayY + from, aheadK, behindK);
+        a[k - 1] = aheadK + (first - from);
+        b[k - 1] = behindK + (first - from);
+    }
+    SumTerms(last - first, a, b, sum + first);
+}
 
 // close[i]: point i + 1 lies strictly nearer to point i than the limit (the last point has no successor).
 QUENDA_KERNEL_BODY void CloseSuccessorsBody(size_t n, const double* __restrict x, const double* __restrict y,
@@ -291,18 +319,20 @@ void CQD_Calibration::RemoveInclinedPoints()
     float* rayX = Room(s.rayX, n);
     float* rayY = Room(s.rayY, n);
     float* sum = Room(s.sum, n);
-    float* ahead = Room(s.ahead, kInclinationReach * n);
-    float* behind = Room(s.behind, kInclinationReach * n);
+    float* ahead = Room(s.ahead, kInclinationReach * kInclinationColumn);
+    float* behind = Room(s.behind, kInclinationReach * kInclinationColumn);
     UnitRays(n, m_SourceLaserU, m_SourceLaserV, x, y, rayX, rayY);
-    for (size_t k = 1; k <= kInclinationReach; ++k)
-        PairTerms(n, k, x, y, rayX, rayY, ahead + (k - 1) * n, behind + (k - 1) * n);
-    SumTerms(n, ahead, behind, sum);
+    for (size_t first = 0; first < n; first += kInclinationBlock)
+        InclinationSums(n, first, std::min(n, first + kInclinationBlock), x, y, rayX, rayY, ahead, behind, sum);
 
     // An estimate clear of the threshold decides at once; one near it, or one not to be trusted (NaN), is
     // decided by the exact mean and angle, so the estimate never changes an answer. The margin is far above
-    // the estimate's error (single-precision rounding of a few terms).
+    // the estimate's error: each term is within about 1e-6 of its exact value, a sum of ten within 2e-5,
+    // against a margin of 1e-4 a neighbour (1e-3 on ten). A smaller margin sends fewer points to the exact
+    // decision, which costs many times an estimate: at the model's limit of 90 degrees
+    // every point whose neighbours lie nearly along its ray is near the threshold.
     const double threshold = std::cos((90 - limit) / kDegreesPerRadian);
-    constexpr double kMargin = 1e-3;
+    constexpr double kMargin = 1e-4;
     // The bounds on a point's sum of |cosine| for each number of neighbours, so that no point divides;
     // a point without neighbours has the mean 1.
     double clearlyKept[2 * kInclinationReach + 1], clearlyDropped[2 * kInclinationReach + 1];

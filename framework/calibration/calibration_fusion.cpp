@@ -2,6 +2,7 @@
 #include "framework/calibration/calibration.h"
 
 #include "framework/calibration/calibration_random.h"
+#include "framework/calibration/descending_runs.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/line_scratch.h"
 
@@ -163,68 +164,24 @@ void ShellSortDescending(const double* key, int32_t* order, size_t n)
 // The records in descending key order, as the fixed-gap Shell sort leaves them. Distinct keys have only
 // one such order, found the cheap way: each imager's records (`second(i)` tells them apart; any split
 // gives the same order, a poor one only more runs) form a few strictly rising and falling runs along the
-// line (a rising one is read backwards), and those runs are merged pairwise. With equal keys (or a NaN) the Shell sort's own order decides, so it runs as is.
+// line, and those runs are merged. With equal keys (or a NaN) the Shell sort's own order decides, so it
+// runs as is.
 template <class Second>
 void DescendingOrder(const double* key, size_t n, int32_t* order, Second second, LineScratch::OrderRuns& runs)
 {
-    int32_t* members = Room(runs.members, n);
-    std::vector<size_t>& runEnds = runs.ends;
+    KeyedEntry* items = Room(runs.items, n);
     size_t firstCount = 0;
     for (size_t i = 0; i < n; ++i)
         firstCount += second(i) ? 0 : 1;
     // Each imager's records in line order: the first imager's from the front, the second's after them.
     for (size_t i = 0, f = 0, g = firstCount; i < n; ++i)
-        members[second(i) ? g++ : f++] = int32_t(i);
-    runEnds.clear();
-    for (const auto& [from, to] : {std::pair{size_t(0), firstCount}, std::pair{firstCount, n}}) {
-        for (size_t start = from; start < to;) {
-            size_t end = start + 1;
-            const auto k = [&](size_t j) { return key[members[j]]; };
-            if (end < to && k(start) < k(end)) {
-                while (end < to && k(end - 1) < k(end))
-                    ++end;
-                for (size_t i = start; i < end; ++i)
-                    order[i] = members[end - 1 - (i - start)];
-            } else {
-                while (end < to && k(end - 1) > k(end))
-                    ++end;
-                for (size_t i = start; i < end; ++i)
-                    order[i] = members[i];
-            }
-            // Neither rising nor falling: an equal key or a NaN.
-            if (end < to && !(k(end - 1) < k(end)) && !(k(end - 1) > k(end))) {
-                ShellSortDescending(key, order, n);
-                return;
-            }
-            runEnds.push_back(end);
-            start = end;
-        }
-    }
-    if (runEnds.size() <= 1)
+        items[second(i) ? g++ : f++] = {key[i], int32_t(i)};
+    if (!SortDescendingByRuns(items, n, Room(runs.spare, n), runs.runs)) {
+        ShellSortDescending(key, order, n);
         return;
-    int32_t* from = order;
-    int32_t* to = Room(runs.spare, n);
-    const auto greater = [key](int32_t x, int32_t y) { return key[x] > key[y]; };
-    while (runEnds.size() > 1) {
-        size_t begin = 0, kept = 0;
-        for (size_t r = 0; r < runEnds.size(); r += 2) {
-            const size_t middle = runEnds[r];
-            const size_t end = r + 1 < runEnds.size() ? runEnds[r + 1] : middle;
-            std::merge(from + begin, from + middle, from + middle, from + end, to + begin, greater);
-            runEnds[kept++] = end;
-            begin = end;
-        }
-        runEnds.resize(kept);
-        std::swap(from, to);
     }
-    if (from != order)
-        std::copy(from, from + n, order);
-    // Equal keys in different runs meet only now.
-    for (size_t i = 1; i < n; ++i)
-        if (!(key[order[i - 1]] > key[order[i]])) {
-            ShellSortDescending(key, order, n);
-            return;
-        }
+    for (size_t i = 0; i < n; ++i)
+        order[i] = items[i].entry;
 }
 
 // For each place j of a sequence of tags, the nearest place before and after it with another tag (-1: none).
@@ -310,6 +267,35 @@ bool TakeTurns(const uint8_t* second, size_t count)
     for (; k <= count; ++k)
         if (flag[k] == flag[k + 1])
             return false;
+    return true;
+}
+
+// The places k from first - 1 to first + count - 1 where records k and k + 1 of a block come from one
+// imager (the flags either side of the block readable), at most `room` of them: false when there are more.
+// Eight flags at a time, as TakeTurns.
+bool RepeatsIn(const uint8_t* second, size_t first, size_t count, ptrdiff_t* repeats, size_t room, size_t& found)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    found = 0;
+    const uint8_t* flag = second + first - 1;
+    size_t k = 0;
+    for (; k <= count; ++k) {
+        if (k + 8 <= count + 1) {
+            uint64_t here, next;
+            std::memcpy(&here, flag + k, sizeof here);
+            std::memcpy(&next, flag + k + 1, sizeof next);
+            const uint64_t difference = here ^ next;
+            if (!((difference - kOnes) & ~difference & kHighs)) {
+                k += 7;
+                continue;
+            }
+        }
+        if (flag[k] == flag[k + 1]) {
+            if (found == room)
+                return false;
+            repeats[found++] = ptrdiff_t(first + k) - 1;
+        }
+    }
     return true;
 }
 
@@ -579,6 +565,18 @@ QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
                          (size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second),
                          (n, at, imagerTwoFrom, second))
 
+// False where keys[0 .. n) plainly do not rise: one key every 32 places (and the last) against the next
+// such. Keys that turn over a stretch of points fail it; a line that passes may still not rise, which the
+// merge itself finds.
+bool RisesAtSteps(const double* key, size_t n)
+{
+    constexpr size_t kStep = 32;
+    for (size_t k = 0; k + 1 < n; k += kStep)
+        if (!(key[k] < key[std::min(k + kStep, n - 1)]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -619,7 +617,7 @@ QUENDA_KERNEL_AVX2 int BlockTurnsAvx2(const double* ka, const double* kb, bool& 
 
 } // namespace
 
-void CQD_Calibration::MergeLine(size_t firstCount)
+void CQD_Calibration::MergeLine(size_t firstCount, bool forLearning)
 {
     LineScratch& s = *m_Scratch;
     const LineColumns& line = s.line;
@@ -629,14 +627,24 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     const int32_t* at = line.at.data();
     double* key = Room(s.keys, n);
     SlopeKeys(n, x, y, m_SourceLaserU, m_SourceLaserV, key);
-    // Both imagers' points in one sequence, laid out from the last place to the first: fusion wants them in
-    // descending key order, which they most often are when read backwards (the merged keys rise all along).
-    // Coordinates sit one place in (fusion reads a spare place either side). Only what every later step
-    // reads is written here; a sort, when one is needed, merges again for its own columns.
     MergedLine& m = s.mergedLine;
     double* mx = Room(m.x, n + 2) + 1;
     double* my = Room(m.y, n + 2) + 1;
     int32_t* mat = Room(m.at, n);
+    // With a spare place either side too, marked as neither imager's.
+    uint8_t* second = Room(m.second, n + 2) + 1;
+    second[-1] = second[n] = kNoImager;
+    m.firstCount = firstCount;
+    // The merged keys rise all along only where each imager's do: otherwise fusion sorts from the line as it
+    // is, and only the learning pass wants the merged sequence.
+    if (!forLearning && !(RisesAtSteps(key, firstCount) && RisesAtSteps(key + firstCount, n - firstCount))) {
+        m.descending = false;
+        return;
+    }
+    // Both imagers' points in one sequence, laid out from the last place to the first: fusion wants them in
+    // descending key order, which they most often are when read backwards (the merged keys rise all along).
+    // Coordinates sit one place in (fusion reads a spare place either side). Only what every later step
+    // reads is written here; a sort, when one is needed, starts from the line's own columns.
     bool rising = true;
     double previous = 0;
     size_t place = n;  // the next place to fill, from the end
@@ -686,12 +694,8 @@ void CQD_Calibration::MergeLine(size_t firstCount)
     {
         MergeByKey(key, firstCount, n, put);
     }
-    // With a spare place either side too, marked as neither imager's.
-    uint8_t* second = Room(m.second, n + 2) + 1;
-    second[-1] = second[n] = kNoImager;
     ImagerTwoFlags(n, mat, line.imagerTwoFrom, second);
     m.descending = rising;
-    m.firstCount = firstCount;
 }
 
 // CollectLearningTargets and LearnNodeCorrections on the line's columns, over the merged sequence. The walk
@@ -739,23 +743,31 @@ void CQD_Calibration::FuseLine()
     int32_t* oat = m.at.data();
     uint8_t* second = m.second.data() + 1;
     if (!m.descending) {
-        // The merged sequence again, forwards, with its keys: the line's slope keys are still in s.keys.
+        // Distinct keys have one descending order whatever sequence they come in: sorted from the line's own
+        // (each imager's points in line order, which form long runs). Only between equal keys (or a NaN) does
+        // the merged sequence decide, forwards, through the fixed-gap Shell sort's order.
         const double* key = s.keys.data();
-        double* forwardKey = Room(m.key, n);
-        int32_t* forwardEntry = Room(m.entry, n);
-        size_t k = 0;
-        MergeByKey(key, m.firstCount, n, [&](size_t j) {
-            forwardKey[k] = key[j];
-            forwardEntry[k++] = int32_t(j);
-        });
-        int32_t* order = Room(s.order, n);
-        DescendingOrder(forwardKey, n, order, [&](size_t i) { return size_t(forwardEntry[i]) >= m.firstCount; },
-                        s.orderRuns);
+        KeyedEntry* items = Room(s.orderRuns.items, n);
+        for (size_t j = 0; j < n; ++j)
+            items[j] = {key[j], int32_t(j)};
+        if (!SortDescendingByRuns(items, n, Room(s.orderRuns.spare, n), s.orderRuns.runs)) {
+            double* forwardKey = Room(m.key, n);
+            int32_t* forwardEntry = Room(m.entry, n);
+            size_t k = 0;
+            MergeByKey(key, m.firstCount, n, [&](size_t j) {
+                forwardKey[k] = key[j];
+                forwardEntry[k++] = int32_t(j);
+            });
+            int32_t* order = Room(s.order, n);
+            ShellSortDescending(forwardKey, order, n);
+            for (size_t j = 0; j < n; ++j)
+                items[j].entry = forwardEntry[order[j]];
+        }
         const double* x = line.x.data();
         const double* y = line.y.data();
         const int32_t* at = line.at.data();
         for (size_t j = 0; j < n; ++j) {
-            const int32_t r = forwardEntry[order[j]];
+            const int32_t r = items[j].entry;
             ox[j + 1] = x[r];
             oy[j + 1] = y[r];
             oat[j] = at[r];
@@ -792,6 +804,12 @@ void CQD_Calibration::FuseLine()
     int64_t* moved = Room(s.moved, kBlock);
     int32_t* before = Room(s.previousOther, kBlock);
     int32_t* after = Room(s.nextOther, kBlock);
+    // At most this many places in a block where the imagers do not take turns, for the shortcut.
+    constexpr size_t kFewRepeats = 16;
+    ptrdiff_t repeats[kFewRepeats];
+    struct Fix {
+        ptrdiff_t j, before, after;  // a record and its nearest other-imager records (-1: none)
+    } fixes[2 * kFewRepeats];
     double* fx = Room(s.spare.x, n);
     double* fy = Room(s.spare.y, n);
     int32_t* fat = Room(s.spare.at, n);
@@ -801,7 +819,32 @@ void CQD_Calibration::FuseLine()
         const size_t count = std::min(kBlock, n - first);
         const double *px = ox + first, *py = oy + first;
         const double *rx = ox + first + 2, *ry = oy + first + 2;
-        if (TakeTurns(second + first, count)) {
+        // Where the imagers take turns but for a few records, the block is measured as if they took turns
+        // all through, and those few records again from their own nearest other-imager records.
+        size_t repeatCount = 0;
+        const bool fewRepeats =
+            TakeTurns(second + first, count) || RepeatsIn(second, first, count, repeats, kFewRepeats, repeatCount);
+        size_t fixCount = 0;
+        for (size_t r = 0; fewRepeats && r < repeatCount; ++r) {
+            for (const ptrdiff_t j : {repeats[r], repeats[r] + 1}) {
+                const bool inBlock = j >= ptrdiff_t(first) && j < ptrdiff_t(first + count);
+                if (!inBlock || (fixCount > 0 && fixes[fixCount - 1].j == j))
+                    continue;
+                ptrdiff_t h = j - 1;
+                while (h >= 0 && second[h] == second[j] && j - h <= ptrdiff_t(kBlock))
+                    --h;
+                ptrdiff_t v = j + 1;
+                while (v < ptrdiff_t(n) && second[v] == second[j] && v - j <= ptrdiff_t(kBlock))
+                    ++v;
+                fixes[fixCount++] = {j, h, v < ptrdiff_t(n) ? v : -1};
+            }
+        }
+        // Beside a same-imager stretch longer than a block, the whole block takes the look-up path.
+        bool farNeighbours = false;
+        for (size_t f = 0; f < fixCount; ++f)
+            farNeighbours = farNeighbours || fixes[f].j - fixes[f].before > ptrdiff_t(kBlock) ||
+                            (fixes[f].after >= 0 && fixes[f].after - fixes[f].j > ptrdiff_t(kBlock));
+        if (fewRepeats && !farNeighbours) {
             // Only the line's first and last records lack a neighbour.
             std::fill(both, both + count, int64_t(-1));
             if (first == 0)
@@ -826,6 +869,17 @@ void CQD_Calibration::FuseLine()
         // move needs nothing more than their input places.
         MoveByHalfGaps(count, px, py, ox + first + 1, oy + first + 1, rx, ry, both, sU, sV, m_WidthMaxSq,
                        m_DepthMaxSq, fx + kept, fy + kept, moved);
+        for (size_t f = 0; fewRepeats && !farNeighbours && f < fixCount; ++f) {
+            // The same move, one record at a time: a record without both measures against itself.
+            const Fix& fix = fixes[f];
+            const size_t b = size_t(fix.j) - first;
+            const bool hasBoth = fix.before >= 0 && fix.after >= 0;
+            const size_t h = hasBoth ? size_t(fix.before) : size_t(fix.j);
+            const size_t v = hasBoth ? size_t(fix.after) : size_t(fix.j);
+            const int64_t hasThem = hasBoth ? -1 : 0;
+            MoveByHalfGaps(1, ox + h + 1, oy + h + 1, ox + fix.j + 1, oy + fix.j + 1, ox + v + 1, oy + v + 1, &hasThem,
+                           sU, sV, m_WidthMaxSq, m_DepthMaxSq, fx + kept + b, fy + kept + b, moved + b);
+        }
         // Moves are all bits set or none: their AND over the block is a reduction the compiler vectorises.
         int64_t everyMove = -1;
         for (size_t b = 0; b < count; ++b)

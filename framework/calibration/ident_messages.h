@@ -23,16 +23,13 @@ enum IdentMessageId : int {
     kIdentInvalidCalibration = 884,
 };
 
-// Primary language identifiers with texts of their own; any other language gets the English texts.
-constexpr uint16_t kIdentLanguageEnglish = 9;
-constexpr uint16_t kIdentLanguageFrench = 12;
-
-// The unformatted text of a message id in a language; empty for an unknown id.
-std::u16string IdentMessageFormat(int id, uint16_t primaryLanguage);
+// The unformatted text of a message id in the interface language in force (platform::trText); empty
+// for an unknown id.
+std::u16string IdentMessageFormat(int id);
 
 struct IdentMessage {
     int id;
-    std::u16string text;  // formatted, in the reporter's language
+    std::u16string text; // formatted, in the interface language
 };
 
 // What an identification calls back, on the calling thread: `step` once after each stage (and by the
@@ -40,7 +37,6 @@ struct IdentMessage {
 struct IdentReporter {
     std::function<void()> step;
     std::function<void(const IdentMessage&)> message;
-    uint16_t language = kIdentLanguageEnglish;
 
     void Step() const
     {

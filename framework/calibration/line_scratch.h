@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/calibration/calibration_types.h"
+#include "framework/calibration/descending_runs.h"
 
 #include <climits>
 #include <cstddef>
@@ -68,7 +69,7 @@ ThermalStep PlanThermalCompensation(const CQD_Calibration& calibration, double t
 // Both imagers' records in the merged sequence, laid out from its last record to its first: their
 // coordinates one place in (a spare place either side), input places and whether they come from imager 2
 // (line entries from `firstCount` on). `descending` when that layout is in descending key order; otherwise
-// `entry` and `key` hold the sequence forwards for the sort.
+// fusion sorts the line, and `entry` and `key` hold the merged sequence forwards where equal keys meet.
 struct MergedLine {
     std::vector<int32_t> entry, at;
     std::vector<double> key, x, y;
@@ -95,11 +96,11 @@ struct LineScratch {
     std::vector<double> keys;
     MergedLine mergedLine;
     std::vector<int32_t> order, previousOther, nextOther;
-    // The descending order found from runs: each imager's records in line order, the merge's second buffer
-    // and the runs' ends.
+    // The descending order found from runs: the records with their keys, each imager's in line order, the
+    // merges' room and the runs.
     struct OrderRuns {
-        std::vector<int32_t> members, spare;
-        std::vector<size_t> ends;
+        std::vector<KeyedEntry> items, spare;
+        std::vector<DescendingRun> runs;
     } orderRuns;
     std::vector<double> gathered;
     std::vector<int64_t> both, moved;

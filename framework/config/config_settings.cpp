@@ -79,9 +79,20 @@ bool QD_GetSensorConfigUpdateViewDuringScan()
 
 bool QD_GetConfigPositioningRunning()
 {
+    // Read for every laser line: looked up again only when the settings may have changed. The stamp is
+    // taken before the read, so a change made during it is read at the next call.
+    struct Remembered {
+        uint64_t stamp = 0;
+        bool value = false;
+    };
+    thread_local Remembered last;
+    const uint64_t stamp = SettingsStamp();
+    if (stamp == last.stamp)
+        return last.value;
     uint8_t value = 0;
     ReadSettingBool(u"Config", u"PositioningRunning", 0, value);
-    return value != 0;
+    last = {stamp, value != 0};
+    return last.value;
 }
 
 bool QD_GetConfigConsole()

@@ -96,7 +96,9 @@ QD_CONFIG_SETTINGS(QD_SETTING_DECLARE)
 
 // `CurrentSensor` when stored; otherwise the single calibration file of the calibration folder
 // (pattern "*.cal", or "*.mir" when `CalibrationMethod` is not 1), which is then stored.
-// `PositioningRunning` is read for every converted laser line, without allocating.
+// `PositioningRunning` is read for every converted laser line, without allocating: each thread keeps the
+// value it read and looks it up again only when `SettingsStamp` moved (a write in this process or, through
+// the hive's change counter, in another; another instance).
 // `Console` is read once per process: a change takes effect in the next process.
 // `ClearanceOld` defaults to the negation of the current `Clearance`.
 // `DisplayLaserLineDuringPause` is false for the family "BXS"; `UpdateViewDuringScan` is true for

@@ -88,6 +88,14 @@ void SetRegistryInstance(uint8_t instance)
     g_instance.store(instance, std::memory_order_relaxed);
 }
 
+uint64_t SettingsStamp()
+{
+    // Stamps come from one rising sequence, so the larger of the two moves when either hive's does.
+    const uint64_t hives = std::max(platform::registryHive(platform::RegistryRoot::CurrentUser).contentStamp(),
+                                    platform::registryHive(platform::RegistryRoot::LocalMachine).contentStamp());
+    return hives << 8 | g_instance.load(std::memory_order_relaxed);
+}
+
 CQD_String GetRegistryVersionKey()
 {
     const unsigned instance = g_instance.load(std::memory_order_relaxed);

@@ -33,6 +33,10 @@ bool ReadSettingString(std::u16string_view section, std::u16string_view name, co
                        CQD_String& value);
 bool ReadRegistryString(const CQD_String& version, const CQD_String& section, const CQD_String& name,
                         const CQD_String& defaultValue, CQD_String& value, bool userHive);
+// A number that moves whenever a ReadSetting... call may answer otherwise than before: either hive read
+// afresh or written, or another instance chosen. A setting read for every laser line keeps its value with
+// the number it was read under and reads again only when the number moved. Never 0.
+uint64_t SettingsStamp();
 bool WriteRegistryDword(const CQD_String& version, const CQD_String& section, const CQD_String& name,
                         uint32_t value, bool userHive);
 bool WriteRegistryBool(const CQD_String& version, const CQD_String& section, const CQD_String& name,

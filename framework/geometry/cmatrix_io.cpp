@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -24,22 +25,23 @@ constexpr size_t kReadChunk = 1 << 16;
 // 2 GiB of elements: beyond it a comma-separated file is refused.
 constexpr size_t kMaxCsvElements = size_t(1) << 28;
 
-// The matrix's own texts for the file errors that have one; the others show nothing.
+// The matrix's own texts for the file errors that have one (English, shown in the interface
+// language); the others show nothing.
 const char* fileErrorText(platform::FileError::Cause cause)
 {
     using C = platform::FileError;
     switch (cause) {
-    case C::generic: return "Generic exception (unknown error)";
-    case C::badPath: return "Bad file path";
-    case C::tooManyOpenFiles: return "Too many files are open";
-    case C::accessDenied: return "Access denied";
-    case C::invalidFile: return "Invalid file or name";
-    case C::directoryFull: return "The destination directory is full";
-    case C::badSeek: return "Bad seek on file";
-    case C::hardIO: return "Hardware IO error";
-    case C::sharingViolation: return "File sharing violation";
-    case C::lockViolation: return "File locking violation";
-    case C::diskFull: return "The destination disk is full";
+    case C::generic: return QD_UI_TEXT_NOOP("CMatrix", "Generic exception (unknown error)");
+    case C::badPath: return QD_UI_TEXT_NOOP("CMatrix", "Bad file path");
+    case C::tooManyOpenFiles: return QD_UI_TEXT_NOOP("CMatrix", "Too many files are open");
+    case C::accessDenied: return QD_UI_TEXT_NOOP("CMatrix", "Access denied");
+    case C::invalidFile: return QD_UI_TEXT_NOOP("CMatrix", "Invalid file or name");
+    case C::directoryFull: return QD_UI_TEXT_NOOP("CMatrix", "The destination directory is full");
+    case C::badSeek: return QD_UI_TEXT_NOOP("CMatrix", "Bad seek on file");
+    case C::hardIO: return QD_UI_TEXT_NOOP("CMatrix", "Hardware IO error");
+    case C::sharingViolation: return QD_UI_TEXT_NOOP("CMatrix", "File sharing violation");
+    case C::lockViolation: return QD_UI_TEXT_NOOP("CMatrix", "File locking violation");
+    case C::diskFull: return QD_UI_TEXT_NOOP("CMatrix", "The destination disk is full");
     default: return nullptr;
     }
 }
@@ -48,7 +50,7 @@ void reportReadError(int error, const std::string& path)
 {
     const platform::FileError e = platform::FileError::fromErrno(error, platform::fromUtf8(path));
     if (const char* text = fileErrorText(e.cause))
-        platform::messageBox(nullptr, text, "", platform::MB_OK);
+        platform::messageBox(nullptr, platform::trText("CMatrix", text), u"", platform::MB_OK);
 }
 
 // The writer shows the platform's own description, for the same kinds of error.
@@ -186,7 +188,7 @@ CMatrix CMatrix::ReadCsvText(std::string_view bytes)
             break;
         // Short lines padded to a long first line could claim far more than the file holds.
         if (values.size() + columns > kMaxCsvElements || rows == std::numeric_limits<int>::max()) {
-            platform::messageBox(nullptr, "Matrix file too large", "", platform::MB_OK);
+            platform::messageBox(nullptr, platform::trText("CMatrix", "Matrix file too large"), u"", platform::MB_OK);
             return CMatrix();
         }
         size_t pos = 0;

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -107,9 +108,11 @@ bool CQD_File::OpenPlatformFile(unsigned flags, platform::FileError* error, cons
     if (!m_file->open(m_path, flags, &local)) {
         if (local) {
             const platform::WideString reason = local.reason();
-            const std::string line = "The file " + platform::toUtf8(m_path) + " could not be opened: " +
-                                     platform::toUtf8(reason);
-            platform::messageBox(nullptr, line, std::string_view(), platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            platform::messageBox(
+                nullptr,
+                platform::withArguments(platform::trText("CQD_File", "The file %1 could not be opened: %2"),
+                                        {m_path, reason}),
+                u"", platform::MB_OK | platform::MB_ICONEXCLAMATION);
             if (debugLine)
                 platform::log(debugLine, platform::toUtf8(reason).c_str());
         }

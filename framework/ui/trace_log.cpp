@@ -163,7 +163,7 @@ void FinMesureTemps(const char16_t* format)
 void ShowLastErrorBox()
 {
     const int code = errno;
-    const std::u16string text = QCoreApplication::translate("CQD_TraceLog", "Erreur %1 :\n%2")
+    const std::u16string text = QCoreApplication::translate("CQD_TraceLog", "Error %1:\n%2")
                                     .arg(unsigned(code))
                                     .arg(QString::fromLocal8Bit(std::strerror(code)))
                                     .toStdU16String();

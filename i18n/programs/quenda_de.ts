@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Die Anzahl der Trackerpunkte (%d) und der Armpunkte (%d) stimmt nicht überein.</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Nicht genügend Trackerpunkte. Nur %d wurden gefunden, mindestens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Zu viele Trackerpunkte. %d wurden gefunden, höchstens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Nicht genügend Armpunkte. Nur %d wurden gefunden, mindestens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Zu viele Armpunkte. %d wurden gefunden, höchstens %d werden benötigt.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>Die angetasteten Punkte passen nicht zu den verfolgten Punkten.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>Mindestens zwei SMR-Paare haben ungefähr denselben Abstand.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Berechnung fehlgeschlagen. Einige Punkte wurden möglicherweise nicht richtig gemessen.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Berechnung erfolgreich. Die besten SMR sind {%d,%d,%d} mit einer mittleren Abweichung von %.3f mm.</translation>
+    </message>
+</context>
+<context>
+    <name>BriselEcu</name>
+    <message>
+        <source>Cannot connect to Brisel!</source>
+        <translation>Keine Verbindung zum Brisel möglich!</translation>
+    </message>
+</context>
+<context>
     <name>CBriselVideoSetupDialog</name>
     <message>
         <source>Threshold A:</source>
@@ -85,7 +131,7 @@
         <translation>HDR-Rohwert setzen</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
@@ -210,6 +256,22 @@ Prüfen Sie die Verbindung und klicken Sie auf Wiederholen.</translation>
     <message>
         <source>PellixII properties</source>
         <translation>PellixII-Eigenschaften</translation>
+    </message>
+    <message>
+        <source>QDNDIShared.dll is not valid!</source>
+        <translation>QDNDIShared.dll ist ungültig!</translation>
+    </message>
+    <message>
+        <source>The sensor does not match the calibration file! Please check the calibration file.</source>
+        <translation>Der Sensor passt nicht zur Kalibrierdatei! Bitte prüfen Sie die Kalibrierdatei.</translation>
+    </message>
+    <message>
+        <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
+        <translation>Fehler! Der Scanner ist nicht richtig mit dem Controller verbunden. Bitte schalten Sie den Controller aus und prüfen Sie die Verbindung des Scanners, bevor Sie die Software erneut starten.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PellixII!</source>
+        <translation>Keine Verbindung zum PellixII möglich!</translation>
     </message>
 </context>
 <context>
@@ -466,6 +528,115 @@ Möchten Sie ihn neu installieren?</translation>
     </message>
 </context>
 <context>
+    <name>CQD_PxsProdDialog</name>
+    <message>
+        <source>Continuous video mode</source>
+        <translation>Kontinuierlicher Videomodus</translation>
+    </message>
+    <message>
+        <source>Get an image</source>
+        <translation>Ein Bild holen</translation>
+    </message>
+    <message>
+        <source>Get the ECU Trace file</source>
+        <translation>Trace-Datei der ECU holen</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modell:</translation>
+    </message>
+    <message>
+        <source>Error: the scanner&apos;s firmware does not have the &quot;dead pixel correction&quot; feature</source>
+        <translation>Fehler: Die Firmware des Scanners hat die Funktion &quot;Korrektur toter Pixel&quot; nicht</translation>
+    </message>
+    <message>
+        <source>Error: the serial number cannot be used as a file name.</source>
+        <translation>Fehler: Die Seriennummer kann nicht als Dateiname dienen.</translation>
+    </message>
+    <message>
+        <source>Error: the unit takes at most %1 dead pixels; the list was not sent.</source>
+        <translation>Fehler: Das Gerät nimmt höchstens %1 tote Pixel an; die Liste wurde nicht gesendet.</translation>
+    </message>
+</context>
+<context>
+    <name>CorvelEcu</name>
+    <message>
+        <source>Corvel 1st dead pixel write error!</source>
+        <translation>Fehler beim 1. Schreiben der toten Pixel des Corvel!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with CorvelConfig.exe.</source>
+        <translation>Verbindungsfehler mit dem %1!
+Bitte prüfen Sie, ob der Scanner eingeschaltet und richtig angeschlossen ist
+und ob er mit CorvelConfig.exe richtig konfiguriert wurde.</translation>
+    </message>
+    <message>
+        <source>Communication problem with %1!</source>
+        <translation>Kommunikationsproblem mit dem %1!</translation>
+    </message>
+    <message>
+        <source>Corvel dead pixel write error!</source>
+        <translation>Fehler beim Schreiben der toten Pixel des Corvel!</translation>
+    </message>
+</context>
+<context>
+    <name>HarlenEcu</name>
+    <message>
+        <source>Critical scanner connection error!</source>
+        <translation>Kritischer Fehler bei der Verbindung zum Scanner!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with HarlenP3Config.exe.</source>
+        <translation>Verbindungsfehler mit dem %1!
+Bitte prüfen Sie, ob der Scanner eingeschaltet und richtig angeschlossen ist
+und ob er mit HarlenP3Config.exe richtig konfiguriert wurde.</translation>
+    </message>
+    <message>
+        <source>The selected calibration file was created the same day as the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file instead of the recorded calibration?</source>
+        <translation>Die gewählte Kalibrierdatei wurde am selben Tag erstellt wie die im Speicher des Scanners gespeicherte Kalibrierung!
+Möchten Sie die Kalibrierdatei statt der gespeicherten Kalibrierung verwenden?</translation>
+    </message>
+    <message>
+        <source>Warning: the selected calibration file is older than the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file anyway?</source>
+        <translation>Warnung: Die gewählte Kalibrierdatei ist älter als die im Speicher des Scanners gespeicherte Kalibrierung!
+Möchten Sie die Kalibrierdatei trotzdem verwenden?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+Would you like to use it instead of the calibration recorded in the memory of the scanner?</source>
+        <translation>Warnung: Die gewählte Kalibrierdatei scheint zu einem anderen Scanner zu gehören.
+Möchten Sie sie statt der im Speicher des Scanners gespeicherten Kalibrierung verwenden?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+The calibration recorded in the memory of the scanner will be used, instead.</source>
+        <translation>Warnung: Die gewählte Kalibrierdatei scheint zu einem anderen Scanner zu gehören.
+Stattdessen wird die im Speicher des Scanners gespeicherte Kalibrierung verwendet.</translation>
+    </message>
+    <message>
+        <source>Harlen calibration data error!</source>
+        <translation>Fehler in den Kalibrierdaten des Harlen!</translation>
+    </message>
+    <message>
+        <source>PellixIII calibration data error!</source>
+        <translation>Fehler in den Kalibrierdaten des PellixIII!</translation>
+    </message>
+    <message>
+        <source>Scanner calibration data error!</source>
+        <translation>Fehler in den Kalibrierdaten des Scanners!</translation>
+    </message>
+    <message>
+        <source>Harlen/PellixIII dead pixel activation error!</source>
+        <translation>Fehler beim Aktivieren der toten Pixel des Harlen/PellixIII!</translation>
+    </message>
+</context>
+<context>
     <name>NetConfig</name>
     <message>
         <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
@@ -577,6 +748,93 @@ The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd"/>
 Die Ethernet-Schnittstelle ist richtig konfiguriert.</translation>
     </message>
+    <message>
+        <source>Identifier (Expected value): Current value<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Bezeichner (erwarteter Wert): aktueller Wert<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Device driver (*): %s<byte value="xd"/>
+</source>
+        <translation>Gerätetreiber (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Connection name (*): %s<byte value="xd"/>
+</source>
+        <translation>Verbindungsname (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>IP address (%s.*): %s<byte value="xd"/>
+</source>
+        <translation>IP-Adresse (%s.*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>SubNet Mask (255.255.255.0): %s<byte value="xd"/>
+</source>
+        <translation>Subnetzmaske (255.255.255.0): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Windows Firewall for Public Network (Disabled): %s<byte value="xd"/>
+</source>
+        <translation>Windows-Firewall für öffentliche Netzwerke (deaktiviert): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Aktiviert</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>deaktiviert</translation>
+    </message>
+    <message>
+        <source>ERROR: Could not open Registry Key!<byte value="xd"/>
+</source>
+        <translation>FEHLER: Der Registrierungsschlüssel konnte nicht geöffnet werden!<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</source>
+        <translation>Geschwindigkeit/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</source>
+        <translation>Geschwindigkeit/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>PellixEcu</name>
+    <message>
+        <source>File received: %1</source>
+        <translation>Datei empfangen: %1</translation>
+    </message>
+    <message>
+        <source>ECU.LOG: write error, the connection log is off</source>
+        <translation>ECU.LOG: Schreibfehler, das Verbindungsprotokoll ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)</source>
+        <translation>Verbindungsfehler Code -1 (SOCKET_ERROR oder INVALID_SOCKET)</translation>
+    </message>
+    <message>
+        <source>Error: Connecting to %1.</source>
+        <translation>Fehler: Verbindung zu %1 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 on port %2</source>
+        <translation>Keine Verbindung zu %1 an Port %2 möglich</translation>
+    </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
@@ -625,6 +883,25 @@ Bitte prüfen Sie, ob ein aktueller QuendaArm-Treiber installiert ist.
 Version 4.4.6.4 oder höher wird dringend empfohlen.
 Oder bearbeiten Sie „%2“.
 </translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Production functions</source>
+        <translation>Produktionsfunktionen</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>Seriennummer:</translation>
+    </message>
+    <message>
+        <source>DPX detection...</source>
+        <translation>DPX-Erkennung...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1233,10 @@ Would you like to save them anyway?</source>
 Der gemeldete Fehler lautet: „%1“
 
 Möchten Sie sie trotzdem speichern?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

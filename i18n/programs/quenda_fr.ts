@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Les nombres de points du tracker (%d) et de points du bras (%d) ne correspondent pas.</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Pas assez de points du tracker. Seulement %d trouvés alors qu&apos;il en faut au moins %d.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Trop de points du tracker. %d trouvés alors qu&apos;il n&apos;en faut pas plus de %d.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Pas assez de points du bras. Seulement %d trouvés alors qu&apos;il en faut au moins %d.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Trop de points du bras. %d trouvés alors qu&apos;il n&apos;en faut pas plus de %d.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>Les points palpés ne correspondent pas aux points suivis.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>Au moins deux couples de SMR ont à peu près la même distance.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Échec du calcul. Certains points n&apos;ont peut-être pas été mesurés correctement.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Calcul réussi. Les meilleurs SMR sont {%d,%d,%d} avec un écart moyen de %.3f mm.</translation>
+    </message>
+</context>
+<context>
+    <name>BriselEcu</name>
+    <message>
+        <source>Cannot connect to Brisel!</source>
+        <translation>Impossible de se connecter au Brisel !</translation>
+    </message>
+</context>
+<context>
     <name>CBriselVideoSetupDialog</name>
     <message>
         <source>Threshold A:</source>
@@ -85,7 +131,7 @@
         <translation>Appliquer la valeur HDR brute</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
     <message>
@@ -210,6 +256,22 @@ Vérifiez la connexion et cliquez sur Réessayer.</translation>
     <message>
         <source>PellixII properties</source>
         <translation>Propriétés du PellixII</translation>
+    </message>
+    <message>
+        <source>QDNDIShared.dll is not valid!</source>
+        <translation>QDNDIShared.dll n&apos;est pas valide !</translation>
+    </message>
+    <message>
+        <source>The sensor does not match the calibration file! Please check the calibration file.</source>
+        <translation>Le capteur ne correspond pas au fichier de calibration ! Veuillez vérifier le fichier de calibration.</translation>
+    </message>
+    <message>
+        <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
+        <translation>Erreur ! Le scanner n&apos;est pas correctement connecté au contrôleur. Veuillez éteindre le contrôleur et vérifier la connexion du scanner avant de relancer le logiciel.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PellixII!</source>
+        <translation>Impossible de se connecter au PellixII !</translation>
     </message>
 </context>
 <context>
@@ -466,6 +528,115 @@ Voulez-vous le réinstaller ?</translation>
     </message>
 </context>
 <context>
+    <name>CQD_PxsProdDialog</name>
+    <message>
+        <source>Continuous video mode</source>
+        <translation>Mode video continu</translation>
+    </message>
+    <message>
+        <source>Get an image</source>
+        <translation>Récupérer une image</translation>
+    </message>
+    <message>
+        <source>Get the ECU Trace file</source>
+        <translation>Récupérer le fichier Trace ECU</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modèle :</translation>
+    </message>
+    <message>
+        <source>Error: the scanner&apos;s firmware does not have the &quot;dead pixel correction&quot; feature</source>
+        <translation>Erreur : le firmware du scanner ne dispose pas de la fonctionnalité &quot;correction des pixels morts&quot;</translation>
+    </message>
+    <message>
+        <source>Error: the serial number cannot be used as a file name.</source>
+        <translation>Erreur : le numéro de série ne peut pas servir de nom de fichier.</translation>
+    </message>
+    <message>
+        <source>Error: the unit takes at most %1 dead pixels; the list was not sent.</source>
+        <translation>Erreur : le boîtier accepte au plus %1 points morts ; la liste n&apos;a pas été envoyée.</translation>
+    </message>
+</context>
+<context>
+    <name>CorvelEcu</name>
+    <message>
+        <source>Corvel 1st dead pixel write error!</source>
+        <translation>Erreur 1ère écriture pixels morts Corvel !</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with CorvelConfig.exe.</source>
+        <translation>Erreur de connexion avec le %1 !
+Veuillez vérifier que le scanner est alimenté et correctement connecté
+et qu&apos;il a été correctement configuré avec CorvelConfig.exe.</translation>
+    </message>
+    <message>
+        <source>Communication problem with %1!</source>
+        <translation>Problème de communication avec le %1 !</translation>
+    </message>
+    <message>
+        <source>Corvel dead pixel write error!</source>
+        <translation>Erreur écriture pixels morts Corvel !</translation>
+    </message>
+</context>
+<context>
+    <name>HarlenEcu</name>
+    <message>
+        <source>Critical scanner connection error!</source>
+        <translation>Erreur critique de connexion du scanner !</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with HarlenP3Config.exe.</source>
+        <translation>Erreur de connexion avec le %1 !
+Veuillez vérifier que le scanner est alimenté et correctement connecté
+et qu&apos;il a été correctement configuré avec HarlenP3Config.exe.</translation>
+    </message>
+    <message>
+        <source>The selected calibration file was created the same day as the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file instead of the recorded calibration?</source>
+        <translation>Le fichier de calibration sélectionné a été créé le même jour que la calibration enregistrée dans la mémoire du scanner !
+Voulez-vous utiliser le fichier de calibration au lieu de la calibration enregistrée ?</translation>
+    </message>
+    <message>
+        <source>Warning: the selected calibration file is older than the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file anyway?</source>
+        <translation>Attention : le fichier de calibration sélectionné est plus ancien que la calibration enregistrée dans la mémoire du scanner !
+Voulez-vous tout de même utiliser le fichier de calibration ?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+Would you like to use it instead of the calibration recorded in the memory of the scanner?</source>
+        <translation>Attention : le fichier de calibration sélectionné semble être celui d&apos;un autre scanner.
+Voulez-vous l&apos;utiliser au lieu de la calibration enregistrée dans la mémoire du scanner ?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+The calibration recorded in the memory of the scanner will be used, instead.</source>
+        <translation>Attention : le fichier de calibration sélectionné semble être celui d&apos;un autre scanner.
+La calibration enregistrée dans la mémoire du scanner sera utilisée à la place.</translation>
+    </message>
+    <message>
+        <source>Harlen calibration data error!</source>
+        <translation>Erreur dans les données de calibration du Harlen !</translation>
+    </message>
+    <message>
+        <source>PellixIII calibration data error!</source>
+        <translation>Erreur dans les données de calibration du PellixIII !</translation>
+    </message>
+    <message>
+        <source>Scanner calibration data error!</source>
+        <translation>Erreur dans les données de calibration du scanner !</translation>
+    </message>
+    <message>
+        <source>Harlen/PellixIII dead pixel activation error!</source>
+        <translation>Erreur activation pixels morts Harlen/PellixIII !</translation>
+    </message>
+</context>
+<context>
     <name>NetConfig</name>
     <message>
         <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
@@ -577,6 +748,93 @@ The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd"/>
 L&apos;interface Ethernet est configurée correctement.</translation>
     </message>
+    <message>
+        <source>Identifier (Expected value): Current value<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Identifiant (valeur attendue) : valeur actuelle<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Device driver (*): %s<byte value="xd"/>
+</source>
+        <translation>Pilote du périphérique (*) : %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Connection name (*): %s<byte value="xd"/>
+</source>
+        <translation>Nom de la connexion (*) : %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>IP address (%s.*): %s<byte value="xd"/>
+</source>
+        <translation>Adresse IP (%s.*) : %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>SubNet Mask (255.255.255.0): %s<byte value="xd"/>
+</source>
+        <translation>Masque de sous-réseau (255.255.255.0) : %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Windows Firewall for Public Network (Disabled): %s<byte value="xd"/>
+</source>
+        <translation>Pare-feu Windows pour le réseau public (désactivé) : %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Activé</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>désactivé</translation>
+    </message>
+    <message>
+        <source>ERROR: Could not open Registry Key!<byte value="xd"/>
+</source>
+        <translation>ERREUR : impossible d&apos;ouvrir la clé de registre !<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</source>
+        <translation>Vitesse/Duplex (0 &lt;=&gt; Auto) : %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</source>
+        <translation>Vitesse/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex) : %s<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>PellixEcu</name>
+    <message>
+        <source>File received: %1</source>
+        <translation>Fichier recu : %1</translation>
+    </message>
+    <message>
+        <source>ECU.LOG: write error, the connection log is off</source>
+        <translation>ECU.LOG : erreur d&apos;écriture, le journal de connexion est désactivé</translation>
+    </message>
+    <message>
+        <source>Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)</source>
+        <translation>Erreur de connexion code -1 (SOCKET_ERROR ou INVALID_SOCKET)</translation>
+    </message>
+    <message>
+        <source>Error: Connecting to %1.</source>
+        <translation>Erreur : échec de la connexion à %1.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 on port %2</source>
+        <translation>Impossible de se connecter à %1 sur le port %2</translation>
+    </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
@@ -625,6 +883,25 @@ Vérifiez qu&apos;un driver QuendaArm récent est installé.
 La version 4.4.6.4 ou supérieure est vivement recommandée.
 Ou modifiez « %2 ».
 </translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Production functions</source>
+        <translation>Fonctions production</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>Numéro de série :</translation>
+    </message>
+    <message>
+        <source>DPX detection...</source>
+        <translation>Détection DPX...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1233,10 @@ Would you like to save them anyway?</source>
 L&apos;erreur renvoyée est : « %1 »
 
 Voulez-vous quand même les enregistrer ?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Il numero di punti del tracker (%d) e quello dei punti del braccio (%d) non corrispondono.</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Punti del tracker insufficienti. Ne sono stati trovati solo %d, ne servono almeno %d.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Troppi punti del tracker. Ne sono stati trovati %d, ne servono al massimo %d.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Punti del braccio insufficienti. Ne sono stati trovati solo %d, ne servono almeno %d.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Troppi punti del braccio. Ne sono stati trovati %d, ne servono al massimo %d.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>I punti tastati non corrispondono ai punti tracciati.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>Almeno due coppie di SMR hanno all&apos;incirca la stessa distanza.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Calcolo non riuscito. Alcuni punti potrebbero non essere stati misurati correttamente.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Calcolo riuscito. I migliori SMR sono {%d,%d,%d} con uno scostamento medio di %.3f mm.</translation>
+    </message>
+</context>
+<context>
+    <name>BriselEcu</name>
+    <message>
+        <source>Cannot connect to Brisel!</source>
+        <translation>Impossibile connettersi al Brisel!</translation>
+    </message>
+</context>
+<context>
     <name>CBriselVideoSetupDialog</name>
     <message>
         <source>Threshold A:</source>
@@ -85,7 +131,7 @@
         <translation>Imposta valore HDR grezzo</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Annulla</translation>
     </message>
     <message>
@@ -210,6 +256,22 @@ Verificare il collegamento e fare clic su Riprova.</translation>
     <message>
         <source>PellixII properties</source>
         <translation>Proprietà PellixII</translation>
+    </message>
+    <message>
+        <source>QDNDIShared.dll is not valid!</source>
+        <translation>QDNDIShared.dll non è valido!</translation>
+    </message>
+    <message>
+        <source>The sensor does not match the calibration file! Please check the calibration file.</source>
+        <translation>Il sensore non corrisponde al file di calibrazione! Verificare il file di calibrazione.</translation>
+    </message>
+    <message>
+        <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
+        <translation>Errore! Lo scanner non è collegato correttamente al controller. Spegnere il controller e verificare il collegamento dello scanner prima di avviare di nuovo il software.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PellixII!</source>
+        <translation>Impossibile connettersi al PellixII!</translation>
     </message>
 </context>
 <context>
@@ -466,6 +528,115 @@ Reinstallarlo?</translation>
     </message>
 </context>
 <context>
+    <name>CQD_PxsProdDialog</name>
+    <message>
+        <source>Continuous video mode</source>
+        <translation>Modalità video continua</translation>
+    </message>
+    <message>
+        <source>Get an image</source>
+        <translation>Recupera un&apos;immagine</translation>
+    </message>
+    <message>
+        <source>Get the ECU Trace file</source>
+        <translation>Recupera il file Trace dell&apos;ECU</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modello:</translation>
+    </message>
+    <message>
+        <source>Error: the scanner&apos;s firmware does not have the &quot;dead pixel correction&quot; feature</source>
+        <translation>Errore: il firmware dello scanner non dispone della funzione &quot;correzione dei pixel morti&quot;</translation>
+    </message>
+    <message>
+        <source>Error: the serial number cannot be used as a file name.</source>
+        <translation>Errore: il numero di serie non può essere usato come nome di file.</translation>
+    </message>
+    <message>
+        <source>Error: the unit takes at most %1 dead pixels; the list was not sent.</source>
+        <translation>Errore: l&apos;unità accetta al massimo %1 pixel morti; l&apos;elenco non è stato inviato.</translation>
+    </message>
+</context>
+<context>
+    <name>CorvelEcu</name>
+    <message>
+        <source>Corvel 1st dead pixel write error!</source>
+        <translation>Errore alla 1ª scrittura dei pixel morti del Corvel!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with CorvelConfig.exe.</source>
+        <translation>Errore di connessione con il %1!
+Verificare che lo scanner sia alimentato e collegato correttamente
+e che sia stato configurato correttamente con CorvelConfig.exe.</translation>
+    </message>
+    <message>
+        <source>Communication problem with %1!</source>
+        <translation>Problema di comunicazione con il %1!</translation>
+    </message>
+    <message>
+        <source>Corvel dead pixel write error!</source>
+        <translation>Errore di scrittura dei pixel morti del Corvel!</translation>
+    </message>
+</context>
+<context>
+    <name>HarlenEcu</name>
+    <message>
+        <source>Critical scanner connection error!</source>
+        <translation>Errore critico di connessione dello scanner!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with HarlenP3Config.exe.</source>
+        <translation>Errore di connessione con il %1!
+Verificare che lo scanner sia alimentato e collegato correttamente
+e che sia stato configurato correttamente con HarlenP3Config.exe.</translation>
+    </message>
+    <message>
+        <source>The selected calibration file was created the same day as the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file instead of the recorded calibration?</source>
+        <translation>Il file di calibrazione selezionato è stato creato lo stesso giorno della calibrazione registrata nella memoria dello scanner!
+Usare il file di calibrazione al posto della calibrazione registrata?</translation>
+    </message>
+    <message>
+        <source>Warning: the selected calibration file is older than the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file anyway?</source>
+        <translation>Attenzione: il file di calibrazione selezionato è più vecchio della calibrazione registrata nella memoria dello scanner!
+Usare comunque il file di calibrazione?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+Would you like to use it instead of the calibration recorded in the memory of the scanner?</source>
+        <translation>Attenzione: il file di calibrazione selezionato sembra essere di un altro scanner.
+Usarlo al posto della calibrazione registrata nella memoria dello scanner?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+The calibration recorded in the memory of the scanner will be used, instead.</source>
+        <translation>Attenzione: il file di calibrazione selezionato sembra essere di un altro scanner.
+Verrà usata invece la calibrazione registrata nella memoria dello scanner.</translation>
+    </message>
+    <message>
+        <source>Harlen calibration data error!</source>
+        <translation>Errore nei dati di calibrazione dell&apos;Harlen!</translation>
+    </message>
+    <message>
+        <source>PellixIII calibration data error!</source>
+        <translation>Errore nei dati di calibrazione del PellixIII!</translation>
+    </message>
+    <message>
+        <source>Scanner calibration data error!</source>
+        <translation>Errore nei dati di calibrazione dello scanner!</translation>
+    </message>
+    <message>
+        <source>Harlen/PellixIII dead pixel activation error!</source>
+        <translation>Errore di attivazione dei pixel morti dell&apos;Harlen/PellixIII!</translation>
+    </message>
+</context>
+<context>
     <name>NetConfig</name>
     <message>
         <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
@@ -577,6 +748,93 @@ The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd"/>
 L&apos;interfaccia Ethernet è configurata correttamente.</translation>
     </message>
+    <message>
+        <source>Identifier (Expected value): Current value<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Identificatore (valore atteso): valore attuale<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Device driver (*): %s<byte value="xd"/>
+</source>
+        <translation>Driver del dispositivo (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Connection name (*): %s<byte value="xd"/>
+</source>
+        <translation>Nome della connessione (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>IP address (%s.*): %s<byte value="xd"/>
+</source>
+        <translation>Indirizzo IP (%s.*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>SubNet Mask (255.255.255.0): %s<byte value="xd"/>
+</source>
+        <translation>Subnet mask (255.255.255.0): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Windows Firewall for Public Network (Disabled): %s<byte value="xd"/>
+</source>
+        <translation>Windows Firewall per la rete pubblica (disattivato): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Attivato</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>disattivato</translation>
+    </message>
+    <message>
+        <source>ERROR: Could not open Registry Key!<byte value="xd"/>
+</source>
+        <translation>ERRORE: impossibile aprire la chiave del Registro!<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</source>
+        <translation>Velocità/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</source>
+        <translation>Velocità/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>PellixEcu</name>
+    <message>
+        <source>File received: %1</source>
+        <translation>File ricevuto: %1</translation>
+    </message>
+    <message>
+        <source>ECU.LOG: write error, the connection log is off</source>
+        <translation>ECU.LOG: errore di scrittura, il registro della connessione è disattivato</translation>
+    </message>
+    <message>
+        <source>Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)</source>
+        <translation>Errore di connessione codice -1 (SOCKET_ERROR o INVALID_SOCKET)</translation>
+    </message>
+    <message>
+        <source>Error: Connecting to %1.</source>
+        <translation>Errore: connessione a %1 non riuscita.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 on port %2</source>
+        <translation>Impossibile connettersi a %1 sulla porta %2</translation>
+    </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
@@ -625,6 +883,25 @@ Verificare che sia installato un driver QuendaArm recente.
 Si consiglia vivamente la versione 4.4.6.4 o successiva.
 Oppure modificare &quot;%2&quot;.
 </translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Production functions</source>
+        <translation>Funzioni di produzione</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>Numero di serie:</translation>
+    </message>
+    <message>
+        <source>DPX detection...</source>
+        <translation>Rilevamento DPX...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1233,10 @@ Would you like to save them anyway?</source>
 L&apos;errore restituito è: &quot;%1&quot;
 
 Salvarle comunque?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>トラッカーの点の数 (%d) とアームの点の数 (%d) が一致しません。</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>トラッカーの点が足りません。見つかったのは %d 点のみで、少なくとも %d 点必要です。</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>トラッカーの点が多すぎます。%d 点見つかりましたが、必要なのは %d 点以下です。</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>アームの点が足りません。見つかったのは %d 点のみで、少なくとも %d 点必要です。</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>アームの点が多すぎます。%d 点見つかりましたが、必要なのは %d 点以下です。</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>プローブで測定した点がトラッカーの点と一致しません。</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>少なくとも二組の SMR の距離がほぼ同じです。</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>計算に失敗しました。一部の点が正しく測定されていない可能性があります。</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>計算に成功しました。最適な SMR は {%d,%d,%d}、平均偏差は %.3f mm です。</translation>
+    </message>
+</context>
+<context>
+    <name>BriselEcu</name>
+    <message>
+        <source>Cannot connect to Brisel!</source>
+        <translation>Brisel に接続できません!</translation>
+    </message>
+</context>
+<context>
     <name>CBriselVideoSetupDialog</name>
     <message>
         <source>Threshold A:</source>
@@ -85,7 +131,7 @@
         <translation>HDR 生値を設定</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
     <message>
@@ -210,6 +256,22 @@ Check the connection and click on Retry.</source>
     <message>
         <source>PellixII properties</source>
         <translation>PellixII のプロパティ</translation>
+    </message>
+    <message>
+        <source>QDNDIShared.dll is not valid!</source>
+        <translation>QDNDIShared.dll が無効です!</translation>
+    </message>
+    <message>
+        <source>The sensor does not match the calibration file! Please check the calibration file.</source>
+        <translation>センサーがキャリブレーションファイルと一致しません! キャリブレーションファイルを確認してください。</translation>
+    </message>
+    <message>
+        <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
+        <translation>エラー: スキャナーがコントローラーに正しく接続されていません。コントローラーの電源を切り、スキャナーの接続を確認してからソフトウェアを再起動してください。</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PellixII!</source>
+        <translation>PellixII に接続できません!</translation>
     </message>
 </context>
 <context>
@@ -466,6 +528,115 @@ Do you want to re-install it?</source>
     </message>
 </context>
 <context>
+    <name>CQD_PxsProdDialog</name>
+    <message>
+        <source>Continuous video mode</source>
+        <translation>連続ビデオモード</translation>
+    </message>
+    <message>
+        <source>Get an image</source>
+        <translation>画像を取得</translation>
+    </message>
+    <message>
+        <source>Get the ECU Trace file</source>
+        <translation>ECU の Trace ファイルを取得</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>モデル:</translation>
+    </message>
+    <message>
+        <source>Error: the scanner&apos;s firmware does not have the &quot;dead pixel correction&quot; feature</source>
+        <translation>エラー: スキャナーのファームウェアに「欠陥画素補正」機能がありません</translation>
+    </message>
+    <message>
+        <source>Error: the serial number cannot be used as a file name.</source>
+        <translation>エラー: シリアル番号はファイル名に使用できません。</translation>
+    </message>
+    <message>
+        <source>Error: the unit takes at most %1 dead pixels; the list was not sent.</source>
+        <translation>エラー: ユニットが受け付ける欠陥画素は最大 %1 個です。リストは送信されませんでした。</translation>
+    </message>
+</context>
+<context>
+    <name>CorvelEcu</name>
+    <message>
+        <source>Corvel 1st dead pixel write error!</source>
+        <translation>Corvel の欠陥画素の 1 回目の書き込みエラー!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with CorvelConfig.exe.</source>
+        <translation>%1 との接続エラー!
+スキャナーの電源が入っていて正しく接続されていること、
+および CorvelConfig.exe で正しく設定されていることを確認してください。</translation>
+    </message>
+    <message>
+        <source>Communication problem with %1!</source>
+        <translation>%1 との通信に問題があります!</translation>
+    </message>
+    <message>
+        <source>Corvel dead pixel write error!</source>
+        <translation>Corvel の欠陥画素の書き込みエラー!</translation>
+    </message>
+</context>
+<context>
+    <name>HarlenEcu</name>
+    <message>
+        <source>Critical scanner connection error!</source>
+        <translation>スキャナーの重大な接続エラー!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with HarlenP3Config.exe.</source>
+        <translation>%1 との接続エラー!
+スキャナーの電源が入っていて正しく接続されていること、
+および HarlenP3Config.exe で正しく設定されていることを確認してください。</translation>
+    </message>
+    <message>
+        <source>The selected calibration file was created the same day as the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file instead of the recorded calibration?</source>
+        <translation>選択したキャリブレーションファイルは、スキャナーのメモリーに記録されたキャリブレーションと同じ日に作成されています!
+記録されたキャリブレーションの代わりにキャリブレーションファイルを使用しますか?</translation>
+    </message>
+    <message>
+        <source>Warning: the selected calibration file is older than the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file anyway?</source>
+        <translation>警告: 選択したキャリブレーションファイルは、スキャナーのメモリーに記録されたキャリブレーションより古いものです!
+それでもキャリブレーションファイルを使用しますか?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+Would you like to use it instead of the calibration recorded in the memory of the scanner?</source>
+        <translation>警告: 選択したキャリブレーションファイルは別のスキャナーのもののようです。
+スキャナーのメモリーに記録されたキャリブレーションの代わりにこのファイルを使用しますか?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+The calibration recorded in the memory of the scanner will be used, instead.</source>
+        <translation>警告: 選択したキャリブレーションファイルは別のスキャナーのもののようです。
+代わりにスキャナーのメモリーに記録されたキャリブレーションを使用します。</translation>
+    </message>
+    <message>
+        <source>Harlen calibration data error!</source>
+        <translation>Harlen のキャリブレーションデータのエラー!</translation>
+    </message>
+    <message>
+        <source>PellixIII calibration data error!</source>
+        <translation>PellixIII のキャリブレーションデータのエラー!</translation>
+    </message>
+    <message>
+        <source>Scanner calibration data error!</source>
+        <translation>スキャナーのキャリブレーションデータのエラー!</translation>
+    </message>
+    <message>
+        <source>Harlen/PellixIII dead pixel activation error!</source>
+        <translation>Harlen/PellixIII の欠陥画素の有効化エラー!</translation>
+    </message>
+</context>
+<context>
     <name>NetConfig</name>
     <message>
         <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
@@ -577,6 +748,93 @@ The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd"/>
 Ethernet インターフェイスは正しく設定されています。</translation>
     </message>
+    <message>
+        <source>Identifier (Expected value): Current value<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>識別子 (期待値): 現在の値<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Device driver (*): %s<byte value="xd"/>
+</source>
+        <translation>デバイスドライバー (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Connection name (*): %s<byte value="xd"/>
+</source>
+        <translation>接続名 (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>IP address (%s.*): %s<byte value="xd"/>
+</source>
+        <translation>IP アドレス (%s.*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>SubNet Mask (255.255.255.0): %s<byte value="xd"/>
+</source>
+        <translation>サブネットマスク (255.255.255.0): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Windows Firewall for Public Network (Disabled): %s<byte value="xd"/>
+</source>
+        <translation>パブリックネットワークの Windows ファイアウォール (無効): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>有効</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>無効</translation>
+    </message>
+    <message>
+        <source>ERROR: Could not open Registry Key!<byte value="xd"/>
+</source>
+        <translation>エラー: レジストリキーを開けませんでした!<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</source>
+        <translation>速度/デュプレックス (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</source>
+        <translation>速度/デュプレックス (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>PellixEcu</name>
+    <message>
+        <source>File received: %1</source>
+        <translation>受信したファイル: %1</translation>
+    </message>
+    <message>
+        <source>ECU.LOG: write error, the connection log is off</source>
+        <translation>ECU.LOG: 書き込みエラー。接続ログは停止しました</translation>
+    </message>
+    <message>
+        <source>Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)</source>
+        <translation>接続エラー コード -1 (SOCKET_ERROR または INVALID_SOCKET)</translation>
+    </message>
+    <message>
+        <source>Error: Connecting to %1.</source>
+        <translation>エラー: %1 への接続に失敗しました。</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 on port %2</source>
+        <translation>%1 のポート %2 に接続できません</translation>
+    </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
@@ -625,6 +883,25 @@ Or edit &quot;%2&quot;.
 バージョン 4.4.6.4 以降を強くお勧めします。
 または「%2」を編集してください。
 </translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Production functions</source>
+        <translation>生産機能</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>シリアル番号:</translation>
+    </message>
+    <message>
+        <source>DPX detection...</source>
+        <translation>DPX 検出...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1233,10 @@ Would you like to save them anyway?</source>
 返されたエラー: 「%1」
 
 それでも保存しますか?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>Число точек трекера (%d) не совпадает с числом точек руки (%d).</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>Недостаточно точек трекера. Найдено только %d, а нужно не менее %d.</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>Слишком много точек трекера. Найдено %d, а нужно не более %d.</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>Недостаточно точек руки. Найдено только %d, а нужно не менее %d.</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>Слишком много точек руки. Найдено %d, а нужно не более %d.</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>Измеренные щупом точки не совпадают с отслеженными точками.</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>По крайней мере две пары SMR имеют примерно одинаковое расстояние.</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>Вычисление не удалось. Возможно, некоторые точки измерены неправильно.</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>Вычисление выполнено. Лучшие SMR: {%d,%d,%d}, среднее отклонение %.3f мм.</translation>
+    </message>
+</context>
+<context>
+    <name>BriselEcu</name>
+    <message>
+        <source>Cannot connect to Brisel!</source>
+        <translation>Не удаётся подключиться к Brisel!</translation>
+    </message>
+</context>
+<context>
     <name>CBriselVideoSetupDialog</name>
     <message>
         <source>Threshold A:</source>
@@ -85,7 +131,7 @@
         <translation>Задать исходное значение HDR</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
     <message>
@@ -210,6 +256,22 @@ Check the connection and click on Retry.</source>
     <message>
         <source>PellixII properties</source>
         <translation>Свойства PellixII</translation>
+    </message>
+    <message>
+        <source>QDNDIShared.dll is not valid!</source>
+        <translation>QDNDIShared.dll недействителен!</translation>
+    </message>
+    <message>
+        <source>The sensor does not match the calibration file! Please check the calibration file.</source>
+        <translation>Датчик не соответствует файлу калибровки! Проверьте файл калибровки.</translation>
+    </message>
+    <message>
+        <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
+        <translation>Ошибка! Сканер неправильно подключён к контроллеру. Выключите контроллер и проверьте подключение сканера, прежде чем снова запускать программу.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PellixII!</source>
+        <translation>Не удаётся подключиться к PellixII!</translation>
     </message>
 </context>
 <context>
@@ -466,6 +528,115 @@ Do you want to re-install it?</source>
     </message>
 </context>
 <context>
+    <name>CQD_PxsProdDialog</name>
+    <message>
+        <source>Continuous video mode</source>
+        <translation>Непрерывный режим видео</translation>
+    </message>
+    <message>
+        <source>Get an image</source>
+        <translation>Получить изображение</translation>
+    </message>
+    <message>
+        <source>Get the ECU Trace file</source>
+        <translation>Получить файл Trace ECU</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Модель:</translation>
+    </message>
+    <message>
+        <source>Error: the scanner&apos;s firmware does not have the &quot;dead pixel correction&quot; feature</source>
+        <translation>Ошибка: прошивка сканера не поддерживает функцию «коррекция мёртвых пикселей»</translation>
+    </message>
+    <message>
+        <source>Error: the serial number cannot be used as a file name.</source>
+        <translation>Ошибка: серийный номер нельзя использовать как имя файла.</translation>
+    </message>
+    <message>
+        <source>Error: the unit takes at most %1 dead pixels; the list was not sent.</source>
+        <translation>Ошибка: блок принимает не более %1 мёртвых пикселей; список не отправлен.</translation>
+    </message>
+</context>
+<context>
+    <name>CorvelEcu</name>
+    <message>
+        <source>Corvel 1st dead pixel write error!</source>
+        <translation>Ошибка 1-й записи мёртвых пикселей Corvel!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with CorvelConfig.exe.</source>
+        <translation>Ошибка соединения с %1!
+Проверьте, что сканер включён и правильно подключён
+и что он правильно настроен с помощью CorvelConfig.exe.</translation>
+    </message>
+    <message>
+        <source>Communication problem with %1!</source>
+        <translation>Проблема связи с %1!</translation>
+    </message>
+    <message>
+        <source>Corvel dead pixel write error!</source>
+        <translation>Ошибка записи мёртвых пикселей Corvel!</translation>
+    </message>
+</context>
+<context>
+    <name>HarlenEcu</name>
+    <message>
+        <source>Critical scanner connection error!</source>
+        <translation>Критическая ошибка подключения сканера!</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with HarlenP3Config.exe.</source>
+        <translation>Ошибка соединения с %1!
+Проверьте, что сканер включён и правильно подключён
+и что он правильно настроен с помощью HarlenP3Config.exe.</translation>
+    </message>
+    <message>
+        <source>The selected calibration file was created the same day as the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file instead of the recorded calibration?</source>
+        <translation>Выбранный файл калибровки создан в тот же день, что и калибровка, записанная в памяти сканера!
+Использовать файл калибровки вместо записанной калибровки?</translation>
+    </message>
+    <message>
+        <source>Warning: the selected calibration file is older than the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file anyway?</source>
+        <translation>Внимание: выбранный файл калибровки старше калибровки, записанной в памяти сканера!
+Всё равно использовать файл калибровки?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+Would you like to use it instead of the calibration recorded in the memory of the scanner?</source>
+        <translation>Внимание: выбранный файл калибровки, по-видимому, относится к другому сканеру.
+Использовать его вместо калибровки, записанной в памяти сканера?</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+The calibration recorded in the memory of the scanner will be used, instead.</source>
+        <translation>Внимание: выбранный файл калибровки, по-видимому, относится к другому сканеру.
+Вместо него будет использована калибровка, записанная в памяти сканера.</translation>
+    </message>
+    <message>
+        <source>Harlen calibration data error!</source>
+        <translation>Ошибка данных калибровки Harlen!</translation>
+    </message>
+    <message>
+        <source>PellixIII calibration data error!</source>
+        <translation>Ошибка данных калибровки PellixIII!</translation>
+    </message>
+    <message>
+        <source>Scanner calibration data error!</source>
+        <translation>Ошибка данных калибровки сканера!</translation>
+    </message>
+    <message>
+        <source>Harlen/PellixIII dead pixel activation error!</source>
+        <translation>Ошибка активации мёртвых пикселей Harlen/PellixIII!</translation>
+    </message>
+</context>
+<context>
     <name>NetConfig</name>
     <message>
         <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
@@ -577,6 +748,93 @@ The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd"/>
 Ethernet-интерфейс настроен правильно.</translation>
     </message>
+    <message>
+        <source>Identifier (Expected value): Current value<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>Идентификатор (ожидаемое значение): текущее значение<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Device driver (*): %s<byte value="xd"/>
+</source>
+        <translation>Драйвер устройства (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Connection name (*): %s<byte value="xd"/>
+</source>
+        <translation>Имя подключения (*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>IP address (%s.*): %s<byte value="xd"/>
+</source>
+        <translation>IP-адрес (%s.*): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>SubNet Mask (255.255.255.0): %s<byte value="xd"/>
+</source>
+        <translation>Маска подсети (255.255.255.0): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Windows Firewall for Public Network (Disabled): %s<byte value="xd"/>
+</source>
+        <translation>Брандмауэр Windows для общественной сети (отключён): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>Включён</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>отключён</translation>
+    </message>
+    <message>
+        <source>ERROR: Could not open Registry Key!<byte value="xd"/>
+</source>
+        <translation>ОШИБКА: не удалось открыть раздел реестра!<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</source>
+        <translation>Скорость/дуплекс (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</source>
+        <translation>Скорость/дуплекс (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>PellixEcu</name>
+    <message>
+        <source>File received: %1</source>
+        <translation>Файл получен: %1</translation>
+    </message>
+    <message>
+        <source>ECU.LOG: write error, the connection log is off</source>
+        <translation>ECU.LOG: ошибка записи, журнал соединения отключён</translation>
+    </message>
+    <message>
+        <source>Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)</source>
+        <translation>Ошибка соединения, код -1 (SOCKET_ERROR или INVALID_SOCKET)</translation>
+    </message>
+    <message>
+        <source>Error: Connecting to %1.</source>
+        <translation>Ошибка: не удалось подключиться к %1.</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 on port %2</source>
+        <translation>Не удаётся подключиться к %1 через порт %2</translation>
+    </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
@@ -625,6 +883,25 @@ Or edit &quot;%2&quot;.
 Настоятельно рекомендуется версия 4.4.6.4 или новее.
 Или измените «%2».
 </translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Production functions</source>
+        <translation>Производственные функции</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>Серийный номер:</translation>
+    </message>
+    <message>
+        <source>DPX detection...</source>
+        <translation>Поиск DPX...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1233,10 @@ Would you like to save them anyway?</source>
 Возвращённая ошибка: «%1»
 
 Всё равно сохранить их?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 </TS>

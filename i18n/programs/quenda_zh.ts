@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh" sourcelanguage="en">
 <context>
+    <name>ArmToTrackerTransform</name>
+    <message>
+        <source>The numbers of tracker points (%d) and arm points (%d) do not match.</source>
+        <translation>跟踪仪点数 (%d) 与测量臂点数 (%d) 不一致。</translation>
+    </message>
+    <message>
+        <source>Not enough tracker points. Only %d were found while at least %d are needed.</source>
+        <translation>跟踪仪点不足。仅找到 %d 个，至少需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>Too many tracker points. %d were found while no more than %d are needed.</source>
+        <translation>跟踪仪点过多。找到 %d 个，最多只需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>Not enough arm points. Only %d were found while at least %d are needed.</source>
+        <translation>测量臂点不足。仅找到 %d 个，至少需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>Too many arm points. %d were found while no more than %d are needed.</source>
+        <translation>测量臂点过多。找到 %d 个，最多只需要 %d 个。</translation>
+    </message>
+    <message>
+        <source>The probed points do not match with the tracked points.</source>
+        <translation>测头测得的点与跟踪的点不匹配。</translation>
+    </message>
+    <message>
+        <source>At least two couples of SMRs have approximately the same distance.</source>
+        <translation>至少有两对 SMR 的距离大致相同。</translation>
+    </message>
+    <message>
+        <source>Computation failed. Some points may not have been measured correctly.</source>
+        <translation>计算失败。部分点可能未正确测量。</translation>
+    </message>
+    <message>
+        <source>Computation succeeded. Best SMRs are {%d,%d,%d} with average deviation of %.3f mm.</source>
+        <translation>计算成功。最佳 SMR 为 {%d,%d,%d}，平均偏差为 %.3f mm。</translation>
+    </message>
+</context>
+<context>
+    <name>BriselEcu</name>
+    <message>
+        <source>Cannot connect to Brisel!</source>
+        <translation>无法连接 Brisel！</translation>
+    </message>
+</context>
+<context>
     <name>CBriselVideoSetupDialog</name>
     <message>
         <source>Threshold A:</source>
@@ -85,7 +131,7 @@
         <translation>设置 HDR 原始值</translation>
     </message>
     <message>
-        <source>Annuler</source>
+        <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
@@ -210,6 +256,22 @@ Check the connection and click on Retry.</source>
     <message>
         <source>PellixII properties</source>
         <translation>PellixII 属性</translation>
+    </message>
+    <message>
+        <source>QDNDIShared.dll is not valid!</source>
+        <translation>QDNDIShared.dll 无效！</translation>
+    </message>
+    <message>
+        <source>The sensor does not match the calibration file! Please check the calibration file.</source>
+        <translation>传感器与校准文件不匹配！请检查校准文件。</translation>
+    </message>
+    <message>
+        <source>Error! The scanner is not properly connected to the controller. Please turn off the controller and check the scanner connection before running the software again.</source>
+        <translation>错误！扫描仪未正确连接到控制器。请关闭控制器并检查扫描仪的连接，然后再重新运行软件。</translation>
+    </message>
+    <message>
+        <source>Cannot connect to PellixII!</source>
+        <translation>无法连接 PellixII！</translation>
     </message>
 </context>
 <context>
@@ -466,6 +528,115 @@ Do you want to re-install it?</source>
     </message>
 </context>
 <context>
+    <name>CQD_PxsProdDialog</name>
+    <message>
+        <source>Continuous video mode</source>
+        <translation>连续视频模式</translation>
+    </message>
+    <message>
+        <source>Get an image</source>
+        <translation>获取图像</translation>
+    </message>
+    <message>
+        <source>Get the ECU Trace file</source>
+        <translation>获取 ECU 的 Trace 文件</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>型号：</translation>
+    </message>
+    <message>
+        <source>Error: the scanner&apos;s firmware does not have the &quot;dead pixel correction&quot; feature</source>
+        <translation>错误：扫描仪固件不具备“坏点校正”功能</translation>
+    </message>
+    <message>
+        <source>Error: the serial number cannot be used as a file name.</source>
+        <translation>错误：序列号不能用作文件名。</translation>
+    </message>
+    <message>
+        <source>Error: the unit takes at most %1 dead pixels; the list was not sent.</source>
+        <translation>错误：该单元最多接受 %1 个坏点；列表未发送。</translation>
+    </message>
+</context>
+<context>
+    <name>CorvelEcu</name>
+    <message>
+        <source>Corvel 1st dead pixel write error!</source>
+        <translation>Corvel 坏点第 1 次写入错误！</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with CorvelConfig.exe.</source>
+        <translation>与 %1 的连接错误！
+请检查扫描仪是否已通电并正确连接，
+以及是否已使用 CorvelConfig.exe 正确配置。</translation>
+    </message>
+    <message>
+        <source>Communication problem with %1!</source>
+        <translation>与 %1 通信出现问题！</translation>
+    </message>
+    <message>
+        <source>Corvel dead pixel write error!</source>
+        <translation>Corvel 坏点写入错误！</translation>
+    </message>
+</context>
+<context>
+    <name>HarlenEcu</name>
+    <message>
+        <source>Critical scanner connection error!</source>
+        <translation>扫描仪严重连接错误！</translation>
+    </message>
+    <message>
+        <source>Connection error with %1!
+Please check that the scanner is powered and connected properly
+and that it has been configured correctly with HarlenP3Config.exe.</source>
+        <translation>与 %1 的连接错误！
+请检查扫描仪是否已通电并正确连接，
+以及是否已使用 HarlenP3Config.exe 正确配置。</translation>
+    </message>
+    <message>
+        <source>The selected calibration file was created the same day as the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file instead of the recorded calibration?</source>
+        <translation>所选校准文件与扫描仪内存中记录的校准为同一天创建！
+是否使用校准文件代替记录的校准？</translation>
+    </message>
+    <message>
+        <source>Warning: the selected calibration file is older than the calibration recorded in the memory of the scanner!
+Would you like to use the calibration file anyway?</source>
+        <translation>警告：所选校准文件比扫描仪内存中记录的校准更旧！
+是否仍要使用该校准文件？</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+Would you like to use it instead of the calibration recorded in the memory of the scanner?</source>
+        <translation>警告：所选校准文件似乎属于另一台扫描仪。
+是否使用它代替扫描仪内存中记录的校准？</translation>
+    </message>
+    <message>
+        <source>Warning: The selected calibration file seems to be for another scanner.
+The calibration recorded in the memory of the scanner will be used, instead.</source>
+        <translation>警告：所选校准文件似乎属于另一台扫描仪。
+将改用扫描仪内存中记录的校准。</translation>
+    </message>
+    <message>
+        <source>Harlen calibration data error!</source>
+        <translation>Harlen 校准数据错误！</translation>
+    </message>
+    <message>
+        <source>PellixIII calibration data error!</source>
+        <translation>PellixIII 校准数据错误！</translation>
+    </message>
+    <message>
+        <source>Scanner calibration data error!</source>
+        <translation>扫描仪校准数据错误！</translation>
+    </message>
+    <message>
+        <source>Harlen/PellixIII dead pixel activation error!</source>
+        <translation>Harlen/PellixIII 坏点激活错误！</translation>
+    </message>
+</context>
+<context>
     <name>NetConfig</name>
     <message>
         <source>Warning! Another network interface (&quot;%s&quot;) was configured with a similar IP address (%s).
@@ -577,6 +748,93 @@ The Ethernet interface is configured correctly.</source>
         <translation><byte value="xd"/>
 以太网接口配置正确。</translation>
     </message>
+    <message>
+        <source>Identifier (Expected value): Current value<byte value="xd"/>
+<byte value="xd"/>
+</source>
+        <translation>标识符（预期值）：当前值<byte value="xd"/>
+<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Device driver (*): %s<byte value="xd"/>
+</source>
+        <translation>设备驱动程序 (*)：%s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Connection name (*): %s<byte value="xd"/>
+</source>
+        <translation>连接名称 (*)：%s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>IP address (%s.*): %s<byte value="xd"/>
+</source>
+        <translation>IP 地址 (%s.*)：%s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>SubNet Mask (255.255.255.0): %s<byte value="xd"/>
+</source>
+        <translation>子网掩码 (255.255.255.0)：%s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Windows Firewall for Public Network (Disabled): %s<byte value="xd"/>
+</source>
+        <translation>公用网络的 Windows 防火墙（已禁用）：%s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>已启用</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>已禁用</translation>
+    </message>
+    <message>
+        <source>ERROR: Could not open Registry Key!<byte value="xd"/>
+</source>
+        <translation>错误：无法打开注册表项！<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (0 &lt;=&gt; Auto): %s<byte value="xd"/>
+</source>
+        <translation>速度/双工 (0 &lt;=&gt; Auto)：%s<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Speed/Duplex (2 &lt;=&gt; 10Mbps/FullDuplex): %s<byte value="xd"/>
+</source>
+        <translation>速度/双工 (2 &lt;=&gt; 10Mbps/FullDuplex)：%s<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>PellixEcu</name>
+    <message>
+        <source>File received: %1</source>
+        <translation>已接收文件：%1</translation>
+    </message>
+    <message>
+        <source>ECU.LOG: write error, the connection log is off</source>
+        <translation>ECU.LOG：写入错误，连接日志已关闭</translation>
+    </message>
+    <message>
+        <source>Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)</source>
+        <translation>连接错误代码 -1（SOCKET_ERROR 或 INVALID_SOCKET）</translation>
+    </message>
+    <message>
+        <source>Error: Connecting to %1.</source>
+        <translation>错误：连接到 %1 失败。</translation>
+    </message>
+    <message>
+        <source>Cannot connect to %1 on port %2</source>
+        <translation>无法连接到 %1 的端口 %2</translation>
+    </message>
 </context>
 <context>
     <name>QDQuendaArm</name>
@@ -625,6 +883,25 @@ Or edit &quot;%2&quot;.
 强烈建议使用 4.4.6.4 或更高版本。
 或编辑“%2”。
 </translation>
+    </message>
+</context>
+<context>
+    <name>QD_ProdDialog</name>
+    <message>
+        <source>Production functions</source>
+        <translation>生产功能</translation>
+    </message>
+    <message>
+        <source>Serial number:</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>DPX detection...</source>
+        <translation>DPX 检测...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1233,10 @@ Would you like to save them anyway?</source>
 返回的错误是：“%1”
 
 仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

@@ -18,4 +18,14 @@ std::u16string translateWithQt(const char* context, const char* text)
 
 void installQtUiTextTranslator() { setUiTextTranslator(translateWithQt); }
 
+namespace {
+// Every copy of this module, in the toolkit, a plug-in or a program, answers its Qt-free texts from
+// the catalogue in force.
+const bool translatorInstalled = (installQtUiTextTranslator(), true);
+} // namespace
+
 } // namespace platform
+
+// Named by the link option of quenda_platform_qt, so that every deliverable linking it keeps this
+// file (and the translator above) even when nothing else of it is called.
+extern "C" const bool quenda_qt_ui_text_translator = platform::translatorInstalled;

@@ -9,6 +9,7 @@
 #include "scanner/usbhead/usb_head_video.h"
 #include "platform/message_box.h"
 #include "platform/log.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,7 @@ void CQD_Ecu::Connect(uint32_t instance)
     m_Handle = usbhead::OpenReadyBoard(kApi, instance ? instance - 1 : 0, true);
     if (m_Handle == BRISEL_HANDLE_CLOSED) {
         if (m_MakerHost)
-            messageBox("Cannot connect to Brisel!");
+            messageBox(platform::trTextUtf8("BriselEcu", "Cannot connect to Brisel!").c_str());
         return;
     }
     Brisel_ResetUartToSensor(m_Handle);

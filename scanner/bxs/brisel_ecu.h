@@ -176,6 +176,7 @@ public:
     // Replaceable so that tests never wait.
     std::function<void(int ms)> sleepMs;
     std::function<int64_t()> nowMs;
+    // Shows a UTF-8 text already in the interface language.
     std::function<void(const char*)> messageBox;
 
     uint8_t m_IntegrationIndexA = 8, m_IntegrationIndexB = 8;

@@ -163,7 +163,7 @@ bool CQDBXSApp::ConnectSensor()
         m_pEcu = MakeEcu();
         m_pEcu->m_MakerHost = HostIsScanningApplication();
         m_pEcu->messageBox = [this](const char* text) {
-            DoMessageBox(platform::fromEightBit(text), platform::MB_OK | platform::MB_TOPMOST);
+            DoMessageBox(platform::fromUtf8(text), platform::MB_OK | platform::MB_TOPMOST);
         };
         m_pEcu->storeVideoFilters = [this](uint8_t hardware, double software) {
             VideoParameters p = CurrentVideoParameters();

@@ -115,10 +115,7 @@ bool CBriselProdDialog::RunTest(const std::u16string& sensor, const std::u16stri
                               DeadPixelFileText(dead[camera]));
     OpenReport(reportPath);
 
-    char question[120];
-    std::snprintf(question, sizeof question, "Etes vous d'accord avec les conclusions (%d points morts) ?",
-                  int(dead[0].size() + dead[1].size()));
-    if (platform::messageBox(this, question, std::string_view(), platform::MB_YESNO) == platform::IDYES)
+    if (deadpixels::OperatorAgrees(this, dead[0].size() + dead[1].size()))
         for (int camera = 1; camera <= kCameras; ++camera) {
             std::vector<int32_t> columns, rows;
             for (const DeadPixel& p : dead[camera - 1])

@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/named_event.h"
+#include "platform/text.h"
+#include "platform/ui_text.h"
 #include "scanner/corvel/device_lock.h"
 #include "scanner/framework/gray_bitmap.h"
 #include "platform/log.h"
@@ -73,13 +75,14 @@ const char16_t* CQD_Ecu::ModelName() const
     return u"Corvel";
 }
 
-void CQD_Ecu::ShowOrLog(const std::u16string& text)
+void CQD_Ecu::ShowOrLog(const char* text)
 {
     if (m_Host.MessageBoxesEnabled())
-        platform::messageBox(nullptr, platform::WideStringView(text), platform::WideStringView(u"Corvel"),
-                             platform::MB_OK | platform::MB_TOPMOST | platform::MB_SETFOREGROUND);
+        platform::messageBox(
+            nullptr, platform::WideStringView(platform::withArgument(platform::trText("CorvelEcu", text), ModelName())),
+            platform::WideStringView(u"Corvel"), platform::MB_OK | platform::MB_TOPMOST | platform::MB_SETFOREGROUND);
     else
-        TraceLog(u"%s\n", text.c_str());
+        TraceLog(u"%s\n", platform::withArgument(platform::fromUtf8(text), ModelName()).c_str());
 }
 
 bool CQD_Ecu::IsConnected(bool ping)
@@ -122,8 +125,10 @@ void CQD_Ecu::PrepareDevice()
         const int s = Corvel_StoreDeadPixels(m_Handle, empty);
         if (s != CORVEL_OK) {
             if (m_Production)
-                platform::messageBox(nullptr, platform::WideStringView(u"Erreur 1ère écriture pixels morts Corvel !"),
-                                     platform::WideStringView(u"Corvel"), platform::MB_OK);
+                platform::messageBox(
+                    nullptr,
+                    platform::WideStringView(platform::trText("CorvelEcu", "Corvel 1st dead pixel write error!")),
+                    platform::WideStringView(u"Corvel"), platform::MB_OK);
             TraceLog(u"%s_StoreDPX ERROR %d\n", u"Corvel", s);
         }
         r = Corvel_LoadDeadPixels(m_Handle);
@@ -178,9 +183,10 @@ void CQD_Ecu::Connect(int tries)
         }
         OpenDevice(4 - n);
         if (!IsConnected(true)) {
-            ShowOrLog(u"Connection error with " + std::u16string(ModelName()) +
-                      u"!\nPlease check that the scanner is powered and connected properly\nand that it has been "
-                      u"configured correctly with CorvelConfig.exe.");
+            ShowOrLog(QD_UI_TEXT_NOOP("CorvelEcu",
+                                      "Connection error with %1!\nPlease check that the scanner is powered and "
+                                      "connected properly\nand that it has been configured correctly with "
+                                      "CorvelConfig.exe."));
             return;
         }
         PrepareDevice();
@@ -191,7 +197,7 @@ void CQD_Ecu::Connect(int tries)
         TraceLog(u"%s : Connected but %d ERROR(S) => reconnect!\n", u"Corvel", failed);
         Disconnect();
         if (n == 1)
-            ShowOrLog(u"Communication problem with " + std::u16string(ModelName()) + u"!");
+            ShowOrLog(QD_UI_TEXT_NOOP("CorvelEcu", "Communication problem with %1!"));
     }
 }
 
@@ -297,8 +303,9 @@ void CQD_Ecu::WriteDeadPixels(int32_t count, const int32_t* x, const int32_t* y)
     const int s = Corvel_StoreDeadPixels(m_Handle, table);
     if (s != CORVEL_OK) {
         if (m_Production)
-            platform::messageBox(nullptr, platform::WideStringView(u"Erreur écriture pixels morts Corvel !"),
-                                 platform::WideStringView(u"Corvel"), platform::MB_OK);
+            platform::messageBox(
+                nullptr, platform::WideStringView(platform::trText("CorvelEcu", "Corvel dead pixel write error!")),
+                platform::WideStringView(u"Corvel"), platform::MB_OK);
         TraceLog(u"%s_StoreDPX ERROR %d\n", u"Corvel", s);
     }
     if (const int l = Corvel_LoadDeadPixels(m_Handle))

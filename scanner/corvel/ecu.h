@@ -148,7 +148,9 @@ private:
     bool OpenDevice(int attempt);
     void PrepareDevice();
     int CountFailedTestFrames();
-    void ShowOrLog(const std::u16string& text);
+    // `text` (marked for the catalogue, its "%1" the model's name) in a box in the interface language, or
+    // as it stands in the log when boxes are off.
+    void ShowOrLog(const char* text);
     void ComputeSensorWindow();
     void SendPendingIntegration(bool pauses);
     int32_t SendIntegration(uint16_t ti, corvel_plugin::IntegrationDelays d);

@@ -11,6 +11,7 @@
 #include "platform/named_event.h"
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/harlenp3/harlen_host.h"
@@ -129,7 +130,7 @@ void CQD_Ecu::Connect(int attemptsLeft)
     if (!m_Sensor) {
         TraceLog(u"Harlen/P3 Open FAILURE (%d/3)\n", 4 - attemptsLeft);
         if (m_Host.MessageBoxesAllowed())
-            m_Host.ShowMessage(u"Critical scanner connection error!",
+            m_Host.ShowMessage(platform::trText("HarlenEcu", "Critical scanner connection error!"),
                                platform::MB_OK | platform::MB_TOPMOST | platform::MB_SETFOREGROUND);
         return;
     }
@@ -137,14 +138,15 @@ void CQD_Ecu::Connect(int attemptsLeft)
     platform::sleepMs(200);
     if (!GetStatus(true)) {
         const std::u16string family = FamilyName(calibration.m_ModelNumber);
-        const std::u16string message =
-            u"Connection error with " + family +
-            u"!\nPlease check that the scanner is powered and connected properly\nand that it has been configured "
-            u"correctly with HarlenP3Config.exe.";
+        constexpr char message[] =
+            QD_UI_TEXT_NOOP("HarlenEcu",
+                            "Connection error with %1!\nPlease check that the scanner is powered and connected "
+                            "properly\nand that it has been configured correctly with HarlenP3Config.exe.");
         if (m_Host.MessageBoxesAllowed())
-            m_Host.ShowMessage(message, platform::MB_OK | platform::MB_ICONWARNING);
+            m_Host.ShowMessage(platform::withArgument(platform::trText("HarlenEcu", message), family),
+                               platform::MB_OK | platform::MB_ICONWARNING);
         else
-            TraceLog(u"%s\n", message.c_str());
+            TraceLog(u"%s\n", platform::withArgument(platform::fromUtf8(message), family).c_str());
         return;
     }
     BringHeadToIdle(attemptsLeft);
@@ -206,24 +208,31 @@ void CQD_Ecu::ReconcileCalibration()
                     const unsigned question = platform::MB_YESNO | platform::MB_ICONWARNING;
                     if (f == h)
                         adopt = m_Host.ShowMessage(
-                                    u"The selected calibration file was created the same day as the calibration "
-                                    u"recorded in the memory of the scanner!\nWould you like to use the calibration "
-                                    u"file instead of the recorded calibration?",
+                                    platform::trText("HarlenEcu",
+                                                     "The selected calibration file was created the same day as the "
+                                                     "calibration recorded in the memory of the scanner!\nWould you "
+                                                     "like to use the calibration file instead of the recorded "
+                                                     "calibration?"),
                                     question) != platform::IDYES;
                     else if (f < h)
-                        adopt = m_Host.ShowMessage(u"Warning: the selected calibration file is older than the "
-                                                   u"calibration recorded in the memory of the scanner!\nWould you "
-                                                   u"like to use the calibration file anyway?",
-                                                   question) != platform::IDYES;
+                        adopt = m_Host.ShowMessage(
+                                    platform::trText("HarlenEcu",
+                                                     "Warning: the selected calibration file is older than the "
+                                                     "calibration recorded in the memory of the scanner!\nWould you "
+                                                     "like to use the calibration file anyway?"),
+                                    question) != platform::IDYES;
                 }
             } else if (m_ProductionMode) {
-                adopt = m_Host.ShowMessage(u"Warning: The selected calibration file seems to be for another "
-                                           u"scanner.\nWould you like to use it instead of the calibration recorded "
-                                           u"in the memory of the scanner?",
+                adopt = m_Host.ShowMessage(platform::trText("HarlenEcu",
+                                                            "Warning: The selected calibration file seems to be for "
+                                                            "another scanner.\nWould you like to use it instead of "
+                                                            "the calibration recorded in the memory of the scanner?"),
                                            platform::MB_YESNO) == platform::IDNO;
             } else if (SameFamily(fileType, headType)) {
-                m_Host.ShowMessage(u"Warning: The selected calibration file seems to be for another scanner.\nThe "
-                                   u"calibration recorded in the memory of the scanner will be used, instead.",
+                m_Host.ShowMessage(platform::trText("HarlenEcu",
+                                                    "Warning: The selected calibration file seems to be for another "
+                                                    "scanner.\nThe calibration recorded in the memory of the scanner "
+                                                    "will be used, instead."),
                                    platform::MB_OK);
                 adopt = true;
             }
@@ -237,10 +246,10 @@ void CQD_Ecu::ReconcileCalibration()
         Harlen_Close(m_Sensor);
         m_Sensor = nullptr;
         if (m_Host.MessageBoxesAllowed()) {
-            const char16_t* text = IsHarlenType(typeBefore)       ? u"Harlen calibration data error!"
-                                   : IsPellixIIIType(typeBefore) ? u"PellixIII calibration data error!"
-                                                                 : u"Scanner calibration data error!";
-            m_Host.ShowMessage(text, platform::MB_OK | platform::MB_ICONERROR);
+            const char* text = IsHarlenType(typeBefore) ? QD_UI_TEXT_NOOP("HarlenEcu", "Harlen calibration data error!")
+                : IsPellixIIIType(typeBefore) ? QD_UI_TEXT_NOOP("HarlenEcu", "PellixIII calibration data error!")
+                                              : QD_UI_TEXT_NOOP("HarlenEcu", "Scanner calibration data error!");
+            m_Host.ShowMessage(platform::trText("HarlenEcu", text), platform::MB_OK | platform::MB_ICONERROR);
         }
     }
 }
@@ -608,7 +617,8 @@ bool CQD_Ecu::SetDeadPixels(int32_t count, const int32_t* columns, const int32_t
     }
     if (r != 0) {
         if (m_ProductionMode)
-            m_Host.ShowMessage(u"Erreur activation pixels morts Harlen/PellixIII !", platform::MB_OK);
+            m_Host.ShowMessage(platform::trText("HarlenEcu", "Harlen/PellixIII dead pixel activation error!"),
+                               platform::MB_OK);
         LogFailure(u"%s_SetDPX ERROR %d\n", r);
         return false;
     }

@@ -67,7 +67,7 @@ CHDRDlg::CHDRDlg(QWidget* parent) : CQD_Dialog(134, parent, nullptr)
     auto* ok = Make<QPushButton>(this, idOK, QRect(330, 200, 90, 26));
     ok->setText(QStringLiteral("OK"));
     auto* cancel = Make<QPushButton>(this, idCancel, QRect(426, 200, 90, 26));
-    cancel->setText(tr("Annuler"));
+    cancel->setText(tr("Cancel"));
     resize(530, 236);
 
     connect(mode, qOverload<int>(&QComboBox::activated), this, [this](int i) { OnModeChanged(i); });

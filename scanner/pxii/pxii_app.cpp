@@ -12,6 +12,7 @@
 #include "platform/qt/message_window.h"
 #include "platform/text.h"
 #include "platform/thread.h"
+#include "platform/ui_text.h"
 #include "scanner/framework/calibration_date.h"
 #include "scanner/framework/capabilities.h"
 #include "scanner/framework/counter_slots.h"
@@ -84,7 +85,7 @@ bool CQDPXIIApp::Install(void* hostWindow)
         return false;
     m_TimerWindow = std::make_unique<platform::MessageWindow>([](const platform::WindowMessage&) { return 0; });
     if (m_Tracker.LoadForPlugin() == TrackerSharedState::LoadResult::Invalid) {
-        ShowMessage("QDNDIShared.dll is not valid!");
+        ShowMessage(QD_UI_TEXT_NOOP("CQDPXIIApp", "QDNDIShared.dll is not valid!"));
         Uninstall(false);
         return false;
     }
@@ -105,12 +106,12 @@ bool CQDPXIIApp::MessageBoxesEnabled() { return HostIsScanningApplication() && !
 
 void CQDPXIIApp::ShowMessage(const char* text)
 {
-    const std::u16string t = platform::fromUtf8(text);
-    TraceLog(u"Message %s\n", t.c_str());
+    TraceLog(u"Message %s\n", platform::fromUtf8(text).c_str());
     if (!MessageBoxesEnabled())
         return;
     const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
-    platform::messageBox(owner, t, u"PellixII", platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
+    platform::messageBox(owner, platform::trText("CQDPXIIApp", text), u"PellixII",
+                         platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
 }
 
 bool CQDPXIIApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
@@ -211,7 +212,8 @@ bool CQDPXIIApp::CheckSensorMatchesCalibration()
     const Imageur& imager = Calibration().m_Imageur1;
     if (m_pEcu->CheckDeadPixels(imager.NbDeadPixels, imager.DeadPixelFirst, imager.DeadPixelSecond))
         return true;
-    ShowMessage("The sensor does not match the calibration file! Please check the calibration file.");
+    ShowMessage(QD_UI_TEXT_NOOP("CQDPXIIApp",
+                                "The sensor does not match the calibration file! Please check the calibration file."));
     return false;
 }
 
@@ -318,8 +320,10 @@ bool CQDPXIIApp::SwitchSensorPower(bool on) { return m_pEcu->SetPowerState(on); 
 
 void CQDPXIIApp::SensorSwitchFailed()
 {
-    ShowMessage("Error! The scanner is not properly connected to the controller. Please turn off the controller and "
-                "check the scanner connection before running the software again.");
+    ShowMessage(QD_UI_TEXT_NOOP("CQDPXIIApp",
+                                "Error! The scanner is not properly connected to the controller. "
+                                "Please turn off the controller and check the scanner "
+                                "connection before running the software again."));
 }
 
 void CQDPXIIApp::SensorCameOn()

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/text.h"
+#include "platform/ui_text.h"
 #include "scanner/framework/gray_bitmap.h"
 #include "scanner/framework/include/video_parameters_record.h"
 #include "scanner/framework/profile_filter.h"
@@ -56,7 +57,7 @@ void CQD_Ecu::Connect()
     m_Handle = usbhead::OpenReadyBoard(kApi, m_Instance ? m_Instance - 1u : 0u, false);
     if (m_Handle == BRISEL_HANDLE_CLOSED) {
         if (m_Host.MessageBoxesEnabled())
-            m_Host.ShowMessage("Cannot connect to PellixII!");
+            m_Host.ShowMessage(QD_UI_TEXT_NOOP("CQDPXIIApp", "Cannot connect to PellixII!"));
         return;
     }
     if (const int r = PellixII_ResetUartToSensor(m_Handle); r != BRISEL_OK)

@@ -63,7 +63,8 @@ public:
     virtual void StopCounterTimer() = 0;
     // Host's thread: dispatches its pending window messages (pending records among them).
     virtual void PumpMessages() = 0;
-    // Whether the plug-in may show message boxes; and one shown (top-most).
+    // Whether the plug-in may show message boxes; and one shown (top-most): `text`, a UTF-8 text of the
+    // "CQDPXIIApp" context marked for the catalogue, logged as it stands and shown in the interface language.
     virtual bool MessageBoxesEnabled() = 0;
     virtual void ShowMessage(const char* text) = 0;
 };

@@ -6,6 +6,8 @@
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/ui_text.h"
 
 #include <filesystem>
 
@@ -190,7 +192,10 @@ void CQD_EcuFileTransfer::ReceiveCommandOutput()
         if (!answerIdle_) {
             failed_ = !whole || !store(answerPath_, bytes);
             if (!failed_)
-                platform::messageBox(nullptr, "Fichier recu : " + answerPath_, "", platform::MB_OK);
+                platform::messageBox(nullptr,
+                                     platform::withArgument(platform::trText("PellixEcu", "File received: %1"),
+                                                            platform::fromUtf8(answerPath_)),
+                                     u"", platform::MB_OK);
         }
     }
     answerIdle_ = true;

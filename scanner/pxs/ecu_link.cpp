@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/ui_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,8 +74,8 @@ bool CQD_EcuLink::WriteLog(const std::string& text)
     if (std::fputs(text.c_str(), logFile_) < 0 || std::fflush(logFile_) != 0) {
         std::fclose(logFile_);
         logFile_ = nullptr;
-        platform::messageBox(nullptr, "ECU.LOG: write error, the connection log is off", "ECU.LOG",
-                             platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(nullptr, platform::trText("PellixEcu", "ECU.LOG: write error, the connection log is off"),
+                             u"ECU.LOG", platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     return true;
@@ -91,7 +92,9 @@ bool CQD_EcuLink::Connect()
     if (!socketWindow_)
         return false;
     if (!socketWindow_->Connect(settings_.address, settings_.port)) {
-        platform::messageBox(nullptr, "Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)", "", platform::MB_OK);
+        platform::messageBox(nullptr,
+                             platform::trText("PellixEcu", "Connection error code -1 (SOCKET_ERROR or INVALID_SOCKET)"),
+                             u"", platform::MB_OK);
         Close();
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/ui_text.h"
 #include "platform/qt/socket_notifier.h"
 #include "platform/tcp_stream.h"
 
@@ -38,7 +40,10 @@ bool CWinsock::Connect(const std::string& addressText, const std::string& portTe
     // A dotted quad is parsed, anything else resolved as a host name.
     const std::optional<uint32_t> ip = platform::resolveIpv4(address);
     if (!ip) {
-        platform::messageBox(nullptr, "Error: Connecting to " + address + ".", "", platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(nullptr,
+                             platform::withArgument(platform::trText("PellixEcu", "Error: Connecting to %1."),
+                                                    platform::fromUtf8(address)),
+                             u"", platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
     platform::log("Connecting to the ECU...\n");
@@ -46,8 +51,10 @@ bool CWinsock::Connect(const std::string& addressText, const std::string& portTe
     auto stream = platform::TcpStream::connect(*ip, static_cast<uint16_t>(port), kConnectTimeoutMs, &error);
     if (!stream) {
         platform::log("Connection FAILED!\n");
-        platform::messageBox(nullptr, "Cannot connect to " + address + " on port " + portText, "",
-                             platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
+        platform::messageBox(nullptr,
+                             platform::withArguments(platform::trText("PellixEcu", "Cannot connect to %1 on port %2"),
+                                                     {platform::fromUtf8(address), platform::fromUtf8(portText)}),
+                             u"", platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
         return false;
     }
     platform::log("Connection SUCCESSFUL.\n");

@@ -14,13 +14,16 @@
 namespace netconfig {
 namespace {
 
-std::string formatted(const char* form, const std::string& value)
+std::string formatted(const std::string& form, const std::string& value, const std::string& second = {})
 {
-    const int size = std::snprintf(nullptr, 0, form, value.c_str());
+    const int size = std::snprintf(nullptr, 0, form.c_str(), value.c_str(), second.c_str());
     std::vector<char> buffer(size_t(size) + 1);
-    std::snprintf(buffer.data(), buffer.size(), form, value.c_str());
+    std::snprintf(buffer.data(), buffer.size(), form.c_str(), value.c_str(), second.c_str());
     return std::string(buffer.data(), size_t(size));
 }
+
+// A report text in the interface language; identifiers and values stay as they are.
+std::string reportText(const char* text) { return platform::trTextUtf8("NetConfig", text); }
 
 class Report {
 public:
@@ -51,20 +54,23 @@ private:
 void reportSettings(SettingsTree& tree, const ToolProfile& profile, SettingsKey& adapter, AdapterAnalysis& out)
 {
     Report report(out);
-    report.plain("Identifier (Expected value): Current value\r\n\r\n");
-    report.plain(formatted("Device driver (*): %s\r\n", adapter.readString("DriverDesc").value_or("")), true);
+    report.plain(reportText(QD_UI_TEXT_NOOP("NetConfig", "Identifier (Expected value): Current value\r\n\r\n")));
+    report.plain(formatted(reportText(QD_UI_TEXT_NOOP("NetConfig", "Device driver (*): %s\r\n")),
+                           adapter.readString("DriverDesc").value_or("")),
+                 true);
 
     const std::string id = adapter.readString("NetCfgInstanceId").value_or("");
     if (!id.empty())
         if (auto connection = tree.open(connectionKeyPath(id), KeyAccess::Read))
             out.connectionName = connection->readString("Name").value_or("");
+    const std::string connectionLine = reportText(QD_UI_TEXT_NOOP("NetConfig", "Connection name (*): %s\r\n"));
     if (out.connectionName.empty())
-        report.checked(formatted("Connection name (*): %s\r\n", "<NotFound>"), false);
+        report.checked(formatted(connectionLine, "<NotFound>"), false);
     else if (!isUsableConnectionName(out.connectionName))
         // The commands could not name it as one argument: the user must rename the connection.
-        report.checked(formatted("Connection name (*): %s\r\n", out.connectionName), false);
+        report.checked(formatted(connectionLine, out.connectionName), false);
     else
-        report.plain(formatted("Connection name (*): %s\r\n", out.connectionName), true);
+        report.plain(formatted(connectionLine, out.connectionName), true);
 
     uint32_t dhcp = 0;
     std::vector<std::string> addresses, masks;
@@ -76,23 +82,28 @@ void reportSettings(SettingsTree& tree, const ToolProfile& profile, SettingsKey&
         }
     report.checked("EnableDHCP (0): " + std::to_string(dhcp) + "\r\n", dhcp == 0);
     const std::string address = joinedOrUndefined(addresses);
-    report.checked("IP address (" + profile.deviceSubnet + ".*): " + address + "\r\n",
-                   isHostOnDeviceSubnet(address, profile));
+    report.checked(
+        formatted(reportText(QD_UI_TEXT_NOOP("NetConfig", "IP address (%s.*): %s\r\n")), profile.deviceSubnet, address),
+        isHostOnDeviceSubnet(address, profile));
     const std::string mask = joinedOrUndefined(masks);
-    report.checked(formatted("SubNet Mask (255.255.255.0): %s\r\n", mask), mask == kSubnetMask);
+    report.checked(formatted(reportText(QD_UI_TEXT_NOOP("NetConfig", "SubNet Mask (255.255.255.0): %s\r\n")), mask),
+                   mask == kSubnetMask);
 
     for (const DriverProperty& property : profile.properties) {
         const auto value = adapter.readString(property.name);
         if (!value)
-            report.checked(formatted(property.label, property.absentText), property.absentMatches);
+            report.checked(formatted(reportText(property.label), property.absentText), property.absentMatches);
         else
-            report.checked(formatted(property.label, *value), *value == property.expected);
+            report.checked(formatted(reportText(property.label), *value), *value == property.expected);
     }
 
     // Shown for information only: the tools leave the firewall as it is, so it cannot make the adapter wrong.
     if (auto firewall = tree.open(kFirewallKeyPath, KeyAccess::Read))
-        report.plain(formatted("Windows Firewall for Public Network (Disabled): %s\r\n",
-                               firewall->readDword("EnableFirewall").value_or(0) != 0 ? "Enabled" : "disabled"));
+        report.plain(formatted(
+            reportText(QD_UI_TEXT_NOOP("NetConfig", "Windows Firewall for Public Network (Disabled): %s\r\n")),
+            firewall->readDword("EnableFirewall").value_or(0) != 0
+                ? reportText(QD_UI_TEXT_NOOP("NetConfig", "Enabled"))
+                : reportText(QD_UI_TEXT_NOOP("NetConfig", "disabled"))));
 }
 
 } // namespace
@@ -108,7 +119,7 @@ AdapterAnalysis analyseAdapter(SettingsTree& tree, const ToolProfile& profile, c
     if (adapter)
         reportSettings(tree, profile, *adapter, out);
     else
-        Report(out).checked(kKeyUnreadableText, false);
+        Report(out).checked(reportText(kKeyUnreadableText), false);
 
     out.correct = !Report(out).anyDiffers();
     if (out.correct) {

@@ -1,6 +1,8 @@
 // The report on one adapter: each setting against what the scanner needs, the verdict and the backup name.
 #pragma once
 
+#include "platform/ui_text.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,6 +51,6 @@ std::string backupFilePath(const std::string& programFolder, const std::string& 
 std::string joinedOrUndefined(const std::vector<std::string>& strings);
 
 // Report text shown when the class key of the chosen adapter cannot be read.
-inline constexpr char kKeyUnreadableText[] = "ERROR: Could not open Registry Key!\r\n";
+inline constexpr char kKeyUnreadableText[] = QD_UI_TEXT_NOOP("NetConfig", "ERROR: Could not open Registry Key!\r\n");
 
 } // namespace netconfig

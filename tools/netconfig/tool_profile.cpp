@@ -13,7 +13,8 @@ const ToolProfile& harlenP3Profile()
         "192.168.100.10",
         "192.168.100.1",
         {
-            {"*SpeedDuplex", "0", "Speed/Duplex (0 <=> Auto): %s\r\n", "<Default(Auto)>", false},
+            {"*SpeedDuplex", "0", QD_UI_TEXT_NOOP("NetConfig", "Speed/Duplex (0 <=> Auto): %s\r\n"), "<Default(Auto)>",
+             false},
             {"VlanID", "0", "VlanID (0): %s\r\n", "<Default(0)>", true},
             {"ITR", "3600", "ITR (3600): %s\r\n", "<Default(65535)>", false},
             {"*TCPUDPChecksumOffloadIPv4", "3", "*TCPUDPChecksumOffloadIPv4 (3): %s\r\n", "<Default(3)>", false},
@@ -47,7 +48,8 @@ const ToolProfile& corvelProfile()
         "192.168.200.10",
         "192.168.200.1",
         {
-            {"*SpeedDuplex", "2", "Speed/Duplex (2 <=> 10Mbps/FullDuplex): %s\r\n", "<Default(Auto)>", false},
+            {"*SpeedDuplex", "2", QD_UI_TEXT_NOOP("NetConfig", "Speed/Duplex (2 <=> 10Mbps/FullDuplex): %s\r\n"),
+             "<Default(Auto)>", false},
             {"VlanID", "0", "VlanID (0): %s\r\n", "<Default(0)>", true},
             {"ITR", "0", "ITR (0): %s\r\n", "<Default(65535)>", false},
             {"*TCPUDPChecksumOffloadIPv4", "0", "*TCPUDPChecksumOffloadIPv4 (0): %s\r\n", "<Default(3)>", false},

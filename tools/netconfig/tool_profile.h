@@ -7,7 +7,8 @@
 
 namespace netconfig {
 
-// One expected driver property: the value written and the report label (a printf form with one %s).
+// One expected driver property: the value written and the report label (a printf form with one %s,
+// shown through the "NetConfig" catalogue: a label with words is marked for it).
 struct DriverProperty {
     const char* name;
     const char* expected;

@@ -5,6 +5,7 @@
 #include "tracker/main_dlg.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QIcon>
@@ -21,7 +22,7 @@ CQD_PropertySheet::CQD_PropertySheet(const QString& caption, CMainDlg* about) : 
     // The sheet has no OK, Cancel, Apply or Help: Close runs the same sequence as the title bar's button.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_Close = new QPushButton(QStringLiteral("Close"), this);
+    m_Close = new QPushButton(QCoreApplication::translate("Trackmate", "Close"), this);
     m_Close->setAutoDefault(false);
     buttons->addWidget(m_Close);
     layout->addLayout(buttons);

@@ -1,6 +1,7 @@
 // The toolkit started in each interface language: an error text, the positioning window's caption and
 // button, its message box, the preset dialog, a calibration-file message and a window of the scanner
-// framework (as a plug-in shows it) read back in that language.
+// framework (as a plug-in shows it), a matrix file's error box and a message of the sphere identification
+// read back in that language.
 #include "core/include/quenda_core.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <filesystem>
 #include <string>
 
 #include "core/cmd_positioning.h"
@@ -20,7 +22,9 @@
 #include "core/tests/qt/window_test_support.h"
 #include "core/ui_language.h"
 #include "framework/calibration/calfile_messages.h"
+#include "framework/calibration/ident_messages.h"
 #include "framework/config/config_settings.h"
+#include "framework/geometry/cmatrix.h"
 #include "platform/message_box.h"
 #include "platform/qt/ui_translation.h"
 #include "platform/text.h"
@@ -42,30 +46,33 @@ struct Language {
     const char* invalidFile;
     const char* pluginCaption; // the scanner framework's properties window, as a plug-in shows it
     const char* pluginLed;
+    const char* matrixDenied; // a matrix file that cannot be read
+    const char* linesKept; // the identification's filtering, 3 of 4 lines kept
 };
 
 // "GB" stands for English: "US" leaves the language of an earlier start in force.
 const Language kLanguages[] = {
     {"GB", "QUENDA Toolkit not initialized", "QUENDA Toolkit not initialized", "Positioning", "C&ompute",
      "Are you sure you want to delete the scanned sphere?", "Preset of CSYN", "Invalid file /x.cal.",
-     "Scanner properties", "Switch the LED on"},
+     "Scanner properties", "Switch the LED on", "Access denied", "Filtering: 3/4 laser lines kept"},
     {"FR", "Toolkit QUENDA non initialisé", "Toolkit QUENDA non initialis\xe9", "Positionnement", "&Calculer",
      "Voulez-vous vraiment supprimer la sphère scannée ?", "Synchronisation des positions", "Fichier /x.cal invalide.",
-     "Propriétés du scanner", "Allumer la LED"},
+     "Propriétés du scanner", "Allumer la LED", "Accès refusé", "Filtrage : 3/4 lignes laser conservées"},
     {"DE", "QUENDA Toolkit nicht initialisiert", "QUENDA Toolkit nicht initialisiert", "Positionierung", "&Berechnen",
      "Möchten Sie die gescannte Kugel wirklich löschen?", "Positionsvorgabe CSYN", "Ungültige Datei /x.cal.",
-     "Scannereigenschaften", "LED einschalten"},
+     "Scannereigenschaften", "LED einschalten", "Zugriff verweigert", "Filterung: 3/4 Laserlinien behalten"},
     {"IT", "QUENDA Toolkit non inizializzato", "QUENDA Toolkit non inizializzato", "Posizionamento", "&Calcola",
-     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido.",
-     "Proprietà dello scanner", "Accendi il LED"},
+     "Eliminare davvero la sfera scansionata?", "Preset di CSYN", "File /x.cal non valido.", "Proprietà dello scanner",
+     "Accendi il LED", "Accesso negato", "Filtraggio: 3/4 linee laser mantenute"},
     // Japanese, Russian and Chinese have no 8-bit form under the C locale: the narrow text is empty.
     {"JP", "QUENDA Toolkit が初期化されていません", "", "位置決め", "計算(&O)", "スキャンした球を削除しますか?",
-     "CSYN のプリセット", "ファイル /x.cal は無効です。", "スキャナーのプロパティ", "LED を点灯"},
+     "CSYN のプリセット", "ファイル /x.cal は無効です。", "スキャナーのプロパティ", "LED を点灯",
+     "アクセスが拒否されました", "フィルタリング: 3/4 本のレーザーラインを保持"},
     {"RU", "QUENDA Toolkit не инициализирован", "", "Позиционирование", "&Вычислить", "Удалить отсканированную сферу?",
-     "Предустановка CSYN", "Недопустимый файл /x.cal.",
-     "Свойства сканера", "Включить светодиод"},
+     "Предустановка CSYN", "Недопустимый файл /x.cal.", "Свойства сканера", "Включить светодиод", "Доступ запрещён",
+     "Фильтрация: сохранено 3/4 лазерных линий"},
     {"CN", "QUENDA Toolkit 未初始化", "", "定位", "计算(&O)", "确定要删除已扫描的球吗？", "CSYN 预置",
-     "文件 /x.cal 无效。", "扫描仪属性", "打开 LED"},
+     "文件 /x.cal 无效。", "扫描仪属性", "打开 LED", "拒绝访问", "过滤：保留 3/4 条激光线"},
 };
 
 std::string utf8(const uint16_t* text)
@@ -129,10 +136,18 @@ TEST_F(Languages, EachLanguageReadsBackItsTexts)
         });
         w->DeleteScan();
         calfile::ShowInvalidFile(CQD_String(u"x.cal"), CQD_String(u"/x.cal"));
+        CMatrix::ReadCsv(std::filesystem::temp_directory_path().string()); // a folder opens but cannot be read
         platform::setMessageBoxHandler(std::move(previous));
-        ASSERT_EQ(boxes.size(), 2u);
+        ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[0], l.deleteSphere);
         EXPECT_EQ(boxes[1], l.invalidFile);
+        EXPECT_EQ(boxes[2], l.matrixDenied);
+
+        IdentReporter reporter;
+        std::string identified;
+        reporter.message = [&](const IdentMessage& m) { identified = platform::toUtf8(m.text); };
+        reporter.Report(kIdentLinesKept, 3, 4);
+        EXPECT_EQ(identified, l.linesKept);
         EXPECT_TRUE(QD_ClosePositioningWindow());
 
         CDialogPreset preset(nullptr, true);

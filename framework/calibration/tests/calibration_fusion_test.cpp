@@ -233,6 +233,25 @@ TEST(Fusion, EqualSlopesKeepTheShellSortOrder)
     EXPECT_EQ(got, ReferenceOrder(A, B, c->m_SourceLaserU, c->m_SourceLaserV));
 }
 
+// Long lists whose slopes turn back several times, quantised so each turn zigzags: the order is the one the
+// written-out merge and Shell sort give.
+TEST(Fusion, TurningSlopesOnLongListsKeepTheShellSortOrder)
+{
+    auto c = TwoImagers();
+    CQD_ListDeltaUV A, B, F;
+    int32_t id = 1000;
+    for (int k = 0; k < 3000; ++k) {
+        const double u = std::round((10 + 5 * std::sin(k / 150.0)) * 64) / 64 + 1e-6 * k;
+        A.Add(CQD_DeltaUV(u, 50, 0, 1, 0, id++));
+        B.Add(CQD_DeltaUV(u + 0.004, 50, 0, 2, 0, id++));
+    }
+    c->FuseImagers(A, B, F, false);
+    std::vector<int32_t> got;
+    for (size_t i = 0; i < F.GetSize(); ++i)
+        got.push_back(F[i].quad);
+    EXPECT_EQ(got, ReferenceOrder(A, B, c->m_SourceLaserU, c->m_SourceLaserV));
+}
+
 // Two imagers with one and the same pixel map seeing one stripe (one peak per image line, about 0.16 mm
 // apart on the laser plane). Each point's other-imager neighbours are its own twin and the next line's
 // twin, so its move is 0 and it may fuse only when those two are closer than WidthMax; an untrained cell

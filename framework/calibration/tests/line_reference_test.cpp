@@ -327,15 +327,16 @@ void ExpectSameNodes(const CQD_Calibration& fast, const CQD_Calibration& referen
 }
 
 // A clean laser trace as both imagers see it: one peak per image line, imager 2 a little apart and sending
-// it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves a
-// stretch of imager 2's image lines out (one imager alone there); `offMap` puts the whole trace off the map.
-std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, bool gap, bool offMap)
+// it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves that many
+// of imager 2's image lines out from line 900 on (one imager alone there); `offMap` puts the whole trace off
+// the map.
+std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, int gap, bool offMap)
 {
     std::vector<_S_point_lc> a, b;
     for (int l = 0; l < 2048; ++l) {
         const double column = 640 + 200 * std::sin(l / 300.0 + phase) + (offMap ? 5000 : 0);
         a.push_back({float(l), float(std::round(column * 32) / 32)});
-        if (!gap || l < 900 || l >= 1150)
+        if (l < 900 || l >= 900 + gap)
             b.push_back({float(l), float(std::round((column + 0.25) * 32) / 32)});
     }
     std::reverse(b.begin(), b.end());
@@ -360,7 +361,10 @@ TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
             for (int lineNumber = 0; lineNumber < 8; ++lineNumber) {
                 SCOPED_TRACE(lineNumber);
                 const bool offMap = lineNumber >= 6;
-                const auto [a, b] = SmoothPair(0.7 * lineNumber, lineNumber % 2 == 1, offMap);
+                // Gaps of 250 and 510 image lines: the longer outlasts a block of the fusion and ends a few
+                // records into the next.
+                const int gap = lineNumber % 2 == 0 ? 0 : lineNumber % 4 == 1 ? 250 : 510;
+                const auto [a, b] = SmoothPair(0.7 * lineNumber, gap, offMap);
                 CalSrand(7 + uint32_t(lineNumber));
                 const auto expected = ReferenceLine(*reference, &a, &b, 25, s.fuse, s.applyAB, false);
                 const auto nextAfterReference = CalRand();
@@ -397,7 +401,7 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
             for (auto* c : {fast.get(), reference.get()})
                 for (int q = 0; (shape == 0 || shape == 4) && q < c->m_Imageur2.NbQuadri; ++q)
                     c->m_Imageur2.Quadri1[q].b1 += 0.01;
-            auto [a, b] = SmoothPair(0.3, false, false);
+            auto [a, b] = SmoothPair(0.3, 0, false);
             if (shape == 0 || shape == 4) {
                 // Shape 4: imager 2 one image line ahead, so each of its slopes equals imager 1's next one.
                 b.assign(a.begin() + (shape == 4 ? 1 : 0), a.end());
@@ -423,6 +427,98 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
                 EXPECT_FALSE(line.points.empty());
             }
             ASSERT_NO_FATAL_FAILURE(ExpectSameNodes(*fast, *reference));
+        }
+    }
+    BaselineKernelsOnly() = false;
+}
+
+namespace {
+
+// The exact mean |cosine| between each point's ray to the source and the directions to its neighbours.
+std::vector<double> ExactInclinationMeans(const CQD_Calibration& c, const std::vector<RefPoint>& p)
+{
+    std::vector<double> means;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const double ax = c.m_SourceLaserU - p[i].x, ay = c.m_SourceLaserV - p[i].y;
+        const double r = std::sqrt(ax * ax + ay * ay);
+        double sum = 0;
+        int count = 0;
+        for (size_t j = i >= 5 ? i - 5 : 0; j <= std::min(p.size() - 1, i + 5); ++j) {
+            const double dx = p[j].x - p[i].x, dy = p[j].y - p[i].y;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (j != i && d != 0)
+                sum += std::fabs(ax * dx + ay * dy) / (r * d), ++count;
+        }
+        means.push_back(count ? std::min(sum / count, 1.0) : 1.0);
+    }
+    return means;
+}
+
+} // namespace
+
+// Straight traces in every direction, 0.4 degrees apart, and limits set where many points' neighbours lie
+// within a hair of them: the model's 90 degrees (points nearly along their ray) and the angle of one point
+// near 60 degrees (its neighbours along the same straight piece lie close to it). The line keeps exactly
+// the points the exact mean keeps; the fixture is checked to reach within 1e-4 and within 1e-3 of the limit
+// (points the exact mean decides, and points the estimate decides nearest to its error).
+TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    LineSetup setup = kSetups[0];
+    setup.filters = true;
+    LineSetup unfiltered = setup;
+    unfiltered.filters = false;
+    unfiltered.distMinSq = 0;
+    auto plain = Build(unfiltered);
+    std::vector<std::vector<_S_point_lc>> lines;
+    std::vector<std::vector<double>> means;
+    for (int lineNumber = 0; lineNumber < 6; ++lineNumber) {
+        // Pieces of 32 image lines, each line's pieces around another sixth of the directions.
+        std::vector<_S_point_lc> a;
+        double column = 640;
+        for (int l = 0; l < 2048; ++l) {
+            column += std::tan((lineNumber * 30 + (l / 32) * 0.4 - 12.0) / 57.29577951308232) * 3;
+            column = column < 100 || column > 1180 ? 640 : column;
+            a.push_back({float(l), float(std::round(column * 32) / 32)});
+        }
+        means.push_back(ExactInclinationMeans(*plain, ReferenceLine(*plain, &a, nullptr, 25, true, true, false)));
+        lines.push_back(std::move(a));
+    }
+    // The point whose mean lies nearest that of 60 degrees sets the second limit.
+    const double cos60 = std::cos(30 / 57.29577951308232);
+    double nearest = 0;
+    for (const auto& m : means)
+        for (double v : m)
+            nearest = std::fabs(v - cos60) < std::fabs(nearest - cos60) ? v : nearest;
+    for (bool baseline : {false, true}) {
+        BaselineKernelsOnly() = baseline;
+        for (double limit : {90.0, 90 - std::acos(nearest) * 57.29577951308232}) {
+            SCOPED_TRACE(std::to_string(limit) + (baseline ? " (baseline kernels)" : ""));
+            auto fast = Build(setup);
+            auto reference = Build(setup);
+            for (auto* c : {fast.get(), reference.get()}) {
+                c->m_VideoDefaults.IsolatedPointsRemovalOn = false;
+                c->m_VideoDefaults.MaximumInclination = limit;
+            }
+            const double threshold = std::cos((90 - limit) / 57.29577951308232);
+            size_t within[2] = {0, 0};  // exact means within 1e-4, and between 1e-4 and 1e-3, of the limit
+            for (size_t k = 0; k < lines.size(); ++k) {
+                SCOPED_TRACE(k);
+                for (double v : means[k]) {
+                    within[0] += std::fabs(v - threshold) < 1e-4;
+                    within[1] += std::fabs(v - threshold) >= 1e-4 && std::fabs(v - threshold) < 1e-3;
+                }
+                CalSrand(3);
+                const auto expected = ReferenceLine(*reference, &lines[k], nullptr, 25, true, true, false);
+                CalSrand(3);
+                CQD_ConvertedLine line;
+                fast->ConvertLaserLine(lines[k].data(), lines[k].size(), nullptr, nullptr, 0, nullptr, 25, true, true,
+                                       line);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
+            }
+            // Near 90 degrees |cosine| changes slowly with the direction, so many more points come near.
+            EXPECT_GE(within[0], limit == 90 ? 50u : 1u);
+            EXPECT_GE(within[1], limit == 90 ? 300u : 10u);
         }
     }
     BaselineKernelsOnly() = false;

@@ -158,6 +158,33 @@ TEST_F(ConfigSettings, PositioningRunningFollowsEveryWriteInEveryInstance)
     }
 }
 
+// The per-line read keeps its value only while no hive changed: another process's write (a handle of its
+// own on the same file), and a hive file appearing, are seen at the next read.
+TEST_F(ConfigSettings, PositioningRunningSeesOtherProcessesWrites)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(true));
+    EXPECT_TRUE(QD_GetConfigPositioningRunning());
+    const uint64_t stamp = SettingsStamp();
+    EXPECT_TRUE(QD_GetConfigPositioningRunning());
+    EXPECT_EQ(SettingsStamp(), stamp) << "an unchanged hive keeps its stamp";
+
+    platform::RegistryFile other(platform::RegistryRoot::CurrentUser, user().path());
+    const uint8_t off = 0, on = 1;
+    const std::u16string config = key(true, u"Config");
+    ASSERT_EQ(other.setValue(config, u"PositioningRunning", platform::kRegBinary, &off, 1),
+              platform::RegistryStatus::Ok);
+    EXPECT_FALSE(QD_GetConfigPositioningRunning());
+    ASSERT_EQ(other.setValue(config, u"PositioningRunning", platform::kRegBinary, &on, 1),
+              platform::RegistryStatus::Ok);
+    EXPECT_TRUE(QD_GetConfigPositioningRunning());
+    // Removed from the user's hive: the machine's value (planted by another handle too) is read.
+    platform::RegistryFile otherMachine(platform::RegistryRoot::LocalMachine, machine().path());
+    ASSERT_EQ(otherMachine.setValue(key(false, u"Config"), u"PositioningRunning", platform::kRegBinary, &off, 1),
+              platform::RegistryStatus::Ok);
+    ASSERT_EQ(other.deleteValue(config, u"PositioningRunning"), platform::RegistryStatus::Ok);
+    EXPECT_FALSE(QD_GetConfigPositioningRunning());
+}
+
 TEST_F(ConfigSettings, SettersReportAndLogFailedWrites)
 {
     user().setReadOnly(true);

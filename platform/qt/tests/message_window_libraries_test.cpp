@@ -1,5 +1,7 @@
-// Two copies of the message window code in one process: one event loop serves both, handles stay apart.
+// Two copies of the Qt stand-ins in one process: one event loop serves both message windows, handles stay
+// apart, and the module's Qt-free texts answer from the catalogue in force.
 #include "platform/qt/message_window.h"
+#include "platform/qt/ui_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,22 @@ TEST(MessageWindowLibraries, ModuleWindowsRunOnTheHostsLoopAndHandlesDoNotCross)
     EXPECT_EQ(disposed, 1);
     EXPECT_FALSE(postTo(hostWindow.handle()));
     destroy();
+}
+
+// A module that only links the Qt stand-ins answers its Qt-free texts from the process's catalogue:
+// nothing in it installs the translator.
+TEST(MessageWindowLibraries, ModuleTextsFollowTheInterfaceLanguage)
+{
+    Module module;
+    ASSERT_NE(module.handle, nullptr) << dlerror();
+    auto* text = module.get<const char*(const char*, const char*)>("plugin_ui_text");
+    ASSERT_NE(text, nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"FR", "Positionnement"}, {"RU", "Позиционирование"}, {"US", "Positioning"}};
+    for (const auto& [code, caption] : cases) {
+        ASSERT_TRUE(platform::selectUiLanguage(code)) << code;
+        EXPECT_STREQ(text("CQD_DialogPositioning", "Positioning"), caption) << code;
+    }
 }
 
 } // namespace

@@ -284,7 +284,7 @@ TEST_F(BxsApp, ProductionTestFindsEachImagersDeadPixelsAndStoresThem)
         std::filesystem::path(platform::toUtf8(QD_GetHardwarePath(1))) / "Calibration";
     EXPECT_EQ(read(calibration / "BR60-77-A.dpx"), "1\n100 200\n");
     EXPECT_EQ(read(calibration / "BR60-77-B.dpx"), "1\n700 800\n");
-    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Do you agree with the conclusions (2 dead pixels)?");
     EXPECT_FALSE(opened.empty());
     // What it found is each imager's flash table now, and the filter in force before is back.
     for (uint8_t imager : {1, 2}) {

@@ -211,7 +211,7 @@ TEST_F(CorvelWindows, ProductionTestFindsTheLitPixelsOfTheImagerAndStoresThemAft
     ASSERT_GE(report.size(), conclusions.size());
     EXPECT_EQ(report.substr(report.size() - conclusions.size()), conclusions);
     EXPECT_EQ(ReadText(Level(1) / "Calibration" / "CBC70-1234.dpx"), "2\n100 50\n300 200\n");
-    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Do you agree with the conclusions (2 dead pixels)?");
     EXPECT_EQ(FlashDeadPixels(), (std::vector<std::pair<int, int>>{{100, 50}, {300, 200}}));
 
     // The head's settings come back.
@@ -244,7 +244,7 @@ TEST_F(CorvelWindows, ProductionTestWithManySuspectsKeepsTheFirstOnesAndNoLeaves
         EXPECT_NE(dpx.find("\n119 14\n"), std::string::npos) << "row order: the 512th is (31, 15)";
         EXPECT_NE(dpx.find("\n31 15\n"), std::string::npos);
         EXPECT_EQ(dpx.find("\n32 15\n"), std::string::npos);
-        EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (512 points morts) ?");
+        EXPECT_EQ(platform::toUtf8(answer.lastText()), "Do you agree with the conclusions (512 dead pixels)?");
         // The head's table holds 511 pixels and its end entry.
         const auto stored = FlashDeadPixels();
         ASSERT_EQ(stored.size(), 511u);
@@ -257,7 +257,7 @@ TEST_F(CorvelWindows, ProductionTestWithManySuspectsKeepsTheFirstOnesAndNoLeaves
     int asked = 0;
     platform::MessageBoxHandler previous = platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
         ++asked;
-        return r.text.find(u"existe d\u00e9j\u00e0") != std::u16string::npos ? platform::IDYES : platform::IDNO;
+        return r.text.find(u"already exists") != std::u16string::npos ? platform::IDYES : platform::IDNO;
     });
     QD_ProdDialog dialog(app, nullptr, CorvelProductionTest(app.Calibration()));
     RunTest(dialog, QStringLiteral("9"));

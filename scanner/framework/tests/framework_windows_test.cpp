@@ -7,6 +7,7 @@
 #include "framework/config/setting_access.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/qt/ui_translation.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "scanner/framework/scanner_strings.h"
@@ -185,7 +186,7 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
     ASSERT_GE(report.size(), conclusions.size());
     EXPECT_EQ(report.substr(report.size() - conclusions.size()), conclusions);
     EXPECT_EQ(ReadText(Level(1) / "Calibration" / "Fictor SIM-0042.dpx"), "2\n10 20\n1500 1000\n");
-    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Do you agree with the conclusions (2 dead pixels)?");
     // The pixel the sensor corrected was seen (its list emptied for the grabs) and is in the new list.
     EXPECT_EQ(app.imager.deadColumns, (std::vector<int32_t>{10, 1500}));
     EXPECT_EQ(app.imager.deadRows, (std::vector<int32_t>{20, 1000}));
@@ -204,7 +205,7 @@ TEST_F(FrameworkWindows, DeadPixelTestReportsWritesTheFileAndChangesTheSensorOnl
         platform::MessageBoxHandler previous =
             platform::setMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
                 ++asked;
-                return r.text.find(u"existe d\u00e9j\u00e0") != std::u16string::npos ? platform::IDYES : platform::IDNO;
+                return r.text.find(u"already exists") != std::u16string::npos ? platform::IDYES : platform::IDNO;
             });
         detect->click();
         platform::setMessageBoxHandler(previous);
@@ -297,7 +298,59 @@ TEST_F(FrameworkWindows, ScannerPropertiesShowProductionInProductionMode)
     dialog.close();
 }
 
-TEST_F(FrameworkWindows, DeadPixelFileChoiceListsAucunThenFilesOldestFirst)
+// The production windows were written in French: French shows those texts word for word, English
+// and the other languages their own, and open windows follow a language change.
+TEST_F(FrameworkWindows, ProductionWindowsSpeakEachLanguage)
+{
+    struct Texts {
+        const char* code;
+        const char* caption;
+        const char* serial;
+        const char* detect;
+        const char* close;
+        const char* fileCaption;
+        const char* none;
+        const char* cancel;
+        const char* question; // three dead pixels
+    };
+    const Texts cases[] = {
+        {"FR", "Fonctions production", "Numéro de série :", "Détection DPX...", "Fermer", "Sélection du fichier DPX",
+         "Aucun", "Annuler", "Etes vous d'accord avec les conclusions (3 points morts) ?"},
+        {"GB", "Production functions", "Serial number:", "DPX detection...", "Close", "DPX file selection", "None",
+         "Cancel", "Do you agree with the conclusions (3 dead pixels)?"},
+        {"DE", "Produktionsfunktionen", "Seriennummer:", "DPX-Erkennung...", "Schließen", "Auswahl der DPX-Datei",
+         "Keine", "Abbrechen", "Sind Sie mit den Ergebnissen einverstanden (3 tote Pixel)?"},
+        {"JP", "生産機能", "シリアル番号:", "DPX 検出...", "閉じる", "DPX ファイルの選択", "なし", "キャンセル",
+         "この結果に同意しますか (欠陥画素 3 個)?"},
+    };
+    struct English {
+        ~English() { platform::selectUiLanguage("US"); }
+    } english;
+    platform::ScopedMessageBoxAnswer answer(platform::IDNO);
+    QD_ProdDialog production(app, nullptr);
+    production.Create();
+    CQD_DialogSelectDeadPixelsFile files;
+    files.Create();
+    for (const Texts& c : cases) {
+        ASSERT_TRUE(platform::selectUiLanguage(c.code)) << c.code;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        EXPECT_EQ(production.windowTitle().toStdString(), c.caption) << c.code;
+        const std::vector<std::string> shown = {
+            production.findChild<QLabel*>()->text().toStdString(),
+            static_cast<QPushButton*>(production.Control(QD_ProdDialog::idDetect))->text().toStdString(),
+            static_cast<QPushButton*>(production.Control(QD_ProdDialog::idClose))->text().toStdString()};
+        EXPECT_EQ(shown, (std::vector<std::string>{c.serial, c.detect, c.close})) << c.code;
+        EXPECT_EQ(files.windowTitle().toStdString(), c.fileCaption) << c.code;
+        EXPECT_EQ(files.List()->item(0)->text().toStdString(), c.none) << c.code;
+        EXPECT_EQ(static_cast<QPushButton*>(files.Control(2))->text().toStdString(), c.cancel) << c.code;
+        EXPECT_FALSE(deadpixels::OperatorAgrees(&production, 3));
+        EXPECT_EQ(platform::toUtf8(answer.lastText()), c.question) << c.code;
+    }
+    production.hide();
+    files.hide();
+}
+
+TEST_F(FrameworkWindows, DeadPixelFileChoiceListsNoneThenFilesOldestFirst)
 {
     const fs::path calibration = Level(1) / "Calibration";
     fs::create_directories(calibration / "dir.dpx");
@@ -309,7 +362,7 @@ TEST_F(FrameworkWindows, DeadPixelFileChoiceListsAucunThenFilesOldestFirst)
     dialog.Create();
     QListWidget* list = dialog.List();
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Aucun"));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("None"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("b.dpx"));
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("a.dpx"));
     QWidget* ok = dialog.Control(1);
@@ -323,7 +376,7 @@ TEST_F(FrameworkWindows, DeadPixelFileChoiceListsAucunThenFilesOldestFirst)
     none.Create();
     none.List()->setCurrentRow(0);
     static_cast<QPushButton*>(none.Control(1))->click();
-    EXPECT_TRUE(none.ChosenFile().isEmpty()) << "\"Aucun\" gives no file";
+    EXPECT_TRUE(none.ChosenFile().isEmpty()) << "\"None\" gives no file";
 }
 
 TEST_F(FrameworkWindows, MessageDetailCollapsesToAFractionAndToggles)

@@ -61,14 +61,14 @@ QD_ProdDialog::QD_ProdDialog(CQD_ScannerBase& application, QWidget* parent, Prod
     RetranslateUi();
 }
 
-// The production texts are French at the source: the other languages translate them.
+// The production texts were written in French: the French catalogue gives them word for word.
 void QD_ProdDialog::RetranslateUi()
 {
-    setWindowTitle(QCoreApplication::translate("QD_ProdDialog", "Fonctions production"));
-    m_SerialLabel->setText(QCoreApplication::translate("QD_ProdDialog", "Num\u00e9ro de s\u00e9rie :"));
-    m_Detect->setText(QCoreApplication::translate("QD_ProdDialog", "D\u00e9tection DPX..."));
+    setWindowTitle(QCoreApplication::translate("QD_ProdDialog", "Production functions"));
+    m_SerialLabel->setText(QCoreApplication::translate("QD_ProdDialog", "Serial number:"));
+    m_Detect->setText(QCoreApplication::translate("QD_ProdDialog", "DPX detection..."));
     if (auto* close = qobject_cast<QPushButton*>(Control(idClose)))
-        close->setText(QCoreApplication::translate("QD_ProdDialog", "Fermer"));
+        close->setText(QCoreApplication::translate("QD_ProdDialog", "Close"));
 }
 
 bool QD_ProdDialog::OnInitDialog()
@@ -98,7 +98,9 @@ void QD_ProdDialog::OnDetectDeadPixels()
     // Both names go into folder and file names, and the folder may be deleted whole: a name that
     // could lead elsewhere is never used.
     if (!deadpixels::IsSafeNameComponent(serial) || !deadpixels::IsSafeNameComponent(sensor)) {
-        Ask(this, QCoreApplication::translate("QD_ProdDialog", "Erreur : le num\u00e9ro de s\u00e9rie ou le nom du capteur ne peut pas servir de nom de fichier."),
+        Ask(this,
+            QCoreApplication::translate("QD_ProdDialog",
+                                        "Error: the serial number or the sensor name cannot be used as a file name."),
             platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
         return;
     }
@@ -196,7 +198,8 @@ bool PrepareTestFolder(QWidget* owner, const std::u16string& folder)
     std::error_code error;
     if (std::filesystem::exists(Native(folder), error)) {
         const QString question =
-            QCoreApplication::translate("QD_ProdDialog", "Attention : le r\u00e9pertoire %1 existe d\u00e9j\u00e0.\nSouhaitez-vous le supprimer ?")
+            QCoreApplication::translate("QD_ProdDialog",
+                                        "Warning: the folder %1 already exists.\nDo you want to delete it?")
                 .arg(QString::fromStdString(platform::nativePath(folder)));
         if (Ask(owner, question, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_TOPMOST) !=
             platform::IDYES)
@@ -223,7 +226,8 @@ std::u16string WriteTestFiles(const std::u16string& folder, const std::string& r
 bool OperatorAgrees(QWidget* owner, size_t deadPixels)
 {
     const QString question =
-        QCoreApplication::translate("QD_ProdDialog", "Etes vous d'accord avec les conclusions (%1 points morts) ?").arg(qulonglong(deadPixels));
+        QCoreApplication::translate("QD_ProdDialog", "Do you agree with the conclusions (%1 dead pixels)?")
+            .arg(qulonglong(deadPixels));
     return Ask(owner, question, platform::MB_YESNO) == platform::IDYES;
 }
 

@@ -247,12 +247,12 @@ void CQD_DialogScannerProperties::OnOK()
 
 CQD_DialogSelectDeadPixelsFile::CQD_DialogSelectDeadPixelsFile(QWidget* parent) : CQD_Dialog(11015, parent, nullptr)
 {
-    // French at the source, as the production functions it belongs to.
-    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "S\u00e9lection du fichier DPX"));
+    // Written in French, as the production functions it belongs to: the French catalogue gives its texts.
+    QD_SetTranslatedText(this, kContext, QT_TRANSLATE_NOOP("ScannerWindows", "DPX file selection"));
     m_List = Add<QListWidget>(this, idList, QRect(10, 10, 260, 160));
     m_OK = Button(this, idOK, QStringLiteral("OK"), QRect(180, 178, 90, 26));
     QPushButton* cancel =
-        TranslatedButton(this, 2, QT_TRANSLATE_NOOP("ScannerWindows", "Annuler"), QRect(84, 178, 90, 26));
+        TranslatedButton(this, 2, QT_TRANSLATE_NOOP("ScannerWindows", "Cancel"), QRect(84, 178, 90, 26));
     connect(m_OK, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_List, &QListWidget::currentRowChanged, this, [this](int row) { m_OK->setEnabled(row >= 0); });
@@ -263,7 +263,7 @@ bool CQD_DialogSelectDeadPixelsFile::OnInitDialog()
 {
     CQD_Dialog::OnInitDialog();
     m_List->clear();
-    m_List->addItem(QCoreApplication::translate("ScannerWindows", "Aucun"));
+    m_List->addItem(QCoreApplication::translate("ScannerWindows", "None"));
     const QDir folder(
         QString::fromStdString(platform::nativePath(platform::joinPath(QD_GetHardwarePath(1), u"Calibration"))));
     QFileInfoList files = folder.entryInfoList({QStringLiteral("*.dpx")}, QDir::Files, QDir::Unsorted);
@@ -278,6 +278,12 @@ bool CQD_DialogSelectDeadPixelsFile::OnInitDialog()
     m_List->setCurrentRow(-1);
     m_OK->setEnabled(false);
     return true;
+}
+
+void CQD_DialogSelectDeadPixelsFile::RetranslateUi()
+{
+    if (m_List->count() > 0)
+        m_List->item(0)->setText(QCoreApplication::translate("ScannerWindows", "None"));
 }
 
 void CQD_DialogSelectDeadPixelsFile::OnOK()

@@ -132,6 +132,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    // The first entry ("Aucun" in French) follows the language.
+    void RetranslateUi() override;
 
 private:
     QListWidget* m_List = nullptr;

@@ -162,7 +162,7 @@ TEST_F(HarlenPresets, SwitchingTheSensorOffWithTheVideoSetupOpenStopsItsImagesAn
 }
 
 // The plug-in's own HDR window opens in the language the setting names after the language change; its
-// "Annuler" stays word for word in the English interface.
+// "Annuler" is French word for word, and English in the English interface.
 TEST_F(HarlenPresets, TheHdrWindowFollowsTheLanguageSetting)
 {
     testing_language::EnglishAtExit english;
@@ -174,7 +174,8 @@ TEST_F(HarlenPresets, TheHdrWindowFollowsTheLanguageSetting)
     } cases[] = {
         {u"DE", "Hoher Dynamikumfang (HDR)", "Abbrechen", "Extern"},
         {u"JP", "ハイダイナミックレンジ (HDR)", "キャンセル", "外部"},
-        {u"US", "High Dynamic Range", "Annuler", "External"},
+        {u"FR", "Grande dynamique (HDR)", "Annuler", "Externe"},
+        {u"US", "High Dynamic Range", "Cancel", "External"},
     };
     for (const auto& c : cases) {
         testing_language::SwitchPluginLanguage(*app, c.code);

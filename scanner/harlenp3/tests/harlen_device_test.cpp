@@ -3,6 +3,7 @@
 
 #include "framework/calibration/calfile_writer.h"
 #include "platform/message_box.h"
+#include "platform/qt/ui_translation.h"
 
 #include <cmath>
 #include <set>
@@ -60,6 +61,26 @@ TEST_F(DeviceRig, AFailedOpenIsReportedAsAFailure)
     EXPECT_FALSE(e.HasSensor());
     EXPECT_FALSE(e.GetStatus(true));
     EXPECT_EQ(host.messages, std::vector<std::u16string>{u"Critical scanner connection error!"});
+}
+
+// The device layer's boxes speak the interface language in force.
+TEST_F(DeviceRig, AFailedOpenIsReportedInTheInterfaceLanguage)
+{
+    setenv("QUENDA_HARLEN_COMMAND_PORT", std::to_string(devicesim::freeUdpPort()).c_str(), 1);
+    const std::pair<const char*, std::u16string> cases[] = {
+        {"FR", u"Erreur critique de connexion du scanner !"},
+        {"JP", u"スキャナーの重大な接続エラー!"},
+        {"GB", u"Critical scanner connection error!"},
+    };
+    struct English {
+        ~English() { platform::selectUiLanguage("US"); }
+    } english;
+    for (const auto& [code, text] : cases) {
+        ASSERT_TRUE(platform::selectUiLanguage(code)) << code;
+        host.messages.clear();
+        Connect();
+        EXPECT_EQ(host.messages, std::vector<std::u16string>{text}) << code;
+    }
 }
 
 TEST_F(DeviceRig, TheHeadsCalibrationOfALaterDayAsksTheOlderQuestion)

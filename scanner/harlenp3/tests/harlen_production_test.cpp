@@ -91,7 +91,7 @@ TEST_F(HarlenProduction, PixelsTheHeadAlreadyCorrectsAreFoundAndSentBackWithTheN
     ASSERT_GE(report.size(), conclusions.size());
     EXPECT_EQ(report.substr(report.size() - conclusions.size()), conclusions);
     EXPECT_EQ(ReadText(Level(1) / "Calibration" / "Harlen Wide HW210-77.dpx"), "2\n100 200\n1500 900\n");
-    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Do you agree with the conclusions (2 dead pixels)?");
     // The head's new list holds both, in its order (row, then column), with correction on.
     EXPECT_EQ(head.deadPixels(), (std::vector<uint32_t>{200u << 16 | 100, 900u << 16 | 1500}));
     EXPECT_EQ(head.reg(15) & 4, 4u);

@@ -15,6 +15,7 @@
 #include "scanner/pxs/ecu.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,10 @@ deadpixels::Imager UnitImager()
     return imager;
 }
 
+// The dialog's texts: those it shares with the framework's production dialog, and its own.
+QString ProdText(const char* text) { return QCoreApplication::translate("QD_ProdDialog", text); }
+QString PxsText(const char* text) { return QCoreApplication::translate("CQD_PxsProdDialog", text); }
+
 std::filesystem::path Native(const std::u16string& path) { return platform::nativePath(path); }
 
 int Ask(QWidget* owner, const std::string& text, unsigned flags)
@@ -65,33 +70,38 @@ const char* const CQD_PxsProdDialog::kModels[3] = {"PL30", "PL60", "PL120"};
 CQD_PxsProdDialog::CQD_PxsProdDialog(CQDPXSApp& application, QWidget* parent)
     : CQD_Dialog(11000, parent, nullptr), m_Application(application)
 {
-    setWindowTitle(QStringLiteral("Fonctions production"));
+    setWindowTitle(ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "Production functions")));
     auto button = [this](int id, const QString& text, const QRect& geometry) {
         auto* b = new QPushButton(text, this);
         SetControlId(b, id);
         b->setGeometry(geometry);
         return b;
     };
-    QPushButton* video = button(idContinuousVideo, QStringLiteral("Mode video continu"), QRect(10, 10, 256, 26));
+    QPushButton* video =
+        button(idContinuousVideo, PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Continuous video mode")),
+               QRect(10, 10, 256, 26));
     video->setCheckable(true);
     connect(video, &QPushButton::clicked, this, [this] { OnContinuousVideo(); });
-    connect(button(idGetImage, QStringLiteral("R\u00e9cup\u00e9rer une image"), QRect(10, 42, 256, 26)),
+    connect(button(idGetImage, PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Get an image")), QRect(10, 42, 256, 26)),
             &QPushButton::clicked, this, [this] { OnGetImage(); });
-    connect(button(idGetTraceFile, QStringLiteral("R\u00e9cup\u00e9rer le fichier Trace ECU"), QRect(10, 74, 256, 26)),
+    connect(button(idGetTraceFile, PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Get the ECU Trace file")),
+                   QRect(10, 74, 256, 26)),
             &QPushButton::clicked, this, [this] { OnGetTraceFile(); });
-    (new QLabel(QStringLiteral("Mod\u00e8le :"), this))->setGeometry(10, 112, 110, 22);
+    (new QLabel(PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Model:")), this))->setGeometry(10, 112, 110, 22);
     m_Model = new QComboBox(this);
     SetControlId(m_Model, idModel);
     m_Model->setGeometry(124, 112, 142, 22);
     for (const char* model : kModels)
         m_Model->addItem(QString::fromLatin1(model));
     m_Model->setCurrentIndex(-1);
-    (new QLabel(QStringLiteral("Num\u00e9ro de s\u00e9rie :"), this))->setGeometry(10, 140, 110, 22);
+    (new QLabel(ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "Serial number:")), this))->setGeometry(10, 140, 110, 22);
     m_Serial = new QLineEdit(this);
     SetControlId(m_Serial, idSerial);
     m_Serial->setGeometry(124, 140, 142, 22);
-    m_Detect = button(idDetect, QStringLiteral("D\u00e9tection DPX..."), QRect(10, 172, 140, 26));
-    QPushButton* close = button(idClose, QStringLiteral("Fermer"), QRect(176, 172, 90, 26));
+    m_Detect =
+        button(idDetect, ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "DPX detection...")), QRect(10, 172, 140, 26));
+    QPushButton* close =
+        button(idClose, ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "Close")), QRect(176, 172, 90, 26));
     close->setDefault(true);
     resize(276, 208);
     connect(m_Serial, &QLineEdit::textChanged, this, [this](const QString&) { UpdateDetectButton(); });
@@ -194,7 +204,10 @@ void CQD_PxsProdDialog::OnDetectDpx()
     ecu->GetFirmwareVersion(&firmware);
     if (firmware < 2) {
         Ask(this,
-            "Erreur : le firmware du scanner ne dispose pas de la fonctionnalit\u00e9 \"correction des pixels morts\"",
+            PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog",
+                                      "Error: the scanner's firmware does not have the \"dead pixel correction\" "
+                                      "feature"))
+                .toStdString(),
             platform::MB_OK);
         return;
     }
@@ -204,7 +217,9 @@ void CQD_PxsProdDialog::OnDetectDpx()
     const std::u16string serial = m_Serial->text().toStdU16String();
     // The serial number names a folder that may be deleted whole: nothing that leads elsewhere.
     if (!deadpixels::IsSafeNameComponent(serial)) {
-        Ask(this, "Erreur : le num\u00e9ro de s\u00e9rie ne peut pas servir de nom de fichier.",
+        Ask(this,
+            PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Error: the serial number cannot be used as a file name."))
+                .toStdString(),
             platform::MB_OK | platform::MB_ICONERROR | platform::MB_TOPMOST);
         return;
     }
@@ -272,12 +287,11 @@ void CQD_PxsProdDialog::RunTest(pxs::CQD_Ecu& firstLink, const std::u16string& m
             columns.push_back(p.column), rows.push_back(p.row);
         sent = m_Application.SendDeadPixels(int(dead.size()), columns.data(), rows.data());
         if (!sent && dead.size() > pxs::CQD_Ecu::kMaxDeadPixels) {
-            char refused[200];
-            std::snprintf(refused, sizeof refused,
-                          "Erreur : le bo\u00eetier accepte au plus %d points morts ; la liste n'a pas \u00e9t\u00e9 "
-                          "envoy\u00e9e.",
-                          int(pxs::CQD_Ecu::kMaxDeadPixels));
-            Ask(this, refused, platform::MB_OK | platform::MB_ICONWARNING);
+            const QString refused =
+                PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog",
+                                          "Error: the unit takes at most %1 dead pixels; the list was not sent."))
+                    .arg(int(pxs::CQD_Ecu::kMaxDeadPixels));
+            Ask(this, refused.toStdString(), platform::MB_OK | platform::MB_ICONWARNING);
         }
     }
     // Without the new list the unit gets back the calibration's, which it had before the test.

@@ -53,8 +53,8 @@ protected:
     std::string settings_;
 };
 
-// Started under a German or a Japanese locale, the sheet's tab, the arm page's buttons (one from the page's
-// logic) and the About page's group speak that language.
+// Started under a German or a Japanese locale, the sheet's tab and its Close button, the arm page's buttons
+// (one from the page's logic) and the About page's group speak that language.
 TEST_F(TrackmateWindow, TheLocalesLanguageIsTheSheetsLanguage)
 {
     const struct {
@@ -63,10 +63,11 @@ TEST_F(TrackmateWindow, TheLocalesLanguageIsTheSheetsLanguage)
         const char* connectArm;
         const char* properties;
         const char* instructions;
+        const char* close;
     } cases[] = {
-        {"de_DE.UTF-8", "Info", "Arm verbinden", "Arm-Eigenschaften", "Anleitung"},
-        {"ja_JP.UTF-8", "バージョン情報", "アームに接続", "アームのプロパティ", "手順"},
-        {"C", "About", "Connect Arm", "Arm Properties", "Instructions"},
+        {"de_DE.UTF-8", "Info", "Arm verbinden", "Arm-Eigenschaften", "Anleitung", "Schließen"},
+        {"ja_JP.UTF-8", "バージョン情報", "アームに接続", "アームのプロパティ", "手順", "閉じる"},
+        {"C", "About", "Connect Arm", "Arm Properties", "Instructions", "Close"},
     };
     for (const auto& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
@@ -74,6 +75,7 @@ TEST_F(TrackmateWindow, TheLocalesLanguageIsTheSheetsLanguage)
         app.Build();
         QTabWidget* tabs = app.Sheet()->Tabs();
         EXPECT_EQ(tabs->tabText(0).toStdString(), c.about);
+        EXPECT_EQ(app.Sheet()->CloseButton()->text().toStdString(), c.close);
         EXPECT_EQ(tabs->tabText(1), "QuendaArm") << "a page's name stays";
         QWidget* armPage = tabs->widget(1);
         EXPECT_EQ(control<QPushButton>(armPage, 1222)->text().toStdString(), c.connectArm);

@@ -1,8 +1,11 @@
-// A loadable module with its own copy of the message window code, as every plug-in carries one.
+// A loadable module with its own copy of the Qt stand-ins (message windows, texts), as every plug-in carries one.
 #include "platform/qt/message_window.h"
+#include "platform/text.h"
+#include "platform/ui_text.h"
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -52,5 +55,13 @@ __attribute__((visibility("default"))) int plugin_handled()
 __attribute__((visibility("default"))) void plugin_destroy_window()
 {
     window.reset();
+}
+
+// The module's own platform::trText answer, in UTF-8; valid until the next call.
+__attribute__((visibility("default"))) const char* plugin_ui_text(const char* context, const char* text)
+{
+    static std::string answer;
+    answer = platform::trTextUtf8(context, text);
+    return answer.c_str();
 }
 }

@@ -142,7 +142,7 @@ TEST_F(PellixWindows, ProductionTestAnsweredNoPutsTheSensorsListBack)
     platform::ScopedMessageBoxAnswer answer(platform::IDNO);
     QD_ProdDialog dialog(app, nullptr, PellixProductionTest(app.Calibration()));
     RunTest(dialog, QStringLiteral("78"));
-    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Etes vous d'accord avec les conclusions (4 points morts) ?");
+    EXPECT_EQ(platform::toUtf8(answer.lastText()), "Do you agree with the conclusions (4 dead pixels)?");
     EXPECT_EQ(SensorList(), before);
     EXPECT_TRUE(fs::exists(Level(1) / "Calibration" / "PellixII P2-120-78.dpx")) << "the file stays written";
     dialog.close();

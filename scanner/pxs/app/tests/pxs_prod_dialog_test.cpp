@@ -159,7 +159,7 @@ TEST_F(PxsProdDialog, ATestFindsTheOutstandingPixelsWritesItsFilesAndSendsTheLis
     EXPECT_EQ(ReadAll(platform::nativePath(QD_GetHardwarePath(1)) + "/Calibration/PL60-77.dpx"),
               "2\n100 50\n200 300\n");
     EXPECT_EQ(fs::path(platform::nativePath(opened)), testFolder / "Rapport.txt");
-    EXPECT_EQ(boxes.lastText(), u"Etes vous d'accord avec les conclusions (2 points morts) ?");
+    EXPECT_EQ(boxes.lastText(), u"Do you agree with the conclusions (2 dead pixels)?");
 
     using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;
     EXPECT_EQ(sim.state().deadPixels, (Pairs{{100, 50}, {200, 300}}));
@@ -182,7 +182,7 @@ TEST_F(PxsProdDialog, NoKeepsTheCalibrationsListOnTheUnitAndAnOldFolderIsKeptOnN
 
     const int bitmaps = sim.state().bitmapsSent;
     dialog->OnDetectDpx();
-    EXPECT_NE(boxes.requests().back().text.find(u"existe d\u00e9j\u00e0"), std::u16string::npos);
+    EXPECT_NE(boxes.requests().back().text.find(u"already exists"), std::u16string::npos);
     EXPECT_EQ(sim.state().bitmapsSent, bitmaps) << "No ends the command";
 }
 
@@ -193,7 +193,7 @@ TEST_F(PxsProdDialog, AnOldFirmwareStopsTheTest)
     Model()->setCurrentIndex(2);
     Serial()->setText(QStringLiteral("9"));
     dialog->OnDetectDpx();
-    EXPECT_NE(boxes.lastText().find(u"correction des pixels morts"), std::u16string::npos);
+    EXPECT_NE(boxes.lastText().find(u"dead pixel correction"), std::u16string::npos);
     EXPECT_EQ(sim.state().bitmapsSent, 0);
 }
 

@@ -190,8 +190,9 @@ TEST_F(NetconfigDialog, SeveralAdaptersAskForAChoiceThenTheReportIsPainted)
     window_shots::save(dialog.get(), QStringLiteral("network-configurator"));
 }
 
-// Under a German or a Japanese locale: the buttons, the prompt in the report, the question before a change
-// and the report's verdict in that language; the window names the tool as it is.
+// Under a German or a Japanese locale: the buttons, the prompt in the report, the question before a change,
+// the report's words and its verdict in that language; the window names the tool as it is, the report its
+// registry identifiers.
 TEST_F(NetconfigDialog, TheLocalesLanguageIsTheDialogsLanguage)
 {
     addAdapter(backend_.tree_, 1, "{A}", "Office");
@@ -203,11 +204,14 @@ TEST_F(NetconfigDialog, TheLocalesLanguageIsTheDialogsLanguage)
         const char* promptStart;
         const char* questionStart;
         const char* verdictStart;
+        const char* driverStart;
     } cases[] = {
         {"de_DE.UTF-8", "Empfohlene Einstellungen anwenden", "Beenden", "Bitte wählen Sie", "Das Programm ändert",
-         "Die Ethernet-Schnittstelle ist nicht"},
-        {"ja_JP.UTF-8", "推奨設定を適用", "終了", "検出された 2 個", "このプログラムは", "Ethernet インターフェイスは"},
-        {"C", "Apply recommended settings", "Quit", "Please select", "The program is going", "The Ethernet interface"},
+         "Die Ethernet-Schnittstelle ist nicht", "Gerätetreiber (*): "},
+        {"ja_JP.UTF-8", "推奨設定を適用", "終了", "検出された 2 個", "このプログラムは", "Ethernet インターフェイスは",
+         "デバイスドライバー (*): "},
+        {"C", "Apply recommended settings", "Quit", "Please select", "The program is going", "The Ethernet interface",
+         "Device driver (*): "},
     };
     for (const auto& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
@@ -222,10 +226,16 @@ TEST_F(NetconfigDialog, TheLocalesLanguageIsTheDialogsLanguage)
                       .rfind(c.promptStart, 0),
                   0u);
         control<QComboBox>(*dialog, CHarlenConfigDlg::IDC_ADAPTER)->setCurrentIndex(1);
-        bool verdict = false;
-        for (const auto& line : shownLines(*dialog))
-            verdict = verdict || line.text.trimmed().toStdString().rfind(c.verdictStart, 0) == 0;
+        bool verdict = false, driver = false, dhcp = false;
+        for (const auto& line : shownLines(*dialog)) {
+            const std::string text = line.text.trimmed().toStdString();
+            verdict = verdict || text.rfind(c.verdictStart, 0) == 0;
+            driver = driver || text.rfind(c.driverStart, 0) == 0;
+            dhcp = dhcp || text.rfind("EnableDHCP (0): ", 0) == 0;
+        }
         EXPECT_TRUE(verdict) << c.locale;
+        EXPECT_TRUE(driver) << c.locale;
+        EXPECT_TRUE(dhcp) << c.locale << ": the identifier as it is";
         Boxes boxes;
         boxes.answerYesNo = platform::IDNO;
         dialog->OnApply();
