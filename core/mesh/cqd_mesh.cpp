@@ -302,13 +302,13 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                                                                            crust[3 * t + size_t((k + 2) % 3)]}};
     }
     triangles_.resize(count);
-    // An edge's triangles are found among those of whichever end has fewer (both
-    // hold them, in the same order) and its list is sized once. The gathered
+    // An edge's triangles are found among those of either end (both hold them, in
+    // the same order) and its list is sized once. The gathered
     // triangles of the corners a few triangles on are asked for ahead: the walk
     // waits mostly on those reads.
     constexpr size_t kAhead = 8;
     tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
-        std::vector<uint32_t> found;
+        std::vector<uint32_t> found, toY, toZ;
         for (size_t t = first; t < last; ++t) {
             if (t + 2 * kAhead < count)
                 for (int k = 0; k < 3; ++k)
@@ -324,23 +324,49 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
             CQD_MeshTriangle& T = triangles_[t];
             for (int k = 0; k < 3; ++k)
                 T.vertex[k] = crust[3 * t + size_t(k)];
-            for (int i = 0; i < 3; ++i) {
-                uint32_t u = T.vertex[(i + 1) % 3], w = T.vertex[(i + 2) % 3];
-                if (start[w + 1] - start[w] < start[u + 1] - start[u])
-                    std::swap(u, w);
-                found.clear();
-                for (uint32_t j = start[u]; j < start[u + 1]; ++j) {
-                    const Incidence& a = around[j];
-                    if (a.triangle != t && (a.other[0] == w || a.other[1] == w))
-                        found.push_back(a.triangle);
-                }
-                T.edge[i].assign(found.data(), uint32_t(found.size()));
+            // Two corners' triangles hold all three edges' triangles: the corner
+            // with fewest gives its two edges', the next fewest the third's.
+            auto degree = [&](int k) { return start[T.vertex[k] + 1] - start[T.vertex[k]]; };
+            int x = 0, y = 1, z = 2;
+            if (degree(y) < degree(x))
+                std::swap(x, y);
+            if (degree(z) < degree(y))
+                std::swap(y, z);
+            if (degree(y) < degree(x))
+                std::swap(x, y);
+            const uint32_t cx = T.vertex[x], cy = T.vertex[y], cz = T.vertex[z];
+            toY.clear();
+            toZ.clear();
+            for (uint32_t j = start[cx]; j < start[cx + 1]; ++j) {
+                const Incidence& a = around[j];
+                if (a.triangle == t)
+                    continue;
+                if (a.other[0] == cy || a.other[1] == cy)
+                    toY.push_back(a.triangle);
+                if (a.other[0] == cz || a.other[1] == cz)
+                    toZ.push_back(a.triangle);
             }
+            found.clear();
+            for (uint32_t j = start[cy]; j < start[cy + 1]; ++j) {
+                const Incidence& a = around[j];
+                if (a.triangle != t && (a.other[0] == cz || a.other[1] == cz))
+                    found.push_back(a.triangle);
+            }
+            // Edge k lies opposite corner k.
+            T.edge[z].assign(toY.data(), uint32_t(toY.size()));
+            T.edge[y].assign(toZ.data(), uint32_t(toZ.size()));
+            T.edge[x].assign(found.data(), uint32_t(found.size()));
         }
     });
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
-        for (uint32_t j = start[v]; j < start[v + 1]; ++j)
-            vertices_[v].triangles.push_back(around[j].triangle);
+    // Each vertex's list sized once.
+    tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
+        std::vector<uint32_t> ids;
+        for (size_t v = first; v < last; ++v) {
+            ids.clear();
+            for (uint32_t j = start[v]; j < start[v + 1]; ++j)
+                ids.push_back(around[j].triangle);
+            vertices_[v].triangles.assign(ids.data(), uint32_t(ids.size()));
+        }
     });
 }
 
@@ -415,18 +441,44 @@ void CQD_Mesh::RemoveTriangle(uint32_t id)
 
 void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
 {
-    // What removing them one by one leaves: each list without them, in its order;
-    // but every list is read once, in storage order, instead of at random.
-    auto removed = [&](uint32_t id) { return remove[id] != 0 && triangles_[id].IsLive(); };
+    // What removing them one by one leaves: each list without them, in its order.
+    std::vector<uint32_t> goneIds;
+    for (uint32_t t = 0; t < triangles_.size(); ++t)
+        if (remove[t] != 0 && triangles_[t].IsLive())
+            goneIds.push_back(t);
+    if (goneIds.empty())
+        return;
     std::vector<uint8_t> gone(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) { gone[t] = removed(uint32_t(t)); });
+    for (uint32_t t : goneIds)
+        gone[t] = 1;
+    // Many: every list is read once, in storage order. A few: only the lists that
+    // hold one, those of their corners and of the triangles across their edges
+    // (lists are complete, so these are all), which costs less than reading all.
+    const bool few = goneIds.size() <= triangles_.size() / 16;
+    std::vector<uint8_t> touched, corner;
+    if (few) {
+        touched.assign(triangles_.size(), 0);
+        corner.assign(vertices_.size(), 0);
+        for (uint32_t t : goneIds) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            for (uint32_t v : T.vertex)
+                corner[v] = 1;
+            for (const CQD_IdList& e : T.edge)
+                for (uint32_t s : e)
+                    touched[s] = !gone[s];
+        }
+    }
     auto isGone = [&](uint32_t id) { return gone[id] != 0; };
-    tsx::ParallelFor(vertices_.size(), [&](size_t v) { vertices_[v].triangles.remove_if(isGone); });
+    tsx::ParallelFor(vertices_.size(), [&](size_t v) {
+        if (!few || corner[v])
+            vertices_[v].triangles.remove_if(isGone);
+    });
     tsx::ParallelFor(triangles_.size(), [&](size_t t) {
         CQD_MeshTriangle& T = triangles_[t];
         if (!gone[t]) {
-            for (CQD_IdList& e : T.edge)
-                e.remove_if(isGone);
+            if (!few || touched[t])
+                for (CQD_IdList& e : T.edge)
+                    e.remove_if(isGone);
             return;
         }
         for (CQD_IdList& e : T.edge)

@@ -168,7 +168,8 @@ private:
     void RebuildWithPoles(std::span<const TSX_Point> poles);
     double MeasureNonManifoldShare() const;
 
-    // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp).
+    // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp;
+    // Consistent, Opposite, NonManifoldEdges and BoundaryEdges inline in cqd_mesh_edges.h).
     int EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const;
     bool Consistent(uint32_t t, int edge, uint32_t s) const;
     uint32_t Opposite(uint32_t s, uint32_t u, uint32_t w) const;
@@ -181,10 +182,20 @@ private:
     bool SingleNeighbours(uint32_t t) const;
     uint32_t FindSeed(const std::vector<float>& angles, bool singleNeighbours) const;
     uint32_t FirstClosedHullTriangle() const;
-    float TriangleAngle(uint32_t t) const;
+    // A vertex's unit direction to its pole, as PoleDirection gives it (zero: none).
+    struct PoleDirectionOf {
+        double u[3] = {0, 0, 0};
+    };
+    // Each live triangle's angle to its corners' poles in degrees (0 for removed ones).
+    std::vector<float> TriangleAngles() const;
+    float TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
     void OrientByVertex(uint32_t t, int corner);
     void OrientNewTriangle(uint32_t t);
     void ClearFlags(uint8_t flags);
+    // For walks over a list of triangles: asks for the record of list[at + 2k] and
+    // for the records across the edges of list[at + k] (k a few places), whose
+    // reads the walk would otherwise wait on one by one.
+    void PrefetchAhead(const std::vector<uint32_t>& list, size_t at) const;
 
     // Manifold extraction steps (cqd_mesh_manifold.cpp).
     // Visits (and orients) what the growth reaches from seed_, the only triangle

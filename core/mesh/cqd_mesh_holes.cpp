@@ -1,5 +1,6 @@
 // CQD_Mesh: non-manifold vertex repair, hole filling by loop triangulation, and the edge flips that end it.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_mesh_edges.h"
 
 #include "framework/geometry/qd_plane.h"
 
@@ -348,7 +349,13 @@ bool CQD_Mesh::FlipEdges()
 {
     bool flipped = false;
     const uint32_t count = TriangleRecordCount();
+    // The walk waits mostly on the corners' records: those of the triangle a few
+    // places on are asked for ahead.
+    constexpr uint32_t kAhead = 8;
     for (uint32_t t = 0; t < count; ++t) {
+        if (t + kAhead < count && triangles_[t + kAhead].IsLive())
+            for (uint32_t v : triangles_[t + kAhead].vertex)
+                __builtin_prefetch(&vertices_[v]);
         if (!triangles_[t].IsLive())
             continue;
         for (int k = 0; k < 3; ++k) {

@@ -1,22 +1,18 @@
 // CQD_Mesh: manifold extraction: seed and growth by pole angles, fold removal, local repairs, pruning, consistent orientation.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_mesh_edges.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 
 #include <cmath>
-#include <deque>
 
 
 void CQD_Mesh::ExtractManifold()
 {
     if (LiveTriangleCount() <= 1)
         return;
-    std::vector<float> angles(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        if (triangles_[t].IsLive())
-            angles[t] = TriangleAngle(uint32_t(t));
-    });
+    const std::vector<float> angles = TriangleAngles();
     int32_t number = 0;
     for (CQD_MeshTriangle& t : triangles_)
         if (t.IsLive())
@@ -48,19 +44,38 @@ void CQD_Mesh::ExtractManifold()
     // The passes read each normal many times (once per triangle across an edge):
     // they are taken once, as nothing moves a corner until the folds go.
     FoldNormals normals{std::vector<FoldNormals::Normal>(triangles_.size()), std::vector<uint8_t>(triangles_.size(), 0)};
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        double n[3];
-        if (triangles_[t].IsLive() && NormalOf(uint32_t(t), n)) {
-            normals.normal[t] = {{n[0], n[1], n[2]}};
-            normals.valid[t] = 1;
+    // Both walks wait mostly on scattered reads (the corners, the neighbours'
+    // normals): those of the triangle a few places on are asked for ahead.
+    constexpr size_t kAhead = 8;
+    const size_t count = triangles_.size();
+    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < count && triangles_[t + kAhead].IsLive())
+                for (uint32_t v : triangles_[t + kAhead].vertex)
+                    __builtin_prefetch(&vertices_[v]);
+            double n[3];
+            if (triangles_[t].IsLive() && NormalOf(uint32_t(t), n)) {
+                normals.normal[t] = {{n[0], n[1], n[2]}};
+                normals.valid[t] = 1;
+            }
         }
     });
-    std::vector<uint8_t> changed(triangles_.size(), 0);
-    tsx::ParallelFor(triangles_.size(), [&](size_t t) {
-        if (!normals.valid[t])
-            return;
-        for (int m = 0; m < 3 && !changed[t]; ++m)
-            changed[t] = FoldAcross(uint32_t(t), m, normals, nullptr) != kNone;
+    std::vector<uint8_t> changed(count, 0);
+    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < count && triangles_[t + kAhead].IsLive()) {
+                const CQD_MeshTriangle& A = triangles_[t + kAhead];
+                for (uint32_t v : A.vertex)
+                    __builtin_prefetch(&vertices_[v]);
+                for (const CQD_IdList& e : A.edge)
+                    for (uint32_t r : e)
+                        __builtin_prefetch(&normals.normal[r]);
+            }
+            if (!normals.valid[t])
+                continue;
+            for (int m = 0; m < 3 && !changed[t]; ++m)
+                changed[t] = FoldAcross(uint32_t(t), m, normals, nullptr) != kNone;
+        }
     });
     // The folds go in `folded` as found and out of the lists once at the end: the
     // passes read a list as if they had gone at once, by skipping them.
@@ -96,6 +111,7 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
     visited[seed_] = 1;
     std::vector<uint32_t> queue{seed_};
     size_t head = 0;
+    constexpr size_t kAhead = 4;
     auto visit = [&](uint32_t s, uint32_t v) {
         int corner = 0;
         while (triangles_[s].vertex[corner] != v)
@@ -117,6 +133,18 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
         }
         refused.swap(again);
         while (head < queue.size()) {
+            // The corners of the triangles queued a few places on, then their
+            // triangle lists and poles, are asked for ahead.
+            if (head + 2 * kAhead < queue.size())
+                for (uint32_t v : triangles_[queue[head + 2 * kAhead]].vertex)
+                    __builtin_prefetch(&vertices_[v]);
+            if (head + kAhead < queue.size())
+                for (uint32_t v : triangles_[queue[head + kAhead]].vertex) {
+                    const CQD_MeshVertex& x = vertices_[v];
+                    __builtin_prefetch(x.triangles.begin());
+                    if (x.index >= 0 && size_t(x.index) < poles_.size())
+                        __builtin_prefetch(&poles_[size_t(x.index)]);
+                }
             const uint32_t t = queue[head++];
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = triangles_[t].vertex[k];
@@ -144,7 +172,20 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
 bool CQD_Mesh::RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& changed, std::vector<uint8_t>& folded)
 {
     bool removed = false;
-    for (uint32_t t = 0; t < triangles_.size(); ++t) {
+    const uint32_t count = uint32_t(triangles_.size());
+    // The records and neighbours' normals of the triangle to look at a few places
+    // on are asked for ahead, as in the first look.
+    constexpr uint32_t kAhead = 8;
+    for (uint32_t t = 0; t < count; ++t) {
+        if (t + kAhead < count && changed[t + kAhead]) {
+            const CQD_MeshTriangle& A = triangles_[t + kAhead];
+            for (uint32_t v : A.vertex)
+                if (v != kNone)
+                    __builtin_prefetch(&vertices_[v]);
+            for (const CQD_IdList& e : A.edge)
+                for (uint32_t r : e)
+                    __builtin_prefetch(&normals.normal[r]);
+        }
         if (!changed[t])
             continue;
         changed[t] = 0;
@@ -171,21 +212,23 @@ uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, con
     if (T.edge[m].empty())
         return kNone;
     const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
-    double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-    const double length = std::sqrt(CQD_Dot(d, d));
-    if (length == 0)
+    const double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
+    const double squared = CQD_Dot(d, d);
+    if (squared == 0)
         return kNone;
-    for (double& c : d)
-        c /= length;
     const double(&nt)[3] = normals.normal[t].n;
     for (uint32_t s : T.edge[m]) {
         // The geometry first, from the table; the neighbour's record only then.
         if ((folded && folded[s]) || !normals.valid[s])
             continue;
         const double(&ns)[3] = normals.normal[s].n;
+        if (!(CQD_Dot(nt, ns) > 0))
+            continue;
         double c[3];
         CQD_Cross(nt, ns, c);
-        if (CQD_Dot(c, d) < 0 && CQD_Dot(nt, ns) > 0 && !Consistent(t, m, s))
+        // Along the unit edge, whose length is not taken unless needed.
+        const bool behind = CQD_UnitDotNegative(c, false, d, true);
+        if (behind && !Consistent(t, m, s))
             return s;
     }
     return kNone;
@@ -318,12 +361,12 @@ void CQD_Mesh::RemoveInconsistent()
         return;
     triangles_[start].flags |= CQD_TriangleVisited;
     std::vector<uint32_t> visited{start};
+    // Each round's queue is the visited list, as Orient's.
     for (bool removed = true; removed;) {
         removed = false;
-        std::deque<uint32_t> queue(visited.begin(), visited.end());
-        while (!queue.empty()) {
-            const uint32_t t = queue.front();
-            queue.pop_front();
+        for (size_t head = 0; head < visited.size(); ++head) {
+            PrefetchAhead(visited, head);
+            const uint32_t t = visited[head];
             if (!triangles_[t].IsLive())
                 continue;
             for (int e = 0; e < 3; ++e) {
@@ -338,7 +381,6 @@ void CQD_Mesh::RemoveInconsistent()
                 if (!(triangles_[s].flags & CQD_TriangleVisited)) {
                     triangles_[s].flags |= CQD_TriangleVisited;
                     visited.push_back(s);
-                    queue.push_back(s);
                 }
             }
         }

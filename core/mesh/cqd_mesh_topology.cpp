@@ -1,58 +1,18 @@
 // CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_mesh_edges.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
 
 } // namespace
-
-uint32_t CQD_Mesh::Opposite(uint32_t s, uint32_t u, uint32_t w) const
-{
-    for (uint32_t v : triangles_[s].vertex)
-        if (v != u && v != w)
-            return v;
-    return kNone;
-}
-
-bool CQD_Mesh::Consistent(uint32_t t, int edge, uint32_t s) const
-{
-    const CQD_MeshTriangle& T = triangles_[t];
-    const uint32_t u = T.vertex[(edge + 1) % 3], w = T.vertex[(edge + 2) % 3];
-    const CQD_MeshTriangle& S = triangles_[s];
-    int pu = -1, pw = -1;
-    for (int k = 0; k < 3; ++k) {
-        if (S.vertex[k] == u)
-            pu = k;
-        if (S.vertex[k] == w)
-            pw = k;
-    }
-    // The shared edge must run the other way in S: w then u.
-    return pu >= 0 && pw >= 0 && (pu + 3 - pw) % 3 == 1;
-}
-
-int CQD_Mesh::NonManifoldEdges(uint32_t t) const
-{
-    int n = 0;
-    for (const CQD_IdList& e : triangles_[t].edge)
-        n += e.size() > 1;
-    return n;
-}
-
-int CQD_Mesh::BoundaryEdges(uint32_t t) const
-{
-    int n = 0;
-    for (const CQD_IdList& e : triangles_[t].edge)
-        n += e.empty();
-    return n;
-}
 
 void CQD_Mesh::Flip(uint32_t t)
 {
@@ -99,36 +59,97 @@ bool CQD_Mesh::SingleNeighbours(uint32_t t) const
     return true;
 }
 
-float CQD_Mesh::TriangleAngle(uint32_t t) const
+std::vector<float> CQD_Mesh::TriangleAngles() const
 {
-    double n[3];
-    if (!NormalOf(t, n))
-        return 0;
+    // Each vertex's pole direction once, rather than once per triangle around it.
+    // Both walks wait mostly on scattered reads (a vertex's pole, a triangle's
+    // corners): those of the item a few places on are asked for ahead.
+    constexpr size_t kAhead = 8;
+    const size_t vertexCount = vertices_.size(), triangleCount = triangles_.size();
+    std::vector<PoleDirectionOf> directions(vertexCount);
+    tsx::ParallelBlocks(vertexCount, 4096, [&](size_t first, size_t last) {
+        for (size_t v = first; v < last; ++v) {
+            if (v + kAhead < vertexCount) {
+                const int32_t index = vertices_[v + kAhead].index;
+                if (index >= 0 && size_t(index) < poles_.size())
+                    __builtin_prefetch(&poles_[size_t(index)]);
+            }
+            // What PoleDirection leaves, as the angle has always read it: zero without a pole.
+            if (!vertices_[v].triangles.empty())
+                PoleDirection(uint32_t(v), directions[v].u);
+        }
+    });
+    std::vector<float> angles(triangleCount, 0);
+    tsx::ParallelBlocks(triangleCount, 4096, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < triangleCount && triangles_[t + kAhead].IsLive())
+                for (uint32_t v : triangles_[t + kAhead].vertex) {
+                    __builtin_prefetch(&vertices_[v]);
+                    __builtin_prefetch(&directions[v]);
+                }
+            if (triangles_[t].IsLive())
+                angles[t] = TriangleAngle(uint32_t(t), directions);
+        }
+    });
+    return angles;
+}
+
+float CQD_Mesh::TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& directions) const
+{
     const CQD_MeshTriangle& T = triangles_[t];
+    // The edges once: corner k's are edge k (to corner k + 1) and edge k + 2 turned
+    // round (to corner k + 2); a difference turned round is exact, and so is every
+    // product with it, so each corner's figures are those of its own differences.
+    double edge[3][3], squared[3];
+    for (int k = 0; k < 3; ++k) {
+        const CQD_MeshVertex &p = vertices_[T.vertex[k]], &q = vertices_[T.vertex[(k + 1) % 3]];
+        edge[k][0] = double(q.x) - p.x;
+        edge[k][1] = double(q.y) - p.y;
+        edge[k][2] = double(q.z) - p.z;
+        squared[k] = CQD_Dot(edge[k], edge[k]);
+    }
+    // The normal is corner 0's product, as NormalOf takes it.
+    double n[3];
     // The corner whose edges are closest to perpendicular counts in full.
     int square = 0;
     double bestSine = -1;
     for (int k = 0; k < 3; ++k) {
-        const CQD_MeshVertex &p = vertices_[T.vertex[k]], &q = vertices_[T.vertex[(k + 1) % 3]],
-                             &r = vertices_[T.vertex[(k + 2) % 3]];
-        const double e1[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-        const double e2[3] = {double(r.x) - p.x, double(r.y) - p.y, double(r.z) - p.z};
+        const double(&e1)[3] = edge[k];
+        const double(&back)[3] = edge[(k + 2) % 3];
+        const double e2[3] = {-back[0], -back[1], -back[2]};
         double c[3];
         CQD_Cross(e1, e2, c);
-        const double lengths = std::sqrt(CQD_Dot(e1, e1) * CQD_Dot(e2, e2));
+        if (k == 0)
+            for (int i = 0; i < 3; ++i)
+                n[i] = c[i];
+        const double lengths = std::sqrt(squared[k] * squared[(k + 2) % 3]);
         const double sine = lengths > 0 ? std::sqrt(CQD_Dot(c, c)) / lengths : 0;
         if (sine > bestSine) {
             bestSine = sine;
             square = k;
         }
     }
-    double angle = 0;
+    if (!CQD_Normalize(n))
+        return 0;
+    double cosine[3];
     for (int k = 0; k < 3; ++k) {
-        double u[3] = {0, 0, 0};
-        PoleDirection(T.vertex[k], u);
-        const double a = std::acos(std::min(1.0, std::fabs(CQD_Dot(u, n)))) / kDegree;
-        angle = std::max(angle, k == square ? a : a * 2 / 3);
+        cosine[k] = std::min(1.0, std::fabs(CQD_Dot(directions[T.vertex[k]].u, n)));
     }
+    // The largest of acos(cosine) / degree over the square corner and two thirds
+    // of it over the others. A corner whose cosine is no smaller than the square
+    // corner's cannot give the largest (its angle is at most the square corner's,
+    // to within acos's last bit, and two thirds of it is less, or both are 0), nor
+    // can one whose cosine lies clearly above the third corner's: its arc cosine is
+    // not taken.
+    auto degrees = [](double c) { return std::acos(c) / kDegree; };
+    double angle = degrees(cosine[square]);
+    const int a = (square + 1) % 3, b = (square + 2) % 3;
+    const bool needA = cosine[a] < cosine[square] && !(cosine[a] > cosine[b] + 1e-9);
+    const bool needB = cosine[b] < cosine[square] && !(cosine[b] > cosine[a] + 1e-9);
+    if (needA)
+        angle = std::max(angle, degrees(cosine[a]) * 2 / 3);
+    if (needB)
+        angle = std::max(angle, degrees(cosine[b]) * 2 / 3);
     return float(angle);
 }
 
@@ -160,16 +181,29 @@ uint32_t CQD_Mesh::FirstClosedHullTriangle() const
 
 void CQD_Mesh::OrientByVertex(uint32_t t, int corner)
 {
-    double n[3];
-    if (!NormalOf(t, n))
-        return;
+    // The unit normal and the unit pole direction only give signs here: they are
+    // taken as they stand, with CQD_UnitDotNegative telling the unit vectors' sign.
     CQD_MeshTriangle& T = triangles_[t];
+    const CQD_MeshVertex &a = vertices_[T.vertex[0]], &b = vertices_[T.vertex[1]], &d = vertices_[T.vertex[2]];
+    const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double ad[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
+    double n[3];
+    CQD_Cross(ab, ad, n);
+    // NormalOf's refusal: a null or non-finite normal.
+    const double nn = CQD_Dot(n, n);
+    if (nn == 0 || !std::isfinite(nn))
+        return;
     const uint32_t v = T.vertex[corner];
-    double u[3];
-    if (PoleDirection(v, u) && CQD_Dot(n, u) < 0) {
-        Flip(t);
-        for (double& c : n)
-            c = -c;
+    const CQD_MeshVertex& x = vertices_[v];
+    if (x.index >= 0 && size_t(x.index) < poles_.size()) {
+        const TSX_Point& p = poles_[size_t(x.index)];
+        const double u[3] = {double(p.x) - x.x, double(p.y) - x.y, double(p.z) - x.z};
+        const double uu = CQD_Dot(u, u);
+        if (uu != 0 && std::isfinite(uu) && CQD_UnitDotNegative(n, true, u, true)) {
+            Flip(t);
+            for (double& c : n)
+                c = -c;
+        }
     }
     int at = 0;
     while (T.vertex[at] != v)
@@ -180,7 +214,7 @@ void CQD_Mesh::OrientByVertex(uint32_t t, int corner)
             continue;
         TSX_Point& p = poles_[size_t(w.index)];
         const double toPole[3] = {double(p.x) - w.x, double(p.y) - w.y, double(p.z) - w.z};
-        if (CQD_Dot(toPole, n) < 0)
+        if (CQD_UnitDotNegative(toPole, false, n, true))
             p = {float(2.0 * w.x - p.x), float(2.0 * w.y - p.y), float(2.0 * w.z - p.z)};
     }
 }
@@ -200,6 +234,17 @@ void CQD_Mesh::OrientNewTriangle(uint32_t t)
     }
 }
 
+void CQD_Mesh::PrefetchAhead(const std::vector<uint32_t>& list, size_t at) const
+{
+    constexpr size_t kAhead = 4;
+    if (at + 2 * kAhead < list.size())
+        __builtin_prefetch(&triangles_[list[at + 2 * kAhead]]);
+    if (at + kAhead < list.size())
+        for (const CQD_IdList& e : triangles_[list[at + kAhead]].edge)
+            if (!e.empty())
+                __builtin_prefetch(&triangles_[e.front()]);
+}
+
 void CQD_Mesh::ClearFlags(uint8_t flags)
 {
     for (CQD_MeshTriangle& t : triangles_)
@@ -210,24 +255,20 @@ void CQD_Mesh::Orient()
 {
     ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
-    if (start == kNone && !poles_.empty()) {
-        std::vector<float> angles(triangles_.size(), 0);
-        for (uint32_t t = 0; t < triangles_.size(); ++t)
-            if (triangles_[t].IsLive())
-                angles[t] = TriangleAngle(t);
-        start = seed_ = FindSeed(angles, false);
-    }
+    if (start == kNone && !poles_.empty())
+        start = seed_ = FindSeed(TriangleAngles(), false);
     if (start == kNone)
         start = FirstClosedHullTriangle();
     if (start == kNone)
         return;
     triangles_[start].flags |= CQD_TriangleVisited;
     std::vector<uint32_t> visited{start};
+    // Each round goes over every triangle visited so far, then those it visits, in
+    // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
-        std::deque<uint32_t> queue(visited.begin(), visited.end());
-        while (!queue.empty()) {
-            const uint32_t t = queue.front();
-            queue.pop_front();
+        for (size_t head = 0; head < visited.size(); ++head) {
+            PrefetchAhead(visited, head);
+            const uint32_t t = visited[head];
             const CQD_MeshTriangle& T = triangles_[t];
             if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
                 continue;
@@ -241,7 +282,6 @@ void CQD_Mesh::Orient()
                     Flip(s);
                 triangles_[s].flags |= CQD_TriangleVisited;
                 visited.push_back(s);
-                queue.push_back(s);
             }
         }
     }
@@ -354,6 +394,32 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
                 continue;
             const Others* o = others.data() + start[v];
             const uint32_t count = next[v] - start[v];
+            auto joined = [&](uint32_t i, uint32_t j) {
+                return o[j].a == o[i].a || o[j].a == o[i].b || o[j].b == o[i].a || o[j].b == o[i].b;
+            };
+            if (count < 2)
+                continue;
+            if (count <= 64) {
+                // The usual few: the triangles joined to each as bits, then what
+                // the first one reaches. Two fans or more exactly when that is not all.
+                uint64_t links[64] = {};
+                for (uint32_t i = 0; i < count; ++i)
+                    for (uint32_t j = i + 1; j < count; ++j)
+                        if (joined(i, j)) {
+                            links[i] |= uint64_t(1) << j;
+                            links[j] |= uint64_t(1) << i;
+                        }
+                uint64_t reached = 1, frontier = 1;
+                while (frontier) {
+                    uint64_t grown = 0;
+                    for (uint64_t f = frontier; f; f &= f - 1)
+                        grown |= links[__builtin_ctzll(f)];
+                    frontier = grown & ~reached;
+                    reached |= frontier;
+                }
+                split[v] = reached != (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1);
+                continue;
+            }
             seen.assign(count, 0);
             uint32_t fans = 0;
             for (uint32_t i = 0; i < count && fans < 2; ++i) {

@@ -2,6 +2,7 @@
 #include "core/mesh/cqd_mesh.h"
 
 #include "core/mesh/cqd_point_text.h"
+#include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tests/mesh_fixtures.h"
 #include "framework/geometry/qd_point.h"
 #include "platform/archive.h"
@@ -681,6 +682,16 @@ TEST(MeshRecords, BulkRecordsAndRemovalsAreThoseOfOneTriangleAtATime)
     ExpectSameRecords(bulk, oneByOne);
     EXPECT_FALSE(bulk.Triangle(7).IsLive());
     EXPECT_EQ(bulk.Triangle(7).vertex[0], CQD_Mesh::kNone);
+
+    // A few at once (found from their own lists rather than by reading all).
+    std::vector<uint8_t> few(bulk.TriangleRecordCount(), 0);
+    for (uint32_t t : {2u, 3u, 50u, 51u, 199u})
+        few[t] = 1;
+    bulk.RemoveTriangles(few);
+    for (uint32_t t = 0; t < few.size(); ++t)
+        if (few[t])
+            oneByOne.RemoveTriangle(t);
+    ExpectSameRecords(bulk, oneByOne);
 }
 
 // A boundary walk S -> P -> V that cannot go on at V: V is where two pieces touch (four
@@ -852,6 +863,108 @@ TEST(MeshThreads, TheSameMeshOnOneThreadAsOnSeveral)
         EXPECT_EQ(one->CrustNonManifoldEdgeShare(), four->CrustNonManifoldEdgeShare());
         EXPECT_GT(one->LiveTriangleCount(), cloud.points.size());
         ExpectSameRecords(*one, *four);
+    }
+}
+
+// FNV-1a over every record and list of a built mesh, in storage order: the
+// triangles (corners, flags, numbers, edge lists), the vertices (coordinate bits,
+// numbers, flags, triangle lists) and the poles.
+uint64_t RecordsFingerprint(const CQD_Mesh& mesh)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            h ^= static_cast<const uint8_t*>(data)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    auto word = [&](uint32_t w) { mix(&w, sizeof w); };
+    auto list = [&](const CQD_IdList& ids) {
+        word(ids.size());
+        for (uint32_t id : ids)
+            word(id);
+    };
+    word(mesh.TriangleRecordCount());
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+        const CQD_MeshTriangle& x = mesh.Triangle(t);
+        mix(x.vertex, sizeof x.vertex);
+        word(x.flags);
+        word(uint32_t(x.number));
+        for (const CQD_IdList& e : x.edge)
+            list(e);
+    }
+    word(mesh.VertexRecordCount());
+    for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v) {
+        const CQD_MeshVertex& x = mesh.Vertex(v);
+        const float xyz[3] = {x.x, x.y, x.z};
+        mix(xyz, sizeof xyz);
+        word(uint32_t(x.index));
+        word(x.flags);
+        list(x.triangles);
+    }
+    for (const TSX_Point& p : mesh.PolesByIndex())
+        mix(&p, sizeof p);
+    const double share = mesh.CrustNonManifoldEdgeShare();
+    mix(&share, sizeof share);
+    return h;
+}
+
+TEST(MeshVectors, UnitDotSignIsThatOfTheUnitVectors)
+{
+    // Pairs from plainly apart to orthogonal within rounding, where the raw
+    // product's sign and the unit vectors' may differ: the answer is always the
+    // unit vectors'.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-1, 1), e(-30, 3);
+    int nearZero = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double a[3] = {u(rng), u(rng), u(rng)}, r[3] = {u(rng), u(rng), u(rng)}, b[3];
+        CQD_Cross(a, r, b); // orthogonal to a, then tilted by a tiny share of a
+        const double tilt = std::pow(10.0, e(rng)) * (rng() % 2 ? 1 : -1);
+        const double scaleA = std::pow(10.0, e(rng) / 3), scaleB = std::pow(10.0, e(rng) / 3);
+        for (int k = 0; k < 3; ++k) {
+            b[k] = (b[k] + tilt * a[k]) * scaleB;
+            a[k] *= scaleA;
+        }
+        for (int mode = 0; mode < 4; ++mode) {
+            const bool na = mode & 1, nb = mode & 2;
+            double x[3] = {a[0], a[1], a[2]}, y[3] = {b[0], b[1], b[2]};
+            if (na)
+                CQD_Normalize(x);
+            if (nb)
+                CQD_Normalize(y);
+            const double unit = CQD_Dot(x, y);
+            nearZero += std::fabs(unit) < 1e-13;
+            ASSERT_EQ(CQD_UnitDotNegative(a, na, b, nb), unit < 0) << i << " mode " << mode;
+        }
+    }
+    EXPECT_GT(nearZero, 1000);
+}
+
+TEST(MeshBuild, FixedCloudsGiveTheRecordsTheyAlwaysGave)
+{
+    // Taken from a build known to be right; a faster pass must leave every record
+    // and list as it was. The sphere's poles gather (the split), the block's
+    // spread along its medial sheet (all into the rebuild); the tolerance merges.
+    struct Case {
+        const char* name;
+        std::vector<_S_fPoint> points;
+        double tolerance;
+        uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {"sphere", sphere(20000, 80), 0, 0xffeda501e8d28c10ull},
+        {"block", blockLines(0.35), 0, 0xf8605a63ffa71683ull},
+        {"block within 0.05", blockLines(0.35), 0.05, 0x05c012f2c684c1bfull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQD_Mesh mesh(96, c.tolerance);
+        mesh.CreateTriangulation();
+        ASSERT_TRUE(mesh.AddPoints(c.points));
+        ASSERT_TRUE(mesh.Build());
+        EXPECT_GT(mesh.LiveTriangleCount(), c.points.size());
+        EXPECT_EQ(RecordsFingerprint(mesh), c.fingerprint) << std::hex << RecordsFingerprint(mesh);
     }
 }
 
