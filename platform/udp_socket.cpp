@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -137,38 +138,52 @@ long UdpSocket::sendTo(const void* data, size_t size, UdpEndpoint to)
     return n;
 }
 
-bool UdpSocket::waitReadable(int waitMs)
-{
-    const int wait = waitMs >= 0 ? waitMs : receiveTimeoutMs_;
-    pollfd p{fd_, POLLIN, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, wait);
-    } while (r < 0 && errno == EINTR);
-    if (r == 0) {
-        timedOut_ = true;
-        lastError_ = ETIMEDOUT;
-        return false;
-    }
-    if (r < 0) {
-        lastError_ = errno;
-        return false;
-    }
-    return true;
-}
-
 template <class Take>
 long UdpSocket::takeOrWait(Take take, int waitMs)
 {
-    long n = take();
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!waitReadable(waitMs))
-            return -1;
-        n = take();
+    const int wait = waitMs >= 0 ? waitMs : receiveTimeoutMs_;
+    long n;
+    if (wait == 0) {
+        n = take(MSG_DONTWAIT);
+    } else {
+        // One blocking call waits and takes: the socket's own receive time-out bounds it, set
+        // only when it changes (a negative wait is no time-out). The kernel counts it in clock
+        // ticks and may end it up to a tick early: what is left is then waited for again.
+        const auto until = wait > 0 ? std::chrono::steady_clock::now() + std::chrono::milliseconds(wait)
+                                    : std::chrono::steady_clock::time_point{};
+        int left = wait;
+        for (;;) {
+            if (left != appliedWaitMs_) {
+                if (!setTimeout(fd_, SO_RCVTIMEO, left)) {
+                    lastError_ = errno;
+                    return -1;
+                }
+                appliedWaitMs_ = left;
+            }
+            n = take(0);
+            if (n >= 0)
+                break;
+            const int err = errno;
+            if (err != EINTR && err != EAGAIN && err != EWOULDBLOCK)
+                break;
+            if (wait < 0) {
+                if (err == EINTR)
+                    continue;
+                break;
+            }
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (rest.count() <= 0) {
+                errno = err == EINTR ? EAGAIN : err; // the wait is over: a time-out
+                break;
+            }
+            left = int(rest.count());
+        }
     }
     if (n < 0) {
         lastError_ = errno;
         timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;
+        if (timedOut_)
+            lastError_ = ETIMEDOUT;
         return -1;
     }
     return n;
@@ -178,12 +193,11 @@ long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int wa
 {
     timedOut_ = false;
     sockaddr_in sa{};
-    auto take = [&]() -> ssize_t {
+    auto take = [&](int flags) -> ssize_t {
         socklen_t len = sizeof sa;
         // MSG_TRUNC makes an oversized datagram visible instead of silently cut.
-        return ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+        return ::recvfrom(fd_, buffer, capacity, MSG_TRUNC | flags, reinterpret_cast<sockaddr*>(&sa), &len);
     };
-    // While datagrams stream in, one system call each; the wait only when none is there.
     const long n = takeOrWait(take, waitMs);
     if (n < 0)
         return -1;
@@ -197,10 +211,21 @@ long UdpSocket::receive(void* buffer, size_t capacity, UdpEndpoint* from, int wa
 struct DatagramBatch::Slots {
     std::vector<uint8_t> bytes;
     std::vector<mmsghdr> headers;
-    std::vector<iovec> vectors;
+    std::vector<iovec> vectors; // three a datagram: to the batch, to its place, to the batch again
     std::vector<sockaddr_in> sources;
-    size_t taken = 0; // datagrams of the last receive
-    size_t read = 0;  // of those, handed out by next()
+    size_t header = 0;          // of the placement of the last receive
+    size_t taken = 0;           // datagrams of the last receive
+    size_t read = 0;            // of those, handed out by next()
+
+    // Bytes of datagram i at its place: what came beyond the header, up to the place's size.
+    size_t placedLength(size_t i) const
+    {
+        const iovec& place = vectors[3 * i + 1];
+        const size_t length = headers[i].msg_len;
+        if (headers[i].msg_hdr.msg_iovlen == 1 || length <= header)
+            return 0;
+        return std::min(length - header, place.iov_len);
+    }
 };
 
 DatagramBatch::DatagramBatch(size_t count, size_t capacity) : slots_(std::make_unique<Slots>()), capacity_(capacity)
@@ -208,10 +233,10 @@ DatagramBatch::DatagramBatch(size_t count, size_t capacity) : slots_(std::make_u
     count = std::max<size_t>(count, 1);
     slots_->bytes.resize(count * capacity);
     slots_->headers.resize(count);
-    slots_->vectors.resize(count);
+    slots_->vectors.resize(3 * count);
     slots_->sources.resize(count);
     for (size_t i = 0; i < count; ++i)
-        slots_->vectors[i] = {slots_->bytes.data() + i * capacity, capacity};
+        slots_->vectors[3 * i] = {slots_->bytes.data() + i * capacity, capacity};
 }
 
 DatagramBatch::~DatagramBatch() = default;
@@ -225,6 +250,8 @@ bool DatagramBatch::next(Datagram& out)
     out.data = s.bytes.data() + i * capacity_;
     out.length = s.headers[i].msg_len;
     out.from = {ntohl(s.sources[i].sin_addr.s_addr), ntohs(s.sources[i].sin_port)};
+    out.placedLength = s.placedLength(i);
+    out.placed = out.placedLength ? static_cast<uint8_t*>(s.vectors[3 * i + 1].iov_base) : nullptr;
     return true;
 }
 
@@ -232,24 +259,60 @@ size_t DatagramBatch::pending() const { return slots_->taken - slots_->read; }
 
 void DatagramBatch::clear() { slots_->taken = slots_->read = 0; }
 
-long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs)
+void DatagramBatch::gatherRest(Datagram* out)
+{
+    Slots& s = *slots_;
+    for (size_t i = s.read > 0 ? s.read - 1 : 0; i < s.taken; ++i) {
+        if (s.headers[i].msg_hdr.msg_iovlen == 1)
+            continue;
+        if (const size_t n = s.placedLength(i))
+            std::memcpy(s.bytes.data() + i * capacity_ + s.header, s.vectors[3 * i + 1].iov_base, n);
+        s.headers[i].msg_hdr.msg_iovlen = 1;
+    }
+    if (out) {
+        out->placed = nullptr;
+        out->placedLength = 0;
+    }
+}
+
+long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPlacement* placement)
 {
     timedOut_ = false;
     DatagramBatch::Slots& s = *batch.slots_;
     if (s.read < s.taken)
         return long(s.taken - s.read);
     s.taken = s.read = 0;
-    auto take = [&]() -> int {
+    const size_t capacity = batch.capacity_;
+    const bool placing = placement && placement->begin && placement->header <= capacity;
+    s.header = placing ? placement->header : 0;
+    for (size_t i = 0; i < s.headers.size(); ++i) {
+        iovec* v = &s.vectors[3 * i];
+        uint8_t* const slot = s.bytes.data() + i * capacity;
+        v[0] = {slot, capacity};
+        if (!placing)
+            continue;
+        // The place gets what it can hold of the stride; the batch keeps the rest at its own offsets.
+        const size_t stride = std::min(placement->stride, capacity - s.header);
+        const size_t span = placement->end > placement->begin ? size_t(placement->end - placement->begin) : 0;
+        const size_t offset = i * stride;
+        const size_t room = offset < span ? std::min(stride, span - offset) : 0;
+        v[0].iov_len = s.header;
+        v[1] = {room ? placement->begin + offset : slot, room};
+        v[2] = {slot + s.header + room, capacity - s.header - room};
+    }
+    auto take = [&](int flags) -> int {
         for (size_t i = 0; i < s.headers.size(); ++i) {
             msghdr& h = s.headers[i].msg_hdr;
             h = {};
             h.msg_name = &s.sources[i];
             h.msg_namelen = sizeof s.sources[i];
-            h.msg_iov = &s.vectors[i];
-            h.msg_iovlen = 1;
+            h.msg_iov = &s.vectors[3 * i];
+            // The third part only when the place cannot take the rest of a full datagram.
+            h.msg_iovlen = !placing ? 1 : s.vectors[3 * i + 2].iov_len ? 3 : 2;
         }
-        // MSG_TRUNC: each msg_len is the datagram's full length, as receive() returns.
-        return ::recvmmsg(fd_, s.headers.data(), unsigned(s.headers.size()), MSG_TRUNC | MSG_DONTWAIT, nullptr);
+        // MSG_TRUNC: each msg_len is the datagram's full length, as receive() returns. Only the
+        // first is waited for; the call then takes what is there.
+        return ::recvmmsg(fd_, s.headers.data(), unsigned(s.headers.size()), MSG_TRUNC | MSG_WAITFORONE | flags, nullptr);
     };
     const long n = takeOrWait(take, waitMs);
     if (n < 0)

@@ -39,6 +39,11 @@ public:
         const uint8_t* data;  // valid until the next receiveBatch into this batch
         size_t length;        // the datagram's full length, more than capacity() when it was cut
         UdpEndpoint from;
+        // With a placement (receiveBatch): the datagram's bytes from the placement's `header` on, up
+        // to `placedLength` of them, are at `placed` and not in `data`, which holds the rest at their
+        // own offsets. Null when the datagram is whole in `data`.
+        uint8_t* placed = nullptr;
+        size_t placedLength = 0;
     };
     // The next datagram not yet read, or false when all are read.
     bool next(Datagram& out);
@@ -47,6 +52,10 @@ public:
     size_t capacity() const { return capacity_; }
     // Drops the datagrams not read yet.
     void clear();
+    // Copies the placed bytes of the datagram last read and of every datagram not read yet back
+    // into the batch, so that each is whole in its `data` (and `out` is updated so). Needed before
+    // anything is written where those datagrams were placed. `out`: the datagram last read, or null.
+    void gatherRest(Datagram* out);
 
 private:
     friend class UdpSocket;
@@ -55,6 +64,19 @@ private:
     size_t capacity_;
 };
 
+// Where receiveBatch puts the datagrams' contents: of the i-th datagram taken, the first `header`
+// bytes go to the batch, the next up to `stride` bytes to `begin + i * stride` (never at or past
+// `end`), anything after them back to the batch. Lets a receiver take payloads straight into their
+// place in a larger buffer when it can tell beforehand where they will go.
+struct DatagramPlacement {
+    size_t header = 0;       // at most the batch's capacity
+    uint8_t* begin = nullptr;
+    size_t stride = 0;       // at most the batch's capacity less `header`
+    uint8_t* end = nullptr;
+};
+
+// Receives on one thread at a time (a wait is the socket's own receive time-out while it runs);
+// sends may come from any thread.
 class UdpSocket {
 public:
     // Nothing when the system refuses a socket.
@@ -85,8 +107,9 @@ public:
     // Takes as many datagrams as are waiting, up to the batch's count, with one system call,
     // waiting at most `waitMs` (negative: the receive time-out) for the first. A batch that still
     // holds unread datagrams is left as it is and their number returned, so none is overwritten.
-    // Returns the number of datagrams to read, or -1 as receive() does.
-    long receiveBatch(DatagramBatch& batch, int waitMs = -1);
+    // Returns the number of datagrams to read, or -1 as receive() does. With `placement`, the
+    // datagrams newly taken are placed as it says (none for datagrams handed back unread).
+    long receiveBatch(DatagramBatch& batch, int waitMs = -1, const DatagramPlacement* placement = nullptr);
     bool lastErrorWasTimeout() const { return timedOut_; }
     int lastError() const { return lastError_; }
 
@@ -95,15 +118,14 @@ public:
 
 private:
     explicit UdpSocket(int fd);
-    // Polls for input up to `waitMs` (negative: the receive time-out); false on time-out or failure.
-    bool waitReadable(int waitMs);
-    // Calls `take` (a non-blocking receive, -1 with errno set on failure) and, when nothing is there
-    // yet, waits as waitReadable does and calls it again. The count taken, or -1 with the error kept.
+    // Calls `take(flags)` (a receive, -1 with errno set on failure): without waiting when the wait
+    // is 0, else blocking up to it. The count taken, or -1 with the error kept.
     template <class Take>
     long takeOrWait(Take take, int waitMs);
 
     int fd_;
     int receiveTimeoutMs_ = -1;
+    int appliedWaitMs_ = -1; // the socket's receive time-out as last set (-1: none, the default)
     bool timedOut_ = false;
     int lastError_ = 0;
 };

@@ -23,6 +23,9 @@ extern "C" int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t /*timeoutM
         if (d.mode >= 3)
             lib.book.streamState = StreamState::None;
         lib.events.acqComplete->reset();
+        // The reception runs from the arming on, though the thread takes it up at the frame's first
+        // datagram: a second launch is refused and no image handed out until it ends.
+        lib.receiving = true;
         lib.events.acq->set();
         const int r = writeRegister(d, 12, 1);
         // A failed reply does not tell whether the head acted: the count goes back, unproven.

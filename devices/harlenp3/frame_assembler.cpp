@@ -232,6 +232,89 @@ void FrameAssembler::dropStreamFrame()
     maxId_ = 0;
 }
 
+bool FrameAssembler::inStreamFrame() const
+{
+    return book_.streamState == StreamState::LeaderSeen || book_.streamState == StreamState::DataSeen;
+}
+
+bool FrameAssembler::nextPlacement(size_t datagramCapacity, size_t& offset, size_t& stride) const
+{
+    if ((mode_ != 3 && mode_ != 4) || complete_ || error_ || !inStreamFrame() || datagramCapacity <= kStreamHeader)
+        return false;
+    offset = frameBytes_;
+    stride = packetSize_ ? packetSize_ : datagramCapacity - kStreamHeader;
+    return offset < capacity_;
+}
+
+bool FrameAssembler::acceptInPlace(const uint8_t* header, size_t n, size_t offset, size_t placedLength)
+{
+    if ((mode_ != 3 && mode_ != 4) || complete_ || error_ || !inStreamFrame() || n <= kStreamHeader)
+        return false;
+    const size_t len = n - kStreamHeader;
+    const uint32_t word1 = be32(header + 4);
+    const uint32_t id = word1 & 0xFFFFFF;
+    if (placedLength != len || offset != frameBytes_ || static_cast<uint8_t>(word1 >> 24) != kPayload ||
+        be32(header) != leaderWord_ || id == 0)
+        return false;
+    // Where accept() would put it: the first payload right after the leader, the others by their number.
+    const bool there = packetSize_ ? offset == leaderBytes_ + size_t(id - 1) * packetSize_ : id == 1 && offset == leaderBytes_;
+    if (!there)
+        return false;
+    ++stats_.datagrams;
+    acceptPayload(be32(header), id, frame_ + offset, len);
+    return true;
+}
+
+FrameAssembler::Status FrameAssembler::acceptPayload(uint32_t word0, uint32_t id, const uint8_t* payload, size_t len)
+{
+    const bool inFrame = inStreamFrame();
+    if (inFrame && word0 != leaderWord_) {
+        // Another block's payload amid the frame: the frame cannot be proven whole, it ends here.
+        ++stats_.ignored;
+        dropStreamFrame();
+        return Status::Receiving;
+    }
+    if (!inFrame || id == 0) {
+        ++stats_.ignored;
+        return Status::Receiving;
+    }
+    if (packetSize_ == 0) {
+        packetSize_ = len;
+        sizeFromId_ = id;
+    }
+    // Only the last payload of a frame may be shorter than the others.
+    const bool consistent = len == packetSize_
+        ? !(shortSeen_ && id > maxId_)
+        : len < packetSize_ && ((id > maxId_ && !shortSeen_) || (id == maxId_ && shortSeen_ && len == lastLen_));
+    const size_t at = leaderBytes_ + size_t(id - 1) * packetSize_;
+    if (!consistent || packetSize_ == 0 || at > capacity_ || len > capacity_ - at) {
+        if (consistent)
+            ++stats_.overflows;
+        dropStreamFrame();
+        return Status::Receiving;
+    }
+    if (seen_.size() < size_t(id) + 1)
+        seen_.resize(std::max<size_t>(size_t(id) + 1, seen_.size() * 2), false);
+    if (at > frameBytes_)
+        std::memset(frame_ + frameBytes_, 0, at - frameBytes_); // a hole for lost packets
+    if (payload != frame_ + at) // a payload received in place is there already
+        std::memcpy(frame_ + at, payload, len);
+    if (!seen_[id]) {
+        seen_[id] = true;
+        ++distinct_;
+    } else {
+        ++stats_.ignored;
+    }
+    if (id > maxId_) {
+        maxId_ = id;
+        shortSeen_ = len < packetSize_;
+        lastLen_ = len;
+    }
+    frameBytes_ = std::max(frameBytes_, at + len);
+    book_.streamState = StreamState::DataSeen;
+    return Status::Receiving;
+}
+
 FrameAssembler::Status FrameAssembler::acceptStream(const uint8_t* d, size_t n)
 {
     if (n < 8) {
@@ -261,52 +344,8 @@ FrameAssembler::Status FrameAssembler::acceptStream(const uint8_t* d, size_t n)
         state = StreamState::LeaderSeen;
         return Status::Receiving;
 
-    case kPayload: {
-        if (inFrame && word0 != leaderWord_) {
-            // Another block's payload amid the frame: the frame cannot be proven whole, it ends here.
-            ++stats_.ignored;
-            dropStreamFrame();
-            return Status::Receiving;
-        }
-        if (!inFrame || id == 0) {
-            ++stats_.ignored;
-            return Status::Receiving;
-        }
-        if (packetSize_ == 0) {
-            packetSize_ = len;
-            sizeFromId_ = id;
-        }
-        // Only the last payload of a frame may be shorter than the others.
-        const bool consistent = len == packetSize_
-            ? !(shortSeen_ && id > maxId_)
-            : len < packetSize_ && ((id > maxId_ && !shortSeen_) || (id == maxId_ && shortSeen_ && len == lastLen_));
-        const size_t at = leaderBytes_ + size_t(id - 1) * packetSize_;
-        if (!consistent || packetSize_ == 0 || at > capacity_ || len > capacity_ - at) {
-            if (consistent)
-                ++stats_.overflows;
-            dropStreamFrame();
-            return Status::Receiving;
-        }
-        if (seen_.size() < size_t(id) + 1)
-            seen_.resize(std::max<size_t>(size_t(id) + 1, seen_.size() * 2), false);
-        if (at > frameBytes_)
-            std::memset(frame_ + frameBytes_, 0, at - frameBytes_); // a hole for lost packets
-        std::memcpy(frame_ + at, payload, len);
-        if (!seen_[id]) {
-            seen_[id] = true;
-            ++distinct_;
-        } else {
-            ++stats_.ignored;
-        }
-        if (id > maxId_) {
-            maxId_ = id;
-            shortSeen_ = len < packetSize_;
-            lastLen_ = len;
-        }
-        frameBytes_ = std::max(frameBytes_, at + len);
-        state = StreamState::DataSeen;
-        return Status::Receiving;
-    }
+    case kPayload:
+        return acceptPayload(word0, id, payload, len);
 
     case kStreamTrailer: {
         if (state != StreamState::DataSeen || word0 != leaderWord_) {

@@ -12,6 +12,7 @@ namespace harlen {
 
 constexpr size_t kFrameBufferSize = 2240988;
 constexpr size_t kDatagramSize = 1444;
+constexpr size_t kStreamHeader = 8; // of a stream datagram, before its payload
 
 enum class StreamState : uint8_t { None, LeaderSeen, DataSeen, TrailerSeen };
 
@@ -59,6 +60,17 @@ public:
     // Feeds one datagram of `size` bytes.
     Status accept(const uint8_t* datagram, size_t size);
 
+    // Stream frames: where the payloads of the next datagrams go when they continue the frame in
+    // order, the first at `offset` of the frame and each next one `stride` bytes on (a datagram of
+    // `datagramCapacity` bytes when the packet size is not known yet). False when no datagram's
+    // place can be told beforehand.
+    bool nextPlacement(size_t datagramCapacity, size_t& offset, size_t& stride) const;
+    // A stream datagram of `size` bytes whose first kStreamHeader bytes are at `header` and whose
+    // payload was received at `offset` of the frame, `placedLength` bytes of it. Taken as accept()
+    // takes it, with no copy, when it is the payload that continues the frame right there; false,
+    // with nothing changed, otherwise (the caller then feeds the whole datagram to accept()).
+    bool acceptInPlace(const uint8_t* header, size_t size, size_t offset, size_t placedLength);
+
     // Complete with sub-mode 0, or an error: the reception is over.
     bool finished() const { return error_ || (complete_ && subMode_ == 0); }
     bool complete() const { return complete_; }
@@ -75,6 +87,8 @@ private:
     Number checkOwnNumber(uint16_t number);
     void ownFrameComplete();
     Status acceptStream(const uint8_t* d, size_t n);
+    Status acceptPayload(uint32_t word0, uint32_t id, const uint8_t* payload, size_t len);
+    bool inStreamFrame() const;
     Status fail();
     bool store(size_t at, const uint8_t* data, size_t size);
     void dropStreamFrame();

@@ -136,7 +136,16 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         if (idle > limit)
             break;
         const int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
-        if (d.dataSocket->receiveBatch(d.receiveBatch, wait) < 0)
+        // Stream payloads that continue the frame in order are received straight into their place.
+        platform::DatagramPlacement place;
+        size_t offset = 0;
+        const bool placing = assembler.nextPlacement(d.receiveBatch.capacity(), offset, place.stride);
+        if (placing) {
+            place.header = kStreamHeader;
+            place.begin = d.frame.data() + offset;
+            place.end = d.frame.data() + d.frame.size();
+        }
+        if (d.dataSocket->receiveBatch(d.receiveBatch, wait, placing ? &place : nullptr) < 0)
             continue;
         bool taken = false;
         platform::DatagramBatch::Datagram g;
@@ -153,6 +162,14 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
                 continue;
             }
             taken = true;
+            if (g.placed) {
+                if (g.length <= d.receiveBatch.capacity() &&
+                    assembler.acceptInPlace(g.data, g.length, size_t(g.placed - d.frame.data()), g.placedLength))
+                    continue;
+                // Out of order, lost before it, or not a payload: this datagram and the rest are
+                // made whole before anything is written where they were placed.
+                d.receiveBatch.gatherRest(&g);
+            }
             if (g.length > d.receiveBatch.capacity()) {
                 d.traffic.oversizedData++;
                 continue;
@@ -162,6 +179,8 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         if (taken)
             last = int64_t(platform::tickCount64());
     }
+    // What this reception leaves unread is the next one's, whole in the batch, not in this frame.
+    d.receiveBatch.gatherRest(nullptr);
     assembler.end();
     const int result = assembler.result();
     if (result == 0)
@@ -190,11 +209,27 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
     ReceiveEvents& e = library().events;
     platform::Event* const wakers[2] = {e.stopAcq.get(), e.acq.get()};
     for (;;) {
-        const platform::WaitOutcome w = platform::Event::waitForAny(wakers, platform::kWaitInfinite);
+        // Between receptions the thread waits on the data socket while it holds no datagram, and
+        // looks at the events when one comes or the wait ends: a launch arms it without waking
+        // it, the frame's first datagram does. Datagrams that come unarmed stay held for the next
+        // reception, as they would in the socket, and the thread then waits for the events alone.
+        platform::WaitOutcome w = platform::Event::waitForAny(wakers, 0);
+        if (w.status == platform::WaitStatus::Timeout) {
+            const bool held = d->receiveBatch.pending() > 0;
+            if (!held && (d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs) >= 0 ||
+                          d->dataSocket->lastErrorWasTimeout()))
+                continue;
+            // Datagrams held, or a socket that fails at once: the events alone.
+            w = platform::Event::waitForAny(wakers, held ? platform::kWaitInfinite : uint32_t(kIdleWaitMs));
+            if (w.status == platform::WaitStatus::Timeout)
+                continue;
+        }
         if (w.status != platform::WaitStatus::Signaled || w.index == 0)
             break;
         receiveFrame(*d, inactivityLimitMs);
     }
+    // A launch armed just before the close never ran.
+    library().receiving = false;
     e.acqStopped->set();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "devices/harlenp3/frame_assembler.h"
+#include "platform/large_buffer.h"
 #include "platform/udp_socket.h"
 
 #include <atomic>
@@ -25,6 +26,9 @@ struct Command;
 
 // Datagrams taken from the data socket per system call.
 constexpr size_t kReceiveBatch = 64;
+// The receive thread's wait on the data socket between receptions: how late it may see a launch
+// whose frame does not come, or the close.
+constexpr int kIdleWaitMs = 20;
 
 // Where the library finds the device, read from the environment at open.
 struct Settings {
@@ -61,7 +65,7 @@ struct HarlenDevice {
     // The data socket's datagrams, taken many per system call; those not read when a reception ends
     // are the next reception's first, as they would have been in the socket.
     platform::DatagramBatch receiveBatch{harlen::kReceiveBatch, harlen::kDatagramSize};
-    std::vector<uint8_t> frame = std::vector<uint8_t>(harlen::kFrameBufferSize);
+    platform::LargeBuffer frame{harlen::kFrameBufferSize};
     std::atomic<bool> frameComplete{false}; // written by the receive thread
     std::atomic<uint8_t> mode{0};
     std::atomic<uint8_t> subMode{0};
@@ -97,7 +101,7 @@ struct Library {
     std::unique_ptr<HarlenDevice> device;
     std::thread receiveThread;
     std::atomic<bool> threadRunning{false};
-    std::atomic<bool> receiving{false}; // a reception is running on the thread
+    std::atomic<bool> receiving{false}; // a reception is armed or running on the thread
     ReceiveEvents events;
     uint32_t inactivityLimitMs = 500;
     FrameBook book;

@@ -92,6 +92,63 @@ TEST(UdpSocket, ReceivesABatchAndKeepsWhatWasNotRead)
     EXPECT_FALSE(batch.next(d));
 }
 
+// With a placement, each datagram's bytes after its header land at their own place in a larger
+// buffer; what does not fit there stays in the batch, and gathering makes every datagram whole again.
+TEST(UdpSocket, PlacesPayloadsAndGathersThemBack)
+{
+    Pair p;
+    // Datagram i: a 2-byte header {0xA0 + i, length}, then `length - 2` bytes of value i.
+    const size_t lengths[] = {6, 6, 4, 9, 6, 1};
+    for (uint8_t i = 0; i < 6; ++i) {
+        std::vector<uint8_t> msg(lengths[i], i);
+        msg[0] = uint8_t(0xA0 + i);
+        if (msg.size() > 1)
+            msg[1] = uint8_t(lengths[i]);
+        ASSERT_EQ(p.a->sendTo(msg.data(), msg.size(), p.toB()), long(msg.size()));
+    }
+    DatagramBatch batch(8, 8);
+    // Places of 4 bytes from offset 2; the buffer ends inside the fifth place.
+    std::vector<uint8_t> frame(2 + 4 * 4 + 2, 0xEE);
+    const DatagramPlacement place{2, frame.data() + 2, 4, frame.data() + frame.size()};
+    ASSERT_EQ(p.b->receiveBatch(batch, 1000, &place), 6);
+    // Whole in place / whole in place / shorter / longer than its place (the rest in the batch) /
+    // cut by the buffer's end / no more than a header.
+    const size_t placed[] = {4, 4, 2, 4, 2, 0};
+    DatagramBatch::Datagram d{};
+    for (uint8_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(batch.next(d));
+        EXPECT_EQ(d.length, lengths[i]);
+        EXPECT_EQ(d.data[0], 0xA0 + i) << "the header stays in the batch";
+        EXPECT_EQ(d.placedLength, placed[i]) << int(i);
+        ASSERT_EQ(d.placed, frame.data() + 2 + 4 * i);
+        for (size_t k = 0; k < d.placedLength; ++k)
+            EXPECT_EQ(d.placed[k], i) << int(i) << " byte " << k;
+    }
+    EXPECT_EQ(frame[2 + 4 * 2 + 2], 0xEE) << "a short datagram writes no more of its place than it has";
+    EXPECT_EQ(d.data[6], 3) << "beyond its place, a datagram's bytes are in the batch at their offsets";
+    // Made whole: the one read last and those not read yet.
+    batch.gatherRest(&d);
+    EXPECT_EQ(d.placed, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(d.data, d.data + 8), (std::vector<uint8_t>{0xA3, 9, 3, 3, 3, 3, 3, 3}));
+    std::fill(frame.begin(), frame.end(), 0); // anything may be written where they were placed now
+    ASSERT_TRUE(batch.next(d));
+    EXPECT_EQ(d.placed, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(d.data, d.data + 6), (std::vector<uint8_t>{0xA4, 6, 4, 4, 4, 4}));
+    ASSERT_TRUE(batch.next(d));
+    EXPECT_EQ(d.length, 1u);
+    EXPECT_EQ(d.placed, nullptr);
+    EXPECT_EQ(d.data[0], 0xA5);
+    EXPECT_FALSE(batch.next(d));
+
+    // The next receive without a placement takes whole datagrams again.
+    const uint8_t one[3] = {9, 9, 9};
+    p.a->sendTo(one, 3, p.toB());
+    ASSERT_EQ(p.b->receiveBatch(batch, 1000), 1);
+    ASSERT_TRUE(batch.next(d));
+    EXPECT_EQ(d.placed, nullptr);
+    EXPECT_EQ(d.data[2], 9);
+}
+
 TEST(UdpSocket, TimesOutWithinTheWait)
 {
     Pair p;

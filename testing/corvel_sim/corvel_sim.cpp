@@ -224,7 +224,7 @@ void CorvelSim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_
     bool launch = false;
     {
         std::lock_guard g(mutex_);
-        commands_.emplace_back(d, d + n);
+        logCommand(d, n);
         if (n != 6 || d[0] != 0x55 || d[5] != 0xAA) {
             // Not a command frame: echoed with byte 1 in byte 2, as the head's raw channel answers.
             reply.assign(d, d + n);

@@ -260,7 +260,7 @@ void HarlenP3Sim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint1
     bool startFrame = false;
     {
         std::lock_guard g(mutex_);
-        commands_.emplace_back(d, d + n);
+        logCommand(d, n);
         hostAddress_ = fromAddress;
         if (n >= 8 && d[0] == 5) {
             const uint32_t number = word(d + 4);

@@ -167,7 +167,7 @@ void TriEcuSim::handle(const uint8_t* d, size_t n, uint32_t fromAddress, uint16_
     bool sendOne = false;
     {
         std::lock_guard g(mutex_);
-        commands_.emplace_back(d, d + n);
+        logCommand(d, n);
         hostAddress_ = fromAddress;
         if (n == 4 && d[0] == 3) {
             registers_[3] &= ~1u;

@@ -3,6 +3,9 @@
 
 #include "platform/udp_socket.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace devicesim {
 
 SimulatedUdpDevice::SimulatedUdpDevice()
@@ -49,6 +52,19 @@ void SimulatedUdpDevice::clearCommands()
 {
     std::lock_guard g(mutex_);
     commands_.clear();
+}
+
+void SimulatedUdpDevice::setCommandLogLimit(size_t limit)
+{
+    std::lock_guard g(mutex_);
+    commandLogLimit_ = std::max<size_t>(limit, 2);
+}
+
+void SimulatedUdpDevice::logCommand(const uint8_t* data, size_t size)
+{
+    if (commands_.size() >= commandLogLimit_)
+        commands_.erase(commands_.begin(), commands_.begin() + std::ptrdiff_t(commands_.size() / 2));
+    commands_.emplace_back(data, data + size);
 }
 
 void SimulatedUdpDevice::serve()

@@ -65,7 +65,14 @@ HARLEN_API int32_t Harlen_GetRegister(HarlenDevice* h, uint32_t n, uint8_t* valu
  * runs. A launch whose register write fails returns that failure; the head may or may not have
  * acted on it, and the next launch takes its own frame either way. */
 HARLEN_API int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t timeoutMs);
+/* Waits at most 5,000 ms for the launched reception to end and returns its result: 0 for a whole
+ * frame, -2 when it stopped arriving (or the wait ran out), -3 for a broken one; -4 for a null
+ * argument, -1 when no receive thread runs. *size is set to 0, then to the bytes that
+ * Harlen_GetImage copies. Neither this nor Harlen_GetImage takes the library's lock: do not call
+ * them while another thread launches or closes. */
 HARLEN_API int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size);
+/* Copies the last frame, the size the wait reported (at most 2,240,988 bytes), into the caller's
+ * `destination`; -1 unless that reception completed, -4 for a null argument. */
 HARLEN_API int32_t Harlen_GetImage(HarlenDevice* h, void* destination);
 
 /* Acquisition settings. */

@@ -277,3 +277,100 @@ TEST(FrameAssembler, RepeatedStreamLeaderDoesNotRestartTheFrame)
     EXPECT_EQ(r.a.frameBytes(), 58u);
     EXPECT_EQ(r.frame[10], 1);
 }
+
+namespace {
+
+// A stream reception as the receive thread runs it: datagrams taken `batch` at a time; with `place`,
+// each batch's payloads written first where nextPlacement() says (as the socket does, a place cut
+// at the buffer's end), then taken in place, or whole with accept() from the first one that is not
+// where it was placed.
+struct Reception {
+    int result = 0;
+    Bytes frame;
+    size_t inPlace = 0;
+};
+
+Reception receiveStream(const std::vector<Bytes>& datagrams, size_t capacity, size_t batch, bool place)
+{
+    constexpr size_t kCapacity = 108; // a datagram: 8-byte header, 100-byte payloads
+    Bytes buffer(capacity, 0xAB);     // an earlier frame's bytes
+    FrameBook book;
+    FrameAssembler a(buffer.data(), buffer.size(), book);
+    Reception r;
+    a.begin(3, 0);
+    for (size_t first = 0; first < datagrams.size() && !a.finished(); first += batch) {
+        const size_t count = std::min(batch, datagrams.size() - first);
+        size_t offset = 0, stride = 0;
+        std::vector<size_t> placed(count, 0);
+        const bool placing = place && a.nextPlacement(kCapacity, offset, stride);
+        for (size_t k = 0; placing && k < count; ++k) {
+            const Bytes& d = datagrams[first + k];
+            const size_t at = offset + k * stride;
+            const size_t room = at < capacity ? std::min(stride, capacity - at) : 0;
+            placed[k] = d.size() > 8 ? std::min(d.size() - 8, room) : 0;
+            std::copy_n(d.begin() + 8, placed[k], buffer.begin() + at);
+        }
+        bool whole = !placing;
+        for (size_t k = 0; k < count && !a.finished(); ++k) {
+            const Bytes& d = datagrams[first + k];
+            if (!whole && placed[k] && a.acceptInPlace(d.data(), d.size(), offset + k * stride, placed[k])) {
+                ++r.inPlace;
+                continue;
+            }
+            whole = true;
+            a.accept(d.data(), d.size());
+        }
+    }
+    r.result = a.result();
+    r.frame.assign(buffer.begin(), buffer.begin() + a.frameBytes());
+    return r;
+}
+
+} // namespace
+
+// Payloads taken in place give the frame that copying each one gives, whatever order, losses,
+// strays or buffer end the datagrams meet.
+TEST(FrameAssembler, PayloadsTakenInPlaceMakeTheFrameCopiesMake)
+{
+    auto frameOf = [](size_t payloads, uint16_t block = 1) {
+        std::vector<Bytes> f{gv(1, 0, 36, block, 0x10)};
+        for (uint32_t id = 1; id <= payloads; ++id)
+            f.push_back(gv(3, id, id == payloads ? 40 : 100, block, uint8_t(id)));
+        f.push_back(gv(2, uint32_t(payloads + 1), 8, block, 0xEE));
+        return f;
+    };
+    auto with = [&](auto change) {
+        std::vector<Bytes> f = frameOf(20);
+        change(f);
+        return f;
+    };
+    const size_t whole = 36 + 19 * 100 + 40 + 8;
+    struct Case { const char* what; std::vector<Bytes> d; size_t capacity; int result; };
+    const Case cases[] = {
+        {"in order", frameOf(20), kFrameBufferSize, 0},
+        {"a lost payload", with([](auto& f) { f.erase(f.begin() + 9); }), kFrameBufferSize, 0},
+        {"two swapped", with([](auto& f) { std::swap(f[9], f[10]); }), kFrameBufferSize, 0},
+        {"a duplicate", with([](auto& f) { f.insert(f.begin() + 9, f[8]); }), kFrameBufferSize, 0},
+        {"a late payload of an earlier place", with([](auto& f) { f.insert(f.begin() + 14, f[3]); }), kFrameBufferSize, 0},
+        {"another block amid the frame", with([](auto& f) { f.insert(f.begin() + 9, gv(3, 9, 100, 2, 0x77)); }),
+         kFrameBufferSize, -2},
+        {"a new leader amid the frame", with([](auto& f) { f.insert(f.begin() + 9, gv(1, 0, 36, 2, 0x66)); }),
+         kFrameBufferSize, -2},
+        {"a short payload amid the frame", with([](auto& f) { f[9].resize(8 + 60); }), kFrameBufferSize, -2},
+        {"a payload longer than the others", with([](auto& f) { f[9].resize(8 + 101); }), kFrameBufferSize, -2},
+        {"the frame just fits", frameOf(20), whole, 0},
+        {"the buffer ends within a payload", frameOf(20), 36 + 10 * 100 + 50, -2},
+        {"the buffer ends within the last payload", frameOf(20), whole - 8 - 1, -2},
+    };
+    for (const Case& c : cases)
+        for (size_t batch : {1, 4, 64}) {
+            const Reception copied = receiveStream(c.d, c.capacity, batch, false);
+            const Reception placed = receiveStream(c.d, c.capacity, batch, true);
+            EXPECT_EQ(copied.result, c.result) << c.what;
+            EXPECT_EQ(placed.result, copied.result) << c.what << ", batches of " << batch;
+            EXPECT_TRUE(placed.frame == copied.frame) << c.what << ", batches of " << batch;
+            if (c.result == 0 && batch == 4) {
+                EXPECT_GT(placed.inPlace, 10u) << c.what << ": most payloads go straight to their place";
+            }
+        }
+}

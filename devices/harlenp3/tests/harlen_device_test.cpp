@@ -350,3 +350,18 @@ TEST_F(HarlenRig, EveryEchoIsPrecededByANeighbourRefresh)
     EXPECT_EQ(refreshes, 3);
     EXPECT_EQ(clock.sleeps, (std::vector<int>{500, 500}));
 }
+
+// The simulated head's command log keeps the most recent commands, so a long run does not grow it
+// without end.
+TEST_F(HarlenRig, TheSimulatedHeadsCommandLogStaysBounded)
+{
+    ASSERT_NE(open(), nullptr);
+    sent();
+    sim.setCommandLogLimit(8);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(Harlen_GetVersions(h, nullptr, nullptr, nullptr, nullptr), 0);
+    const std::vector<Bytes> log = sim.commands();
+    EXPECT_LE(log.size(), 8u);
+    EXPECT_GE(log.size(), 4u);
+    EXPECT_EQ(log.back(), readCmd(0));
+}

@@ -305,3 +305,94 @@ TEST_F(HarlenFrames, SubModeOneGoesOnAfterTheTrailerAndEndsByTimeOut)
     EXPECT_EQ(Harlen_GetImage(h, frame.data()), 0); // complete, though the reception ran out
     EXPECT_TRUE(std::equal(frame.begin(), frame.begin() + 120, sim.expectedFrame().begin()));
 }
+
+// Queued stream frames: the receive thread takes many datagrams at once, most of them straight into
+// their place in the frame. Strays and faults amid them, a frame queued behind another and a frame
+// too big for the buffer still give the exact frame or the failure, never a misplaced byte.
+TEST_F(HarlenFrames, QueuedImageFramesTakenInPlaceStayExact)
+{
+    ASSERT_NE(open(), nullptr);
+    const size_t payload = 1436;
+    const Bytes data = pattern(300 * payload + 700, 7); // leader, 301 payloads, trailer
+    sim.setFrameData(data, payload);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+    sim.setStreamOnLaunch(false);
+    Bytes frame;
+    sim.sendFrameNow();
+    ASSERT_EQ(grab(&frame), 0); // the head's data port is known from here on
+    EXPECT_TRUE(frame == sim.expectedFrame());
+
+    using Make = std::function<Bytes(const Bytes&)>;
+    const Make replay = [](const Bytes& d) { return d; };
+    const Make grown = [](const Bytes& d) {
+        Bytes g = d;
+        g.resize(d.size() + 3000, 0x5A);
+        return g;
+    };
+    const Make garbage = [](const Bytes&) { return pattern(1444, 9); };
+    auto faults = [](auto fill) { DatagramFaults f; fill(f); return f; };
+    struct Case { const char* what; DatagramFaults f; size_t hole; };
+    const Case cases[] = {
+        {"strays from another port", faults([&](DatagramFaults& f) { f.strayBefore = {{70, replay}, {130, grown}, {200, garbage}}; }), 0},
+        {"duplicated and reordered payloads", faults([](DatagramFaults& f) { f.duplicate = {90, 250}; f.swapWithNext = {150}; }), 0},
+        {"a lost payload", faults([](DatagramFaults& f) { f.drop = {100}; }), 100},
+    };
+    for (const Case& c : cases) {
+        sim.setFaults(c.f);
+        sim.sendFrameNow();
+        ASSERT_EQ(grab(&frame), 0) << c.what;
+        Bytes expected = sim.expectedFrame();
+        if (c.hole)
+            std::fill_n(expected.begin() + 36 + (c.hole - 1) * payload, payload, 0);
+        EXPECT_TRUE(frame == expected) << c.what;
+    }
+
+    // Two frames queued: the second's datagrams taken with the first's end are the next reception's.
+    sim.sendFrameNow();
+    const Bytes first = sim.expectedFrame();
+    sim.setFrameData(pattern(300 * payload + 700, 8), payload);
+    sim.sendFrameNow();
+    const Bytes second = sim.expectedFrame();
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_TRUE(frame == first);
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_TRUE(frame == second);
+
+    // Payloads past the end of the frame buffer: no frame, and the next one is whole.
+    sim.setFrameData(pattern(harlen::kFrameBufferSize, 10), payload);
+    sim.sendFrameNow();
+    EXPECT_EQ(grab(&frame), -2);
+    sim.setFrameData(data, payload);
+    sim.sendFrameNow();
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_TRUE(frame == sim.expectedFrame());
+}
+
+// A launch arms a reception that runs until its frame ends, even before the thread has seen a
+// datagram of it: a second launch at once is refused, and a close then ends cleanly.
+TEST_F(HarlenFrames, ALaunchRightAfterAnotherIsRefused)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(100, 11), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1);
+    Bytes sink(200);
+    EXPECT_EQ(Harlen_GetImage(h, sink.data()), -1);
+    sim.sendFrameNow();
+    uint32_t size = 0;
+    ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
+    Bytes frame(size);
+    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    // Armed and closed before any datagram: the next open launches again.
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    EXPECT_EQ(Harlen_Close(h), 0);
+    h = nullptr;
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    sim.setStreamOnLaunch(true);
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+}
