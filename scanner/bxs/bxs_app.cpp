@@ -25,7 +25,6 @@
 #include "scanner/framework/video_presets.h"
 #include "scanner/framework/video_setting_slots.h"
 #include "scanner/framework/windows/dialog_video_setup.h"
-#include "scanner/usbhead/usb_head_exports.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -82,11 +81,14 @@ CQD_String sensorSetting(const char16_t* name)
 
 CQDBXSApp::CQDBXSApp() : sleepMs([](uint32_t ms) { platform::sleepMs(ms); })
 {
+    m_Capabilities = kSupported;
+    m_InstanceSelectsRegistry = true;
     m_AcquisitionRules.plugin = u"CQDBXSApp";
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.rateRefusal = u"BeginAcquisition: frequency %d refused (at least 1 Hz)\n";
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.running = RunningAfterBegin::ClearedWhenNot;
+    m_AcquisitionRules.idleStopAnswer = true;
     m_SensorSwitchRules.stopRestartsVideo = false;
     m_SensorSwitchRules.visibleAfterSwitch = false;
     OpenPluginLog(u"Brisel.log", nullptr);
@@ -113,14 +115,6 @@ bool CQDBXSApp::Uninstall(bool)
     DestroyFrame();
     return true;
 }
-
-void CQDBXSApp::SetInstance(uint8_t instance)
-{
-    m_Instance = instance;
-    SetRegistryInstance(instance);
-}
-
-bool CQDBXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 int32_t CQDBXSApp::DoMessageBox(const std::u16string& text, uint32_t type)
 {
@@ -269,10 +263,6 @@ void CQDBXSApp::PropertiesWindow(void* parent)
     RunBriselProperties(*this, OwnerWindow(parent));
 }
 
-bool CQDBXSApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }
-
-double CQDBXSApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
-
 int32_t CQDBXSApp::MaximumAuthorizedFrequency()
 {
     const uint8_t a = m_pEcu ? m_pEcu->m_IntegrationIndexA : 8;
@@ -353,18 +343,6 @@ void CQDBXSApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint
 }
 
 bool CQDBXSApp::UpdateCalibration(void*) { return LoadCurrentCalibration(); }
-
-bool CQDBXSApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
-{
-    return PresetCoders(m_pEcu.get(), config, values);
-}
-
-bool CQDBXSApp::COUNTER_CURRENT_READ(double* values) { return ReadCoders(m_pEcu.get(), CounterConfig(), values); }
-
-bool CQDBXSApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
-{
-    return AnswerPresetDone(m_pEcu.get(), query, out);
-}
 
 bool CQDBXSApp::GetSensorParameters(void* out)
 {
@@ -495,8 +473,6 @@ void CQDBXSApp::SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback)
 
 void CQDBXSApp::UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) { UnsubscribeCsyn(callback); }
 
-bool CQDBXSApp::SetOutput(uint8_t value) { return usbhead::SetOutput(m_pEcu.get(), value); }
-
 bool CQDBXSApp::GetInput(uint8_t* value)
 {
     uint8_t inputs = 0;
@@ -505,10 +481,6 @@ bool CQDBXSApp::GetInput(uint8_t* value)
         *value = inputs;
     return ok;
 }
-
-uint16_t CQDBXSApp::GetSensorState() { return usbhead::SensorPowerState(m_pEcu.get()); }
-
-void CQDBXSApp::SetBlueLED(uint8_t on) { usbhead::SetBlueLED(m_pEcu.get(), on); }
 
 void CQDBXSApp::SetLaserPermanent(uint8_t on)
 {

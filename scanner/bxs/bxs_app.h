@@ -4,7 +4,7 @@
 #include "framework/geometry/qd_string.h"
 #include "scanner/bxs/brisel_host.h"
 #include "scanner/framework/include/sensor_parameters.h"
-#include "scanner/framework/scanner_base.h"
+#include "scanner/usbhead/usb_head_application.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,7 @@ struct BxsSensorParameters {
 };
 static_assert(sizeof(BxsSensorParameters) == 136);
 
-class CQDBXSApp : public CQD_ScannerBase, public bxs::BriselHost {
+class CQDBXSApp : public usbhead::UsbHeadApplication<bxs::CQD_Ecu>, public bxs::BriselHost {
 public:
     // The calibration's sensor type of the Brisel line.
     static constexpr int32_t kBriselSensorType = 4;
@@ -32,13 +32,9 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override { m_Caption = u"Message"; }
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
-    bool IsConnected() override;
-    double GetWidthStripe() override;
     // Modes 0 (CSYN), 1 and 2 (paced by the line handler; `frequency` at least 1), 3 (one shot),
     // 4 (externally triggered one shot), 5 (encoder records every 50 ms); above 5 only the callback
     // is kept. False without BeginDigitization, or when the mode did not start (no callback kept).
@@ -52,14 +48,10 @@ public:
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
     bool UpdateCalibration(void*) override;
-    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
-    bool COUNTER_CURRENT_READ(double* values) override;
-    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     // Fills a BxsSensorParameters (136 bytes).
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
     void SetVideoSettingsAQC(const VideoParameters* parameters) override;
-    bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t width) override;
     bool SetAcquisitionDelay(uint16_t value) override;
     void SetSensorStateWhenClose(bool switchOff) override;
@@ -67,10 +59,7 @@ public:
     bool SensorScanning() override { return m_AcquisitionBegun; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
-    bool SetOutput(uint8_t value) override;
     bool GetInput(uint8_t* value) override;
-    uint16_t GetSensorState() override;
-    void SetBlueLED(uint8_t on) override;
     void SetLaserPermanent(uint8_t on) override;
     bool SetVideoSettingsParameters(int32_t index, const VideoParameters* parameters) override;
     // The scanner properties dialog, modal over `parent` when it is one of this application's
@@ -86,21 +75,14 @@ public:
     VideoParameters CurrentVideo() override { return CurrentVideoParameters(); }
     double AqcTarget() override { return Calibration().m_VideoDefaults.AutomaticVideoSetupExposure; }
 
-    // The acquisitions the windows start and stop (video set-up, camera view).
-    bool StartDeviceAcquisition(int kind, int32_t decimation, bool video);
-    bool StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo) override;
     // The device as the framework's windows drive it; null while not connected.
     ScannerDevice* Device() override;
     // The two-imager production test (CBriselProdDialog), modal over `parent`.
     void RunProductionDialog(QWidget* parent) override;
-    bool AcquisitionRunning() override
-    {
-        return m_ContinuousAcquisition || m_TriggeredAcquisition || m_VideoAcquisition;
-    }
-    void StartVideoAcquisition() override { StartDeviceAcquisition(0, 1, true); }
+    void StartVideoAcquisition() override;
     bool IsAcquisitionRunning();
     bool IsVideoSetupModeRunning();
-    bool IsVideoWindowAcquisitionRunning() const { return m_pEcu && m_VideoAcquisition; }
+    bool IsVideoWindowAcquisitionRunning() const { return m_pEcu && m_VideoRunning; }
     bool HasCaptureSubscribers() const { return CsynSubscriberCount() > 0; }
 
     bool ConnectSensor();
@@ -114,7 +96,6 @@ public:
     int32_t DoMessageBox(const std::u16string& text, uint32_t type);
     int32_t ApplicationMessageBox(const std::u16string& text, uint32_t type) override { return DoMessageBox(text, type); }
 
-    bxs::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     bool PacedMode() const { return m_PacedMode; }
     // Replaceable so that tests drive the pacing without waiting.
     std::function<void(uint32_t ms)> sleepMs;
@@ -125,6 +106,15 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    bool OtherModeRunning() override;
+    bool EnsureStartDevice() override { return check_status(); }
+    void StopRunningAcquisition() override;
+    void OneShotStarting() override { m_PacedMode = false; }
+    void StopDeviceModes(bool hostMode) override;
+    void StopLeftovers() override;
+    void ClearModes() override { ClearAcquisitionFlags(); }
+    void StopOtherMode() override;
+    void ModesStopped() override;
     bool OpenSensorForSwitch() override;
     bool SwitchSensorPower(bool on) override;
     void SensorSwitchFailed() override;
@@ -144,19 +134,14 @@ private:
     }
     // Stores the record and sends it all (selector 27); the device's result (0 without a device).
     int32_t ApplyVideoParameters(const VideoParameters& parameters);
-    void StopRunningAcquisition();
     void ClearAcquisitionFlags();
     void TakeDeviceVideoSettings();
     void DropEcu();
 
-    std::unique_ptr<bxs::CQD_Ecu> m_pEcu;
     std::unique_ptr<BriselWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
     CQD_String m_Caption;
     CQD_String m_CachedSensor;
     BxsSensorParameters m_CachedParameters{};
     uint16_t m_EcuSoftVersion = 0;
-    bool m_VideoAcquisition = false;
-    bool m_ContinuousAcquisition = false;
-    bool m_TriggeredAcquisition = false;
     bool m_PacedMode = false;
 };

@@ -25,20 +25,20 @@ constexpr uint32_t kLockedDispatchMs = 50;
 constexpr double kPriorityRaiseMarginMs = 10;
 
 // Kinds of device acquisition.
-constexpr int kVideoKind = 0, kTriggeredKind = 1, kOneShotKind = 2;
+constexpr int kTriggeredKind = 1, kOneShotKind = 2;
 
 } // namespace
 
 void CQDBXSApp::ClearAcquisitionFlags()
 {
-    m_VideoAcquisition = m_ContinuousAcquisition = m_TriggeredAcquisition = false;
+    m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false;
     m_PacedMode = false;
     m_Running = false;
 }
 
-bool CQDBXSApp::IsAcquisitionRunning() { return IsConnected() && m_ContinuousAcquisition; }
+bool CQDBXSApp::IsAcquisitionRunning() { return IsConnected() && m_OneShotRunning; }
 
-bool CQDBXSApp::IsVideoSetupModeRunning() { return IsConnected() && m_TriggeredAcquisition; }
+bool CQDBXSApp::IsVideoSetupModeRunning() { return IsConnected() && m_ContinuousRunning; }
 
 bool CQDBXSApp::check_status()
 {
@@ -67,27 +67,11 @@ void CQDBXSApp::StopRunningAcquisition()
 {
     if (m_pEcu)
         m_pEcu->StopAcquisition();
-    m_VideoAcquisition = m_ContinuousAcquisition = m_TriggeredAcquisition = false;
+    m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false;
     m_PacedMode = false;
 }
 
-bool CQDBXSApp::StartDeviceAcquisition(int kind, int32_t decimation, bool video)
-{
-    if (!check_status())
-        return false;
-    if (m_VideoAcquisition) {
-        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
-        StopRunningAcquisition();
-    }
-    m_ContinuousAcquisition = true;
-    m_VideoAcquisition = video;
-    m_PacedMode = false;
-    m_Running = true;
-    if (m_pEcu->StartAcquisition(kind, decimation))
-        return true;
-    m_ContinuousAcquisition = m_VideoAcquisition = false;
-    return false;
-}
+void CQDBXSApp::StartVideoAcquisition() { StartOneShotAcquisition(0, 1, true); }
 
 bool CQDBXSApp::AcquisitionReady(int32_t)
 {
@@ -99,32 +83,26 @@ bool CQDBXSApp::AcquisitionReady(int32_t)
 
 bool CQDBXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    if (m_SwitchedOffByUser || !check_status())
+    if (m_SwitchedOffByUser || !PrepareModeStart())
         return false;
-    StopRunningAcquisition();
-    m_Running = true;
     const bool started = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
     TraceLog(u"RequestContinuousModeCSYN DiviseurFrequence=%d Decimation=%d Video=%d\n", frequency, decimation, 0);
-    m_ContinuousAcquisition = started;
+    m_OneShotRunning = started;
     return started;
 }
 
 bool CQDBXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
-    const bool started = StartDeviceAcquisition(externalTrigger ? kTriggeredKind : kOneShotKind, decimation, false);
+    const bool started = StartOneShotAcquisition(externalTrigger ? kTriggeredKind : kOneShotKind, decimation, false);
     if (externalTrigger)
-        m_TriggeredAcquisition = started;
+        m_ContinuousRunning = started;
     return started;
 }
 
 bool CQDBXSApp::BeginPositionMode()
 {
     TraceLog(u"CQDBXSApp::RequestModeRenvoiPositionsMachine\n");
-    if (!check_status())
-        return false;
-    StopRunningAcquisition();
-    m_Running = true;
-    return m_pEcu->StartTimer();
+    return PrepareModeStart() && m_pEcu->StartTimer();
 }
 
 // Continuous, each record triggering the next line.
@@ -140,7 +118,7 @@ bool CQDBXSApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimati
     m_PacedMode = true;
     const bool started = m_pEcu->StartCSYNVideo(frequency, decimation);
     m_PacedMode = started;
-    m_TriggeredAcquisition = started;
+    m_ContinuousRunning = started;
     return started;
 }
 
@@ -155,45 +133,36 @@ bool CQDBXSApp::EndAcquisition(void*)
     return true;
 }
 
-bool CQDBXSApp::StopContinuousAcquisition(bool fromVideoSetup, bool restartVideo)
+// The encoder timer of mode 5 runs without a flag.
+bool CQDBXSApp::OtherModeRunning() { return m_pEcu && m_pEcu->TimerRunning(); }
+
+void CQDBXSApp::StopDeviceModes(bool hostMode)
 {
-    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_ContinuousAcquisition),
-             int(m_VideoAcquisition), int(m_TriggeredAcquisition), int(fromVideoSetup), int(restartVideo));
-    const bool anything =
-        m_ContinuousAcquisition || m_VideoAcquisition || m_TriggeredAcquisition || (m_pEcu && m_pEcu->TimerRunning());
-    if (!IsConnected() || !anything || m_SwitchedOffByUser) {
-        if (m_pEcu)
-            m_pEcu->StopAcquisition(); // the encoder timer, or threads of a device that went quiet
-        ClearAcquisitionFlags();
-        return true;
-    }
-    if ((!m_ContinuousAcquisition && !m_TriggeredAcquisition) || fromVideoSetup) {
-        if (m_VideoAcquisition) {
-            TraceLog(u"<CQDBXSApp INFO> stop continuous video mode\n");
-            m_pEcu->StopAcquisition();
-            ClearAcquisitionFlags();
-        } else if (m_pEcu->TimerRunning()) {
-            m_pEcu->StopAcquisition();
-            m_Running = false;
-        }
-        return true;
-    }
-    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
     // Records already posted reach the host before the threads go.
-    platform::pumpMessages();
+    if (hostMode)
+        platform::pumpMessages();
     m_pEcu->StopAcquisition();
-    m_ContinuousAcquisition = m_TriggeredAcquisition = fromVideoSetup;
-    m_PacedMode = false;
-    m_Running = false;
-    TraceLog(u"<CQDBXSApp INFO> stop continuous function mode\n");
-    if (restartVideo && IsVideoSetupVisible()) {
-        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
-        StartDeviceAcquisition(kVideoKind, 1, true);
-    }
-    return true;
 }
 
-bool CQDBXSApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
+void CQDBXSApp::StopLeftovers()
+{
+    if (m_pEcu)
+        m_pEcu->StopAcquisition(); // the encoder timer, or threads of a device that went quiet
+}
+
+void CQDBXSApp::StopOtherMode()
+{
+    if (m_pEcu->TimerRunning()) {
+        m_pEcu->StopAcquisition();
+        m_Running = false;
+    }
+}
+
+void CQDBXSApp::ModesStopped()
+{
+    m_PacedMode = false;
+    m_Running = false;
+}
 
 void CQDBXSApp::OnLineMessage(uintptr_t wordParam, LaserLineProfile* record)
 {

@@ -55,6 +55,7 @@ corvel_plugin::DeviceAddress deviceAddress()
 
 CQDCorvelApp::CQDCorvelApp()
 {
+    m_Capabilities = kSupported;
     m_AcquisitionRules.plugin = u"CQDCorvelApp";
     m_AcquisitionRules.traceOneShotModes = false;
     m_AcquisitionRules.running = RunningAfterBegin::ClearedWhenNot;
@@ -100,8 +101,6 @@ int32_t CQDCorvelApp::DoMessageBox(const std::u16string& text, uint32_t type)
     const void* owner = m_ClientWindow ? m_ClientWindow : static_cast<const void*>(MainWindow());
     return platform::messageBox(owner, text, m_Caption, type);
 }
-
-bool CQDCorvelApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDCorvelApp::OnLanguageChange()
 {
@@ -204,8 +203,6 @@ bool CQDCorvelApp::CloseEcu()
 }
 
 bool CQDCorvelApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(true); }
-
-double CQDCorvelApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
 int32_t CQDCorvelApp::MaximumAuthorizedFrequency()
 {

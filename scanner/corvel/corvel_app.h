@@ -22,14 +22,12 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     // The interface language the last OnLanguageChange chose from the `Language` setting.
     uint16_t Language() const { return m_Language; }
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     bool UnlockVideoSetup() override { return UnlockVideoSetupRequestingDropped(); }

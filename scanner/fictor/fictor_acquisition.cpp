@@ -9,18 +9,11 @@
 #include "scanner/framework/counter_conversion.h"
 #include "scanner/framework/laser_line_profile_allocation.h"
 
-namespace {
-constexpr uint32_t kHighPriorityClass = 128;
-} // namespace
+#include <algorithm>
 
 bool CQDFictorApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    if (RateRefused(frequency))
-        return false;
-    const bool started = RequestContinuousModeCSYN(frequency, decimation);
-    m_ContinuousRunning = false;
-    m_Scanning = true;
-    return started;
+    return RequestContinuousModeCSYN(frequency, decimation);
 }
 
 bool CQDFictorApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
@@ -36,18 +29,10 @@ bool CQDFictorApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decim
 
 bool CQDFictorApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
-    const bool started = StartOneShot(externalTrigger ? 1 : 2, decimation, false);
-    m_ContinuousRunning = externalTrigger;
-    m_Scanning = true;
-    return started;
+    return StartOneShot(externalTrigger ? 1 : 2, decimation, false);
 }
 
-bool CQDFictorApp::BeginPositionMode()
-{
-    const bool started = RequestModeRenvoiPositionsMachine();
-    m_ContinuousRunning = false;
-    return started;
-}
+bool CQDFictorApp::BeginPositionMode() { return RequestModeRenvoiPositionsMachine(); }
 
 bool CQDFictorApp::EndAcquisition(void*)
 {
@@ -125,36 +110,6 @@ void CQDFictorApp::RestartVideo()
         StartOneShot(0, 1, true);
 }
 
-bool CQDFictorApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
-{
-    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_OneShotRunning),
-             int(m_VideoRunning), int(m_ContinuousRunning), int(adjusting), int(autoAdjusting));
-    if (!m_Ecu || !m_Ecu->IsConnected() || m_SwitchedOffByUser ||
-        !(m_OneShotRunning || m_VideoRunning || m_ContinuousRunning)) {
-        // Whatever was started (a CSYN start reports no success) ends with the flags.
-        StopDevice();
-        m_ContinuousRunning = m_VideoRunning = m_OneShotRunning = false;
-        return false;
-    }
-    if ((!m_OneShotRunning && !m_ContinuousRunning) || adjusting) {
-        if (!m_VideoRunning)
-            return true;
-        StopDevice();
-        TraceLog(u"<CQDFictorApp INFO> stop continuous video mode\n");
-        m_ContinuousRunning = m_VideoRunning = m_OneShotRunning = false;
-        return true;
-    }
-    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
-    StopDevice();
-    m_ContinuousRunning = m_OneShotRunning = false;
-    TraceLog(u"<CQDFictorApp INFO> stop continuous function mode\n");
-    if (IsVideoSetupVisible() && autoAdjusting) {
-        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
-        StartOneShot(0, 1, true);
-    }
-    return true;
-}
-
 void CQDFictorApp::OnLineMessage(uintptr_t, LaserLineProfile* record) { OnProfileMessage(record); }
 
 void CQDFictorApp::OnProfileMessage(LaserLineProfile* record)
@@ -188,16 +143,9 @@ void CQDFictorApp::PaceNextLine()
     const int32_t frequency = m_Ecu->LineFrequency();
     if (frequency > 0) {
         const int32_t wait = int32_t(1000 / frequency) + int32_t(m_Ecu->RequestTime() - platform::tickCount());
-        if (wait > 0) {
-            platform::sleepMs(uint32_t(wait));
-            if (wait > 10 && m_Priority.Current() < kHighPriorityClass)
-                m_Priority.Set(m_Priority.Current() * 2);
-        } else {
-            // Late lines: the process leaves the raised class.
-            if (m_Priority.Current() > m_Priority.Saved())
-                m_Priority.Restore();
-            platform::sleepMs(0);
-        }
+        // A long wait steps the class up; a late line leaves the raised class.
+        platform::sleepMs(uint32_t(std::max(wait, 0)));
+        m_Priority.StepByDoubling(wait);
     }
     if (!m_Ecu->IsStopping() && !m_Ecu->IsIdle())
         m_Ecu->RequestAcquisition();

@@ -45,9 +45,13 @@ constexpr int32_t kSimulatorModel = 10;
 
 CQDFictorApp::CQDFictorApp()
 {
+    m_Capabilities = kSupported;
+    m_InstanceSelectsRegistry = true;
     m_AcquisitionRules.plugin = u"CQDFictorApp";
     m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
     m_AcquisitionRules.csynByPositionMode = true;
+    m_AcquisitionRules.modeFlags = true;
+    m_AcquisitionRules.csynRateChecked = true;
     OpenPluginLog(u"Fictor.log", u"Fictor");
     TraceLog(u"<CQDFictorApp INFO> build virtual sensor QDFictor ...\n");
     OnLanguageChange();
@@ -74,14 +78,6 @@ bool CQDFictorApp::Uninstall(bool)
     DestroyFrame();
     return true;
 }
-
-void CQDFictorApp::SetInstance(uint8_t instance)
-{
-    m_Instance = instance;
-    SetRegistryInstance(instance);
-}
-
-bool CQDFictorApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDFictorApp::OnLanguageChange()
 {
@@ -163,8 +159,6 @@ bool CQDFictorApp::CloseEcu()
 }
 
 bool CQDFictorApp::IsConnected() { return m_Ecu && m_Ecu->IsConnected(); }
-
-double CQDFictorApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
 int32_t CQDFictorApp::MaximumAuthorizedFrequency()
 {

@@ -19,13 +19,10 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     int32_t SetVideoSetting(const char* name) override;
@@ -46,7 +43,6 @@ public:
     bool SetAcquisitionDelay(uint16_t value) override;
     void SetSensorStateWhenClose(bool) override {}
     bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_Scanning; }
     bool SetOutput(uint8_t) override { return false; }
     bool GetInput(uint8_t*) override { return false; }
     uint16_t GetSensorState() override;
@@ -64,11 +60,9 @@ public:
     bool StartContinuousTriggered(int32_t frequency, int32_t decimation, int32_t subMode);
     bool RequestModeRenvoiPositionsMachine();
     void RestartVideo();
-    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting) override;
 
     // The framework's windows.
     ScannerDevice* Device() override;
-    bool AcquisitionRunning() override { return m_VideoRunning || m_OneShotRunning || m_ContinuousRunning; }
     void StartVideoAcquisition() override { RestartVideo(); }
     bool CloseEcu();
 
@@ -79,6 +73,9 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    void StopDeviceModes(bool) override { StopDevice(); }
+    void StopLeftovers() override { StopDevice(); }
+    void RestartVideoAfterStop() override { StartOneShot(0, 1, true); }
 
 private:
     bool StartSensor();
@@ -92,9 +89,6 @@ private:
     std::unique_ptr<FictorWindowDevice> m_WindowDevice; // over m_Ecu, made and deleted with it
     CQD_String m_ApplicationTitle;
     SensorParametersCache m_SensorParameters;
-    bool m_VideoRunning = false;
-    bool m_OneShotRunning = false;
-    bool m_ContinuousRunning = false;
     bool m_CalibrationAgeWarned = false;
     bool m_LaserPowerGiven = false;
 };

@@ -35,6 +35,16 @@ public:
     }
     // The acquisition ends: back to the saved class.
     void Restore() { Set(m_Saved); }
+    // The doubling steps of a line paced by waits: after a wait of more than 10 ms the class doubles
+    // while it is below the high class; after a late line (no wait) it goes back to the saved class
+    // when it is above it.
+    void StepByDoubling(int32_t waitMs)
+    {
+        if (waitMs > 10 && m_Current < platform::PriorityClass::High)
+            Set(m_Current * 2);
+        else if (waitMs <= 0 && m_Current > m_Saved)
+            Restore();
+    }
 
 private:
     uint32_t m_Saved;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,17 @@ public:
     virtual bool Uninstall(bool unload) = 0;
     // Message boxes are owned by the host's client window once it gave one.
     virtual void SetClientHwnd(void* window) { m_ClientWindow = window; }
-    virtual void SetInstance(uint8_t) {}
+    // Keeps the instance number; with m_InstanceSelectsRegistry it selects the registry's instance too.
+    virtual void SetInstance(uint8_t instance);
     virtual void* Setup(void* displaySettings) { return KeepDisplaySettings(displaySettings); }
-    virtual bool IsSupported(const char* capability) = 0;
+    // Whether `capability` is one of the line's m_Capabilities.
+    virtual bool IsSupported(const char* capability);
     virtual void OnLanguageChange() = 0;
     virtual int32_t BeginSensor() = 0;
     virtual bool EndSensor() = 0;
     virtual bool IsConnected() = 0;
-    virtual double GetWidthStripe() = 0;
+    // The calibration's stripe width.
+    virtual double GetWidthStripe() { return m_Calibration.m_VideoDefaults.StripeWidth; }
     // Keeps the error callback and its two contexts until EndDigitization.
     virtual bool BeginDigitization(scanner_api::ErrorCallback callback, void* context1, void* context2);
     virtual bool EndDigitization();
@@ -61,7 +65,8 @@ public:
     // dropped; nothing more unless AcquisitionReady. Then the mode's start, which the plug-in fills:
     // 0 BeginCsynMode, 1 and 2 BeginPacedMode, 3 and 4 BeginOneShotMode (without and with the
     // external trigger), 5 BeginPositionMode; any other mode starts nothing and succeeds. The
-    // callback is kept when the start succeeded.
+    // callback is kept when the start succeeded. With the rules' modeFlags the base sets m_Scanning and
+    // m_ContinuousRunning after modes 0, 3, 4 and 5.
     virtual bool BeginAcquisition(scanner_api::LineCallback callback, int32_t mode, int32_t filter, int32_t decimation);
     virtual bool EndAcquisition(void*) = 0;
     virtual int32_t MaximumAuthorizedFrequency() = 0;
@@ -123,7 +128,7 @@ public:
     virtual bool SetAcquisitionDelay(uint16_t) { return true; }
     virtual void SetSensorStateWhenClose(bool) {}
     virtual bool SetSensorState(bool) { return true; }
-    virtual bool SensorScanning() { return true; }
+    virtual bool SensorScanning() { return m_Scanning; }
     virtual bool SensorSwitchOffByUser() { return m_SwitchedOffByUser; }
     // With the rules' csynByPositionMode, SubscribeCsynToPositions and UnsubscribeCsynFromPositions;
     // else nothing.
@@ -151,12 +156,19 @@ public:
     // What the framework's windows (video set-up, production test, properties) need of the plug-in.
     // The device object they drive, owned by the plug-in; null while the sensor is not connected.
     virtual ScannerDevice* Device() { return nullptr; }
-    // Whether a video, one-shot or continuous acquisition runs.
-    virtual bool AcquisitionRunning() { return SensorScanning(); }
+    // Whether a video, one-shot or continuous acquisition runs (by default, whether a running flag is set).
+    virtual bool AcquisitionRunning() { return AnyModeRunning(); }
     // Starts the video set-up's own acquisition (none runs).
     virtual void StartVideoAcquisition() {}
-    // Stops the running acquisition; the closing video set-up passes true, true.
-    virtual bool StopContinuousAcquisition(bool, bool) { return false; }
+    // Stops the running acquisition; the closing video set-up passes true, true. The frame of the
+    // lines that keep the running flags (scanner_base_acquisition.cpp, m_AcquisitionRules and the
+    // stop hooks): nothing running, the device not answering (DeviceAnswersStop) or the sensor
+    // switched off by the user: StopLeftovers, ClearModes, the rules' idleStopAnswer. Only the video
+    // running, or `adjusting`: the video stopped (StopDeviceModes(false)) and ClearModes, else
+    // StopOtherMode; true. Otherwise the host's mode stopped (StopDeviceModes(true)), the one-shot
+    // and continuous flags cleared, ModesStopped, and with `restartVideo` while the video set-up
+    // shows, RestartVideoAfterStop; true.
+    virtual bool StopContinuousAcquisition(bool adjusting, bool restartVideo);
     // The production dialog, modal over `parent`.
     virtual void RunProductionDialog(QWidget* parent);
     // A plug-in's own HDR exposure dialog, which the video set-up offers with its "HDR" button; none by default.
@@ -296,11 +308,12 @@ protected:
     // the callback dropped, the running mode stopped (StopContinuousAcquisition(false, true)), then
     // m_Scanning and m_AcquisitionBegun cleared, then `resetFlags`, the priority given back. True.
     bool EndHostAcquisition(const char16_t* plugin, const std::function<void()>& resetFlags = [] {});
-    // What a line's BeginAcquisition does besides its mode starts; the plug-in sets it when it is made.
+    // What a line's BeginAcquisition and StopContinuousAcquisition do besides its modes; the plug-in
+    // sets it when it is made.
     enum class OtherModes { Started, AnsweredAtOnce };
     enum class RunningAfterBegin { Kept, SetWhenStarted, ClearedWhenNot };
     struct AcquisitionRules {
-        const char16_t* plugin = u"";                                        // "<plugin>::BeginAcquisition"
+        const char16_t* plugin = u""; // "<plugin>::BeginAcquisition", "<plugin INFO> stop ..."
         const char16_t* rule = u"******************************************"; // the banner's frame
         const char16_t* rateRefusal = u"BeginAcquisition: frequency %d refused\n"; // RateRefused's log
         // A mode outside 0 to 5: nothing started (result true, the frame as for the others), or the
@@ -310,6 +323,14 @@ protected:
         bool traceOneShotModes = true;   // modes 3 and 4 logged before their start
         RunningAfterBegin running = RunningAfterBegin::Kept; // what the mode's result does to m_Running
         bool csynByPositionMode = false; // CSYN subscribers are served by the machine-position mode
+        // The host's modes set the flags: after mode 0 a host scan and no continuous acquisition, after
+        // 3 and 4 a host scan, continuous for 4, after 5 no continuous acquisition.
+        bool modeFlags = false;
+        bool csynRateChecked = false; // mode 0 refused (nothing set) without a positive rate, like 1 and 2
+        // StopContinuousAcquisition: its opening trace line shows the restart argument; its answer
+        // when nothing runs or the device does not answer.
+        bool traceStopRestart = true;
+        bool idleStopAnswer = false;
     };
     // Whether BeginAcquisition goes on to the mode (default: digitization has begun).
     virtual bool AcquisitionReady(int32_t) { return m_DigitizationBegun; }
@@ -341,6 +362,19 @@ protected:
     // Default: the video set-up's own acquisition unless one runs.
     virtual void RestartVideoAfterSwitch();
     virtual bool AfterSensorOn() { return true; }
+    // The stop hooks: whether the device answers (default IsConnected), a mode outside the flags runs
+    // (none by default), the device's stop of the video (false) or of the host's mode (true), what may
+    // still run when no flag says so, the flags' clearing (default ClearRunningFlags), a mode outside
+    // the flags stopped, what follows the host mode's stop, and the video's restart (default
+    // StartVideoAcquisition).
+    virtual bool DeviceAnswersStop() { return IsConnected(); }
+    virtual bool OtherModeRunning() { return false; }
+    virtual void StopDeviceModes(bool) {}
+    virtual void StopLeftovers() {}
+    virtual void ClearModes() { ClearRunningFlags(); }
+    virtual void StopOtherMode() {}
+    virtual void ModesStopped() {}
+    virtual void RestartVideoAfterStop() { StartVideoAcquisition(); }
     // Frame pacing of the plug-in after a handled line.
     virtual void PaceAfterLine() {}
     // The model limits of the video parameters (the highest integration index is the model's).
@@ -366,6 +400,13 @@ protected:
     std::atomic<bool> m_Running{false}; // acquisition runs: posted records are wanted
     bool m_VideoSetupLocked = false;
     bool m_SwitchedOffByUser = false; // the sensor was switched off through SetSensorState
+    // The running flags of the line's modes: the video set-up's own acquisition, a one-shot (also the
+    // CSYN and machine-position modes), a continuous (paced or externally triggered) one.
+    bool m_VideoRunning = false;
+    bool m_OneShotRunning = false;
+    bool m_ContinuousRunning = false;
+    bool AnyModeRunning() const { return m_VideoRunning || m_OneShotRunning || m_ContinuousRunning; }
+    void ClearRunningFlags() { m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false; }
     void* m_ClientWindow = nullptr;   // the host's client window, observed
     ProcessPriority m_Priority;       // raised by a paced acquisition, given back at its end
     // What the host asked for last: BeginAcquisition's line rate (where the line keeps it) and
@@ -375,6 +416,10 @@ protected:
     uint16_t m_TriggerDuration = 200;
     uint16_t m_AcquisitionDelay = 0;
     uint8_t m_Instance = 0;
+    // Set by the line when it is made: the capability names IsSupported answers, and whether the
+    // instance number selects the registry's instance.
+    std::span<const char* const> m_Capabilities;
+    bool m_InstanceSelectsRegistry = false;
     bool m_RestartAfterUnlock = false;
     uint8_t m_MaxIntegrationIndex = 14;
 

@@ -1,4 +1,4 @@
-// CQD_ScannerBase acquisition: BeginAcquisition's frame around the line's own mode starts.
+// CQD_ScannerBase acquisition: BeginAcquisition's and StopContinuousAcquisition's frames around the line's own modes.
 #include "scanner/framework/scanner_base.h"
 
 #include "framework/ui/trace_log.h"
@@ -24,16 +24,30 @@ bool CQD_ScannerBase::BeginAcquisition(scanner_api::LineCallback callback, int32
     bool result = true;
     switch (mode) {
     case 0:
+        if (rules.csynRateChecked && RateRefused(frequency)) {
+            result = false;
+            break;
+        }
         result = BeginCsynMode(frequency, decimation);
+        if (rules.modeFlags) {
+            m_ContinuousRunning = false;
+            m_Scanning = true;
+        }
         break;
     case 3:
     case 4:
         if (rules.traceOneShotModes)
             TraceLog(mode == 3 ? u"Mode 3 - One shot sans trigger externe\n" : u"Mode 4 - One shot avec trigger externe\n");
         result = BeginOneShotMode(mode == 4, decimation);
+        if (rules.modeFlags) {
+            m_ContinuousRunning = mode == 4;
+            m_Scanning = true;
+        }
         break;
     case 5:
         result = BeginPositionMode();
+        if (rules.modeFlags)
+            m_ContinuousRunning = false;
         break;
     default:
         // Modes 1 and 2, and below 0 for a line whose switch let them fall there.
@@ -50,6 +64,43 @@ bool CQD_ScannerBase::BeginAcquisition(scanner_api::LineCallback callback, int32
     }
     TraceLog(u"%s\n", rules.rule);
     return result;
+}
+
+bool CQD_ScannerBase::StopContinuousAcquisition(bool adjusting, bool restartVideo)
+{
+    const AcquisitionRules& rules = m_AcquisitionRules;
+    if (rules.traceStopRestart)
+        TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_OneShotRunning),
+                 int(m_VideoRunning), int(m_ContinuousRunning), int(adjusting), int(restartVideo));
+    else
+        TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d\n", int(m_OneShotRunning), int(m_VideoRunning),
+                 int(m_ContinuousRunning), int(adjusting));
+    if (!DeviceAnswersStop() || !(AnyModeRunning() || OtherModeRunning()) || m_SwitchedOffByUser) {
+        // Whatever was started (a CSYN start reports no success) ends with the flags.
+        StopLeftovers();
+        ClearModes();
+        return rules.idleStopAnswer;
+    }
+    if ((!m_OneShotRunning && !m_ContinuousRunning) || adjusting) {
+        if (m_VideoRunning) {
+            StopDeviceModes(false);
+            TraceLog(u"<%s INFO> stop continuous video mode\n", rules.plugin);
+            ClearModes();
+        } else {
+            StopOtherMode();
+        }
+        return true;
+    }
+    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
+    StopDeviceModes(true);
+    m_OneShotRunning = m_ContinuousRunning = false;
+    ModesStopped();
+    TraceLog(u"<%s INFO> stop continuous function mode\n", rules.plugin);
+    if (IsVideoSetupVisible() && restartVideo) {
+        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
+        RestartVideoAfterStop();
+    }
+    return true;
 }
 
 bool CQD_ScannerBase::RateRefused(int32_t frequency) const

@@ -1,17 +1,31 @@
-// CQD_ScannerBase start-up: the plug-in's trace log, its video set-up command, its calibration read and handed to scan files, its presets.
+// CQD_ScannerBase start-up: the line's capabilities and instance, the plug-in's trace log, its video set-up command, its calibration read and handed to scan files, its presets.
 #include "scanner/framework/scanner_base.h"
 
 #include "framework/calibration/calfile_reader.h"
 #include "framework/calibration/scan_calibration_adapter.h"
 #include "framework/config/hardware_path.h"
+#include "framework/config/registry_store.h"
 #include "framework/scandata/rwq_file.h"
 #include "framework/ui/trace_log.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "scanner/framework/calibration_date.h"
+#include "scanner/framework/capabilities.h"
 #include "scanner/framework/cmd_video_setup.h"
 #include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/windows/scanner_device.h"
+
+bool CQD_ScannerBase::IsSupported(const char* capability)
+{
+    return IsSensorCapability(capability, m_Capabilities.data(), m_Capabilities.size());
+}
+
+void CQD_ScannerBase::SetInstance(uint8_t instance)
+{
+    m_Instance = instance;
+    if (m_InstanceSelectsRegistry)
+        SetRegistryInstance(instance);
+}
 
 void CQD_ScannerBase::OpenPluginLog(const char16_t* logFile, const char16_t* scannerName)
 {

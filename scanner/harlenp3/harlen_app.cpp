@@ -58,8 +58,11 @@ bool g_laserRestored = false;
 
 CQDHarlenApp::CQDHarlenApp()
 {
+    m_Capabilities = kSupported;
+    m_InstanceSelectsRegistry = true;
     m_AcquisitionRules.plugin = u"HarlenP3";
     m_AcquisitionRules.csynByPositionMode = true;
+    m_AcquisitionRules.modeFlags = true;
     OpenPluginLog(u"HarlenP3.log", u"Harlen/PellixIII");
     // What the class library's initialisation did once the object existed.
     TraceLog(u"<HarlenP3 INFO> build virtual sensor QDHarlenP3...\n");
@@ -106,14 +109,6 @@ bool CQDHarlenApp::Uninstall(bool)
     m_Tracker.Unload();
     return true;
 }
-
-void CQDHarlenApp::SetInstance(uint8_t instance)
-{
-    m_Instance = instance;
-    SetRegistryInstance(instance);
-}
-
-bool CQDHarlenApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 void CQDHarlenApp::OnLanguageChange()
 {
@@ -265,7 +260,7 @@ bool CQDHarlenApp::CheckConnection()
         TraceLog(u"Connected : %u   \n", unsigned(m_Ecu->GetStatus(true)));
     else
         TraceLog(u"m_pEcu = NULL !\n");
-    m_ContinuousActive = m_VideoActive = m_OneShotActive = false;
+    m_ContinuousRunning = m_VideoRunning = m_OneShotRunning = false;
     TraceLog(u"fermeture ECU\n");
     if (!CloseEcu()) {
         ForgetDeviceWindows();
@@ -306,8 +301,6 @@ void CQDHarlenApp::ReportDeviceFailure()
     if (m_ErrorCallback)
         m_ErrorCallback(kDeviceFailure);
 }
-
-double CQDHarlenApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
 
 int32_t CQDHarlenApp::MaximumAuthorizedFrequency()
 {
@@ -636,6 +629,6 @@ bool CQDHarlenApp::SetVideoSettingsParameters(int32_t index, const VideoParamete
     return result == 0;
 }
 
-bool CQDHarlenApp::IsOneShotActive() const { return m_Ecu && m_Ecu->GetStatus(false) && m_OneShotActive; }
-bool CQDHarlenApp::IsContinuousActive() const { return m_Ecu && m_Ecu->GetStatus(false) && m_ContinuousActive; }
-bool CQDHarlenApp::IsVideoActive() const { return m_Ecu && m_Ecu->GetStatus(false) && m_VideoActive; }
+bool CQDHarlenApp::IsOneShotActive() const { return m_Ecu && m_Ecu->GetStatus(false) && m_OneShotRunning; }
+bool CQDHarlenApp::IsContinuousActive() const { return m_Ecu && m_Ecu->GetStatus(false) && m_ContinuousRunning; }
+bool CQDHarlenApp::IsVideoActive() const { return m_Ecu && m_Ecu->GetStatus(false) && m_VideoRunning; }

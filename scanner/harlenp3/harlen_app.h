@@ -46,13 +46,10 @@ public:
     // Exports (harlen_app.cpp).
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override;
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override;
     int32_t MaximumAuthorizedFrequency() override;
     bool VideoSetup(int32_t show, uint8_t layout, void** dialogWindow, scanner_api::VideoSetupCallback1 callback1,
                     scanner_api::VideoSetupCallback2 callback2, scanner_api::VideoSetupCallback3 callback3) override;
@@ -78,7 +75,6 @@ public:
     bool SetAcquisitionDelay(uint16_t delay) override;
     void SetSensorStateWhenClose(bool state) override;
     bool SetSensorState(bool on) override;
-    bool SensorScanning() override { return m_Scanning; }
     bool SetOutput(uint8_t output) override;
     bool GetInput(uint8_t* input) override;
     uint16_t GetSensorState() override;
@@ -96,12 +92,10 @@ public:
     bool StartContinuousMode(int32_t frequency, int32_t decimation);
     bool RequestContinuousModeCSYN(int32_t frequencyDivider, int32_t decimation, bool video);
     bool RequestModeRenvoiPositionsMachine();
-    bool StopContinuousAcquisition(bool setting, bool autoRestart) override;
     void RestartVideoAcquisition();
 
     // The framework's windows (harlen_app_windows.cpp).
     ScannerDevice* Device() override;
-    bool AcquisitionRunning() override { return m_VideoActive || m_OneShotActive || m_ContinuousActive; }
     void StartVideoAcquisition() override;
     bool HasHdrDialog() override;
     void ShowHdrDialog(QWidget* parent) override;
@@ -140,6 +134,9 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    bool DeviceAnswersStop() override;
+    void StopDeviceModes(bool) override;
+    void StopLeftovers() override;
     // After each handled line: the software pacing of continuous modes 1 and 2.
     void PaceAfterLine() override;
     // Reads the CAL file of that name into `calibration` (tests replace the folder through the settings).
@@ -162,9 +159,6 @@ private:
     QPointer<CHDRDlg> m_HdrDialog; // owned by the video set-up window that showed it
     TrackerSharedState m_Tracker;
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // the 4 s temperature timer
-    bool m_VideoActive = false;
-    bool m_OneShotActive = false;
-    bool m_ContinuousActive = false;
     CQD_String m_Title;
     uint16_t m_Language = kLanguageEnglish | kSubLanguageDefault << 10;
     uint16_t m_FirmwareVersion = 0;

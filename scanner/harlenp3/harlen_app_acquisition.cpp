@@ -7,21 +7,18 @@
 #include "scanner/framework/include/counter_axis_config.h"
 #include "scanner/harlenp3/harlen_ecu.h"
 
+#include <algorithm>
 #include <cmath>
 
 using harlen_p3::CQD_Ecu;
 
 namespace {
-constexpr uint32_t kHighPriorityClass = 0x80;
 constexpr int32_t kDeviceFailure = 10000;
 } // namespace
 
 bool CQDHarlenApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
-    m_Scanning = true;
-    m_ContinuousActive = false;
-    return started;
+    return RequestContinuousModeCSYN(frequency, decimation, false);
 }
 
 bool CQDHarlenApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
@@ -37,19 +34,11 @@ bool CQDHarlenApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decim
 
 bool CQDHarlenApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
-    const bool started =
-        StartAcquisition(externalTrigger ? harlen_p3::kTriggerExternal : harlen_p3::kTriggerInternal, decimation, false);
-    m_ContinuousActive = externalTrigger;
-    m_Scanning = true;
-    return started;
+    return StartAcquisition(externalTrigger ? harlen_p3::kTriggerExternal : harlen_p3::kTriggerInternal, decimation,
+                            false);
 }
 
-bool CQDHarlenApp::BeginPositionMode()
-{
-    const bool started = RequestModeRenvoiPositionsMachine();
-    m_ContinuousActive = false;
-    return started;
-}
+bool CQDHarlenApp::BeginPositionMode() { return RequestModeRenvoiPositionsMachine(); }
 
 bool CQDHarlenApp::EndAcquisition(void*)
 {
@@ -60,15 +49,15 @@ void CQDHarlenApp::StopRunningMode()
 {
     if (!m_Ecu)
         return;
-    if (m_VideoActive) {
+    if (m_VideoRunning) {
         m_Ecu->StopAcquisition(false);
-        m_VideoActive = false;
-    } else if (m_OneShotActive) {
+        m_VideoRunning = false;
+    } else if (m_OneShotRunning) {
         m_Ecu->StopAcquisition(false);
-        m_OneShotActive = false;
-    } else if (m_ContinuousActive) {
+        m_OneShotRunning = false;
+    } else if (m_ContinuousRunning) {
         m_Ecu->StopAcquisition(false);
-        m_ContinuousActive = false;
+        m_ContinuousRunning = false;
     } else if (m_Ecu->IsAcquiring() || m_Ecu->PositionTimerActive()) {
         // A start that answered false (CSYN) may still run on the device.
         m_Ecu->StopAcquisition(false);
@@ -79,12 +68,12 @@ bool CQDHarlenApp::StartAcquisition(int triggerMode, int32_t decimation, bool vi
 {
     if (!CheckConnection())
         return false;
-    if (m_VideoActive) {
+    if (m_VideoRunning) {
         TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
         m_Ecu->StopAcquisition(false);
     }
-    m_OneShotActive = true;
-    m_VideoActive = video;
+    m_OneShotRunning = true;
+    m_VideoRunning = video;
     m_Ecu->SetPacing(false);
     if (m_Ecu->StartAcquisition(triggerMode, decimation))
         return true;
@@ -100,10 +89,10 @@ bool CQDHarlenApp::StartContinuousMode(int32_t frequency, int32_t decimation)
         return false;
     StopRunningMode();
     m_Ecu->SetPacing(true);
-    m_ContinuousActive = m_Ecu->StartContinuous(frequency, decimation);
+    m_ContinuousRunning = m_Ecu->StartContinuous(frequency, decimation);
     // The device's start ends any pacing of an earlier acquisition: this one is paced.
-    m_Ecu->SetPacing(m_ContinuousActive);
-    return m_ContinuousActive;
+    m_Ecu->SetPacing(m_ContinuousRunning);
+    return m_ContinuousRunning;
 }
 
 bool CQDHarlenApp::RequestContinuousModeCSYN(int32_t frequencyDivider, int32_t decimation, bool video)
@@ -114,13 +103,13 @@ bool CQDHarlenApp::RequestContinuousModeCSYN(int32_t frequencyDivider, int32_t d
     if (!CheckConnection() || m_SwitchedOffByUser)
         return false;
     StopRunningMode();
-    m_VideoActive = video;
+    m_VideoRunning = video;
     if (video) {
-        m_VideoActive = m_Ecu->StartCSYNVideo(frequencyDivider, decimation);
+        m_VideoRunning = m_Ecu->StartCSYNVideo(frequencyDivider, decimation);
     } else {
-        m_OneShotActive = m_Ecu->StartCSYNAcquisition(frequencyDivider, decimation);
+        m_OneShotRunning = m_Ecu->StartCSYNAcquisition(frequencyDivider, decimation);
     }
-    return m_VideoActive || m_OneShotActive;
+    return m_VideoRunning || m_OneShotRunning;
 }
 
 bool CQDHarlenApp::RequestModeRenvoiPositionsMachine()
@@ -129,39 +118,18 @@ bool CQDHarlenApp::RequestModeRenvoiPositionsMachine()
     if (!CheckConnection())
         return false;
     StopRunningMode();
-    m_OneShotActive = m_Ecu->StartPositionTimer();
-    return m_VideoActive || m_OneShotActive;
+    m_OneShotRunning = m_Ecu->StartPositionTimer();
+    return m_VideoRunning || m_OneShotRunning;
 }
 
-bool CQDHarlenApp::StopContinuousAcquisition(bool setting, bool autoRestart)
+bool CQDHarlenApp::DeviceAnswersStop() { return m_Ecu && m_Ecu->GetStatus(false); }
+
+void CQDHarlenApp::StopDeviceModes(bool) { m_Ecu->StopAcquisition(false); }
+
+void CQDHarlenApp::StopLeftovers()
 {
-    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_OneShotActive),
-             int(m_VideoActive), int(m_ContinuousActive), int(setting), int(autoRestart));
-    const bool running = m_OneShotActive || m_VideoActive || m_ContinuousActive;
-    if (m_Ecu && m_Ecu->GetStatus(false) && running && !m_SwitchedOffByUser) {
-        if ((!m_OneShotActive && !m_ContinuousActive) || setting) {
-            if (m_VideoActive) {
-                m_Ecu->StopAcquisition(false);
-                TraceLog(u"<HarlenP3 INFO> stop continuous video mode\n");
-                m_OneShotActive = m_VideoActive = m_ContinuousActive = false;
-            }
-            return true;
-        }
-        TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
-        m_Ecu->StopAcquisition(false);
-        m_OneShotActive = m_ContinuousActive = false;
-        TraceLog(u"<HarlenP3 INFO> stop continuous function mode\n");
-        if (IsVideoSetupVisible() && autoRestart) {
-            TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
-            StartAcquisition(harlen_p3::kTriggerVideo, 1, true);
-        }
-        return true;
-    }
-    // Whatever the device still runs (a CSYN start reports no success) ends with the flags.
     if (m_Ecu && (m_Ecu->IsAcquiring() || m_Ecu->PositionTimerActive()))
         m_Ecu->StopAcquisition(false);
-    m_OneShotActive = m_VideoActive = m_ContinuousActive = false;
-    return false;
 }
 
 void CQDHarlenApp::RestartVideoAcquisition()
@@ -177,15 +145,8 @@ void CQDHarlenApp::PaceAfterLine()
     const int32_t frequency = m_Ecu->Frequency();
     if (frequency > 0) {
         const int32_t wait = 1000 / frequency + int32_t(m_Ecu->LaunchTime() - platform::tickCount());
-        if (wait > 0) {
-            platform::sleepMs(uint32_t(wait));
-            if (wait > 10 && m_Priority.Current() < kHighPriorityClass)
-                m_Priority.Set(m_Priority.Current() * 2);
-        } else {
-            if (m_Priority.Current() > m_Priority.Saved())
-                m_Priority.Restore();
-            platform::sleepMs(0);
-        }
+        platform::sleepMs(uint32_t(std::max(wait, 0)));
+        m_Priority.StepByDoubling(wait);
     }
     m_Ecu->RequestAcquisition();
 }

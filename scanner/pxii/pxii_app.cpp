@@ -20,7 +20,6 @@
 #include "scanner/framework/include/laser_line_profile.h"
 #include "scanner/framework/video_setting_slots.h"
 #include "scanner/pxii/pxii_windows.h"
-#include "scanner/usbhead/usb_head_exports.h"
 
 #include <QWidget>
 
@@ -61,11 +60,13 @@ bool g_RecalibrationChecked = false;
 
 CQDPXIIApp::CQDPXIIApp()
 {
+    m_Capabilities = kSupported;
     m_AcquisitionRules.plugin = u"CQDPXIIApp";
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.otherModes = OtherModes::AnsweredAtOnce;
     m_AcquisitionRules.negativeModesPaced = true;
     m_AcquisitionRules.csynByPositionMode = true;
+    m_AcquisitionRules.modeFlags = true;
     m_SensorSwitchRules.disableHiddenControls = false;
     OpenPluginLog(u"QDPXII.log", u"PellixII");
     AddVideoSetupCommand(MakePellixVideoSetupDialogFactory(*this));
@@ -113,8 +114,6 @@ void CQDPXIIApp::ShowMessage(const char* text)
     platform::messageBox(owner, platform::trText("CQDPXIIApp", text), u"PellixII",
                          platform::MB_OK | platform::MB_ICONWARNING | platform::MB_TOPMOST);
 }
-
-bool CQDPXIIApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 bool CQDPXIIApp::ReadSensorCalibration(CQD_Calibration& calibration, const CQD_String& name)
 {
@@ -228,10 +227,6 @@ bool CQDPXIIApp::CloseEcu()
     return true;
 }
 
-bool CQDPXIIApp::IsConnected() { return m_pEcu && m_pEcu->IsConnected(); }
-
-double CQDPXIIApp::GetWidthStripe() { return Calibration().m_VideoDefaults.StripeWidth; }
-
 int32_t CQDPXIIApp::SetVideoSettings(int32_t threshold, int32_t laserPower, int32_t integration, int32_t)
 {
     const VideoParameters p =
@@ -265,18 +260,6 @@ void CQDPXIIApp::GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uin
                                    uint8_t* laserPower)
 {
     ReadBackVideoSettings2(m_pEcu.get(), integration, threshold, integration2, threshold2, laserPower);
-}
-
-bool CQDPXIIApp::COUNTER_PRESET(CounterAxisConfig* config, double* values)
-{
-    return PresetCoders(m_pEcu.get(), config, values);
-}
-
-bool CQDPXIIApp::COUNTER_CURRENT_READ(double* values) { return ReadCoders(m_pEcu.get(), CounterConfig(), values); }
-
-bool CQDPXIIApp::COUNTER_DUMMY(const char* query, void*, int32_t* out)
-{
-    return AnswerPresetDone(m_pEcu.get(), query, out);
 }
 
 bool CQDPXIIApp::GetSensorParameters(void* out)
@@ -345,9 +328,6 @@ bool CQDPXIIApp::AfterSensorOn()
     return true;
 }
 
-
-bool CQDPXIIApp::SetOutput(uint8_t request) { return usbhead::SetOutput(m_pEcu.get(), request); }
-
 bool CQDPXIIApp::GetInput(uint8_t* inputs)
 {
     uint8_t value = 0;
@@ -357,10 +337,6 @@ bool CQDPXIIApp::GetInput(uint8_t* inputs)
         *inputs = value;
     return true;
 }
-
-uint16_t CQDPXIIApp::GetSensorState() { return usbhead::SensorPowerState(m_pEcu.get()); }
-
-void CQDPXIIApp::SetBlueLED(uint8_t on) { usbhead::SetBlueLED(m_pEcu.get(), on); }
 
 void CQDPXIIApp::SetLaserPermanent(uint8_t on)
 {

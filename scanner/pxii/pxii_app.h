@@ -3,7 +3,7 @@
 
 #include "framework/geometry/qd_string.h"
 #include "scanner/framework/include/sensor_parameters.h"
-#include "scanner/framework/scanner_base.h"
+#include "scanner/usbhead/usb_head_application.h"
 #include "scanner/framework/sensor_parameters_cache.h"
 #include "scanner/framework/tracker_shared_state.h"
 #include "scanner/pxii/pxii_ecu.h"
@@ -18,20 +18,16 @@ class PellixWindowDevice;
 
 // Everything runs on the host's thread; records come from the device layer's decode thread
 // through message 37900 of the frame window, and from the counter timer.
-class CQDPXIIApp : public CQD_ScannerBase, public pxii::PellixHost {
+class CQDPXIIApp : public usbhead::UsbHeadApplication<pxii::CQD_Ecu>, public pxii::PellixHost {
 public:
     CQDPXIIApp();
     ~CQDPXIIApp() override;
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override { m_Instance = instance; }
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override { }
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
-    bool IsConnected() override;
-    double GetWidthStripe() override;
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override { return 0; }
     int32_t SetVideoSetting(const char* name) override { return ApplyVideoSetting(name); }
@@ -41,22 +37,14 @@ public:
                            uint8_t laserPower) override;
     void GetVideoSettings2(uint8_t* integration, uint8_t* threshold, uint8_t* integration2, uint8_t* threshold2,
                            uint8_t* laserPower) override;
-    bool COUNTER_PRESET(CounterAxisConfig* config, double* values) override;
-    bool COUNTER_CURRENT_READ(double* values) override;
-    bool COUNTER_DUMMY(const char* query, void*, int32_t* out) override;
     bool GetSensorParameters(void* parameters) override;
     void SetHardwareFilter(int32_t n) override;
-    bool RequestAcquisition() override;
     bool SetExternalTriggerDuration(uint16_t duration) override;
     bool SetAcquisitionDelay(uint16_t delay) override;
     // `switchOff`: the head is switched off when the toolkit ends.
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override { return SwitchSensorState(on); }
-    bool SensorScanning() override { return m_Scanning; }
-    bool SetOutput(uint8_t request) override;
     bool GetInput(uint8_t* inputs) override;
-    uint16_t GetSensorState() override;
-    void SetBlueLED(uint8_t on) override;
     void SetLaserPermanent(uint8_t on) override;
     void PropertiesWindow(void* parent) override;
     void RunProductionDialog(QWidget* parent) override;
@@ -82,11 +70,9 @@ public:
     bool OpenEcu();
     bool EnsureEcu();
     bool CloseEcu();
-    bool StartAcquisition(int deviceMode, int32_t decimation, bool video);
     bool RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video);
     bool StartContinuousAcquisition(int32_t frequency, int32_t decimation);
     bool RequestModeRenvoiPositionsMachine();
-    bool StopContinuousAcquisition(bool adjusting, bool autoAdjusting) override;
     bool CheckSensorMatchesCalibration();
     bool IsSingleAcquisitionRunning() const;
     bool IsContinuousAcquisitionRunning() const;
@@ -95,10 +81,8 @@ public:
 
     // The framework's windows.
     ScannerDevice* Device() override;
-    bool AcquisitionRunning() override { return m_VideoRunning || m_SingleRunning || m_ContinuousRunning; }
-    void StartVideoAcquisition() override { StartAcquisition(0, 1, true); }
+    void StartVideoAcquisition() override { StartOneShotAcquisition(0, 1, true); }
 
-    pxii::CQD_Ecu* Ecu() const { return m_pEcu.get(); }
     pxii::Model SensorModel() const;
 
 protected:
@@ -106,6 +90,10 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    void StopDeviceModes(bool) override { m_pEcu->StopAcquisition(); }
+    bool EnsureStartDevice() override { return EnsureEcu(); }
+    void StopRunningAcquisition() override;
+    void OneShotStarting() override { m_ContinuousRestart = false; }
     bool OpenSensorForSwitch() override;
     bool SwitchSensorPower(bool on) override;
     void SensorSwitchFailed() override;
@@ -117,18 +105,13 @@ protected:
     virtual std::unique_ptr<pxii::CQD_Ecu> MakeEcu();
 
 private:
-    void StopRunningAcquisition();
     void ApplyVideoPreset();
     void StoreVideoParameters(const VideoParameters& parameters);
     void PaceNextLine();
 
-    std::unique_ptr<pxii::CQD_Ecu> m_pEcu;
     std::unique_ptr<PellixWindowDevice> m_WindowDevice; // over m_pEcu, made and deleted with it
     std::unique_ptr<platform::MessageWindow> m_TimerWindow; // timer 1001, on the host's thread
     TrackerSharedState m_Tracker;
-    bool m_VideoRunning = false;
-    bool m_SingleRunning = false;
-    bool m_ContinuousRunning = false;
     bool m_ContinuousRestart = false; // each handled record launches the next
     uint16_t m_EcuSoftVersion = 0;
     SensorParametersCache m_SensorParameters;

@@ -28,7 +28,7 @@ constexpr int kLockedDispatchMs = 50;
 
 } // namespace
 
-bool CQDPXIIApp::IsSingleAcquisitionRunning() const { return m_SingleRunning && m_pEcu && m_pEcu->IsAcquiring(); }
+bool CQDPXIIApp::IsSingleAcquisitionRunning() const { return m_OneShotRunning && m_pEcu && m_pEcu->IsAcquiring(); }
 
 bool CQDPXIIApp::IsContinuousAcquisitionRunning() const
 {
@@ -44,7 +44,7 @@ bool CQDPXIIApp::EnsureEcu()
         TraceLog(u"Connected : %u   \n", 0u);
     else
         TraceLog(u"m_pEcu = NULL !\n");
-    m_VideoRunning = m_SingleRunning = m_ContinuousRunning = false;
+    m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false;
     TraceLog(u"fermeture ECU\n");
     CloseEcu();
     TraceLog(u"Message %s\n", QString::fromUtf8(kNoResponse).toStdU16String().c_str());
@@ -68,27 +68,9 @@ void CQDPXIIApp::StopRunningAcquisition()
 {
     if (!m_pEcu)
         return;
-    if (m_VideoRunning || m_SingleRunning || m_ContinuousRunning || m_pEcu->IsAcquiring() || m_pEcu->CounterTimerOn())
+    if (m_VideoRunning || m_OneShotRunning || m_ContinuousRunning || m_pEcu->IsAcquiring() || m_pEcu->CounterTimerOn())
         m_pEcu->StopAcquisition();
-    m_VideoRunning = m_SingleRunning = m_ContinuousRunning = false;
-}
-
-bool CQDPXIIApp::StartAcquisition(int deviceMode, int32_t decimation, bool video)
-{
-    if (!EnsureEcu())
-        return false;
-    if (m_VideoRunning) {
-        TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
-        StopRunningAcquisition();
-    }
-    m_Running = true;
-    m_SingleRunning = true;
-    m_VideoRunning = video;
-    m_ContinuousRestart = false;
-    const bool started = m_pEcu->StartAcquisition(deviceMode, decimation);
-    if (!started)
-        m_SingleRunning = m_VideoRunning = false;
-    return started;
+    m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false;
 }
 
 bool CQDPXIIApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation, bool video)
@@ -103,20 +85,18 @@ bool CQDPXIIApp::RequestContinuousModeCSYN(int32_t frequency, int32_t decimation
     m_ContinuousRestart = false;
     if (video) {
         m_VideoRunning = m_pEcu->RequestContinuousModeVideoSetup(frequency, decimation);
-        m_SingleRunning = m_VideoRunning;
+        m_OneShotRunning = m_VideoRunning;
     } else {
-        m_SingleRunning = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
+        m_OneShotRunning = m_pEcu->RequestContinuousModeCSYN(frequency, decimation);
     }
-    return m_SingleRunning || m_VideoRunning;
+    return m_OneShotRunning || m_VideoRunning;
 }
 
 bool CQDPXIIApp::StartContinuousAcquisition(int32_t frequency, int32_t decimation)
 {
     m_Decimation = decimation;
-    if (!EnsureEcu())
+    if (!PrepareModeStart())
         return false;
-    StopRunningAcquisition();
-    m_Running = true;
     m_ContinuousRestart = true;
     m_ContinuousRunning = m_pEcu->StartCSYNVideo(frequency, decimation);
     return m_ContinuousRunning;
@@ -125,49 +105,15 @@ bool CQDPXIIApp::StartContinuousAcquisition(int32_t frequency, int32_t decimatio
 bool CQDPXIIApp::RequestModeRenvoiPositionsMachine()
 {
     TraceLog(u"CQDPXIIApp::RequestModeRenvoiPositionsMachine\n");
-    if (!EnsureEcu())
+    if (!PrepareModeStart())
         return false;
-    StopRunningAcquisition();
-    m_Running = true;
-    m_SingleRunning = m_pEcu->StartCounterTimer();
-    return m_SingleRunning || m_VideoRunning;
-}
-
-bool CQDPXIIApp::StopContinuousAcquisition(bool adjusting, bool autoAdjusting)
-{
-    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d bAutoReglage=%d\n", int(m_SingleRunning),
-             int(m_VideoRunning), int(m_ContinuousRunning), int(adjusting), int(autoAdjusting));
-    const bool anyRunning = m_SingleRunning || m_VideoRunning || m_ContinuousRunning;
-    if (!(m_pEcu && m_pEcu->IsConnected() && anyRunning && !m_SwitchedOffByUser)) {
-        m_ContinuousRunning = m_VideoRunning = m_SingleRunning = false;
-        return false;
-    }
-    const bool onlyVideo = m_VideoRunning && !m_SingleRunning && !m_ContinuousRunning;
-    if (onlyVideo || adjusting) {
-        if (!m_VideoRunning)
-            return true;
-        m_pEcu->StopAcquisition();
-        TraceLog(u"<CQDPXIIApp INFO> stop continuous video mode\n");
-        m_ContinuousRunning = m_VideoRunning = m_SingleRunning = false;
-        return true;
-    }
-    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
-    m_pEcu->StopAcquisition();
-    m_ContinuousRunning = m_SingleRunning = adjusting;
-    TraceLog(u"<CQDPXIIApp INFO> stop continuous function mode\n");
-    if (IsVideoSetupVisible() && autoAdjusting) {
-        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
-        StartAcquisition(0, 1, true);
-    }
-    return true;
+    m_OneShotRunning = m_pEcu->StartCounterTimer();
+    return m_OneShotRunning || m_VideoRunning;
 }
 
 bool CQDPXIIApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
-    m_Scanning = true;
-    m_ContinuousRunning = false;
-    return started;
+    return RequestContinuousModeCSYN(frequency, decimation, false);
 }
 
 bool CQDPXIIApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation)
@@ -184,18 +130,10 @@ bool CQDPXIIApp::BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimat
 
 bool CQDPXIIApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
-    const bool started = StartAcquisition(externalTrigger ? 1 : 2, decimation, false);
-    m_ContinuousRunning = externalTrigger;
-    m_Scanning = true;
-    return started;
+    return StartOneShotAcquisition(externalTrigger ? 1 : 2, decimation, false);
 }
 
-bool CQDPXIIApp::BeginPositionMode()
-{
-    const bool started = RequestModeRenvoiPositionsMachine();
-    m_ContinuousRunning = false;
-    return started;
-}
+bool CQDPXIIApp::BeginPositionMode() { return RequestModeRenvoiPositionsMachine(); }
 
 bool CQDPXIIApp::EndAcquisition(void*)
 {
@@ -210,8 +148,6 @@ bool CQDPXIIApp::EndAcquisition(void*)
     m_Priority.Restore();
     return true;
 }
-
-bool CQDPXIIApp::RequestAcquisition() { return m_pEcu && m_pEcu->RequestAcquisition(); }
 
 bool CQDPXIIApp::PostLine(LaserLineProfile* record) { return CQD_ScannerBase::PostLine(record); }
 

@@ -70,6 +70,8 @@ public:
     bool UpdateCalibration(void*) override { return true; }
     CQD_Calibration* GetCalibration() override { return &Calibration(); }
     bool SensorScanning() override { return scanning; }
+    // The windows see the host's scan as the running acquisition.
+    bool AcquisitionRunning() override { return SensorScanning(); }
     bool SensorSwitchOffByUser() override { return switchedOff; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber s) override { SubscribeCsyn(s); }
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber s) override { UnsubscribeCsyn(s); }

@@ -48,17 +48,11 @@ void CQDPXSApp::CallErrorCallback(int32_t code)
         m_ErrorCallback(code);
 }
 
-void CQDPXSApp::ClearModeFlags()
-{
-    m_VideoAcquisitionRunning = m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
-}
+void CQDPXSApp::ClearModeFlags() { m_VideoRunning = m_OneShotRunning = m_ContinuousRunning = false; }
 
 bool CQDPXSApp::BeginCsynMode(int32_t frequency, int32_t decimation)
 {
-    const bool started = RequestContinuousModeCSYN(frequency, decimation, false);
-    m_Scanning = true;
-    m_TriggeredAcquisitionRunning = false;
-    return started;
+    return RequestContinuousModeCSYN(frequency, decimation, false);
 }
 
 bool CQDPXSApp::BeginPacedMode(int32_t, int32_t frequency, int32_t decimation)
@@ -68,7 +62,7 @@ bool CQDPXSApp::BeginPacedMode(int32_t, int32_t frequency, int32_t decimation)
         return false;
     m_Priority.Raise(m_Priority.Current());
     const bool started = RequestPacedMode(frequency, decimation);
-    m_TriggeredAcquisitionRunning = true;
+    m_ContinuousRunning = true;
     return started;
 }
 
@@ -76,44 +70,35 @@ bool CQDPXSApp::BeginOneShotMode(bool externalTrigger, int32_t decimation)
 {
     const bool started = RequestOneShotMode(externalTrigger ? 1 : 2, decimation, false);
     if (!externalTrigger)
-        m_AcquisitionRunning = true;
-    m_TriggeredAcquisitionRunning = externalTrigger;
-    m_Scanning = true;
+        m_OneShotRunning = true;
     return started;
 }
 
-bool CQDPXSApp::BeginPositionMode()
-{
-    const bool started = RequestModeRenvoiPositionsMachine();
-    m_TriggeredAcquisitionRunning = false;
-    return started;
-}
+bool CQDPXSApp::BeginPositionMode() { return RequestModeRenvoiPositionsMachine(); }
 
 bool CQDPXSApp::EndAcquisition(void*)
 {
-    return EndHostAcquisition(u"CQDPXSApp", [this] {
-        m_Running = m_VideoAcquisitionRunning;
-    });
+    return EndHostAcquisition(u"CQDPXSApp", [this] { m_Running = m_VideoRunning; });
 }
 
 void CQDPXSApp::StopRunningMode()
 {
-    if (m_VideoAcquisitionRunning || m_AcquisitionRunning || m_TriggeredAcquisitionRunning)
+    if (m_VideoRunning || m_OneShotRunning || m_ContinuousRunning)
         m_Ecu->StopContinuousMode();
-    m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
+    m_OneShotRunning = m_ContinuousRunning = false;
 }
 
 bool CQDPXSApp::RequestOneShotMode(uint8_t triggerKind, int32_t decimation, bool video)
 {
     if (!check_status())
         return false;
-    if (m_VideoAcquisitionRunning) {
+    if (m_VideoRunning) {
         TraceLog(u"La fenetre video est lancee, on arrete son acquisition\n");
         m_Ecu->StopContinuousMode();
     }
     m_Decimation = decimation;
-    m_AcquisitionRunning = true;
-    m_VideoAcquisitionRunning = video;
+    m_OneShotRunning = true;
+    m_VideoRunning = video;
     return m_Ecu->StartTriggeredAcquisition(triggerKind);
 }
 
@@ -124,13 +109,13 @@ bool CQDPXSApp::RequestContinuousModeCSYN(int32_t divisor, int32_t decimation, b
     if (!check_status() || m_SwitchedOffByUser)
         return false;
     StopRunningMode();
-    m_VideoAcquisitionRunning = video;
+    m_VideoRunning = video;
     const uint8_t frequency = uint8_t(divisor);
     const bool started = video ? m_Ecu->StartContinuousAcquisitionMode0(frequency)
                                : m_Ecu->StartContinuousAcquisition(frequency);
-    m_AcquisitionRunning = started;
+    m_OneShotRunning = started;
     if (video)
-        m_VideoAcquisitionRunning = started;
+        m_VideoRunning = started;
     return started;
 }
 
@@ -140,9 +125,9 @@ bool CQDPXSApp::RequestPacedMode(int32_t frequency, int32_t decimation)
     if (!check_status())
         return false;
     StopRunningMode();
-    m_VideoAcquisitionRunning = false;
-    m_TriggeredAcquisitionRunning = m_Ecu->StartPacedAcquisition(frequency);
-    return m_TriggeredAcquisitionRunning;
+    m_VideoRunning = false;
+    m_ContinuousRunning = m_Ecu->StartPacedAcquisition(frequency);
+    return m_ContinuousRunning;
 }
 
 bool CQDPXSApp::RequestModeRenvoiPositionsMachine()
@@ -151,38 +136,12 @@ bool CQDPXSApp::RequestModeRenvoiPositionsMachine()
     if (!check_status())
         return false;
     StopRunningMode();
-    m_VideoAcquisitionRunning = false;
-    m_AcquisitionRunning = m_Ecu->StartContinuousMode();
-    return m_VideoAcquisitionRunning || m_AcquisitionRunning;
+    m_VideoRunning = false;
+    m_OneShotRunning = m_Ecu->StartContinuousMode();
+    return m_VideoRunning || m_OneShotRunning;
 }
 
-bool CQDPXSApp::StopContinuousAcquisition(bool settingsMode, bool restartVideo)
-{
-    TraceLog(u"StopContinuousAcquisition %d %d %d bReglage=%d\n", int(m_AcquisitionRunning),
-             int(m_VideoAcquisitionRunning), int(m_TriggeredAcquisitionRunning), int(settingsMode));
-    if (!IsConnected() || !(m_AcquisitionRunning || m_VideoAcquisitionRunning || m_TriggeredAcquisitionRunning) ||
-        m_SwitchedOffByUser) {
-        ClearModeFlags();
-        return false;
-    }
-    if ((!m_AcquisitionRunning && !m_TriggeredAcquisitionRunning) || settingsMode) {
-        if (!m_VideoAcquisitionRunning)
-            return true;
-        m_Ecu->StopContinuousMode();
-        TraceLog(u"<CQDPXSApp INFO> stop continuous video mode\n");
-        ClearModeFlags();
-        return true;
-    }
-    TraceLog(u"Appel ECU::StopContinuousAcquisition \n");
-    m_Ecu->StopContinuousMode();
-    m_AcquisitionRunning = m_TriggeredAcquisitionRunning = false;
-    TraceLog(u"<CQDPXSApp INFO> stop continuous function mode\n");
-    if (IsVideoSetupVisible() && restartVideo) {
-        TraceLog(u"Fenetre video visible, on relance l'acquisition\n");
-        RequestOneShotMode(0, 1, true);
-    }
-    return true;
-}
+void CQDPXSApp::StopDeviceModes(bool) { m_Ecu->StopContinuousMode(); }
 
 void CQDPXSApp::RestartVideoAcquisition()
 {
@@ -192,17 +151,17 @@ void CQDPXSApp::RestartVideoAcquisition()
 
 bool CQDPXSApp::IsAcquisitionRunning() const
 {
-    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_AcquisitionRunning;
+    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_OneShotRunning;
 }
 
 bool CQDPXSApp::IsTriggeredAcquisitionRunning() const
 {
-    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_TriggeredAcquisitionRunning;
+    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_ContinuousRunning;
 }
 
 bool CQDPXSApp::IsVideoAcquisitionRunning() const
 {
-    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_VideoAcquisitionRunning;
+    return m_Ecu && m_Ecu->IsConnected() && !m_Ecu->NoAnswer() && m_VideoRunning;
 }
 
 intptr_t CQDPXSApp::OnFrameMessage(uint32_t message, uintptr_t wordParam, intptr_t longParam)

@@ -89,9 +89,13 @@ private:
 
 CQDPXSApp::CQDPXSApp() : m_EcuFrame(std::make_unique<Frame>(*this))
 {
+    m_Capabilities = kSupported;
+    m_InstanceSelectsRegistry = true;
     m_AcquisitionRules.plugin = u"CQDPXSApp";
     m_AcquisitionRules.rule = u"***************************************";
     m_AcquisitionRules.running = RunningAfterBegin::SetWhenStarted;
+    m_AcquisitionRules.modeFlags = true;
+    m_AcquisitionRules.traceStopRestart = false;
     OpenPluginLog(u"QDPXS.log", u"Pellix");
     TraceLog(u"<CQDPXSApp INFO> build virtual sensor QDPXS ...\n");
     OnLanguageChange();
@@ -113,14 +117,6 @@ bool CQDPXSApp::Uninstall(bool)
     DestroyFrame();
     return true;
 }
-
-void CQDPXSApp::SetInstance(uint8_t instance)
-{
-    m_Instance = instance;
-    SetRegistryInstance(instance);
-}
-
-bool CQDPXSApp::IsSupported(const char* capability) { return IsSensorCapability(capability, kSupported); }
 
 pxs::SocketWindowFactory CQDPXSApp::SocketWindows()
 {

@@ -46,13 +46,10 @@ public:
 
     bool Install(void* hostWindow) override;
     bool Uninstall(bool unload) override;
-    void SetInstance(uint8_t instance) override;
-    bool IsSupported(const char* capability) override;
     void OnLanguageChange() override {}
     int32_t BeginSensor() override;
     bool EndSensor() override { return CloseEcu(); }
     bool IsConnected() override;
-    double GetWidthStripe() override { return Calibration().m_VideoDefaults.StripeWidth; }
     bool EndAcquisition(void*) override;
     int32_t MaximumAuthorizedFrequency() override;
     double GetFrequencyMax() override { return 60.0; }
@@ -88,7 +85,6 @@ public:
     bool SetAcquisitionDelay(uint16_t delay) override;
     void SetSensorStateWhenClose(bool switchOff) override;
     bool SetSensorState(bool on) override { return SwitchSensorState(on); }
-    bool SensorScanning() override { return m_Scanning; }
     void SubscribeToAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void UnSubscribeFromAcquisitionCSYN(scanner_api::CSYNSubscriber callback) override;
     void SetNewFrequenciesCallback(void (*callback)()) override { m_NewFrequenciesCallback = callback; }
@@ -130,7 +126,6 @@ public:
     bool RequestContinuousModeCSYN(int32_t divisor, int32_t decimation, bool video);
     bool RequestPacedMode(int32_t frequency, int32_t decimation);
     bool RequestModeRenvoiPositionsMachine();
-    bool StopContinuousAcquisition(bool settingsMode, bool restartVideo);
     void RestartVideoAcquisition();
     bool IsAcquisitionRunning() const;
     bool IsTriggeredAcquisitionRunning() const;
@@ -190,6 +185,7 @@ protected:
     bool BeginPacedMode(int32_t mode, int32_t frequency, int32_t decimation) override;
     bool BeginOneShotMode(bool externalTrigger, int32_t decimation) override;
     bool BeginPositionMode() override;
+    void StopDeviceModes(bool) override;
     bool OpenSensorForSwitch() override;
     bool SwitchSensorPower(bool on) override;
     void SensorSwitched(bool on) override;
@@ -231,8 +227,5 @@ private:
     CQD_String m_CachedSensorName;
     PxsSensorParameters m_CachedSensorParameters{};
     uint16_t m_UnitRelease = 0;
-    bool m_VideoAcquisitionRunning = false;
-    bool m_AcquisitionRunning = false;
-    bool m_TriggeredAcquisitionRunning = false;
     bool m_CalibrationCheckDone = false;
 };
