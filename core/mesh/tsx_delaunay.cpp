@@ -65,14 +65,13 @@ uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
 [[gnu::always_inline]] inline void TSX_Delaunay::SetRepresentative(uint32_t vertex, int level, uint32_t cell)
 {
     TSX_Vertex& v = vertices_[vertex];
-    if (level == 0 && vertex < uint32_t(kFrameVertexCount))
+    uint32_t& rep = level == 0 ? v.rep0 : upperReps_[v.upperReps + level - 1];
+    if (vertex < uint32_t(kFrameVertexCount))
         // Parallel insertions may give a frame vertex a new cell at once: the last store
         // wins, and it is a live cell, as a later death of that cell stores again.
-        std::atomic_ref<uint32_t>(v.rep0).store(cell, std::memory_order_relaxed);
-    else if (level == 0)
-        v.rep0 = cell;
+        std::atomic_ref<uint32_t>(rep).store(cell, std::memory_order_relaxed);
     else
-        upperReps_[v.upperReps + level - 1] = cell;
+        rep = cell;
 }
 
 [[gnu::always_inline]] inline uint32_t TSX_Delaunay::NewCell(CavityScratch& s, int level, uint32_t v0, uint32_t v1,

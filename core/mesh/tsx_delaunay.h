@@ -92,9 +92,11 @@ public:
     // OpenMP team (omp_get_max_threads() threads), and its cells are then numbered
     // canonically: the same vertex records and the same cells on every level as
     // Schedule::Serial gives, and, cell numbering and representatives included, the
-    // same triangulation on any team size, one thread included. The canonical
-    // numbering costs about a third of the insertion on one thread, so the serial
-    // schedule stays the default. Call it from outside any OpenMP parallel region.
+    // same triangulation on any team size, one thread included. On one thread the
+    // team's bookkeeping and the canonical numbering make the insertion about a
+    // fifth slower, and the numbering holds the cells twice for a moment, so the
+    // serial schedule stays the default. Call it from outside any OpenMP parallel
+    // region.
     enum class Merging { WithinTolerance, CoincidencesOnly };
     enum class Schedule { Serial, Team };
     static constexpr size_t kTeamBatch = 32768;
@@ -224,7 +226,7 @@ private:
         int32_t stampStep = 1;
         uint32_t freeCells = kNoCell; // linked through neighbour[0]
         uint32_t freeCount = 0;
-        int32_t inserted = 0;         // level-0 vertices this scratch has inserted
+        int32_t inserted = 0;         // vertices this scratch has inserted on the round's level
         // Parallel insertion only: the locks this thread takes (null on the serial
         // path; owned by the insertion, alive while it runs) and the run of fresh
         // pool slots it draws new cells from.
@@ -251,19 +253,24 @@ private:
     void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                       std::vector<uint32_t>& target, bool indexed, Schedule schedule = Schedule::Serial);
     // The bulk insertion of a large batch (tsx_delaunay_parallel.cpp): the points
-    // drawn on upper levels, and every point while the hierarchy is low, go in one by
-    // one in the sorted order; the rest of level 0 then goes in round by round on
-    // the OpenMP team, each thread inserting a run of the curve, a point whose cells
-    // another thread holds left for the serial pass that ends the round. The level-0
+    // of level 2 and above, and every point while the hierarchy is low, go in one
+    // by one in the sorted order; the rest on the OpenMP team: the points of level
+    // 1 into level 1, then into level 0, then the others into level 0 round by
+    // round, each thread inserting a run of the curve, a point whose cells another
+    // thread holds left for the serial pass that ends the round. The
     // cells are the same whatever the schedule (the triangulation of a point set is
     // unique), and Canonicalise then numbers cells and representatives from the
     // cells alone, so the result does not depend on the team's size.
     void InsertSortedInParallel(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                                 std::span<const uint32_t> roundEnds, std::vector<uint32_t>& target);
-    void InsertLevelZeroRound(std::span<const uint32_t> vertexIds);
-    bool TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start);
-    void InsertLevelZeroSerially(uint32_t vertex, uint32_t& hint);
-    uint32_t StartVertexNear(const TSX_GridPoint& p) const;
+    // A round of vertices inserted on `level` (0 or 1); each run's first point is
+    // located from the nearest vertex of its cell on `startLevel`, every vertex of
+    // which must be on `level` already.
+    void InsertRound(std::span<const uint32_t> vertexIds, int level, int startLevel);
+    bool TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start, int level,
+                         int startLevel);
+    void InsertSerially(uint32_t vertex, uint32_t& hint, int level, int startLevel);
+    uint32_t StartVertexNear(const TSX_GridPoint& p, int level, bool frame) const;
     bool AdmitCell(TSX_CellLocks& locks, uint32_t cell) const;
     // Makes sure the thread can make `count` cells without touching the pool's
     // chunk table; false when the table would have to grow (the point then waits

@@ -161,41 +161,64 @@ bool SamePlace(const TSX_GridPoint& a, const TSX_GridPoint& b)
 }
 
 // For every position of the sorted order, the first position of a point at the
-// same place (its own when it is the first), found on the team: each place's slot
-// keeps the lowest position offered, whatever the threads' order.
+// same place (its own when it is the first), found on the team. Each place's slot
+// holds the position that claimed it (high half) and the lowest position offered
+// (low half), whatever the threads' order; only the places met again are looked
+// up after.
 std::vector<uint32_t> FirstOccurrences(std::span<const TSX_GridPoint> snapped, std::span<const uint32_t> order)
 {
-    constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    constexpr uint64_t kEmpty = ~uint64_t(0);
     size_t size = 16;
     while (size < 2 * order.size())
         size *= 2;
     const size_t mask = size - 1;
-    std::unique_ptr<std::atomic<uint32_t>[]> slots(new std::atomic<uint32_t>[size]);
+    std::unique_ptr<std::atomic<uint64_t>[]> slots(new std::atomic<uint64_t>[size]);
     tsx::ParallelFor(size, [&](size_t k) { slots[k].store(kEmpty, std::memory_order_relaxed); });
-    auto slotOf = [&](const TSX_GridPoint& p, uint32_t offered) -> std::atomic<uint32_t>& {
+    struct Repeat {
+        uint32_t position;
+        size_t slot;
+    };
+    std::vector<Repeat> repeats;
+    std::mutex repeatsMutex;
+    // Each thread reads a range in order, asking for the point some steps ahead and
+    // for the slot of a nearer one, so that the misses overlap.
+    constexpr size_t kPointAhead = 16, kSlotAhead = 8;
+    auto offer = [&](size_t k) {
+        const TSX_GridPoint& p = snapped[order[k]];
         for (size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
-            uint32_t held = slots[at].load(std::memory_order_acquire);
+            uint64_t held = slots[at].load(std::memory_order_acquire);
             if (held == kEmpty) {
-                if (offered == kEmpty)
-                    return slots[at]; // looked up, not offered: cannot happen for an offered place
-                if (slots[at].compare_exchange_strong(held, offered, std::memory_order_acq_rel))
-                    return slots[at];
+                if (slots[at].compare_exchange_strong(held, uint64_t(k) << 32 | k, std::memory_order_acq_rel))
+                    return;
                 // Taken meanwhile: held now says by which place.
             }
-            if (SamePlace(snapped[order[held]], p))
-                return slots[at];
+            if (!SamePlace(snapped[order[held >> 32]], p))
+                continue;
+            while (uint32_t(held) > uint32_t(k) &&
+                   !slots[at].compare_exchange_weak(held, (held & ~uint64_t(0xFFFFFFFFu)) | k,
+                                                    std::memory_order_relaxed)) {
+            }
+            std::lock_guard<std::mutex> hold(repeatsMutex);
+            repeats.push_back({uint32_t(k), at});
+            return;
         }
     };
-    tsx::ParallelFor(order.size(), [&](size_t k) {
-        std::atomic<uint32_t>& slot = slotOf(snapped[order[k]], uint32_t(k));
-        uint32_t held = slot.load(std::memory_order_relaxed);
-        while (uint32_t(k) < held && !slot.compare_exchange_weak(held, uint32_t(k), std::memory_order_relaxed)) {
+    tsx::ParallelBlocks(order.size(), 16384, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            if (k + kPointAhead < to)
+                __builtin_prefetch(&snapped[order[k + kPointAhead]]);
+            if (k + kSlotAhead < to)
+                __builtin_prefetch(&slots[Hash(snapped[order[k + kSlotAhead]]) & mask]);
+            offer(k);
         }
     });
     std::vector<uint32_t> first(order.size());
-    tsx::ParallelFor(order.size(), [&](size_t k) {
-        first[k] = slotOf(snapped[order[k]], kEmpty).load(std::memory_order_relaxed);
-    });
+    tsx::ParallelFor(order.size(), [&](size_t k) { first[k] = uint32_t(k); });
+    for (const Repeat& r : repeats) {
+        const uint64_t held = slots[r.slot].load(std::memory_order_relaxed);
+        first[r.position] = uint32_t(held);
+        first[held >> 32] = uint32_t(held);
+    }
     return first;
 }
 
@@ -271,18 +294,19 @@ bool TSX_Delaunay::EnsureCells(CavityScratch& s, size_t count)
     return true;
 }
 
-uint32_t TSX_Delaunay::StartVertexNear(const TSX_GridPoint& p) const
+uint32_t TSX_Delaunay::StartVertexNear(const TSX_GridPoint& p, int level, bool frame) const
 {
-    // The upper levels do not change while level 0 is filled: walk them to level 1
-    // and start from the nearest vertex of that cell that is not a frame vertex.
+    // The upper levels do not change while level 0 is filled: walk them to the
+    // level and start from the nearest vertex of that cell (a frame vertex only
+    // when allowed: its cells take the frame lock).
     uint32_t found[kMaxLevels];
-    if (LocateThroughHierarchy(p, 0, found, 1) != kNoVertex || found[1] == kNoCell)
+    if (LocateThroughHierarchy(p, level, found, level) != kNoVertex || found[level] == kNoCell)
         return kNoVertex;
-    const CQD_Facet& c = cells_[found[1]];
+    const CQD_Facet& c = cells_[found[level]];
     uint32_t best = kNoVertex;
     double bestDistance = 0;
     for (uint32_t v : c.vertex) {
-        if (v < uint32_t(kFrameVertexCount))
+        if (!frame && v < uint32_t(kFrameVertexCount))
             continue;
         const double d = Distance2(vertices_[v], p);
         if (best == kNoVertex || d < bestDistance) {
@@ -293,7 +317,8 @@ uint32_t TSX_Delaunay::StartVertexNear(const TSX_GridPoint& p) const
     return best;
 }
 
-bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start)
+bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint32_t vertex, uint32_t& start,
+                                   int level, int startLevel)
 {
     const TSX_GridPoint p = vertices_[vertex];
     bool done = false;
@@ -302,11 +327,11 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
         if (!locks.Lock(lockSlots_[vertex]))
             break;
         if (start == kNoVertex)
-            start = StartVertexNear(p);
+            start = StartVertexNear(p, startLevel, false);
         if (start == kNoVertex || !locks.Lock(lockSlots_[start]))
             break;
         // Held through its vertex, the start vertex's cell is settled.
-        const uint32_t first = vertices_[start].rep0;
+        const uint32_t first = Representative(start, level);
         if (!AdmitCell(locks, first))
             break;
         int coincident = -1;
@@ -320,7 +345,7 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
             RestoreConflicts(s);
             break;
         }
-        FillCavity(s, 0, vertex);
+        FillCavity(s, level, vertex);
         ++s.inserted;
         done = true;
     } while (false);
@@ -330,32 +355,30 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     return done;
 }
 
-void TSX_Delaunay::InsertLevelZeroSerially(uint32_t vertex, uint32_t& previous)
+void TSX_Delaunay::InsertSerially(uint32_t vertex, uint32_t& previous, int level, int startLevel)
 {
     const TSX_GridPoint p = vertices_[vertex];
     NextStamp();
     uint32_t found[kMaxLevels];
     int coincident = -1;
-    if (previous != kNoVertex)
-        found[0] = Locate(vertices_[previous].rep0, p, coincident);
-    else if (LocateThroughHierarchy(p, 0, found) != kNoVertex)
-        found[0] = kNoCell;
+    const uint32_t start = previous != kNoVertex ? previous : StartVertexNear(p, startLevel, true);
+    found[0] = start == kNoVertex ? kNoCell : Locate(Representative(start, level), p, coincident);
     if (found[0] == kNoCell || coincident >= 0)
         throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
     FindConflicts(scratch_, found[0], p);
-    FillCavity(scratch_, 0, vertex);
-    ++levelCounts_[0];
+    FillCavity(scratch_, level, vertex);
+    ++levelCounts_[level];
     previous = vertex;
 }
 
-void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
+void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, int startLevel)
 {
     const size_t n = vertexIds.size();
     const int team = int(std::min<size_t>(size_t(std::max(1, omp_get_max_threads())), n / kPointsPerThread));
     if (team <= 1) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : vertexIds)
-            InsertLevelZeroSerially(id, previous);
+            InsertSerially(id, previous, level, startLevel);
         return;
     }
     // Each thread's stamps step by the team's size from its own start, so no two
@@ -403,7 +426,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
                 const size_t begin = std::min(n, size_t(r) * runLength), end = std::min(n, begin + runLength);
                 uint32_t start = kNoVertex;
                 for (size_t k = begin; k < end; ++k)
-                    if (!TryInsertLocked(s, locks, vertexIds[k], start))
+                    if (!TryInsertLocked(s, locks, vertexIds[k], start, level, startLevel))
                         deferred[size_t(r)].push_back(vertexIds[k]);
             });
         s.locks = nullptr;
@@ -426,7 +449,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
             scratch_.freeCells = id;
             ++scratch_.freeCount;
         }
-        levelCounts_[0] += s.inserted;
+        levelCounts_[level] += s.inserted;
         lastStamp = std::max(lastStamp, s.stamp);
     }
     scratch_.stamp = lastStamp;
@@ -436,7 +459,7 @@ void TSX_Delaunay::InsertLevelZeroRound(std::span<const uint32_t> vertexIds)
     for (const std::vector<uint32_t>& run : deferred) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : run)
-            InsertLevelZeroSerially(id, previous);
+            InsertSerially(id, previous, level, startLevel);
     }
 }
 
@@ -445,9 +468,12 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
 {
     // In the sorted order, as the one-by-one path goes: every point draws its level,
     // an exact coincidence keeps the first vertex (with the lowest index), and
-    // vertex ids follow the order. Points drawn on upper levels go in now, and so
-    // does every point while the hierarchy has fewer than three levels (the
-    // samples then still follow level 0); the others only get their vertex record.
+    // vertex ids follow the order. Every point goes in now while the hierarchy has
+    // fewer than three levels (the samples then still follow level 0), and so do
+    // points drawn on level 2 or higher; the others only get their vertex record.
+    // Then the points of level 1 go into level 1 in one round, and into level 0 in
+    // another, both located from the vertices of level 2; then the others into
+    // level 0, round by round, located from those of level 1.
     const uint32_t firstNew = vertices_.Size();
     const bool earlierVertices = firstNew > uint32_t(kFrameVertexCount);
     CoordinateTable table(earlierVertices ? size_t(firstNew) : 0);
@@ -455,8 +481,12 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         if (table.Find(vertices_[id], vertices_) == kNoVertex)
             table.AddAtFound(id);
     const std::vector<uint32_t> first = FirstOccurrences(snapped, order);
-    std::vector<uint32_t> waiting;
+    // The vertex each position became; the records of points that wait for level 0
+    // are only counted here (their positions kept) and written after, on the team.
+    std::vector<uint32_t> vertexAt(order.size(), kNoVertex);
+    std::vector<uint32_t> waiting, waitingAt, levelOne;
     std::vector<size_t> waitingEnds; // per round, where its waiting points end
+    std::vector<std::pair<uint32_t, int32_t>> repeatedIndices; // a vertex and a later point's index at its place
     size_t round = 0;
     uint32_t hint = kNoCell;
     for (size_t k = 0; k < order.size(); ++k) {
@@ -465,40 +495,72 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
             ++round;
         }
         const uint32_t i = order[k];
-        const TSX_GridPoint& p = snapped[i];
         NextStamp();
         const int b = AddLevelFor(DrawLevel());
+        if (b == 0 && topLevel_ >= 2 && first[k] == k && !earlierVertices) {
+            // Level 0 only, with level 0 filled later: nothing to look at now.
+            vertexAt[k] = vertices_.Add();
+            waiting.push_back(vertexAt[k]);
+            waitingAt.push_back(uint32_t(k));
+            continue;
+        }
+        const TSX_GridPoint& p = snapped[i];
         uint32_t same = earlierVertices ? table.Find(p, vertices_) : kNoVertex;
         if (same == kNoVertex && first[k] != k)
-            same = target[order[first[k]]];
+            same = vertexAt[first[k]];
         if (same != kNoVertex) {
-            if (same >= firstNew && vertices_[same].index > int32_t(i))
-                vertices_[same].index = int32_t(i);
-            target[i] = same;
+            if (same >= firstNew)
+                repeatedIndices.emplace_back(same, int32_t(i));
+            target[i] = vertexAt[k] = same;
             continue;
         }
         if (b == 0 && topLevel_ >= 2) {
-            target[i] = NewVertexRecord(p, int32_t(i), 0);
-            waiting.push_back(target[i]);
+            vertexAt[k] = vertices_.Add();
+            waiting.push_back(vertexAt[k]);
+            waitingAt.push_back(uint32_t(k));
+        } else if (b == 1 && topLevel_ >= 2) {
+            target[i] = vertexAt[k] = NewVertexRecord(p, int32_t(i), 1);
+            levelOne.push_back(target[i]);
         } else {
             uint32_t found[kMaxLevels];
             int coincident = -1;
-            if (b == 0 && hint != kNoCell)
+            if (b == 0 && hint != kNoCell) {
                 found[0] = Locate(hint, p, coincident);
-            else if (LocateThroughHierarchy(p, b, found) != kNoVertex)
+            } else if (topLevel_ < 2) {
+                if (LocateThroughHierarchy(p, b, found) != kNoVertex)
+                    found[0] = kNoCell;
+            } else if (LocateThroughHierarchy(p, b, found, 1) != kNoVertex || found[2] == kNoCell) {
                 found[0] = kNoCell;
+            } else {
+                // The vertices of level 1 are not on level 0 yet: level 0 is entered
+                // from the nearest vertex of the cell on level 2 (level 1's cells,
+                // without the points of level 1 yet, are those of its points so far).
+                found[0] = Locate(vertices_[NearestCellVertex(cells_[found[2]], p)].rep0, p, coincident);
+            }
             if (found[0] == kNoCell || coincident >= 0)
                 throw std::logic_error("TSX_Delaunay: a point of the batch was found outside or on a vertex");
             FindConflicts(scratch_, found[0], p);
-            target[i] = AddVertex(p, int32_t(i), b, found);
+            target[i] = vertexAt[k] = AddVertex(p, int32_t(i), b, found);
             hint = vertices_[target[i]].rep0;
         }
     }
     waitingEnds.push_back(waiting.size());
-
+    tsx::ParallelFor(waiting.size(), [&](size_t w) {
+        const uint32_t i = order[waitingAt[w]];
+        TSX_Vertex& v = vertices_[waiting[w]];
+        v = TSX_Vertex{};
+        static_cast<TSX_GridPoint&>(v) = snapped[i];
+        v.index = int32_t(i);
+        target[i] = waiting[w];
+    });
+    // A coincidence keeps the lowest index of the points at its place.
+    for (const auto& [vertex, index] : repeatedIndices)
+        vertices_[vertex].index = std::min(vertices_[vertex].index, index);
+    InsertRound(levelOne, 1, 2);
+    InsertRound(levelOne, 0, 2);
     size_t begin = 0;
     for (size_t end : waitingEnds) {
-        InsertLevelZeroRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin));
+        InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
     Canonicalise();
@@ -517,27 +579,35 @@ void EachHeavyItem(size_t n, F&& f)
     failure.rethrow();
 }
 
-// A cell's vertices ascending, with its links alongside; `odd` tells whether that
-// took an odd permutation of its order.
-struct SortedCell {
-    uint32_t vertex[4];
-    uint32_t neighbour[4];
-    bool odd;
-};
-
-SortedCell SortCell(const CQD_Facet& c)
+// Puts a cell's vertices ascending, its links alongside, then exchanges the last
+// two where that took an odd permutation, so that its orientation stays +1.
+void SortCellVertices(CQD_Facet& c)
 {
-    SortedCell s;
-    std::copy(std::begin(c.vertex), std::end(c.vertex), s.vertex);
-    std::copy(std::begin(c.neighbour), std::end(c.neighbour), s.neighbour);
-    s.odd = false;
+    bool odd = false;
     for (int i = 1; i < 4; ++i)
-        for (int j = i; j > 0 && s.vertex[j - 1] > s.vertex[j]; --j) {
-            std::swap(s.vertex[j - 1], s.vertex[j]);
-            std::swap(s.neighbour[j - 1], s.neighbour[j]);
-            s.odd = !s.odd;
+        for (int j = i; j > 0 && c.vertex[j - 1] > c.vertex[j]; --j) {
+            std::swap(c.vertex[j - 1], c.vertex[j]);
+            std::swap(c.neighbour[j - 1], c.neighbour[j]);
+            odd = !odd;
         }
-    return s;
+    if (odd) {
+        std::swap(c.vertex[2], c.vertex[3]);
+        std::swap(c.neighbour[2], c.neighbour[3]);
+    }
+}
+
+uint32_t LargestVertex(const CQD_Facet& c)
+{
+    return std::max(c.vertex[2], c.vertex[3]);
+}
+
+// The order of cells that share their largest vertex (unique: no two cells of a
+// level have the same vertices).
+bool CanonicallyBefore(const CQD_Facet& a, const CQD_Facet& b)
+{
+    const uint32_t ka[4] = {a.level, a.vertex[0], a.vertex[1], std::min(a.vertex[2], a.vertex[3])};
+    const uint32_t kb[4] = {b.level, b.vertex[0], b.vertex[1], std::min(b.vertex[2], b.vertex[3])};
+    return std::lexicographical_compare(ka, ka + 4, kb, kb + 4);
 }
 
 } // namespace
@@ -547,84 +617,118 @@ void TSX_Delaunay::Canonicalise()
     const uint32_t slots = cells_.Size();
     const uint32_t vertexCount = vertices_.Size();
 
-    // Each live cell's vertices ascending, the last two exchanged where that keeps
-    // its orientation; its key vertex is then the largest, at 3 or at 2.
-    tsx::ParallelFor(slots, [&](size_t id) {
-        CQD_Facet& c = cells_[uint32_t(id)];
-        if (c.state == 0)
-            return;
-        const SortedCell s = SortCell(c);
-        std::copy(std::begin(s.vertex), std::end(s.vertex), c.vertex);
-        std::copy(std::begin(s.neighbour), std::end(s.neighbour), c.neighbour);
-        if (s.odd) {
-            std::swap(c.vertex[2], c.vertex[3]);
-            std::swap(c.neighbour[2], c.neighbour[3]);
-        }
-        c.state = 1;
-    });
-    auto largest = [](const CQD_Facet& c) { return std::max(c.vertex[2], c.vertex[3]); };
-    auto before = [](const CQD_Facet& a, const CQD_Facet& b) {
-        const uint32_t ka[4] = {a.level, a.vertex[0], a.vertex[1], std::min(a.vertex[2], a.vertex[3])};
-        const uint32_t kb[4] = {b.level, b.vertex[0], b.vertex[1], std::min(b.vertex[2], b.vertex[3])};
-        return std::lexicographical_compare(ka, ka + 4, kb, kb + 4);
-    };
-
-    // Bucketed by the largest vertex, each bucket in key order: the new ids. Each
-    // block of slots is counted apart and scattered after the blocks before it.
-    // (At most four blocks: each count takes a word per vertex.)
+    // Each block of slots is read by one thread: its live cells get their vertices
+    // in canonical order and are counted by their largest vertex. (At most four
+    // blocks: each count takes a word per vertex.)
     const size_t blocks = std::clamp<size_t>(slots >> 20, 1, 4);
     const size_t kSlotBlock = (size_t(slots) + blocks - 1) / blocks;
+    auto blockEnd = [&](size_t k) { return uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock)); };
     std::vector<std::vector<uint32_t>> counts(blocks);
     EachHeavyItem(blocks, [&](size_t k) {
         std::vector<uint32_t>& count = counts[k];
         count.assign(vertexCount, 0);
-        const uint32_t end = uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock));
-        for (uint32_t id = uint32_t(k * kSlotBlock); id < end; ++id)
-            if (cells_[id].state != 0)
-                ++count[largest(cells_[id])];
-    });
-    std::vector<uint32_t> first(size_t(vertexCount) + 1, 0);
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        uint32_t at = first[v];
-        for (std::vector<uint32_t>& count : counts) {
-            const uint32_t c = count[v];
-            count[v] = at; // where this block's cells of the bucket go
-            at += c;
+        for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id) {
+            CQD_Facet& c = cells_[id];
+            if (c.state == 0)
+                continue;
+            SortCellVertices(c);
+            ++count[LargestVertex(c)];
         }
-        first[v + 1] = at;
-    }
-    const uint32_t live = first[vertexCount];
-    std::vector<uint32_t> byNew(live);
+    });
+
+    // Bucketed by the largest vertex: where each bucket starts, and where each
+    // block's cells of the bucket go. A scan over ranges of vertices: their sums
+    // first, then each range from its sum's prefix.
+    constexpr size_t kVertexRange = 65536;
+    const size_t ranges = (size_t(vertexCount) + kVertexRange - 1) / kVertexRange;
+    std::vector<uint32_t> rangeStart(ranges + 1, 0);
+    tsx::ParallelBlocks(vertexCount, kVertexRange, [&](size_t from, size_t to) {
+        uint32_t sum = 0;
+        for (size_t v = from; v < to; ++v)
+            for (const std::vector<uint32_t>& count : counts)
+                sum += count[v];
+        rangeStart[from / kVertexRange + 1] = sum;
+    });
+    for (size_t r = 0; r < ranges; ++r)
+        rangeStart[r + 1] += rangeStart[r];
+    std::vector<uint32_t> first(size_t(vertexCount) + 1, 0);
+    tsx::ParallelBlocks(vertexCount, kVertexRange, [&](size_t from, size_t to) {
+        uint32_t at = rangeStart[from / kVertexRange];
+        for (size_t v = from; v < to; ++v) {
+            first[v] = at;
+            for (std::vector<uint32_t>& count : counts) {
+                const uint32_t c = count[v];
+                count[v] = at;
+                at += c;
+            }
+        }
+    });
+    const uint32_t live = rangeStart[ranges];
+    first[vertexCount] = live;
+
+    // The live cells scattered into their buckets, each carrying its old id in its
+    // state; then each bucket sorted, which fixes the new ids.
+    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
+    ordered.AddRecords(live);
     EachHeavyItem(blocks, [&](size_t k) {
         std::vector<uint32_t>& at = counts[k];
-        const uint32_t end = uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock));
-        for (uint32_t id = uint32_t(k * kSlotBlock); id < end; ++id)
-            if (cells_[id].state != 0)
-                byNew[at[largest(cells_[id])]++] = id;
+        for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id) {
+            const CQD_Facet& c = cells_[id];
+            if (c.state == 0)
+                continue;
+            CQD_Facet& placed = ordered[at[LargestVertex(c)]++];
+            placed = c;
+            placed.state = int32_t(id);
+        }
     });
     std::vector<std::vector<uint32_t>>().swap(counts);
-    tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
-        for (size_t v = from; v < to; ++v)
-            std::sort(byNew.begin() + first[v], byNew.begin() + first[v + 1],
-                      [&](uint32_t a, uint32_t b) { return before(cells_[a], cells_[b]); });
-    });
+    cells_.Clear();
     std::vector<uint32_t> newId(slots, kNoCell);
-    tsx::ParallelFor(live, [&](size_t k) { newId[byNew[k]] = uint32_t(k); });
-
-    // The live cells copied in their new order with their links renamed (a copy
-    // moves them in parallel and in order; moving them in place follows the
-    // permutation's cycles one dependent step at a time); the free slots go.
-    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
-    for (uint32_t k = 0; k < live; ++k)
-        ordered.Add();
-    tsx::ParallelFor(live, [&](size_t k) {
-        CQD_Facet c = cells_[byNew[k]];
-        for (uint32_t& n : c.neighbour)
-            if (n != kNoCell)
-                n = newId[n];
-        ordered[uint32_t(k)] = c;
+    constexpr uint32_t kAhead = 8;
+    tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
+        // Buckets are small but for vertices of high degree (a point far from the
+        // others, such as a pole of a sphere): those are sorted apart.
+        constexpr uint32_t kSmallBucket = 32;
+        std::vector<CQD_Facet> large;
+        for (size_t v = from; v < to; ++v) {
+            const uint32_t begin = first[v], end = first[v + 1];
+            if (end - begin <= kSmallBucket) {
+                for (uint32_t i = begin + 1; i < end; ++i)
+                    for (uint32_t j = i; j > begin && CanonicallyBefore(ordered[j], ordered[j - 1]); --j)
+                        std::swap(ordered[j], ordered[j - 1]);
+                continue;
+            }
+            large.clear();
+            for (uint32_t k = begin; k < end; ++k)
+                large.push_back(ordered[k]);
+            std::sort(large.begin(), large.end(), CanonicallyBefore);
+            for (uint32_t k = begin; k < end; ++k)
+                ordered[k] = large[k - begin];
+        }
+        // The old ids are scattered: each asked for some cells ahead of its store.
+        const uint32_t begin = first[from], end = first[to];
+        for (uint32_t k = begin; k < end; ++k) {
+            if (k + kAhead < end)
+                __builtin_prefetch(&newId[uint32_t(ordered[k + kAhead].state)], 1);
+            newId[uint32_t(ordered[k].state)] = k;
+        }
     });
-    std::vector<uint32_t>().swap(byNew);
+    std::vector<uint32_t>().swap(first);
+
+    // Links renamed, every state plainly live; the free slots are gone.
+    tsx::ParallelBlocks(live, 65536, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            if (k + kAhead < to)
+                for (uint32_t n : ordered[uint32_t(k + kAhead)].neighbour)
+                    if (n != kNoCell)
+                        __builtin_prefetch(&newId[n]);
+            CQD_Facet& c = ordered[uint32_t(k)];
+            for (uint32_t& n : c.neighbour)
+                if (n != kNoCell)
+                    n = newId[n];
+            c.state = 1;
+        }
+    });
     std::vector<uint32_t>().swap(newId);
     cells_ = std::move(ordered);
     scratch_.freeCells = kNoCell;

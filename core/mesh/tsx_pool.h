@@ -23,6 +23,15 @@ public:
         return size_++;
     }
 
+    // Adds `count` records at once (left uninitialised, as Add leaves them).
+    void AddRecords(size_t count)
+    {
+        const size_t size = size_t(size_) + count;
+        while ((chunks_.size() << shift_) < size)
+            chunks_.push_back(std::make_unique_for_overwrite<T[]>(size_t(1) << shift_));
+        size_ = uint32_t(size);
+    }
+
     // Room for `records` without the chunk table moving, so that other threads may
     // read records while one thread adds (under the caller's lock) up to that many.
     void ReserveFor(size_t records) { chunks_.reserve((records + mask_) >> shift_); }

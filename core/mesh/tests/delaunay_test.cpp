@@ -882,7 +882,10 @@ TEST(DelaunayParallel, GivesTheSerialCellsAndTheSameTriangulationOnAnyTeam)
     auto block = uniformCube(40000, 52);
     for (Point3& p : block)
         p = {std::round(p.x * 2) / 2, std::round(p.y * 2) / 2, std::round(p.z / 4) * 4}; // coplanar, duplicates
-    for (const auto& points : {uniformCube(60000, 51), scanLines(60000, 53), sphereSurface(50000, 54), block}) {
+    // A sphere's centre is a vertex of every cell inside: a vertex of very high degree.
+    auto ball = sphereSurface(34000, 55);
+    ball.push_back({3, -2, 1});
+    for (const auto& points : {uniformCube(60000, 51), scanLines(60000, 53), sphereSurface(50000, 54), block, ball}) {
         Record one;
         {
             TeamSize team(1);
