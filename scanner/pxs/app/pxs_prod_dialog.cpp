@@ -3,6 +3,7 @@
 
 #include "framework/calibration/calibration.h"
 #include "framework/config/hardware_path.h"
+#include "framework/ui/translated_text.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -42,9 +43,11 @@ deadpixels::Imager UnitImager()
     return imager;
 }
 
-// The dialog's texts: those it shares with the framework's production dialog, and its own.
-QString ProdText(const char* text) { return QCoreApplication::translate("QD_ProdDialog", text); }
-QString PxsText(const char* text) { return QCoreApplication::translate("CQD_PxsProdDialog", text); }
+// The dialog's texts: those it shares with the framework's production dialog, and its own. Each
+// control keeps its source, so an open dialog follows a language change.
+constexpr const char* kProdContext = "QD_ProdDialog";
+constexpr const char* kPxsContext = "CQD_PxsProdDialog";
+QString PxsText(const char* text) { return QCoreApplication::translate(kPxsContext, text); }
 
 std::filesystem::path Native(const std::u16string& path) { return platform::nativePath(path); }
 
@@ -70,38 +73,41 @@ const char* const CQD_PxsProdDialog::kModels[3] = {"PL30", "PL60", "PL120"};
 CQD_PxsProdDialog::CQD_PxsProdDialog(CQDPXSApp& application, QWidget* parent)
     : CQD_Dialog(11000, parent, nullptr), m_Application(application)
 {
-    setWindowTitle(ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "Production functions")));
-    auto button = [this](int id, const QString& text, const QRect& geometry) {
-        auto* b = new QPushButton(text, this);
+    QD_SetTranslatedText(this, kProdContext, QT_TRANSLATE_NOOP("QD_ProdDialog", "Production functions"));
+    auto button = [this](int id, const char* context, const char* text, const QRect& geometry) {
+        auto* b = QD_Translated(new QPushButton(this), context, text);
         SetControlId(b, id);
         b->setGeometry(geometry);
         return b;
     };
     QPushButton* video =
-        button(idContinuousVideo, PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Continuous video mode")),
+        button(idContinuousVideo, kPxsContext, QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Continuous video mode"),
                QRect(10, 10, 256, 26));
     video->setCheckable(true);
     connect(video, &QPushButton::clicked, this, [this] { OnContinuousVideo(); });
-    connect(button(idGetImage, PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Get an image")), QRect(10, 42, 256, 26)),
+    connect(button(idGetImage, kPxsContext, QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Get an image"),
+                   QRect(10, 42, 256, 26)),
             &QPushButton::clicked, this, [this] { OnGetImage(); });
-    connect(button(idGetTraceFile, PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Get the ECU Trace file")),
+    connect(button(idGetTraceFile, kPxsContext, QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Get the ECU Trace file"),
                    QRect(10, 74, 256, 26)),
             &QPushButton::clicked, this, [this] { OnGetTraceFile(); });
-    (new QLabel(PxsText(QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Model:")), this))->setGeometry(10, 112, 110, 22);
+    QD_Translated(new QLabel(this), kPxsContext, QT_TRANSLATE_NOOP("CQD_PxsProdDialog", "Model:"))
+        ->setGeometry(10, 112, 110, 22);
     m_Model = new QComboBox(this);
     SetControlId(m_Model, idModel);
     m_Model->setGeometry(124, 112, 142, 22);
     for (const char* model : kModels)
         m_Model->addItem(QString::fromLatin1(model));
     m_Model->setCurrentIndex(-1);
-    (new QLabel(ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "Serial number:")), this))->setGeometry(10, 140, 110, 22);
+    QD_Translated(new QLabel(this), kProdContext, QT_TRANSLATE_NOOP("QD_ProdDialog", "Serial number:"))
+        ->setGeometry(10, 140, 110, 22);
     m_Serial = new QLineEdit(this);
     SetControlId(m_Serial, idSerial);
     m_Serial->setGeometry(124, 140, 142, 22);
     m_Detect =
-        button(idDetect, ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "DPX detection...")), QRect(10, 172, 140, 26));
+        button(idDetect, kProdContext, QT_TRANSLATE_NOOP("QD_ProdDialog", "DPX detection..."), QRect(10, 172, 140, 26));
     QPushButton* close =
-        button(idClose, ProdText(QT_TRANSLATE_NOOP("QD_ProdDialog", "Close")), QRect(176, 172, 90, 26));
+        button(idClose, kProdContext, QT_TRANSLATE_NOOP("QD_ProdDialog", "Close"), QRect(176, 172, 90, 26));
     close->setDefault(true);
     resize(276, 208);
     connect(m_Serial, &QLineEdit::textChanged, this, [this](const QString&) { UpdateDetectButton(); });

@@ -10,6 +10,8 @@
 #include "testing/widget_fit.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -98,6 +100,38 @@ TEST_F(PxsProdDialog, DetectionNeedsAModelAndASerialNumber)
     EXPECT_TRUE(Detect()->isEnabled());
     Serial()->clear();
     EXPECT_FALSE(Detect()->isEnabled());
+}
+
+// An open dialog follows the plug-in's language change: caption, its own buttons and labels, and those it
+// shares with the framework's production dialog (whose French is the original's word for word).
+TEST_F(PxsProdDialog, AnOpenDialogFollowsTheLanguageChange)
+{
+    struct Texts {
+        const char16_t* code;
+        const char* caption;
+        const char* video;
+        const char* model;
+        const char* serial;
+        const char* close;
+    };
+    const Texts cases[] = {
+        {u"FR", "Fonctions production", "Mode video continu", "Modèle :", "Numéro de série :", "Fermer"},
+        {u"DE", "Produktionsfunktionen", "Kontinuierlicher Videomodus", "Modell:", "Seriennummer:", "Schließen"},
+        {u"US", "Production functions", "Continuous video mode", "Model:", "Serial number:", "Close"},
+    };
+    testing_language::EnglishAtExit english;
+    for (const Texts& c : cases) {
+        testing_language::SwitchPluginLanguage(*app, c.code);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), c.caption);
+        const auto text = [this](int id) { return static_cast<QPushButton*>(dialog->Control(id))->text().toStdString(); };
+        EXPECT_EQ(text(CQD_PxsProdDialog::idContinuousVideo), c.video);
+        EXPECT_EQ(text(CQD_PxsProdDialog::idClose), c.close);
+        std::vector<std::string> labels;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            labels.push_back(label->text().toStdString());
+        EXPECT_EQ(labels, (std::vector<std::string>{c.model, c.serial}));
+    }
 }
 
 // The dialog as the operator sees it in every language, with a model and serial number typed, and again
