@@ -341,6 +341,7 @@ TEST_F(WizardAppTest, ArmInfoCaptionsAndTheirMenuItemsFollowTheLanguage)
     EXPECT_NE(dialog.text(kIdSerial), QStringLiteral(" -"));
     EXPECT_NE(dialog.text(kIdFirmware), QStringLiteral(" -"));
     EXPECT_EQ(dialog.control(kIdBatteryCaption)->isVisibleTo(&dialog), GetActiveArmRecord().batteryType > 0);
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-main"));
     dialog.OnDisconnect();
     EXPECT_FALSE(dialog.control(kIdBatteryCaption)->isVisibleTo(&dialog));
 }
