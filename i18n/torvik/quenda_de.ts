@@ -795,6 +795,50 @@ Vorgang beenden?</translation>
         <source>Options</source>
         <translation>Optionen</translation>
     </message>
+    <message>
+        <source>Help topics</source>
+        <translation>Hilfethemen</translation>
+    </message>
+    <message>
+        <source>Open Calibration folder</source>
+        <translation>Kalibrierordner öffnen</translation>
+    </message>
+    <message>
+        <source>Arm info</source>
+        <translation>Arm-Informationen</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>Basis</translation>
+    </message>
+    <message>
+        <source>Segment 1</source>
+        <translation>Segment 1</translation>
+    </message>
+    <message>
+        <source>Segment 2</source>
+        <translation>Segment 2</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Platine</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <source>Power supply</source>
+        <translation>Netzteil</translation>
+    </message>
 </context>
 <context>
     <name>TorvikWizard</name>
@@ -851,40 +895,8 @@ Vorgang beenden?</translation>
         <translation>Tastererkennung:</translation>
     </message>
     <message>
-        <source>Arm:</source>
-        <translation>Arm:</translation>
-    </message>
-    <message>
-        <source>Boards:</source>
-        <translation>Platinen:</translation>
-    </message>
-    <message>
-        <source>Base</source>
-        <translation>Basis</translation>
-    </message>
-    <message>
-        <source>Segment 1</source>
-        <translation>Segment 1</translation>
-    </message>
-    <message>
-        <source>Segment 2</source>
-        <translation>Segment 2</translation>
-    </message>
-    <message>
-        <source>Voltage:</source>
-        <translation>Spannung:</translation>
-    </message>
-    <message>
-        <source>Temperature:</source>
-        <translation>Temperatur:</translation>
-    </message>
-    <message>
         <source>Bus:</source>
         <translation>Bus:</translation>
-    </message>
-    <message>
-        <source>Power supply:</source>
-        <translation>Netzteil:</translation>
     </message>
     <message>
         <source>trigger</source>

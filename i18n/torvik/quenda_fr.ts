@@ -795,6 +795,50 @@ Quitter l&apos;opération ?</translation>
         <source>Options</source>
         <translation>Options</translation>
     </message>
+    <message>
+        <source>Help topics</source>
+        <translation>Rubriques d&apos;aide</translation>
+    </message>
+    <message>
+        <source>Open Calibration folder</source>
+        <translation>Ouvrir le dossier de calibration</translation>
+    </message>
+    <message>
+        <source>Arm info</source>
+        <translation>Informations du bras</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numéro de série</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>Segment 1</source>
+        <translation>Segment 1</translation>
+    </message>
+    <message>
+        <source>Segment 2</source>
+        <translation>Segment 2</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Carte</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Température</translation>
+    </message>
+    <message>
+        <source>Power supply</source>
+        <translation>Alimentation</translation>
+    </message>
 </context>
 <context>
     <name>TorvikWizard</name>
@@ -851,40 +895,8 @@ Quitter l&apos;opération ?</translation>
         <translation>Détection du palpeur :</translation>
     </message>
     <message>
-        <source>Arm:</source>
-        <translation>Bras :</translation>
-    </message>
-    <message>
-        <source>Boards:</source>
-        <translation>Cartes :</translation>
-    </message>
-    <message>
-        <source>Base</source>
-        <translation>Base</translation>
-    </message>
-    <message>
-        <source>Segment 1</source>
-        <translation>Segment 1</translation>
-    </message>
-    <message>
-        <source>Segment 2</source>
-        <translation>Segment 2</translation>
-    </message>
-    <message>
-        <source>Voltage:</source>
-        <translation>Tension :</translation>
-    </message>
-    <message>
-        <source>Temperature:</source>
-        <translation>Température :</translation>
-    </message>
-    <message>
         <source>Bus:</source>
         <translation>Bus :</translation>
-    </message>
-    <message>
-        <source>Power supply:</source>
-        <translation>Alimentation :</translation>
     </message>
     <message>
         <source>trigger</source>

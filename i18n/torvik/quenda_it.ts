@@ -795,6 +795,50 @@ Uscire dall&apos;operazione?</translation>
         <source>Options</source>
         <translation>Opzioni</translation>
     </message>
+    <message>
+        <source>Help topics</source>
+        <translation>Argomenti della guida</translation>
+    </message>
+    <message>
+        <source>Open Calibration folder</source>
+        <translation>Apri la cartella di calibrazione</translation>
+    </message>
+    <message>
+        <source>Arm info</source>
+        <translation>Informazioni braccio</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Numero di serie</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>Base</translation>
+    </message>
+    <message>
+        <source>Segment 1</source>
+        <translation>Segmento 1</translation>
+    </message>
+    <message>
+        <source>Segment 2</source>
+        <translation>Segmento 2</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Scheda</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperatura</translation>
+    </message>
+    <message>
+        <source>Power supply</source>
+        <translation>Alimentazione</translation>
+    </message>
 </context>
 <context>
     <name>TorvikWizard</name>
@@ -851,40 +895,8 @@ Uscire dall&apos;operazione?</translation>
         <translation>Rilevamento tastatore:</translation>
     </message>
     <message>
-        <source>Arm:</source>
-        <translation>Braccio:</translation>
-    </message>
-    <message>
-        <source>Boards:</source>
-        <translation>Schede:</translation>
-    </message>
-    <message>
-        <source>Base</source>
-        <translation>Base</translation>
-    </message>
-    <message>
-        <source>Segment 1</source>
-        <translation>Segmento 1</translation>
-    </message>
-    <message>
-        <source>Segment 2</source>
-        <translation>Segmento 2</translation>
-    </message>
-    <message>
-        <source>Voltage:</source>
-        <translation>Tensione:</translation>
-    </message>
-    <message>
-        <source>Temperature:</source>
-        <translation>Temperatura:</translation>
-    </message>
-    <message>
         <source>Bus:</source>
         <translation>Bus:</translation>
-    </message>
-    <message>
-        <source>Power supply:</source>
-        <translation>Alimentazione:</translation>
     </message>
     <message>
         <source>trigger</source>

@@ -795,6 +795,50 @@ Exit from operation?</source>
         <source>Options</source>
         <translation>オプション</translation>
     </message>
+    <message>
+        <source>Help topics</source>
+        <translation>ヘルプ トピック</translation>
+    </message>
+    <message>
+        <source>Open Calibration folder</source>
+        <translation>キャリブレーションフォルダーを開く</translation>
+    </message>
+    <message>
+        <source>Arm info</source>
+        <translation>アーム情報</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>シリアル番号</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>ファームウェア</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>ベース</translation>
+    </message>
+    <message>
+        <source>Segment 1</source>
+        <translation>セグメント 1</translation>
+    </message>
+    <message>
+        <source>Segment 2</source>
+        <translation>セグメント 2</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>基板</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Power supply</source>
+        <translation>電源</translation>
+    </message>
 </context>
 <context>
     <name>TorvikWizard</name>
@@ -851,40 +895,8 @@ Exit from operation?</source>
         <translation>プローブ検出:</translation>
     </message>
     <message>
-        <source>Arm:</source>
-        <translation>アーム:</translation>
-    </message>
-    <message>
-        <source>Boards:</source>
-        <translation>基板:</translation>
-    </message>
-    <message>
-        <source>Base</source>
-        <translation>ベース</translation>
-    </message>
-    <message>
-        <source>Segment 1</source>
-        <translation>セグメント 1</translation>
-    </message>
-    <message>
-        <source>Segment 2</source>
-        <translation>セグメント 2</translation>
-    </message>
-    <message>
-        <source>Voltage:</source>
-        <translation>電圧:</translation>
-    </message>
-    <message>
-        <source>Temperature:</source>
-        <translation>温度:</translation>
-    </message>
-    <message>
         <source>Bus:</source>
         <translation>バス:</translation>
-    </message>
-    <message>
-        <source>Power supply:</source>
-        <translation>電源:</translation>
     </message>
     <message>
         <source>trigger</source>

@@ -795,6 +795,50 @@ Exit from operation?</source>
         <source>Options</source>
         <translation>Параметры</translation>
     </message>
+    <message>
+        <source>Help topics</source>
+        <translation>Разделы справки</translation>
+    </message>
+    <message>
+        <source>Open Calibration folder</source>
+        <translation>Открыть папку калибровки</translation>
+    </message>
+    <message>
+        <source>Arm info</source>
+        <translation>Сведения о руке</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>База</translation>
+    </message>
+    <message>
+        <source>Segment 1</source>
+        <translation>Сегмент 1</translation>
+    </message>
+    <message>
+        <source>Segment 2</source>
+        <translation>Сегмент 2</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Плата</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Температура</translation>
+    </message>
+    <message>
+        <source>Power supply</source>
+        <translation>Питание</translation>
+    </message>
 </context>
 <context>
     <name>TorvikWizard</name>
@@ -851,40 +895,8 @@ Exit from operation?</source>
         <translation>Определение щупа:</translation>
     </message>
     <message>
-        <source>Arm:</source>
-        <translation>Рука:</translation>
-    </message>
-    <message>
-        <source>Boards:</source>
-        <translation>Платы:</translation>
-    </message>
-    <message>
-        <source>Base</source>
-        <translation>База</translation>
-    </message>
-    <message>
-        <source>Segment 1</source>
-        <translation>Сегмент 1</translation>
-    </message>
-    <message>
-        <source>Segment 2</source>
-        <translation>Сегмент 2</translation>
-    </message>
-    <message>
-        <source>Voltage:</source>
-        <translation>Напряжение:</translation>
-    </message>
-    <message>
-        <source>Temperature:</source>
-        <translation>Температура:</translation>
-    </message>
-    <message>
         <source>Bus:</source>
         <translation>Шина:</translation>
-    </message>
-    <message>
-        <source>Power supply:</source>
-        <translation>Питание:</translation>
     </message>
     <message>
         <source>trigger</source>

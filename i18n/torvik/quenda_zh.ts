@@ -795,6 +795,50 @@ Exit from operation?</source>
         <source>Options</source>
         <translation>选项</translation>
     </message>
+    <message>
+        <source>Help topics</source>
+        <translation>帮助主题</translation>
+    </message>
+    <message>
+        <source>Open Calibration folder</source>
+        <translation>打开校准文件夹</translation>
+    </message>
+    <message>
+        <source>Arm info</source>
+        <translation>测量臂信息</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Base</source>
+        <translation>底座</translation>
+    </message>
+    <message>
+        <source>Segment 1</source>
+        <translation>段 1</translation>
+    </message>
+    <message>
+        <source>Segment 2</source>
+        <translation>段 2</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>电路板</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>Power supply</source>
+        <translation>电源</translation>
+    </message>
 </context>
 <context>
     <name>TorvikWizard</name>
@@ -851,40 +895,8 @@ Exit from operation?</source>
         <translation>测头检测：</translation>
     </message>
     <message>
-        <source>Arm:</source>
-        <translation>测量臂：</translation>
-    </message>
-    <message>
-        <source>Boards:</source>
-        <translation>电路板：</translation>
-    </message>
-    <message>
-        <source>Base</source>
-        <translation>底座</translation>
-    </message>
-    <message>
-        <source>Segment 1</source>
-        <translation>段 1</translation>
-    </message>
-    <message>
-        <source>Segment 2</source>
-        <translation>段 2</translation>
-    </message>
-    <message>
-        <source>Voltage:</source>
-        <translation>电压：</translation>
-    </message>
-    <message>
-        <source>Temperature:</source>
-        <translation>温度：</translation>
-    </message>
-    <message>
         <source>Bus:</source>
         <translation>总线：</translation>
-    </message>
-    <message>
-        <source>Power supply:</source>
-        <translation>电源：</translation>
     </message>
     <message>
         <source>trigger</source>

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QFont>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -59,6 +60,7 @@ constexpr QSize kMarkSize(20, 20);
 // Command ids of the menus.
 constexpr int kCmdTabChoice = 32773;
 constexpr int kCmdTabInfo = 32779;
+constexpr int kCmdCalibrationFolder = 32778;
 constexpr int kCmdConnection = 32775;
 constexpr int kCmdProbes = 32803;
 constexpr int kCmdPointAcquisition = 32796;
@@ -72,6 +74,19 @@ constexpr int kCmdReportViewer = 32900; // ours: the viewer had no command
 // English, Italian, French, German, then ours: Japanese, Russian, Chinese.
 constexpr int kLanguageCommands[kLanguageCount] = {32795, 32794, 32798, 32797, 32804, 32805, 32806};
 constexpr int kCmdAbout = 57664;
+constexpr int kCmdHelpIndex = 57666;
+
+// The captions of the arm's information and their texts.
+constexpr std::pair<int, int> kArmInfoCaptions[] = {
+    {1094, kTextArmInfo},      {1095, kTextSerialNumber}, {1096, kTextFirmware},          {1097, kTextBaseBoard},
+    {1098, kTextSegment1Board}, {1099, kTextSegment2Board}, {1100, kTextBoard},          {1101, kTextVoltage},
+    {1102, kTextTemperature},  {1104, kTextPowerSupply},  {kIdBatteryCaption, kTextBattery}};
+
+// Where the TAB files are kept.
+std::u16string calibrationFolder()
+{
+    return platform::joinPath(platform::dataHomeFolder(), u"Quenda Technologies/Calibration");
+}
 
 QString fmt(const std::string& text)
 {
@@ -172,6 +187,8 @@ void CTorvikWIZARDDlg::buildMenus(QMenuBar* menus)
     };
     QMenu* tab = menus->addMenu(QString());
     command(tab, kCmdTabChoice, QString(), [this] { OnTabChoice(); });
+    command(tab, kCmdCalibrationFolder, QString(), [] { wizardPrompts().openFolder(toQString(calibrationFolder())); });
+    tab->addSeparator();
     command(tab, kCmdTabInfo, QString(), [this] { OnTabInfo(); });
     QMenu* connection = menus->addMenu(QString());
     command(connection, kCmdConnection, QString(), [this] {
@@ -209,6 +226,10 @@ void CTorvikWIZARDDlg::buildMenus(QMenuBar* menus)
     QMenu* help = menus->addMenu(QStringLiteral("?"));
     // Each language under its own name, the same in every language.
     const char* languages[kLanguageCount] = {"English", "Italiano", "Français", "Deutsch", "日本語", "Русский", "中文"};
+    command(help, kCmdHelpIndex, QString(), [] {});
+    // No help file ships with the wizard: the item stays, greyed, where users look for it.
+    commands_[kCmdHelpIndex]->setEnabled(false);
+    help->addSeparator();
     command(help, kCmdAbout, QString(), [this] { runAboutBox(this); });
     help->addSeparator();
     for (int code = 0; code < kLanguageCount; ++code)
@@ -280,24 +301,32 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
     info->addWidget(label(1046), row++, 3);
     info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Probe detection:")), row, 0);
     info->addWidget(label(1060), row++, 1);
-    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Arm:")), row, 0);
-    info->addWidget(label(1089), row, 1);
-    info->addWidget(label(1090), row++, 2);
-    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Boards:")), row, 0);
-    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Base")), row, 1);
-    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Segment 1")), row, 2);
-    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Segment 2")), row++, 3);
-    const std::pair<const char*, int> boards[] = {
-        {QT_TRANSLATE_NOOP("TorvikWizard", "Voltage:"), 1083},
-        {QT_TRANSLATE_NOOP("TorvikWizard", "Temperature:"), 1086},
-        {QT_TRANSLATE_NOOP("TorvikWizard", "Bus:"), 1091}};
-    for (const auto& [text, first] : boards) {
-        info->addWidget(caption(text), row, 0);
-        for (int b = 0; b < 3; ++b)
-            info->addWidget(label(first + b), row, 1 + b);
-        ++row;
-    }
-    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Power supply:")), row, 0);
+    // The arm's information: its heading, the serial and firmware, the boards' columns.
+    QFont heading = label(1094)->font();
+    heading.setBold(true);
+    label(1094)->setFont(heading);
+    info->addWidget(label(1094), row++, 0, 1, 4);
+    info->addWidget(label(1095), row, 0);
+    info->addWidget(label(1089), row++, 1, 1, 3);
+    info->addWidget(label(1096), row, 0);
+    info->addWidget(label(1090), row++, 1, 1, 3);
+    info->addWidget(label(1100), row, 0);
+    info->addWidget(label(1097), row, 1);
+    info->addWidget(label(1098), row, 2);
+    info->addWidget(label(1099), row++, 3);
+    info->addWidget(label(1101), row, 0);
+    for (int b = 0; b < 3; ++b)
+        info->addWidget(label(1083 + b), row, 1 + b);
+    ++row;
+    info->addWidget(label(1102), row, 0);
+    for (int b = 0; b < 3; ++b)
+        info->addWidget(label(1086 + b), row, 1 + b);
+    ++row;
+    info->addWidget(caption(QT_TRANSLATE_NOOP("TorvikWizard", "Bus:")), row, 0);
+    for (int b = 0; b < 3; ++b)
+        info->addWidget(label(1091 + b), row, 1 + b);
+    ++row;
+    info->addWidget(label(1104), row, 0);
     info->addWidget(label(1103), row, 1);
     info->addWidget(label(1056), row++, 2, 1, 2);
     info->addWidget(label(1009), row, 0, 1, 2);
@@ -345,7 +374,8 @@ void CTorvikWIZARDDlg::buildInfo(QGridLayout* layout)
     info->addLayout(extremes, row++, 0, 1, 4);
     battery_ = new QProgressBar(this);
     battery_->setObjectName(QStringLiteral("1038"));
-    info->addWidget(battery_, row++, 0, 1, 4);
+    info->addWidget(label(kIdBatteryCaption), row, 0);
+    info->addWidget(battery_, row++, 1, 1, 3);
     layout->addLayout(info, 2, 0, 1, 2);
 
     logList_ = new QListWidget(this);
@@ -365,6 +395,7 @@ void CTorvikWIZARDDlg::RelabelForLanguage()
     for (int i = 0; i < 4 && i < menus.size(); ++i)
         menus[i]->setText(langText(titles[i]));
     commands_[kCmdTabChoice]->setText(langText(2104));
+    commands_[kCmdCalibrationFolder]->setText(langText(kTextOpenCalibrationFolder));
     commands_[kCmdTabInfo]->setText(langText(2105));
     commands_[kCmdConnection]->setText(langText(GetActiveArmRecord().connection == kConnectionPacket ? 2109 : 2108));
     commands_[kCmdProbes]->setText(langText(kTextProbesManagement));
@@ -373,6 +404,7 @@ void CTorvikWIZARDDlg::RelabelForLanguage()
     commands_[kCmdReference]->setText(langText(2110));
     commands_[kCmdCancelReference]->setText(langText(2111));
     commands_[kCmdOptions]->setText(langText(2449));
+    commands_[kCmdHelpIndex]->setText(langText(kTextHelpTopics));
     commands_[kCmdAbout]->setText(langText(kTextAboutCaption));
     rest_->setText(langText(kTextRest));
     mark_->setText(langText(kTextMark));
@@ -381,6 +413,8 @@ void CTorvikWIZARDDlg::RelabelForLanguage()
     label(1049)->setText(langText(kTextCommunication) + QStringLiteral(":"));
     label(1050)->setText(langText(kTextProbeDiameter));
     label(1009)->setText(langText(kTextCodeVersion) + QStringLiteral(" ") + QString::number(LeggeVersione()));
+    for (const auto& [id, text] : kArmInfoCaptions)
+        label(id)->setText(langText(text));
     for (const TranslatedText& t : translated_) {
         const QString text = QCoreApplication::translate("TorvikWizard", t.source);
         if (t.action)
@@ -425,6 +459,7 @@ void CTorvikWIZARDDlg::ResetArmDisplay()
         label(id)->clear();
     label(1056)->clear();
     battery_->hide();
+    label(kIdBatteryCaption)->hide();
     battery_->setValue(0);
     for (int id : {kCmdTabChoice, kCmdConnection})
         commands_[id]->setEnabled(true);
@@ -490,7 +525,7 @@ void CTorvikWIZARDDlg::ShowCurrentProbe()
 
 void CTorvikWIZARDDlg::OnTabChoice()
 {
-    const QString folder = toQString(platform::joinPath(platform::dataHomeFolder(), u"Quenda Technologies/Calibration"));
+    const QString folder = toQString(calibrationFolder());
     const auto chosen = wizardPrompts().openFile(this, QString(), folder, QCoreApplication::translate("TorvikWizard", "Tab Files (*.tab)"));
     if (!chosen)
         return;
@@ -604,6 +639,7 @@ void CTorvikWIZARDDlg::enterConnectedState()
     mark_->setEnabled(false);
     disconnect_->setEnabled(true);
     battery_->setVisible(active.batteryType > 0);
+    label(kIdBatteryCaption)->setVisible(active.batteryType > 0);
     for (int id : {kCmdTabChoice, kCmdConnection, kCmdOptions})
         commands_[id]->setEnabled(false);
     for (int id : kLanguageCommands)

@@ -44,6 +44,7 @@ inline constexpr int kIdRest = 1016;
 inline constexpr int kIdMark = 1017;
 inline constexpr int kIdSerial = 1089;
 inline constexpr int kIdFirmware = 1090;
+inline constexpr int kIdBatteryCaption = 1039;
 
 class CTorvikWIZARDDlg : public QDialog {
 public:

@@ -2,6 +2,7 @@
 #include "torvik/wizard/app/wizard_prompts.h"
 
 #include "platform/qt/message_box_qt.h"
+#include "platform/qt/shell_open.h"
 
 #include <QFileDialog>
 
@@ -35,6 +36,13 @@ std::optional<QString> WizardPrompts::openFile(QWidget* parent, const QString& c
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+bool WizardPrompts::openFolder(const QString& folder)
+{
+    if (!platform::windowsAllowed())
+        return false;
+    return platform::openFolderInShell(folder.toStdU16String());
 }
 
 void setWizardPrompts(WizardPrompts* prompts)

@@ -1,4 +1,4 @@
-// The file dialogs the wizard's windows ask through, replaceable so that tests answer them.
+// The file dialogs and the file manager the wizard's windows ask through, replaceable so that tests answer them.
 #pragma once
 
 #include <QString>
@@ -19,6 +19,9 @@ public:
                                             const QString& filter, const QString& suffix);
     virtual std::optional<QString> openFile(QWidget* parent, const QString& caption, const QString& folder,
                                             const QString& filter);
+    // Shows a folder in the desktop's file manager; false when nothing could show it (always false in
+    // an unattended process).
+    virtual bool openFolder(const QString& folder);
 };
 
 // The prompts in use; null restores the file dialogs. Observed, not owned: it must outlive its

@@ -95,6 +95,19 @@ inline constexpr int kTextEnabled = 2278;
 inline constexpr int kTextOnOff = 2277; // "Enabled" of the switches
 inline constexpr int kTextModem = 2279;
 inline constexpr int kTextDevices = 2230;
+inline constexpr int kTextHelpTopics = 2112;
+inline constexpr int kTextOpenCalibrationFolder = 2121;
+// Captions of the arm's information on the main window.
+inline constexpr int kTextArmInfo = 2340;
+inline constexpr int kTextSerialNumber = 2341;
+inline constexpr int kTextFirmware = 2342;
+inline constexpr int kTextBaseBoard = 2343;
+inline constexpr int kTextSegment1Board = 2344;
+inline constexpr int kTextSegment2Board = 2345;
+inline constexpr int kTextBoard = 2346;
+inline constexpr int kTextVoltage = 2347;
+inline constexpr int kTextTemperature = 2348;
+inline constexpr int kTextPowerSupply = 2349;
 
 // Adds the wizard's texts to the string table (idempotent).
 void registerWizardTexts();

@@ -1,4 +1,4 @@
-// File dialogs that the wizard's tests answer: the path to give back, and what was proposed.
+// File dialogs that the wizard's tests answer: the path to give back, what was proposed, the folders shown.
 #pragma once
 
 #include "torvik/wizard/app/wizard_prompts.h"
@@ -19,7 +19,13 @@ public:
     {
         return open;
     }
+    bool openFolder(const QString& folder) override
+    {
+        foldersShown.push_back(folder);
+        return true;
+    }
     std::optional<QString> save, open;
+    std::vector<QString> foldersShown;
     std::vector<QString> proposals;
 };
 

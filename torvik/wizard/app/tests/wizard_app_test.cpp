@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -267,6 +268,82 @@ TEST_F(WizardAppTest, MenusFitInEveryLanguage)
         }
     }
     SetLanguageOffset(kLanguageEnglish);
+}
+
+// The captions of the arm's information and the TAB and help items that the string table names, in three of
+// the languages, written out here: captions 1094 .. 1102, 1104, then the battery's 1039.
+struct ArmInfoTexts {
+    int code;
+    const char* captions[11];
+    const char* calibrationFolder;
+    const char* helpTopics;
+};
+constexpr ArmInfoTexts kArmInfoTexts[] = {
+    {kLanguageEnglish,
+     {"Arm info", "Serial number", "Firmware", "Base", "Segment 1", "Segment 2", "Board", "Voltage", "Temperature",
+      "Power supply", "Battery"},
+     "Open Calibration folder",
+     "Help topics"},
+    {kLanguageGerman,
+     {"Arm-Informationen", "Seriennummer", "Firmware", "Basis", "Segment 1", "Segment 2", "Platine", "Spannung",
+      "Temperatur", "Netzteil", "Batterie"},
+     "Kalibrierordner öffnen",
+     "Hilfethemen"},
+    {kLanguageJapanese,
+     {"アーム情報", "シリアル番号", "ファームウェア", "ベース", "セグメント 1", "セグメント 2", "基板", "電圧", "温度", "電源", "バッテリー"},
+     "キャリブレーションフォルダーを開く",
+     "ヘルプ トピック"},
+};
+
+// The arm's information under its captions, and the menu items beside Change and About, follow the language;
+// the calibration folder item shows the folder the TAB choice starts in.
+TEST_F(WizardAppTest, ArmInfoCaptionsAndTheirMenuItemsFollowTheLanguage)
+{
+    storeTab(usbArm());
+    InitArmDriver();
+    CTorvikWIZARDDlg dialog;
+    const int captions[11] = {1094, 1095, 1096, 1097, 1098, 1099, 1100, 1101, 1102, 1104, 1039};
+    const QList<QAction*> titles = dialog.findChild<QMenuBar*>()->actions();
+    ASSERT_EQ(titles.size(), 5);
+    const QList<QAction*> tab = titles[0]->menu()->actions();
+    const QList<QAction*> help = titles[4]->menu()->actions();
+    ASSERT_EQ(tab.size(), 4);
+    ASSERT_GE(help.size(), 5);
+    for (const ArmInfoTexts& want : kArmInfoTexts) {
+        SCOPED_TRACE(want.code);
+        dialog.OnLanguage(want.code);
+        for (size_t i = 0; i < std::size(captions); ++i)
+            EXPECT_EQ(dialog.text(captions[i]), QString::fromUtf8(want.captions[i])) << captions[i];
+        EXPECT_EQ(tab[1]->text(), QString::fromUtf8(want.calibrationFolder));
+        EXPECT_EQ(help[0]->text(), QString::fromUtf8(want.helpTopics));
+    }
+    dialog.OnLanguage(kLanguageEnglish);
+    // Change, the folder, a separator, Info; Help topics (greyed: no help file), a separator, About.
+    EXPECT_EQ(tab[0]->text(), QStringLiteral("Change"));
+    EXPECT_TRUE(tab[2]->isSeparator());
+    EXPECT_EQ(tab[3]->text(), QStringLiteral("Info"));
+    EXPECT_FALSE(help[0]->isEnabled());
+    EXPECT_TRUE(help[1]->isSeparator());
+    EXPECT_EQ(help[2]->text(), QStringLiteral("About QuendaArm WIZARD..."));
+    EXPECT_EQ(help[4]->text(), QStringLiteral("English"));
+    // The values beside the captions read " -" until a connection; the battery caption goes with its bar.
+    for (int id : {kIdSerial, kIdFirmware, 1083, 1086, 1103})
+        EXPECT_EQ(dialog.text(id), QStringLiteral(" -")) << id;
+    EXPECT_FALSE(dialog.control(kIdBatteryCaption)->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.findChild<QProgressBar*>(QStringLiteral("1038"))->isVisibleTo(&dialog));
+    tab[1]->trigger();
+    EXPECT_EQ(prompts.foldersShown,
+              (std::vector<QString>{toQString(platform::joinPath(platform::dataHomeFolder(), u"Quenda Technologies/Calibration"))}));
+    // Connected: the serial and firmware the arm reports stand beside their captions.
+    static_cast<QRadioButton*>(dialog.control(kIdMark))->setChecked(true);
+    dialog.OnConnect();
+    ASSERT_TRUE(dialog.connected());
+    EXPECT_NE(dialog.text(kIdSerial), QStringLiteral(" -"));
+    EXPECT_NE(dialog.text(kIdFirmware), QStringLiteral(" -"));
+    EXPECT_EQ(dialog.control(kIdBatteryCaption)->isVisibleTo(&dialog), GetActiveArmRecord().batteryType > 0);
+    window_shots::save(&dialog, QStringLiteral("torvik-wizard-main"));
+    dialog.OnDisconnect();
+    EXPECT_FALSE(dialog.control(kIdBatteryCaption)->isVisibleTo(&dialog));
 }
 
 TEST_F(WizardAppTest, ConnectsOverUsbPollsAndDisconnects)
