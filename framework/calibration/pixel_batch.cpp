@@ -77,7 +77,11 @@ void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, lon
     if (im.NbLines >= 1 && largest < INT32_MAX && size < INT32_MAX) {
         int32_t* position = Room(positions, count);
         MapPositions(points, count, im.LMin, im.LMax, im.CMin, im.CMax, im.NbLines, int32_t(size), position);
+        // Each point reads its own line of a map larger than the caches: the reads are asked for well ahead.
+        constexpr size_t kAhead = 32;
         for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count)
+                __builtin_prefetch(index + std::max(position[i + kAhead], 0));
             const int32_t pos = position[i];
             const uint8_t code = index[pos >= 0 ? pos : 0];
             cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= nbQuadri)) ? code : 0;

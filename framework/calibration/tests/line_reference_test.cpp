@@ -230,10 +230,13 @@ struct LineSetup {
 
 // `cellSpread` 0 makes the cells' maps one smooth map.
 // `imagerTwoShift`: how far along V imager 2 sees the field from imager 1.
-std::unique_ptr<CQD_Calibration> Build(const LineSetup& s, double cellSpread = 1, double imagerTwoShift = 0.003)
+// `lines`: the image lines the maps cover.
+std::unique_ptr<CQD_Calibration> Build(const LineSetup& s, double cellSpread = 1, double imagerTwoShift = 0.003,
+                                       int lines = 2048)
 {
     GridShape g;
     g.cellSpread = cellSpread;
+    g.lines = lines;
     std::unique_ptr<CQD_Calibration> c = s.camera3d     ? MakeGridCalibration(1, g, u"Ensenso N10")
                                          : s.twoImagers ? MakeTwoImagerGrid(g, imagerTwoShift)
                                                         : MakeGridCalibration(s.onlyB ? 2 : 1, g);
@@ -330,10 +333,11 @@ void ExpectSameNodes(const CQD_Calibration& fast, const CQD_Calibration& referen
 // it backwards, so that the merged points take turns and their slopes rise all along; `gap` leaves that many
 // of imager 2's image lines out from line 900 on (one imager alone there); `offMap` puts the whole trace off
 // the map.
-std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, int gap, bool offMap)
+std::pair<std::vector<_S_point_lc>, std::vector<_S_point_lc>> SmoothPair(double phase, int gap, bool offMap,
+                                                                          int lines = 2048)
 {
     std::vector<_S_point_lc> a, b;
-    for (int l = 0; l < 2048; ++l) {
+    for (int l = 0; l < lines; ++l) {
         const double column = 640 + 200 * std::sin(l / 300.0 + phase) + (offMap ? 5000 : 0);
         a.push_back({float(l), float(std::round(column * 32) / 32)});
         if (l < 900 || l >= 900 + gap)
@@ -377,6 +381,38 @@ TEST(LineAgainstReference, SmoothTwoImagerLinesGiveTheSamePointsToTheLastBit)
                 EXPECT_EQ(line.points.empty(), offMap);
             }
             ASSERT_NO_FATAL_FAILURE(ExpectSameNodes(*fast, *reference));
+        }
+    }
+    BaselineKernelsOnly() = false;
+}
+
+// Long lines of the same trace: seen from the laser source it turns back, so the merged slopes do not rise
+// all along and the fusion orders the records by sorting them, with every key distinct.
+TEST(LineAgainstReference, LongTwoImagerLinesThatTurnBackGiveTheSamePoints)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    constexpr int kLines = 8192;
+    for (bool baseline : {false, true}) {
+        BaselineKernelsOnly() = baseline;
+        for (const LineSetup& s : kSetups) {
+            if (!s.twoImagers || !s.fuse)
+                continue;
+            SCOPED_TRACE(std::string(s.name) + (baseline ? " (baseline kernels)" : ""));
+            auto fast = Build(s, 0, 0.003, kLines);
+            auto reference = Build(s, 0, 0.003, kLines);
+            for (int lineNumber = 0; lineNumber < 2; ++lineNumber) {
+                SCOPED_TRACE(lineNumber);
+                // Lines of 8,192 and 8,190 points: the sort's entries end on a whole step and between steps.
+                const auto [a, b] = SmoothPair(0.7 * lineNumber, 0, false, kLines - 2 * lineNumber);
+                CalSrand(11 + uint32_t(lineNumber));
+                const auto expected = ReferenceLine(*reference, &a, &b, 25, s.fuse, s.applyAB, false);
+                CalSrand(11 + uint32_t(lineNumber));
+                CQD_ConvertedLine line;
+                fast->ConvertLaserLine(a.data(), a.size(), nullptr, b.data(), b.size(), nullptr, 25, s.fuse,
+                                       s.applyAB, line);
+                ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
+                EXPECT_GT(line.points.size(), size_t(kLines / 8)) << "the trace's points, as the spacing leaves them";
+            }
         }
     }
     BaselineKernelsOnly() = false;
