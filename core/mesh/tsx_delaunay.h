@@ -159,8 +159,9 @@ public:
     // The crust: every level-0 face of three indexed vertices that borders a cell
     // without frame vertices, as vertex ids (see VertexRecord), appended to
     // `triangles`. With a tolerance, first one of two indexed face vertices closer
-    // than it is given index -1 and makes no face. `pump` is called with the count
-    // so far at every 1000th face; true cancels (triangles cleared, false).
+    // than it is given index -1 and makes no face, the faces taken in the order of
+    // their corners' coordinates. `pump` is called with the count so far at every
+    // 1000th face; true cancels (triangles cleared, false).
     bool ExtractCrust(std::vector<uint32_t>& triangles, const std::function<bool(size_t count)>& pump);
     // Gives the cells and the insertion scratch back, keeping only the vertex records
     // for the crust's taker; the triangulation cannot be used for anything else after.

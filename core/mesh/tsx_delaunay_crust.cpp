@@ -1,5 +1,6 @@
 // The triangulation's surface-reconstruction steps: hull flags, circumcentres, the two poles of each vertex, the crust faces.
 #include "core/mesh/tsx_delaunay.h"
+#include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 #include "core/mesh/tsx_point_tree.h"
 
@@ -162,20 +163,32 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     }
 
     // One pass over the cells gathers, per vertex, the largest circumsphere around
-    // it (the first on a tie) and the outward normals of the hull faces it lies on.
+    // it (on a tie the centre first in coordinate order) and the outward normals of
+    // the hull faces it lies on. Each sphere is computed from its vertices in
+    // coordinate order, so that its rounding does not depend on the cell's own.
     std::vector<Sphere> spheres(cellSlots);
     tsx::ParallelFor(cellSlots, [&](size_t id) {
         if (kind[id] == kNotLevelZero)
             return;
         const CQD_Facet& c = cells_[uint32_t(id)];
-        spheres[id] = circumsphere(vertices_[c.vertex[0]], vertices_[c.vertex[1]], vertices_[c.vertex[2]],
-                                   vertices_[c.vertex[3]]);
+        const TSX_Vertex* v[4] = {&vertices_[c.vertex[0]], &vertices_[c.vertex[1]], &vertices_[c.vertex[2]],
+                                  &vertices_[c.vertex[3]]};
+        for (int i = 1; i < 4; ++i)
+            for (int j = i; j > 0 && CQD_CoordinatesBefore(*v[j], *v[j - 1]); --j)
+                std::swap(v[j], v[j - 1]);
+        spheres[id] = circumsphere(*v[0], *v[1], *v[2], *v[3]);
     });
     std::vector<uint32_t> widest(vertexCount, kNoCell);
     // The widest radius so far beside each vertex's cell, so that the comparison
     // reads no other cell's sphere.
     std::vector<float> widestR2(vertexCount, 0);
-    std::vector<Vec3> normalSum(vertexCount, Vec3{0, 0, 0});
+    // The normals are summed in fixed point, so that the sum does not depend on
+    // the order the cells come in (2^-40 is far below a float's step at 1).
+    struct FixedSum {
+        int64_t x, y, z;
+    };
+    constexpr double kFixed = 0x1p40;
+    std::vector<FixedSum> normalSum(vertexCount, FixedSum{0, 0, 0});
     std::vector<uint32_t> normalCount(vertexCount, 0);
     for (uint32_t id = 0; id < cellSlots; ++id) {
         if (kind[id] == kNotLevelZero)
@@ -183,7 +196,8 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         const CQD_Facet& c = cells_[id];
         const Sphere& s = spheres[id];
         for (uint32_t v : c.vertex)
-            if (widest[v] == kNoCell || s.r2 > widestR2[v]) {
+            if (widest[v] == kNoCell || s.r2 > widestR2[v] ||
+                (s.r2 == widestR2[v] && CQD_CoordinatesBefore(s, spheres[widest[v]]))) {
                 widest[v] = id;
                 widestR2[v] = s.r2;
             }
@@ -205,7 +219,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             normal = {side * normal.x / length, side * normal.y / length, side * normal.z / length};
             for (int m = 1; m < 4; ++m) {
                 const uint32_t v = c.vertex[(k + m) % 4];
-                normalSum[v] = {normalSum[v].x + normal.x, normalSum[v].y + normal.y, normalSum[v].z + normal.z};
+                normalSum[v] = {normalSum[v].x + std::llround(normal.x * kFixed),
+                                normalSum[v].y + std::llround(normal.y * kFixed),
+                                normalSum[v].z + std::llround(normal.z * kFixed)};
                 ++normalCount[v];
             }
         }
@@ -240,8 +256,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (x.flags & TSX_HullVertex) {
             // Along the mean outward normal; not a pole to insert.
             if (normalCount[v] > 0) {
-                const double n = double(normalCount[v]);
-                p = {x.x + normalSum[v].x / n, x.y + normalSum[v].y / n, x.z + normalSum[v].z / n};
+                const double n = double(normalCount[v]) * kFixed;
+                p = {x.x + double(normalSum[v].x) / n, x.y + double(normalSum[v].y) / n,
+                     x.z + double(normalSum[v].z) / n};
             }
         } else {
             p = centre(widest[v]);
@@ -254,7 +271,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if ((v & 0xFFFF) == 0 && pump && pump(0))
             return false;
     }
-    std::vector<Vec3>().swap(normalSum);
+    std::vector<FixedSum>().swap(normalSum);
     std::vector<uint32_t>().swap(normalCount);
     std::vector<float>().swap(widestR2);
     std::fill(widest.begin(), widest.end(), kNoCell);
@@ -268,7 +285,10 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
             const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
             const float d2 = float(dot(toCentre, toCentre));
-            if (-dot(toCentre, toPole) > 0 && d2 > farthest[v]) {
+            if (-dot(toCentre, toPole) > 0 &&
+                (d2 > farthest[v] ||
+                 (d2 == farthest[v] && widest[v] != kNoCell &&
+                  CQD_CoordinatesBefore(spheres[id], spheres[widest[v]])))) {
                 farthest[v] = d2;
                 widest[v] = id;
             }
@@ -292,6 +312,13 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<Sphere>().swap(spheres);
     std::vector<uint8_t>().swap(kind);
     std::vector<uint8_t>().swap(poleCell);
+    // In coordinate order, each place once: what follows then sees the same poles
+    // in the same order however the cells were numbered.
+    std::sort(poles.begin(), poles.end(), CQD_CoordinatesBefore<TSX_Point>);
+    poles.erase(
+        std::unique(poles.begin(), poles.end(),
+                    [](const TSX_Point& a, const TSX_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }),
+        poles.end());
 
     // The crust needs only the poles that the cells around the samples meet. When
     // the poles gather in a few places (a part whose medial axis shrinks towards
@@ -431,12 +458,13 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
     };
     auto distance2 = [&](uint32_t a, uint32_t b) { return Distance2(vertices_[a], vertices_[b]); };
 
-    uint32_t abd[3];
     if (tolerance2_ != 0) {
         const double limit = double(tolerance2_);
-        // The merges must go in cell order (each may disqualify later faces), but
-        // only a face that has two vertices within the tolerance now can ever act:
-        // the team finds those cells first, and the ordered pass visits only them.
+        // The merges go one after another (each may disqualify later faces), in the
+        // order of the faces' corners by their coordinates, each face's corners
+        // so ordered too: the outcome is then the geometry's, not the cells'. Only
+        // a face that has two vertices within the tolerance now can ever act: the
+        // team finds those cells first, and only their faces are ordered.
         std::vector<uint8_t> close(cellSlots, 0);
         tsx::ParallelFor(cellSlots, [&](size_t id) {
             uint32_t v[3];
@@ -447,15 +475,35 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                          distance2(v[2], v[1]) < limit))
                         close[id] = 1;
         });
+        struct Corners {
+            uint32_t v[3];
+        };
+        auto before = [&](uint32_t a, uint32_t b) { return CQD_CoordinatesBefore(vertices_[a], vertices_[b]); };
+        std::vector<Corners> faces;
         for (uint32_t id = 0; id < cellSlots; ++id)
             if (close[id])
-                for (int f = 0; f < 4; ++f)
-                    if (face(id, f, abd)) {
-                        if (distance2(abd[1], abd[0]) < limit || distance2(abd[2], abd[0]) < limit)
-                            unmake(abd[0]);
-                        else if (distance2(abd[2], abd[1]) < limit)
-                            unmake(abd[1]);
+                for (int f = 0; f < 4; ++f) {
+                    Corners c;
+                    if (face(id, f, c.v)) {
+                        std::sort(std::begin(c.v), std::end(c.v), before);
+                        faces.push_back(c);
                     }
+                }
+        std::sort(faces.begin(), faces.end(), [&](const Corners& a, const Corners& b) {
+            for (int k = 0; k < 3; ++k)
+                if (a.v[k] != b.v[k])
+                    return before(a.v[k], b.v[k]);
+            return false;
+        });
+        for (const Corners& c : faces) {
+            const uint32_t(&abd)[3] = c.v;
+            if (!sample(abd[0]) || !sample(abd[1]) || !sample(abd[2]))
+                continue;
+            if (distance2(abd[1], abd[0]) < limit || distance2(abd[2], abd[0]) < limit)
+                unmake(abd[0]);
+            else if (distance2(abd[2], abd[1]) < limit)
+                unmake(abd[1]);
+        }
     }
     // The cells in turns of a share each (at least enough blocks for the whole
     // team), every turn's blocks read by the team and joined in cell order;
