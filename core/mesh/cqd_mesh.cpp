@@ -81,7 +81,8 @@ void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
     triangulation_ = NewTriangulation();
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> inserted(points.size());
-    triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly);
+    triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly,
+                                 InsertionSchedule());
     for (size_t i = 0; i < samples; ++i) {
         if (!inserted[i])
             throw std::logic_error("CQD_Mesh: a vertex merged when the triangulation was rebuilt");
@@ -92,6 +93,13 @@ void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
     for (size_t i = samples; i < points.size(); ++i)
         if (inserted[i])
             vertices[i]->index = -1;
+}
+
+TSX_Delaunay::Schedule CQD_Mesh::InsertionSchedule()
+{
+    // The team's cells come out in another numbering than the serial insertion's,
+    // which the build does not depend on.
+    return omp_get_max_threads() > 1 ? TSX_Delaunay::Schedule::TeamAsBuilt : TSX_Delaunay::Schedule::Serial;
 }
 
 bool CQD_Mesh::PumpMessages()
@@ -107,7 +115,7 @@ bool CQD_Mesh::InsertPoints(std::span<const TSX_Point> points)
     // from the vertex count, densely, in the caller's order.
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> kept(points.size());
-    triangulation_->InsertPoints(points, vertices, kept);
+    triangulation_->InsertPoints(points, vertices, kept, TSX_Delaunay::Merging::WithinTolerance, InsertionSchedule());
     int32_t next = vertexCount_;
     for (size_t i = 0; i < points.size(); ++i)
         if (kept[i])

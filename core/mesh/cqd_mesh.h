@@ -173,6 +173,8 @@ private:
     // orientation of their corners alone: the crust's records then follow from
     // the triangulation's faces, not from how its cells are numbered.
     void CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint32_t> meshId) const;
+    // The bulk insertion's schedule: on the team when it has several threads.
+    static TSX_Delaunay::Schedule InsertionSchedule();
     std::unique_ptr<TSX_Delaunay> NewTriangulation() const;
     // Replaces the triangulation by one of its vertices (indices and hull flags
     // kept) and `poles` (index -1), built by the bulk insertion.

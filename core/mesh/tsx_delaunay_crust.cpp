@@ -5,6 +5,7 @@
 #include "core/mesh/tsx_point_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
@@ -147,20 +148,23 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
 
     // Hull vertices: those on a face towards the outside or towards a cell that
     // reaches the frame.
-    for (uint32_t v = 0; v < vertexCount; ++v)
-        vertices_[v].flags &= uint8_t(~TSX_HullVertex);
-    for (uint32_t id = 0; id < cellSlots; ++id) {
+    // The passes below run on the team: each per-vertex choice is the largest of
+    // its candidates in an order of values alone, taken by compare-and-swap, and
+    // the sums are in fixed point, so neither depends on the order cells come in.
+    tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
+    tsx::ParallelFor(cellSlots, [&](size_t id) {
         if (kind[id] == kNotLevelZero)
-            continue;
-        const CQD_Facet& c = cells_[id];
+            return;
+        const CQD_Facet& c = cells_[uint32_t(id)];
         for (int f = 0; f < 4; ++f) {
             const uint32_t n = c.neighbour[f];
             if (n != kNoCell && kind[n] != kFrameCell)
                 continue;
             for (int k = 1; k < 4; ++k)
-                vertices_[c.vertex[(f + k) % 4]].flags |= TSX_HullVertex;
+                std::atomic_ref<uint8_t>(vertices_[c.vertex[(f + k) % 4]].flags)
+                    .fetch_or(TSX_HullVertex, std::memory_order_relaxed);
         }
-    }
+    });
 
     // One pass over the cells gathers, per vertex, the largest circumsphere around
     // it (on a tie the centre first in coordinate order) and the outward normals of
@@ -178,10 +182,22 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                 std::swap(v[j], v[j - 1]);
         spheres[id] = circumsphere(*v[0], *v[1], *v[2], *v[3]);
     });
-    std::vector<uint32_t> widest(vertexCount, kNoCell);
-    // The widest radius so far beside each vertex's cell, so that the comparison
-    // reads no other cell's sphere.
-    std::vector<float> widestR2(vertexCount, 0);
+    // Per vertex, its chosen cell with the squared distance that chose it: the
+    // distance's bits (never negative) above the cell id, so that one word holds
+    // both; kNone while there is none.
+    constexpr uint64_t kNone = ~uint64_t(0);
+    auto cellOf = [](uint64_t slot) { return uint32_t(slot); };
+    auto offer = [&](uint64_t& slot, float d2, uint32_t id) {
+        // A distance that is not a number ranks lowest, as it never won a comparison.
+        const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
+        std::atomic_ref<uint64_t> shared(slot);
+        uint64_t seen = shared.load(std::memory_order_relaxed);
+        while (seen == kNone || (mine >> 32) > (seen >> 32) ||
+               ((mine >> 32) == (seen >> 32) && CQD_CoordinatesBefore(spheres[id], spheres[cellOf(seen)])))
+            if (shared.compare_exchange_weak(seen, mine, std::memory_order_relaxed))
+                break;
+    };
+    std::vector<uint64_t> widest(vertexCount, kNone);
     // The normals are summed in fixed point, so that the sum does not depend on
     // the order the cells come in (2^-40 is far below a float's step at 1).
     struct FixedSum {
@@ -190,19 +206,15 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     constexpr double kFixed = 0x1p40;
     std::vector<FixedSum> normalSum(vertexCount, FixedSum{0, 0, 0});
     std::vector<uint32_t> normalCount(vertexCount, 0);
-    for (uint32_t id = 0; id < cellSlots; ++id) {
+    tsx::ParallelFor(cellSlots, [&](size_t i) {
+        const uint32_t id = uint32_t(i);
         if (kind[id] == kNotLevelZero)
-            continue;
+            return;
         const CQD_Facet& c = cells_[id];
-        const Sphere& s = spheres[id];
         for (uint32_t v : c.vertex)
-            if (widest[v] == kNoCell || s.r2 > widestR2[v] ||
-                (s.r2 == widestR2[v] && CQD_CoordinatesBefore(s, spheres[widest[v]]))) {
-                widest[v] = id;
-                widestR2[v] = s.r2;
-            }
+            offer(widest[v], spheres[id].r2, id);
         if (kind[id] != kFrameCell)
-            continue;
+            return;
         for (int k = 0; k < 4; ++k) {
             const uint32_t n = c.neighbour[k];
             if (c.vertex[k] >= uint32_t(kFrameVertexCount) || n == kNoCell || kind[n] != kInnerCell)
@@ -219,13 +231,16 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             normal = {side * normal.x / length, side * normal.y / length, side * normal.z / length};
             for (int m = 1; m < 4; ++m) {
                 const uint32_t v = c.vertex[(k + m) % 4];
-                normalSum[v] = {normalSum[v].x + std::llround(normal.x * kFixed),
-                                normalSum[v].y + std::llround(normal.y * kFixed),
-                                normalSum[v].z + std::llround(normal.z * kFixed)};
-                ++normalCount[v];
+                std::atomic_ref<int64_t>(normalSum[v].x)
+                    .fetch_add(std::llround(normal.x * kFixed), std::memory_order_relaxed);
+                std::atomic_ref<int64_t>(normalSum[v].y)
+                    .fetch_add(std::llround(normal.y * kFixed), std::memory_order_relaxed);
+                std::atomic_ref<int64_t>(normalSum[v].z)
+                    .fetch_add(std::llround(normal.z * kFixed), std::memory_order_relaxed);
+                std::atomic_ref<uint32_t>(normalCount[v]).fetch_add(1, std::memory_order_relaxed);
             }
         }
-    }
+    });
 
     // A pole outside the frame is pulled in to two thirds of R from the origin.
     auto inside = [&](const Vec3& p) {
@@ -242,64 +257,65 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     auto centre = [&](uint32_t cell) {
         return Vec3{spheres[cell].x, spheres[cell].y, spheres[cell].z};
     };
+    auto markPoleCell = [](uint8_t& mark) { std::atomic_ref<uint8_t>(mark).store(1, std::memory_order_relaxed); };
 
     // First poles, then the second: the farthest centre of a cell without frame
     // vertices on the other side of the vertex. Poles are cell centres, so a cell
-    // serving several vertices gives one pole.
+    // serving several vertices gives one pole. The first in slices, the progress
+    // pumped on this thread after each.
     std::vector<Vec3> first(vertexCount, Vec3{0, 0, 0});
     std::vector<uint8_t> poleCell(cellSlots, 0);
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        TSX_Vertex& x = vertices_[v];
-        if ((x.flags & TSX_FrameVertex) || widest[v] == kNoCell)
-            continue;
-        Vec3 p{0, 0, 0};
-        if (x.flags & TSX_HullVertex) {
-            // Along the mean outward normal; not a pole to insert.
-            if (normalCount[v] > 0) {
-                const double n = double(normalCount[v]) * kFixed;
-                p = {x.x + double(normalSum[v].x) / n, x.y + double(normalSum[v].y) / n,
-                     x.z + double(normalSum[v].z) / n};
+    auto qualifies = [&](uint32_t v) { return !(vertices_[v].flags & TSX_FrameVertex) && widest[v] != kNone; };
+    constexpr uint32_t kSlice = 0x10000;
+    for (uint32_t from = 0; from < vertexCount; from += kSlice) {
+        const uint32_t to = std::min(vertexCount, from + kSlice);
+        tsx::ParallelFor(to - from, [&](size_t k) {
+            const uint32_t v = from + uint32_t(k);
+            if (!qualifies(v))
+                return;
+            const TSX_Vertex& x = vertices_[v];
+            Vec3 p{0, 0, 0};
+            if (x.flags & TSX_HullVertex) {
+                // Along the mean outward normal; not a pole to insert.
+                if (normalCount[v] > 0) {
+                    const double n = double(normalCount[v]) * kFixed;
+                    p = {x.x + double(normalSum[v].x) / n, x.y + double(normalSum[v].y) / n,
+                         x.z + double(normalSum[v].z) / n};
+                }
+            } else {
+                p = centre(cellOf(widest[v]));
+                markPoleCell(poleCell[cellOf(widest[v])]);
             }
-        } else {
-            p = centre(widest[v]);
-            poleCell[widest[v]] = 1;
-        }
-        p = pullIn(p);
-        first[v] = p;
-        if (x.index >= 0 && x.index < indexCount)
-            polesByIndex[size_t(x.index)] = {float(p.x), float(p.y), float(p.z)};
-        if ((v & 0xFFFF) == 0 && pump && pump(0))
+            p = pullIn(p);
+            first[v] = p;
+            if (x.index >= 0 && x.index < indexCount)
+                polesByIndex[size_t(x.index)] = {float(p.x), float(p.y), float(p.z)};
+        });
+        if (qualifies(from) && pump && pump(0))
             return false;
     }
     std::vector<FixedSum>().swap(normalSum);
     std::vector<uint32_t>().swap(normalCount);
-    std::vector<float>().swap(widestR2);
-    std::fill(widest.begin(), widest.end(), kNoCell);
-    std::vector<float> farthest(vertexCount, -1.0f);
-    for (uint32_t id = 0; id < cellSlots; ++id) {
+    std::fill(widest.begin(), widest.end(), kNone);
+    tsx::ParallelFor(cellSlots, [&](size_t i) {
+        const uint32_t id = uint32_t(i);
         if (kind[id] != kInnerCell)
-            continue;
+            return;
         const Vec3 c = centre(id);
         for (uint32_t v : cells_[id].vertex) {
             const TSX_Vertex& x = vertices_[v];
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
             const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
-            const float d2 = float(dot(toCentre, toCentre));
-            if (-dot(toCentre, toPole) > 0 &&
-                (d2 > farthest[v] ||
-                 (d2 == farthest[v] && widest[v] != kNoCell &&
-                  CQD_CoordinatesBefore(spheres[id], spheres[widest[v]])))) {
-                farthest[v] = d2;
-                widest[v] = id;
-            }
+            if (-dot(toCentre, toPole) > 0)
+                offer(widest[v], float(dot(toCentre, toCentre)), id);
         }
-    }
-    for (uint32_t v = 0; v < vertexCount; ++v)
-        if (widest[v] != kNoCell)
-            poleCell[widest[v]] = 1;
-    std::vector<float>().swap(farthest);
+    });
+    tsx::ParallelFor(vertexCount, [&](size_t v) {
+        if (widest[v] != kNone)
+            markPoleCell(poleCell[cellOf(widest[v])]);
+    });
     std::vector<Vec3>().swap(first);
-    std::vector<uint32_t>().swap(widest);
+    std::vector<uint64_t>().swap(widest);
 
     std::vector<TSX_Point> poles;
     for (uint32_t id = 0; id < cellSlots; ++id) {

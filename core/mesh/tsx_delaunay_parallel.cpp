@@ -563,7 +563,6 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
-    Canonicalise();
 }
 
 namespace {
