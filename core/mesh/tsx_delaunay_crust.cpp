@@ -175,26 +175,59 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (kind[id] == kNotLevelZero)
             return;
         const CQD_Facet& c = cells_[uint32_t(id)];
-        const TSX_Vertex* v[4] = {&vertices_[c.vertex[0]], &vertices_[c.vertex[1]], &vertices_[c.vertex[2]],
-                                  &vertices_[c.vertex[3]]};
-        for (int i = 1; i < 4; ++i)
-            for (int j = i; j > 0 && CQD_CoordinatesBefore(*v[j], *v[j - 1]); --j)
-                std::swap(v[j], v[j - 1]);
-        spheres[id] = circumsphere(*v[0], *v[1], *v[2], *v[3]);
+        // Each vertex's grid coordinates (24 bits each, x highest) above its
+        // place in the cell: a network of minima and maxima sorts them without
+        // a branch to mispredict.
+        using Key = unsigned __int128;
+        Key k[4];
+        for (int i = 0; i < 4; ++i) {
+            const TSX_Vertex& x = vertices_[c.vertex[i]];
+            auto grid = [&](float g) { return Key(uint32_t(int32_t(double(g) * bounds_.toGrid) + (1 << 23))); };
+            k[i] = grid(x.x) << 50 | grid(x.y) << 26 | grid(x.z) << 2 | Key(i);
+        }
+        auto order = [](Key& a, Key& b) {
+            const Key low = std::min(a, b);
+            b = std::max(a, b);
+            a = low;
+        };
+        order(k[0], k[1]);
+        order(k[2], k[3]);
+        order(k[0], k[2]);
+        order(k[1], k[3]);
+        order(k[1], k[2]);
+        auto at = [&](int i) -> const TSX_Vertex& { return vertices_[c.vertex[uint32_t(k[i]) & 3]]; };
+        spheres[id] = circumsphere(at(0), at(1), at(2), at(3));
     });
     // Per vertex, its chosen cell with the squared distance that chose it: the
     // distance's bits (never negative) above the cell id, so that one word holds
     // both; kNone while there is none.
     constexpr uint64_t kNone = ~uint64_t(0);
     auto cellOf = [](uint64_t slot) { return uint32_t(slot); };
+    // Atomic only where a team shares the slots (the loops below over cellSlots):
+    // alone, plain stores and additions are cheaper.
+    const bool shared = tsx::TeamFor(cellSlots) > 1;
+    auto add = [shared](auto& slot, auto value) {
+        if (shared)
+            std::atomic_ref(slot).fetch_add(value, std::memory_order_relaxed);
+        else
+            slot += value;
+    };
     auto offer = [&](uint64_t& slot, float d2, uint32_t id) {
         // A distance that is not a number ranks lowest, as it never won a comparison.
         const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
-        std::atomic_ref<uint64_t> shared(slot);
-        uint64_t seen = shared.load(std::memory_order_relaxed);
-        while (seen == kNone || (mine >> 32) > (seen >> 32) ||
-               ((mine >> 32) == (seen >> 32) && CQD_CoordinatesBefore(spheres[id], spheres[cellOf(seen)])))
-            if (shared.compare_exchange_weak(seen, mine, std::memory_order_relaxed))
+        auto better = [&](uint64_t seen) {
+            return seen == kNone || (mine >> 32) > (seen >> 32) ||
+                ((mine >> 32) == (seen >> 32) && CQD_CoordinatesBefore(spheres[id], spheres[cellOf(seen)]));
+        };
+        if (!shared) {
+            if (better(slot))
+                slot = mine;
+            return;
+        }
+        std::atomic_ref<uint64_t> atomic(slot);
+        uint64_t seen = atomic.load(std::memory_order_relaxed);
+        while (better(seen))
+            if (atomic.compare_exchange_weak(seen, mine, std::memory_order_relaxed))
                 break;
     };
     std::vector<uint64_t> widest(vertexCount, kNone);
@@ -228,16 +261,15 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                 continue;
             // Outward: towards the frame vertex.
             const double side = dot(normal, sub(vertices_[c.vertex[k]], a)) > 0 ? 1 : -1;
-            normal = {side * normal.x / length, side * normal.y / length, side * normal.z / length};
+            const FixedSum fixed{std::llround(side * normal.x / length * kFixed),
+                                 std::llround(side * normal.y / length * kFixed),
+                                 std::llround(side * normal.z / length * kFixed)};
             for (int m = 1; m < 4; ++m) {
                 const uint32_t v = c.vertex[(k + m) % 4];
-                std::atomic_ref<int64_t>(normalSum[v].x)
-                    .fetch_add(std::llround(normal.x * kFixed), std::memory_order_relaxed);
-                std::atomic_ref<int64_t>(normalSum[v].y)
-                    .fetch_add(std::llround(normal.y * kFixed), std::memory_order_relaxed);
-                std::atomic_ref<int64_t>(normalSum[v].z)
-                    .fetch_add(std::llround(normal.z * kFixed), std::memory_order_relaxed);
-                std::atomic_ref<uint32_t>(normalCount[v]).fetch_add(1, std::memory_order_relaxed);
+                add(normalSum[v].x, fixed.x);
+                add(normalSum[v].y, fixed.y);
+                add(normalSum[v].z, fixed.z);
+                add(normalCount[v], 1u);
             }
         }
     });
