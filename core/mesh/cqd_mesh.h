@@ -100,8 +100,9 @@ public:
     // True when a mesh was built (it may have no triangles); false with no points,
     // no triangulation, or on cancel (the mesh is then Reset). Its independent passes
     // run on the calling thread's OpenMP team (the cores the process may use, or
-    // OMP_NUM_THREADS); the mesh is the same whatever the team's size, and the
-    // progress sink is called on the calling thread only.
+    // OMP_NUM_THREADS), and so do AddPoints' and the rebuild's bulk insertions when
+    // the team has several threads; the mesh is the same whatever the team's size,
+    // and the progress sink is called on the calling thread only.
     bool Build();
     // Keeps the side where a x + b y + c z + d >= 0 (the normal (a, b, c) made unit),
     // splitting the triangles that cross the plane, and orients the mesh again.

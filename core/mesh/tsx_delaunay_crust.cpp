@@ -640,7 +640,7 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     size_t inserted = 0;
     // A cell's search of the waiting points, which stay as they are for a round:
     // the point found, or kFlat for a cell too flat to bound.
-    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1, kLater = TSX_PointTree::kNone - 2;
+    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1;
     // A cell's vertices, read once for the tests of several points.
     struct Corners {
         const TSX_Vertex *v0, *v1, *v2, *v3;
@@ -663,66 +663,91 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
         return c.state != 0 && c.level == 0 &&
                indexed(c.vertex[0]) + indexed(c.vertex[1]) + indexed(c.vertex[2]) + indexed(c.vertex[3]) >= 3;
     };
-    std::vector<uint32_t> searched;
+    // A flat cell's point: the first waiting one inside it, found by a scan.
+    auto scan = [&](const Corners& v) {
+        for (uint32_t k = 0; k < snapped.size(); ++k)
+            if (!waiting.Removed(k) && inside(v, k))
+                return k;
+        return TSX_PointTree::kNone;
+    };
+    // With several threads, each block of cells chooses on the team as the loop
+    // alone would over it (the points it chose just before tried first), and the
+    // blocks' choices join in block order, each point once: a few more points
+    // than one choice over all cells, as each block starts afresh. Blocks are of
+    // a fixed size, so the choice does not depend on the team's size. (The cells
+    // around the samples are the same whatever is chosen: the rounds go on until
+    // no cell has a waiting point inside.)
+    constexpr size_t kChoiceBlock = 16384;
+    std::vector<std::vector<uint32_t>> picks;
+    std::vector<uint32_t> flats;
+    auto choose = [&](uint32_t found) {
+        if (found != TSX_PointTree::kNone && !isChosen[found]) {
+            isChosen[found] = 1;
+            chosen.push_back(found);
+            round.push_back({snapped[found].x, snapped[found].y, snapped[found].z});
+        }
+    };
     for (;;) {
         round.clear();
-        // With several threads the team searches beforehand, each thread over a run
-        // of cells, skipping (kLater) a cell that a point it found just before lies
-        // in: such a cell is nearly always removed by a point just chosen below, and
-        // else searched there. The choice below then goes as it would alone.
-        const bool ahead = tsx::TeamFor(check.size()) > 1;
-        if (ahead) {
-            searched.assign(check.size(), TSX_PointTree::kNone);
-            tsx::ParallelBlocks(check.size(), 4096, [&](size_t begin, size_t end) {
-                uint32_t recent[kRecent];
-                size_t found = 0;
+        if (tsx::TeamFor(check.size()) > 1) {
+            const size_t blocks = (check.size() + kChoiceBlock - 1) / kChoiceBlock;
+            picks.assign(blocks, {});
+            flats.assign(blocks, 0);
+            tsx::ParallelBlocks(check.size(), kChoiceBlock, [&](size_t begin, size_t end) {
+                std::vector<uint32_t>& mine = picks[begin / kChoiceBlock];
+                uint32_t& flat = flats[begin / kChoiceBlock];
                 for (size_t i = begin; i < end; ++i) {
                     const CQD_Facet& c = cells_[check[i]];
                     if (!checked(c))
                         continue;
                     const Corners v = corners(c);
-                    bool later = false;
-                    for (size_t r = found; r > 0 && r + kRecent > found && !later; --r)
-                        later = inside(v, recent[(r - 1) % kRecent]);
-                    if (later) {
-                        searched[i] = kLater;
+                    bool killed = false;
+                    for (size_t r = mine.size(); r > 0 && r + kRecent > mine.size() && !killed; --r)
+                        killed = inside(v, mine[r - 1]);
+                    if (killed)
                         continue;
+                    uint32_t found = search(c);
+                    if (found == kFlat) {
+                        if (++flat > kScanLimit)
+                            break;
+                        found = scan(v);
                     }
-                    searched[i] = search(c);
-                    if (searched[i] < kLater)
-                        recent[found++ % kRecent] = searched[i];
+                    if (found != TSX_PointTree::kNone)
+                        mine.push_back(found);
                 }
             });
-        }
-        for (size_t i = 0; i < check.size(); ++i) {
-            const CQD_Facet& c = cells_[check[i]];
-            if (!checked(c))
-                continue;
-            const Corners v = corners(c);
-            // The points just chosen are tried first: neighbouring cells often share one.
-            bool killed = false;
-            for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
-                killed = inside(v, chosen[r - 1]);
-            if (killed)
-                continue;
-            uint32_t found = ahead && searched[i] != kLater ? searched[i] : search(c);
-            if (found == kFlat) {
-                found = TSX_PointTree::kNone;
-                // Too flat a cell to bound: a scan. Many of them would make the
-                // checks dearer than inserting everything.
-                if (++scans > kScanLimit) {
-                    insertAll = true;
-                    break;
+            size_t flatCount = 0;
+            for (uint32_t f : flats)
+                flatCount += f;
+            scans += flatCount;
+            insertAll = scans > kScanLimit;
+            for (const std::vector<uint32_t>& mine : picks)
+                for (uint32_t k : mine)
+                    choose(k);
+        } else {
+            for (size_t i = 0; i < check.size(); ++i) {
+                const CQD_Facet& c = cells_[check[i]];
+                if (!checked(c))
+                    continue;
+                const Corners v = corners(c);
+                // The points just chosen are tried first: neighbouring cells often share one.
+                bool killed = false;
+                for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
+                    killed = inside(v, chosen[r - 1]);
+                if (killed)
+                    continue;
+                uint32_t found = search(c);
+                if (found == kFlat) {
+                    // Too flat a cell to bound: a scan. Many of them would make the
+                    // checks dearer than inserting everything.
+                    if (++scans > kScanLimit) {
+                        insertAll = true;
+                        break;
+                    }
+                    found = scan(v);
                 }
-                for (uint32_t k = 0; k < snapped.size() && found == TSX_PointTree::kNone; ++k)
-                    if (!waiting.Removed(k) && inside(v, k))
-                        found = k;
-            }
-            // A point already chosen this round removes the cell anyway.
-            if (found != TSX_PointTree::kNone && !isChosen[found]) {
-                isChosen[found] = 1;
-                chosen.push_back(found);
-                round.push_back({snapped[found].x, snapped[found].y, snapped[found].z});
+                // A point already chosen this round removes the cell anyway.
+                choose(found);
             }
         }
         if (firstNeeded) {
