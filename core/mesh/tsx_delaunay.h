@@ -210,7 +210,8 @@ private:
     // What one inserting thread works with: the insertion scratch, kept to avoid
     // allocating per insertion, its stamp and its free cells. The serial path has
     // one (scratch_); each thread of the parallel insertion its own.
-    struct CavityScratch {
+    // Cache-line aligned: the team keeps one each side by side, written on every insertion.
+    struct alignas(64) CavityScratch {
         std::vector<uint32_t> conflicts;
         std::vector<uint32_t> stack;
         std::vector<BoundaryFace> boundary;
