@@ -601,15 +601,6 @@ uint32_t LargestVertex(const CQD_Facet& c)
     return std::max(c.vertex[2], c.vertex[3]);
 }
 
-// The order of cells that share their largest vertex (unique: no two cells of a
-// level have the same vertices).
-bool CanonicallyBefore(const CQD_Facet& a, const CQD_Facet& b)
-{
-    const uint32_t ka[4] = {a.level, a.vertex[0], a.vertex[1], std::min(a.vertex[2], a.vertex[3])};
-    const uint32_t kb[4] = {b.level, b.vertex[0], b.vertex[1], std::min(b.vertex[2], b.vertex[3])};
-    return std::lexicographical_compare(ka, ka + 4, kb, kb + 4);
-}
-
 } // namespace
 
 void TSX_Delaunay::Canonicalise()
@@ -618,21 +609,26 @@ void TSX_Delaunay::Canonicalise()
     const uint32_t vertexCount = vertices_.Size();
 
     // Each block of slots is read by one thread: its live cells get their vertices
-    // in canonical order and are counted by their largest vertex. (At most four
-    // blocks: each count takes a word per vertex.)
+    // in canonical order and are counted by their largest vertex, which each slot
+    // keeps (kNoVertex when free). (At most four blocks: each count takes a word
+    // per vertex.)
     const size_t blocks = std::clamp<size_t>(slots >> 20, 1, 4);
     const size_t kSlotBlock = (size_t(slots) + blocks - 1) / blocks;
     auto blockEnd = [&](size_t k) { return uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock)); };
     std::vector<std::vector<uint32_t>> counts(blocks);
+    std::unique_ptr<uint32_t[]> largest(new uint32_t[slots]);
     EachHeavyItem(blocks, [&](size_t k) {
         std::vector<uint32_t>& count = counts[k];
         count.assign(vertexCount, 0);
         for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id) {
             CQD_Facet& c = cells_[id];
-            if (c.state == 0)
+            if (c.state == 0) {
+                largest[id] = kNoVertex;
                 continue;
+            }
             SortCellVertices(c);
-            ++count[LargestVertex(c)];
+            largest[id] = LargestVertex(c);
+            ++count[largest[id]];
         }
     });
 
@@ -666,54 +662,64 @@ void TSX_Delaunay::Canonicalise()
     const uint32_t live = rangeStart[ranges];
     first[vertexCount] = live;
 
-    // The live cells scattered into their buckets, each carrying its old id in its
-    // state; then each bucket sorted, which fixes the new ids.
-    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
-    ordered.AddRecords(live);
+    // Only the ids go into the buckets; each bucket is then sorted by its cells'
+    // keys, which fixes the new ids. The cells themselves move once, after.
+    std::unique_ptr<uint32_t[]> ids(new uint32_t[live]);
     EachHeavyItem(blocks, [&](size_t k) {
         std::vector<uint32_t>& at = counts[k];
-        for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id) {
-            const CQD_Facet& c = cells_[id];
-            if (c.state == 0)
-                continue;
-            CQD_Facet& placed = ordered[at[LargestVertex(c)]++];
-            placed = c;
-            placed.state = int32_t(id);
-        }
+        for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id)
+            if (largest[id] != kNoVertex)
+                ids[at[largest[id]]++] = id;
     });
+    largest.reset();
     std::vector<std::vector<uint32_t>>().swap(counts);
-    cells_.Clear();
-    std::vector<uint32_t> newId(slots, kNoCell);
+    // Old id to new; slots that were free are never asked for, since no live
+    // cell links to them. Each bucket's cells, read for their keys, are copied to
+    // their new places at once; their links are renamed after.
+    std::unique_ptr<uint32_t[]> newId(new uint32_t[slots]);
+    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
+    ordered.AddRecords(live);
     constexpr uint32_t kAhead = 8;
     tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
         // Buckets are small but for vertices of high degree (a point far from the
-        // others, such as a pole of a sphere): those are sorted apart.
+        // others, such as a pole of a sphere): those take std::sort.
         constexpr uint32_t kSmallBucket = 32;
-        std::vector<CQD_Facet> large;
+        // The order of cells that share their largest vertex: by level, then the
+        // other vertices ascending (unique: no two cells of a level have the same
+        // vertices).
+        struct Keyed {
+            uint64_t high, low; // the level and the first vertex; the second and the smaller of the last two
+            uint32_t id;
+            bool operator<(const Keyed& o) const { return high != o.high ? high < o.high : low < o.low; }
+        };
+        std::vector<Keyed> keyed;
+        const uint32_t blockEnd = first[to];
         for (size_t v = from; v < to; ++v) {
             const uint32_t begin = first[v], end = first[v + 1];
-            if (end - begin <= kSmallBucket) {
-                for (uint32_t i = begin + 1; i < end; ++i)
-                    for (uint32_t j = i; j > begin && CanonicallyBefore(ordered[j], ordered[j - 1]); --j)
-                        std::swap(ordered[j], ordered[j - 1]);
-                continue;
+            keyed.clear();
+            for (uint32_t k = begin; k < end; ++k) {
+                if (k + kAhead < blockEnd)
+                    __builtin_prefetch(&cells_[ids[k + kAhead]]);
+                const CQD_Facet& c = cells_[ids[k]];
+                keyed.push_back({uint64_t(c.level) << 32 | c.vertex[0],
+                                 uint64_t(c.vertex[1]) << 32 | std::min(c.vertex[2], c.vertex[3]), ids[k]});
             }
-            large.clear();
+            if (keyed.size() <= kSmallBucket) {
+                for (size_t i = 1; i < keyed.size(); ++i)
+                    for (size_t j = i; j > 0 && keyed[j] < keyed[j - 1]; --j)
+                        std::swap(keyed[j], keyed[j - 1]);
+            } else {
+                std::sort(keyed.begin(), keyed.end());
+            }
             for (uint32_t k = begin; k < end; ++k)
-                large.push_back(ordered[k]);
-            std::sort(large.begin(), large.end(), CanonicallyBefore);
+                ordered[k] = cells_[keyed[k - begin].id];
             for (uint32_t k = begin; k < end; ++k)
-                ordered[k] = large[k - begin];
-        }
-        // The old ids are scattered: each asked for some cells ahead of its store.
-        const uint32_t begin = first[from], end = first[to];
-        for (uint32_t k = begin; k < end; ++k) {
-            if (k + kAhead < end)
-                __builtin_prefetch(&newId[uint32_t(ordered[k + kAhead].state)], 1);
-            newId[uint32_t(ordered[k].state)] = k;
+                newId[keyed[k - begin].id] = k;
         }
     });
     std::vector<uint32_t>().swap(first);
+    ids.reset();
+    cells_.Clear();
 
     // Links renamed, every state plainly live; the free slots are gone.
     tsx::ParallelBlocks(live, 65536, [&](size_t from, size_t to) {
@@ -729,7 +735,7 @@ void TSX_Delaunay::Canonicalise()
             c.state = 1;
         }
     });
-    std::vector<uint32_t>().swap(newId);
+    newId.reset();
     cells_ = std::move(ordered);
     scratch_.freeCells = kNoCell;
     scratch_.freeCount = 0;
