@@ -399,7 +399,10 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     SizeGrid(grid, lo, hi, n);
     {
         TSX_CellLocks slots(grid, 0);
-        lockSlots_.resize(vertices_.Size());
+        if (lockSlotRoom_ < vertices_.Size()) {
+            lockSlots_ = std::make_unique_for_overwrite<uint32_t[]>(vertices_.Size());
+            lockSlotRoom_ = vertices_.Size();
+        }
         tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
     }
     // Far more room than the round's cells can take, so that the chunk table
@@ -455,7 +458,6 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     scratch_.stamp = lastStamp;
     failure.rethrow();
 
-    std::vector<uint32_t>().swap(lockSlots_);
     for (const std::vector<uint32_t>& run : deferred) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : run)
@@ -485,6 +487,8 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
     // are only counted here (their positions kept) and written after, on the team.
     std::vector<uint32_t> vertexAt(order.size(), kNoVertex);
     std::vector<uint32_t> waiting, waitingAt, levelOne;
+    waiting.reserve(order.size());
+    waitingAt.reserve(order.size());
     std::vector<size_t> waitingEnds; // per round, where its waiting points end
     std::vector<std::pair<uint32_t, int32_t>> repeatedIndices; // a vertex and a later point's index at its place
     size_t round = 0;
@@ -563,6 +567,8 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
+    lockSlots_.reset();
+    lockSlotRoom_ = 0;
     Canonicalise();
 }
 
