@@ -160,65 +160,99 @@ bool SamePlace(const TSX_GridPoint& a, const TSX_GridPoint& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// f(k) for k in [0, n), each a large piece of work: one thread each, up to the team.
+template <class F>
+void EachHeavyItem(size_t n, F&& f)
+{
+    tsx::FirstFailure failure;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::clamp<size_t>(n, 1, size_t(std::max(1, omp_get_max_threads())))))
+    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(n); ++k)
+        failure.run([&] { f(size_t(k)); });
+    failure.rethrow();
+}
+
 // For every position of the sorted order, the first position of a point at the
-// same place (its own when it is the first), found on the team. Each place's slot
-// holds the position that claimed it (high half) and the lowest position offered
-// (low half), whatever the threads' order; only the places met again are looked
-// up after.
+// same place (its own when it is the first), found on the team. The positions are
+// split by the top bits of their place's hash, each thread a block in order, so
+// that each part holds its positions ascending; then each part, a cache-sized
+// table of its own, keeps the first position met at each place.
 std::vector<uint32_t> FirstOccurrences(std::span<const TSX_GridPoint> snapped, std::span<const uint32_t> order)
 {
-    constexpr uint64_t kEmpty = ~uint64_t(0);
-    size_t size = 16;
-    while (size < 2 * order.size())
-        size *= 2;
-    const size_t mask = size - 1;
-    std::unique_ptr<std::atomic<uint64_t>[]> slots(new std::atomic<uint64_t>[size]);
-    tsx::ParallelFor(size, [&](size_t k) { slots[k].store(kEmpty, std::memory_order_relaxed); });
-    struct Repeat {
+    const size_t n = order.size();
+    constexpr int kMostPartBits = 8;
+    int partBits = 0;
+    while (partBits < kMostPartBits && (n >> partBits) > 8192)
+        ++partBits;
+    const size_t parts = size_t(1) << partBits;
+    struct Entry {
+        uint32_t hash; // the hash's low bits (the top ones chose the part)
         uint32_t position;
-        size_t slot;
     };
-    std::vector<Repeat> repeats;
-    std::mutex repeatsMutex;
-    // Each thread reads a range in order, asking for the point some steps ahead and
-    // for the slot of a nearer one, so that the misses overlap.
-    constexpr size_t kPointAhead = 16, kSlotAhead = 8;
-    auto offer = [&](size_t k) {
-        const TSX_GridPoint& p = snapped[order[k]];
-        for (size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
-            uint64_t held = slots[at].load(std::memory_order_acquire);
-            if (held == kEmpty) {
-                if (slots[at].compare_exchange_strong(held, uint64_t(k) << 32 | k, std::memory_order_acq_rel))
-                    return;
-                // Taken meanwhile: held now says by which place.
-            }
-            if (!SamePlace(snapped[order[held >> 32]], p))
-                continue;
-            while (uint32_t(held) > uint32_t(k) &&
-                   !slots[at].compare_exchange_weak(held, (held & ~uint64_t(0xFFFFFFFFu)) | k,
-                                                    std::memory_order_relaxed)) {
-            }
-            std::lock_guard<std::mutex> hold(repeatsMutex);
-            repeats.push_back({uint32_t(k), at});
-            return;
-        }
-    };
-    tsx::ParallelBlocks(order.size(), 16384, [&](size_t from, size_t to) {
+    const std::unique_ptr<uint64_t[]> hashes = std::make_unique_for_overwrite<uint64_t[]>(n);
+    const std::unique_ptr<Entry[]> entries = std::make_unique_for_overwrite<Entry[]>(n);
+    const int team = tsx::TeamFor(n);
+    std::vector<std::vector<uint32_t>> counts(static_cast<size_t>(team), std::vector<uint32_t>(parts + 1, 0));
+    std::vector<uint32_t> partStart(parts + 1, 0);
+    auto partOf = [&](uint64_t h) { return partBits == 0 ? size_t(0) : size_t(h >> (64 - partBits)); };
+#pragma omp parallel num_threads(team)
+    {
+        const size_t t = size_t(omp_get_thread_num());
+        const size_t from = n * t / size_t(team), to = n * (t + 1) / size_t(team);
+        std::vector<uint32_t>& count = counts[t];
+        constexpr size_t kPointAhead = 16;
         for (size_t k = from; k < to; ++k) {
             if (k + kPointAhead < to)
                 __builtin_prefetch(&snapped[order[k + kPointAhead]]);
-            if (k + kSlotAhead < to)
-                __builtin_prefetch(&slots[Hash(snapped[order[k + kSlotAhead]]) & mask]);
-            offer(k);
+            hashes[k] = Hash(snapped[order[k]]);
+            ++count[partOf(hashes[k])];
+        }
+#pragma omp barrier
+#pragma omp single
+        {
+            uint32_t at = 0;
+            for (size_t part = 0; part < parts; ++part) {
+                partStart[part] = at;
+                for (std::vector<uint32_t>& c : counts) {
+                    const uint32_t here = c[part];
+                    c[part] = at;
+                    at += here;
+                }
+            }
+            partStart[parts] = at;
+        }
+        for (size_t k = from; k < to; ++k)
+            entries[count[partOf(hashes[k])]++] = {uint32_t(hashes[k]), uint32_t(k)};
+    }
+    std::vector<uint32_t> first(n);
+    EachHeavyItem(parts, [&](size_t part) {
+        const uint32_t begin = partStart[part], end = partStart[part + 1];
+        size_t size = 16;
+        while (size < 2 * size_t(end - begin))
+            size *= 2;
+        const size_t mask = size - 1;
+        constexpr Entry kEmpty = {0, ~0u};
+        std::vector<Entry> table(size, kEmpty);
+        for (uint32_t e = begin; e < end; ++e) {
+            const Entry entry = entries[e];
+            const TSX_GridPoint* p = nullptr;
+            for (size_t at = entry.hash & mask;; at = (at + 1) & mask) {
+                const Entry held = table[at];
+                if (held.position == kEmpty.position) {
+                    table[at] = entry;
+                    first[entry.position] = entry.position;
+                    break;
+                }
+                if (held.hash != entry.hash)
+                    continue;
+                if (!p)
+                    p = &snapped[order[entry.position]];
+                if (SamePlace(snapped[order[held.position]], *p)) {
+                    first[entry.position] = held.position;
+                    break;
+                }
+            }
         }
     });
-    std::vector<uint32_t> first(order.size());
-    tsx::ParallelFor(order.size(), [&](size_t k) { first[k] = uint32_t(k); });
-    for (const Repeat& r : repeats) {
-        const uint64_t held = slots[r.slot].load(std::memory_order_relaxed);
-        first[r.position] = uint32_t(held);
-        first[held >> 32] = uint32_t(held);
-    }
     return first;
 }
 
@@ -573,17 +607,6 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
 }
 
 namespace {
-
-// f(k) for k in [0, n), each a large piece of work: one thread each, up to the team.
-template <class F>
-void EachHeavyItem(size_t n, F&& f)
-{
-    tsx::FirstFailure failure;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::clamp<size_t>(n, 1, size_t(std::max(1, omp_get_max_threads())))))
-    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(n); ++k)
-        failure.run([&] { f(size_t(k)); });
-    failure.rethrow();
-}
 
 // Puts a cell's vertices ascending, its links alongside, then exchanges the last
 // two where that took an odd permutation, so that its orientation stays +1.
