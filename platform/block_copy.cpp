@@ -1,4 +1,4 @@
-// Block copies in pieces where the destination trails the source by less than a cache line per page.
+// Block copies, in pieces where the destination lies just past the source within a page.
 #include "platform/block_copy.h"
 
 #include <algorithm>
