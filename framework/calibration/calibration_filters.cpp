@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -65,6 +66,39 @@ double ExactInclinationMean(const double* x, const double* y, size_t n, size_t i
     }
     return count ? std::min(sum / count, 1.0) : 1.0;
 }
+
+// The exact decision on a point's mean |cosine|: its inclination stays under the limit.
+bool KeptByAngle(double mean, double limit)
+{
+    return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
+}
+
+// The mean below which KeptByAngle holds, found by halving [0, 1] in the doubles' own order (means lie in
+// it); NaN when the decision does not change within it. The test falls as the mean rises (acos is monotone,
+// and so are the rounded product and difference after it), so one bound decides, but for means within a
+// hair of it: acos moves by at least as much as the mean, and a hair of 2^-40 is far above the few units in
+// the last place by which a computed acos may be out.
+double KeptBelow(double limit)
+{
+    if (!KeptByAngle(0.0, limit) || KeptByAngle(1.0, limit))
+        return std::numeric_limits<double>::quiet_NaN();
+    uint64_t kept = 0, dropped = 0;
+    const double zero = 0.0, one = 1.0;
+    std::memcpy(&kept, &zero, sizeof kept);
+    std::memcpy(&dropped, &one, sizeof dropped);
+    while (dropped - kept > 1) {
+        const uint64_t middle = kept + (dropped - kept) / 2;
+        double mean;
+        std::memcpy(&mean, &middle, sizeof mean);
+        (KeptByAngle(mean, limit) ? kept : dropped) = middle;
+    }
+    double bound;
+    std::memcpy(&bound, &dropped, sizeof bound);
+    return bound;
+}
+
+// Means this near the bound are decided by the angle itself.
+constexpr double kBoundHair = 0x1p-40;
 
 // Squared lengths outside this range are not trusted to single precision: their points are decided exactly.
 constexpr float kSmallestSquare = 1e-30f, kLargestSquare = 1e30f;
@@ -135,7 +169,7 @@ QUENDA_KERNEL_AVX2 inline __m256 NarrowedDifferences(const double* c, size_t i, 
 }
 
 // PairTermsBody eight pairs at a time, the inverse length from the processor's reciprocal square root and
-// one Newton step (relative error below 2^-20, against the decision margin of 1e-3 on terms of at most 1):
+// one Newton step (relative error below 2^-20, against the decision margin of 1e-4 on ten terms of at most 1):
 // the estimate differs from the baseline form's in its last bits, the decisions taken from it do not.
 QUENDA_KERNEL_AVX2 void PairTermsAvx2(size_t n, size_t k, const double* __restrict x, const double* __restrict y,
                                       const float* __restrict rayX, const float* __restrict rayY,
@@ -336,12 +370,13 @@ void CQD_Calibration::RemoveInclinedPoints()
 
     // An estimate clear of the threshold decides at once; one near it, or one not to be trusted (NaN), is
     // decided by the exact mean and angle, so the estimate never changes an answer. The margin is far above
-    // the estimate's error: each term is within about 1e-6 of its exact value, a sum of ten within 2e-5,
-    // against a margin of 1e-4 a neighbour (1e-3 on ten). A smaller margin sends fewer points to the exact
-    // decision, which costs many times an estimate: at the model's limit of 90 degrees
-    // every point whose neighbours lie nearly along its ray is near the threshold.
+    // the estimate's error: each term is within about 1e-6 of its exact value, a sum of ten (its single
+    // precision additions included) within 2e-5, against a margin of 1e-5 a neighbour (1e-4 on ten, five
+    // times that error). A smaller margin sends fewer points to the exact decision, which costs many times an
+    // estimate: at the model's limit of 90 degrees every point whose neighbours lie nearly along its ray is
+    // near the threshold.
     const double threshold = std::cos((90 - limit) / kDegreesPerRadian);
-    constexpr double kMargin = 1e-4;
+    constexpr double kMargin = 1e-5;
     // The bounds on a point's sum of |cosine| for each number of neighbours, so that no point divides;
     // a point without neighbours has the mean 1.
     double clearlyKept[2 * kInclinationReach + 1], clearlyDropped[2 * kInclinationReach + 1];
@@ -365,11 +400,19 @@ void CQD_Calibration::RemoveInclinedPoints()
     constexpr size_t kAll = 2 * kInclinationReach;
     ClearDecisions(inner, innerEnd, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
     const double sourceU = m_SourceLaserU, sourceV = m_SourceLaserV;
+    if (!(s.boundLimit == limit)) {
+        s.keptBelow = KeptBelow(limit);
+        s.boundLimit = limit;
+    }
+    const double keptBelow = s.keptBelow;
     KeepLinePoints(s, [&](size_t i) {
         if (decision[i] != 2)
             return decision[i] == 1;
         const double mean = ExactInclinationMean(x, y, n, i, sourceU, sourceV);
-        return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
+        // A NaN mean or bound fails the first test and takes the angle.
+        if (std::fabs(mean - keptBelow) > kBoundHair)
+            return mean < keptBelow;
+        return KeptByAngle(mean, limit);
     });
 }
 
