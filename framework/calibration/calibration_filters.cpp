@@ -5,6 +5,7 @@
 #include "framework/calibration/calibration_random.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/line_scratch.h"
+#include "framework/calibration/pack_tables.h"
 #include "framework/calibration/sensor_models.h"
 
 #include <algorithm>
@@ -297,18 +298,70 @@ QUENDA_DISPATCHED_KERNEL(ClearDecisions, ClearDecisionsBody,
 
 namespace {
 
-// The line's points for which keep(i) holds, in order, written into the spare columns and swapped in. The
-// points before the first one dropped are copied whole, and a line that keeps them all stays as it is.
-template <class Keep>
-void KeepLinePoints(LineScratch& s, Keep keep)
+// The points flagged 1 among places [from, n) (every flag 0 or 1), appended to the columns t* from place w;
+// returns the new end. Each point is written whether it is kept or not and the end moves past the kept
+// ones, so the loop has no branch.
+QUENDA_KERNEL_BODY size_t PackFlaggedBody(size_t from, size_t n, const uint8_t* __restrict flag,
+                                          const double* __restrict x, const double* __restrict y,
+                                          const int32_t* __restrict at, double* __restrict tx,
+                                          double* __restrict ty, int32_t* __restrict tat, size_t w)
+{
+    for (size_t i = from; i < n; ++i) {
+        tx[w] = x[i];
+        ty[w] = y[i];
+        tat[w] = at[i];
+        w += flag[i];
+    }
+    return w;
+}
+
+#if QUENDA_HAS_AVX2_KERNELS
+// PackFlaggedBody four points at a time: their flags as a lane mask, the kept lanes packed to the front and
+// stored whole (the stores stay within the first i + 4 places, as w never passes i).
+QUENDA_KERNEL_AVX2 size_t PackFlaggedAvx2(size_t from, size_t n, const uint8_t* flag, const double* x,
+                                          const double* y, const int32_t* at, double* tx, double* ty,
+                                          int32_t* tat, size_t w)
+{
+    size_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, flag + i, sizeof word);
+        // Flags of 0 or 1 in the four bytes gathered into bits 24 to 27, lane 0 lowest.
+        const uint32_t mask = ((word * 0x01020408u) >> 24) & 15u;
+        const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[mask]));
+        const __m256 px = _mm256_castpd_ps(_mm256_loadu_pd(x + i));
+        const __m256 py = _mm256_castpd_ps(_mm256_loadu_pd(y + i));
+        _mm256_storeu_pd(tx + w, _mm256_castps_pd(_mm256_permutevar8x32_ps(px, pack)));
+        _mm256_storeu_pd(ty + w, _mm256_castps_pd(_mm256_permutevar8x32_ps(py, pack)));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.words[mask]));
+        const __m128 places = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tat + w), _mm_castps_si128(_mm_permutevar_ps(places, order)));
+        w += size_t(kPack.count[mask]);
+    }
+    return PackFlaggedBody(i, n, flag, x, y, at, tx, ty, tat, w);
+}
+#endif
+
+size_t PackFlagged(size_t from, size_t n, const uint8_t* flag, const double* x, const double* y, const int32_t* at,
+                   double* tx, double* ty, int32_t* tat, size_t w)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return PackFlaggedAvx2(from, n, flag, x, y, at, tx, ty, tat, w);
+#endif
+    return PackFlaggedBody(from, n, flag, x, y, at, tx, ty, tat, w);
+}
+
+// The line's points flagged 1 (every flag 0 or 1), in order, written into the spare columns and swapped in.
+// The points before the first one dropped are copied whole, and a line that keeps them all stays as it is.
+void KeepFlaggedPoints(LineScratch& s, const uint8_t* flag)
 {
     LineColumns& line = s.line;
     const size_t n = line.size;
-    size_t dropped = 0;
-    while (dropped < n && keep(dropped))
-        ++dropped;
-    if (dropped == n)
+    const void* firstDropped = std::memchr(flag, 0, n);
+    if (!firstDropped)
         return;
+    const size_t dropped = size_t(static_cast<const uint8_t*>(firstDropped) - flag);
     const double* x = line.x.data();
     const double* y = line.y.data();
     const int32_t* at = line.at.data();
@@ -318,19 +371,23 @@ void KeepLinePoints(LineScratch& s, Keep keep)
     std::copy(x, x + dropped, tx);
     std::copy(y, y + dropped, ty);
     std::copy(at, at + dropped, tat);
-    size_t w = dropped;
-    for (size_t i = dropped + 1; i < n; ++i) {
-        const bool kept = keep(i);
-        tx[w] = x[i];
-        ty[w] = y[i];
-        tat[w] = at[i];
-        w += kept;
-    }
+    const size_t w = PackFlagged(dropped + 1, n, flag, x, y, at, tx, ty, tat, dropped);
     std::swap(line.x, s.spare.x);
     std::swap(line.y, s.spare.y);
     std::swap(line.at, s.spare.at);
     line.size = w;
 }
+
+// flag[i]: point i has a close neighbour, before or after it.
+QUENDA_KERNEL_BODY void CloseEitherSideBody(size_t n, const uint8_t* __restrict close, uint8_t* __restrict flag)
+{
+    flag[0] = close[0];
+    for (size_t i = 1; i < n; ++i)
+        flag[i] = close[i - 1] | close[i];
+}
+
+QUENDA_DISPATCHED_KERNEL(CloseEitherSide, CloseEitherSideBody, (size_t n, const uint8_t* close, uint8_t* flag),
+                         (n, close, flag))
 
 } // namespace
 
@@ -345,7 +402,9 @@ void CQD_Calibration::RemoveIsolatedPoints()
     const double* __restrict y = line.y.data();
     uint8_t* __restrict close = Room(s.keep, n);
     CloseSuccessors(n, x, y, m_VideoDefaults.IsolatedPointsRemoval / 1000.0, close);
-    KeepLinePoints(s, [close](size_t i) { return (i > 0 && close[i - 1]) || close[i]; });
+    uint8_t* __restrict flag = Room(s.flags, n);
+    CloseEitherSide(n, close, flag);
+    KeepFlaggedPoints(s, flag);
 }
 
 void CQD_Calibration::RemoveInclinedPoints()
@@ -405,15 +464,16 @@ void CQD_Calibration::RemoveInclinedPoints()
         s.boundLimit = limit;
     }
     const double keptBelow = s.keptBelow;
-    KeepLinePoints(s, [&](size_t i) {
+    // The points near the threshold decided exactly, then the line kept by the decisions alone.
+    for (size_t i = 0; i < n; ++i) {
         if (decision[i] != 2)
-            return decision[i] == 1;
+            continue;
         const double mean = ExactInclinationMean(x, y, n, i, sourceU, sourceV);
         // A NaN mean or bound fails the first test and takes the angle.
-        if (std::fabs(mean - keptBelow) > kBoundHair)
-            return mean < keptBelow;
-        return KeptByAngle(mean, limit);
-    });
+        const bool kept = std::fabs(mean - keptBelow) > kBoundHair ? mean < keptBelow : KeptByAngle(mean, limit);
+        decision[i] = kept ? 1 : 0;
+    }
+    KeepFlaggedPoints(s, decision);
 }
 
 ThermalStep PlanThermalCompensation(const CQD_Calibration& c, double T)
