@@ -464,10 +464,11 @@ void CQD_Calibration::RemoveInclinedPoints()
         s.boundLimit = limit;
     }
     const double keptBelow = s.keptBelow;
-    // The points near the threshold decided exactly, then the line kept by the decisions alone.
-    for (size_t i = 0; i < n; ++i) {
-        if (decision[i] != 2)
-            continue;
+    // The points near the threshold (few) decided exactly, found a block of bytes at a time, then the line
+    // kept by the decisions alone.
+    uint8_t* const end = decision + n;
+    for (uint8_t* near = decision; (near = static_cast<uint8_t*>(std::memchr(near, 2, size_t(end - near)))); ++near) {
+        const size_t i = size_t(near - decision);
         const double mean = ExactInclinationMean(x, y, n, i, sourceU, sourceV);
         // A NaN mean or bound fails the first test and takes the angle.
         const bool kept = std::fabs(mean - keptBelow) > kBoundHair ? mean < keptBelow : KeptByAngle(mean, limit);
