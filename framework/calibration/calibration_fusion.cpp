@@ -827,6 +827,9 @@ void CQD_Calibration::FuseLine()
     int32_t* fat = Room(s.spare.at, n);
     const uint8_t* cell = s.pixels.cell.data();
     size_t kept = 0;
+    // `both` holds all bits set in each of its places, as most blocks want it (filled again only after a
+    // block wrote other values).
+    bool bothAll = false;
     for (size_t first = 0; first < n; first += kBlock) {
         const size_t count = std::min(kBlock, n - first);
         const double *px = ox + first, *py = oy + first;
@@ -858,12 +861,19 @@ void CQD_Calibration::FuseLine()
                             (fixes[f].after >= 0 && fixes[f].after - fixes[f].j > ptrdiff_t(kBlock));
         if (fewRepeats && !farNeighbours) {
             // Only the line's first and last records lack a neighbour.
-            std::fill(both, both + count, int64_t(-1));
-            if (first == 0)
-                both[0] = 0;
-            if (first + count == n)
-                both[count - 1] = 0;
+            if (first == 0 || first + count == n) {
+                std::fill(both, both + count, int64_t(-1));
+                if (first == 0)
+                    both[0] = 0;
+                if (first + count == n)
+                    both[count - 1] = 0;
+                bothAll = false;
+            } else if (!bothAll) {
+                std::fill(both, both + kBlock, int64_t(-1));
+                bothAll = true;
+            }
         } else {
+            bothAll = false;
             OtherImagerNeighbours(second, n, first, count, before, after);
             for (size_t b = 0; b < count; ++b) {
                 const size_t j = first + b;

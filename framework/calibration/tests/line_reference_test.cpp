@@ -419,7 +419,9 @@ TEST(LineAgainstReference, LongTwoImagerLinesThatTurnBackGiveTheSamePoints)
 }
 
 // Two-imager lines at the merge's edges: equal slopes in both lists (two imagers seeing one trace alike, or
-// one image line apart), one imager with no point, one with only a few.
+// one image line apart), one imager with no point, one with only a few, one short of the line's last 600
+// image lines (the fused order starts with more than two blocks of imager 1 alone, whose records lack a
+// neighbour before them, then blocks where the imagers take turns).
 TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints)
 {
     ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
@@ -427,7 +429,7 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
     ASSERT_STREQ(fused.name, "fused");
     for (bool baseline : {false, true}) {
         BaselineKernelsOnly() = baseline;
-        for (int shape = 0; shape < 5; ++shape) {
+        for (int shape = 0; shape < 6; ++shape) {
             SCOPED_TRACE(std::to_string(shape) + (baseline ? " (baseline kernels)" : ""));
             // Some cells trained (Build does it), so points that meet no other imager can still pass.
             const double shift = shape == 0 || shape == 4 ? 0 : 0.003;
@@ -451,6 +453,8 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
                     p.column += 5000;
             if (shape == 3)
                 b.resize(7);  // imager 2's last image lines only, sent first
+            if (shape == 5)
+                b.erase(b.begin(), b.begin() + 600);
             // Enough lines for the learning pass to run on the merged sequence too.
             for (uint32_t lineNumber = 0; lineNumber < 4; ++lineNumber) {
                 CalSrand(11 + lineNumber);
