@@ -214,6 +214,8 @@ struct DatagramBatch::Slots {
     std::vector<iovec> vectors; // three a datagram: to the batch, to its place, to the batch again
     std::vector<sockaddr_in> sources;
     size_t header = 0;          // of the placement of the last receive
+    bool plainLayout = false;   // buffers and headers set for a receive without a placement
+    size_t written = 0;         // headers the last system call filled in
     size_t taken = 0;           // datagrams of the last receive
     size_t read = 0;            // of those, handed out by next()
 
@@ -285,10 +287,18 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPla
     const size_t capacity = batch.capacity_;
     const bool placing = placement && placement->begin && placement->header <= capacity;
     s.header = placing ? placement->header : 0;
-    for (size_t i = 0; i < s.headers.size(); ++i) {
+    // Without a placement the buffers and headers are the same each time: set once, until a
+    // placement changes them. The kernel writes back only each taken datagram's name length.
+    const bool unchanged = !placing && s.plainLayout;
+    for (size_t i = 0; !unchanged && i < s.headers.size(); ++i) {
         iovec* v = &s.vectors[3 * i];
         uint8_t* const slot = s.bytes.data() + i * capacity;
         v[0] = {slot, capacity};
+        msghdr& h = s.headers[i].msg_hdr;
+        h = {};
+        h.msg_name = &s.sources[i];
+        h.msg_iov = v;
+        h.msg_iovlen = 1;
         if (!placing)
             continue;
         // The place gets what it can hold of the stride; the batch keeps the rest at its own offsets.
@@ -299,20 +309,18 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPla
         v[0].iov_len = s.header;
         v[1] = {room ? placement->begin + offset : slot, room};
         v[2] = {slot + s.header + room, capacity - s.header - room};
+        // The third part only when the place cannot take the rest of a full datagram.
+        h.msg_iovlen = v[2].iov_len ? 3 : 2;
     }
+    s.plainLayout = !placing;
     auto take = [&](int flags) -> int {
-        for (size_t i = 0; i < s.headers.size(); ++i) {
-            msghdr& h = s.headers[i].msg_hdr;
-            h = {};
-            h.msg_name = &s.sources[i];
-            h.msg_namelen = sizeof s.sources[i];
-            h.msg_iov = &s.vectors[3 * i];
-            // The third part only when the place cannot take the rest of a full datagram.
-            h.msg_iovlen = !placing ? 1 : s.vectors[3 * i + 2].iov_len ? 3 : 2;
-        }
+        for (size_t i = 0; i < (unchanged ? s.written : s.headers.size()); ++i)
+            s.headers[i].msg_hdr.msg_namelen = sizeof s.sources[i];
         // MSG_TRUNC: each msg_len is the datagram's full length, as receive() returns. Only the
         // first is waited for; the call then takes what is there.
-        return ::recvmmsg(fd_, s.headers.data(), unsigned(s.headers.size()), MSG_TRUNC | MSG_WAITFORONE | flags, nullptr);
+        const int n = ::recvmmsg(fd_, s.headers.data(), unsigned(s.headers.size()), MSG_TRUNC | MSG_WAITFORONE | flags, nullptr);
+        s.written = n > 0 ? size_t(n) : 0;
+        return n;
     };
     const long n = takeOrWait(take, waitMs);
     if (n < 0)

@@ -1,10 +1,10 @@
 // API_HarlenP3 exports: frame launch and delivery, acquisition mode, window, trigger, integration, processing.
 #include "devices/harlenp3/harlen_exports.h"
 #include "devices/harlenp3/harlen_wire.h"
+#include "platform/block_copy.h"
 #include "platform/named_event.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace harlen;
 
@@ -56,7 +56,8 @@ extern "C" int32_t Harlen_GetImage(HarlenDevice* h, void* destination)
         return HARLEN_BAD_ARGUMENT;
     if (!h->frameComplete || lib.receiving)
         return HARLEN_FAILED;
-    std::memcpy(destination, h->frame.data(), h->frameBytes);
+    // Copied clear of the slow case a malloc buffer meets against the page-aligned frame.
+    platform::copyBlock(destination, h->frame.data(), h->frameBytes);
     return 0;
 }
 

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -147,6 +150,63 @@ TEST(UdpSocket, PlacesPayloadsAndGathersThemBack)
     ASSERT_TRUE(batch.next(d));
     EXPECT_EQ(d.placed, nullptr);
     EXPECT_EQ(d.data[2], 9);
+}
+
+// Receives with and without a placement in turn: each plain one takes whole datagrams with their
+// own lengths and senders, however the one before laid the batch out.
+TEST(UdpSocket, TakesWholeDatagramsWithTheirSendersAroundAPlacedReceive)
+{
+    Pair p;
+    std::unique_ptr<UdpSocket> c = UdpSocket::open();
+    ASSERT_TRUE(c->bind({kLoopback, 0}));
+    const UdpEndpoint fromA{kLoopback, p.a->localPort()}, fromC{kLoopback, c->localPort()};
+    DatagramBatch batch(4, 8);
+    std::vector<uint8_t> frame(16, 0xEE);
+    const DatagramPlacement place{2, frame.data(), 4, frame.data() + frame.size()};
+    struct Sent {
+        UdpSocket* by;
+        size_t length;
+    };
+    // Rounds: plain, placed, plain, plain again (the batch as the last plain one left it).
+    const std::vector<std::vector<Sent>> rounds = {
+        {{p.a.get(), 2}, {c.get(), 3}}, {{p.a.get(), 6}}, {{c.get(), 8}, {p.a.get(), 5}, {c.get(), 1}}, {{p.a.get(), 4}, {c.get(), 7}}};
+    uint8_t value = 1;
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        const uint8_t first = value;
+        for (const Sent& s : rounds[r]) {
+            const std::vector<uint8_t> msg(s.length, value++);
+            ASSERT_EQ(s.by->sendTo(msg.data(), msg.size(), p.toB()), long(msg.size()));
+        }
+        const bool placed = r == 1;
+        // Loopback delivers in order; wait until all of the round are in.
+        size_t got = 0;
+        DatagramBatch::Datagram d{};
+        std::vector<DatagramBatch::Datagram> all;
+        std::vector<std::vector<uint8_t>> bytes;
+        while (got < rounds[r].size()) {
+            ASSERT_GT(p.b->receiveBatch(batch, 1000, placed ? &place : nullptr), 0) << "round " << r;
+            while (batch.next(d)) {
+                ++got;
+                all.push_back(d);
+                bytes.emplace_back(d.data, d.data + std::min(d.length, batch.capacity()));
+            }
+        }
+        ASSERT_EQ(all.size(), rounds[r].size()) << "round " << r;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Sent& s = rounds[r][i];
+            EXPECT_EQ(all[i].length, s.length) << "round " << r << " datagram " << i;
+            EXPECT_EQ(all[i].from, s.by == c.get() ? fromC : fromA) << "round " << r << " datagram " << i;
+            const uint8_t v = uint8_t(first + i);
+            if (placed) {
+                ASSERT_EQ(all[i].placedLength, 4u);
+                EXPECT_EQ(frame[0], v);
+                EXPECT_EQ(bytes[i][0], v) << "the header stays in the batch";
+                continue;
+            }
+            EXPECT_EQ(all[i].placed, nullptr) << "round " << r << " datagram " << i;
+            EXPECT_EQ(bytes[i], std::vector<uint8_t>(std::min(s.length, batch.capacity()), v)) << "round " << r << " datagram " << i;
+        }
+    }
 }
 
 TEST(UdpSocket, TimesOutWithinTheWait)

@@ -30,6 +30,7 @@ constexpr size_t kLineData = 2047 * 4;   // one 32-bit word per column
 constexpr size_t kImageData = 2048 * 1088;
 constexpr size_t kOwnPayload = 1440;     // 1,444-byte datagrams
 constexpr size_t kStreamPayload = 1436;
+constexpr size_t kOwnHeader = 4;      // type, index, frame number
 
 std::vector<Bytes> ownFrame(uint16_t number)
 {
@@ -187,10 +188,13 @@ void BM_QueuedLineFrames(benchmark::State& state) { receive(state, 1, kLineData,
 
 // A plain receiver of the same datagrams, as a program without the library would take them: the launch
 // written and its reply read on one socket, the frame's datagrams drained from another with recvmmsg
-// (64 at a time, the first waited for), nothing reassembled or copied out.
+// (64 at a time, the first waited for), each datagram's header to a header slot of its own and its payload
+// straight to its place in an image buffer of the frame's size (the places told beforehand from the
+// frame's datagram sizes, as a receiver that knows the head's packet size would), nothing checked and
+// nothing copied out: the image is in the user's buffer when the last datagram is.
 class RawReceiver {
 public:
-    RawReceiver(harlensim::HarlenP3Sim& sim, uint32_t modeCode)
+    RawReceiver(harlensim::HarlenP3Sim& sim, uint32_t modeCode) : image_(harlen::kFrameBufferSize)
     {
         command_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         data_ = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -210,12 +214,6 @@ public:
         head_.sin_port = htons(sim.commandPort());
         sim.setReg(15, uint32_t(ntohs(local.sin_port)) << 16 | modeCode << 3);
         launch_ = harlen::registerWrite(12, 1).request;
-        for (size_t i = 0; i < kBatch; ++i) {
-            iov_[i] = {buffers_[i], sizeof buffers_[i]};
-            messages_[i].msg_hdr = {};
-            messages_[i].msg_hdr.msg_iov = &iov_[i];
-            messages_[i].msg_hdr.msg_iovlen = 1;
-        }
     }
     ~RawReceiver()
     {
@@ -223,19 +221,40 @@ public:
         ::close(data_);
     }
 
-    // One launch and its reply, then `datagrams` datagrams; false when one did not come.
-    bool frame(size_t datagrams)
+    // The frame's datagrams as the head sends them, each `header` bytes of header and its payload.
+    void layout(const std::vector<Bytes>& datagrams, size_t header)
+    {
+        const size_t n = datagrams.size();
+        headers_.assign(n * header, 0);
+        iov_.resize(2 * n);
+        messages_.assign(n, mmsghdr{});
+        size_t at = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t payload = std::min(datagrams[i].size() - header, image_.size() - at);
+            iov_[2 * i] = {headers_.data() + i * header, header};
+            iov_[2 * i + 1] = {image_.data() + at, payload};
+            messages_[i].msg_hdr.msg_iov = &iov_[2 * i];
+            messages_[i].msg_hdr.msg_iovlen = 2;
+            at += payload;
+        }
+    }
+
+    const uint8_t* image() const { return image_.data(); }
+
+    // One launch and its reply, then the frame's datagrams; false when one did not come.
+    bool frame()
     {
         if (::sendto(command_, launch_.data(), launch_.size(), 0, reinterpret_cast<const sockaddr*>(&head_), sizeof head_) < 0)
             return false;
         uint8_t reply[64];
         if (::recv(command_, reply, sizeof reply, 0) != 12)
             return false;
-        while (datagrams > 0) {
-            const int n = ::recvmmsg(data_, messages_, unsigned(std::min(datagrams, kBatch)), MSG_WAITFORONE, nullptr);
+        for (size_t got = 0; got < messages_.size();) {
+            const int n = ::recvmmsg(data_, &messages_[got], unsigned(std::min(messages_.size() - got, kBatch)),
+                                     MSG_WAITFORONE, nullptr);
             if (n <= 0)
                 return false;
-            datagrams -= size_t(n);
+            got += size_t(n);
         }
         return true;
     }
@@ -246,9 +265,10 @@ private:
     int data_ = -1;
     sockaddr_in head_{};
     std::vector<uint8_t> launch_;
-    uint8_t buffers_[kBatch][1536];
-    iovec iov_[kBatch];
-    mmsghdr messages_[kBatch];
+    Bytes image_;
+    Bytes headers_;
+    std::vector<iovec> iov_;
+    std::vector<mmsghdr> messages_;
 };
 
 // The simulated heads (their threads and the queued frames' sending) run on the last core the process may
@@ -298,7 +318,7 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
     rawHead.setStreamOnLaunch(!queued);
     Bytes out(harlen::kFrameBufferSize);
     size_t lost = 0;
-    uint32_t ourLaunches = 0, rawLaunches = 0;
+    uint32_t ourLaunches = 0, rawLaunches = 0, ourSize = 0;
     auto ours = [&] {
         if (queued) {
             cores.onHead();
@@ -307,8 +327,7 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
         }
         const auto start = std::chrono::steady_clock::now();
         Harlen_LaunchAcquisition(h, 5000);
-        uint32_t size = 0;
-        if (Harlen_WaitForImageReady(h, &size) != 0 || Harlen_GetImage(h, out.data()) != 0)
+        if (Harlen_WaitForImageReady(h, &ourSize) != 0 || Harlen_GetImage(h, out.data()) != 0)
             ++lost;
         const auto end = std::chrono::steady_clock::now();
         ++ourLaunches;
@@ -318,6 +337,7 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
     };
     ours(); // the frame's datagram count, and a first frame that sets the count
     const size_t datagrams = ourHead.lastFrameDatagrams().size();
+    raw.layout(ourHead.lastFrameDatagrams(), mode >= 3 ? harlen::kStreamHeader : kOwnHeader);
     auto plain = [&] {
         if (queued) {
             cores.onHead();
@@ -325,7 +345,7 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
             cores.onReceiver();
         }
         const auto start = std::chrono::steady_clock::now();
-        if (!raw.frame(datagrams))
+        if (!raw.frame())
             ++lost;
         const auto end = std::chrono::steady_clock::now();
         ++rawLaunches;
@@ -357,6 +377,12 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
     state.counters["raw_frames/s"] = n / rawTime;
     state.counters["datagrams"] = double(datagrams);
     state.counters["lost"] = double(lost);
+    // Both sides hand the user the same image data (the plain receiver's places are right); the
+    // leader and trailer carry each head's own frame count.
+    const std::vector<Bytes> sent = ourHead.lastFrameDatagrams();
+    const size_t header = mode >= 3 ? harlen::kStreamHeader : kOwnHeader;
+    const size_t from = sent.front().size() - header, to = ourSize - (sent.back().size() - header);
+    state.counters["same_image"] = std::equal(out.begin() + from, out.begin() + to, raw.image() + from) ? 1.0 : 0.0;
     state.counters["head_apart"] = cores.apart ? 1.0 : 0.0;
 }
 
