@@ -210,7 +210,8 @@ private:
     // What one inserting thread works with: the insertion scratch, kept to avoid
     // allocating per insertion, its stamp and its free cells. The serial path has
     // one (scratch_); each thread of the parallel insertion its own.
-    struct CavityScratch {
+    // Cache-line aligned: the team keeps one each side by side, written on every insertion.
+    struct alignas(64) CavityScratch {
         std::vector<uint32_t> conflicts;
         std::vector<uint32_t> stack;
         std::vector<BoundaryFace> boundary;
@@ -320,7 +321,10 @@ private:
     TSX_Pool<CQD_Facet> cells_;
     std::vector<uint32_t> upperReps_;
     CavityScratch scratch_; // the serial path's
-    std::vector<uint32_t> lockSlots_; // per vertex, its cell of the lock grid, during a parallel round
+    // Per vertex, its cell of the lock grid, during a parallel round; kept from round
+    // to round of one batch, so that each round only writes it.
+    std::unique_ptr<uint32_t[]> lockSlots_;
+    uint32_t lockSlotRoom_ = 0;
     // When set, every new cell's id is appended; the caller of the insertion owns
     // the list and shall guarantee that the pointer remains valid as long as the
     // insertion runs (it is cleared after).

@@ -160,65 +160,99 @@ bool SamePlace(const TSX_GridPoint& a, const TSX_GridPoint& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// f(k) for k in [0, n), each a large piece of work: one thread each, up to the team.
+template <class F>
+void EachHeavyItem(size_t n, F&& f)
+{
+    tsx::FirstFailure failure;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::clamp<size_t>(n, 1, size_t(std::max(1, omp_get_max_threads())))))
+    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(n); ++k)
+        failure.run([&] { f(size_t(k)); });
+    failure.rethrow();
+}
+
 // For every position of the sorted order, the first position of a point at the
-// same place (its own when it is the first), found on the team. Each place's slot
-// holds the position that claimed it (high half) and the lowest position offered
-// (low half), whatever the threads' order; only the places met again are looked
-// up after.
+// same place (its own when it is the first), found on the team. The positions are
+// split by the top bits of their place's hash, each thread a block in order, so
+// that each part holds its positions ascending; then each part, a cache-sized
+// table of its own, keeps the first position met at each place.
 std::vector<uint32_t> FirstOccurrences(std::span<const TSX_GridPoint> snapped, std::span<const uint32_t> order)
 {
-    constexpr uint64_t kEmpty = ~uint64_t(0);
-    size_t size = 16;
-    while (size < 2 * order.size())
-        size *= 2;
-    const size_t mask = size - 1;
-    std::unique_ptr<std::atomic<uint64_t>[]> slots(new std::atomic<uint64_t>[size]);
-    tsx::ParallelFor(size, [&](size_t k) { slots[k].store(kEmpty, std::memory_order_relaxed); });
-    struct Repeat {
+    const size_t n = order.size();
+    constexpr int kMostPartBits = 8;
+    int partBits = 0;
+    while (partBits < kMostPartBits && (n >> partBits) > 8192)
+        ++partBits;
+    const size_t parts = size_t(1) << partBits;
+    struct Entry {
+        uint32_t hash; // the hash's low bits (the top ones chose the part)
         uint32_t position;
-        size_t slot;
     };
-    std::vector<Repeat> repeats;
-    std::mutex repeatsMutex;
-    // Each thread reads a range in order, asking for the point some steps ahead and
-    // for the slot of a nearer one, so that the misses overlap.
-    constexpr size_t kPointAhead = 16, kSlotAhead = 8;
-    auto offer = [&](size_t k) {
-        const TSX_GridPoint& p = snapped[order[k]];
-        for (size_t at = Hash(p) & mask;; at = (at + 1) & mask) {
-            uint64_t held = slots[at].load(std::memory_order_acquire);
-            if (held == kEmpty) {
-                if (slots[at].compare_exchange_strong(held, uint64_t(k) << 32 | k, std::memory_order_acq_rel))
-                    return;
-                // Taken meanwhile: held now says by which place.
-            }
-            if (!SamePlace(snapped[order[held >> 32]], p))
-                continue;
-            while (uint32_t(held) > uint32_t(k) &&
-                   !slots[at].compare_exchange_weak(held, (held & ~uint64_t(0xFFFFFFFFu)) | k,
-                                                    std::memory_order_relaxed)) {
-            }
-            std::lock_guard<std::mutex> hold(repeatsMutex);
-            repeats.push_back({uint32_t(k), at});
-            return;
-        }
-    };
-    tsx::ParallelBlocks(order.size(), 16384, [&](size_t from, size_t to) {
+    const std::unique_ptr<uint64_t[]> hashes = std::make_unique_for_overwrite<uint64_t[]>(n);
+    const std::unique_ptr<Entry[]> entries = std::make_unique_for_overwrite<Entry[]>(n);
+    const int team = tsx::TeamFor(n);
+    std::vector<std::vector<uint32_t>> counts(static_cast<size_t>(team), std::vector<uint32_t>(parts + 1, 0));
+    std::vector<uint32_t> partStart(parts + 1, 0);
+    auto partOf = [&](uint64_t h) { return partBits == 0 ? size_t(0) : size_t(h >> (64 - partBits)); };
+#pragma omp parallel num_threads(team)
+    {
+        const size_t t = size_t(omp_get_thread_num());
+        const size_t from = n * t / size_t(team), to = n * (t + 1) / size_t(team);
+        std::vector<uint32_t>& count = counts[t];
+        constexpr size_t kPointAhead = 16;
         for (size_t k = from; k < to; ++k) {
             if (k + kPointAhead < to)
                 __builtin_prefetch(&snapped[order[k + kPointAhead]]);
-            if (k + kSlotAhead < to)
-                __builtin_prefetch(&slots[Hash(snapped[order[k + kSlotAhead]]) & mask]);
-            offer(k);
+            hashes[k] = Hash(snapped[order[k]]);
+            ++count[partOf(hashes[k])];
+        }
+#pragma omp barrier
+#pragma omp single
+        {
+            uint32_t at = 0;
+            for (size_t part = 0; part < parts; ++part) {
+                partStart[part] = at;
+                for (std::vector<uint32_t>& c : counts) {
+                    const uint32_t here = c[part];
+                    c[part] = at;
+                    at += here;
+                }
+            }
+            partStart[parts] = at;
+        }
+        for (size_t k = from; k < to; ++k)
+            entries[count[partOf(hashes[k])]++] = {uint32_t(hashes[k]), uint32_t(k)};
+    }
+    std::vector<uint32_t> first(n);
+    EachHeavyItem(parts, [&](size_t part) {
+        const uint32_t begin = partStart[part], end = partStart[part + 1];
+        size_t size = 16;
+        while (size < 2 * size_t(end - begin))
+            size *= 2;
+        const size_t mask = size - 1;
+        constexpr Entry kEmpty = {0, ~0u};
+        std::vector<Entry> table(size, kEmpty);
+        for (uint32_t e = begin; e < end; ++e) {
+            const Entry entry = entries[e];
+            const TSX_GridPoint* p = nullptr;
+            for (size_t at = entry.hash & mask;; at = (at + 1) & mask) {
+                const Entry held = table[at];
+                if (held.position == kEmpty.position) {
+                    table[at] = entry;
+                    first[entry.position] = entry.position;
+                    break;
+                }
+                if (held.hash != entry.hash)
+                    continue;
+                if (!p)
+                    p = &snapped[order[entry.position]];
+                if (SamePlace(snapped[order[held.position]], *p)) {
+                    first[entry.position] = held.position;
+                    break;
+                }
+            }
         }
     });
-    std::vector<uint32_t> first(order.size());
-    tsx::ParallelFor(order.size(), [&](size_t k) { first[k] = uint32_t(k); });
-    for (const Repeat& r : repeats) {
-        const uint64_t held = slots[r.slot].load(std::memory_order_relaxed);
-        first[r.position] = uint32_t(held);
-        first[held >> 32] = uint32_t(held);
-    }
     return first;
 }
 
@@ -399,7 +433,10 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     SizeGrid(grid, lo, hi, n);
     {
         TSX_CellLocks slots(grid, 0);
-        lockSlots_.resize(vertices_.Size());
+        if (lockSlotRoom_ < vertices_.Size()) {
+            lockSlots_ = std::make_unique_for_overwrite<uint32_t[]>(vertices_.Size());
+            lockSlotRoom_ = vertices_.Size();
+        }
         tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
     }
     // Far more room than the round's cells can take, so that the chunk table
@@ -455,7 +492,6 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     scratch_.stamp = lastStamp;
     failure.rethrow();
 
-    std::vector<uint32_t>().swap(lockSlots_);
     for (const std::vector<uint32_t>& run : deferred) {
         uint32_t previous = kNoVertex;
         for (uint32_t id : run)
@@ -485,6 +521,8 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
     // are only counted here (their positions kept) and written after, on the team.
     std::vector<uint32_t> vertexAt(order.size(), kNoVertex);
     std::vector<uint32_t> waiting, waitingAt, levelOne;
+    waiting.reserve(order.size());
+    waitingAt.reserve(order.size());
     std::vector<size_t> waitingEnds; // per round, where its waiting points end
     std::vector<std::pair<uint32_t, int32_t>> repeatedIndices; // a vertex and a later point's index at its place
     size_t round = 0;
@@ -563,21 +601,12 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
+    lockSlots_.reset();
+    lockSlotRoom_ = 0;
     Canonicalise();
 }
 
 namespace {
-
-// f(k) for k in [0, n), each a large piece of work: one thread each, up to the team.
-template <class F>
-void EachHeavyItem(size_t n, F&& f)
-{
-    tsx::FirstFailure failure;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(int(std::clamp<size_t>(n, 1, size_t(std::max(1, omp_get_max_threads())))))
-    for (std::ptrdiff_t k = 0; k < std::ptrdiff_t(n); ++k)
-        failure.run([&] { f(size_t(k)); });
-    failure.rethrow();
-}
 
 // Puts a cell's vertices ascending, its links alongside, then exchanges the last
 // two where that took an odd permutation, so that its orientation stays +1.
@@ -601,15 +630,6 @@ uint32_t LargestVertex(const CQD_Facet& c)
     return std::max(c.vertex[2], c.vertex[3]);
 }
 
-// The order of cells that share their largest vertex (unique: no two cells of a
-// level have the same vertices).
-bool CanonicallyBefore(const CQD_Facet& a, const CQD_Facet& b)
-{
-    const uint32_t ka[4] = {a.level, a.vertex[0], a.vertex[1], std::min(a.vertex[2], a.vertex[3])};
-    const uint32_t kb[4] = {b.level, b.vertex[0], b.vertex[1], std::min(b.vertex[2], b.vertex[3])};
-    return std::lexicographical_compare(ka, ka + 4, kb, kb + 4);
-}
-
 } // namespace
 
 void TSX_Delaunay::Canonicalise()
@@ -618,21 +638,26 @@ void TSX_Delaunay::Canonicalise()
     const uint32_t vertexCount = vertices_.Size();
 
     // Each block of slots is read by one thread: its live cells get their vertices
-    // in canonical order and are counted by their largest vertex. (At most four
-    // blocks: each count takes a word per vertex.)
+    // in canonical order and are counted by their largest vertex, which each slot
+    // keeps (kNoVertex when free). (At most four blocks: each count takes a word
+    // per vertex.)
     const size_t blocks = std::clamp<size_t>(slots >> 20, 1, 4);
     const size_t kSlotBlock = (size_t(slots) + blocks - 1) / blocks;
     auto blockEnd = [&](size_t k) { return uint32_t(std::min(size_t(slots), (k + 1) * kSlotBlock)); };
     std::vector<std::vector<uint32_t>> counts(blocks);
+    std::unique_ptr<uint32_t[]> largest(new uint32_t[slots]);
     EachHeavyItem(blocks, [&](size_t k) {
         std::vector<uint32_t>& count = counts[k];
         count.assign(vertexCount, 0);
         for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id) {
             CQD_Facet& c = cells_[id];
-            if (c.state == 0)
+            if (c.state == 0) {
+                largest[id] = kNoVertex;
                 continue;
+            }
             SortCellVertices(c);
-            ++count[LargestVertex(c)];
+            largest[id] = LargestVertex(c);
+            ++count[largest[id]];
         }
     });
 
@@ -666,54 +691,64 @@ void TSX_Delaunay::Canonicalise()
     const uint32_t live = rangeStart[ranges];
     first[vertexCount] = live;
 
-    // The live cells scattered into their buckets, each carrying its old id in its
-    // state; then each bucket sorted, which fixes the new ids.
-    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
-    ordered.AddRecords(live);
+    // Only the ids go into the buckets; each bucket is then sorted by its cells'
+    // keys, which fixes the new ids. The cells themselves move once, after.
+    std::unique_ptr<uint32_t[]> ids(new uint32_t[live]);
     EachHeavyItem(blocks, [&](size_t k) {
         std::vector<uint32_t>& at = counts[k];
-        for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id) {
-            const CQD_Facet& c = cells_[id];
-            if (c.state == 0)
-                continue;
-            CQD_Facet& placed = ordered[at[LargestVertex(c)]++];
-            placed = c;
-            placed.state = int32_t(id);
-        }
+        for (uint32_t id = uint32_t(k * kSlotBlock), end = blockEnd(k); id < end; ++id)
+            if (largest[id] != kNoVertex)
+                ids[at[largest[id]]++] = id;
     });
+    largest.reset();
     std::vector<std::vector<uint32_t>>().swap(counts);
-    cells_.Clear();
-    std::vector<uint32_t> newId(slots, kNoCell);
+    // Old id to new; slots that were free are never asked for, since no live
+    // cell links to them. Each bucket's cells, read for their keys, are copied to
+    // their new places at once; their links are renamed after.
+    std::unique_ptr<uint32_t[]> newId(new uint32_t[slots]);
+    TSX_Pool<CQD_Facet> ordered(cells_.ChunkSize());
+    ordered.AddRecords(live);
     constexpr uint32_t kAhead = 8;
     tsx::ParallelBlocks(vertexCount, 4096, [&](size_t from, size_t to) {
         // Buckets are small but for vertices of high degree (a point far from the
-        // others, such as a pole of a sphere): those are sorted apart.
+        // others, such as a pole of a sphere): those take std::sort.
         constexpr uint32_t kSmallBucket = 32;
-        std::vector<CQD_Facet> large;
+        // The order of cells that share their largest vertex: by level, then the
+        // other vertices ascending (unique: no two cells of a level have the same
+        // vertices).
+        struct Keyed {
+            uint64_t high, low; // the level and the first vertex; the second and the smaller of the last two
+            uint32_t id;
+            bool operator<(const Keyed& o) const { return high != o.high ? high < o.high : low < o.low; }
+        };
+        std::vector<Keyed> keyed;
+        const uint32_t blockEnd = first[to];
         for (size_t v = from; v < to; ++v) {
             const uint32_t begin = first[v], end = first[v + 1];
-            if (end - begin <= kSmallBucket) {
-                for (uint32_t i = begin + 1; i < end; ++i)
-                    for (uint32_t j = i; j > begin && CanonicallyBefore(ordered[j], ordered[j - 1]); --j)
-                        std::swap(ordered[j], ordered[j - 1]);
-                continue;
+            keyed.clear();
+            for (uint32_t k = begin; k < end; ++k) {
+                if (k + kAhead < blockEnd)
+                    __builtin_prefetch(&cells_[ids[k + kAhead]]);
+                const CQD_Facet& c = cells_[ids[k]];
+                keyed.push_back({uint64_t(c.level) << 32 | c.vertex[0],
+                                 uint64_t(c.vertex[1]) << 32 | std::min(c.vertex[2], c.vertex[3]), ids[k]});
             }
-            large.clear();
+            if (keyed.size() <= kSmallBucket) {
+                for (size_t i = 1; i < keyed.size(); ++i)
+                    for (size_t j = i; j > 0 && keyed[j] < keyed[j - 1]; --j)
+                        std::swap(keyed[j], keyed[j - 1]);
+            } else {
+                std::sort(keyed.begin(), keyed.end());
+            }
             for (uint32_t k = begin; k < end; ++k)
-                large.push_back(ordered[k]);
-            std::sort(large.begin(), large.end(), CanonicallyBefore);
+                ordered[k] = cells_[keyed[k - begin].id];
             for (uint32_t k = begin; k < end; ++k)
-                ordered[k] = large[k - begin];
-        }
-        // The old ids are scattered: each asked for some cells ahead of its store.
-        const uint32_t begin = first[from], end = first[to];
-        for (uint32_t k = begin; k < end; ++k) {
-            if (k + kAhead < end)
-                __builtin_prefetch(&newId[uint32_t(ordered[k + kAhead].state)], 1);
-            newId[uint32_t(ordered[k].state)] = k;
+                newId[keyed[k - begin].id] = k;
         }
     });
     std::vector<uint32_t>().swap(first);
+    ids.reset();
+    cells_.Clear();
 
     // Links renamed, every state plainly live; the free slots are gone.
     tsx::ParallelBlocks(live, 65536, [&](size_t from, size_t to) {
@@ -729,7 +764,7 @@ void TSX_Delaunay::Canonicalise()
             c.state = 1;
         }
     });
-    std::vector<uint32_t>().swap(newId);
+    newId.reset();
     cells_ = std::move(ordered);
     scratch_.freeCells = kNoCell;
     scratch_.freeCount = 0;

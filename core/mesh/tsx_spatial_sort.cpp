@@ -4,10 +4,13 @@
 #include "core/mesh/tsx_parallel.h"
 #include "core/mesh/tsx_predicates.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -86,47 +89,79 @@ uint64_t splitMixDraw(uint64_t seed, uint64_t k)
     return z ^ (z >> 31);
 }
 
-using Keyed = std::pair<uint64_t, uint32_t>;
+struct Keyed {
+    uint64_t key;
+    uint32_t index;
+    bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
+};
 
-// Sorts the keyed points: pieces sorted on the team, then merged pairwise. The
-// pairs are distinct (each point once), so any correct sort gives this order.
+// Sorts the keyed points by key and then by index. Keys have at most 40 bits: four
+// stable passes of 10 bits on the team (each thread counts, then scatters, a block
+// of its own, so the order within a digit follows the input), then each run of
+// equal keys, which is rare but for points at one place, is sorted by index.
+constexpr int kDigitBits = 10;
+constexpr int kDigitPasses = 4;
+static_assert(kDigitBits * kDigitPasses >= 3 * kBits + 4, "the round and the curve fit the passes");
+
 void sortKeyed(std::vector<Keyed>& keyed)
 {
     const size_t n = keyed.size();
-    size_t pieces = 1;
-    while (pieces * 2 <= size_t(tsx::TeamFor(n)))
-        pieces *= 2;
-    if (pieces == 1) {
+    constexpr size_t kSmall = 65536;
+    if (n <= kSmall) {
         std::sort(keyed.begin(), keyed.end());
         return;
     }
-    const size_t block = (n + pieces - 1) / pieces;
-    std::vector<size_t> bounds(pieces + 1);
-    for (size_t i = 0; i <= pieces; ++i)
-        bounds[i] = std::min(n, i * block);
-    tsx::ParallelBlocks(n, block, [&](size_t from, size_t to) {
-        std::sort(keyed.begin() + std::ptrdiff_t(from), keyed.begin() + std::ptrdiff_t(to));
-    });
-    std::vector<Keyed> other(n);
-    std::vector<Keyed>* from = &keyed;
-    std::vector<Keyed>* to = &other;
-    for (size_t width = 1; width < pieces; width *= 2) {
-        const size_t merges = pieces / (2 * width);
-        tsx::FirstFailure failure;
-#pragma omp parallel for schedule(static) num_threads(int(merges))
-        for (std::ptrdiff_t m = 0; m < std::ptrdiff_t(merges); ++m)
-            failure.run([&] {
-                const size_t a = bounds[size_t(m) * 2 * width], b = bounds[size_t(m) * 2 * width + width],
-                             c = bounds[size_t(m) * 2 * width + 2 * width];
-                std::merge(from->begin() + std::ptrdiff_t(a), from->begin() + std::ptrdiff_t(b),
-                           from->begin() + std::ptrdiff_t(b), from->begin() + std::ptrdiff_t(c),
-                           to->begin() + std::ptrdiff_t(a));
-            });
-        failure.rethrow();
-        std::swap(from, to);
+    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    const int team = tsx::TeamFor(n);
+    const std::unique_ptr<Keyed[]> other = std::make_unique_for_overwrite<Keyed[]>(n);
+    std::vector<std::array<uint32_t, kDigits>> counts(static_cast<size_t>(team));
+    tsx::FirstFailure failure;
+#pragma omp parallel num_threads(team)
+    {
+        const size_t t = size_t(omp_get_thread_num());
+        const size_t from = n * t / size_t(team), to = n * (t + 1) / size_t(team);
+        Keyed* source = keyed.data();
+        Keyed* target = other.get();
+        for (int pass = 0; pass < kDigitPasses; ++pass) {
+            const int shift = pass * kDigitBits;
+            std::array<uint32_t, kDigits>& count = counts[t];
+            count.fill(0);
+            for (size_t k = from; k < to; ++k)
+                ++count[(source[k].key >> shift) & (kDigits - 1)];
+#pragma omp barrier
+#pragma omp single
+            {
+                uint32_t at = 0;
+                for (size_t d = 0; d < kDigits; ++d)
+                    for (std::array<uint32_t, kDigits>& c : counts) {
+                        const uint32_t here = c[d];
+                        c[d] = at;
+                        at += here;
+                    }
+            }
+            for (size_t k = from; k < to; ++k) {
+                const Keyed& e = source[k];
+                target[count[(e.key >> shift) & (kDigits - 1)]++] = e;
+            }
+#pragma omp barrier
+            std::swap(source, target);
+        }
+        // Ties: each thread sorts the runs that begin in its block.
+        failure.run([&] {
+            size_t k = from;
+            while (k > 0 && k < to && keyed[k - 1].key == keyed[k].key)
+                ++k;
+            while (k < to) {
+                size_t end = k + 1;
+                while (end < n && keyed[end].key == keyed[k].key)
+                    ++end;
+                if (end - k > 1)
+                    std::sort(keyed.begin() + std::ptrdiff_t(k), keyed.begin() + std::ptrdiff_t(end));
+                k = end;
+            }
+        });
     }
-    if (from != &keyed)
-        keyed.swap(*from);
+    failure.rethrow();
 }
 
 } // namespace
@@ -179,9 +214,9 @@ void TSX_SpatialSort(std::span<const TSX_GridPoint> points, std::span<uint32_t> 
         keyed[k] = {(15 - earlier) << (3 * kBits) | hilbertKey(cell(p.x, 0), cell(p.y, 1), cell(p.z, 2)), order[k]};
     });
     sortKeyed(keyed);
-    tsx::ParallelFor(n, [&](size_t k) { order[k] = keyed[k].second; });
+    tsx::ParallelFor(n, [&](size_t k) { order[k] = keyed[k].index; });
     if (roundEnds)
         for (size_t k = 0; k < n; ++k)
-            if (k + 1 == n || keyed[k].first >> (3 * kBits) != keyed[k + 1].first >> (3 * kBits))
+            if (k + 1 == n || keyed[k].key >> (3 * kBits) != keyed[k + 1].key >> (3 * kBits))
                 roundEnds->push_back(uint32_t(k + 1));
 }
