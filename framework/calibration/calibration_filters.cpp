@@ -5,6 +5,7 @@
 #include "framework/calibration/calibration_random.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/line_scratch.h"
+#include "framework/calibration/pack_tables.h"
 #include "framework/calibration/sensor_models.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -65,6 +67,39 @@ double ExactInclinationMean(const double* x, const double* y, size_t n, size_t i
     }
     return count ? std::min(sum / count, 1.0) : 1.0;
 }
+
+// The exact decision on a point's mean |cosine|: its inclination stays under the limit.
+bool KeptByAngle(double mean, double limit)
+{
+    return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
+}
+
+// The mean below which KeptByAngle holds, found by halving [0, 1] in the doubles' own order (means lie in
+// it); NaN when the decision does not change within it. The test falls as the mean rises (acos is monotone,
+// and so are the rounded product and difference after it), so one bound decides, but for means within a
+// hair of it: acos moves by at least as much as the mean, and a hair of 2^-40 is far above the few units in
+// the last place by which a computed acos may be out.
+double KeptBelow(double limit)
+{
+    if (!KeptByAngle(0.0, limit) || KeptByAngle(1.0, limit))
+        return std::numeric_limits<double>::quiet_NaN();
+    uint64_t kept = 0, dropped = 0;
+    const double zero = 0.0, one = 1.0;
+    std::memcpy(&kept, &zero, sizeof kept);
+    std::memcpy(&dropped, &one, sizeof dropped);
+    while (dropped - kept > 1) {
+        const uint64_t middle = kept + (dropped - kept) / 2;
+        double mean;
+        std::memcpy(&mean, &middle, sizeof mean);
+        (KeptByAngle(mean, limit) ? kept : dropped) = middle;
+    }
+    double bound;
+    std::memcpy(&bound, &dropped, sizeof bound);
+    return bound;
+}
+
+// Means this near the bound are decided by the angle itself.
+constexpr double kBoundHair = 0x1p-40;
 
 // Squared lengths outside this range are not trusted to single precision: their points are decided exactly.
 constexpr float kSmallestSquare = 1e-30f, kLargestSquare = 1e30f;
@@ -135,7 +170,7 @@ QUENDA_KERNEL_AVX2 inline __m256 NarrowedDifferences(const double* c, size_t i, 
 }
 
 // PairTermsBody eight pairs at a time, the inverse length from the processor's reciprocal square root and
-// one Newton step (relative error below 2^-20, against the decision margin of 1e-3 on terms of at most 1):
+// one Newton step (relative error below 2^-20, against the decision margin of 1e-4 on ten terms of at most 1):
 // the estimate differs from the baseline form's in its last bits, the decisions taken from it do not.
 QUENDA_KERNEL_AVX2 void PairTermsAvx2(size_t n, size_t k, const double* __restrict x, const double* __restrict y,
                                       const float* __restrict rayX, const float* __restrict rayY,
@@ -263,18 +298,70 @@ QUENDA_DISPATCHED_KERNEL(ClearDecisions, ClearDecisionsBody,
 
 namespace {
 
-// The line's points for which keep(i) holds, in order, written into the spare columns and swapped in. The
-// points before the first one dropped are copied whole, and a line that keeps them all stays as it is.
-template <class Keep>
-void KeepLinePoints(LineScratch& s, Keep keep)
+// The points flagged 1 among places [from, n) (every flag 0 or 1), appended to the columns t* from place w;
+// returns the new end. Each point is written whether it is kept or not and the end moves past the kept
+// ones, so the loop has no branch.
+QUENDA_KERNEL_BODY size_t PackFlaggedBody(size_t from, size_t n, const uint8_t* __restrict flag,
+                                          const double* __restrict x, const double* __restrict y,
+                                          const int32_t* __restrict at, double* __restrict tx,
+                                          double* __restrict ty, int32_t* __restrict tat, size_t w)
+{
+    for (size_t i = from; i < n; ++i) {
+        tx[w] = x[i];
+        ty[w] = y[i];
+        tat[w] = at[i];
+        w += flag[i];
+    }
+    return w;
+}
+
+#if QUENDA_HAS_AVX2_KERNELS
+// PackFlaggedBody four points at a time: their flags as a lane mask, the kept lanes packed to the front and
+// stored whole (the stores stay within the first i + 4 places, as w never passes i).
+QUENDA_KERNEL_AVX2 size_t PackFlaggedAvx2(size_t from, size_t n, const uint8_t* flag, const double* x,
+                                          const double* y, const int32_t* at, double* tx, double* ty,
+                                          int32_t* tat, size_t w)
+{
+    size_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, flag + i, sizeof word);
+        // Flags of 0 or 1 in the four bytes gathered into bits 24 to 27, lane 0 lowest.
+        const uint32_t mask = ((word * 0x01020408u) >> 24) & 15u;
+        const __m256i pack = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPack.doubles[mask]));
+        const __m256 px = _mm256_castpd_ps(_mm256_loadu_pd(x + i));
+        const __m256 py = _mm256_castpd_ps(_mm256_loadu_pd(y + i));
+        _mm256_storeu_pd(tx + w, _mm256_castps_pd(_mm256_permutevar8x32_ps(px, pack)));
+        _mm256_storeu_pd(ty + w, _mm256_castps_pd(_mm256_permutevar8x32_ps(py, pack)));
+        const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.words[mask]));
+        const __m128 places = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(tat + w), _mm_castps_si128(_mm_permutevar_ps(places, order)));
+        w += size_t(kPack.count[mask]);
+    }
+    return PackFlaggedBody(i, n, flag, x, y, at, tx, ty, tat, w);
+}
+#endif
+
+size_t PackFlagged(size_t from, size_t n, const uint8_t* flag, const double* x, const double* y, const int32_t* at,
+                   double* tx, double* ty, int32_t* tat, size_t w)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return PackFlaggedAvx2(from, n, flag, x, y, at, tx, ty, tat, w);
+#endif
+    return PackFlaggedBody(from, n, flag, x, y, at, tx, ty, tat, w);
+}
+
+// The line's points flagged 1 (every flag 0 or 1), in order, written into the spare columns and swapped in.
+// The points before the first one dropped are copied whole, and a line that keeps them all stays as it is.
+void KeepFlaggedPoints(LineScratch& s, const uint8_t* flag)
 {
     LineColumns& line = s.line;
     const size_t n = line.size;
-    size_t dropped = 0;
-    while (dropped < n && keep(dropped))
-        ++dropped;
-    if (dropped == n)
+    const void* firstDropped = std::memchr(flag, 0, n);
+    if (!firstDropped)
         return;
+    const size_t dropped = size_t(static_cast<const uint8_t*>(firstDropped) - flag);
     const double* x = line.x.data();
     const double* y = line.y.data();
     const int32_t* at = line.at.data();
@@ -284,19 +371,23 @@ void KeepLinePoints(LineScratch& s, Keep keep)
     std::copy(x, x + dropped, tx);
     std::copy(y, y + dropped, ty);
     std::copy(at, at + dropped, tat);
-    size_t w = dropped;
-    for (size_t i = dropped + 1; i < n; ++i) {
-        const bool kept = keep(i);
-        tx[w] = x[i];
-        ty[w] = y[i];
-        tat[w] = at[i];
-        w += kept;
-    }
+    const size_t w = PackFlagged(dropped + 1, n, flag, x, y, at, tx, ty, tat, dropped);
     std::swap(line.x, s.spare.x);
     std::swap(line.y, s.spare.y);
     std::swap(line.at, s.spare.at);
     line.size = w;
 }
+
+// flag[i]: point i has a close neighbour, before or after it.
+QUENDA_KERNEL_BODY void CloseEitherSideBody(size_t n, const uint8_t* __restrict close, uint8_t* __restrict flag)
+{
+    flag[0] = close[0];
+    for (size_t i = 1; i < n; ++i)
+        flag[i] = close[i - 1] | close[i];
+}
+
+QUENDA_DISPATCHED_KERNEL(CloseEitherSide, CloseEitherSideBody, (size_t n, const uint8_t* close, uint8_t* flag),
+                         (n, close, flag))
 
 } // namespace
 
@@ -311,7 +402,9 @@ void CQD_Calibration::RemoveIsolatedPoints()
     const double* __restrict y = line.y.data();
     uint8_t* __restrict close = Room(s.keep, n);
     CloseSuccessors(n, x, y, m_VideoDefaults.IsolatedPointsRemoval / 1000.0, close);
-    KeepLinePoints(s, [close](size_t i) { return (i > 0 && close[i - 1]) || close[i]; });
+    uint8_t* __restrict flag = Room(s.flags, n);
+    CloseEitherSide(n, close, flag);
+    KeepFlaggedPoints(s, flag);
 }
 
 void CQD_Calibration::RemoveInclinedPoints()
@@ -336,12 +429,13 @@ void CQD_Calibration::RemoveInclinedPoints()
 
     // An estimate clear of the threshold decides at once; one near it, or one not to be trusted (NaN), is
     // decided by the exact mean and angle, so the estimate never changes an answer. The margin is far above
-    // the estimate's error: each term is within about 1e-6 of its exact value, a sum of ten within 2e-5,
-    // against a margin of 1e-4 a neighbour (1e-3 on ten). A smaller margin sends fewer points to the exact
-    // decision, which costs many times an estimate: at the model's limit of 90 degrees
-    // every point whose neighbours lie nearly along its ray is near the threshold.
+    // the estimate's error: each term is within about 1e-6 of its exact value, a sum of ten (its single
+    // precision additions included) within 2e-5, against a margin of 1e-5 a neighbour (1e-4 on ten, five
+    // times that error). A smaller margin sends fewer points to the exact decision, which costs many times an
+    // estimate: at the model's limit of 90 degrees every point whose neighbours lie nearly along its ray is
+    // near the threshold.
     const double threshold = std::cos((90 - limit) / kDegreesPerRadian);
-    constexpr double kMargin = 1e-4;
+    constexpr double kMargin = 1e-5;
     // The bounds on a point's sum of |cosine| for each number of neighbours, so that no point divides;
     // a point without neighbours has the mean 1.
     double clearlyKept[2 * kInclinationReach + 1], clearlyDropped[2 * kInclinationReach + 1];
@@ -365,12 +459,22 @@ void CQD_Calibration::RemoveInclinedPoints()
     constexpr size_t kAll = 2 * kInclinationReach;
     ClearDecisions(inner, innerEnd, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
     const double sourceU = m_SourceLaserU, sourceV = m_SourceLaserV;
-    KeepLinePoints(s, [&](size_t i) {
-        if (decision[i] != 2)
-            return decision[i] == 1;
+    if (!(s.boundLimit == limit)) {
+        s.keptBelow = KeptBelow(limit);
+        s.boundLimit = limit;
+    }
+    const double keptBelow = s.keptBelow;
+    // The points near the threshold (few) decided exactly, found a block of bytes at a time, then the line
+    // kept by the decisions alone.
+    uint8_t* const end = decision + n;
+    for (uint8_t* near = decision; (near = static_cast<uint8_t*>(std::memchr(near, 2, size_t(end - near)))); ++near) {
+        const size_t i = size_t(near - decision);
         const double mean = ExactInclinationMean(x, y, n, i, sourceU, sourceV);
-        return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
-    });
+        // A NaN mean or bound fails the first test and takes the angle.
+        const bool kept = std::fabs(mean - keptBelow) > kBoundHair ? mean < keptBelow : KeptByAngle(mean, limit);
+        decision[i] = kept ? 1 : 0;
+    }
+    KeepFlaggedPoints(s, decision);
 }
 
 ThermalStep PlanThermalCompensation(const CQD_Calibration& c, double T)

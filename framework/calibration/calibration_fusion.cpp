@@ -555,45 +555,6 @@ void MergeByKey(const double* key, size_t firstCount, size_t n, Put put)
     MergeByKey(key, firstCount, n, put, [](size_t&, size_t&) { return false; });
 }
 
-// The sort's entries: each place's key beside the place itself.
-QUENDA_KERNEL_BODY void KeyedEntriesBody(size_t n, const double* __restrict key, KeyedEntry* __restrict items)
-{
-    for (size_t j = 0; j < n; ++j)
-        items[j] = {key[j], int32_t(j)};
-}
-
-#if QUENDA_HAS_AVX2_KERNELS
-// Four entries a step: the keys interleaved with their places widened to 64 bits (the padding left zero).
-QUENDA_KERNEL_AVX2 void KeyedEntriesAvx2(size_t n, const double* key, KeyedEntry* items)
-{
-    static_assert(sizeof(KeyedEntry) == 16 && offsetof(KeyedEntry, entry) == 8);
-    size_t j = 0;
-    __m256i places = _mm256_setr_epi64x(0, 1, 2, 3);
-    const __m256i four = _mm256_set1_epi64x(4);
-    for (; j + 4 <= n; j += 4) {
-        const __m256d k = _mm256_loadu_pd(key + j);
-        const __m256d p = _mm256_castsi256_pd(places);
-        const __m256d lo = _mm256_unpacklo_pd(k, p);  // k0 p0 k2 p2
-        const __m256d hi = _mm256_unpackhi_pd(k, p);  // k1 p1 k3 p3
-        double* out = reinterpret_cast<double*>(items + j);
-        _mm256_storeu_pd(out, _mm256_permute2f128_pd(lo, hi, 0x20));
-        _mm256_storeu_pd(out + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
-        places = _mm256_add_epi64(places, four);
-    }
-    for (; j < n; ++j)
-        items[j] = {key[j], int32_t(j)};
-}
-#endif
-
-void KeyedEntries(size_t n, const double* key, KeyedEntry* items)
-{
-#if QUENDA_HAS_AVX2_KERNELS
-    if (UseAvx2Kernels())
-        return KeyedEntriesAvx2(n, key, items);
-#endif
-    KeyedEntriesBody(n, key, items);
-}
-
 // Whether each record of the merged sequence comes from imager 2, by its input place.
 QUENDA_KERNEL_BODY void ImagerTwoFlagsBody(size_t n, const int32_t* __restrict at, int64_t imagerTwoFrom,
                                            uint8_t* __restrict second)
@@ -789,7 +750,6 @@ void CQD_Calibration::FuseLine()
         // the merged sequence decide, forwards, through the fixed-gap Shell sort's order.
         const double* key = s.keys.data();
         KeyedEntry* items = Room(s.orderRuns.items, n);
-        KeyedEntries(n, key, items);
         const double* x = line.x.data();
         const double* y = line.y.data();
         const int32_t* at = line.at.data();
@@ -805,7 +765,7 @@ void CQD_Calibration::FuseLine()
         // nothing) show as a key that is not below the one before.
         bool strict = true;
         double previous = 0;
-        MergeTwoRuns(SortIntoTwoRuns(items, n, Room(s.orderRuns.spare, n), s.orderRuns.runs),
+        MergeTwoRuns(SortKeysIntoTwoRuns(key, n, items, Room(s.orderRuns.spare, n), s.orderRuns.runs),
                      [&](const KeyedEntry& e) {
                          strict &= placed == 0 || previous > e.key;
                          previous = e.key;
@@ -867,6 +827,9 @@ void CQD_Calibration::FuseLine()
     int32_t* fat = Room(s.spare.at, n);
     const uint8_t* cell = s.pixels.cell.data();
     size_t kept = 0;
+    // `both` holds all bits set in each of its places, as most blocks want it (filled again only after a
+    // block wrote other values).
+    bool bothAll = false;
     for (size_t first = 0; first < n; first += kBlock) {
         const size_t count = std::min(kBlock, n - first);
         const double *px = ox + first, *py = oy + first;
@@ -898,12 +861,19 @@ void CQD_Calibration::FuseLine()
                             (fixes[f].after >= 0 && fixes[f].after - fixes[f].j > ptrdiff_t(kBlock));
         if (fewRepeats && !farNeighbours) {
             // Only the line's first and last records lack a neighbour.
-            std::fill(both, both + count, int64_t(-1));
-            if (first == 0)
-                both[0] = 0;
-            if (first + count == n)
-                both[count - 1] = 0;
+            if (first == 0 || first + count == n) {
+                std::fill(both, both + count, int64_t(-1));
+                if (first == 0)
+                    both[0] = 0;
+                if (first + count == n)
+                    both[count - 1] = 0;
+                bothAll = false;
+            } else if (!bothAll) {
+                std::fill(both, both + kBlock, int64_t(-1));
+                bothAll = true;
+            }
         } else {
+            bothAll = false;
             OtherImagerNeighbours(second, n, first, count, before, after);
             for (size_t b = 0; b < count; ++b) {
                 const size_t j = first + b;

@@ -61,23 +61,37 @@ void MergeWhileUnbalanced(KeyedEntry* items, std::vector<DescendingRun>& runs, K
     }
 }
 
-} // namespace
-
-TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs)
+// The runs found and merged down to two. `arriving(j)` is the entry at place j as it arrives; with
+// `InPlace` it is items[j] already, otherwise each run is laid out into `items` as it is found (turned
+// round when it rises), so no pass lays the entries out first.
+template <bool InPlace, class Arriving>
+TwoDescendingRuns MergeIntoTwoRuns(size_t n, Arriving arriving, KeyedEntry* items, KeyedEntry* spare,
+                                   std::vector<DescendingRun>& runs)
 {
     runs.clear();
     for (size_t start = 0; start < n;) {
         size_t end = start + 1;
-        if (end < n && items[start].key < items[end].key) {
-            while (end < n && items[end - 1].key < items[end].key)
-                ++end;
-            std::reverse(items + start, items + end);
+        double previous = arriving(start).key;
+        const bool rising = end < n && previous < arriving(end).key;
+        if (rising) {
+            for (; end < n && previous < arriving(end).key; ++end)
+                previous = arriving(end).key;
         } else {
-            while (end < n && items[end - 1].key > items[end].key)
-                ++end;
+            for (; end < n && previous > arriving(end).key; ++end)
+                previous = arriving(end).key;
+        }
+        if constexpr (InPlace) {
+            if (rising)
+                std::reverse(items + start, items + end);
+        } else if (rising) {
+            for (size_t j = start; j < end; ++j)
+                items[start + (end - 1 - j)] = arriving(j);
+        } else {
+            for (size_t j = start; j < end; ++j)
+                items[j] = arriving(j);
         }
         for (const size_t grown = std::min(n, start + kShortestRun); end < grown; ++end) {
-            const KeyedEntry moving = items[end];
+            const KeyedEntry moving = arriving(end);
             size_t j = end;
             for (; j > start && moving.key > items[j - 1].key; --j)
                 items[j] = items[j - 1];
@@ -99,6 +113,20 @@ TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare
     if (runs.size() == 1)
         return {array(runs[0]), n, items + n, 0};
     return {array(runs[0]), runs[0].length, array(runs[1]) + runs[1].start, runs[1].length};
+}
+
+} // namespace
+
+TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs)
+{
+    return MergeIntoTwoRuns<true>(n, [items](size_t j) -> const KeyedEntry& { return items[j]; }, items, spare, runs);
+}
+
+TwoDescendingRuns SortKeysIntoTwoRuns(const double* key, size_t n, KeyedEntry* items, KeyedEntry* spare,
+                                      std::vector<DescendingRun>& runs)
+{
+    return MergeIntoTwoRuns<false>(
+        n, [key](size_t j) { return KeyedEntry{key[j], int32_t(j)}; }, items, spare, runs);
 }
 
 KeyedEntry* SortDescendingByRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs,

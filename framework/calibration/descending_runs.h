@@ -40,6 +40,11 @@ struct TwoDescendingRuns {
 // order once then takes it from the merge itself, not from an array written and read again.
 TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare, std::vector<DescendingRun>& runs);
 
+// SortIntoTwoRuns of the entries {key[j], j} for j = 0 .. n - 1, laid out into `items` (room for n) as their
+// runs are found rather than in a pass of their own: the same two runs, entry for entry.
+TwoDescendingRuns SortKeysIntoTwoRuns(const double* key, size_t n, KeyedEntry* items, KeyedEntry* spare,
+                                      std::vector<DescendingRun>& runs);
+
 // Hands the entries of both runs to `take`, in descending key order (of equal keys a's first). The merge
 // reads each run from the front only, so `take` may write over places of b that the merge has passed.
 template <class Take>

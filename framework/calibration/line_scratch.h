@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class CQD_Calibration;
@@ -84,7 +85,12 @@ struct LineScratch {
     // Inclination filter: unit rays to the source, sums of |cosine| and each pair's terms for its first
     // point (ahead) and its second (behind), reach by reach.
     std::vector<float> rayX, rayY, sum, ahead, behind;
-    std::vector<uint8_t> keep;
+    // The filters: each point's flag (a close successor, the inclination's decision), and which points the
+    // isolated-point filter keeps.
+    std::vector<uint8_t> keep, flags;
+    // The exact angle test as a bound on the mean |cosine|, for the limit it was found for (NaN: none yet).
+    double boundLimit = std::numeric_limits<double>::quiet_NaN();
+    double keptBelow = std::numeric_limits<double>::quiet_NaN();
     // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
     // When every point was kept (`keptAll`), the line's own columns serve and `kept` need not be read.
     std::vector<int32_t> kept, mapEntries;

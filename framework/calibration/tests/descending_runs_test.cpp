@@ -39,6 +39,14 @@ void ExpectSortedLikeStdSort(const std::vector<double>& keys)
     ASSERT_EQ(handed.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(handed[i], expected[i].entry) << i;
+    // And from the keys alone, the entries laid out as their runs are found.
+    std::vector<KeyedEntry> laid(keys.size());
+    handed.clear();
+    MergeTwoRuns(SortKeysIntoTwoRuns(keys.data(), keys.size(), laid.data(), spare.data(), runs),
+                 [&handed](const KeyedEntry& e) { handed.push_back(e.entry); });
+    ASSERT_EQ(handed.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(handed[i], expected[i].entry) << i;
 }
 
 } // namespace

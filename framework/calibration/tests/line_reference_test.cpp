@@ -419,7 +419,9 @@ TEST(LineAgainstReference, LongTwoImagerLinesThatTurnBackGiveTheSamePoints)
 }
 
 // Two-imager lines at the merge's edges: equal slopes in both lists (two imagers seeing one trace alike, or
-// one image line apart), one imager with no point, one with only a few.
+// one image line apart), one imager with no point, one with only a few, one short of the line's last 600
+// image lines (the fused order starts with more than two blocks of imager 1 alone, whose records lack a
+// neighbour before them, then blocks where the imagers take turns).
 TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints)
 {
     ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
@@ -427,7 +429,7 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
     ASSERT_STREQ(fused.name, "fused");
     for (bool baseline : {false, true}) {
         BaselineKernelsOnly() = baseline;
-        for (int shape = 0; shape < 5; ++shape) {
+        for (int shape = 0; shape < 6; ++shape) {
             SCOPED_TRACE(std::to_string(shape) + (baseline ? " (baseline kernels)" : ""));
             // Some cells trained (Build does it), so points that meet no other imager can still pass.
             const double shift = shape == 0 || shape == 4 ? 0 : 0.003;
@@ -451,6 +453,8 @@ TEST(LineAgainstReference, EqualSlopesAndOneSidedTwoImagerLinesGiveTheSamePoints
                     p.column += 5000;
             if (shape == 3)
                 b.resize(7);  // imager 2's last image lines only, sent first
+            if (shape == 5)
+                b.erase(b.begin(), b.begin() + 600);
             // Enough lines for the learning pass to run on the merged sequence too.
             for (uint32_t lineNumber = 0; lineNumber < 4; ++lineNumber) {
                 CalSrand(11 + lineNumber);
@@ -495,7 +499,7 @@ std::vector<double> ExactInclinationMeans(const CQD_Calibration& c, const std::v
 // Straight traces in every direction, 0.4 degrees apart, and limits set where many points' neighbours lie
 // within a hair of them: the model's 90 degrees (points nearly along their ray) and the angle of one point
 // near 60 degrees (its neighbours along the same straight piece lie close to it). The line keeps exactly
-// the points the exact mean keeps; the fixture is checked to reach within 1e-4 and within 1e-3 of the limit
+// the points the exact mean keeps; the fixture is checked to reach within 1e-5, 1e-4 and 1e-3 of the limit
 // (points the exact mean decides, and points the estimate decides nearest to its error).
 TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
 {
@@ -528,21 +532,24 @@ TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
             nearest = std::fabs(v - cos60) < std::fabs(nearest - cos60) ? v : nearest;
     for (bool baseline : {false, true}) {
         BaselineKernelsOnly() = baseline;
-        for (double limit : {90.0, 90 - std::acos(nearest) * 57.29577951308232}) {
+        // One calibration through every limit: what it keeps of one limit must not decide for the next.
+        auto fast = Build(setup);
+        for (double limit : {90.0, 90 - std::acos(nearest) * 57.29577951308232, 90.0}) {
             SCOPED_TRACE(std::to_string(limit) + (baseline ? " (baseline kernels)" : ""));
-            auto fast = Build(setup);
             auto reference = Build(setup);
             for (auto* c : {fast.get(), reference.get()}) {
                 c->m_VideoDefaults.IsolatedPointsRemovalOn = false;
                 c->m_VideoDefaults.MaximumInclination = limit;
             }
             const double threshold = std::cos((90 - limit) / 57.29577951308232);
-            size_t within[2] = {0, 0};  // exact means within 1e-4, and between 1e-4 and 1e-3, of the limit
+            // Exact means within 1e-5 of the limit, and from 1e-5 to 1e-4 and from 1e-4 to 1e-3 of it.
+            size_t within[3] = {0, 0, 0};
             for (size_t k = 0; k < lines.size(); ++k) {
                 SCOPED_TRACE(k);
                 for (double v : means[k]) {
-                    within[0] += std::fabs(v - threshold) < 1e-4;
-                    within[1] += std::fabs(v - threshold) >= 1e-4 && std::fabs(v - threshold) < 1e-3;
+                    const double off = std::fabs(v - threshold);
+                    if (off < 1e-3)
+                        ++within[off < 1e-5 ? 0 : off < 1e-4 ? 1 : 2];
                 }
                 CalSrand(3);
                 const auto expected = ReferenceLine(*reference, &lines[k], nullptr, 25, true, true, false);
@@ -554,7 +561,8 @@ TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
             }
             // Near 90 degrees |cosine| changes slowly with the direction, so many more points come near.
             EXPECT_GE(within[0], limit == 90 ? 50u : 1u);
-            EXPECT_GE(within[1], limit == 90 ? 300u : 10u);
+            EXPECT_GE(within[1], limit == 90 ? 30u : 1u);
+            EXPECT_GE(within[2], limit == 90 ? 300u : 10u);
         }
     }
     BaselineKernelsOnly() = false;
