@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Built once over a point set; points can be removed (they are no longer
@@ -34,7 +35,12 @@ private:
         uint32_t begin, end; // the node's entries
         uint32_t left, right; // children; kNone in a leaf
     };
-    uint32_t Build(uint32_t begin, uint32_t end);
+    // The node `id` over entries [begin, end), its subtree's nodes after it (left
+    // subtree first): the layout is fixed by the entry counts alone, so subtrees
+    // can be built apart. Split: the node's axis split, or false for a leaf.
+    bool Split(uint32_t id, uint32_t begin, uint32_t end);
+    void Build(uint32_t id, uint32_t begin, uint32_t end);
+    uint32_t NodeCount(uint32_t entries) const;
     static double Nearest2(const Node& n, const double (&c)[3]);
 
     struct Entry {
@@ -44,6 +50,8 @@ private:
     std::vector<Entry> entries_; // in tree order
     std::vector<uint8_t> removed_; // by id
     std::vector<Node> nodes_;
+    // Nodes of a subtree by its entry count; a level's subtrees have at most two counts.
+    std::vector<std::pair<uint32_t, uint32_t>> nodeCounts_;
 };
 
 template <class Accept>

@@ -2,6 +2,7 @@
 #include "core/mesh/tsx_point_tree.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <random>
 #include <vector>
@@ -57,4 +58,33 @@ TEST(PointTree, FindsAnAcceptedPointWithinReachExactlyWhenThereIsOne)
     const TSX_PointTree none(std::vector<TSX_GridPoint>{});
     const double origin[3] = {0, 0, 0};
     EXPECT_EQ(none.NearAccepted(origin, 1e9, [](uint32_t) { return true; }), TSX_PointTree::kNone);
+}
+
+TEST(PointTree, ATeamBuildsTheTreeOneThreadBuilds)
+{
+    // Large enough for the team to split the top levels and share the subtrees;
+    // an odd count so that the halves differ in size. The search's answer is the
+    // first accepted point in the tree's order, so equal answers show equal trees.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-10, 10);
+    std::normal_distribution<float> g(0, 0.05f);
+    std::vector<TSX_GridPoint> points;
+    for (int k = 0; k < 50001; ++k)
+        points.push_back({u(rng), u(rng), u(rng)});
+    for (int k = 0; k < 30000; ++k)
+        points.push_back({g(rng), g(rng), g(rng)});
+    for (int k = 0; k < 2000; ++k)
+        points.push_back(points[size_t(k) * 13]);
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(1);
+    TSX_PointTree alone(points);
+    omp_set_num_threads(4);
+    TSX_PointTree team(points);
+    omp_set_num_threads(before);
+    auto accepted = [](uint32_t id) { return id % 4 != 1; };
+    for (int q = 0; q < 3000; ++q) {
+        const double c[3] = {u(rng) * 0.3, u(rng) * 0.3, u(rng) * 0.3};
+        const double reach = q % 2 ? std::fabs(u(rng)) : std::fabs(u(rng)) * 0.02;
+        ASSERT_EQ(alone.NearAccepted(c, reach * reach, accepted), team.NearAccepted(c, reach * reach, accepted)) << q;
+    }
 }
