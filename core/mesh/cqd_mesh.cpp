@@ -78,11 +78,30 @@ void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
     const size_t samples = points.size();
     points.insert(points.end(), poles.begin(), poles.end());
     triangulation_.reset();
-    triangulation_ = NewTriangulation();
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> inserted(points.size());
-    triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly,
-                                 InsertionSchedule());
+    const std::span<const TSX_Point> all(points);
+    // A few poles gather near the medial axis, and each vertex there ends in very
+    // many cells: going in among the samples, each such pole empties a large
+    // cavity that the whole team waits on. Put in first, they are part of the
+    // hull the samples go into, and every sample's cavity stays local. The cells
+    // are the same in either order; only a sample that coincides with a pole
+    // (it would merge into the pole) sends the batch the common way.
+    bool done = false;
+    if (!poles.empty() && poles.size() * 4 <= samples) {
+        triangulation_ = NewTriangulation();
+        triangulation_->InsertPoints(all.subspan(samples), std::span(vertices).subspan(samples),
+                                     std::span(inserted).subspan(samples), TSX_Delaunay::Merging::CoincidencesOnly);
+        triangulation_->InsertPoints(all.first(samples), std::span(vertices).first(samples),
+                                     std::span(inserted).first(samples), TSX_Delaunay::Merging::CoincidencesOnly,
+                                     InsertionSchedule());
+        done = std::all_of(inserted.begin(), inserted.begin() + ptrdiff_t(samples), [](uint8_t in) { return in != 0; });
+    }
+    if (!done) {
+        triangulation_ = NewTriangulation();
+        triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly,
+                                     InsertionSchedule());
+    }
     for (size_t i = 0; i < samples; ++i) {
         if (!inserted[i])
             throw std::logic_error("CQD_Mesh: a vertex merged when the triangulation was rebuilt");

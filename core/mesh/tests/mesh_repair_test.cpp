@@ -607,12 +607,21 @@ struct CQD_MeshAccess {
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
     // one by one into the finished triangulation. `rebuilt` tells which was taken.
-    static std::set<std::array<int32_t, 3>> Crust(CQD_Mesh& mesh, bool rebuild, bool& rebuilt)
+    // With `poleOnASample`, the rebuild also gets a pole where a sample lies.
+    static std::set<std::array<int32_t, 3>> Crust(CQD_Mesh& mesh, bool rebuild, bool& rebuilt,
+                                                  bool poleOnASample = false)
     {
         TSX_Delaunay::PoleSplit split;
         EXPECT_TRUE(mesh.triangulation_->ComputePoles(mesh.poles_, mesh.vertexCount_, {}, rebuild ? &split : nullptr));
         rebuilt = split.pending;
         if (split.pending) {
+            for (uint32_t v = 0; poleOnASample && v < mesh.triangulation_->VertexRecordCount(); ++v) {
+                const TSX_Vertex& x = mesh.triangulation_->VertexRecord(v);
+                if (x.index != -1 && !(x.flags & TSX_FrameVertex)) {
+                    split.needed.push_back({x.x, x.y, x.z});
+                    break;
+                }
+            }
             mesh.RebuildWithPoles(split.needed);
             EXPECT_TRUE(mesh.triangulation_->FinishPoles(split.waiting, {}));
         }
@@ -1069,6 +1078,23 @@ TEST(MeshPoles, RebuildGivesTheCrustOfPolesInsertedOneByOneWithAndWithoutATolera
             EXPECT_TRUE(crust[0] == crust[1]);
         }
     }
+}
+
+TEST(MeshPoles, APoleOnASampleLeavesTheRebuiltCrustAsItWas)
+{
+    // The few gathered poles go into the rebuild ahead of the samples; one that
+    // coincides with a sample must neither take the sample's place nor change a face.
+    std::set<std::array<int32_t, 3>> crust[2];
+    for (int extra = 0; extra < 2; ++extra) {
+        CQD_Mesh mesh(96, 0);
+        mesh.CreateTriangulation();
+        ASSERT_TRUE(mesh.AddPoints(sphere(3000, 80)));
+        bool rebuilt = false;
+        crust[extra] = CQD_MeshAccess::Crust(mesh, true, rebuilt, extra == 1);
+        EXPECT_TRUE(rebuilt);
+    }
+    EXPECT_GT(crust[0].size(), 3000u);
+    EXPECT_TRUE(crust[0] == crust[1]);
 }
 
 } // namespace
