@@ -2,11 +2,13 @@
 #include "core/mesh/cqd_mesh.h"
 
 #include "core/mesh/cqd_point_text.h"
+#include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 #include "framework/geometry/qd_point.h"
 #include "framework/geometry/qd_precision.h"
 #include "platform/archive.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -79,7 +81,8 @@ void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
     triangulation_ = NewTriangulation();
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> inserted(points.size());
-    triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly);
+    triangulation_->InsertPoints(points, vertices, inserted, TSX_Delaunay::Merging::CoincidencesOnly,
+                                 InsertionSchedule());
     for (size_t i = 0; i < samples; ++i) {
         if (!inserted[i])
             throw std::logic_error("CQD_Mesh: a vertex merged when the triangulation was rebuilt");
@@ -90,6 +93,13 @@ void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)
     for (size_t i = samples; i < points.size(); ++i)
         if (inserted[i])
             vertices[i]->index = -1;
+}
+
+TSX_Delaunay::Schedule CQD_Mesh::InsertionSchedule()
+{
+    // The team's cells come out in another numbering than the serial insertion's,
+    // which the build does not depend on.
+    return omp_get_max_threads() > 1 ? TSX_Delaunay::Schedule::TeamAsBuilt : TSX_Delaunay::Schedule::Serial;
 }
 
 bool CQD_Mesh::PumpMessages()
@@ -105,7 +115,7 @@ bool CQD_Mesh::InsertPoints(std::span<const TSX_Point> points)
     // from the vertex count, densely, in the caller's order.
     std::vector<TSX_Vertex*> vertices(points.size());
     std::vector<uint8_t> kept(points.size());
-    triangulation_->InsertPoints(points, vertices, kept);
+    triangulation_->InsertPoints(points, vertices, kept, TSX_Delaunay::Merging::WithinTolerance, InsertionSchedule());
     int32_t next = vertexCount_;
     for (size_t i = 0; i < points.size(); ++i)
         if (kept[i])
@@ -155,20 +165,109 @@ bool CQD_Mesh::LoadPoints(const std::string& path)
     return InsertPoints(input);
 }
 
-void CQD_Mesh::TakeOverVertices()
+namespace {
+
+// Every third bit from bit 0 of a 21-bit value.
+uint64_t spreadBits(uint64_t v)
 {
-    const uint32_t n = triangulation_->VertexRecordCount();
+    v &= 0x1FFFFF;
+    v = (v | v << 32) & 0x1F00000000FFFFull;
+    v = (v | v << 16) & 0x1F0000FF0000FFull;
+    v = (v | v << 8) & 0x100F00F00F00F00Full;
+    v = (v | v << 4) & 0x10C30C30C30C30C3ull;
+    v = (v | v << 2) & 0x1249249249249249ull;
+    return v;
+}
+
+} // namespace
+
+std::vector<uint32_t> CQD_Mesh::TakeOverSamples(std::span<const uint32_t> samples)
+{
+    // The samples in the order of their places along a Morton curve over the
+    // frame's grid (coordinates break the rare tie): an order of the geometry
+    // alone, whatever the triangulation's numbering, with neighbours near.
+    const TSX_Delaunay& t = *triangulation_;
+    const double toGrid = t.Bounds().toGrid;
+    struct Place {
+        uint64_t key;
+        uint32_t id;
+    };
+    std::vector<Place> places(samples.size());
+    tsx::ParallelFor(samples.size(), [&](size_t k) {
+        const TSX_Vertex& v = t.VertexRecord(samples[k]);
+        // Grid coordinates lie in (-2^23, 2^23); their top 21 bits make the key.
+        auto bits = [&](float c) { return uint64_t(int64_t(double(c) * toGrid) + (int64_t(1) << 23)) >> 3; };
+        places[k] = {spreadBits(bits(v.x)) | spreadBits(bits(v.y)) << 1 | spreadBits(bits(v.z)) << 2, samples[k]};
+    });
+    std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return CQD_CoordinatesBefore(t.VertexRecord(a.id), t.VertexRecord(b.id));
+    });
+    std::vector<uint32_t> meshId(t.VertexRecordCount(), kNone);
     vertices_.clear();
-    vertices_.resize(n);
-    for (uint32_t id = 0; id < n; ++id) {
-        const TSX_Vertex& v = triangulation_->VertexRecord(id);
-        CQD_MeshVertex& m = vertices_[id];
+    vertices_.resize(places.size());
+    tsx::ParallelFor(places.size(), [&](size_t k) {
+        const TSX_Vertex& v = t.VertexRecord(places[k].id);
+        CQD_MeshVertex& m = vertices_[k];
         m.x = v.x;
         m.y = v.y;
         m.z = v.z;
         m.index = v.index;
-        m.flags = v.flags;
+        // The hierarchy's own flags say how the triangulation was built, not what the mesh is.
+        m.flags = uint8_t(v.flags & TSX_HullVertex);
+        meshId[places[k].id] = uint32_t(k);
+    });
+    return meshId;
+}
+
+void CQD_Mesh::CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint32_t> meshId) const
+{
+    // Each face in the mesh's vertex ids, turned so that its normal's first
+    // non-zero component is positive (grid coordinates make the normal exact),
+    // its lowest id first; the faces by their lowest id, then the other two.
+    const size_t count = crust.size() / 3;
+    std::vector<uint32_t> start(vertices_.size() + 1, 0);
+    for (uint32_t& v : crust)
+        v = meshId[v];
+    tsx::ParallelFor(count, [&](size_t t) {
+        uint32_t* f = &crust[3 * t];
+        const CQD_MeshVertex &a = vertices_[f[0]], &b = vertices_[f[1]], &d = vertices_[f[2]];
+        const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double ad[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
+        const double n[3] = {ab[1] * ad[2] - ab[2] * ad[1], ab[2] * ad[0] - ab[0] * ad[2],
+                             ab[0] * ad[1] - ab[1] * ad[0]};
+        const double lead = n[0] != 0 ? n[0] : n[1] != 0 ? n[1] : n[2];
+        if (lead < 0)
+            std::swap(f[1], f[2]);
+        if (f[1] < f[0] && f[1] < f[2])
+            std::rotate(f, f + 1, f + 3);
+        else if (f[2] < f[0] && f[2] < f[1])
+            std::rotate(f, f + 2, f + 3);
+    });
+    for (size_t t = 0; t < count; ++t)
+        ++start[crust[3 * t] + 1];
+    for (size_t v = 0; v < vertices_.size(); ++v)
+        start[v + 1] += start[v];
+    struct Face {
+        uint32_t v[3];
+    };
+    std::vector<Face> ordered(count);
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (size_t t = 0; t < count; ++t)
+            ordered[next[crust[3 * t]]++] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}};
     }
+    auto key = [](const Face& f) { return uint64_t(std::min(f.v[1], f.v[2])) << 32 | std::max(f.v[1], f.v[2]); };
+    tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
+        for (size_t v = first; v < last; ++v)
+            std::sort(ordered.begin() + start[v], ordered.begin() + start[v + 1],
+                      [&](const Face& x, const Face& y) { return key(x) < key(y); });
+    });
+    tsx::ParallelFor(count, [&](size_t t) {
+        for (int k = 0; k < 3; ++k)
+            crust[3 * t + size_t(k)] = ordered[t].v[k];
+    });
 }
 
 bool CQD_Mesh::Build()
@@ -183,7 +282,7 @@ bool CQD_Mesh::Build()
         return PumpMessages();
     };
     TSX_Delaunay::PoleSplit split;
-    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress, &split)) {
+    if (!triangulation_->ComputePoles(poles_, vertexCount_, polesProgress, rebuildWithPoles_ ? &split : nullptr)) {
         Reset();
         return false;
     }
@@ -196,6 +295,13 @@ bool CQD_Mesh::Build()
     }
     triangles_.clear();
     seed_ = kNone;
+    // The samples, told apart before the crust's tolerance merges take their indices.
+    std::vector<uint32_t> samples;
+    for (uint32_t id = 0; id < triangulation_->VertexRecordCount(); ++id) {
+        const TSX_Vertex& v = triangulation_->VertexRecord(id);
+        if (v.index != -1 && !(v.flags & TSX_FrameVertex))
+            samples.push_back(id);
+    }
     std::vector<uint32_t> crust;
     auto crustProgress = [this](size_t count) {
         if (progress_)
@@ -208,8 +314,10 @@ bool CQD_Mesh::Build()
     }
     // The mesh keeps the vertex records; the cells are no longer needed.
     triangulation_->ReleaseCells();
-    TakeOverVertices();
+    const std::vector<uint32_t> meshId = TakeOverSamples(samples);
+    std::vector<uint32_t>().swap(samples);
     triangulation_.reset();
+    CanonicalCrust(crust, meshId);
     InsertCrustRecords(crust);
     std::vector<uint32_t>().swap(crust);
     crustNonManifoldShare_ = MeasureNonManifoldShare();

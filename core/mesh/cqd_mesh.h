@@ -60,8 +60,8 @@ struct CQD_MeshTriangle {
     bool IsLive() const { return !(flags & CQD_TriangleRemoved); }
 };
 
-// A mesh vertex: coordinates, the sample's number (-1 for removed samples, poles
-// and frame vertices), flags (TSX_HullVertex) and the live triangles using it.
+// A mesh vertex: coordinates, the sample's number (-1 for samples the crust's
+// tolerance removed), flags (TSX_HullVertex) and the live triangles using it.
 struct CQD_MeshVertex {
     float x = 0, y = 0, z = 0;
     int32_t index = -1;
@@ -100,8 +100,9 @@ public:
     // True when a mesh was built (it may have no triangles); false with no points,
     // no triangulation, or on cancel (the mesh is then Reset). Its independent passes
     // run on the calling thread's OpenMP team (the cores the process may use, or
-    // OMP_NUM_THREADS); the mesh is the same whatever the team's size, and the
-    // progress sink is called on the calling thread only.
+    // OMP_NUM_THREADS), and so do AddPoints' and the rebuild's bulk insertions when
+    // the team has several threads; the mesh is the same whatever the team's size,
+    // and the progress sink is called on the calling thread only.
     bool Build();
     // Keeps the side where a x + b y + c z + d >= 0 (the normal (a, b, c) made unit),
     // splitting the triangles that cross the plane, and orients the mesh again.
@@ -128,6 +129,10 @@ public:
     uint32_t NewVertex(double x, double y, double z);
 
     // Records in storage order, removed triangles and unused vertices included.
+    // After Build the vertices are the samples, ordered by their coordinates (a
+    // Morton curve over the frame), and the crust's triangles come first, ordered
+    // by their corners' ids: the same records (the samples' numbers aside)
+    // whatever the input's order or the number of threads.
     uint32_t TriangleRecordCount() const { return uint32_t(triangles_.size()); }
     const CQD_MeshTriangle& Triangle(uint32_t id) const { return triangles_[id]; }
     uint32_t VertexRecordCount() const { return uint32_t(vertices_.size()); }
@@ -161,7 +166,16 @@ private:
     // the same records and lists as InsertRecord on each in turn.
     void InsertCrustRecords(std::span<const uint32_t> crust);
     void LinkEdges(uint32_t id);
-    void TakeOverVertices();
+    // The mesh's vertex records: the samples (`samples`, triangulation ids), in an
+    // order of their coordinates alone. Returns each triangulation vertex's mesh
+    // id (kNone for those not taken).
+    std::vector<uint32_t> TakeOverSamples(std::span<const uint32_t> samples);
+    // The crust's faces (triangulation ids) in the mesh's ids, in an order and
+    // orientation of their corners alone: the crust's records then follow from
+    // the triangulation's faces, not from how its cells are numbered.
+    void CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint32_t> meshId) const;
+    // The bulk insertion's schedule: on the team when it has several threads.
+    static TSX_Delaunay::Schedule InsertionSchedule();
     std::unique_ptr<TSX_Delaunay> NewTriangulation() const;
     // Replaces the triangulation by one of its vertices (indices and hull flags
     // kept) and `poles` (index -1), built by the bulk insertion.
@@ -251,5 +265,8 @@ private:
     std::vector<CQD_MeshVertex> vertices_;
     uint32_t seed_ = kNone;
     double crustNonManifoldShare_ = 0;
+    // The poles go into a new triangulation with the samples (true), or into the
+    // samples' own; the crust is the same.
+    bool rebuildWithPoles_ = true;
     CQD_MeshProgress* progress_ = nullptr; // the caller's, see SetProgress
 };

@@ -3,6 +3,19 @@
 
 #include <cmath>
 
+// The order of points (anything with x, y, z) by their coordinates, x first: what
+// the meshing steps fall back on where they must choose, so that the choice
+// follows from the geometry and not from how records happen to be numbered.
+template <class P>
+bool CQD_CoordinatesBefore(const P& a, const P& b)
+{
+    if (a.x != b.x)
+        return a.x < b.x;
+    if (a.y != b.y)
+        return a.y < b.y;
+    return a.z < b.z;
+}
+
 inline void CQD_Cross(const double (&a)[3], const double (&b)[3], double (&out)[3])
 {
     out[0] = a[1] * b[2] - a[2] * b[1];

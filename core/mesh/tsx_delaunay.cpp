@@ -720,11 +720,14 @@ void TSX_Delaunay::InsertSorted(std::span<const TSX_GridPoint> snapped, std::spa
                                 std::vector<uint32_t>& target, bool indexed, Schedule schedule)
 {
     // A large batch, not dwarfed by what is already there, may go in on the team
-    // (see InsertSortedInParallel); its cells are then numbered canonically.
-    if (schedule == Schedule::Team && order.size() >= kTeamBatch && 4 * order.size() >= size_t(GetVertexCount())) {
+    // (see InsertSortedInParallel); with Schedule::Team its cells are then
+    // numbered canonically.
+    if (schedule != Schedule::Serial && order.size() >= kTeamBatch && 4 * order.size() >= size_t(GetVertexCount())) {
         std::vector<uint32_t> roundEnds;
         TSX_SpatialSort(snapped, order, &roundEnds);
         InsertSortedInParallel(snapped, order, roundEnds, target);
+        if (schedule == Schedule::Team)
+            Canonicalise();
         return;
     }
     TSX_SpatialSort(snapped, order);

@@ -95,10 +95,17 @@ public:
     // same triangulation on any team size, one thread included. On one thread the
     // team's bookkeeping and the canonical numbering make the insertion about a
     // fifth slower, and the numbering holds the cells twice for a moment, so the
-    // serial schedule stays the default. Call it from outside any OpenMP parallel
-    // region.
+    // serial schedule stays the default. Schedule::TeamAsBuilt is Team without the
+    // canonical numbering: the same cells and vertex records, but the cells'
+    // numbering (and representatives) depend on the team's size; for callers whose
+    // results follow from the faces alone. Call it from outside any OpenMP
+    // parallel region.
     enum class Merging { WithinTolerance, CoincidencesOnly };
-    enum class Schedule { Serial, Team };
+    enum class Schedule {
+        Serial,
+        Team,
+        TeamAsBuilt
+    };
     static constexpr size_t kTeamBatch = 32768;
     void InsertPoints(std::span<const TSX_Point> points, std::span<TSX_Vertex*> vertices = {},
                       std::span<uint8_t> kept = {}, Merging merging = Merging::WithinTolerance,
@@ -159,8 +166,9 @@ public:
     // The crust: every level-0 face of three indexed vertices that borders a cell
     // without frame vertices, as vertex ids (see VertexRecord), appended to
     // `triangles`. With a tolerance, first one of two indexed face vertices closer
-    // than it is given index -1 and makes no face. `pump` is called with the count
-    // so far at every 1000th face; true cancels (triangles cleared, false).
+    // than it is given index -1 and makes no face, the faces taken in the order of
+    // their corners' coordinates. `pump` is called with the count so far at every
+    // 1000th face; true cancels (triangles cleared, false).
     bool ExtractCrust(std::vector<uint32_t>& triangles, const std::function<bool(size_t count)>& pump);
     // Gives the cells and the insertion scratch back, keeping only the vertex records
     // for the crust's taker; the triangulation cannot be used for anything else after.
@@ -260,8 +268,9 @@ private:
     // round, each thread inserting a run of the curve, a point whose cells another
     // thread holds left for the serial pass that ends the round. The
     // cells are the same whatever the schedule (the triangulation of a point set is
-    // unique), and Canonicalise then numbers cells and representatives from the
-    // cells alone, so the result does not depend on the team's size.
+    // unique), and Canonicalise, called after it for Schedule::Team, numbers cells
+    // and representatives from the cells alone, so the result does not depend on
+    // the team's size.
     void InsertSortedInParallel(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                                 std::span<const uint32_t> roundEnds, std::vector<uint32_t>& target);
     // A round of vertices inserted on `level` (0 or 1); each run's first point is

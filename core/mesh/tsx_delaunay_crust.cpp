@@ -1,9 +1,11 @@
 // The triangulation's surface-reconstruction steps: hull flags, circumcentres, the two poles of each vertex, the crust faces.
 #include "core/mesh/tsx_delaunay.h"
+#include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 #include "core/mesh/tsx_point_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
@@ -146,49 +148,106 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
 
     // Hull vertices: those on a face towards the outside or towards a cell that
     // reaches the frame.
-    for (uint32_t v = 0; v < vertexCount; ++v)
-        vertices_[v].flags &= uint8_t(~TSX_HullVertex);
-    for (uint32_t id = 0; id < cellSlots; ++id) {
+    // The passes below run on the team: each per-vertex choice is the largest of
+    // its candidates in an order of values alone, taken by compare-and-swap, and
+    // the sums are in fixed point, so neither depends on the order cells come in.
+    tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
+    tsx::ParallelFor(cellSlots, [&](size_t id) {
         if (kind[id] == kNotLevelZero)
-            continue;
-        const CQD_Facet& c = cells_[id];
+            return;
+        const CQD_Facet& c = cells_[uint32_t(id)];
         for (int f = 0; f < 4; ++f) {
             const uint32_t n = c.neighbour[f];
             if (n != kNoCell && kind[n] != kFrameCell)
                 continue;
             for (int k = 1; k < 4; ++k)
-                vertices_[c.vertex[(f + k) % 4]].flags |= TSX_HullVertex;
+                std::atomic_ref<uint8_t>(vertices_[c.vertex[(f + k) % 4]].flags)
+                    .fetch_or(TSX_HullVertex, std::memory_order_relaxed);
         }
-    }
+    });
 
     // One pass over the cells gathers, per vertex, the largest circumsphere around
-    // it (the first on a tie) and the outward normals of the hull faces it lies on.
+    // it (on a tie the centre first in coordinate order) and the outward normals of
+    // the hull faces it lies on. Each sphere is computed from its vertices in
+    // coordinate order, so that its rounding does not depend on the cell's own.
     std::vector<Sphere> spheres(cellSlots);
     tsx::ParallelFor(cellSlots, [&](size_t id) {
         if (kind[id] == kNotLevelZero)
             return;
         const CQD_Facet& c = cells_[uint32_t(id)];
-        spheres[id] = circumsphere(vertices_[c.vertex[0]], vertices_[c.vertex[1]], vertices_[c.vertex[2]],
-                                   vertices_[c.vertex[3]]);
+        // Each vertex's grid coordinates (24 bits each, x highest) above its
+        // place in the cell: a network of minima and maxima sorts them without
+        // a branch to mispredict.
+        using Key = unsigned __int128;
+        Key k[4];
+        for (int i = 0; i < 4; ++i) {
+            const TSX_Vertex& x = vertices_[c.vertex[i]];
+            auto grid = [&](float g) { return Key(uint32_t(int32_t(double(g) * bounds_.toGrid) + (1 << 23))); };
+            k[i] = grid(x.x) << 50 | grid(x.y) << 26 | grid(x.z) << 2 | Key(i);
+        }
+        auto order = [](Key& a, Key& b) {
+            const Key low = std::min(a, b);
+            b = std::max(a, b);
+            a = low;
+        };
+        order(k[0], k[1]);
+        order(k[2], k[3]);
+        order(k[0], k[2]);
+        order(k[1], k[3]);
+        order(k[1], k[2]);
+        auto at = [&](int i) -> const TSX_Vertex& { return vertices_[c.vertex[uint32_t(k[i]) & 3]]; };
+        spheres[id] = circumsphere(at(0), at(1), at(2), at(3));
     });
-    std::vector<uint32_t> widest(vertexCount, kNoCell);
-    // The widest radius so far beside each vertex's cell, so that the comparison
-    // reads no other cell's sphere.
-    std::vector<float> widestR2(vertexCount, 0);
-    std::vector<Vec3> normalSum(vertexCount, Vec3{0, 0, 0});
+    // Per vertex, its chosen cell with the squared distance that chose it: the
+    // distance's bits (never negative) above the cell id, so that one word holds
+    // both; kNone while there is none.
+    constexpr uint64_t kNone = ~uint64_t(0);
+    auto cellOf = [](uint64_t slot) { return uint32_t(slot); };
+    // Atomic only where a team shares the slots (the loops below over cellSlots):
+    // alone, plain stores and additions are cheaper.
+    const bool shared = tsx::TeamFor(cellSlots) > 1;
+    auto add = [shared](auto& slot, auto value) {
+        if (shared)
+            std::atomic_ref(slot).fetch_add(value, std::memory_order_relaxed);
+        else
+            slot += value;
+    };
+    auto offer = [&](uint64_t& slot, float d2, uint32_t id) {
+        // A distance that is not a number ranks lowest, as it never won a comparison.
+        const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
+        auto better = [&](uint64_t seen) {
+            return seen == kNone || (mine >> 32) > (seen >> 32) ||
+                ((mine >> 32) == (seen >> 32) && CQD_CoordinatesBefore(spheres[id], spheres[cellOf(seen)]));
+        };
+        if (!shared) {
+            if (better(slot))
+                slot = mine;
+            return;
+        }
+        std::atomic_ref<uint64_t> atomic(slot);
+        uint64_t seen = atomic.load(std::memory_order_relaxed);
+        while (better(seen))
+            if (atomic.compare_exchange_weak(seen, mine, std::memory_order_relaxed))
+                break;
+    };
+    std::vector<uint64_t> widest(vertexCount, kNone);
+    // The normals are summed in fixed point, so that the sum does not depend on
+    // the order the cells come in (2^-40 is far below a float's step at 1).
+    struct FixedSum {
+        int64_t x, y, z;
+    };
+    constexpr double kFixed = 0x1p40;
+    std::vector<FixedSum> normalSum(vertexCount, FixedSum{0, 0, 0});
     std::vector<uint32_t> normalCount(vertexCount, 0);
-    for (uint32_t id = 0; id < cellSlots; ++id) {
+    tsx::ParallelFor(cellSlots, [&](size_t i) {
+        const uint32_t id = uint32_t(i);
         if (kind[id] == kNotLevelZero)
-            continue;
+            return;
         const CQD_Facet& c = cells_[id];
-        const Sphere& s = spheres[id];
         for (uint32_t v : c.vertex)
-            if (widest[v] == kNoCell || s.r2 > widestR2[v]) {
-                widest[v] = id;
-                widestR2[v] = s.r2;
-            }
+            offer(widest[v], spheres[id].r2, id);
         if (kind[id] != kFrameCell)
-            continue;
+            return;
         for (int k = 0; k < 4; ++k) {
             const uint32_t n = c.neighbour[k];
             if (c.vertex[k] >= uint32_t(kFrameVertexCount) || n == kNoCell || kind[n] != kInnerCell)
@@ -202,14 +261,18 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                 continue;
             // Outward: towards the frame vertex.
             const double side = dot(normal, sub(vertices_[c.vertex[k]], a)) > 0 ? 1 : -1;
-            normal = {side * normal.x / length, side * normal.y / length, side * normal.z / length};
+            const FixedSum fixed{std::llround(side * normal.x / length * kFixed),
+                                 std::llround(side * normal.y / length * kFixed),
+                                 std::llround(side * normal.z / length * kFixed)};
             for (int m = 1; m < 4; ++m) {
                 const uint32_t v = c.vertex[(k + m) % 4];
-                normalSum[v] = {normalSum[v].x + normal.x, normalSum[v].y + normal.y, normalSum[v].z + normal.z};
-                ++normalCount[v];
+                add(normalSum[v].x, fixed.x);
+                add(normalSum[v].y, fixed.y);
+                add(normalSum[v].z, fixed.z);
+                add(normalCount[v], 1u);
             }
         }
-    }
+    });
 
     // A pole outside the frame is pulled in to two thirds of R from the origin.
     auto inside = [&](const Vec3& p) {
@@ -226,60 +289,65 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     auto centre = [&](uint32_t cell) {
         return Vec3{spheres[cell].x, spheres[cell].y, spheres[cell].z};
     };
+    auto markPoleCell = [](uint8_t& mark) { std::atomic_ref<uint8_t>(mark).store(1, std::memory_order_relaxed); };
 
     // First poles, then the second: the farthest centre of a cell without frame
     // vertices on the other side of the vertex. Poles are cell centres, so a cell
-    // serving several vertices gives one pole.
+    // serving several vertices gives one pole. The first in slices, the progress
+    // pumped on this thread after each.
     std::vector<Vec3> first(vertexCount, Vec3{0, 0, 0});
     std::vector<uint8_t> poleCell(cellSlots, 0);
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        TSX_Vertex& x = vertices_[v];
-        if ((x.flags & TSX_FrameVertex) || widest[v] == kNoCell)
-            continue;
-        Vec3 p{0, 0, 0};
-        if (x.flags & TSX_HullVertex) {
-            // Along the mean outward normal; not a pole to insert.
-            if (normalCount[v] > 0) {
-                const double n = double(normalCount[v]);
-                p = {x.x + normalSum[v].x / n, x.y + normalSum[v].y / n, x.z + normalSum[v].z / n};
+    auto qualifies = [&](uint32_t v) { return !(vertices_[v].flags & TSX_FrameVertex) && widest[v] != kNone; };
+    constexpr uint32_t kSlice = 0x10000;
+    for (uint32_t from = 0; from < vertexCount; from += kSlice) {
+        const uint32_t to = std::min(vertexCount, from + kSlice);
+        tsx::ParallelFor(to - from, [&](size_t k) {
+            const uint32_t v = from + uint32_t(k);
+            if (!qualifies(v))
+                return;
+            const TSX_Vertex& x = vertices_[v];
+            Vec3 p{0, 0, 0};
+            if (x.flags & TSX_HullVertex) {
+                // Along the mean outward normal; not a pole to insert.
+                if (normalCount[v] > 0) {
+                    const double n = double(normalCount[v]) * kFixed;
+                    p = {x.x + double(normalSum[v].x) / n, x.y + double(normalSum[v].y) / n,
+                         x.z + double(normalSum[v].z) / n};
+                }
+            } else {
+                p = centre(cellOf(widest[v]));
+                markPoleCell(poleCell[cellOf(widest[v])]);
             }
-        } else {
-            p = centre(widest[v]);
-            poleCell[widest[v]] = 1;
-        }
-        p = pullIn(p);
-        first[v] = p;
-        if (x.index >= 0 && x.index < indexCount)
-            polesByIndex[size_t(x.index)] = {float(p.x), float(p.y), float(p.z)};
-        if ((v & 0xFFFF) == 0 && pump && pump(0))
+            p = pullIn(p);
+            first[v] = p;
+            if (x.index >= 0 && x.index < indexCount)
+                polesByIndex[size_t(x.index)] = {float(p.x), float(p.y), float(p.z)};
+        });
+        if (qualifies(from) && pump && pump(0))
             return false;
     }
-    std::vector<Vec3>().swap(normalSum);
+    std::vector<FixedSum>().swap(normalSum);
     std::vector<uint32_t>().swap(normalCount);
-    std::vector<float>().swap(widestR2);
-    std::fill(widest.begin(), widest.end(), kNoCell);
-    std::vector<float> farthest(vertexCount, -1.0f);
-    for (uint32_t id = 0; id < cellSlots; ++id) {
+    std::fill(widest.begin(), widest.end(), kNone);
+    tsx::ParallelFor(cellSlots, [&](size_t i) {
+        const uint32_t id = uint32_t(i);
         if (kind[id] != kInnerCell)
-            continue;
+            return;
         const Vec3 c = centre(id);
         for (uint32_t v : cells_[id].vertex) {
             const TSX_Vertex& x = vertices_[v];
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
             const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
-            const float d2 = float(dot(toCentre, toCentre));
-            if (-dot(toCentre, toPole) > 0 && d2 > farthest[v]) {
-                farthest[v] = d2;
-                widest[v] = id;
-            }
+            if (-dot(toCentre, toPole) > 0)
+                offer(widest[v], float(dot(toCentre, toCentre)), id);
         }
-    }
-    for (uint32_t v = 0; v < vertexCount; ++v)
-        if (widest[v] != kNoCell)
-            poleCell[widest[v]] = 1;
-    std::vector<float>().swap(farthest);
+    });
+    tsx::ParallelFor(vertexCount, [&](size_t v) {
+        if (widest[v] != kNone)
+            markPoleCell(poleCell[cellOf(widest[v])]);
+    });
     std::vector<Vec3>().swap(first);
-    std::vector<uint32_t>().swap(widest);
+    std::vector<uint64_t>().swap(widest);
 
     std::vector<TSX_Point> poles;
     for (uint32_t id = 0; id < cellSlots; ++id) {
@@ -292,6 +360,13 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<Sphere>().swap(spheres);
     std::vector<uint8_t>().swap(kind);
     std::vector<uint8_t>().swap(poleCell);
+    // In coordinate order, each place once: what follows then sees the same poles
+    // in the same order however the cells were numbered.
+    std::sort(poles.begin(), poles.end(), CQD_CoordinatesBefore<TSX_Point>);
+    poles.erase(
+        std::unique(poles.begin(), poles.end(),
+                    [](const TSX_Point& a, const TSX_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }),
+        poles.end());
 
     // The crust needs only the poles that the cells around the samples meet. When
     // the poles gather in a few places (a part whose medial axis shrinks towards
@@ -431,12 +506,13 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
     };
     auto distance2 = [&](uint32_t a, uint32_t b) { return Distance2(vertices_[a], vertices_[b]); };
 
-    uint32_t abd[3];
     if (tolerance2_ != 0) {
         const double limit = double(tolerance2_);
-        // The merges must go in cell order (each may disqualify later faces), but
-        // only a face that has two vertices within the tolerance now can ever act:
-        // the team finds those cells first, and the ordered pass visits only them.
+        // The merges go one after another (each may disqualify later faces), in the
+        // order of the faces' corners by their coordinates, each face's corners
+        // so ordered too: the outcome is then the geometry's, not the cells'. Only
+        // a face that has two vertices within the tolerance now can ever act: the
+        // team finds those cells first, and only their faces are ordered.
         std::vector<uint8_t> close(cellSlots, 0);
         tsx::ParallelFor(cellSlots, [&](size_t id) {
             uint32_t v[3];
@@ -447,15 +523,35 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                          distance2(v[2], v[1]) < limit))
                         close[id] = 1;
         });
+        struct Corners {
+            uint32_t v[3];
+        };
+        auto before = [&](uint32_t a, uint32_t b) { return CQD_CoordinatesBefore(vertices_[a], vertices_[b]); };
+        std::vector<Corners> faces;
         for (uint32_t id = 0; id < cellSlots; ++id)
             if (close[id])
-                for (int f = 0; f < 4; ++f)
-                    if (face(id, f, abd)) {
-                        if (distance2(abd[1], abd[0]) < limit || distance2(abd[2], abd[0]) < limit)
-                            unmake(abd[0]);
-                        else if (distance2(abd[2], abd[1]) < limit)
-                            unmake(abd[1]);
+                for (int f = 0; f < 4; ++f) {
+                    Corners c;
+                    if (face(id, f, c.v)) {
+                        std::sort(std::begin(c.v), std::end(c.v), before);
+                        faces.push_back(c);
                     }
+                }
+        std::sort(faces.begin(), faces.end(), [&](const Corners& a, const Corners& b) {
+            for (int k = 0; k < 3; ++k)
+                if (a.v[k] != b.v[k])
+                    return before(a.v[k], b.v[k]);
+            return false;
+        });
+        for (const Corners& c : faces) {
+            const uint32_t(&abd)[3] = c.v;
+            if (!sample(abd[0]) || !sample(abd[1]) || !sample(abd[2]))
+                continue;
+            if (distance2(abd[1], abd[0]) < limit || distance2(abd[2], abd[0]) < limit)
+                unmake(abd[0]);
+            else if (distance2(abd[2], abd[1]) < limit)
+                unmake(abd[1]);
+        }
     }
     // The cells in turns of a share each (at least enough blocks for the whole
     // team), every turn's blocks read by the team and joined in cell order;
@@ -544,7 +640,7 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     size_t inserted = 0;
     // A cell's search of the waiting points, which stay as they are for a round:
     // the point found, or kFlat for a cell too flat to bound.
-    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1, kLater = TSX_PointTree::kNone - 2;
+    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1;
     // A cell's vertices, read once for the tests of several points.
     struct Corners {
         const TSX_Vertex *v0, *v1, *v2, *v3;
@@ -567,66 +663,91 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
         return c.state != 0 && c.level == 0 &&
                indexed(c.vertex[0]) + indexed(c.vertex[1]) + indexed(c.vertex[2]) + indexed(c.vertex[3]) >= 3;
     };
-    std::vector<uint32_t> searched;
+    // A flat cell's point: the first waiting one inside it, found by a scan.
+    auto scan = [&](const Corners& v) {
+        for (uint32_t k = 0; k < snapped.size(); ++k)
+            if (!waiting.Removed(k) && inside(v, k))
+                return k;
+        return TSX_PointTree::kNone;
+    };
+    // With several threads, each block of cells chooses on the team as the loop
+    // alone would over it (the points it chose just before tried first), and the
+    // blocks' choices join in block order, each point once: a few more points
+    // than one choice over all cells, as each block starts afresh. Blocks are of
+    // a fixed size, so the choice does not depend on the team's size. (The cells
+    // around the samples are the same whatever is chosen: the rounds go on until
+    // no cell has a waiting point inside.)
+    constexpr size_t kChoiceBlock = 16384;
+    std::vector<std::vector<uint32_t>> picks;
+    std::vector<uint32_t> flats;
+    auto choose = [&](uint32_t found) {
+        if (found != TSX_PointTree::kNone && !isChosen[found]) {
+            isChosen[found] = 1;
+            chosen.push_back(found);
+            round.push_back({snapped[found].x, snapped[found].y, snapped[found].z});
+        }
+    };
     for (;;) {
         round.clear();
-        // With several threads the team searches beforehand, each thread over a run
-        // of cells, skipping (kLater) a cell that a point it found just before lies
-        // in: such a cell is nearly always removed by a point just chosen below, and
-        // else searched there. The choice below then goes as it would alone.
-        const bool ahead = tsx::TeamFor(check.size()) > 1;
-        if (ahead) {
-            searched.assign(check.size(), TSX_PointTree::kNone);
-            tsx::ParallelBlocks(check.size(), 4096, [&](size_t begin, size_t end) {
-                uint32_t recent[kRecent];
-                size_t found = 0;
+        if (tsx::TeamFor(check.size()) > 1) {
+            const size_t blocks = (check.size() + kChoiceBlock - 1) / kChoiceBlock;
+            picks.assign(blocks, {});
+            flats.assign(blocks, 0);
+            tsx::ParallelBlocks(check.size(), kChoiceBlock, [&](size_t begin, size_t end) {
+                std::vector<uint32_t>& mine = picks[begin / kChoiceBlock];
+                uint32_t& flat = flats[begin / kChoiceBlock];
                 for (size_t i = begin; i < end; ++i) {
                     const CQD_Facet& c = cells_[check[i]];
                     if (!checked(c))
                         continue;
                     const Corners v = corners(c);
-                    bool later = false;
-                    for (size_t r = found; r > 0 && r + kRecent > found && !later; --r)
-                        later = inside(v, recent[(r - 1) % kRecent]);
-                    if (later) {
-                        searched[i] = kLater;
+                    bool killed = false;
+                    for (size_t r = mine.size(); r > 0 && r + kRecent > mine.size() && !killed; --r)
+                        killed = inside(v, mine[r - 1]);
+                    if (killed)
                         continue;
+                    uint32_t found = search(c);
+                    if (found == kFlat) {
+                        if (++flat > kScanLimit)
+                            break;
+                        found = scan(v);
                     }
-                    searched[i] = search(c);
-                    if (searched[i] < kLater)
-                        recent[found++ % kRecent] = searched[i];
+                    if (found != TSX_PointTree::kNone)
+                        mine.push_back(found);
                 }
             });
-        }
-        for (size_t i = 0; i < check.size(); ++i) {
-            const CQD_Facet& c = cells_[check[i]];
-            if (!checked(c))
-                continue;
-            const Corners v = corners(c);
-            // The points just chosen are tried first: neighbouring cells often share one.
-            bool killed = false;
-            for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
-                killed = inside(v, chosen[r - 1]);
-            if (killed)
-                continue;
-            uint32_t found = ahead && searched[i] != kLater ? searched[i] : search(c);
-            if (found == kFlat) {
-                found = TSX_PointTree::kNone;
-                // Too flat a cell to bound: a scan. Many of them would make the
-                // checks dearer than inserting everything.
-                if (++scans > kScanLimit) {
-                    insertAll = true;
-                    break;
+            size_t flatCount = 0;
+            for (uint32_t f : flats)
+                flatCount += f;
+            scans += flatCount;
+            insertAll = scans > kScanLimit;
+            for (const std::vector<uint32_t>& mine : picks)
+                for (uint32_t k : mine)
+                    choose(k);
+        } else {
+            for (size_t i = 0; i < check.size(); ++i) {
+                const CQD_Facet& c = cells_[check[i]];
+                if (!checked(c))
+                    continue;
+                const Corners v = corners(c);
+                // The points just chosen are tried first: neighbouring cells often share one.
+                bool killed = false;
+                for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
+                    killed = inside(v, chosen[r - 1]);
+                if (killed)
+                    continue;
+                uint32_t found = search(c);
+                if (found == kFlat) {
+                    // Too flat a cell to bound: a scan. Many of them would make the
+                    // checks dearer than inserting everything.
+                    if (++scans > kScanLimit) {
+                        insertAll = true;
+                        break;
+                    }
+                    found = scan(v);
                 }
-                for (uint32_t k = 0; k < snapped.size() && found == TSX_PointTree::kNone; ++k)
-                    if (!waiting.Removed(k) && inside(v, k))
-                        found = k;
-            }
-            // A point already chosen this round removes the cell anyway.
-            if (found != TSX_PointTree::kNone && !isChosen[found]) {
-                isChosen[found] = 1;
-                chosen.push_back(found);
-                round.push_back({snapped[found].x, snapped[found].y, snapped[found].z});
+                // A point already chosen this round removes the cell anyway.
+                choose(found);
             }
         }
         if (firstNeeded) {

@@ -603,7 +603,6 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
     }
     lockSlots_.reset();
     lockSlotRoom_ = 0;
-    Canonicalise();
 }
 
 namespace {

@@ -602,6 +602,7 @@ struct CQD_MeshAccess {
     }
     static size_t FanCount(const CQD_Mesh& mesh, uint32_t v, bool skipMarked) { return mesh.FanCount(v, skipMarked); }
     static bool FillBehind(CQD_Mesh& mesh, uint32_t t, int edge) { return mesh.FillBehind(t, edge); }
+    static void SetRebuildWithPoles(CQD_Mesh& mesh, bool rebuild) { mesh.rebuildWithPoles_ = rebuild; }
 
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
@@ -845,12 +846,16 @@ std::vector<_S_fPoint> blockLines(double step)
 
 TEST(MeshThreads, TheSameMeshOnOneThreadAsOnSeveral)
 {
-    // Large enough for every spread step to take several threads.
+    // Large enough for every spread step to take several threads, and the larger
+    // sphere for its samples to go in on the team, whose cells come out in
+    // another numbering than the serial insertion's.
     struct Cloud {
         const char* name;
         std::vector<_S_fPoint> points;
     };
-    const Cloud clouds[] = {{"sphere", sphere(20000, 80)}, {"block", blockLines(0.35)}};
+    const Cloud clouds[] = {{"sphere", sphere(20000, 80)},
+                            {"block", blockLines(0.35)},
+                            {"larger sphere", sphere(int(TSX_Delaunay::kTeamBatch) + 4000, 80)}};
     const int before = omp_get_max_threads();
     for (const Cloud& cloud : clouds) {
         SCOPED_TRACE(cloud.name);
@@ -863,6 +868,96 @@ TEST(MeshThreads, TheSameMeshOnOneThreadAsOnSeveral)
         EXPECT_EQ(one->CrustNonManifoldEdgeShare(), four->CrustNonManifoldEdgeShare());
         EXPECT_GT(one->LiveTriangleCount(), cloud.points.size());
         ExpectSameRecords(*one, *four);
+    }
+}
+
+// A build of the points on `threads` threads, its poles put in by the rebuild or
+// into the samples' own triangulation.
+std::unique_ptr<CQD_Mesh> buildWith(const std::vector<_S_fPoint>& points, double tolerance, bool rebuild, int threads)
+{
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    auto mesh = std::make_unique<CQD_Mesh>(96, tolerance);
+    mesh->CreateTriangulation();
+    CQD_MeshAccess::SetRebuildWithPoles(*mesh, rebuild);
+    EXPECT_TRUE(mesh->AddPoints(points));
+    EXPECT_TRUE(mesh->Build());
+    omp_set_num_threads(before);
+    return mesh;
+}
+
+// Everything two builds of the same points leave, record for record; `number`
+// maps a sample's number in `a` to its number in `b` (none: the same).
+void ExpectSameBuild(const CQD_Mesh& a, const CQD_Mesh& b, const std::vector<int32_t>& number = {})
+{
+    ExpectSameRecords(a, b);
+    auto mapped = [&](int32_t i) { return i < 0 || number.empty() ? i : number[size_t(i)]; };
+    for (uint32_t t = 0; t < a.TriangleRecordCount(); ++t)
+        ASSERT_EQ(a.Triangle(t).number, b.Triangle(t).number) << "triangle " << t;
+    for (uint32_t v = 0; v < a.VertexRecordCount(); ++v) {
+        const CQD_MeshVertex &x = a.Vertex(v), &y = b.Vertex(v);
+        ASSERT_TRUE(x.x == y.x && x.y == y.y && x.z == y.z) << "vertex " << v;
+        ASSERT_EQ(mapped(x.index), y.index) << "vertex " << v;
+        ASSERT_EQ(x.flags, y.flags) << "vertex " << v;
+    }
+    ASSERT_EQ(a.PolesByIndex().size(), b.PolesByIndex().size());
+    for (size_t i = 0; i < a.PolesByIndex().size(); ++i) {
+        const TSX_Point &p = a.PolesByIndex()[i], &q = b.PolesByIndex()[size_t(mapped(int32_t(i)))];
+        ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "pole " << i;
+    }
+    EXPECT_EQ(a.CrustNonManifoldEdgeShare(), b.CrustNonManifoldEdgeShare());
+}
+
+TEST(MeshBuild, RecordsFollowFromTheFacesNotFromTheCellNumbering)
+{
+    // The same faces reached through other cell numberings: the poles in a new
+    // triangulation or in the samples' own (gathered poles, the sphere's, and
+    // spread ones, the block's), with and without a tolerance that merges;
+    // on one thread and on the team.
+    struct Cloud {
+        const char* name;
+        std::vector<_S_fPoint> points;
+    };
+    const Cloud clouds[] = {{"sphere", sphere(3000, 80)}, {"block", blockLines(1.2)}};
+    for (const Cloud& cloud : clouds)
+        for (const double tolerance : {0.0, 0.6}) {
+            SCOPED_TRACE(std::string(cloud.name) + " tolerance " + std::to_string(tolerance));
+            const auto rebuilt = buildWith(cloud.points, tolerance, true, 1);
+            EXPECT_GT(rebuilt->LiveTriangleCount(), cloud.points.size());
+            ExpectSameBuild(*rebuilt, *buildWith(cloud.points, tolerance, false, 1));
+            ExpectSameBuild(*rebuilt, *buildWith(cloud.points, tolerance, false, 4));
+        }
+    // Large enough for the samples to go in on the team.
+    const std::vector<_S_fPoint> large = blockLines(0.24);
+    ASSERT_GE(large.size(), TSX_Delaunay::kTeamBatch);
+    ExpectSameBuild(*buildWith(large, 0, true, 1), *buildWith(large, 0, false, 4));
+}
+
+TEST(MeshBuild, PointsInAnotherOrderGiveTheSameRecords)
+{
+    // The same point set shuffled: the same triangulation's faces, so the same
+    // records, the samples numbered in the new order.
+    struct Cloud {
+        const char* name;
+        std::vector<_S_fPoint> points;
+    };
+    const Cloud clouds[] = {{"sphere", sphere(3000, 80)}, {"block", blockLines(1.2)}};
+    for (const Cloud& cloud : clouds) {
+        SCOPED_TRACE(cloud.name);
+        std::vector<uint32_t> order(cloud.points.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(11));
+        std::vector<_S_fPoint> shuffled(order.size());
+        std::vector<int32_t> number(order.size());
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            shuffled[i] = cloud.points[order[i]];
+            number[order[i]] = int32_t(i);
+        }
+        const auto given = buildWith(cloud.points, 0, true, 1);
+        ASSERT_EQ(given->VertexCount(), int32_t(cloud.points.size())); // no two points coincide
+        ExpectSameBuild(*given, *buildWith(shuffled, 0, true, 1), number);
+        ExpectSameBuild(*given, *buildWith(shuffled, 0, false, 4), number);
     }
 }
 
@@ -953,9 +1048,9 @@ TEST(MeshBuild, FixedCloudsGiveTheRecordsTheyAlwaysGave)
         uint64_t fingerprint;
     };
     const Case cases[] = {
-        {"sphere", sphere(20000, 80), 0, 0xffeda501e8d28c10ull},
-        {"block", blockLines(0.35), 0, 0xf8605a63ffa71683ull},
-        {"block within 0.05", blockLines(0.35), 0.05, 0x05c012f2c684c1bfull},
+        {"sphere", sphere(20000, 80), 0, 0xb94ca16c72ae12bcull},
+        {"block", blockLines(0.35), 0, 0x747058bb171d9684ull},
+        {"block within 0.05", blockLines(0.35), 0.05, 0x20cfa4bfe7f50c36ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
