@@ -165,50 +165,15 @@ bool CQD_Mesh::LoadPoints(const std::string& path)
     return InsertPoints(input);
 }
 
-namespace {
-
-// Every third bit from bit 0 of a 21-bit value.
-uint64_t spreadBits(uint64_t v)
-{
-    v &= 0x1FFFFF;
-    v = (v | v << 32) & 0x1F00000000FFFFull;
-    v = (v | v << 16) & 0x1F0000FF0000FFull;
-    v = (v | v << 8) & 0x100F00F00F00F00Full;
-    v = (v | v << 4) & 0x10C30C30C30C30C3ull;
-    v = (v | v << 2) & 0x1249249249249249ull;
-    return v;
-}
-
-} // namespace
-
 std::vector<uint32_t> CQD_Mesh::TakeOverSamples(std::span<const uint32_t> samples)
 {
-    // The samples in the order of their places along a Morton curve over the
-    // frame's grid (coordinates break the rare tie): an order of the geometry
-    // alone, whatever the triangulation's numbering, with neighbours near.
     const TSX_Delaunay& t = *triangulation_;
-    const double toGrid = t.Bounds().toGrid;
-    struct Place {
-        uint64_t key;
-        uint32_t id;
-    };
-    std::vector<Place> places(samples.size());
-    tsx::ParallelFor(samples.size(), [&](size_t k) {
-        const TSX_Vertex& v = t.VertexRecord(samples[k]);
-        // Grid coordinates lie in (-2^23, 2^23); their top 21 bits make the key.
-        auto bits = [&](float c) { return uint64_t(int64_t(double(c) * toGrid) + (int64_t(1) << 23)) >> 3; };
-        places[k] = {spreadBits(bits(v.x)) | spreadBits(bits(v.y)) << 1 | spreadBits(bits(v.z)) << 2, samples[k]};
-    });
-    std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return CQD_CoordinatesBefore(t.VertexRecord(a.id), t.VertexRecord(b.id));
-    });
+    const std::span<const uint32_t> byNumber = samples;
     std::vector<uint32_t> meshId(t.VertexRecordCount(), kNone);
     vertices_.clear();
-    vertices_.resize(places.size());
-    tsx::ParallelFor(places.size(), [&](size_t k) {
-        const TSX_Vertex& v = t.VertexRecord(places[k].id);
+    vertices_.resize(byNumber.size());
+    tsx::ParallelFor(byNumber.size(), [&](size_t k) {
+        const TSX_Vertex& v = t.VertexRecord(byNumber[k]);
         CQD_MeshVertex& m = vertices_[k];
         m.x = v.x;
         m.y = v.y;
@@ -216,7 +181,7 @@ std::vector<uint32_t> CQD_Mesh::TakeOverSamples(std::span<const uint32_t> sample
         m.index = v.index;
         // The hierarchy's own flags say how the triangulation was built, not what the mesh is.
         m.flags = uint8_t(v.flags & TSX_HullVertex);
-        meshId[places[k].id] = uint32_t(k);
+        meshId[byNumber[k]] = uint32_t(k);
     });
     return meshId;
 }
@@ -295,13 +260,20 @@ bool CQD_Mesh::Build()
     }
     triangles_.clear();
     seed_ = kNone;
-    // The samples, told apart before the crust's tolerance merges take their indices.
-    std::vector<uint32_t> samples;
+    // The samples by their numbers, which follow the caller's order (the
+    // triangulation's ids follow its insertion order, which depends on the
+    // schedule), told apart before the crust's tolerance merges take numbers away.
+    std::vector<std::pair<int32_t, uint32_t>> numbered;
     for (uint32_t id = 0; id < triangulation_->VertexRecordCount(); ++id) {
         const TSX_Vertex& v = triangulation_->VertexRecord(id);
         if (v.index != -1 && !(v.flags & TSX_FrameVertex))
-            samples.push_back(id);
+            numbered.push_back({v.index, id});
     }
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<uint32_t> samples(numbered.size());
+    for (size_t k = 0; k < numbered.size(); ++k)
+        samples[k] = numbered[k].second;
+    std::vector<std::pair<int32_t, uint32_t>>().swap(numbered);
     std::vector<uint32_t> crust;
     auto crustProgress = [this](size_t count) {
         if (progress_)

@@ -129,10 +129,10 @@ public:
     uint32_t NewVertex(double x, double y, double z);
 
     // Records in storage order, removed triangles and unused vertices included.
-    // After Build the vertices are the samples, ordered by their coordinates (a
-    // Morton curve over the frame), and the crust's triangles come first, ordered
-    // by their corners' ids: the same records (the samples' numbers aside)
-    // whatever the input's order or the number of threads.
+    // After Build the vertices are the samples in the order of their numbers (the
+    // frame's and the poles' records, which carry no triangle, are not kept), and
+    // the crust's triangles come first, ordered by their corners' ids: the same
+    // records whatever the number of threads.
     uint32_t TriangleRecordCount() const { return uint32_t(triangles_.size()); }
     const CQD_MeshTriangle& Triangle(uint32_t id) const { return triangles_[id]; }
     uint32_t VertexRecordCount() const { return uint32_t(vertices_.size()); }
@@ -166,8 +166,8 @@ private:
     // the same records and lists as InsertRecord on each in turn.
     void InsertCrustRecords(std::span<const uint32_t> crust);
     void LinkEdges(uint32_t id);
-    // The mesh's vertex records: the samples (`samples`, triangulation ids), in an
-    // order of their coordinates alone. Returns each triangulation vertex's mesh
+    // The mesh's vertex records: the samples (`samples`, triangulation ids), in
+    // that order. Returns each triangulation vertex's mesh
     // id (kNone for those not taken).
     std::vector<uint32_t> TakeOverSamples(std::span<const uint32_t> samples);
     // The crust's faces (triangulation ids) in the mesh's ids, in an order and

@@ -886,23 +886,21 @@ std::unique_ptr<CQD_Mesh> buildWith(const std::vector<_S_fPoint>& points, double
     return mesh;
 }
 
-// Everything two builds of the same points leave, record for record; `number`
-// maps a sample's number in `a` to its number in `b` (none: the same).
-void ExpectSameBuild(const CQD_Mesh& a, const CQD_Mesh& b, const std::vector<int32_t>& number = {})
+// Everything two builds of the same points leave, record for record.
+void ExpectSameBuild(const CQD_Mesh& a, const CQD_Mesh& b)
 {
     ExpectSameRecords(a, b);
-    auto mapped = [&](int32_t i) { return i < 0 || number.empty() ? i : number[size_t(i)]; };
     for (uint32_t t = 0; t < a.TriangleRecordCount(); ++t)
         ASSERT_EQ(a.Triangle(t).number, b.Triangle(t).number) << "triangle " << t;
     for (uint32_t v = 0; v < a.VertexRecordCount(); ++v) {
         const CQD_MeshVertex &x = a.Vertex(v), &y = b.Vertex(v);
         ASSERT_TRUE(x.x == y.x && x.y == y.y && x.z == y.z) << "vertex " << v;
-        ASSERT_EQ(mapped(x.index), y.index) << "vertex " << v;
+        ASSERT_EQ(x.index, y.index) << "vertex " << v;
         ASSERT_EQ(x.flags, y.flags) << "vertex " << v;
     }
     ASSERT_EQ(a.PolesByIndex().size(), b.PolesByIndex().size());
     for (size_t i = 0; i < a.PolesByIndex().size(); ++i) {
-        const TSX_Point &p = a.PolesByIndex()[i], &q = b.PolesByIndex()[size_t(mapped(int32_t(i)))];
+        const TSX_Point &p = a.PolesByIndex()[i], &q = b.PolesByIndex()[i];
         ASSERT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "pole " << i;
     }
     EXPECT_EQ(a.CrustNonManifoldEdgeShare(), b.CrustNonManifoldEdgeShare());
@@ -931,34 +929,6 @@ TEST(MeshBuild, RecordsFollowFromTheFacesNotFromTheCellNumbering)
     const std::vector<_S_fPoint> large = blockLines(0.24);
     ASSERT_GE(large.size(), TSX_Delaunay::kTeamBatch);
     ExpectSameBuild(*buildWith(large, 0, true, 1), *buildWith(large, 0, false, 4));
-}
-
-TEST(MeshBuild, PointsInAnotherOrderGiveTheSameRecords)
-{
-    // The same point set shuffled: the same triangulation's faces, so the same
-    // records, the samples numbered in the new order.
-    struct Cloud {
-        const char* name;
-        std::vector<_S_fPoint> points;
-    };
-    const Cloud clouds[] = {{"sphere", sphere(3000, 80)}, {"block", blockLines(1.2)}};
-    for (const Cloud& cloud : clouds) {
-        SCOPED_TRACE(cloud.name);
-        std::vector<uint32_t> order(cloud.points.size());
-        for (uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::shuffle(order.begin(), order.end(), std::mt19937(11));
-        std::vector<_S_fPoint> shuffled(order.size());
-        std::vector<int32_t> number(order.size());
-        for (uint32_t i = 0; i < order.size(); ++i) {
-            shuffled[i] = cloud.points[order[i]];
-            number[order[i]] = int32_t(i);
-        }
-        const auto given = buildWith(cloud.points, 0, true, 1);
-        ASSERT_EQ(given->VertexCount(), int32_t(cloud.points.size())); // no two points coincide
-        ExpectSameBuild(*given, *buildWith(shuffled, 0, true, 1), number);
-        ExpectSameBuild(*given, *buildWith(shuffled, 0, false, 4), number);
-    }
 }
 
 // FNV-1a over every record and list of a built mesh, in storage order: the
@@ -1048,9 +1018,9 @@ TEST(MeshBuild, FixedCloudsGiveTheRecordsTheyAlwaysGave)
         uint64_t fingerprint;
     };
     const Case cases[] = {
-        {"sphere", sphere(20000, 80), 0, 0xb94ca16c72ae12bcull},
-        {"block", blockLines(0.35), 0, 0x747058bb171d9684ull},
-        {"block within 0.05", blockLines(0.35), 0.05, 0x20cfa4bfe7f50c36ull},
+        {"sphere", sphere(20000, 80), 0, 0x7e16e4eb128ce81full},
+        {"block", blockLines(0.35), 0, 0xd6af62d4b24ec9d2ull},
+        {"block within 0.05", blockLines(0.35), 0.05, 0xd1602f22063018b0ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
