@@ -112,6 +112,19 @@ TEST(DescendingRuns, EqualKeysAndNaNsAreReported)
     std::vector<double> farApart;
     for (int i = 0; i < 500; ++i)
         farApart.push_back(i == 17 || i == 480 ? 1000.0 : double(i));  // equal, in different runs
+    // Two alike imagers' traces, each a long falling run, a rising one and zigzags, so that many runs meet
+    // in the merges: the same keys in both halves, or one NaN in a long run of the second.
+    std::vector<double> twoTraces;
+    for (int half = 0; half < 2; ++half)
+        for (int i = 0; i < 3000; ++i)
+            twoTraces.push_back(i < 2000       ? -double(i)
+                                    : i < 2600 ? double(i) - 2600.5
+                                               : (i % 2 ? 1 : -1) * (5000.0 + i) + 0.25);
+    const std::vector<double> twoTracesEqual = twoTraces;
+    for (size_t i = 3000; i < twoTraces.size(); ++i)
+        twoTraces[i] += 1e-6;  // distinct once the second trace is shifted
+    std::vector<double> twoTracesOneNaN = twoTraces;
+    twoTracesOneNaN[4200] = nan;
     const Case cases[] = {
         {"neighbours equal", {3, 2, 2, 1}, false},
         {"equal in different runs", farApart, false},
@@ -121,6 +134,9 @@ TEST(DescendingRuns, EqualKeysAndNaNsAreReported)
         {"infinities distinct", {-inf, 0, inf}, true},
         {"infinities equal", {inf, 0, inf}, false},
         {"lone NaN", {nan}, true},
+        {"two traces", twoTraces, true},
+        {"two traces, equal keys across them", twoTracesEqual, false},
+        {"two traces, a NaN in a long run", twoTracesOneNaN, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +152,24 @@ TEST(DescendingRuns, EqualKeysAndNaNsAreReported)
         for (size_t i = 0; i < items.size(); ++i)
             entries.push_back(sorted[i].entry);
         std::sort(entries.begin(), entries.end());
+        for (size_t i = 0; i < entries.size(); ++i)
+            ASSERT_EQ(entries[i], int32_t(i));
+        // The same verdict from the keys alone, read off the order the last merge hands over, as the
+        // fusion reads it: every entry once, and a key not below the one before wherever keys are equal
+        // or a NaN is among them.
+        std::vector<KeyedEntry> laid(c.keys.size());
+        entries.clear();
+        bool falling = true;
+        double previous = 0;
+        MergeTwoRuns(SortKeysIntoTwoRuns(c.keys.data(), c.keys.size(), laid.data(), spare.data(), runs),
+                     [&](const KeyedEntry& e) {
+                         falling &= entries.empty() || previous > e.key;
+                         previous = e.key;
+                         entries.push_back(e.entry);
+                     });
+        EXPECT_EQ(falling, c.strict);
+        std::sort(entries.begin(), entries.end());
+        ASSERT_EQ(entries.size(), c.keys.size());
         for (size_t i = 0; i < entries.size(); ++i)
             ASSERT_EQ(entries[i], int32_t(i));
     }
