@@ -15,6 +15,8 @@ class TSX_PointTree {
 public:
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+    // A large set is split on the OpenMP team (as tsx::TeamFor sizes it); the tree
+    // is the same on any team, one thread included.
     explicit TSX_PointTree(std::span<const TSX_GridPoint> points);
 
     // A point not removed, within squared distance `reach2` of `centre`, for which
