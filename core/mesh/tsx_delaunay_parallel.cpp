@@ -16,9 +16,13 @@
 namespace {
 
 // Below this many level-0 points a round, a thread costs more than it saves.
-constexpr size_t kPointsPerThread = 8192;
+constexpr size_t kPointsPerThread = 2048;
 // Runs of the curve per thread: enough for the team to stay busy to the end.
 constexpr size_t kRunsPerThread = 8;
+// Team passes over a round's deferred points before the rest go in one by one.
+constexpr int kTeamRetries = 2;
+// Below this many deferred points a thread, a further team pass costs more than it saves.
+constexpr size_t kRetryPointsPerThread = 256;
 // Fresh pool slots a thread takes at once.
 constexpr uint32_t kFreshRun = 1024;
 // Lock cells a round aims at (about four points each), at most.
@@ -417,7 +421,9 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     }
     // Each thread's stamps step by the team's size from its own start, so no two
     // threads ever use the same one; all of them must stay below the wrap.
-    if (int64_t(scratch_.stamp) + int64_t(team) * int64_t(n + 2) >= int64_t(INT32_MAX) - 1)
+    // A point takes one stamp per try, and it is tried at most once per pass.
+    constexpr int kTeamPasses = 1 + kTeamRetries;
+    if (int64_t(scratch_.stamp) + int64_t(team) * int64_t(kTeamPasses * n + 2) >= int64_t(INT32_MAX) - 1)
         ResetStamps();
 
     TSX_CellLocks::Grid grid;
@@ -444,7 +450,6 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     cells_.ReserveFor(size_t(cells_.Size()) * 2 + 16 * n + size_t(team) * kFreshRun * 4);
 
     const size_t runs = size_t(team) * kRunsPerThread;
-    const size_t runLength = (n + runs - 1) / runs;
     std::vector<std::vector<uint32_t>> deferred(runs);
     std::vector<CavityScratch> scratch(static_cast<size_t>(team));
     for (int t = 0; t < team; ++t) {
@@ -452,21 +457,38 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
         scratch[size_t(t)].stampStep = team;
     }
     tsx::FirstFailure failure;
+    // A point is deferred when its cavity meets cells another thread holds, most
+    // often where two runs meet; by the next pass those threads are elsewhere, so
+    // the team tries the deferred points again (in order, cut into runs afresh)
+    // before the last few go in one by one.
+    std::vector<uint32_t> pending(vertexIds.begin(), vertexIds.end());
+    for (int pass = 0; pass < kTeamPasses && !failure.failed(); ++pass) {
+        const size_t count = pending.size();
+        if (pass > 0 && count < kRetryPointsPerThread * size_t(team))
+            break;
+        const size_t runLength = (count + runs - 1) / runs;
 #pragma omp parallel num_threads(team)
-    {
-        CavityScratch& s = scratch[size_t(omp_get_thread_num())];
-        TSX_CellLocks locks(grid, omp_get_thread_num() + 1);
-        s.locks = &locks;
+        {
+            CavityScratch& s = scratch[size_t(omp_get_thread_num())];
+            TSX_CellLocks locks(grid, omp_get_thread_num() + 1);
+            s.locks = &locks;
 #pragma omp for schedule(dynamic, 1)
-        for (std::ptrdiff_t r = 0; r < std::ptrdiff_t(runs); ++r)
-            failure.run([&] {
-                const size_t begin = std::min(n, size_t(r) * runLength), end = std::min(n, begin + runLength);
-                uint32_t start = kNoVertex;
-                for (size_t k = begin; k < end; ++k)
-                    if (!TryInsertLocked(s, locks, vertexIds[k], start, level, startLevel))
-                        deferred[size_t(r)].push_back(vertexIds[k]);
-            });
-        s.locks = nullptr;
+            for (std::ptrdiff_t r = 0; r < std::ptrdiff_t(runs); ++r)
+                failure.run([&] {
+                    const size_t begin = std::min(count, size_t(r) * runLength),
+                                 end = std::min(count, begin + runLength);
+                    uint32_t start = kNoVertex;
+                    for (size_t k = begin; k < end; ++k)
+                        if (!TryInsertLocked(s, locks, pending[k], start, level, startLevel))
+                            deferred[size_t(r)].push_back(pending[k]);
+                });
+            s.locks = nullptr;
+        }
+        pending.clear();
+        for (std::vector<uint32_t>& run : deferred) {
+            pending.insert(pending.end(), run.begin(), run.end());
+            run.clear();
+        }
     }
 
     // The threads' free cells and unused fresh slots join the serial free list.
@@ -492,11 +514,9 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     scratch_.stamp = lastStamp;
     failure.rethrow();
 
-    for (const std::vector<uint32_t>& run : deferred) {
-        uint32_t previous = kNoVertex;
-        for (uint32_t id : run)
-            InsertSerially(id, previous, level, startLevel);
-    }
+    uint32_t previous = kNoVertex;
+    for (uint32_t id : pending)
+        InsertSerially(id, previous, level, startLevel);
 }
 
 void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,

@@ -35,6 +35,7 @@ public:
                 failure_ = std::current_exception();
         }
     }
+    bool failed() const { return bool(failure_); }
     void rethrow() const
     {
         if (failure_)
