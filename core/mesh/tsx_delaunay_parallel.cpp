@@ -461,7 +461,8 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     // often where two runs meet; by the next pass those threads are elsewhere, so
     // the team tries the deferred points again (in order, cut into runs afresh)
     // before the last few go in one by one.
-    std::vector<uint32_t> pending(vertexIds.begin(), vertexIds.end());
+    std::span<const uint32_t> pending = vertexIds;
+    std::vector<uint32_t> deferredAll;
     for (int pass = 0; pass < kTeamPasses && !failure.failed(); ++pass) {
         const size_t count = pending.size();
         if (pass > 0 && count < kRetryPointsPerThread * size_t(team))
@@ -484,11 +485,13 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
                 });
             s.locks = nullptr;
         }
-        pending.clear();
+        std::vector<uint32_t> next;
         for (std::vector<uint32_t>& run : deferred) {
-            pending.insert(pending.end(), run.begin(), run.end());
+            next.insert(next.end(), run.begin(), run.end());
             run.clear();
         }
+        deferredAll.swap(next);
+        pending = deferredAll;
     }
 
     // The threads' free cells and unused fresh slots join the serial free list.
