@@ -754,20 +754,22 @@ void CQD_Calibration::FuseLine()
         const double* y = line.y.data();
         const int32_t* at = line.at.data();
         size_t placed = 0;
-        auto place = [&](int32_t r) {
+        // The columns' places by value: the merge's stores then cannot be taken to move them. The imager
+        // flags follow from the input places afterwards, in a pass of their own.
+        auto place = [ox, oy, oat, x, y, at, &placed](int32_t r) {
             ox[placed + 1] = x[r];
             oy[placed + 1] = y[r];
             oat[placed] = at[r];
-            second[placed] = size_t(r) >= m.firstCount;
             ++placed;
         };
         // Laid out as the sort's last merge hands the records over. Equal keys (and NaNs, which compare with
-        // nothing) show as a key that is not below the one before.
+        // nothing) show as a key that is not below the one before; the first is measured against infinity,
+        // so a line whose first key is infinite takes the Shell sort too, which orders distinct keys alike.
         bool strict = true;
-        double previous = 0;
+        double previous = std::numeric_limits<double>::infinity();
         MergeTwoRuns(SortKeysIntoTwoRuns(key, n, items, Room(s.orderRuns.spare, n), s.orderRuns.runs),
                      [&](const KeyedEntry& e) {
-                         strict &= placed == 0 || previous > e.key;
+                         strict &= previous > e.key;
                          previous = e.key;
                          place(e.entry);
                      });
@@ -785,6 +787,7 @@ void CQD_Calibration::FuseLine()
             for (size_t j = 0; j < n; ++j)
                 place(forwardEntry[order[j]]);
         }
+        ImagerTwoFlags(n, oat, line.imagerTwoFrom, second);
     }
     // The places either side: read only for records that have no neighbour there, and so are refused.
     ox[0] = ox[n + 1] = 0;

@@ -1,6 +1,7 @@
 // Keyed entries put in strictly descending key order by merging the monotone runs they arrive in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,11 +57,15 @@ void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
     const KeyedEntry* const rEnd = runs.b + runs.bLength;
     // A branch, not a chosen pointer: two imagers' runs mostly take turns, which the processor foresees, where
     // a chosen pointer would chain each step's loads to the comparison before it (about three times slower).
+    // Each step takes one entry, so neither run can end within as many steps as the shorter has left: the
+    // steps count down against that, not against both ends.
     while (l < lEnd && r < rEnd) {
-        if (r->key > l->key)
-            take(*r++);
-        else
-            take(*l++);
+        for (size_t steps = size_t(std::min(lEnd - l, rEnd - r)); steps > 0; --steps) {
+            if (r->key > l->key)
+                take(*r++);
+            else
+                take(*l++);
+        }
     }
     for (; l < lEnd; ++l)
         take(*l);

@@ -61,6 +61,62 @@ QUENDA_DISPATCHED_KERNEL(MapPositions, MapPositionsBody,
                           double cMax, double nbLines, double size, int32_t* position),
                          (points, count, lMin, lMax, cMin, cMax, nbLines, size, position))
 
+// The cell of each point at a map position (-1: off the map), 0 for none: the map's code there when it
+// names one of the `cells` cells. `ahead` places on, the position's map line is asked for already.
+QUENDA_KERNEL_BODY void CellsAtBody(size_t from, size_t count, const int32_t* __restrict position,
+                                      const uint8_t* __restrict index, int64_t cells, size_t ahead,
+                                      uint8_t* __restrict cell)
+{
+    for (size_t i = from; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(index + std::max(position[i + ahead], 0));
+        const int32_t pos = position[i];
+        const uint8_t code = index[pos >= 0 ? pos : 0];
+        cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= cells)) ? code : 0;
+    }
+}
+
+#if QUENDA_HAS_AVX2_KERNELS
+// CellsAtBody eight points at a time, the codes gathered: each lane reads the four map bytes from its
+// position, or from the last four of the map where its position is nearer the end (`size` of them, at
+// least four), and takes its own byte of them.
+QUENDA_KERNEL_AVX2 void CellsAtAvx2(size_t count, const int32_t* position, const uint8_t* index, int64_t size,
+                                    int64_t cells, size_t ahead, uint8_t* cell)
+{
+    const __m256i none = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+    const __m256i lastWord = _mm256_set1_epi32(int32_t(size - 4));
+    const __m256i largest = _mm256_set1_epi32(int32_t(std::min<int64_t>(cells, 255)));
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i bytes = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (size_t k = 0; k < std::min(count, ahead); ++k)
+        __builtin_prefetch(index + std::max(position[k], 0));
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (size_t k = i + ahead; k < std::min(count, i + ahead + 8); ++k)
+            __builtin_prefetch(index + std::max(position[k], 0));
+        const __m256i pos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(position + i));
+        const __m256i onMap = _mm256_cmpgt_epi32(pos, none);
+        const __m256i p = _mm256_max_epi32(pos, zero);
+        const __m256i q = _mm256_min_epi32(p, lastWord);
+        const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(index), q, 1);
+        const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(p, q), 3);
+        const __m256i code = _mm256_and_si256(_mm256_srlv_epi32(word, shift), low);
+        const __m256i named = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(code, zero),
+                                                                  _mm256_cmpgt_epi32(code, largest)),
+                                                  onMap);
+        const __m256i kept = _mm256_and_si256(code, named);
+        // Eight words to eight bytes, in order.
+        const __m256i words16 = _mm256_packus_epi32(kept, kept);
+        const __m256i bytes8 = _mm256_packus_epi16(words16, words16);
+        const __m256i ordered = _mm256_permutevar8x32_epi32(bytes8, bytes);
+        const uint64_t eight = uint64_t(uint32_t(_mm256_extract_epi32(ordered, 0))) |
+                               (uint64_t(uint32_t(_mm256_extract_epi32(ordered, 1))) << 32);
+        std::memcpy(cell + i, &eight, sizeof eight);
+    }
+    CellsAtBody(i, count, position, index, cells, ahead, cell);
+}
+#endif
+
 // The cell of every point (0 for none), as the per-pixel lookup finds it.
 void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, long long neighbourCount,
                  std::vector<int32_t>& positions, uint8_t* __restrict cell)
@@ -79,14 +135,13 @@ void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, lon
         int32_t* position = Room(positions, count);
         MapPositions(points, count, im.LMin, im.LMax, im.CMin, im.CMax, im.NbLines, int32_t(size), position);
         // Each point reads its own line of a map larger than the caches: the reads are asked for well ahead.
-        constexpr size_t kAhead = 32;
-        for (size_t i = 0; i < count; ++i) {
-            if (i + kAhead < count)
-                __builtin_prefetch(index + std::max(position[i + kAhead], 0));
-            const int32_t pos = position[i];
-            const uint8_t code = index[pos >= 0 ? pos : 0];
-            cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= nbQuadri)) ? code : 0;
-        }
+        constexpr size_t kAhead = 128;
+#if QUENDA_HAS_AVX2_KERNELS
+        if (UseAvx2Kernels() && size >= 4)
+            CellsAtAvx2(count, position, index, size, nbQuadri, kAhead, cell);
+        else
+#endif
+            CellsAtBody(0, count, position, index, nbQuadri, kAhead, cell);
     } else {
         const int64_t lMin = im.LMin, lMax = im.LMax, cMin = im.CMin, cMax = im.CMax, nbLines = im.NbLines;
         for (size_t i = 0; i < count; ++i) {
