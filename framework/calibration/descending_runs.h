@@ -46,10 +46,10 @@ TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare
 TwoDescendingRuns SortKeysIntoTwoRuns(const double* key, size_t n, KeyedEntry* items, KeyedEntry* spare,
                                       std::vector<DescendingRun>& runs);
 
-// Hands the entries of both runs to `take`, in descending key order (of equal keys a's first). The merge
-// reads each run from the front only, so `take` may write over places of b that the merge has passed.
+// MergeTwoRuns while both runs have entries: returns what is left of them (one of the two then empty), for
+// the caller to take as a whole.
 template <class Take>
-void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
+TwoDescendingRuns MergeWhileBoth(const TwoDescendingRuns& runs, Take take)
 {
     const KeyedEntry* l = runs.a;
     const KeyedEntry* const lEnd = runs.a + runs.aLength;
@@ -67,8 +67,17 @@ void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
                 take(*l++);
         }
     }
-    for (; l < lEnd; ++l)
-        take(*l);
-    for (; r < rEnd; ++r)
-        take(*r);
+    return {l, size_t(lEnd - l), r, size_t(rEnd - r)};
+}
+
+// Hands the entries of both runs to `take`, in descending key order (of equal keys a's first). The merge
+// reads each run from the front only, so `take` may write over places of b that the merge has passed.
+template <class Take>
+void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
+{
+    const TwoDescendingRuns rest = MergeWhileBoth(runs, take);
+    for (size_t k = 0; k < rest.aLength; ++k)
+        take(rest.a[k]);
+    for (size_t k = 0; k < rest.bLength; ++k)
+        take(rest.b[k]);
 }

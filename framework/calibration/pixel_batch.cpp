@@ -312,47 +312,68 @@ QUENDA_KERNEL_AVX2 size_t PackRunAvx2(const Quadri& q, const double* f, const _S
         at[n] = int32_t(offset + i);
         n += (accepted != 0) & !((u == 0) & (v == 0) & (w[i] == 0));
     };
+    // Groups of four evaluated a chunk at a time, then packed: the place each group's points go to waits on
+    // the groups before it, and this way not on their quotients too.
+    constexpr size_t kChunkGroups = 16;
+    alignas(32) double chunkX[4 * kChunkGroups], chunkY[4 * kChunkGroups];
+    int chunkMask[kChunkGroups];
+    size_t chunkStart[kChunkGroups];
     size_t i = Reversed ? to : from;
-    for (;;) {
-        if (Reversed ? i < from + 4 : i + 4 > to)
-            break;
-        if (Reversed)
-            i -= 4;
-        const __m256 raw = _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(p + i)), lines);
-        const __m128 lf = _mm256_castps256_ps128(raw), cf = _mm256_extractf128_ps(raw, 1);
-        const __m256d l = _mm256_cvtps_pd(lf), c = _mm256_cvtps_pd(cf);
-        const __m256d d = _mm256_add_pd(_mm256_add_pd(one, _mm256_mul_pd(a7, l)), _mm256_mul_pd(a8, c));
-        const __m256d px =
-            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a1, _mm256_mul_pd(a2, l)), _mm256_mul_pd(a3, c)), d);
-        const __m256d py =
-            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a4, _mm256_mul_pd(a5, l)), _mm256_mul_pd(a6, c)), d);
-        const __m256d lc = _mm256_cvtps_pd(_mm_mul_ps(lf, cf));
-        const __m256d pz = _mm256_add_pd(
-            _mm256_add_pd(_mm256_add_pd(b1, _mm256_mul_pd(b2, l)), _mm256_mul_pd(b3, c)), _mm256_mul_pd(b4, lc));
-        __m256d ok = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
-        if constexpr (FieldLimits) {
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[0], f[1], px), _CMP_GE_OQ));
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[2], f[3], px), _CMP_LE_OQ));
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[4], f[5], py), _CMP_GE_OQ));
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[6], f[7], py), _CMP_LE_OQ));
+    for (bool more = true; more;) {
+        size_t groups = 0;
+        for (; groups < kChunkGroups; ++groups) {
+            if (Reversed ? i < from + 4 : i + 4 > to) {
+                more = false;
+                break;
+            }
+            if (Reversed)
+                i -= 4;
+            const __m256 raw =
+                _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(p + i)), lines);
+            const __m128 lf = _mm256_castps256_ps128(raw), cf = _mm256_extractf128_ps(raw, 1);
+            const __m256d l = _mm256_cvtps_pd(lf), c = _mm256_cvtps_pd(cf);
+            const __m256d d = _mm256_add_pd(_mm256_add_pd(one, _mm256_mul_pd(a7, l)), _mm256_mul_pd(a8, c));
+            const __m256d px =
+                _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a1, _mm256_mul_pd(a2, l)), _mm256_mul_pd(a3, c)), d);
+            const __m256d py =
+                _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a4, _mm256_mul_pd(a5, l)), _mm256_mul_pd(a6, c)), d);
+            const __m256d lc = _mm256_cvtps_pd(_mm_mul_ps(lf, cf));
+            const __m256d pz = _mm256_add_pd(
+                _mm256_add_pd(_mm256_add_pd(b1, _mm256_mul_pd(b2, l)), _mm256_mul_pd(b3, c)), _mm256_mul_pd(b4, lc));
+            __m256d ok = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
+            if constexpr (FieldLimits) {
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[0], f[1], px), _CMP_GE_OQ));
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[2], f[3], px), _CMP_LE_OQ));
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[4], f[5], py), _CMP_GE_OQ));
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[6], f[7], py), _CMP_LE_OQ));
+            }
+            const __m256d origin = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(px, zero, _CMP_EQ_OQ), _mm256_cmp_pd(py, zero, _CMP_EQ_OQ)),
+                _mm256_cmp_pd(pz, zero, _CMP_EQ_OQ));
+            _mm256_storeu_pd(w + i, pz);
+            _mm256_store_pd(chunkX + 4 * groups, px);
+            _mm256_store_pd(chunkY + 4 * groups, py);
+            chunkMask[groups] = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
+            chunkStart[groups] = i;
+            if (!Reversed)
+                i += 4;
         }
-        const __m256d origin = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(px, zero, _CMP_EQ_OQ), _mm256_cmp_pd(py, zero, _CMP_EQ_OQ)),
-            _mm256_cmp_pd(pz, zero, _CMP_EQ_OQ));
-        _mm256_storeu_pd(w + i, pz);
-        const int mask = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
-        const __m256i pack = _mm256_load_si256(
-            reinterpret_cast<const __m256i*>(Reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
-        _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(px), pack)));
-        _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(py), pack)));
-        const __m128i places = _mm_add_epi32(_mm_set1_epi32(int32_t(offset + i)), _mm_setr_epi32(0, 1, 2, 3));
-        const __m128i order = _mm_load_si128(
-            reinterpret_cast<const __m128i*>(Reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
-                         _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
-        n += size_t(kPack.count[mask]);
-        if (!Reversed)
-            i += 4;
+        for (size_t g = 0; g < groups; ++g) {
+            const int mask = chunkMask[g];
+            const __m256i pack = _mm256_load_si256(
+                reinterpret_cast<const __m256i*>(Reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
+            const __m256 px = _mm256_castpd_ps(_mm256_load_pd(chunkX + 4 * g));
+            const __m256 py = _mm256_castpd_ps(_mm256_load_pd(chunkY + 4 * g));
+            _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(px, pack)));
+            _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(py, pack)));
+            const __m128i places =
+                _mm_add_epi32(_mm_set1_epi32(int32_t(offset + chunkStart[g])), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128i order = _mm_load_si128(
+                reinterpret_cast<const __m128i*>(Reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
+                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
+            n += size_t(kPack.count[mask]);
+        }
     }
     // The run's last points (its first, reversed), one at a time.
     if (Reversed) {
