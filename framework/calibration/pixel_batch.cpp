@@ -56,10 +56,55 @@ QUENDA_KERNEL_BODY void MapPositionsBody(const _S_point_lc* __restrict points, s
     }
 }
 
-QUENDA_DISPATCHED_KERNEL(MapPositions, MapPositionsBody,
-                         (const _S_point_lc* points, size_t count, double lMin, double lMax, double cMin,
-                          double cMax, double nbLines, double size, int32_t* position),
-                         (points, count, lMin, lMax, cMin, cMax, nbLines, size, position))
+#if QUENDA_HAS_AVX2_KERNELS
+// MapPositionsBody four points at a time, each test kept in its point's lane until the position is chosen
+// (the compiler's own form narrows every mask to the positions' lanes on the way).
+QUENDA_KERNEL_AVX2 void MapPositionsAvx2(const _S_point_lc* points, size_t count, double lMin, double lMax,
+                                         double cMin, double cMax, double nbLines, double size, int32_t* position)
+{
+    const __m256d half = _mm256_set1_pd(0.500001), low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
+    const __m256d none = _mm256_set1_pd(-1.0);
+    const __m256d firstLine = _mm256_set1_pd(lMin), lastLine = _mm256_set1_pd(lMax);
+    const __m256d firstColumn = _mm256_set1_pd(cMin), lastColumn = _mm256_set1_pd(cMax);
+    const __m256d lines = _mm256_set1_pd(nbLines), whole = _mm256_set1_pd(size);
+    // Lines to the low half, columns to the high half.
+    const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256 raw =
+            _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(points + i)), apart);
+        const __m256d L = _mm256_cvtps_pd(_mm256_castps256_ps128(raw));
+        const __m256d C = _mm256_cvtps_pd(_mm256_extractf128_ps(raw, 1));
+        const __m256d rounded = _mm256_add_pd(C, half);
+        const __m256d inRange = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(rounded, low, _CMP_GT_OQ), _mm256_cmp_pd(rounded, high, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(L, low, _CMP_GT_OQ), _mm256_cmp_pd(L, high, _CMP_LT_OQ)));
+        const __m256d c = _mm256_floor_pd(_mm256_and_pd(rounded, inRange));
+        const __m256d l = _mm256_round_pd(_mm256_and_pd(L, inRange), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d onLines =
+            _mm256_and_pd(_mm256_cmp_pd(l, firstLine, _CMP_GE_OQ), _mm256_cmp_pd(l, lastLine, _CMP_LE_OQ));
+        const __m256d onColumns =
+            _mm256_and_pd(_mm256_cmp_pd(c, firstColumn, _CMP_GE_OQ), _mm256_cmp_pd(c, lastColumn, _CMP_LE_OQ));
+        const __m256d pos = _mm256_add_pd(_mm256_mul_pd(lines, _mm256_sub_pd(c, firstColumn)),
+                                          _mm256_sub_pd(l, firstLine));
+        const __m256d onMap = _mm256_and_pd(_mm256_and_pd(inRange, onLines),
+                                            _mm256_and_pd(onColumns, _mm256_cmp_pd(pos, whole, _CMP_LT_OQ)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(position + i),
+                         _mm256_cvttpd_epi32(_mm256_blendv_pd(none, pos, onMap)));
+    }
+    MapPositionsBody(points + i, count - i, lMin, lMax, cMin, cMax, nbLines, size, position + i);
+}
+#endif
+
+void MapPositions(const _S_point_lc* points, size_t count, double lMin, double lMax, double cMin, double cMax,
+                  double nbLines, double size, int32_t* position)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return MapPositionsAvx2(points, count, lMin, lMax, cMin, cMax, nbLines, size, position);
+#endif
+    MapPositionsBody(points, count, lMin, lMax, cMin, cMax, nbLines, size, position);
+}
 
 // The cell of each point at a map position (-1: off the map), 0 for none: the map's code there when it
 // names one of the `cells` cells. `ahead` places on, the position's map line is asked for already.
