@@ -3,6 +3,7 @@
 #include "platform/log.h"
 
 #include "framework/calibration/calibration_random.h"
+#include "framework/calibration/distance_bound.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/line_scratch.h"
 #include "framework/calibration/pack_tables.h"
@@ -263,20 +264,21 @@ void InclinationSums(size_t n, size_t first, size_t last, const double* x, const
     SumTerms(last - first, a, b, sum + first);
 }
 
-// close[i]: point i + 1 lies strictly nearer to point i than the limit (the last point has no successor).
+// close[i]: point i + 1 lies strictly nearer to point i than the limit whose SquaresBelow is `bound` (the
+// last point has no successor).
 QUENDA_KERNEL_BODY void CloseSuccessorsBody(size_t n, const double* __restrict x, const double* __restrict y,
-                                            double limit, uint8_t* __restrict close)
+                                            double bound, uint8_t* __restrict close)
 {
     for (size_t i = 0; i + 1 < n; ++i) {
         const double dx = x[i + 1] - x[i], dy = y[i + 1] - y[i];
-        close[i] = std::sqrt(dx * dx + dy * dy) < limit;
+        close[i] = dx * dx + dy * dy < bound;
     }
     close[n - 1] = 0;
 }
 
 QUENDA_DISPATCHED_KERNEL(CloseSuccessors, CloseSuccessorsBody,
-                         (size_t n, const double* x, const double* y, double limit, uint8_t* close),
-                         (n, x, y, limit, close))
+                         (size_t n, const double* x, const double* y, double bound, uint8_t* close),
+                         (n, x, y, bound, close))
 
 // What the clear estimates say of points [first, last), all with every neighbour in reach: 1 keep, 0 drop,
 // 2 near the threshold or untrusted (NaN fails both tests), to be decided exactly.
@@ -391,6 +393,29 @@ QUENDA_DISPATCHED_KERNEL(CloseEitherSide, CloseEitherSideBody, (size_t n, const 
 
 } // namespace
 
+// The square root is correctly rounded, so it never falls as its argument rises: one bound, found by halving
+// over the doubles' own order, decides every distance as the root itself would.
+double SquaresBelow(double limit)
+{
+    const double zero = 0.0, infinity = std::numeric_limits<double>::infinity();
+    if (!(std::sqrt(zero) < limit))
+        return zero;
+    if (std::sqrt(infinity) < limit)
+        return infinity;
+    uint64_t below = 0, notBelow = 0;
+    std::memcpy(&below, &zero, sizeof below);
+    std::memcpy(&notBelow, &infinity, sizeof notBelow);
+    while (notBelow - below > 1) {
+        const uint64_t middle = below + (notBelow - below) / 2;
+        double square;
+        std::memcpy(&square, &middle, sizeof square);
+        (std::sqrt(square) < limit ? below : notBelow) = middle;
+    }
+    double bound;
+    std::memcpy(&bound, &notBelow, sizeof bound);
+    return bound;
+}
+
 void CQD_Calibration::RemoveIsolatedPoints()
 {
     LineScratch& s = *m_Scratch;
@@ -401,7 +426,12 @@ void CQD_Calibration::RemoveIsolatedPoints()
     const double* __restrict x = line.x.data();
     const double* __restrict y = line.y.data();
     uint8_t* __restrict close = Room(s.keep, n);
-    CloseSuccessors(n, x, y, m_VideoDefaults.IsolatedPointsRemoval / 1000.0, close);
+    const double limit = m_VideoDefaults.IsolatedPointsRemoval / 1000.0;
+    if (!(s.closeLimit == limit)) {
+        s.closeBound = SquaresBelow(limit);
+        s.closeLimit = limit;
+    }
+    CloseSuccessors(n, x, y, s.closeBound, close);
     uint8_t* __restrict flag = Room(s.flags, n);
     CloseEitherSide(n, close, flag);
     KeepFlaggedPoints(s, flag);
