@@ -562,20 +562,26 @@ size_t CQD_Calibration::SpaceLine()
     double* __restrict keptY = Room(s.keptY, n);
     double lastX = x[0], lastY = y[0];
     keptX[0] = lastX, keptY[0] = lastY;
-    for (size_t j = 1; j < n; j += step) {
-        const double dx = x[j] - lastX, dy = y[j] - lastY;
-        double minimum = fixed;
-        if (drawn) {
+    // One loop a form: the fixed spacing's then calls nothing, and keeps its columns in registers.
+    const auto walk = [&](auto minimumAt) {
+        for (size_t j = 1; j < n; j += step) {
+            const double dx = x[j] - lastX, dy = y[j] - lastY;
+            if (dx * dx + dy * dy >= minimumAt(j)) {
+                lastX = x[j];
+                lastY = y[j];
+                keptX[m] = lastX, keptY[m] = lastY;
+                kept[m++] = int32_t(j);
+            }
+        }
+    };
+    if (drawn) {
+        walk([y](size_t j) {
             const double r = CalRand();
             const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
-            minimum = d * d;
-        }
-        if (dx * dx + dy * dy >= minimum) {
-            lastX = x[j];
-            lastY = y[j];
-            keptX[m] = lastX, keptY[m] = lastY;
-            kept[m++] = int32_t(j);
-        }
+            return d * d;
+        });
+    } else {
+        walk([fixed](size_t) { return fixed; });
     }
     // Every point kept: the finishing step reads the line's own columns without the places.
     s.keptAll = m == n;
