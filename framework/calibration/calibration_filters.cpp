@@ -42,10 +42,42 @@ QUENDA_KERNEL_BODY void MapEntriesBody(size_t n, const double* __restrict x, con
     }
 }
 
-QUENDA_DISPATCHED_KERNEL(MapEntries, MapEntriesBody,
-                         (size_t n, const double* x, const double* y, double u0, double v0, double uScale,
-                          double vScale, int32_t* entry),
-                         (n, x, y, u0, v0, uScale, vScale, entry))
+#if QUENDA_HAS_AVX2_KERNELS
+// MapEntriesBody four points at a time, the inside test kept in its point's lane until the entry is chosen
+// (whole rows and columns below the map's side make entries exact in doubles).
+QUENDA_KERNEL_AVX2 void MapEntriesAvx2(size_t n, const double* x, const double* y, double u0, double v0,
+                                       double uScale, double vScale, int32_t* entry)
+{
+    const __m256d firstU = _mm256_set1_pd(u0), firstV = _mm256_set1_pd(v0);
+    const __m256d scaleU = _mm256_set1_pd(uScale), scaleV = _mm256_set1_pd(vScale);
+    const __m256d before = _mm256_set1_pd(-1), side = _mm256_set1_pd(kMapSide);
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d row = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(y + k), firstV), scaleV);
+        const __m256d column = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(x + k), firstU), scaleU);
+        const __m256d inside =
+            _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(row, before, _CMP_GT_OQ), _mm256_cmp_pd(row, side, _CMP_LT_OQ)),
+                          _mm256_and_pd(_mm256_cmp_pd(column, before, _CMP_GT_OQ),
+                                        _mm256_cmp_pd(column, side, _CMP_LT_OQ)));
+        const __m256d r = _mm256_round_pd(_mm256_and_pd(row, inside), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d c = _mm256_round_pd(_mm256_and_pd(column, inside), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d place = _mm256_add_pd(_mm256_mul_pd(r, side), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(entry + k),
+                         _mm256_cvttpd_epi32(_mm256_blendv_pd(before, place, inside)));
+    }
+    MapEntriesBody(n - k, x + k, y + k, u0, v0, uScale, vScale, entry + k);
+}
+#endif
+
+void MapEntries(size_t n, const double* x, const double* y, double u0, double v0, double uScale, double vScale,
+                int32_t* entry)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return MapEntriesAvx2(n, x, y, u0, v0, uScale, vScale, entry);
+#endif
+    MapEntriesBody(n, x, y, u0, v0, uScale, vScale, entry);
+}
 
 // The mean |cosine| of point i in double precision, neighbours taken in list order: the decision's reference.
 double ExactInclinationMean(const double* x, const double* y, size_t n, size_t i, double sourceU, double sourceV)
