@@ -7,6 +7,7 @@
 #include "framework/calibration/line_scratch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -563,9 +564,40 @@ QUENDA_KERNEL_BODY void ImagerTwoFlagsBody(size_t n, const int32_t* __restrict a
         second[k] = at[k] >= imagerTwoFrom;
 }
 
-QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
-                         (size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second),
-                         (n, at, imagerTwoFrom, second))
+#if QUENDA_HAS_AVX2_KERNELS
+// ImagerTwoFlagsBody 32 records at a time, the places compared as the 32-bit words they are.
+QUENDA_KERNEL_AVX2 void ImagerTwoFlagsAvx2(size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second)
+{
+    size_t k = 0;
+    if (imagerTwoFrom > INT32_MIN && imagerTwoFrom <= INT32_MAX) {
+        // at >= from exactly when at > from - 1, which fits a word here.
+        const __m256i below = _mm256_set1_epi32(int32_t(imagerTwoFrom - 1));
+        const __m256i one = _mm256_set1_epi8(1);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        for (; k + 32 <= n; k += 32) {
+            __m256i words[4];
+            for (int q = 0; q < 4; ++q)
+                words[q] = _mm256_cmpgt_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k + 8 * size_t(q))), below);
+            // Saturating packs keep each all-ones or zero; they interleave the halves, which `order` undoes.
+            const __m256i halves = _mm256_packs_epi16(_mm256_packs_epi32(words[0], words[1]),
+                                                      _mm256_packs_epi32(words[2], words[3]));
+            const __m256i flags = _mm256_and_si256(_mm256_permutevar8x32_epi32(halves, order), one);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(second + k), flags);
+        }
+    }
+    ImagerTwoFlagsBody(n - k, at + k, imagerTwoFrom, second + k);
+}
+#endif
+
+void ImagerTwoFlags(size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return ImagerTwoFlagsAvx2(n, at, imagerTwoFrom, second);
+#endif
+    ImagerTwoFlagsBody(n, at, imagerTwoFrom, second);
+}
 
 // False where keys[0 .. n) plainly do not rise: one key every 32 places (and the last) against the next
 // such. Keys that turn over a stretch of points fail it; a line that passes may still not rise, which the
