@@ -19,15 +19,24 @@
 
 namespace {
 
-// The cell-local coordinates of a laser-plane point and the weights of the cell's four nodes.
-void NodeWeights(const Quadri& q, double U, double V, double w[4])
+// The weights of a cell's four nodes at a laser-plane point.
+struct Weights {
+    double w0, w1, w2, w3;
+};
+
+// From the point's cell-local coordinates; `Cell` is a cell or its terms copied out (the same names).
+template <class Cell>
+inline Weights WeightsAt(const Cell& q, double U, double V)
 {
     const double s = q.s1 + q.s2 * U * V + q.s3 * U + q.s4 * V;
     const double t = q.t1 + q.t2 * U * V + q.t3 * U + q.t4 * V;
-    w[0] = t * (1 - s);
-    w[1] = s * t;
-    w[2] = s * (1 - t);
-    w[3] = (1 - s) * (1 - t);
+    return {t * (1 - s), s * t, s * (1 - t), (1 - s) * (1 - t)};
+}
+
+void NodeWeights(const Quadri& q, double U, double V, double w[4])
+{
+    const Weights weights = WeightsAt(q, U, V);
+    w[0] = weights.w0, w[1] = weights.w1, w[2] = weights.w2, w[3] = weights.w3;
 }
 
 bool HasAllNodes(const Quadri& q)
@@ -56,20 +65,50 @@ inline double HalfGap(const CQD_Point& P, const CQD_Point& N, const CQD_Point& R
     return HalfGap(P.x, P.y, N.x, N.y, R.x, R.y, sx, sy);
 }
 
-// The learned V correction at (U, V) of a cell whose four nodes exist, and the U move that keeps the
-// point on its ray.
-inline void Correction(const Quadri& q, double U, double V, int sign, double sourceU, double sourceV, double& dU,
-                       double& dV)
+// The learned V correction at (U, V) of a cell, `term(k, w)` its node k's correction times the weight w,
+// added in node order, and the U move that keeps the point on its ray.
+template <class Cell, class NodeTerm>
+inline void Correction(const Cell& q, NodeTerm term, double U, double V, int sign, double sourceU, double sourceV,
+                       double& dU, double& dV)
 {
-    double w[4];
-    NodeWeights(q, U, V, w);
+    const Weights w = WeightsAt(q, U, V);
     double sum = 0;
-    for (int k = 0; k < 4; ++k)
-        sum += q.pNode[k] ? w[k] * q.pNode[k]->ev : 0;
+    sum += term(0, w.w0);
+    sum += term(1, w.w1);
+    sum += term(2, w.w2);
+    sum += term(3, w.w3);
     dV = sign == 1 ? sum : -sum;
     // The moved point stays on its ray; a point level with the source has no ray to follow.
     const double height = V - sourceV;
     dU = height != 0 ? (U - sourceU) * dV / height : 0;
+}
+
+// Correction of a cell read through its nodes (a missing one adds nothing).
+inline void Correction(const Quadri& q, double U, double V, int sign, double sourceU, double sourceV, double& dU,
+                       double& dV)
+{
+    const auto term = [&q](int k, double w) { return q.pNode[k] ? w * q.pNode[k]->ev : 0; };
+    Correction(q, term, U, V, sign, sourceU, sourceV, dU, dV);
+}
+
+// What Correction reads of a cell whose four nodes exist, copied out once a line: no node is looked up
+// again for each record of the cell.
+struct CellTerms {
+    double s1, s2, s3, s4, t1, t2, t3, t4;
+    double ev[4];
+};
+
+CellTerms TermsOf(const Quadri& q)
+{
+    return {q.s1, q.s2, q.s3, q.s4, q.t1, q.t2, q.t3, q.t4,
+            {q.pNode[0]->ev, q.pNode[1]->ev, q.pNode[2]->ev, q.pNode[3]->ev}};
+}
+
+inline void Correction(const CellTerms& c, double U, double V, int sign, double sourceU, double sourceV, double& dU,
+                       double& dV)
+{
+    const auto term = [&c](int k, double w) { return w * c.ev[k]; };
+    Correction(c, term, U, V, sign, sourceU, sourceV, dU, dV);
 }
 
 } // namespace
@@ -828,13 +867,17 @@ void CQD_Calibration::FuseLine()
     // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained): asked
     // only of the cells that records refused by the moves lie in, once a cell for the line (cell numbers
     // are bytes; -1: not asked yet). Most lines refuse few records in few cells.
+    // A cell that gives one has its terms copied out when first asked.
     const Imageur& im = m_Imageur1;
     int8_t trained[256];
     std::memset(trained, -1, sizeof trained);
+    CellTerms terms[256];
     auto givesCorrection = [&](uint8_t quad) {
         if (trained[quad] < 0) {
             const Quadri* q = LearnedCell(im, quad);
             trained[quad] = q && Trained(*q) >= 100;
+            if (trained[quad])
+                terms[quad] = TermsOf(*q);
         }
         return trained[quad] != 0;
     };
@@ -959,7 +1002,7 @@ void CQD_Calibration::FuseLine()
             const uint8_t quad = cell[size_t(oat[j])];
             if (givesCorrection(quad)) {
                 double dU, dV;
-                Correction(im.Quadri1[quad - 1], ox[j + 1], oy[j + 1], second[j] ? 2 : 1, sU, sV, dU, dV);
+                Correction(terms[quad], ox[j + 1], oy[j + 1], second[j] ? 2 : 1, sU, sV, dU, dV);
                 fx[w] = ox[j + 1] + dU;
                 fy[w] = oy[j + 1] + dV;
                 fat[w++] = oat[j];
