@@ -400,6 +400,9 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                 around[next[crust[3 * t + size_t(k)]]++] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)],
                                                                            crust[3 * t + size_t((k + 2) % 3)]}};
     }
+    // The repairs and the holes add a few records (about 1 % on a machined part):
+    // room for them now spares moving every record when the first comes.
+    triangles_.reserve(count + count / 32 + 64);
     triangles_.resize(count);
     // An edge's triangles are found among those of either end (both hold them, in
     // the same order) and its list is sized once. The gathered
