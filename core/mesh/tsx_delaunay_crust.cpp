@@ -115,6 +115,34 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
     return true;
 }
 
+// Sorts `items` by `less`: a run per thread of the team, then the runs merged in
+// pairs. For distinct items, or equal ones alike in every bit, the result is the
+// one std::sort gives.
+template <class T, class Less>
+void sortOnTeam(std::vector<T>& items, Less less)
+{
+    const size_t n = items.size();
+    const int team = tsx::TeamFor(n);
+    if (team <= 1) {
+        std::sort(items.begin(), items.end(), less);
+        return;
+    }
+    const size_t run = (n + size_t(team) - 1) / size_t(team);
+    tsx::ParallelBlocks(n, run, [&](size_t begin, size_t end) {
+        std::sort(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end), less);
+    });
+    std::vector<T> merged(n);
+    for (size_t width = run; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+            std::merge(items.begin() + std::ptrdiff_t(lo), items.begin() + std::ptrdiff_t(mid),
+                       items.begin() + std::ptrdiff_t(mid), items.begin() + std::ptrdiff_t(hi),
+                       merged.begin() + std::ptrdiff_t(lo), less);
+        }
+        items.swap(merged);
+    }
+}
+
 } // namespace
 
 std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
@@ -343,21 +371,28 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<Vec3>().swap(first);
     std::vector<uint64_t>().swap(widest);
 
+    constexpr size_t kCollectBlock = 65536;
+    std::vector<std::vector<TSX_Point>> found((cellSlots + kCollectBlock - 1) / kCollectBlock);
+    tsx::ParallelBlocks(cellSlots, kCollectBlock, [&](size_t begin, size_t end) {
+        std::vector<TSX_Point>& mine = found[begin / kCollectBlock];
+        for (size_t id = begin; id < end; ++id) {
+            if (!poleCell[id])
+                continue;
+            const Vec3 p = pullIn(centre(uint32_t(id)));
+            if (inside(p))
+                mine.push_back({float(p.x), float(p.y), float(p.z)});
+        }
+    });
     std::vector<TSX_Point> poles;
-    for (uint32_t id = 0; id < cellSlots; ++id) {
-        if (!poleCell[id])
-            continue;
-        const Vec3 p = pullIn(centre(id));
-        if (inside(p))
-            poles.push_back({float(p.x), float(p.y), float(p.z)});
-    }
+    for (const std::vector<TSX_Point>& mine : found)
+        poles.insert(poles.end(), mine.begin(), mine.end());
+    std::vector<std::vector<TSX_Point>>().swap(found);
     std::vector<Sphere>().swap(spheres);
     std::vector<uint8_t>().swap(kind);
     std::vector<uint8_t>().swap(poleCell);
     // In coordinate order, each place once: what follows then sees the same poles
     // in the same order however the cells were numbered.
-    std::sort(poles.begin(), poles.end(),
-              [](const TSX_Point& a, const TSX_Point& b) { return CQD_CoordinatesBefore(a, b); });
+    sortOnTeam(poles, [](const TSX_Point& a, const TSX_Point& b) { return CQD_CoordinatesBefore(a, b); });
     poles.erase(
         std::unique(poles.begin(), poles.end(),
                     [](const TSX_Point& a, const TSX_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }),
