@@ -225,7 +225,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     };
     // A tie reads the sphere of the cell that holds the slot: the slot is
     // published (release) after that sphere is stored, and read with acquire.
-    auto offer = [&](uint64_t& slot, float d2, uint32_t id) {
+    auto offer = [&](uint64_t& slot, float d2, uint32_t id) __attribute__((always_inline)) {
         // A distance that is not a number ranks lowest, as it never won a comparison.
         const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
         auto better = [&](uint64_t seen) {
@@ -261,9 +261,13 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             const uint32_t n = c.neighbour[f];
             if (n != kNoCell && kind[n] != kFrameCell)
                 continue;
-            for (int k = 1; k < 4; ++k)
-                std::atomic_ref<uint8_t>(vertices_[c.vertex[(f + k) % 4]].flags)
-                    .fetch_or(TSX_HullVertex, std::memory_order_relaxed);
+            for (int k = 1; k < 4; ++k) {
+                uint8_t& flags = vertices_[c.vertex[(f + k) % 4]].flags;
+                if (shared)
+                    std::atomic_ref<uint8_t>(flags).fetch_or(TSX_HullVertex, std::memory_order_relaxed);
+                else
+                    flags |= TSX_HullVertex;
+            }
         }
         spheres[id] = sphereOf(c);
         for (uint32_t v : c.vertex)
