@@ -107,6 +107,25 @@ bool KeptByAngle(double mean, double limit)
     return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
 }
 
+// The first double where `holds` stops holding, between `from` (where it holds) and `to` (where it does not),
+// both non-negative: found by halving in the doubles' own order, which for them is that of their bits.
+template <class Holds>
+double FirstNotHolding(double from, double to, Holds holds)
+{
+    uint64_t yes = 0, no = 0;
+    std::memcpy(&yes, &from, sizeof yes);
+    std::memcpy(&no, &to, sizeof no);
+    while (no - yes > 1) {
+        const uint64_t middle = yes + (no - yes) / 2;
+        double value;
+        std::memcpy(&value, &middle, sizeof value);
+        (holds(value) ? yes : no) = middle;
+    }
+    double first;
+    std::memcpy(&first, &no, sizeof first);
+    return first;
+}
+
 // The mean below which KeptByAngle holds, found by halving [0, 1] in the doubles' own order (means lie in
 // it); NaN when the decision does not change within it. The test falls as the mean rises (acos is monotone,
 // and so are the rounded product and difference after it), so one bound decides, but for means within a
@@ -116,19 +135,7 @@ double KeptBelow(double limit)
 {
     if (!KeptByAngle(0.0, limit) || KeptByAngle(1.0, limit))
         return std::numeric_limits<double>::quiet_NaN();
-    uint64_t kept = 0, dropped = 0;
-    const double zero = 0.0, one = 1.0;
-    std::memcpy(&kept, &zero, sizeof kept);
-    std::memcpy(&dropped, &one, sizeof dropped);
-    while (dropped - kept > 1) {
-        const uint64_t middle = kept + (dropped - kept) / 2;
-        double mean;
-        std::memcpy(&mean, &middle, sizeof mean);
-        (KeptByAngle(mean, limit) ? kept : dropped) = middle;
-    }
-    double bound;
-    std::memcpy(&bound, &dropped, sizeof bound);
-    return bound;
+    return FirstNotHolding(0.0, 1.0, [limit](double mean) { return KeptByAngle(mean, limit); });
 }
 
 // Means this near the bound are decided by the angle itself.
@@ -434,18 +441,7 @@ double SquaresBelow(double limit)
         return zero;
     if (std::sqrt(infinity) < limit)
         return infinity;
-    uint64_t below = 0, notBelow = 0;
-    std::memcpy(&below, &zero, sizeof below);
-    std::memcpy(&notBelow, &infinity, sizeof notBelow);
-    while (notBelow - below > 1) {
-        const uint64_t middle = below + (notBelow - below) / 2;
-        double square;
-        std::memcpy(&square, &middle, sizeof square);
-        (std::sqrt(square) < limit ? below : notBelow) = middle;
-    }
-    double bound;
-    std::memcpy(&bound, &notBelow, sizeof bound);
-    return bound;
+    return FirstNotHolding(zero, infinity, [limit](double square) { return std::sqrt(square) < limit; });
 }
 
 void CQD_Calibration::RemoveIsolatedPoints()
