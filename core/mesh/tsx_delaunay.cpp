@@ -499,8 +499,11 @@ void TSX_Delaunay::FillCavity(CavityScratch& s, int level, uint32_t vertex)
     for (uint32_t k = 0; k < numbered; ++k)
         cavityNumber(s.cavityVertices[k]) = 0;
 
-    // The dead cells become reusable only now that the level is rebuilt.
-    for (uint32_t id : s.conflicts) {
+    // The dead cells become reusable only now that the level is rebuilt; the one
+    // that held the point comes first, for the next point, its neighbour on the
+    // curve, to build on cells still in the cache.
+    for (size_t k = s.conflicts.size(); k-- > 0;) {
+        const uint32_t id = s.conflicts[k];
         cells_[id].neighbour[0] = s.freeCells;
         s.freeCells = id;
     }
