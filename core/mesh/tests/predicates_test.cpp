@@ -202,6 +202,31 @@ TEST(Predicates, AgreeWithCgalOnDegenerateSets)
             expectAgreement(b, v, insphere, onSphere);
         }
     }
+    // Cospherical and off by one grid step, at large odd scales: the products no
+    // longer come out exact, so only the filters' bounds keep the rounding from
+    // deciding a sign it cannot know.
+    {
+        std::vector<std::array<int, 3>> sphere;
+        for (int x = -15; x <= 15; ++x)
+            for (int y = -15; y <= 15; ++y)
+                for (int z = -15; z <= 15; ++z)
+                    if (x * x + y * y + z * z == 225)
+                        sphere.push_back({x, y, z});
+        std::uniform_int_distribution<size_t> pick(0, sphere.size() - 1);
+        std::uniform_int_distribution<int> nudge(-1, 1);
+        const int scales[] = {4099, 65537, 262147};
+        for (int n = 0; n < 30000; ++n) {
+            const int s = scales[n % 3];
+            const double cx = (n % 2 == 0) ? -131.0 : 17.75;
+            std::array<TSX_GridPoint, 5> v;
+            for (size_t k = 0; k < v.size(); ++k) {
+                const auto& q = sphere[pick(rng)];
+                const int off = k == 4 && n % 4 != 0 ? nudge(rng) : 0;
+                v[k] = P(grid(cx, q[0] * s + off), grid(cx, q[1] * s), grid(-cx, q[2] * s));
+            }
+            expectAgreement(b, v, insphere, onSphere);
+        }
+    }
     // Coplanar: points of the plane x + 2y - 3z = 0 (lattice), and nearly so.
     {
         std::uniform_int_distribution<int> coord(-1000, 1000);
