@@ -184,6 +184,39 @@ bool CQD_Mesh::LoadPoints(const std::string& path)
     return InsertPoints(input);
 }
 
+std::vector<uint32_t> CQD_Mesh::SamplesByNumber() const
+{
+    // Numbers are below the count handed out, each on one vertex: each id goes to
+    // its number's place, and the places left empty (numbers merged away) drop out.
+    const TSX_Delaunay& t = *triangulation_;
+    const uint32_t records = t.VertexRecordCount();
+    auto isSample = [&](const TSX_Vertex& v) { return v.index != -1 && !(v.flags & TSX_FrameVertex); };
+    std::vector<uint32_t> byNumber(size_t(std::max(vertexCount_, 0)), kNone);
+    bool placed = true;
+    for (uint32_t id = 0; id < records && placed; ++id) {
+        const TSX_Vertex& v = t.VertexRecord(id);
+        if (!isSample(v))
+            continue;
+        placed = v.index >= 0 && size_t(v.index) < byNumber.size() && byNumber[size_t(v.index)] == kNone;
+        if (placed)
+            byNumber[size_t(v.index)] = id;
+    }
+    if (placed) {
+        byNumber.erase(std::remove(byNumber.begin(), byNumber.end(), kNone), byNumber.end());
+        return byNumber;
+    }
+    // Numbers out of that rule: by number, then by id.
+    std::vector<std::pair<int32_t, uint32_t>> numbered;
+    for (uint32_t id = 0; id < records; ++id)
+        if (isSample(t.VertexRecord(id)))
+            numbered.push_back({t.VertexRecord(id).index, id});
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<uint32_t> samples(numbered.size());
+    for (size_t k = 0; k < numbered.size(); ++k)
+        samples[k] = numbered[k].second;
+    return samples;
+}
+
 std::vector<uint32_t> CQD_Mesh::TakeOverSamples(std::span<const uint32_t> samples)
 {
     const TSX_Delaunay& t = *triangulation_;
@@ -282,17 +315,7 @@ bool CQD_Mesh::Build()
     // The samples by their numbers, which follow the caller's order (the
     // triangulation's ids follow its insertion order, which depends on the
     // schedule), told apart before the crust's tolerance merges take numbers away.
-    std::vector<std::pair<int32_t, uint32_t>> numbered;
-    for (uint32_t id = 0; id < triangulation_->VertexRecordCount(); ++id) {
-        const TSX_Vertex& v = triangulation_->VertexRecord(id);
-        if (v.index != -1 && !(v.flags & TSX_FrameVertex))
-            numbered.push_back({v.index, id});
-    }
-    std::sort(numbered.begin(), numbered.end());
-    std::vector<uint32_t> samples(numbered.size());
-    for (size_t k = 0; k < numbered.size(); ++k)
-        samples[k] = numbered[k].second;
-    std::vector<std::pair<int32_t, uint32_t>>().swap(numbered);
+    std::vector<uint32_t> samples = SamplesByNumber();
     std::vector<uint32_t> crust;
     auto crustProgress = [this](size_t count) {
         if (progress_)
@@ -400,6 +423,9 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                 around[next[crust[3 * t + size_t(k)]]++] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)],
                                                                            crust[3 * t + size_t((k + 2) % 3)]}};
     }
+    // The repairs and the holes add a few records (about 1 % on a machined part):
+    // room for them now spares moving every record when the first comes.
+    triangles_.reserve(count + count / 32 + 64);
     triangles_.resize(count);
     // An edge's triangles are found among those of either end (both hold them, in
     // the same order) and its list is sized once. The gathered

@@ -166,6 +166,8 @@ private:
     // the same records and lists as InsertRecord on each in turn.
     void InsertCrustRecords(std::span<const uint32_t> crust);
     void LinkEdges(uint32_t id);
+    // The triangulation's samples (ids) by their numbers, which follow the caller's order.
+    std::vector<uint32_t> SamplesByNumber() const;
     // The mesh's vertex records: the samples (`samples`, triangulation ids), in
     // that order. Returns each triangulation vertex's mesh
     // id (kNone for those not taken).
@@ -216,22 +218,29 @@ private:
     // visited before.
     void GrowFromSeed(const std::vector<float>& angles);
     // Each triangle's unit normal as NormalOf gives it (valid 0: none, or removed),
-    // taken once for the fold passes, which move no corner.
+    // taken once for the fold passes, which move no corner; and across each edge
+    // the first triangle of its list that folds back onto it, which nothing in
+    // the passes changes either (they only mark triangles gone): `across[3 t + m]`
+    // is its place in edge m's list plus one, 0 for none, kNotTaken where the
+    // first look stopped at an earlier edge of t.
     struct FoldNormals {
+        static constexpr uint32_t kNotTaken = ~0u;
         struct Normal {
             double n[3];
         };
         std::vector<Normal> normal;
         std::vector<uint8_t> valid;
+        std::vector<uint32_t> across;
     };
     // One pass over the triangles marked in `changed` (cleared as they are read;
     // the neighbours of a removed triangle are marked); true when it removed one.
     // Removed triangles are marked in `folded` and left in the lists, for
     // RemoveTriangles to take out after the last pass.
     bool RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& changed, std::vector<uint8_t>& folded);
-    // The first triangle across edge m of t folded back onto it, or kNone;
-    // triangles marked in `folded` (when given) count as gone.
-    uint32_t FoldAcross(uint32_t t, int m, const FoldNormals& normals, const uint8_t* folded) const;
+    // The place, from `from` on, in edge m's list of t of the first triangle that
+    // folds back onto t, or kNone; triangles marked in `folded` (when given) count
+    // as gone.
+    uint32_t FoldAcross(uint32_t t, int m, const FoldNormals& normals, const uint8_t* folded, uint32_t from = 0) const;
     bool LocalRepairs();
     void Prune();
     void RemoveInconsistent();

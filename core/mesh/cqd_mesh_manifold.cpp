@@ -43,7 +43,8 @@ void CQD_Mesh::ExtractManifold()
     // pass need look only at triangles with a fold across an edge now.
     // The passes read each normal many times (once per triangle across an edge):
     // they are taken once, as nothing moves a corner until the folds go.
-    FoldNormals normals{std::vector<FoldNormals::Normal>(triangles_.size()), std::vector<uint8_t>(triangles_.size(), 0)};
+    FoldNormals normals{std::vector<FoldNormals::Normal>(triangles_.size()), std::vector<uint8_t>(triangles_.size(), 0),
+                        std::vector<uint32_t>(3 * triangles_.size(), 0)};
     // Both walks wait mostly on scattered reads (the corners, the neighbours'
     // normals): those of the triangle a few places on are asked for ahead.
     constexpr size_t kAhead = 8;
@@ -73,8 +74,12 @@ void CQD_Mesh::ExtractManifold()
             }
             if (!normals.valid[t])
                 continue;
-            for (int m = 0; m < 3 && !changed[t]; ++m)
-                changed[t] = FoldAcross(uint32_t(t), m, normals, nullptr) != kNone;
+            // Up to the first edge with a fold: the passes look at the others.
+            for (int m = 0; m < 3; ++m) {
+                const uint32_t at = changed[t] ? kNone : FoldAcross(uint32_t(t), m, normals, nullptr);
+                normals.across[3 * t + size_t(m)] = changed[t] ? FoldNormals::kNotTaken : at == kNone ? 0 : at + 1;
+                changed[t] |= at != kNone;
+            }
         }
     });
     // The folds go in `folded` as found and out of the lists once at the end: the
@@ -173,29 +178,28 @@ bool CQD_Mesh::RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& cha
 {
     bool removed = false;
     const uint32_t count = uint32_t(triangles_.size());
-    // The records and neighbours' normals of the triangle to look at a few places
-    // on are asked for ahead, as in the first look.
-    constexpr uint32_t kAhead = 8;
     for (uint32_t t = 0; t < count; ++t) {
-        if (t + kAhead < count && changed[t + kAhead]) {
-            const CQD_MeshTriangle& A = triangles_[t + kAhead];
-            for (uint32_t v : A.vertex)
-                if (v != kNone)
-                    __builtin_prefetch(&vertices_[v]);
-            for (const CQD_IdList& e : A.edge)
-                for (uint32_t r : e)
-                    __builtin_prefetch(&normals.normal[r]);
-        }
         if (!changed[t])
             continue;
         changed[t] = 0;
         if (folded[t] || !normals.valid[t])
             continue;
         for (int m = 0; m < 3; ++m) {
-            // One removal per edge and pass: the list changes with it.
-            const uint32_t s = FoldAcross(t, m, normals, folded.data());
-            if (s == kNone)
+            // One removal per edge and pass: the list changes with it. The first
+            // triangle that folds back and is not yet gone: none comes before the
+            // first that folds back at all.
+            const uint32_t first = normals.across[3 * size_t(t) + size_t(m)];
+            if (first == 0)
                 continue;
+            const CQD_IdList& across = triangles_[t].edge[m];
+            uint32_t at = first - 1;
+            if (first == FoldNormals::kNotTaken)
+                at = FoldAcross(t, m, normals, folded.data());
+            else if (folded[across[at]])
+                at = FoldAcross(t, m, normals, folded.data(), at + 1);
+            if (at == kNone)
+                continue;
+            const uint32_t s = across[at];
             for (const CQD_IdList& e : triangles_[s].edge)
                 for (uint32_t r : e)
                     changed[r] = 1;
@@ -206,18 +210,19 @@ bool CQD_Mesh::RemoveFolds(const FoldNormals& normals, std::vector<uint8_t>& cha
     return removed;
 }
 
-uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, const uint8_t* folded) const
+uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, const uint8_t* folded,
+                              uint32_t from) const
 {
     const CQD_MeshTriangle& T = triangles_[t];
-    if (T.edge[m].empty())
+    if (T.edge[m].size() <= from)
         return kNone;
     const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
     const double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-    const double squared = CQD_Dot(d, d);
-    if (squared == 0)
+    if (CQD_Dot(d, d) == 0)
         return kNone;
     const double(&nt)[3] = normals.normal[t].n;
-    for (uint32_t s : T.edge[m]) {
+    for (uint32_t i = from; i < T.edge[m].size(); ++i) {
+        const uint32_t s = T.edge[m][i];
         // The geometry first, from the table; the neighbour's record only then.
         if ((folded && folded[s]) || !normals.valid[s])
             continue;
@@ -229,7 +234,7 @@ uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, con
         // Along the unit edge, whose length is not taken unless needed.
         const bool behind = CQD_UnitDotNegative(c, false, d, true);
         if (behind && !Consistent(t, m, s))
-            return s;
+            return i;
     }
     return kNone;
 }

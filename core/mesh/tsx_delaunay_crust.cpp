@@ -115,6 +115,34 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
     return true;
 }
 
+// Sorts `items` by `less`: a run per thread of the team, then the runs merged in
+// pairs. For distinct items, or equal ones alike in every bit, the result is the
+// one std::sort gives.
+template <class T, class Less>
+void sortOnTeam(std::vector<T>& items, Less less)
+{
+    const size_t n = items.size();
+    const int team = tsx::TeamFor(n);
+    if (team <= 1) {
+        std::sort(items.begin(), items.end(), less);
+        return;
+    }
+    const size_t run = (n + size_t(team) - 1) / size_t(team);
+    tsx::ParallelBlocks(n, run, [&](size_t begin, size_t end) {
+        std::sort(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end), less);
+    });
+    std::vector<T> merged(n);
+    for (size_t width = run; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+            std::merge(items.begin() + std::ptrdiff_t(lo), items.begin() + std::ptrdiff_t(mid),
+                       items.begin() + std::ptrdiff_t(mid), items.begin() + std::ptrdiff_t(hi),
+                       merged.begin() + std::ptrdiff_t(lo), less);
+        }
+        items.swap(merged);
+    }
+}
+
 } // namespace
 
 std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
@@ -146,35 +174,17 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
 
     std::vector<uint8_t> kind = LevelZeroCellKinds();
 
-    // Hull vertices: those on a face towards the outside or towards a cell that
-    // reaches the frame.
-    // The passes below run on the team: each per-vertex choice is the largest of
-    // its candidates in an order of values alone, taken by compare-and-swap, and
-    // the sums are in fixed point, so neither depends on the order cells come in.
-    tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
-    tsx::ParallelFor(cellSlots, [&](size_t id) {
-        if (kind[id] == kNotLevelZero)
-            return;
-        const CQD_Facet& c = cells_[uint32_t(id)];
-        for (int f = 0; f < 4; ++f) {
-            const uint32_t n = c.neighbour[f];
-            if (n != kNoCell && kind[n] != kFrameCell)
-                continue;
-            for (int k = 1; k < 4; ++k)
-                std::atomic_ref<uint8_t>(vertices_[c.vertex[(f + k) % 4]].flags)
-                    .fetch_or(TSX_HullVertex, std::memory_order_relaxed);
-        }
-    });
-
-    // One pass over the cells gathers, per vertex, the largest circumsphere around
-    // it (on a tie the centre first in coordinate order) and the outward normals of
-    // the hull faces it lies on. Each sphere is computed from its vertices in
+    // One pass over the cells marks the hull vertices (those on a face towards the
+    // outside or towards a cell that reaches the frame), computes each cell's
+    // circumsphere and gathers, per vertex, the largest circumsphere around it (on
+    // a tie the centre first in coordinate order) and the outward normals of the
+    // hull faces it lies on. Each sphere is computed from its vertices in
     // coordinate order, so that its rounding does not depend on the cell's own.
-    std::vector<Sphere> spheres(cellSlots);
-    tsx::ParallelFor(cellSlots, [&](size_t id) {
-        if (kind[id] == kNotLevelZero)
-            return;
-        const CQD_Facet& c = cells_[uint32_t(id)];
+    // The pass runs on the team: each per-vertex choice is the largest of its
+    // candidates in an order of values alone, taken by compare-and-swap, and the
+    // sums are in fixed point, so neither depends on the order cells come in.
+    tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
+    auto sphereOf = [&](const CQD_Facet& c) {
         // Each vertex's grid coordinates (24 bits each, x highest) above its
         // place in the cell: a network of minima and maxima sorts them without
         // a branch to mispredict.
@@ -196,8 +206,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         order(k[1], k[3]);
         order(k[1], k[2]);
         auto at = [&](int i) -> const TSX_Vertex& { return vertices_[c.vertex[uint32_t(k[i]) & 3]]; };
-        spheres[id] = circumsphere(at(0), at(1), at(2), at(3));
-    });
+        return circumsphere(at(0), at(1), at(2), at(3));
+    };
+    std::vector<Sphere> spheres(cellSlots);
     // Per vertex, its chosen cell with the squared distance that chose it: the
     // distance's bits (never negative) above the cell id, so that one word holds
     // both; kNone while there is none.
@@ -212,7 +223,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         else
             slot += value;
     };
-    auto offer = [&](uint64_t& slot, float d2, uint32_t id) {
+    // A tie reads the sphere of the cell that holds the slot: the slot is
+    // published (release) after that sphere is stored, and read with acquire.
+    auto offer = [&](uint64_t& slot, float d2, uint32_t id) __attribute__((always_inline)) {
         // A distance that is not a number ranks lowest, as it never won a comparison.
         const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
         auto better = [&](uint64_t seen) {
@@ -225,9 +238,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             return;
         }
         std::atomic_ref<uint64_t> atomic(slot);
-        uint64_t seen = atomic.load(std::memory_order_relaxed);
+        uint64_t seen = atomic.load(std::memory_order_acquire);
         while (better(seen))
-            if (atomic.compare_exchange_weak(seen, mine, std::memory_order_relaxed))
+            if (atomic.compare_exchange_weak(seen, mine, std::memory_order_acq_rel, std::memory_order_acquire))
                 break;
     };
     std::vector<uint64_t> widest(vertexCount, kNone);
@@ -244,6 +257,19 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (kind[id] == kNotLevelZero)
             return;
         const CQD_Facet& c = cells_[id];
+        for (int f = 0; f < 4; ++f) {
+            const uint32_t n = c.neighbour[f];
+            if (n != kNoCell && kind[n] != kFrameCell)
+                continue;
+            for (int k = 1; k < 4; ++k) {
+                uint8_t& flags = vertices_[c.vertex[(f + k) % 4]].flags;
+                if (shared)
+                    std::atomic_ref<uint8_t>(flags).fetch_or(TSX_HullVertex, std::memory_order_relaxed);
+                else
+                    flags |= TSX_HullVertex;
+            }
+        }
+        spheres[id] = sphereOf(c);
         for (uint32_t v : c.vertex)
             offer(widest[v], spheres[id].r2, id);
         if (kind[id] != kFrameCell)
@@ -349,20 +375,28 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<Vec3>().swap(first);
     std::vector<uint64_t>().swap(widest);
 
+    constexpr size_t kCollectBlock = 65536;
+    std::vector<std::vector<TSX_Point>> found((cellSlots + kCollectBlock - 1) / kCollectBlock);
+    tsx::ParallelBlocks(cellSlots, kCollectBlock, [&](size_t begin, size_t end) {
+        std::vector<TSX_Point>& mine = found[begin / kCollectBlock];
+        for (size_t id = begin; id < end; ++id) {
+            if (!poleCell[id])
+                continue;
+            const Vec3 p = pullIn(centre(uint32_t(id)));
+            if (inside(p))
+                mine.push_back({float(p.x), float(p.y), float(p.z)});
+        }
+    });
     std::vector<TSX_Point> poles;
-    for (uint32_t id = 0; id < cellSlots; ++id) {
-        if (!poleCell[id])
-            continue;
-        const Vec3 p = pullIn(centre(id));
-        if (inside(p))
-            poles.push_back({float(p.x), float(p.y), float(p.z)});
-    }
+    for (const std::vector<TSX_Point>& mine : found)
+        poles.insert(poles.end(), mine.begin(), mine.end());
+    std::vector<std::vector<TSX_Point>>().swap(found);
     std::vector<Sphere>().swap(spheres);
     std::vector<uint8_t>().swap(kind);
     std::vector<uint8_t>().swap(poleCell);
     // In coordinate order, each place once: what follows then sees the same poles
     // in the same order however the cells were numbered.
-    std::sort(poles.begin(), poles.end(), CQD_CoordinatesBefore<TSX_Point>);
+    sortOnTeam(poles, [](const TSX_Point& a, const TSX_Point& b) { return CQD_CoordinatesBefore(a, b); });
     poles.erase(
         std::unique(poles.begin(), poles.end(),
                     [](const TSX_Point& a, const TSX_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }),
@@ -467,7 +501,6 @@ bool TSX_Delaunay::PolesGather(std::span<const TSX_Point> poles) const
 bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::function<bool(size_t count)>& pump)
 {
     const uint32_t cellSlots = cells_.Size();
-    std::vector<uint8_t> kind = LevelZeroCellKinds();
     // A byte per vertex: the faces' tests then read a small array, not the records.
     std::vector<uint8_t> isSample(vertices_.Size());
     tsx::ParallelFor(isSample.size(), [&](size_t v) {
@@ -479,30 +512,48 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
         vertices_[v].index = -1;
         isSample[v] = 0;
     };
+    // A cell's kind from the cell itself (the frame's vertices are the first
+    // records): one pass over the cells then does, and a neighbour is read only
+    // for the few faces that need its kind.
+    auto kindOf = [](const CQD_Facet& c) -> uint8_t {
+        if (c.state == 0 || c.level != 0)
+            return kNotLevelZero;
+        const uint32_t lowest = std::min(std::min(c.vertex[0], c.vertex[1]), std::min(c.vertex[2], c.vertex[3]));
+        return lowest < uint32_t(kFrameVertexCount) ? kFrameCell : kInnerCell;
+    };
+    // Which of a cell's vertices are samples, a bit each; a face of samples only
+    // is one whose opposite vertex is the only one that may be missing.
+    auto sampleMask = [&](const CQD_Facet& c) {
+        return unsigned(isSample[c.vertex[0]]) | unsigned(isSample[c.vertex[1]]) << 1 |
+            unsigned(isSample[c.vertex[2]]) << 2 | unsigned(isSample[c.vertex[3]]) << 3;
+    };
     // Each face once, from the cell with the lower id; its vertices in the order
-    // of a cell beside it that has no frame vertex.
-    auto face = [&](uint32_t id, int f, uint32_t (&out)[3]) {
+    // of a cell beside it that has no frame vertex. `kind` is the cell's, and
+    // its face f is one of samples.
+    auto sampleFace = [&](uint32_t id, uint8_t kind, int f, uint32_t (&out)[3]) {
         const CQD_Facet& c = cells_[id];
         const uint32_t n = c.neighbour[f];
         if (n == kNoCell || n < id)
             return false;
-        for (int k = 1; k < 4; ++k)
-            if (!sample(c.vertex[(f + k) % 4]))
-                return false;
-        if (kind[id] == kInnerCell) {
+        if (kind == kInnerCell) {
             for (int k = 1; k < 4; ++k)
                 out[k - 1] = c.vertex[(f + k) % 4];
             return true;
         }
-        if (kind[n] != kInnerCell)
-            return false;
         const CQD_Facet& o = cells_[n];
+        if (kindOf(o) != kInnerCell)
+            return false;
         int g = 0;
         while (o.neighbour[g] != id)
             ++g;
         for (int k = 1; k < 4; ++k)
             out[k - 1] = o.vertex[(g + k) % 4];
         return true;
+    };
+    auto face = [&](uint32_t id, int f, uint32_t (&out)[3]) {
+        const CQD_Facet& c = cells_[id];
+        const uint8_t kind = kindOf(c);
+        return kind != kNotLevelZero && (sampleMask(c) | 1u << f) == 0xF && sampleFace(id, kind, f, out);
     };
     auto distance2 = [&](uint32_t a, uint32_t b) { return Distance2(vertices_[a], vertices_[b]); };
 
@@ -516,12 +567,11 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
         std::vector<uint8_t> close(cellSlots, 0);
         tsx::ParallelFor(cellSlots, [&](size_t id) {
             uint32_t v[3];
-            if (kind[id] != kNotLevelZero)
-                for (int f = 0; f < 4; ++f)
-                    if (face(uint32_t(id), f, v) &&
-                        (distance2(v[1], v[0]) < limit || distance2(v[2], v[0]) < limit ||
-                         distance2(v[2], v[1]) < limit))
-                        close[id] = 1;
+            for (int f = 0; f < 4; ++f)
+                if (face(uint32_t(id), f, v) &&
+                    (distance2(v[1], v[0]) < limit || distance2(v[2], v[0]) < limit ||
+                     distance2(v[2], v[1]) < limit))
+                    close[id] = 1;
         });
         struct Corners {
             uint32_t v[3];
@@ -567,11 +617,18 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
         tsx::ParallelBlocks(to - from, kBlock, [&](size_t begin, size_t end) {
             std::vector<uint32_t>& part = parts[begin / kBlock];
             uint32_t out[3];
-            for (uint32_t id = from + uint32_t(begin); id < from + end; ++id)
-                if (kind[id] != kNotLevelZero)
-                    for (int f = 0; f < 4; ++f)
-                        if (face(id, f, out))
-                            part.insert(part.end(), std::begin(out), std::end(out));
+            for (uint32_t id = from + uint32_t(begin); id < from + end; ++id) {
+                const CQD_Facet& c = cells_[id];
+                const uint8_t kind = kindOf(c);
+                if (kind == kNotLevelZero)
+                    continue;
+                const unsigned mask = sampleMask(c);
+                if (std::popcount(mask) < 3)
+                    continue;
+                for (int f = 0; f < 4; ++f)
+                    if ((mask | 1u << f) == 0xF && sampleFace(id, kind, f, out))
+                        part.insert(part.end(), std::begin(out), std::end(out));
+            }
         });
         for (const std::vector<uint32_t>& part : parts) {
             triangles.insert(triangles.end(), part.begin(), part.end());

@@ -10,7 +10,8 @@ TEST(BlockCopy, CopiesEveryByteAndNothingBeyondAtAnyDistance)
 {
     constexpr size_t kPage = 4096;
     constexpr size_t kGuard = 64;
-    const size_t sizes[] = {0, 1, 2047, 2048, 2049, 4096, 8208, 100003, 2228260};
+    // Around the small-copy threshold and the 64-byte blocks (whole, a 63-byte tail), a line, a frame.
+    const size_t sizes[] = {0, 1, 63, 2047, 2048, 2049, 2111, 4096, 4159, 8188, 8208, 100003, 2228260};
     // Same offset, just past the source (the pieces), at the edge, well apart, just before.
     const size_t distances[] = {0, 1, 16, 63, 64, 2048, 4095};
     std::vector<uint8_t> source(2228260 + kPage);
