@@ -58,9 +58,13 @@ QUENDA_KERNEL_BODY void MapPositionsBody(const _S_point_lc* __restrict points, s
 
 #if QUENDA_HAS_AVX2_KERNELS
 // MapPositionsBody four points at a time, each test kept in its point's lane until the position is chosen
-// (the compiler's own form narrows every mask to the positions' lanes on the way).
-QUENDA_KERNEL_AVX2 void MapPositionsAvx2(const _S_point_lc* points, size_t count, double lMin, double lMax,
-                                         double cMin, double cMax, double nbLines, double size, int32_t* position)
+// (the compiler's own form narrows every mask to the positions' lanes on the way). Unguarded: the map's
+// lines and columns lie well inside +-1e9, so a line or column outside that range, or NaN, fails the map's
+// own tests as it is, and the range test and the masking before rounding change nothing.
+template <bool Guarded>
+QUENDA_KERNEL_AVX2 size_t MapPositionsAvx2Form(const _S_point_lc* points, size_t count, double lMin, double lMax,
+                                               double cMin, double cMax, double nbLines, double size,
+                                               int32_t* position)
 {
     const __m256d half = _mm256_set1_pd(0.500001), low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
     const __m256d none = _mm256_set1_pd(-1.0);
@@ -76,22 +80,38 @@ QUENDA_KERNEL_AVX2 void MapPositionsAvx2(const _S_point_lc* points, size_t count
         const __m256d L = _mm256_cvtps_pd(_mm256_castps256_ps128(raw));
         const __m256d C = _mm256_cvtps_pd(_mm256_extractf128_ps(raw, 1));
         const __m256d rounded = _mm256_add_pd(C, half);
-        const __m256d inRange = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(rounded, low, _CMP_GT_OQ), _mm256_cmp_pd(rounded, high, _CMP_LT_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(L, low, _CMP_GT_OQ), _mm256_cmp_pd(L, high, _CMP_LT_OQ)));
-        const __m256d c = _mm256_floor_pd(_mm256_and_pd(rounded, inRange));
-        const __m256d l = _mm256_round_pd(_mm256_and_pd(L, inRange), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        __m256d c, l, inRange;
+        if constexpr (Guarded) {
+            inRange = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(rounded, low, _CMP_GT_OQ), _mm256_cmp_pd(rounded, high, _CMP_LT_OQ)),
+                _mm256_and_pd(_mm256_cmp_pd(L, low, _CMP_GT_OQ), _mm256_cmp_pd(L, high, _CMP_LT_OQ)));
+            c = _mm256_floor_pd(_mm256_and_pd(rounded, inRange));
+            l = _mm256_round_pd(_mm256_and_pd(L, inRange), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        } else {
+            c = _mm256_floor_pd(rounded);
+            l = _mm256_round_pd(L, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        }
         const __m256d onLines =
             _mm256_and_pd(_mm256_cmp_pd(l, firstLine, _CMP_GE_OQ), _mm256_cmp_pd(l, lastLine, _CMP_LE_OQ));
         const __m256d onColumns =
             _mm256_and_pd(_mm256_cmp_pd(c, firstColumn, _CMP_GE_OQ), _mm256_cmp_pd(c, lastColumn, _CMP_LE_OQ));
         const __m256d pos = _mm256_add_pd(_mm256_mul_pd(lines, _mm256_sub_pd(c, firstColumn)),
                                           _mm256_sub_pd(l, firstLine));
-        const __m256d onMap = _mm256_and_pd(_mm256_and_pd(inRange, onLines),
-                                            _mm256_and_pd(onColumns, _mm256_cmp_pd(pos, whole, _CMP_LT_OQ)));
+        __m256d onMap = _mm256_and_pd(onColumns, _mm256_cmp_pd(pos, whole, _CMP_LT_OQ));
+        onMap = Guarded ? _mm256_and_pd(_mm256_and_pd(inRange, onLines), onMap) : _mm256_and_pd(onLines, onMap);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(position + i),
                          _mm256_cvttpd_epi32(_mm256_blendv_pd(none, pos, onMap)));
     }
+    return i;
+}
+
+QUENDA_KERNEL_AVX2 void MapPositionsAvx2(const _S_point_lc* points, size_t count, double lMin, double lMax,
+                                         double cMin, double cMax, double nbLines, double size, int32_t* position)
+{
+    constexpr double kWellInside = 1e8;
+    const bool guarded = !(lMin >= -kWellInside && lMax <= kWellInside && cMin >= -kWellInside && cMax <= kWellInside);
+    const size_t i = guarded ? MapPositionsAvx2Form<true>(points, count, lMin, lMax, cMin, cMax, nbLines, size, position)
+                             : MapPositionsAvx2Form<false>(points, count, lMin, lMax, cMin, cMax, nbLines, size, position);
     MapPositionsBody(points + i, count - i, lMin, lMax, cMin, cMax, nbLines, size, position + i);
 }
 #endif
@@ -137,7 +157,9 @@ QUENDA_KERNEL_AVX2 void CellsAtAvx2(size_t count, const int32_t* position, const
         __builtin_prefetch(index + std::max(position[k], 0));
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        for (size_t k = i + ahead; k < std::min(count, i + ahead + 8); ++k)
+        // Every other point's line is enough: a line walk stays in one map column for runs of points, and
+        // the point after one not asked for mostly shares its map line.
+        for (size_t k = i + ahead; k < std::min(count, i + ahead + 8); k += 2)
             __builtin_prefetch(index + std::max(position[k], 0));
         const __m256i pos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(position + i));
         const __m256i onMap = _mm256_cmpgt_epi32(pos, none);
