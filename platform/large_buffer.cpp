@@ -9,9 +9,14 @@
 namespace platform {
 
 namespace {
-constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugePage = kHugePageSize;
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 } // namespace
+
+void adviseHugePages(void* data, size_t size)
+{
+    ::madvise(data, size, MADV_HUGEPAGE);
+}
 
 LargeBuffer::LargeBuffer(size_t size) : size_(size)
 {
@@ -28,7 +33,7 @@ LargeBuffer::LargeBuffer(size_t size) : size_(size)
     const uintptr_t start = roundUp(reinterpret_cast<uintptr_t>(m), kHugePage);
     data_ = reinterpret_cast<uint8_t*>(start);
     // Only advice: without huge pages the buffer is the same, on small pages.
-    ::madvise(data_, whole, MADV_HUGEPAGE);
+    adviseHugePages(data_, whole);
 }
 
 LargeBuffer::~LargeBuffer()

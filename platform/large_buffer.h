@@ -6,6 +6,13 @@
 
 namespace platform {
 
+// The size of a huge page.
+inline constexpr size_t kHugePageSize = size_t(2) << 20;
+
+// Asks the kernel to back [data, data + size) with huge pages where whole ones fit (only advice: the
+// memory stays the same either way). For blocks read all over at random, such as lookup maps.
+void adviseHugePages(void* data, size_t size);
+
 // For buffers that a hot path writes and reads whole (a camera frame): huge pages spare the
 // address translations of hundreds of small pages on each pass. Falls back to small pages, and
 // to the heap when mapping fails; size() is what was asked for either way.

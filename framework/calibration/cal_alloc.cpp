@@ -3,10 +3,21 @@
 
 #include "framework/calibration/calibration_types.h"
 
+#include "platform/large_buffer.h"
+
 #include <cstdlib>
 
 void* CalAlloc(size_t size)
 {
+    // Blocks this large (the pixel and correction maps) are read a point at a time all over: on huge pages
+    // the lookups of one line do not each miss the address cache.
+    if (size >= platform::kHugePageSize) {
+        void* block = nullptr;
+        if (posix_memalign(&block, platform::kHugePageSize, size) != 0)
+            return nullptr;
+        platform::adviseHugePages(block, size);
+        return block;
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/log.h"
 
 #include "framework/calibration/calibration_random.h"
+#include "framework/calibration/distance_bound.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/line_scratch.h"
 #include "framework/calibration/pack_tables.h"
@@ -41,10 +42,42 @@ QUENDA_KERNEL_BODY void MapEntriesBody(size_t n, const double* __restrict x, con
     }
 }
 
-QUENDA_DISPATCHED_KERNEL(MapEntries, MapEntriesBody,
-                         (size_t n, const double* x, const double* y, double u0, double v0, double uScale,
-                          double vScale, int32_t* entry),
-                         (n, x, y, u0, v0, uScale, vScale, entry))
+#if QUENDA_HAS_AVX2_KERNELS
+// MapEntriesBody four points at a time, the inside test kept in its point's lane until the entry is chosen
+// (whole rows and columns below the map's side make entries exact in doubles).
+QUENDA_KERNEL_AVX2 void MapEntriesAvx2(size_t n, const double* x, const double* y, double u0, double v0,
+                                       double uScale, double vScale, int32_t* entry)
+{
+    const __m256d firstU = _mm256_set1_pd(u0), firstV = _mm256_set1_pd(v0);
+    const __m256d scaleU = _mm256_set1_pd(uScale), scaleV = _mm256_set1_pd(vScale);
+    const __m256d before = _mm256_set1_pd(-1), side = _mm256_set1_pd(kMapSide);
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d row = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(y + k), firstV), scaleV);
+        const __m256d column = _mm256_mul_pd(_mm256_sub_pd(_mm256_loadu_pd(x + k), firstU), scaleU);
+        const __m256d inside =
+            _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(row, before, _CMP_GT_OQ), _mm256_cmp_pd(row, side, _CMP_LT_OQ)),
+                          _mm256_and_pd(_mm256_cmp_pd(column, before, _CMP_GT_OQ),
+                                        _mm256_cmp_pd(column, side, _CMP_LT_OQ)));
+        const __m256d r = _mm256_round_pd(_mm256_and_pd(row, inside), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d c = _mm256_round_pd(_mm256_and_pd(column, inside), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d place = _mm256_add_pd(_mm256_mul_pd(r, side), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(entry + k),
+                         _mm256_cvttpd_epi32(_mm256_blendv_pd(before, place, inside)));
+    }
+    MapEntriesBody(n - k, x + k, y + k, u0, v0, uScale, vScale, entry + k);
+}
+#endif
+
+void MapEntries(size_t n, const double* x, const double* y, double u0, double v0, double uScale, double vScale,
+                int32_t* entry)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return MapEntriesAvx2(n, x, y, u0, v0, uScale, vScale, entry);
+#endif
+    MapEntriesBody(n, x, y, u0, v0, uScale, vScale, entry);
+}
 
 // The mean |cosine| of point i in double precision, neighbours taken in list order: the decision's reference.
 double ExactInclinationMean(const double* x, const double* y, size_t n, size_t i, double sourceU, double sourceV)
@@ -74,6 +107,25 @@ bool KeptByAngle(double mean, double limit)
     return limit > 90 - std::fabs(std::acos(mean)) * kDegreesPerRadian;
 }
 
+// The first double where `holds` stops holding, between `from` (where it holds) and `to` (where it does not),
+// both non-negative: found by halving in the doubles' own order, which for them is that of their bits.
+template <class Holds>
+double FirstNotHolding(double from, double to, Holds holds)
+{
+    uint64_t yes = 0, no = 0;
+    std::memcpy(&yes, &from, sizeof yes);
+    std::memcpy(&no, &to, sizeof no);
+    while (no - yes > 1) {
+        const uint64_t middle = yes + (no - yes) / 2;
+        double value;
+        std::memcpy(&value, &middle, sizeof value);
+        (holds(value) ? yes : no) = middle;
+    }
+    double first;
+    std::memcpy(&first, &no, sizeof first);
+    return first;
+}
+
 // The mean below which KeptByAngle holds, found by halving [0, 1] in the doubles' own order (means lie in
 // it); NaN when the decision does not change within it. The test falls as the mean rises (acos is monotone,
 // and so are the rounded product and difference after it), so one bound decides, but for means within a
@@ -83,19 +135,7 @@ double KeptBelow(double limit)
 {
     if (!KeptByAngle(0.0, limit) || KeptByAngle(1.0, limit))
         return std::numeric_limits<double>::quiet_NaN();
-    uint64_t kept = 0, dropped = 0;
-    const double zero = 0.0, one = 1.0;
-    std::memcpy(&kept, &zero, sizeof kept);
-    std::memcpy(&dropped, &one, sizeof dropped);
-    while (dropped - kept > 1) {
-        const uint64_t middle = kept + (dropped - kept) / 2;
-        double mean;
-        std::memcpy(&mean, &middle, sizeof mean);
-        (KeptByAngle(mean, limit) ? kept : dropped) = middle;
-    }
-    double bound;
-    std::memcpy(&bound, &dropped, sizeof bound);
-    return bound;
+    return FirstNotHolding(0.0, 1.0, [limit](double mean) { return KeptByAngle(mean, limit); });
 }
 
 // Means this near the bound are decided by the angle itself.
@@ -263,20 +303,21 @@ void InclinationSums(size_t n, size_t first, size_t last, const double* x, const
     SumTerms(last - first, a, b, sum + first);
 }
 
-// close[i]: point i + 1 lies strictly nearer to point i than the limit (the last point has no successor).
+// close[i]: point i + 1 lies strictly nearer to point i than the limit whose SquaresBelow is `bound` (the
+// last point has no successor).
 QUENDA_KERNEL_BODY void CloseSuccessorsBody(size_t n, const double* __restrict x, const double* __restrict y,
-                                            double limit, uint8_t* __restrict close)
+                                            double bound, uint8_t* __restrict close)
 {
     for (size_t i = 0; i + 1 < n; ++i) {
         const double dx = x[i + 1] - x[i], dy = y[i + 1] - y[i];
-        close[i] = std::sqrt(dx * dx + dy * dy) < limit;
+        close[i] = dx * dx + dy * dy < bound;
     }
     close[n - 1] = 0;
 }
 
 QUENDA_DISPATCHED_KERNEL(CloseSuccessors, CloseSuccessorsBody,
-                         (size_t n, const double* x, const double* y, double limit, uint8_t* close),
-                         (n, x, y, limit, close))
+                         (size_t n, const double* x, const double* y, double bound, uint8_t* close),
+                         (n, x, y, bound, close))
 
 // What the clear estimates say of points [first, last), all with every neighbour in reach: 1 keep, 0 drop,
 // 2 near the threshold or untrusted (NaN fails both tests), to be decided exactly.
@@ -391,6 +432,18 @@ QUENDA_DISPATCHED_KERNEL(CloseEitherSide, CloseEitherSideBody, (size_t n, const 
 
 } // namespace
 
+// The square root is correctly rounded, so it never falls as its argument rises: one bound, found by halving
+// over the doubles' own order, decides every distance as the root itself would.
+double SquaresBelow(double limit)
+{
+    const double zero = 0.0, infinity = std::numeric_limits<double>::infinity();
+    if (!(std::sqrt(zero) < limit))
+        return zero;
+    if (std::sqrt(infinity) < limit)
+        return infinity;
+    return FirstNotHolding(zero, infinity, [limit](double square) { return std::sqrt(square) < limit; });
+}
+
 void CQD_Calibration::RemoveIsolatedPoints()
 {
     LineScratch& s = *m_Scratch;
@@ -401,7 +454,12 @@ void CQD_Calibration::RemoveIsolatedPoints()
     const double* __restrict x = line.x.data();
     const double* __restrict y = line.y.data();
     uint8_t* __restrict close = Room(s.keep, n);
-    CloseSuccessors(n, x, y, m_VideoDefaults.IsolatedPointsRemoval / 1000.0, close);
+    const double limit = m_VideoDefaults.IsolatedPointsRemoval / 1000.0;
+    if (!(s.closeLimit == limit)) {
+        s.closeBound = SquaresBelow(limit);
+        s.closeLimit = limit;
+    }
+    CloseSuccessors(n, x, y, s.closeBound, close);
     uint8_t* __restrict flag = Room(s.flags, n);
     CloseEitherSide(n, close, flag);
     KeepFlaggedPoints(s, flag);
@@ -532,20 +590,26 @@ size_t CQD_Calibration::SpaceLine()
     double* __restrict keptY = Room(s.keptY, n);
     double lastX = x[0], lastY = y[0];
     keptX[0] = lastX, keptY[0] = lastY;
-    for (size_t j = 1; j < n; j += step) {
-        const double dx = x[j] - lastX, dy = y[j] - lastY;
-        double minimum = fixed;
-        if (drawn) {
+    // One loop a form: the fixed spacing's then calls nothing, and keeps its columns in registers.
+    const auto walk = [&](auto minimumAt) {
+        for (size_t j = 1; j < n; j += step) {
+            const double dx = x[j] - lastX, dy = y[j] - lastY;
+            if (dx * dx + dy * dy >= minimumAt(j)) {
+                lastX = x[j];
+                lastY = y[j];
+                keptX[m] = lastX, keptY[m] = lastY;
+                kept[m++] = int32_t(j);
+            }
+        }
+    };
+    if (drawn) {
+        walk([y](size_t j) {
             const double r = CalRand();
             const double d = (0.0004 * y[j] + 0.04) * (0.5 + 0.2 * (2 * r - 32767) / 32767);
-            minimum = d * d;
-        }
-        if (dx * dx + dy * dy >= minimum) {
-            lastX = x[j];
-            lastY = y[j];
-            keptX[m] = lastX, keptY[m] = lastY;
-            kept[m++] = int32_t(j);
-        }
+            return d * d;
+        });
+    } else {
+        walk([fixed](size_t) { return fixed; });
     }
     // Every point kept: the finishing step reads the line's own columns without the places.
     s.keptAll = m == n;

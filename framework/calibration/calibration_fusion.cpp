@@ -7,6 +7,7 @@
 #include "framework/calibration/line_scratch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,15 +19,24 @@
 
 namespace {
 
-// The cell-local coordinates of a laser-plane point and the weights of the cell's four nodes.
-void NodeWeights(const Quadri& q, double U, double V, double w[4])
+// The weights of a cell's four nodes at a laser-plane point.
+struct Weights {
+    double w0, w1, w2, w3;
+};
+
+// From the point's cell-local coordinates; `Cell` is a cell or its terms copied out (the same names).
+template <class Cell>
+inline Weights WeightsAt(const Cell& q, double U, double V)
 {
     const double s = q.s1 + q.s2 * U * V + q.s3 * U + q.s4 * V;
     const double t = q.t1 + q.t2 * U * V + q.t3 * U + q.t4 * V;
-    w[0] = t * (1 - s);
-    w[1] = s * t;
-    w[2] = s * (1 - t);
-    w[3] = (1 - s) * (1 - t);
+    return {t * (1 - s), s * t, s * (1 - t), (1 - s) * (1 - t)};
+}
+
+void NodeWeights(const Quadri& q, double U, double V, double w[4])
+{
+    const Weights weights = WeightsAt(q, U, V);
+    w[0] = weights.w0, w[1] = weights.w1, w[2] = weights.w2, w[3] = weights.w3;
 }
 
 bool HasAllNodes(const Quadri& q)
@@ -55,20 +65,50 @@ inline double HalfGap(const CQD_Point& P, const CQD_Point& N, const CQD_Point& R
     return HalfGap(P.x, P.y, N.x, N.y, R.x, R.y, sx, sy);
 }
 
-// The learned V correction at (U, V) of a cell whose four nodes exist, and the U move that keeps the
-// point on its ray.
-inline void Correction(const Quadri& q, double U, double V, int sign, double sourceU, double sourceV, double& dU,
-                       double& dV)
+// The learned V correction at (U, V) of a cell, `term(k, w)` its node k's correction times the weight w,
+// added in node order, and the U move that keeps the point on its ray.
+template <class Cell, class NodeTerm>
+inline void Correction(const Cell& q, NodeTerm term, double U, double V, int sign, double sourceU, double sourceV,
+                       double& dU, double& dV)
 {
-    double w[4];
-    NodeWeights(q, U, V, w);
+    const Weights w = WeightsAt(q, U, V);
     double sum = 0;
-    for (int k = 0; k < 4; ++k)
-        sum += q.pNode[k] ? w[k] * q.pNode[k]->ev : 0;
+    sum += term(0, w.w0);
+    sum += term(1, w.w1);
+    sum += term(2, w.w2);
+    sum += term(3, w.w3);
     dV = sign == 1 ? sum : -sum;
     // The moved point stays on its ray; a point level with the source has no ray to follow.
     const double height = V - sourceV;
     dU = height != 0 ? (U - sourceU) * dV / height : 0;
+}
+
+// Correction of a cell read through its nodes (a missing one adds nothing).
+inline void Correction(const Quadri& q, double U, double V, int sign, double sourceU, double sourceV, double& dU,
+                       double& dV)
+{
+    const auto term = [&q](int k, double w) { return q.pNode[k] ? w * q.pNode[k]->ev : 0; };
+    Correction(q, term, U, V, sign, sourceU, sourceV, dU, dV);
+}
+
+// What Correction reads of a cell whose four nodes exist, copied out once a line: no node is looked up
+// again for each record of the cell.
+struct CellTerms {
+    double s1, s2, s3, s4, t1, t2, t3, t4;
+    double ev[4];
+};
+
+CellTerms TermsOf(const Quadri& q)
+{
+    return {q.s1, q.s2, q.s3, q.s4, q.t1, q.t2, q.t3, q.t4,
+            {q.pNode[0]->ev, q.pNode[1]->ev, q.pNode[2]->ev, q.pNode[3]->ev}};
+}
+
+inline void Correction(const CellTerms& c, double U, double V, int sign, double sourceU, double sourceV, double& dU,
+                       double& dV)
+{
+    const auto term = [&c](int k, double w) { return w * c.ev[k]; };
+    Correction(c, term, U, V, sign, sourceU, sourceV, dU, dV);
 }
 
 } // namespace
@@ -563,9 +603,40 @@ QUENDA_KERNEL_BODY void ImagerTwoFlagsBody(size_t n, const int32_t* __restrict a
         second[k] = at[k] >= imagerTwoFrom;
 }
 
-QUENDA_DISPATCHED_KERNEL(ImagerTwoFlags, ImagerTwoFlagsBody,
-                         (size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second),
-                         (n, at, imagerTwoFrom, second))
+#if QUENDA_HAS_AVX2_KERNELS
+// ImagerTwoFlagsBody 32 records at a time, the places compared as the 32-bit words they are.
+QUENDA_KERNEL_AVX2 void ImagerTwoFlagsAvx2(size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second)
+{
+    size_t k = 0;
+    if (imagerTwoFrom > INT32_MIN && imagerTwoFrom <= INT32_MAX) {
+        // at >= from exactly when at > from - 1, which fits a word here.
+        const __m256i below = _mm256_set1_epi32(int32_t(imagerTwoFrom - 1));
+        const __m256i one = _mm256_set1_epi8(1);
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        for (; k + 32 <= n; k += 32) {
+            __m256i words[4];
+            for (int q = 0; q < 4; ++q)
+                words[q] = _mm256_cmpgt_epi32(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k + 8 * size_t(q))), below);
+            // Saturating packs keep each all-ones or zero; they interleave the halves, which `order` undoes.
+            const __m256i halves = _mm256_packs_epi16(_mm256_packs_epi32(words[0], words[1]),
+                                                      _mm256_packs_epi32(words[2], words[3]));
+            const __m256i flags = _mm256_and_si256(_mm256_permutevar8x32_epi32(halves, order), one);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(second + k), flags);
+        }
+    }
+    ImagerTwoFlagsBody(n - k, at + k, imagerTwoFrom, second + k);
+}
+#endif
+
+void ImagerTwoFlags(size_t n, const int32_t* at, int64_t imagerTwoFrom, uint8_t* second)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return ImagerTwoFlagsAvx2(n, at, imagerTwoFrom, second);
+#endif
+    ImagerTwoFlagsBody(n, at, imagerTwoFrom, second);
+}
 
 // False where keys[0 .. n) plainly do not rise: one key every 32 places (and the last) against the next
 // such. Keys that turn over a stretch of points fail it; a line that passes may still not rise, which the
@@ -754,20 +825,22 @@ void CQD_Calibration::FuseLine()
         const double* y = line.y.data();
         const int32_t* at = line.at.data();
         size_t placed = 0;
-        auto place = [&](int32_t r) {
+        // The columns' places by value: the merge's stores then cannot be taken to move them. The imager
+        // flags follow from the input places afterwards, in a pass of their own.
+        auto place = [ox, oy, oat, x, y, at, &placed](int32_t r) {
             ox[placed + 1] = x[r];
             oy[placed + 1] = y[r];
             oat[placed] = at[r];
-            second[placed] = size_t(r) >= m.firstCount;
             ++placed;
         };
         // Laid out as the sort's last merge hands the records over. Equal keys (and NaNs, which compare with
-        // nothing) show as a key that is not below the one before.
+        // nothing) show as a key that is not below the one before; the first is measured against infinity,
+        // so a line whose first key is infinite takes the Shell sort too, which orders distinct keys alike.
         bool strict = true;
-        double previous = 0;
+        double previous = std::numeric_limits<double>::infinity();
         MergeTwoRuns(SortKeysIntoTwoRuns(key, n, items, Room(s.orderRuns.spare, n), s.orderRuns.runs),
                      [&](const KeyedEntry& e) {
-                         strict &= placed == 0 || previous > e.key;
+                         strict &= previous > e.key;
                          previous = e.key;
                          place(e.entry);
                      });
@@ -785,6 +858,7 @@ void CQD_Calibration::FuseLine()
             for (size_t j = 0; j < n; ++j)
                 place(forwardEntry[order[j]]);
         }
+        ImagerTwoFlags(n, oat, line.imagerTwoFrom, second);
     }
     // The places either side: read only for records that have no neighbour there, and so are refused.
     ox[0] = ox[n + 1] = 0;
@@ -793,13 +867,17 @@ void CQD_Calibration::FuseLine()
     // Which cells give a learned correction (those of imager 1 with all nodes, one of them trained): asked
     // only of the cells that records refused by the moves lie in, once a cell for the line (cell numbers
     // are bytes; -1: not asked yet). Most lines refuse few records in few cells.
+    // A cell that gives one has its terms copied out when first asked.
     const Imageur& im = m_Imageur1;
     int8_t trained[256];
     std::memset(trained, -1, sizeof trained);
+    CellTerms terms[256];
     auto givesCorrection = [&](uint8_t quad) {
         if (trained[quad] < 0) {
             const Quadri* q = LearnedCell(im, quad);
             trained[quad] = q && Trained(*q) >= 100;
+            if (trained[quad])
+                terms[quad] = TermsOf(*q);
         }
         return trained[quad] != 0;
     };
@@ -924,7 +1002,7 @@ void CQD_Calibration::FuseLine()
             const uint8_t quad = cell[size_t(oat[j])];
             if (givesCorrection(quad)) {
                 double dU, dV;
-                Correction(im.Quadri1[quad - 1], ox[j + 1], oy[j + 1], second[j] ? 2 : 1, sU, sV, dU, dV);
+                Correction(terms[quad], ox[j + 1], oy[j + 1], second[j] ? 2 : 1, sU, sV, dU, dV);
                 fx[w] = ox[j + 1] + dU;
                 fy[w] = oy[j + 1] + dV;
                 fat[w++] = oat[j];

@@ -27,7 +27,12 @@ KeyedEntry* MergeRuns(KeyedEntry* left, KeyedEntry* right, KeyedEntry* other, si
     }
     KeyedEntry* const into = left == right ? other : right;
     KeyedEntry* out = into + lo;
-    MergeTwoRuns({left + lo, mid - lo, right + mid, hi - mid}, [&out](const KeyedEntry& e) { *out++ = e; });
+    const TwoDescendingRuns rest =
+        MergeWhileBoth({left + lo, mid - lo, right + mid, hi - mid}, [&out](const KeyedEntry& e) { *out++ = e; });
+    // What is left goes on whole; the rest of b merged into its own array is in its place already.
+    out = std::copy(rest.a, rest.a + rest.aLength, out);
+    if (rest.b != out)
+        std::copy(rest.b, rest.b + rest.bLength, out);
     return into;
 }
 

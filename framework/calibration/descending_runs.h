@@ -1,6 +1,7 @@
 // Keyed entries put in strictly descending key order by merging the monotone runs they arrive in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,10 +46,10 @@ TwoDescendingRuns SortIntoTwoRuns(KeyedEntry* items, size_t n, KeyedEntry* spare
 TwoDescendingRuns SortKeysIntoTwoRuns(const double* key, size_t n, KeyedEntry* items, KeyedEntry* spare,
                                       std::vector<DescendingRun>& runs);
 
-// Hands the entries of both runs to `take`, in descending key order (of equal keys a's first). The merge
-// reads each run from the front only, so `take` may write over places of b that the merge has passed.
+// MergeTwoRuns while both runs have entries: returns what is left of them (one of the two then empty), for
+// the caller to take as a whole.
 template <class Take>
-void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
+TwoDescendingRuns MergeWhileBoth(const TwoDescendingRuns& runs, Take take)
 {
     const KeyedEntry* l = runs.a;
     const KeyedEntry* const lEnd = runs.a + runs.aLength;
@@ -56,14 +57,27 @@ void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
     const KeyedEntry* const rEnd = runs.b + runs.bLength;
     // A branch, not a chosen pointer: two imagers' runs mostly take turns, which the processor foresees, where
     // a chosen pointer would chain each step's loads to the comparison before it (about three times slower).
+    // Each step takes one entry, so neither run can end within as many steps as the shorter has left: the
+    // steps count down against that, not against both ends.
     while (l < lEnd && r < rEnd) {
-        if (r->key > l->key)
-            take(*r++);
-        else
-            take(*l++);
+        for (size_t steps = size_t(std::min(lEnd - l, rEnd - r)); steps > 0; --steps) {
+            if (r->key > l->key)
+                take(*r++);
+            else
+                take(*l++);
+        }
     }
-    for (; l < lEnd; ++l)
-        take(*l);
-    for (; r < rEnd; ++r)
-        take(*r);
+    return {l, size_t(lEnd - l), r, size_t(rEnd - r)};
+}
+
+// Hands the entries of both runs to `take`, in descending key order (of equal keys a's first). The merge
+// reads each run from the front only, so `take` may write over places of b that the merge has passed.
+template <class Take>
+void MergeTwoRuns(const TwoDescendingRuns& runs, Take take)
+{
+    const TwoDescendingRuns rest = MergeWhileBoth(runs, take);
+    for (size_t k = 0; k < rest.aLength; ++k)
+        take(rest.a[k]);
+    for (size_t k = 0; k < rest.bLength; ++k)
+        take(rest.b[k]);
 }

@@ -91,6 +91,9 @@ struct LineScratch {
     // The exact angle test as a bound on the mean |cosine|, for the limit it was found for (NaN: none yet).
     double boundLimit = std::numeric_limits<double>::quiet_NaN();
     double keptBelow = std::numeric_limits<double>::quiet_NaN();
+    // The isolated-point filter's limit as a bound on squared distances, for the limit it was found for.
+    double closeLimit = std::numeric_limits<double>::quiet_NaN();
+    double closeBound = std::numeric_limits<double>::quiet_NaN();
     // Spacing and maps: the points kept (their places and coordinates), their map cells and V offsets.
     // When every point was kept (`keptAll`), the line's own columns serve and `kept` need not be read.
     std::vector<int32_t> kept, mapEntries;

@@ -56,10 +56,111 @@ QUENDA_KERNEL_BODY void MapPositionsBody(const _S_point_lc* __restrict points, s
     }
 }
 
-QUENDA_DISPATCHED_KERNEL(MapPositions, MapPositionsBody,
-                         (const _S_point_lc* points, size_t count, double lMin, double lMax, double cMin,
-                          double cMax, double nbLines, double size, int32_t* position),
-                         (points, count, lMin, lMax, cMin, cMax, nbLines, size, position))
+#if QUENDA_HAS_AVX2_KERNELS
+// MapPositionsBody four points at a time, each test kept in its point's lane until the position is chosen
+// (the compiler's own form narrows every mask to the positions' lanes on the way).
+QUENDA_KERNEL_AVX2 void MapPositionsAvx2(const _S_point_lc* points, size_t count, double lMin, double lMax,
+                                         double cMin, double cMax, double nbLines, double size, int32_t* position)
+{
+    const __m256d half = _mm256_set1_pd(0.500001), low = _mm256_set1_pd(-1e9), high = _mm256_set1_pd(1e9);
+    const __m256d none = _mm256_set1_pd(-1.0);
+    const __m256d firstLine = _mm256_set1_pd(lMin), lastLine = _mm256_set1_pd(lMax);
+    const __m256d firstColumn = _mm256_set1_pd(cMin), lastColumn = _mm256_set1_pd(cMax);
+    const __m256d lines = _mm256_set1_pd(nbLines), whole = _mm256_set1_pd(size);
+    // Lines to the low half, columns to the high half.
+    const __m256i apart = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256 raw =
+            _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(points + i)), apart);
+        const __m256d L = _mm256_cvtps_pd(_mm256_castps256_ps128(raw));
+        const __m256d C = _mm256_cvtps_pd(_mm256_extractf128_ps(raw, 1));
+        const __m256d rounded = _mm256_add_pd(C, half);
+        const __m256d inRange = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(rounded, low, _CMP_GT_OQ), _mm256_cmp_pd(rounded, high, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(L, low, _CMP_GT_OQ), _mm256_cmp_pd(L, high, _CMP_LT_OQ)));
+        const __m256d c = _mm256_floor_pd(_mm256_and_pd(rounded, inRange));
+        const __m256d l = _mm256_round_pd(_mm256_and_pd(L, inRange), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d onLines =
+            _mm256_and_pd(_mm256_cmp_pd(l, firstLine, _CMP_GE_OQ), _mm256_cmp_pd(l, lastLine, _CMP_LE_OQ));
+        const __m256d onColumns =
+            _mm256_and_pd(_mm256_cmp_pd(c, firstColumn, _CMP_GE_OQ), _mm256_cmp_pd(c, lastColumn, _CMP_LE_OQ));
+        const __m256d pos = _mm256_add_pd(_mm256_mul_pd(lines, _mm256_sub_pd(c, firstColumn)),
+                                          _mm256_sub_pd(l, firstLine));
+        const __m256d onMap = _mm256_and_pd(_mm256_and_pd(inRange, onLines),
+                                            _mm256_and_pd(onColumns, _mm256_cmp_pd(pos, whole, _CMP_LT_OQ)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(position + i),
+                         _mm256_cvttpd_epi32(_mm256_blendv_pd(none, pos, onMap)));
+    }
+    MapPositionsBody(points + i, count - i, lMin, lMax, cMin, cMax, nbLines, size, position + i);
+}
+#endif
+
+void MapPositions(const _S_point_lc* points, size_t count, double lMin, double lMax, double cMin, double cMax,
+                  double nbLines, double size, int32_t* position)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return MapPositionsAvx2(points, count, lMin, lMax, cMin, cMax, nbLines, size, position);
+#endif
+    MapPositionsBody(points, count, lMin, lMax, cMin, cMax, nbLines, size, position);
+}
+
+// The cell of each point at a map position (-1: off the map), 0 for none: the map's code there when it
+// names one of the `cells` cells. `ahead` places on, the position's map line is asked for already.
+QUENDA_KERNEL_BODY void CellsAtBody(size_t from, size_t count, const int32_t* __restrict position,
+                                      const uint8_t* __restrict index, int64_t cells, size_t ahead,
+                                      uint8_t* __restrict cell)
+{
+    for (size_t i = from; i < count; ++i) {
+        if (i + ahead < count)
+            __builtin_prefetch(index + std::max(position[i + ahead], 0));
+        const int32_t pos = position[i];
+        const uint8_t code = index[pos >= 0 ? pos : 0];
+        cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= cells)) ? code : 0;
+    }
+}
+
+#if QUENDA_HAS_AVX2_KERNELS
+// CellsAtBody eight points at a time, the codes gathered: each lane reads the four map bytes from its
+// position, or from the last four of the map where its position is nearer the end (`size` of them, at
+// least four), and takes its own byte of them.
+QUENDA_KERNEL_AVX2 void CellsAtAvx2(size_t count, const int32_t* position, const uint8_t* index, int64_t size,
+                                    int64_t cells, size_t ahead, uint8_t* cell)
+{
+    const __m256i none = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+    const __m256i lastWord = _mm256_set1_epi32(int32_t(size - 4));
+    const __m256i largest = _mm256_set1_epi32(int32_t(std::min<int64_t>(cells, 255)));
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i bytes = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (size_t k = 0; k < std::min(count, ahead); ++k)
+        __builtin_prefetch(index + std::max(position[k], 0));
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (size_t k = i + ahead; k < std::min(count, i + ahead + 8); ++k)
+            __builtin_prefetch(index + std::max(position[k], 0));
+        const __m256i pos = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(position + i));
+        const __m256i onMap = _mm256_cmpgt_epi32(pos, none);
+        const __m256i p = _mm256_max_epi32(pos, zero);
+        const __m256i q = _mm256_min_epi32(p, lastWord);
+        const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(index), q, 1);
+        const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(p, q), 3);
+        const __m256i code = _mm256_and_si256(_mm256_srlv_epi32(word, shift), low);
+        const __m256i named = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpeq_epi32(code, zero),
+                                                                  _mm256_cmpgt_epi32(code, largest)),
+                                                  onMap);
+        const __m256i kept = _mm256_and_si256(code, named);
+        // Eight words to eight bytes, in order.
+        const __m256i words16 = _mm256_packus_epi32(kept, kept);
+        const __m256i bytes8 = _mm256_packus_epi16(words16, words16);
+        const __m256i ordered = _mm256_permutevar8x32_epi32(bytes8, bytes);
+        const uint64_t eight = uint64_t(uint32_t(_mm256_extract_epi32(ordered, 0))) |
+                               (uint64_t(uint32_t(_mm256_extract_epi32(ordered, 1))) << 32);
+        std::memcpy(cell + i, &eight, sizeof eight);
+    }
+    CellsAtBody(i, count, position, index, cells, ahead, cell);
+}
+#endif
 
 // The cell of every point (0 for none), as the per-pixel lookup finds it.
 void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, long long neighbourCount,
@@ -79,14 +180,13 @@ void LocateCells(const Imageur& im, const _S_point_lc* points, size_t count, lon
         int32_t* position = Room(positions, count);
         MapPositions(points, count, im.LMin, im.LMax, im.CMin, im.CMax, im.NbLines, int32_t(size), position);
         // Each point reads its own line of a map larger than the caches: the reads are asked for well ahead.
-        constexpr size_t kAhead = 32;
-        for (size_t i = 0; i < count; ++i) {
-            if (i + kAhead < count)
-                __builtin_prefetch(index + std::max(position[i + kAhead], 0));
-            const int32_t pos = position[i];
-            const uint8_t code = index[pos >= 0 ? pos : 0];
-            cell[i] = ((pos >= 0) & (code != 0) & (int64_t(code) <= nbQuadri)) ? code : 0;
-        }
+        constexpr size_t kAhead = 128;
+#if QUENDA_HAS_AVX2_KERNELS
+        if (UseAvx2Kernels() && size >= 4)
+            CellsAtAvx2(count, position, index, size, nbQuadri, kAhead, cell);
+        else
+#endif
+            CellsAtBody(0, count, position, index, nbQuadri, kAhead, cell);
     } else {
         const int64_t lMin = im.LMin, lMax = im.LMax, cMin = im.CMin, cMax = im.CMax, nbLines = im.NbLines;
         for (size_t i = 0; i < count; ++i) {
@@ -257,47 +357,68 @@ QUENDA_KERNEL_AVX2 size_t PackRunAvx2(const Quadri& q, const double* f, const _S
         at[n] = int32_t(offset + i);
         n += (accepted != 0) & !((u == 0) & (v == 0) & (w[i] == 0));
     };
+    // Groups of four evaluated a chunk at a time, then packed: the place each group's points go to waits on
+    // the groups before it, and this way not on their quotients too.
+    constexpr size_t kChunkGroups = 16;
+    alignas(32) double chunkX[4 * kChunkGroups], chunkY[4 * kChunkGroups];
+    int chunkMask[kChunkGroups];
+    size_t chunkStart[kChunkGroups];
     size_t i = Reversed ? to : from;
-    for (;;) {
-        if (Reversed ? i < from + 4 : i + 4 > to)
-            break;
-        if (Reversed)
-            i -= 4;
-        const __m256 raw = _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(p + i)), lines);
-        const __m128 lf = _mm256_castps256_ps128(raw), cf = _mm256_extractf128_ps(raw, 1);
-        const __m256d l = _mm256_cvtps_pd(lf), c = _mm256_cvtps_pd(cf);
-        const __m256d d = _mm256_add_pd(_mm256_add_pd(one, _mm256_mul_pd(a7, l)), _mm256_mul_pd(a8, c));
-        const __m256d px =
-            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a1, _mm256_mul_pd(a2, l)), _mm256_mul_pd(a3, c)), d);
-        const __m256d py =
-            _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a4, _mm256_mul_pd(a5, l)), _mm256_mul_pd(a6, c)), d);
-        const __m256d lc = _mm256_cvtps_pd(_mm_mul_ps(lf, cf));
-        const __m256d pz = _mm256_add_pd(
-            _mm256_add_pd(_mm256_add_pd(b1, _mm256_mul_pd(b2, l)), _mm256_mul_pd(b3, c)), _mm256_mul_pd(b4, lc));
-        __m256d ok = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
-        if constexpr (FieldLimits) {
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[0], f[1], px), _CMP_GE_OQ));
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[2], f[3], px), _CMP_LE_OQ));
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[4], f[5], py), _CMP_GE_OQ));
-            ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[6], f[7], py), _CMP_LE_OQ));
+    for (bool more = true; more;) {
+        size_t groups = 0;
+        for (; groups < kChunkGroups; ++groups) {
+            if (Reversed ? i < from + 4 : i + 4 > to) {
+                more = false;
+                break;
+            }
+            if (Reversed)
+                i -= 4;
+            const __m256 raw =
+                _mm256_permutevar8x32_ps(_mm256_loadu_ps(reinterpret_cast<const float*>(p + i)), lines);
+            const __m128 lf = _mm256_castps256_ps128(raw), cf = _mm256_extractf128_ps(raw, 1);
+            const __m256d l = _mm256_cvtps_pd(lf), c = _mm256_cvtps_pd(cf);
+            const __m256d d = _mm256_add_pd(_mm256_add_pd(one, _mm256_mul_pd(a7, l)), _mm256_mul_pd(a8, c));
+            const __m256d px =
+                _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a1, _mm256_mul_pd(a2, l)), _mm256_mul_pd(a3, c)), d);
+            const __m256d py =
+                _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(a4, _mm256_mul_pd(a5, l)), _mm256_mul_pd(a6, c)), d);
+            const __m256d lc = _mm256_cvtps_pd(_mm_mul_ps(lf, cf));
+            const __m256d pz = _mm256_add_pd(
+                _mm256_add_pd(_mm256_add_pd(b1, _mm256_mul_pd(b2, l)), _mm256_mul_pd(b3, c)), _mm256_mul_pd(b4, lc));
+            __m256d ok = _mm256_cmp_pd(d, zero, _CMP_NEQ_UQ);
+            if constexpr (FieldLimits) {
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[0], f[1], px), _CMP_GE_OQ));
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(py, LimitLine(f[2], f[3], px), _CMP_LE_OQ));
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[4], f[5], py), _CMP_GE_OQ));
+                ok = _mm256_and_pd(ok, _mm256_cmp_pd(px, LimitLine(f[6], f[7], py), _CMP_LE_OQ));
+            }
+            const __m256d origin = _mm256_and_pd(
+                _mm256_and_pd(_mm256_cmp_pd(px, zero, _CMP_EQ_OQ), _mm256_cmp_pd(py, zero, _CMP_EQ_OQ)),
+                _mm256_cmp_pd(pz, zero, _CMP_EQ_OQ));
+            _mm256_storeu_pd(w + i, pz);
+            _mm256_store_pd(chunkX + 4 * groups, px);
+            _mm256_store_pd(chunkY + 4 * groups, py);
+            chunkMask[groups] = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
+            chunkStart[groups] = i;
+            if (!Reversed)
+                i += 4;
         }
-        const __m256d origin = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(px, zero, _CMP_EQ_OQ), _mm256_cmp_pd(py, zero, _CMP_EQ_OQ)),
-            _mm256_cmp_pd(pz, zero, _CMP_EQ_OQ));
-        _mm256_storeu_pd(w + i, pz);
-        const int mask = _mm256_movemask_pd(_mm256_andnot_pd(origin, ok));
-        const __m256i pack = _mm256_load_si256(
-            reinterpret_cast<const __m256i*>(Reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
-        _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(px), pack)));
-        _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(py), pack)));
-        const __m128i places = _mm_add_epi32(_mm_set1_epi32(int32_t(offset + i)), _mm_setr_epi32(0, 1, 2, 3));
-        const __m128i order = _mm_load_si128(
-            reinterpret_cast<const __m128i*>(Reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
-                         _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
-        n += size_t(kPack.count[mask]);
-        if (!Reversed)
-            i += 4;
+        for (size_t g = 0; g < groups; ++g) {
+            const int mask = chunkMask[g];
+            const __m256i pack = _mm256_load_si256(
+                reinterpret_cast<const __m256i*>(Reversed ? kPack.reversedDoubles[mask] : kPack.doubles[mask]));
+            const __m256 px = _mm256_castpd_ps(_mm256_load_pd(chunkX + 4 * g));
+            const __m256 py = _mm256_castpd_ps(_mm256_load_pd(chunkY + 4 * g));
+            _mm256_storeu_pd(x + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(px, pack)));
+            _mm256_storeu_pd(y + n, _mm256_castps_pd(_mm256_permutevar8x32_ps(py, pack)));
+            const __m128i places =
+                _mm_add_epi32(_mm_set1_epi32(int32_t(offset + chunkStart[g])), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128i order = _mm_load_si128(
+                reinterpret_cast<const __m128i*>(Reversed ? kPack.reversedWords[mask] : kPack.words[mask]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + n),
+                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(places), order)));
+            n += size_t(kPack.count[mask]);
+        }
     }
     // The run's last points (its first, reversed), one at a time.
     if (Reversed) {

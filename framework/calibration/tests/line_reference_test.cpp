@@ -1,6 +1,7 @@
 // Whole lines on a sensor-sized calibration against the conversion written out step by step, point by point.
 #include "grid_calibration.h"
 
+#include "framework/calibration/distance_bound.h"
 #include "framework/calibration/line_kernels.h"
 #include "framework/calibration/calibration_random.h"
 #include "framework/config/config_settings.h"
@@ -566,6 +567,48 @@ TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
         }
     }
     BaselineKernelsOnly() = false;
+}
+
+// The isolated-point filter compares squared distances with a bound instead of taking each root: the bound
+// must split the doubles where the root crosses the limit, to the last bit, for the model's limits (whole
+// micrometres) and beyond. Next to the bound and about the limit's square, and from tiny to huge.
+TEST(LineAgainstReference, SquaredDistanceBoundDecidesAsTheRoot)
+{
+    std::mt19937 random(5);
+    for (double limit : {0.3, 0.001, 0.0, 1.0, 0.007, 65.535, 1e-300, 1e300, 0.5e-320}) {
+        SCOPED_TRACE(Digits(limit));
+        const double bound = SquaresBelow(limit);
+        const auto same = [&](double s) { EXPECT_EQ(s < bound, std::sqrt(s) < limit) << Digits(s); };
+        for (double s = bound, k = 0; k < 64; ++k, s = std::nextafter(s, 0.0))
+            same(s);
+        for (double s = bound, k = 0; k < 64; ++k, s = std::nextafter(s, HUGE_VAL))
+            same(s);
+        std::uniform_real_distribution<double> near(0.5, 2);
+        for (int k = 0; k < 1000; ++k)
+            same(limit * limit * near(random));
+        for (double s : {0.0, DBL_TRUE_MIN, DBL_MIN, 1.0, DBL_MAX, double(HUGE_VAL), double(NAN)})
+            same(s);
+    }
+    // One calibration through several limits keeps the bound of the limit it has now.
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    LineSetup setup = kSetups[0];
+    setup.filters = true;
+    auto fast = Build(setup);
+    const auto line = RandomLine(random, 0);
+    for (uint16_t micrometres : {300, 40, 300, 1000}) {
+        SCOPED_TRACE(micrometres);
+        auto reference = Build(setup);
+        for (auto* c : {fast.get(), reference.get()}) {
+            c->m_VideoDefaults.IsolatedPointsRemoval = micrometres;
+            c->m_VideoDefaults.MaximumInclinationOn = false;
+        }
+        CalSrand(3);
+        const auto expected = ReferenceLine(*reference, &line, nullptr, 25, true, true, false);
+        CalSrand(3);
+        CQD_ConvertedLine converted;
+        fast->ConvertLaserLine(line.data(), line.size(), nullptr, nullptr, 0, nullptr, 25, true, true, converted);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, converted));
+    }
 }
 
 TEST(LineAgainstReference, RandomLinesGiveTheSamePointsToTheLastBit)
