@@ -1,4 +1,4 @@
-// A short list of 32-bit ids kept inline up to two entries, on the heap beyond: a mesh edge's or vertex's triangles.
+// A short list of 32-bit ids kept inline up to two entries, beyond on the heap or in storage its owner lends: a mesh edge's or vertex's triangles.
 #pragma once
 
 #include <cstdint>
