@@ -328,21 +328,6 @@ const TSX_Vertex* TSX_Delaunay::FindWithinTolerance(const CQD_Facet& cell, const
     return nullptr;
 }
 
-inline bool TSX_Delaunay::IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p, int32_t stamp)
-{
-    if (cell.state == 0)
-        return true;
-    if (cell.state == stamp)
-        return false;
-    const int side = TSX_InSphereSign(bounds_, vertices_[cell.vertex[0]], vertices_[cell.vertex[1]],
-                                      vertices_[cell.vertex[2]], vertices_[cell.vertex[3]], p);
-    if (side > 0) {
-        cell.state = stamp;
-        return false;
-    }
-    return true;
-}
-
 bool TSX_Delaunay::FindConflicts(CavityScratch& s, uint32_t found, const TSX_GridPoint& p)
 {
     std::vector<uint32_t>& conflicts = s.conflicts;
@@ -360,29 +345,46 @@ bool TSX_Delaunay::FindConflicts(CavityScratch& s, uint32_t found, const TSX_Gri
     while (!stack.empty()) {
         const uint32_t id = stack.back();
         stack.pop_back();
+        uint32_t next[4];
         // The neighbours are scattered in memory: ask for all four at once.
-        for (uint32_t next : cells_[id].neighbour)
-            if (next != kNoCell)
-                __builtin_prefetch(&cells_[next]);
         for (int f = 0; f < 4; ++f) {
-            const uint32_t next = cells_[id].neighbour[f];
-            if (next == kNoCell) {
-                boundary.push_back({id, f, kNoCell});
+            next[f] = cells_[id].neighbour[f];
+            if (next[f] != kNoCell)
+                __builtin_prefetch(&cells_[next[f]]);
+        }
+        if (s.locks)
+            for (uint32_t n : next)
+                if (n != kNoCell && !AdmitCell(*s.locks, n)) {
+                    RestoreConflicts(s);
+                    return false;
+                }
+        // The in-sphere tests of all four first, then what follows from them: the
+        // tests do not wait on each other's outcome, which is a coin toss to the
+        // branch predictor. 0: in the cavity already, 1: its boundary, -1: joins it
+        // (p inside its circumsphere, or one of its vertices).
+        int side[4];
+        for (int f = 0; f < 4; ++f) {
+            side[f] = 1;
+            if (next[f] == kNoCell)
                 continue;
-            }
-            if (s.locks && !AdmitCell(*s.locks, next)) {
-                RestoreConflicts(s);
-                return false;
-            }
-            CQD_Facet& n = cells_[next];
+            const CQD_Facet& n = cells_[next[f]];
             if (n.state == 0)
-                continue;
-            if (IsInConflict(n, p, s.stamp)) {
-                n.state = 0;
-                conflicts.push_back(next);
-                stack.push_back(next);
-            } else {
+                side[f] = 0;
+            else if (n.state != s.stamp)
+                side[f] = TSX_InSphereSign(bounds_, vertices_[n.vertex[0]], vertices_[n.vertex[1]],
+                                           vertices_[n.vertex[2]], vertices_[n.vertex[3]], p) > 0
+                              ? 1
+                              : -1;
+        }
+        for (int f = 0; f < 4; ++f) {
+            if (side[f] > 0) {
+                if (next[f] != kNoCell)
+                    cells_[next[f]].state = s.stamp;
                 boundary.push_back({id, f, kNoCell});
+            } else if (side[f] < 0) {
+                cells_[next[f]].state = 0;
+                conflicts.push_back(next[f]);
+                stack.push_back(next[f]);
             }
         }
     }
@@ -443,21 +445,24 @@ void TSX_Delaunay::FillCavity(CavityScratch& s, int level, uint32_t vertex)
         SetRepresentative(b, level, id);
         SetRepresentative(c, level, id);
         if (local) {
+            // Numbered without branches: whether a vertex is new to the cavity is
+            // anyone's guess. Its slot in cavityVertices is written either way and
+            // kept only when it is.
             const uint32_t abc[3] = {a, b, c};
             uint32_t packed = 0;
             for (int k = 0; k < 3; ++k) {
                 uint8_t& number = cavityNumber(abc[k]);
-                if (number == 0) {
-                    if (numbered == m) {
-                        local = false; // more vertices than a sphere has: the table could not hold them
-                        break;
-                    }
-                    number = uint8_t(++numbered);
-                    s.cavityVertices[numbered - 1] = abc[k];
-                }
-                packed |= uint32_t(number - 1) << (8 * k);
+                const uint32_t known = number;
+                s.cavityVertices[numbered] = abc[k];
+                numbered += known == 0;
+                const uint32_t own = known == 0 ? numbered : known;
+                number = uint8_t(own);
+                packed |= (own - 1) << (8 * k);
             }
             *numbers++ = packed;
+            // More vertices than a sphere has: the table could not hold them.
+            if (numbered > m)
+                local = false;
         }
     }
     SetRepresentative(vertex, level, boundary.front().newCell);
@@ -494,8 +499,11 @@ void TSX_Delaunay::FillCavity(CavityScratch& s, int level, uint32_t vertex)
     for (uint32_t k = 0; k < numbered; ++k)
         cavityNumber(s.cavityVertices[k]) = 0;
 
-    // The dead cells become reusable only now that the level is rebuilt.
-    for (uint32_t id : s.conflicts) {
+    // The dead cells become reusable only now that the level is rebuilt; the one
+    // that held the point comes first, for the next point, its neighbour on the
+    // curve, to build on cells still in the cache.
+    for (size_t k = s.conflicts.size(); k-- > 0;) {
+        const uint32_t id = s.conflicts[k];
         cells_[id].neighbour[0] = s.freeCells;
         s.freeCells = id;
     }

@@ -226,7 +226,9 @@ private:
         std::vector<EdgeSlot> edges;
         std::vector<uint32_t> edgeCells;   // m x m, by the directed edge's cavity numbers
         std::vector<uint32_t> faceNumbers; // per boundary face, its three vertices' cavity numbers, a byte each
-        uint32_t cavityVertices[kMaxCavityVertices] = {}; // the numbered ones, to reset after
+        // The numbered ones, to reset after; a face's three may go past the limit
+        // before the numbering stops.
+        uint32_t cavityVertices[kMaxCavityVertices + 3] = {};
         // The frame vertices' cavity numbers: several threads' cavities may hold
         // the same frame vertex at once, so they are not kept in its record.
         uint8_t frameNumbers[kFrameVertexCount] = {};
@@ -297,7 +299,6 @@ private:
     uint32_t Locate(uint32_t start, const TSX_GridPoint& p, int& coincident, TSX_CellLocks* locks = nullptr) const;
     uint32_t NearestCellVertex(const CQD_Facet& cell, const TSX_GridPoint& p) const;
     const TSX_Vertex* FindWithinTolerance(const CQD_Facet& cell, const TSX_GridPoint& p);
-    bool IsInConflict(CQD_Facet& cell, const TSX_GridPoint& p, int32_t stamp);
     // False (the cavity given back) when a cell it needed is another thread's.
     bool FindConflicts(CavityScratch& s, uint32_t found, const TSX_GridPoint& p);
     bool CavityHasVertexWithin(const TSX_GridPoint& p) const;

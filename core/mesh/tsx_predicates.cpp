@@ -341,27 +341,20 @@ inline FirstLift firstLift(const TSX_PredicateBounds& b, const TSX_GridPoint& v0
 int TSX_InSphereSign(const TSX_PredicateBounds& b, const TSX_GridPoint& v0, const TSX_GridPoint& v1,
                      const TSX_GridPoint& v2, const TSX_GridPoint& v3, const TSX_GridPoint& q)
 {
-    // The first lift's filters decide nearly every call: keep them on a short path.
+    // The first lift's filter decides nearly every call: keep it on a short path,
+    // its sign taken without a branch (callers test many cells side by side, whose
+    // outcomes no predictor can guess). The computed bound never exceeds the static
+    // one (the largest permanent over the frame), so it decides whatever that would.
 #if defined(__SSE2__)
     const FirstLift f = firstLift(b, v0, v1, v2, v3, q);
-    const double delta = f.delta;
-    if (delta >= b.inSphereStatic)
-        return 1;
-    if (delta <= -b.inSphereStatic)
-        return -1;
-    const double T = f.bound;
+    const double delta = f.delta, T = f.bound;
 #else
     const Lifted s(v0, v1, v2, v3, q);
     const double delta = s.Delta(0);
-    if (delta >= b.inSphereStatic)
-        return 1;
-    if (delta <= -b.inSphereStatic)
-        return -1;
     const double T = Permanents(s).Bound(b, s, 0);
 #endif
-    if (delta > T)
-        return 1;
-    if (delta < -T)
-        return -1;
+    const int sign = (delta > T) - (delta < -T);
+    if (sign != 0) [[likely]]
+        return sign;
     return inSphereBeyondFilters(b, v0, v1, v2, v3, q);
 }

@@ -90,6 +90,18 @@ void expectAgreement(const TSX_PredicateBounds& b, std::array<TSX_GridPoint, 5> 
         ++onSphereCases;
 }
 
+// The integer points of the sphere of radius r about the origin.
+std::vector<std::array<int, 3>> latticeSphere(int r)
+{
+    std::vector<std::array<int, 3>> sphere;
+    for (int x = -r; x <= r; ++x)
+        for (int y = -r; y <= r; ++y)
+            for (int z = -r; z <= r; ++z)
+                if (x * x + y * y + z * z == r * r)
+                    sphere.push_back({x, y, z});
+    return sphere;
+}
+
 } // namespace
 
 TEST(PredicateBounds, FrameHalfSizeIsTheNextPowerOfTwo)
@@ -183,12 +195,7 @@ TEST(Predicates, AgreeWithCgalOnDegenerateSets)
     }
     // Cospherical: lattice points on spheres (x^2 + y^2 + z^2 = r^2), scaled and moved.
     {
-        std::vector<std::array<int, 3>> sphere;
-        for (int x = -9; x <= 9; ++x)
-            for (int y = -9; y <= 9; ++y)
-                for (int z = -9; z <= 9; ++z)
-                    if (x * x + y * y + z * z == 81)
-                        sphere.push_back({x, y, z});
+        const std::vector<std::array<int, 3>> sphere = latticeSphere(9);
         std::uniform_int_distribution<size_t> pick(0, sphere.size() - 1);
         const int scales[] = {1, 3, 1 << 10, 1 << 18};
         for (int n = 0; n < 20000; ++n) {
@@ -198,6 +205,26 @@ TEST(Predicates, AgreeWithCgalOnDegenerateSets)
             for (auto& p : v) {
                 const auto& q = sphere[pick(rng)];
                 p = P(float(cx + q[0] * s * step), float(cx + q[1] * s * step), float(-cx + q[2] * s * step));
+            }
+            expectAgreement(b, v, insphere, onSphere);
+        }
+    }
+    // Cospherical and off by one grid step, at large odd scales: the products no
+    // longer come out exact, so only the filters' bounds keep the rounding from
+    // deciding a sign it cannot know.
+    {
+        const std::vector<std::array<int, 3>> sphere = latticeSphere(15);
+        std::uniform_int_distribution<size_t> pick(0, sphere.size() - 1);
+        std::uniform_int_distribution<int> nudge(-1, 1);
+        const int scales[] = {4099, 65537, 262147};
+        for (int n = 0; n < 30000; ++n) {
+            const int s = scales[n % 3];
+            const double cx = (n % 2 == 0) ? -131.0 : 17.75;
+            std::array<TSX_GridPoint, 5> v;
+            for (size_t k = 0; k < v.size(); ++k) {
+                const auto& q = sphere[pick(rng)];
+                const int off = k == 4 && n % 4 != 0 ? nudge(rng) : 0;
+                v[k] = P(grid(cx, q[0] * s + off), grid(cx, q[1] * s), grid(-cx, q[2] * s));
             }
             expectAgreement(b, v, insphere, onSphere);
         }
