@@ -1,4 +1,4 @@
-// A short list of 32-bit ids kept inline up to two entries, on the heap beyond: a mesh edge's or vertex's triangles.
+// A short list of 32-bit ids kept inline up to two entries, beyond on the heap or in storage its owner lends: a mesh edge's or vertex's triangles.
 #pragma once
 
 #include <cstdint>
@@ -48,14 +48,14 @@ public:
 
     void push_back(uint32_t id)
     {
-        if (size_ == capacity_)
+        if (size_ == capacity())
             grow();
         data()[size_++] = id;
     }
     // Replaces the entries by ids[0, n), with room for no more than those.
     void assign(const uint32_t* ids, uint32_t n)
     {
-        if (n > capacity_) {
+        if (n > capacity()) {
             auto* heap = static_cast<uint32_t*>(::operator new(n * sizeof(uint32_t)));
             release();
             storage_.heap = heap;
@@ -63,6 +63,21 @@ public:
         }
         if (n != 0)
             std::memcpy(data(), ids, n * sizeof(uint32_t));
+        size_ = n;
+    }
+    // Replaces the entries by the n ids already at `ids`, with room for no more
+    // than those, in place: storage the caller owns and keeps, unmoved, until the
+    // list lets go of it (cleared, destroyed, assigned, or grown past n), which
+    // the list never frees. Up to the inline count the ids are copied instead.
+    void adopt(uint32_t* ids, uint32_t n)
+    {
+        clear();
+        if (n <= kInline) {
+            assign(ids, n);
+            return;
+        }
+        storage_.heap = ids;
+        capacity_ = n | kBorrowed;
         size_ = n;
     }
     // Removes the first entry equal to id, keeping the order of the others.
@@ -104,17 +119,20 @@ public:
 
 private:
     static constexpr uint32_t kInline = 2;
+    // Marks a capacity whose storage the list does not own (adopt).
+    static constexpr uint32_t kBorrowed = 0x80000000u;
 
+    uint32_t capacity() const { return capacity_ & ~kBorrowed; }
     uint32_t* data() { return capacity_ > kInline ? storage_.heap : storage_.local; }
     const uint32_t* data() const { return capacity_ > kInline ? storage_.heap : storage_.local; }
     void release()
     {
-        if (capacity_ > kInline)
+        if (capacity_ > kInline && !(capacity_ & kBorrowed))
             ::operator delete(storage_.heap);
     }
     void grow()
     {
-        const uint32_t capacity = capacity_ * 2;
+        const uint32_t capacity = this->capacity() * 2;
         // Through operator new, so that a program counting its heap sees these too.
         auto* heap = static_cast<uint32_t*>(::operator new(capacity * sizeof(uint32_t)));
         std::memcpy(heap, data(), size_ * sizeof(uint32_t));

@@ -31,6 +31,7 @@ void CQD_Mesh::Reset()
     pointsSubmitted_ = 0;
     triangles_.clear();
     vertices_.clear();
+    std::vector<uint32_t>().swap(vertexLists_);
     poles_.clear();
     seed_ = kNone;
 }
@@ -483,16 +484,18 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
             T.edge[x].assign(found.data(), uint32_t(found.size()));
         }
     });
-    // Each vertex's list sized once.
+    // Each vertex's list in place in one block, rather than one allocation (and
+    // one release) per vertex. The lists left from before let go of the old block
+    // first; a list that grows later moves to its own.
+    std::vector<uint32_t> lists(around.size());
     tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
-        std::vector<uint32_t> ids;
         for (size_t v = first; v < last; ++v) {
-            ids.clear();
             for (uint32_t j = start[v]; j < start[v + 1]; ++j)
-                ids.push_back(around[j].triangle);
-            vertices_[v].triangles.assign(ids.data(), uint32_t(ids.size()));
+                lists[j] = around[j].triangle;
+            vertices_[v].triangles.adopt(lists.data() + start[v], start[v + 1] - start[v]);
         }
     });
+    vertexLists_.swap(lists);
 }
 
 uint32_t CQD_Mesh::InsertRecord(uint32_t a, uint32_t b, uint32_t d)

@@ -196,15 +196,16 @@ private:
     bool PoleDirection(uint32_t v, double (&u)[3]) const;
     bool HasHullCorners(uint32_t t) const;
     bool SingleNeighbours(uint32_t t) const;
-    uint32_t FindSeed(const std::vector<float>& angles, bool singleNeighbours) const;
+    uint32_t FindSeed(const std::vector<uint8_t>& steps, bool singleNeighbours) const;
     uint32_t FirstClosedHullTriangle() const;
     // A vertex's unit direction to its pole, as PoleDirection gives it (zero: none).
     struct PoleDirectionOf {
         double u[3] = {0, 0, 0};
     };
-    // Each live triangle's angle to its corners' poles in degrees (0 for removed ones).
-    std::vector<float> TriangleAngles() const;
-    float TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
+    // Each live triangle's angle to its corners' poles in 2-degree steps: the
+    // floor of half the angle in degrees as a float (0 for removed ones).
+    std::vector<uint8_t> TriangleAngleSteps() const;
+    uint8_t TriangleAngleStep(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
     void OrientByVertex(uint32_t t, int corner);
     void OrientNewTriangle(uint32_t t);
     void ClearFlags(uint8_t flags);
@@ -216,7 +217,7 @@ private:
     // Manifold extraction steps (cqd_mesh_manifold.cpp).
     // Visits (and orients) what the growth reaches from seed_, the only triangle
     // visited before.
-    void GrowFromSeed(const std::vector<float>& angles);
+    void GrowFromSeed(const std::vector<uint8_t>& steps);
     // Each triangle's unit normal as NormalOf gives it (valid 0: none, or removed),
     // taken once for the fold passes, which move no corner; and across each edge
     // the first triangle of its list that folds back onto it, which nothing in
@@ -270,6 +271,9 @@ private:
     std::unique_ptr<TSX_Delaunay> triangulation_;
     std::unique_ptr<platform::Object> attached_;
     std::vector<TSX_Point> poles_;
+    // The crust's vertex lists of triangles, one block that the lists adopt
+    // (InsertCrustRecords): declared before the records, so it outlives them.
+    std::vector<uint32_t> vertexLists_;
     std::vector<CQD_MeshTriangle> triangles_;
     std::vector<CQD_MeshVertex> vertices_;
     uint32_t seed_ = kNone;

@@ -12,19 +12,19 @@ void CQD_Mesh::ExtractManifold()
 {
     if (LiveTriangleCount() <= 1)
         return;
-    const std::vector<float> angles = TriangleAngles();
+    const std::vector<uint8_t> steps = TriangleAngleSteps();
     int32_t number = 0;
     for (CQD_MeshTriangle& t : triangles_)
         if (t.IsLive())
             t.number = number++;
-    const uint32_t seed = FindSeed(angles, true);
+    const uint32_t seed = FindSeed(steps, true);
     if (seed == kNone)
         return;
     seed_ = seed;
     ClearFlags(CQD_TriangleVisited);
     OrientByVertex(seed, 0);
     triangles_[seed].flags |= CQD_TriangleVisited;
-    GrowFromSeed(angles);
+    GrowFromSeed(steps);
 
     number = 0;
     std::vector<uint8_t> unvisited(triangles_.size(), 0);
@@ -97,7 +97,7 @@ void CQD_Mesh::ExtractManifold()
     RemoveInconsistent();
 }
 
-void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
+void CQD_Mesh::GrowFromSeed(const std::vector<uint8_t>& steps)
 {
     // Thresholds of 10 to 80 degrees: each spreads as far as it can before the
     // next. A triangle refused at one threshold is offered again at the next from
@@ -131,7 +131,7 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
         for (const Offer& o : refused) {
             if (visited[o.triangle])
                 continue;
-            if (angles[o.triangle] < float(threshold))
+            if (steps[o.triangle] < threshold / 2)
                 visit(o.triangle, o.vertex);
             else
                 again.push_back(o);
@@ -159,12 +159,12 @@ void CQD_Mesh::GrowFromSeed(const std::vector<float>& angles)
                 // The records about to be visited, asked for together: each visit
                 // waits on its own otherwise.
                 for (uint32_t s : vertices_[v].triangles)
-                    if (!visited[s] && angles[s] < float(threshold))
+                    if (!visited[s] && steps[s] < threshold / 2)
                         __builtin_prefetch(&triangles_[s]);
                 for (uint32_t s : vertices_[v].triangles) {
                     if (visited[s])
                         continue;
-                    if (angles[s] < float(threshold))
+                    if (steps[s] < threshold / 2)
                         visit(s, v);
                     else
                         refused.push_back({s, v});

@@ -12,6 +12,21 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
 
+// The arc cosine of c in [0, 1] to within 2.2e-8 (a polynomial of degree 7
+// under a square root; 1.3e-6 degrees), far cheaper than the exact one.
+double NearArcCosine(double c)
+{
+    double p = -0.0012624911;
+    p = p * c + 0.0066700901;
+    p = p * c - 0.0170881256;
+    p = p * c + 0.0308918810;
+    p = p * c - 0.0501743046;
+    p = p * c + 0.0889789874;
+    p = p * c - 0.2145988016;
+    p = p * c + 1.5707963050;
+    return std::sqrt(1 - c) * p;
+}
+
 } // namespace
 
 void CQD_Mesh::Flip(uint32_t t)
@@ -59,7 +74,7 @@ bool CQD_Mesh::SingleNeighbours(uint32_t t) const
     return true;
 }
 
-std::vector<float> CQD_Mesh::TriangleAngles() const
+std::vector<uint8_t> CQD_Mesh::TriangleAngleSteps() const
 {
     // Each vertex's pole direction once, rather than once per triangle around it.
     // Both walks wait mostly on scattered reads (a vertex's pole, a triangle's
@@ -79,7 +94,7 @@ std::vector<float> CQD_Mesh::TriangleAngles() const
                 PoleDirection(uint32_t(v), directions[v].u);
         }
     });
-    std::vector<float> angles(triangleCount, 0);
+    std::vector<uint8_t> steps(triangleCount, 0);
     tsx::ParallelBlocks(triangleCount, 4096, [&](size_t first, size_t last) {
         for (size_t t = first; t < last; ++t) {
             if (t + kAhead < triangleCount && triangles_[t + kAhead].IsLive())
@@ -88,13 +103,13 @@ std::vector<float> CQD_Mesh::TriangleAngles() const
                     __builtin_prefetch(&directions[v]);
                 }
             if (triangles_[t].IsLive())
-                angles[t] = TriangleAngle(uint32_t(t), directions);
+                steps[t] = TriangleAngleStep(uint32_t(t), directions);
         }
     });
-    return angles;
+    return steps;
 }
 
-float CQD_Mesh::TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& directions) const
+uint8_t CQD_Mesh::TriangleAngleStep(uint32_t t, const std::vector<PoleDirectionOf>& directions) const
 {
     const CQD_MeshTriangle& T = triangles_[t];
     // The edges once: corner k's are edge k (to corner k + 1) and edge k + 2 turned
@@ -130,7 +145,7 @@ float CQD_Mesh::TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& di
         }
     }
     if (!CQD_Normalize(n))
-        return 0;
+        return 0; // the angle's step as for an angle of 0
     double cosine[3];
     for (int k = 0; k < 3; ++k) {
         cosine[k] = std::min(1.0, std::fabs(CQD_Dot(directions[T.vertex[k]].u, n)));
@@ -141,19 +156,32 @@ float CQD_Mesh::TriangleAngle(uint32_t t, const std::vector<PoleDirectionOf>& di
     // to within acos's last bit, and two thirds of it is less, or both are 0), nor
     // can one whose cosine lies clearly above the third corner's: its arc cosine is
     // not taken.
-    auto degrees = [](double c) { return std::acos(c) / kDegree; };
-    double angle = degrees(cosine[square]);
     const int a = (square + 1) % 3, b = (square + 2) % 3;
     const bool needA = cosine[a] < cosine[square] && !(cosine[a] > cosine[b] + 1e-9);
     const bool needB = cosine[b] < cosine[square] && !(cosine[b] > cosine[a] + 1e-9);
-    if (needA)
-        angle = std::max(angle, degrees(cosine[a]) * 2 / 3);
-    if (needB)
-        angle = std::max(angle, degrees(cosine[b]) * 2 / 3);
-    return float(angle);
+    auto largest = [&](auto degrees) {
+        double angle = degrees(cosine[square]);
+        if (needA)
+            angle = std::max(angle, degrees(cosine[a]) * 2 / 3);
+        if (needB)
+            angle = std::max(angle, degrees(cosine[b]) * 2 / 3);
+        return angle;
+    };
+    // Only the angle's 2-degree step counts: the near arc cosine tells it unless
+    // the angle lies within 1e-4 degrees of a step's end, far more than what
+    // separates it from the angle in float that the exact arc cosine gives.
+    const double near = largest([](double c) { return NearArcCosine(c) / kDegree; });
+    const double step = std::floor(near / 2);
+    constexpr double kMargin = 1e-4;
+    if (near - 2 * step >= kMargin || step == 0) {
+        if (2 * step + 2 - near >= kMargin)
+            return uint8_t(step);
+    }
+    const float angle = float(largest([](double c) { return std::acos(c) / kDegree; }));
+    return uint8_t(std::floor(double(angle) / 2));
 }
 
-uint32_t CQD_Mesh::FindSeed(const std::vector<float>& angles, bool singleNeighbours) const
+uint32_t CQD_Mesh::FindSeed(const std::vector<uint8_t>& steps, bool singleNeighbours) const
 {
     // The first threshold of 2, 4, 6 ... degrees that some candidate's angle lies
     // below, and the first candidate in storage order below it.
@@ -162,7 +190,7 @@ uint32_t CQD_Mesh::FindSeed(const std::vector<float>& angles, bool singleNeighbo
     for (uint32_t t = 0; t < triangles_.size(); ++t) {
         if (!triangles_[t].IsLive() || !HasHullCorners(t) || (singleNeighbours && !SingleNeighbours(t)))
             continue;
-        const int step = int(std::floor(double(angles[t]) / 2)) + 1;
+        const int step = int(steps[t]) + 1;
         if (step < bestStep) {
             bestStep = step;
             seed = t;
@@ -256,7 +284,7 @@ void CQD_Mesh::Orient()
     ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
     if (start == kNone && !poles_.empty())
-        start = seed_ = FindSeed(TriangleAngles(), false);
+        start = seed_ = FindSeed(TriangleAngleSteps(), false);
     if (start == kNone)
         start = FirstClosedHullTriangle();
     if (start == kNone)

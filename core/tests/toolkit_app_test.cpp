@@ -361,6 +361,16 @@ TEST_F(ToolkitStartUp, LineGoesFromThePluginToTheClientAsMillimetrePoints)
     auto postLine = reinterpret_cast<void (*)(void*)>(plugin.symbol("TestPlugin_PostLine"));
     ASSERT_TRUE(setCalibration && postLine);
     setCalibration(calibration.get());
+    // The application and the plug-in hold the calibration: end both before it is freed, also when an
+    // assertion leaves the test early.
+    struct EndBeforeTheCalibration {
+        void (*setCalibration)(void*);
+        ~EndBeforeTheCalibration()
+        {
+            CQDToolkitApp::instance().EndQUENDA(1);
+            setCalibration(nullptr);
+        }
+    } endFirst{setCalibration};
 
     EXPECT_FALSE(app().BeginAcquisition(0));
     EXPECT_EQ(core::takeLastError(), 49u); // not initialised for scanning
@@ -408,8 +418,6 @@ TEST_F(ToolkitStartUp, LineGoesFromThePluginToTheClientAsMillimetrePoints)
     EXPECT_NEAR(xyz[2], m[1] + 3, 1e-9);
     EXPECT_TRUE(app().EndAcquisition());
     EXPECT_TRUE(app().EndAcquisition()); // not running: nothing to do
-    app().EndQUENDA(1);
-    setCalibration(nullptr);
 }
 
 } // namespace

@@ -603,6 +603,8 @@ struct CQD_MeshAccess {
     static size_t FanCount(const CQD_Mesh& mesh, uint32_t v, bool skipMarked) { return mesh.FanCount(v, skipMarked); }
     static bool FillBehind(CQD_Mesh& mesh, uint32_t t, int edge) { return mesh.FillBehind(t, edge); }
     static void SetRebuildWithPoles(CQD_Mesh& mesh, bool rebuild) { mesh.rebuildWithPoles_ = rebuild; }
+    static std::vector<TSX_Point>& Poles(CQD_Mesh& mesh) { return mesh.poles_; }
+    static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh) { return mesh.TriangleAngleSteps(); }
 
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
@@ -743,6 +745,39 @@ TEST(MeshHoles, AWalkThatCannotGoOnClosesItsLastCornerWithOneTriangle)
             continue;
         for (const auto& e : mesh.Triangle(t).edge)
             EXPECT_LE(e.size(), 1u) << t;
+    }
+}
+
+TEST(MeshGrowth, AnglesCloseToAStepsEndFallOnTheSideTheirArcCosineGives)
+{
+    // A right triangle in the plane z = 0 whose corners' poles all lean by theta
+    // from its normal: its angle is theta, within a float of the pole's rounding.
+    // Around the ends of the 2-degree steps (10, 44, 88 and 90 degrees) and at
+    // the origin, closer than the near arc cosine can tell and farther: each must
+    // land in the step of the float angle that the exact arc cosine gives.
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<double> thetas{0, 1e-9, 1, 45, 89.9999, 90};
+    for (double end : {10.0, 44.0, 88.0})
+        for (int k = -12; k <= 12; ++k)
+            thetas.push_back(end + k * (k % 2 ? 1e-6 : 2e-5));
+    for (double theta : thetas) {
+        CQD_Mesh mesh(100, 0);
+        const double corners[3][2] = {{0, 0}, {8, 0}, {0, 8}};
+        for (const auto& c : corners)
+            mesh.NewVertex(c[0], c[1], 0);
+        const double r = theta * kPi / 180;
+        auto& poles = CQD_MeshAccess::Poles(mesh);
+        for (const auto& c : corners)
+            poles.push_back({float(c[0] + 4 * std::sin(r)), float(c[1]), float(4 * std::cos(r))});
+        const uint32_t crust[3] = {0, 1, 2};
+        CQD_MeshAccess::InsertCrustRecords(mesh, crust);
+        // The cosine from the pole as stored, as the angle reads it.
+        const TSX_Point& p = poles[0];
+        const double u[3] = {double(p.x), double(p.y), double(p.z)};
+        const double cosine = std::min(1.0, std::fabs(u[2]) / std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]));
+        const float angle = float(std::acos(cosine) / (kPi / 180));
+        EXPECT_EQ(int(CQD_MeshAccess::TriangleAngleSteps(mesh)[0]), int(std::floor(double(angle) / 2)))
+            << "theta " << theta << ", angle " << angle;
     }
 }
 
