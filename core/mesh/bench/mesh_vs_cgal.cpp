@@ -128,16 +128,22 @@ void BM_CrustVsAdvancingFront(benchmark::State& state)
     size_t ourFaces = 0, cgalFaces = 0;
     double share = 0;
     Run ours, cgal;
+    const auto runCgal = [&] { cgalFaces = cgal_peer::AdvancingFront(points); };
+    const auto runOurs = [&] {
+        CQD_Mesh mesh(bound, tolerance);
+        mesh.CreateTriangulation();
+        mesh.AddPoints(points);
+        mesh.Build();
+        ourFaces = mesh.LiveTriangleCount();
+        share = mesh.CrustNonManifoldEdgeShare();
+    };
+    // One untimed build of each first: the first build of a process takes its memory fresh from the
+    // system (page faults), the next ones reuse the heap; without it the one timed first pays that alone.
+    runCgal();
+    runOurs();
     for (auto _ : state) {
-        cgal = measure([&] { cgalFaces = cgal_peer::AdvancingFront(points); });
-        ours = measure([&] {
-            CQD_Mesh mesh(bound, tolerance);
-            mesh.CreateTriangulation();
-            mesh.AddPoints(points);
-            mesh.Build();
-            ourFaces = mesh.LiveTriangleCount();
-            share = mesh.CrustNonManifoldEdgeShare();
-        });
+        cgal = measure(runCgal);
+        ours = measure(runOurs);
     }
     const int threads = omp_get_max_threads();
     std::string label = threads == 1 ? "ours on one core" : "ours on " + std::to_string(threads) + " threads";
