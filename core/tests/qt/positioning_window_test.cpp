@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -442,16 +441,10 @@ TEST_F(PositioningSphere, ViewCommandsAndArrowKeysReachTheView)
     EXPECT_EQ(QD_GetConfigSelectMode(), 0);
     w->OnCommand(CQD_DialogViewPositioning::commandFitAll);
 
-    // The display activates the window when it gets to it: run the events until it has (a display that
-    // never answers fails the assertion after 20 s).
-    w->activateWindow();
+    // Other test programs share the display and take its focus whenever they open a window: make this
+    // window Qt's active one directly instead of waiting for the display to give it the focus.
+    QApplication::setActiveWindow(w);
     view->setFocus();
-    QElapsedTimer clock;
-    clock.start();
-    while (!view->hasFocus() && clock.elapsed() < 20000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        view->setFocus();
-    }
     ASSERT_TRUE(view->hasFocus());
     // The view steps only while no list is hidden: show the original scan.
     w->findChild<QCheckBox*>(QString::number(CQD_DialogPositioning::controlHideOriginal))->setChecked(false);
