@@ -736,7 +736,26 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     // no cell has a waiting point inside.)
     constexpr size_t kChoiceBlock = 16384;
     std::vector<std::vector<uint32_t>> picks;
-    std::vector<uint32_t> flats;
+    std::vector<size_t> flats;
+    // A cell's point for this round: kNone when the cell is not checked or a point just chosen
+    // (`recent`, tried first: neighbouring cells often share one) already lies inside it, else the
+    // waiting point its search finds. Too flat a cell to bound takes a scan, counted in `flat`;
+    // beyond kScanLimit of them the checks cost more than inserting everything: kOverLimit.
+    constexpr uint32_t kOverLimit = kFlat - 1;
+    auto pick = [&](const CQD_Facet& c, const std::vector<uint32_t>& recent, size_t& flat) {
+        if (!checked(c))
+            return TSX_PointTree::kNone;
+        const Corners v = corners(c);
+        for (size_t r = recent.size(); r > 0 && r + kRecent > recent.size(); --r)
+            if (inside(v, recent[r - 1]))
+                return TSX_PointTree::kNone;
+        const uint32_t found = search(c);
+        if (found != kFlat)
+            return found;
+        if (++flat > kScanLimit)
+            return kOverLimit;
+        return scan(v);
+    };
     auto choose = [&](uint32_t found) {
         if (found != TSX_PointTree::kNone && !isChosen[found]) {
             isChosen[found] = 1;
@@ -752,29 +771,17 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
             flats.assign(blocks, 0);
             tsx::ParallelBlocks(check.size(), kChoiceBlock, [&](size_t begin, size_t end) {
                 std::vector<uint32_t>& mine = picks[begin / kChoiceBlock];
-                uint32_t& flat = flats[begin / kChoiceBlock];
+                size_t& flat = flats[begin / kChoiceBlock];
                 for (size_t i = begin; i < end; ++i) {
-                    const CQD_Facet& c = cells_[check[i]];
-                    if (!checked(c))
-                        continue;
-                    const Corners v = corners(c);
-                    bool killed = false;
-                    for (size_t r = mine.size(); r > 0 && r + kRecent > mine.size() && !killed; --r)
-                        killed = inside(v, mine[r - 1]);
-                    if (killed)
-                        continue;
-                    uint32_t found = search(c);
-                    if (found == kFlat) {
-                        if (++flat > kScanLimit)
-                            break;
-                        found = scan(v);
-                    }
+                    const uint32_t found = pick(cells_[check[i]], mine, flat);
+                    if (found == kOverLimit)
+                        break;
                     if (found != TSX_PointTree::kNone)
                         mine.push_back(found);
                 }
             });
             size_t flatCount = 0;
-            for (uint32_t f : flats)
+            for (size_t f : flats)
                 flatCount += f;
             scans += flatCount;
             insertAll = scans > kScanLimit;
@@ -783,27 +790,11 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
                     choose(k);
         } else {
             for (size_t i = 0; i < check.size(); ++i) {
-                const CQD_Facet& c = cells_[check[i]];
-                if (!checked(c))
-                    continue;
-                const Corners v = corners(c);
-                // The points just chosen are tried first: neighbouring cells often share one.
-                bool killed = false;
-                for (size_t r = chosen.size(); r > 0 && r + kRecent > chosen.size() && !killed; --r)
-                    killed = inside(v, chosen[r - 1]);
-                if (killed)
-                    continue;
-                uint32_t found = search(c);
-                if (found == kFlat) {
-                    // Too flat a cell to bound: a scan. Many of them would make the
-                    // checks dearer than inserting everything.
-                    if (++scans > kScanLimit) {
-                        insertAll = true;
-                        break;
-                    }
-                    found = scan(v);
+                const uint32_t found = pick(cells_[check[i]], chosen, scans);
+                if (found == kOverLimit) {
+                    insertAll = true;
+                    break;
                 }
-                // A point already chosen this round removes the cell anyway.
                 choose(found);
             }
         }
