@@ -4,6 +4,8 @@
 #include "core/mesh/tsx_parallel.h"
 #include "core/mesh/tsx_point_tree.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -214,36 +216,53 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // both; kNone while there is none.
     constexpr uint64_t kNone = ~uint64_t(0);
     auto cellOf = [](uint64_t slot) { return uint32_t(slot); };
-    // Atomic only where a team shares the slots (the loops below over cellSlots):
+    // Whether slot value a ranks above b: the larger distance, on a tie the centre
+    // first in coordinate order (a tie of both is one pole either way).
+    auto beats = [&](uint64_t a, uint64_t b) __attribute__((always_inline)) {
+        return a != kNone &&
+            (b == kNone || (a >> 32) > (b >> 32) ||
+             ((a >> 32) == (b >> 32) && CQD_CoordinatesBefore(spheres[cellOf(a)], spheres[cellOf(b)])));
+    };
+    // Atomic only where a team shares them (the loops below over cellSlots):
     // alone, plain stores and additions are cheaper.
-    const bool shared = tsx::TeamFor(cellSlots) > 1;
+    const int team = tsx::TeamFor(cellSlots);
+    const bool shared = team > 1;
     auto add = [shared](auto& slot, auto value) {
         if (shared)
             std::atomic_ref(slot).fetch_add(value, std::memory_order_relaxed);
         else
             slot += value;
     };
-    // A tie reads the sphere of the cell that holds the slot: the slot is
-    // published (release) after that sphere is stored, and read with acquire.
     auto offer = [&](uint64_t& slot, float d2, uint32_t id) __attribute__((always_inline)) {
         // A distance that is not a number ranks lowest, as it never won a comparison.
         const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
-        auto better = [&](uint64_t seen) {
-            return seen == kNone || (mine >> 32) > (seen >> 32) ||
-                ((mine >> 32) == (seen >> 32) && CQD_CoordinatesBefore(spheres[id], spheres[cellOf(seen)]));
-        };
-        if (!shared) {
-            if (better(slot))
-                slot = mine;
-            return;
-        }
-        std::atomic_ref<uint64_t> atomic(slot);
-        uint64_t seen = atomic.load(std::memory_order_acquire);
-        while (better(seen))
-            if (atomic.compare_exchange_weak(seen, mine, std::memory_order_acq_rel, std::memory_order_acquire))
-                break;
+        if (beats(mine, slot))
+            slot = mine;
     };
     std::vector<uint64_t> widest(vertexCount, kNone);
+    // On a team each thread offers into slots of its own, the first thread into
+    // `widest`: a locked exchange per offer would hold back the pass's reads. The
+    // slots are then joined, which picks the same cell as one thread would.
+    std::vector<std::vector<uint64_t>> ownSlots(size_t(team - 1));
+    auto resetSlots = [&] {
+        std::fill(widest.begin(), widest.end(), kNone);
+        for (std::vector<uint64_t>& own : ownSlots)
+            own.assign(vertexCount, kNone);
+    };
+    auto slotsHere = [&]() -> uint64_t* {
+        const int k = shared ? omp_get_thread_num() : 0;
+        return k == 0 ? widest.data() : ownSlots[size_t(k - 1)].data();
+    };
+    auto joinSlots = [&] {
+        if (ownSlots.empty())
+            return;
+        tsx::ParallelFor(vertexCount, [&](size_t v) {
+            for (const std::vector<uint64_t>& own : ownSlots)
+                if (beats(own[v], widest[v]))
+                    widest[v] = own[v];
+        });
+    };
+    resetSlots();
     // The normals are summed in fixed point, so that the sum does not depend on
     // the order the cells come in (2^-40 is far below a float's step at 1).
     struct FixedSum {
@@ -270,8 +289,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             }
         }
         spheres[id] = sphereOf(c);
+        uint64_t* slots = slotsHere();
         for (uint32_t v : c.vertex)
-            offer(widest[v], spheres[id].r2, id);
+            offer(slots[v], spheres[id].r2, id);
         if (kind[id] != kFrameCell)
             return;
         for (int k = 0; k < 4; ++k) {
@@ -299,6 +319,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             }
         }
     });
+    joinSlots();
 
     // A pole outside the frame is pulled in to two thirds of R from the origin.
     auto inside = [&](const Vec3& p) {
@@ -354,20 +375,23 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     }
     std::vector<FixedSum>().swap(normalSum);
     std::vector<uint32_t>().swap(normalCount);
-    std::fill(widest.begin(), widest.end(), kNone);
+    resetSlots();
     tsx::ParallelFor(cellSlots, [&](size_t i) {
         const uint32_t id = uint32_t(i);
         if (kind[id] != kInnerCell)
             return;
         const Vec3 c = centre(id);
+        uint64_t* slots = slotsHere();
         for (uint32_t v : cells_[id].vertex) {
             const TSX_Vertex& x = vertices_[v];
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
             const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
             if (-dot(toCentre, toPole) > 0)
-                offer(widest[v], float(dot(toCentre, toCentre)), id);
+                offer(slots[v], float(dot(toCentre, toCentre)), id);
         }
     });
+    joinSlots();
+    std::vector<std::vector<uint64_t>>().swap(ownSlots);
     tsx::ParallelFor(vertexCount, [&](size_t v) {
         if (widest[v] != kNone)
             markPoleCell(poleCell[cellOf(widest[v])]);
