@@ -601,6 +601,10 @@ void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
         if (!few || corner[v])
             vertices_[v].triangles.remove_if(isGone);
     });
+    // The gone triangles' lists that live on the heap are released on this thread
+    // when a team does the rest: releases from several threads at once queue on
+    // the allocator's locks.
+    const bool team = tsx::TeamFor(triangles_.size()) > 1;
     tsx::ParallelFor(triangles_.size(), [&](size_t t) {
         CQD_MeshTriangle& T = triangles_[t];
         if (!gone[t]) {
@@ -609,12 +613,17 @@ void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
                     e.remove_if(isGone);
             return;
         }
-        for (CQD_IdList& e : T.edge)
-            e.clear();
+        if (!team)
+            for (CQD_IdList& e : T.edge)
+                e.clear();
         for (uint32_t& v : T.vertex)
             v = kNone;
         T.flags |= CQD_TriangleRemoved;
     });
+    if (team)
+        for (uint32_t t : goneIds)
+            for (CQD_IdList& e : triangles_[t].edge)
+                e.clear();
     if (seed_ != kNone && gone[seed_])
         seed_ = kNone;
 }
