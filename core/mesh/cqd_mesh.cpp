@@ -32,6 +32,7 @@ void CQD_Mesh::Reset()
     triangles_.clear();
     vertices_.clear();
     std::vector<uint32_t>().swap(vertexLists_);
+    std::vector<std::vector<uint32_t>>().swap(edgeLists_);
     poles_.clear();
     seed_ = kNone;
 }
@@ -433,8 +434,26 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
     // triangles of the corners a few triangles on are asked for ahead: the walk
     // waits mostly on those reads.
     constexpr size_t kAhead = 8;
-    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+    // The lists longer than the inline ones (most edges of a crust carry more than
+    // three triangles) are lent, as the vertex lists are, from one block per range
+    // of triangles that the mesh owns: no allocation (and later release) each, and
+    // a walk over the records finds them in order.
+    constexpr size_t kRange = 4096;
+    std::vector<std::vector<uint32_t>> edgeLists((count + kRange - 1) / kRange);
+    tsx::ParallelBlocks(count, kRange, [&](size_t first, size_t last) {
         std::vector<uint32_t> found, toY, toZ;
+        std::vector<uint32_t>& lent = edgeLists[first / kRange];
+        // A long list goes at the end of the range's block, its size kept: the
+        // lists adopt their places once the block has stopped growing.
+        std::vector<uint32_t> sizes(3 * (last - first), 0);
+        auto put = [&](size_t t, int k, const std::vector<uint32_t>& ids) {
+            if (ids.size() <= CQD_IdList::kInline) {
+                triangles_[t].edge[k].assign(ids.data(), uint32_t(ids.size()));
+                return;
+            }
+            lent.insert(lent.end(), ids.begin(), ids.end());
+            sizes[3 * (t - first) + size_t(k)] = uint32_t(ids.size());
+        };
         for (size_t t = first; t < last; ++t) {
             if (t + 2 * kAhead < count)
                 for (int k = 0; k < 3; ++k)
@@ -478,11 +497,22 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                 if (a.triangle != t && (a.other[0] == cz || a.other[1] == cz))
                     found.push_back(a.triangle);
             }
-            // Edge k lies opposite corner k.
-            T.edge[z].assign(toY.data(), uint32_t(toY.size()));
-            T.edge[y].assign(toZ.data(), uint32_t(toZ.size()));
-            T.edge[x].assign(found.data(), uint32_t(found.size()));
+            // Edge k lies opposite corner k; the long lists go into the block in
+            // the order of the edges, as they are adopted below.
+            const std::vector<uint32_t>* onEdge[3];
+            onEdge[z] = &toY;
+            onEdge[y] = &toZ;
+            onEdge[x] = &found;
+            for (int k = 0; k < 3; ++k)
+                put(t, k, *onEdge[k]);
         }
+        uint32_t* at = lent.data();
+        for (size_t t = first; t < last; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (const uint32_t n = sizes[3 * (t - first) + size_t(k)]; n != 0) {
+                    triangles_[t].edge[k].adopt(at, n);
+                    at += n;
+                }
     });
     // Each vertex's list in place in one block, rather than one allocation (and
     // one release) per vertex. The lists left from before let go of the old block
@@ -496,6 +526,7 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
         }
     });
     vertexLists_.swap(lists);
+    edgeLists_.swap(edgeLists);
 }
 
 uint32_t CQD_Mesh::InsertRecord(uint32_t a, uint32_t b, uint32_t d)

@@ -274,6 +274,9 @@ private:
     // The crust's vertex lists of triangles, one block that the lists adopt
     // (InsertCrustRecords): declared before the records, so it outlives them.
     std::vector<uint32_t> vertexLists_;
+    // The crust's long edge lists, lent the same way from a block per range of
+    // triangles (InsertCrustRecords).
+    std::vector<std::vector<uint32_t>> edgeLists_;
     std::vector<CQD_MeshTriangle> triangles_;
     std::vector<CQD_MeshVertex> vertices_;
     uint32_t seed_ = kNone;
