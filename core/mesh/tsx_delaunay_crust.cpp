@@ -646,8 +646,10 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                 const uint8_t kind = kindOf(c);
                 if (kind == kNotLevelZero)
                     continue;
+                // At least three samples: masks 7, 11, 13, 14 and 15, told by a
+                // table in one word (the build has no population count instruction).
                 const unsigned mask = sampleMask(c);
-                if (std::popcount(mask) < 3)
+                if (!((0xE880u >> mask) & 1))
                     continue;
                 for (int f = 0; f < 4; ++f)
                     if ((mask | 1u << f) == 0xF && sampleFace(id, kind, f, out))
