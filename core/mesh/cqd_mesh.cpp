@@ -1,6 +1,7 @@
 // CQD_Mesh: construction, point input, the build's sequence, and the triangle and vertex primitives.
 #include "core/mesh/cqd_mesh.h"
 
+#include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_point_text.h"
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
@@ -246,11 +247,10 @@ void CQD_Mesh::CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint
     // non-zero component is positive (grid coordinates make the normal exact),
     // its lowest id first; the faces by their lowest id, then the other two.
     const size_t count = crust.size() / 3;
-    std::vector<uint32_t> start(vertices_.size() + 1, 0);
-    for (uint32_t& v : crust)
-        v = meshId[v];
     tsx::ParallelFor(count, [&](size_t t) {
         uint32_t* f = &crust[3 * t];
+        for (int k = 0; k < 3; ++k)
+            f[k] = meshId[f[k]];
         const CQD_MeshVertex &a = vertices_[f[0]], &b = vertices_[f[1]], &d = vertices_[f[2]];
         const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
         const double ad[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
@@ -264,19 +264,13 @@ void CQD_Mesh::CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint
         else if (f[2] < f[0] && f[2] < f[1])
             std::rotate(f, f + 2, f + 3);
     });
-    for (size_t t = 0; t < count; ++t)
-        ++start[crust[3 * t] + 1];
-    for (size_t v = 0; v < vertices_.size(); ++v)
-        start[v + 1] += start[v];
     struct Face {
         uint32_t v[3];
     };
     std::vector<Face> ordered(count);
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (size_t t = 0; t < count; ++t)
-            ordered[next[crust[3 * t]]++] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}};
-    }
+    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
+        count, 1, vertices_.size(), [&](size_t t, int) { return crust[3 * t]; },
+        [&](size_t t, int, uint32_t at) { ordered[at] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}}; });
     auto key = [](const Face& f) { return uint64_t(std::min(f.v[1], f.v[2])) << 32 | std::max(f.v[1], f.v[2]); };
     tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
         for (size_t v = first; v < last; ++v)
@@ -412,19 +406,12 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
         uint32_t triangle, other[2];
     };
     const size_t count = crust.size() / 3;
-    std::vector<uint32_t> start(vertices_.size() + 1, 0);
-    for (size_t i = 0; i < 3 * count; ++i)
-        ++start[crust[i] + 1];
-    for (size_t v = 0; v < vertices_.size(); ++v)
-        start[v + 1] += start[v];
     std::vector<Incidence> around(3 * count);
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (size_t t = 0; t < count; ++t)
-            for (int k = 0; k < 3; ++k)
-                around[next[crust[3 * t + size_t(k)]]++] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)],
-                                                                           crust[3 * t + size_t((k + 2) % 3)]}};
-    }
+    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
+        count, 3, vertices_.size(), [&](size_t t, int k) { return crust[3 * t + size_t(k)]; },
+        [&](size_t t, int k, uint32_t at) {
+            around[at] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)], crust[3 * t + size_t((k + 2) % 3)]}};
+        });
     // The repairs and the holes add a few records (about 1 % on a machined part):
     // room for them now spares moving every record when the first comes.
     triangles_.reserve(count + count / 32 + 64);

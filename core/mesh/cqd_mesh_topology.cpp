@@ -1,5 +1,6 @@
 // CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_mesh_edges.h"
 
 #include "core/mesh/cqd_vec3.h"
@@ -399,20 +400,21 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
     // gathered reading the records once, in storage order, rather than around
     // each vertex in turn, at scattered addresses.
     const size_t n = vertices_.size();
-    std::vector<uint32_t> start(n + 1, 0);
-    for (size_t v = 0; v < n; ++v)
-        start[v + 1] = start[v] + vertices_[v].triangles.size();
     struct Others {
         uint32_t a, b;
     };
-    std::vector<Others> others(start[n]);
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (const CQD_MeshTriangle& T : triangles_) {
-        if (!T.IsLive() || (skipMarked && (T.flags & CQD_TriangleMarked)))
-            continue;
-        for (int k = 0; k < 3; ++k)
-            others[next[T.vertex[k]]++] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
-    }
+    size_t entries = 0;
+    for (size_t v = 0; v < n; ++v)
+        entries += vertices_[v].triangles.size();
+    std::vector<Others> others(entries);
+    auto taken = [&](const CQD_MeshTriangle& T) { return T.IsLive() && !(skipMarked && (T.flags & CQD_TriangleMarked)); };
+    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
+        triangles_.size(), 3, n,
+        [&](size_t t, int k) { return taken(triangles_[t]) ? triangles_[t].vertex[k] : CQD_NoBucket; },
+        [&](size_t t, int k, uint32_t at) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            others[at] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
+        });
     std::vector<uint8_t> split(n, 0);
     tsx::ParallelBlocks(n, 4096, [&](size_t first, size_t last) {
         std::vector<uint32_t> stack;
@@ -421,7 +423,7 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
             if (vertices_[v].triangles.size() < 2)
                 continue;
             const Others* o = others.data() + start[v];
-            const uint32_t count = next[v] - start[v];
+            const uint32_t count = start[v + 1] - start[v];
             auto joined = [&](uint32_t i, uint32_t j) {
                 return o[j].a == o[i].a || o[j].a == o[i].b || o[j].b == o[i].a || o[j].b == o[i].b;
             };
