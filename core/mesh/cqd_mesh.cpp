@@ -3,6 +3,7 @@
 
 #include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_point_text.h"
+#include "core/mesh/cqd_team_sums.h"
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 #include "framework/geometry/qd_point.h"
@@ -343,30 +344,38 @@ bool CQD_Mesh::Build()
 
 uint32_t CQD_Mesh::LiveTriangleCount() const
 {
-    uint32_t n = 0;
-    for (const CQD_MeshTriangle& t : triangles_)
-        n += t.IsLive();
-    return n;
+    return uint32_t(CQD_SumOnTeam<size_t>(triangles_.size(), [&](size_t t) -> size_t { return triangles_[t].IsLive(); }));
 }
 
 double CQD_Mesh::MeasureNonManifoldShare() const
 {
-    size_t edges = 0, nonManifold = 0;
-    for (uint32_t id = 0; id < triangles_.size(); ++id) {
+    struct Edges {
+        size_t all = 0, nonManifold = 0;
+        Edges& operator+=(const Edges& o)
+        {
+            all += o.all;
+            nonManifold += o.nonManifold;
+            return *this;
+        }
+    };
+    // Each edge once, from its triangle of the lowest id.
+    const Edges edges = CQD_SumOnTeam<Edges>(triangles_.size(), [&](size_t id) {
+        Edges mine;
         const CQD_MeshTriangle& t = triangles_[id];
         if (!t.IsLive())
-            continue;
+            return mine;
         for (const CQD_IdList& e : t.edge) {
             bool first = true;
             for (uint32_t s : e)
                 first = first && s > id;
             if (!first)
                 continue;
-            ++edges;
-            nonManifold += e.size() > 1;
+            ++mine.all;
+            mine.nonManifold += e.size() > 1;
         }
-    }
-    return edges ? double(nonManifold) / double(edges) : 0;
+        return mine;
+    });
+    return edges.all ? double(edges.nonManifold) / double(edges.all) : 0;
 }
 
 int CQD_Mesh::EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const

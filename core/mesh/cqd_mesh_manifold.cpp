@@ -1,6 +1,7 @@
 // CQD_Mesh: manifold extraction: seed and growth by pole angles, fold removal, local repairs, pruning, consistent orientation.
 #include "core/mesh/cqd_mesh.h"
 #include "core/mesh/cqd_mesh_edges.h"
+#include "core/mesh/cqd_team_sums.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
@@ -13,10 +14,9 @@ void CQD_Mesh::ExtractManifold()
     if (LiveTriangleCount() <= 1)
         return;
     const std::vector<uint8_t> steps = TriangleAngleSteps();
-    int32_t number = 0;
-    for (CQD_MeshTriangle& t : triangles_)
-        if (t.IsLive())
-            t.number = number++;
+    CQD_NumberOnTeam(
+        triangles_.size(), 0, [&](size_t t) { return triangles_[t].IsLive(); },
+        [&](size_t t, int32_t k) { triangles_[t].number = k; });
     const uint32_t seed = FindSeed(steps, true);
     if (seed == kNone)
         return;
@@ -26,16 +26,15 @@ void CQD_Mesh::ExtractManifold()
     triangles_[seed].flags |= CQD_TriangleVisited;
     GrowFromSeed(steps);
 
-    number = 0;
     std::vector<uint8_t> unvisited(triangles_.size(), 0);
-    for (uint32_t t = 0; t < triangles_.size(); ++t) {
-        if (!triangles_[t].IsLive())
-            continue;
-        if (!(triangles_[t].flags & CQD_TriangleVisited))
-            unvisited[t] = 1;
-        else
-            triangles_[t].number = number++;
-    }
+    CQD_NumberOnTeam(
+        triangles_.size(), 0,
+        [&](size_t t) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            unvisited[t] = T.IsLive() && !(T.flags & CQD_TriangleVisited);
+            return T.IsLive() && !unvisited[t];
+        },
+        [&](size_t t, int32_t k) { triangles_[t].number = k; });
     RemoveTriangles(unvisited);
     // A pass only changes what it removes and the neighbours of that, so a later
     // pass needs to look again only at triangles whose edges have changed.

@@ -2,6 +2,7 @@
 #include "core/mesh/cqd_mesh.h"
 #include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_mesh_edges.h"
+#include "core/mesh/cqd_team_sums.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
@@ -186,18 +187,31 @@ uint32_t CQD_Mesh::FindSeed(const std::vector<uint8_t>& steps, bool singleNeighb
 {
     // The first threshold of 2, 4, 6 ... degrees that some candidate's angle lies
     // below, and the first candidate in storage order below it.
-    uint32_t seed = kNone;
-    int bestStep = 90;
-    for (uint32_t t = 0; t < triangles_.size(); ++t) {
-        if (!triangles_[t].IsLive() || !HasHullCorners(t) || (singleNeighbours && !SingleNeighbours(t)))
-            continue;
-        const int step = int(steps[t]) + 1;
-        if (step < bestStep) {
-            bestStep = step;
-            seed = t;
+    // Each range of triangles finds its own on the team; the ranges' choices are
+    // then taken in storage order, as one pass would meet them.
+    struct Choice {
+        uint32_t seed = kNone;
+        int step = 90;
+    };
+    const size_t count = triangles_.size();
+    std::vector<Choice> choices((count + CQD_TeamRange - 1) / CQD_TeamRange);
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        Choice& mine = choices[first / CQD_TeamRange];
+        for (uint32_t t = uint32_t(first); t < last; ++t) {
+            if (!triangles_[t].IsLive() || !HasHullCorners(t) || (singleNeighbours && !SingleNeighbours(t)))
+                continue;
+            const int step = int(steps[t]) + 1;
+            if (step < mine.step) {
+                mine.step = step;
+                mine.seed = t;
+            }
         }
-    }
-    return seed;
+    });
+    Choice best;
+    for (const Choice& c : choices)
+        if (c.step < best.step)
+            best = c;
+    return best.seed;
 }
 
 uint32_t CQD_Mesh::FirstClosedHullTriangle() const
@@ -276,8 +290,7 @@ void CQD_Mesh::PrefetchAhead(const std::vector<uint32_t>& list, size_t at) const
 
 void CQD_Mesh::ClearFlags(uint8_t flags)
 {
-    for (CQD_MeshTriangle& t : triangles_)
-        t.flags &= uint8_t(~flags);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) { triangles_[t].flags &= uint8_t(~flags); });
 }
 
 void CQD_Mesh::Orient()
