@@ -206,6 +206,10 @@ private:
     // floor of half the angle in degrees as a float (0 for removed ones).
     std::vector<uint8_t> TriangleAngleSteps() const;
     uint8_t TriangleAngleStep(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
+    // Orient's walk; true when every triangle it reached has edges of at most one
+    // other triangle, each consistent with it once turned: RemoveInconsistent from
+    // the same start would then remove nothing and visit the same triangles.
+    bool OrientWalk();
     void OrientByVertex(uint32_t t, int corner);
     void OrientNewTriangle(uint32_t t);
     void ClearFlags(uint8_t flags);

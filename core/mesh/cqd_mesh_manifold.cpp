@@ -91,9 +91,13 @@ void CQD_Mesh::ExtractManifold()
     while (LocalRepairs()) {
     }
     Prune();
-    Orient();
-    ClearFlags(CQD_TriangleVisited);
-    RemoveInconsistent();
+    // A walk that met every triangle's neighbour turned its way leaves nothing for
+    // RemoveInconsistent's walk, the same from the same start, to remove, and the
+    // same triangles visited.
+    if (!OrientWalk()) {
+        ClearFlags(CQD_TriangleVisited);
+        RemoveInconsistent();
+    }
 }
 
 void CQD_Mesh::GrowFromSeed(const std::vector<uint8_t>& steps)

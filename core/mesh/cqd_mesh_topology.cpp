@@ -295,6 +295,11 @@ void CQD_Mesh::ClearFlags(uint8_t flags)
 
 void CQD_Mesh::Orient()
 {
+    OrientWalk();
+}
+
+bool CQD_Mesh::OrientWalk()
+{
     ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
     if (start == kNone && !poles_.empty())
@@ -302,9 +307,12 @@ void CQD_Mesh::Orient()
     if (start == kNone)
         start = FirstClosedHullTriangle();
     if (start == kNone)
-        return;
+        return true;
     triangles_[start].flags |= CQD_TriangleVisited;
     std::vector<uint32_t> visited{start};
+    // Whether the last round met only edges of one other triangle, each turned the
+    // way of the triangle it was met from.
+    bool consistent = true;
     // Each round goes over every triangle visited so far, then those it visits, in
     // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
@@ -315,18 +323,28 @@ void CQD_Mesh::Orient()
             if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
                 continue;
             for (int i = 0; i < 3; ++i) {
-                if (triangles_[t].edge[i].size() < threshold)
+                const uint32_t size = triangles_[t].edge[i].size();
+                if (threshold == 1 && size > 1)
+                    consistent = false;
+                if (size < threshold)
                     continue;
                 const uint32_t s = triangles_[t].edge[i].front();
-                if (triangles_[s].flags & CQD_TriangleVisited)
+                if (triangles_[s].flags & CQD_TriangleVisited) {
+                    if (threshold == 1 && consistent && !Consistent(t, i, s))
+                        consistent = false;
                     continue;
-                if (!Consistent(t, i, s))
+                }
+                if (!Consistent(t, i, s)) {
                     Flip(s);
+                    if (threshold == 1 && !Consistent(t, i, s))
+                        consistent = false;
+                }
                 triangles_[s].flags |= CQD_TriangleVisited;
                 visited.push_back(s);
             }
         }
     }
+    return consistent;
 }
 
 std::vector<std::vector<uint32_t>> CQD_Mesh::Fans(uint32_t v, bool skipMarked) const

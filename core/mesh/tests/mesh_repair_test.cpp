@@ -605,6 +605,13 @@ struct CQD_MeshAccess {
     static void SetRebuildWithPoles(CQD_Mesh& mesh, bool rebuild) { mesh.rebuildWithPoles_ = rebuild; }
     static std::vector<TSX_Point>& Poles(CQD_Mesh& mesh) { return mesh.poles_; }
     static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh) { return mesh.TriangleAngleSteps(); }
+    static void SetSeed(CQD_Mesh& mesh, uint32_t t) { mesh.seed_ = t; }
+    static bool OrientWalk(CQD_Mesh& mesh) { return mesh.OrientWalk(); }
+    static void RemoveInconsistent(CQD_Mesh& mesh)
+    {
+        mesh.ClearFlags(CQD_TriangleVisited);
+        mesh.RemoveInconsistent();
+    }
 
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
@@ -855,6 +862,60 @@ TEST(MeshManifold, AVertexOfTwoFansKeepsTheLargerOne)
     for (uint32_t t : smaller)
         EXPECT_FALSE(mesh.Triangle(t).IsLive());
     EXPECT_EQ(mesh.Vertex(0).triangles.size(), 3u);
+}
+
+// A band of eight quads round the z axis, two triangles each, as the walk from
+// triangle 0 finds it: a plain ring with every other triangle turned over, the
+// same with a third triangle on one edge, and one with a half twist (a Moebius
+// band, which no orientation makes consistent).
+enum class Band { Ring, RingWithAThirdTriangle, Twisted };
+
+void bandMesh(CQD_Mesh& mesh, Band band)
+{
+    constexpr int n = 8;
+    const bool twisted = band == Band::Twisted;
+    for (int i = 0; i < n; ++i)
+        for (double v : {-1.0, 1.0}) {
+            const double u = 2 * 3.14159265358979323846 * i / n;
+            const double r = 2 + 0.5 * v * (twisted ? std::cos(u / 2) : 1);
+            mesh.NewVertex(r * std::cos(u), r * std::sin(u), twisted ? 0.5 * v * std::sin(u / 2) : 0);
+        }
+    for (uint32_t i = 0; i < uint32_t(n); ++i) {
+        const uint32_t a = 2 * i, b = 2 * i + 1;
+        uint32_t c = 2 * ((i + 1) % n), d = c + 1;
+        if (twisted && i + 1 == uint32_t(n))
+            std::swap(c, d);
+        ASSERT_NE(mesh.AddTriangle(a, c, b), CQD_Mesh::kNone);
+        // Every other one turned over: the walk turns it back.
+        ASSERT_NE(i % 2 ? mesh.AddTriangle(b, c, d) : mesh.AddTriangle(b, d, c), CQD_Mesh::kNone);
+    }
+    if (band == Band::RingWithAThirdTriangle) {
+        // Past AddTriangle, which refuses a third triangle on an edge.
+        mesh.NewVertex(2.5, 0, 1);
+        CQD_MeshAccess::InsertRecord(mesh, 0, 1, 2 * n);
+    }
+    CQD_MeshAccess::SetSeed(mesh, 0);
+}
+
+TEST(MeshManifold, AnOrientationWalkThatMetNoInconsistentNeighbourLeavesNothingToRemove)
+{
+    const struct {
+        Band band;
+        bool consistent;
+    } cases[] = {{Band::Ring, true}, {Band::RingWithAThirdTriangle, false}, {Band::Twisted, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.band));
+        CQD_Mesh walked(10, 0), removed(10, 0);
+        bandMesh(walked, c.band);
+        bandMesh(removed, c.band);
+        EXPECT_EQ(CQD_MeshAccess::OrientWalk(walked), c.consistent);
+        CQD_MeshAccess::OrientWalk(removed);
+        CQD_MeshAccess::RemoveInconsistent(removed);
+        if (c.consistent)
+            ExpectSameRecords(walked, removed); // the same triangles, turned and visited alike
+        else if (c.band == Band::Twisted)
+            EXPECT_LT(removed.LiveTriangleCount(), walked.LiveTriangleCount());
+    }
 }
 
 // Scanner lines across a rounded block (|x/a|^6 + |y/b|^6 + |z/c|^6 = 1): flat
