@@ -332,10 +332,32 @@ bool CQD_Mesh::LocalRepairs()
 
 void CQD_Mesh::Prune()
 {
+    // The triangles before the first that meets the condition are passed over
+    // unchanged: on a team, each range finds its first, and the pass starts at the
+    // earliest of them (a pass that would remove nothing is then all on the team).
+    const size_t count = triangles_.size();
+    const bool team = tsx::TeamFor(count) > 1;
+    std::vector<uint32_t> firsts;
+    auto firstMet = [&](auto condition) -> uint32_t {
+        if (!team)
+            return 0;
+        firsts.assign((count + CQD_TeamRange - 1) / CQD_TeamRange, kNone);
+        tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+            for (uint32_t t = uint32_t(first); t < last; ++t)
+                if (triangles_[t].IsLive() && condition(t)) {
+                    firsts[first / CQD_TeamRange] = t;
+                    return;
+                }
+        });
+        for (uint32_t t : firsts)
+            if (t != kNone)
+                return t;
+        return uint32_t(count);
+    };
     auto repeat = [&](auto condition) {
         for (bool any = true; any;) {
             any = false;
-            for (uint32_t t = 0; t < triangles_.size(); ++t)
+            for (uint32_t t = firstMet(condition); t < triangles_.size(); ++t)
                 if (triangles_[t].IsLive() && condition(t)) {
                     RemoveTriangle(t);
                     any = true;
