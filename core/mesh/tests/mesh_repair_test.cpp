@@ -606,6 +606,7 @@ struct CQD_MeshAccess {
     static std::vector<TSX_Point>& Poles(CQD_Mesh& mesh) { return mesh.poles_; }
     static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh) { return mesh.TriangleAngleSteps(); }
     static void SetSeed(CQD_Mesh& mesh, uint32_t t) { mesh.seed_ = t; }
+    static void Prune(CQD_Mesh& mesh) { mesh.Prune(); }
     static bool OrientWalk(CQD_Mesh& mesh) { return mesh.OrientWalk(); }
     static void RemoveInconsistent(CQD_Mesh& mesh)
     {
@@ -916,6 +917,41 @@ TEST(MeshManifold, AnOrientationWalkThatMetNoInconsistentNeighbourLeavesNothingT
         else if (c.band == Band::Twisted)
             EXPECT_LT(removed.LiveTriangleCount(), walked.LiveTriangleCount());
     }
+}
+
+TEST(MeshManifold, PruningOnATeamRemovesWhatItRemovesAlone)
+{
+    // A flat grid of 36,000 triangles, enough for a team, and after them copies
+    // of some, early and late in the records: each copy's edges carry three
+    // triangles, so the first pass takes the first of each pair it meets (the
+    // grid's), and the copy, its edges then plain, stays.
+    auto grid = [](CQD_Mesh& mesh) {
+        constexpr uint32_t w = 150, h = 120;
+        for (uint32_t j = 0; j <= h; ++j)
+            for (uint32_t i = 0; i <= w; ++i)
+                mesh.NewVertex(i, j, 0);
+        auto at = [](uint32_t i, uint32_t j) { return j * (w + 1) + i; };
+        std::vector<uint32_t> faces;
+        for (uint32_t j = 0; j < h; ++j)
+            for (uint32_t i = 0; i < w; ++i)
+                faces.insert(faces.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1),
+                                           at(i, j + 1)});
+        for (uint32_t q : {1000u, 1500u, 17000u, 17003u, 35000u})
+            faces.insert(faces.end(), {faces[3 * q + 2], faces[3 * q], faces[3 * q + 1]});
+        CQD_MeshAccess::InsertCrustRecords(mesh, faces);
+    };
+    const int before = omp_get_max_threads();
+    CQD_Mesh alone(1000, 0), team(1000, 0);
+    grid(alone);
+    grid(team);
+    omp_set_num_threads(1);
+    CQD_MeshAccess::Prune(alone);
+    omp_set_num_threads(4);
+    CQD_MeshAccess::Prune(team);
+    omp_set_num_threads(before);
+    EXPECT_EQ(alone.LiveTriangleCount(), alone.TriangleRecordCount() - 5);
+    EXPECT_FALSE(alone.Triangle(1000).IsLive());
+    ExpectSameRecords(alone, team);
 }
 
 // Scanner lines across a rounded block (|x/a|^6 + |y/b|^6 + |z/c|^6 = 1): flat
