@@ -607,6 +607,15 @@ struct CQD_MeshAccess {
     static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh) { return mesh.TriangleAngleSteps(); }
     static void SetSeed(CQD_Mesh& mesh, uint32_t t) { mesh.seed_ = t; }
     static void Prune(CQD_Mesh& mesh) { mesh.Prune(); }
+    static uint32_t FindSeed(const CQD_Mesh& mesh, const std::vector<uint8_t>& steps, bool singleNeighbours)
+    {
+        return mesh.FindSeed(steps, singleNeighbours);
+    }
+    static void MarkHull(CQD_Mesh& mesh)
+    {
+        for (CQD_MeshVertex& v : mesh.vertices_)
+            v.flags |= TSX_HullVertex;
+    }
     static bool OrientWalk(CQD_Mesh& mesh) { return mesh.OrientWalk(); }
     static void RemoveInconsistent(CQD_Mesh& mesh)
     {
@@ -919,6 +928,40 @@ TEST(MeshManifold, AnOrientationWalkThatMetNoInconsistentNeighbourLeavesNothingT
     }
 }
 
+// A flat grid of w x h quads, two triangles each, in the mesh's records.
+void gridMesh(CQD_Mesh& mesh, uint32_t w, uint32_t h, std::vector<uint32_t>& faces)
+{
+    for (uint32_t j = 0; j <= h; ++j)
+        for (uint32_t i = 0; i <= w; ++i)
+            mesh.NewVertex(i, j, 0);
+    auto at = [w](uint32_t i, uint32_t j) { return j * (w + 1) + i; };
+    for (uint32_t j = 0; j < h; ++j)
+        for (uint32_t i = 0; i < w; ++i)
+            faces.insert(faces.end(),
+                         {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+}
+
+TEST(MeshManifold, TheSeedOnATeamIsTheFirstOfTheLowestStep)
+{
+    // 36,000 triangles, enough for a team to share the search: the lowest step
+    // on a boundary triangle (not a candidate), then twice in later ranges.
+    CQD_Mesh mesh(1000, 0);
+    std::vector<uint32_t> faces;
+    gridMesh(mesh, 150, 120, faces);
+    CQD_MeshAccess::InsertCrustRecords(mesh, faces);
+    CQD_MeshAccess::MarkHull(mesh);
+    std::vector<uint8_t> steps(mesh.TriangleRecordCount(), 5);
+    steps[1] = 0; // on the grid's edge
+    steps[20001] = steps[33001] = 1;
+    const int before = omp_get_max_threads();
+    for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        EXPECT_EQ(CQD_MeshAccess::FindSeed(mesh, steps, true), 20001u) << threads << " threads";
+        EXPECT_EQ(CQD_MeshAccess::FindSeed(mesh, steps, false), 1u) << threads << " threads";
+    }
+    omp_set_num_threads(before);
+}
+
 TEST(MeshManifold, PruningOnATeamRemovesWhatItRemovesAlone)
 {
     // A flat grid of 36,000 triangles, enough for a team, and after them copies
@@ -926,16 +969,8 @@ TEST(MeshManifold, PruningOnATeamRemovesWhatItRemovesAlone)
     // triangles, so the first pass takes the first of each pair it meets (the
     // grid's), and the copy, its edges then plain, stays.
     auto grid = [](CQD_Mesh& mesh) {
-        constexpr uint32_t w = 150, h = 120;
-        for (uint32_t j = 0; j <= h; ++j)
-            for (uint32_t i = 0; i <= w; ++i)
-                mesh.NewVertex(i, j, 0);
-        auto at = [](uint32_t i, uint32_t j) { return j * (w + 1) + i; };
         std::vector<uint32_t> faces;
-        for (uint32_t j = 0; j < h; ++j)
-            for (uint32_t i = 0; i < w; ++i)
-                faces.insert(faces.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1),
-                                           at(i, j + 1)});
+        gridMesh(mesh, 150, 120, faces);
         for (uint32_t q : {1000u, 1500u, 17000u, 17003u, 35000u})
             faces.insert(faces.end(), {faces[3 * q + 2], faces[3 * q], faces[3 * q + 1]});
         CQD_MeshAccess::InsertCrustRecords(mesh, faces);
