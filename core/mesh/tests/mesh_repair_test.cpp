@@ -944,7 +944,8 @@ void gridMesh(CQD_Mesh& mesh, uint32_t w, uint32_t h, std::vector<uint32_t>& fac
 TEST(MeshManifold, TheSeedOnATeamIsTheFirstOfTheLowestStep)
 {
     // 36,000 triangles, enough for a team to share the search: the lowest step
-    // on a boundary triangle (not a candidate), then twice in later ranges.
+    // on a boundary triangle (not a candidate), then twice in later ranges, on
+    // inner triangles.
     CQD_Mesh mesh(1000, 0);
     std::vector<uint32_t> faces;
     gridMesh(mesh, 150, 120, faces);
@@ -952,7 +953,7 @@ TEST(MeshManifold, TheSeedOnATeamIsTheFirstOfTheLowestStep)
     CQD_MeshAccess::MarkHull(mesh);
     std::vector<uint8_t> steps(mesh.TriangleRecordCount(), 5);
     steps[1] = 0; // on the grid's edge
-    steps[20001] = steps[33001] = 1;
+    steps[20001] = steps[33003] = 1;
     const int before = omp_get_max_threads();
     for (int threads : {1, 4}) {
         omp_set_num_threads(threads);
