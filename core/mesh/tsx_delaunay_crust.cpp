@@ -117,32 +117,43 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
     return true;
 }
 
-// Sorts `items` by `less`: a run per thread of the team, then the runs merged in
-// pairs. For distinct items, or equal ones alike in every bit, the result is the
-// one std::sort gives.
-template <class T, class Less>
-void sortOnTeam(std::vector<T>& items, Less less)
+// Sorts points by their coordinates, x first (the order of CQD_CoordinatesBefore),
+// by their bits: each coordinate as a word whose order is that of the values (the
+// two zeros as one), sixteen bits a pass from z's lowest up, each pass keeping the
+// order of the one before. Points of equal coordinates end side by side.
+void sortByCoordinates(std::vector<TSX_Point>& points)
 {
-    const size_t n = items.size();
-    const int team = tsx::TeamFor(n);
-    if (team <= 1) {
-        std::sort(items.begin(), items.end(), less);
-        return;
-    }
-    const size_t run = (n + size_t(team) - 1) / size_t(team);
-    tsx::ParallelBlocks(n, run, [&](size_t begin, size_t end) {
-        std::sort(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end), less);
-    });
-    std::vector<T> merged(n);
-    for (size_t width = run; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-            std::merge(items.begin() + std::ptrdiff_t(lo), items.begin() + std::ptrdiff_t(mid),
-                       items.begin() + std::ptrdiff_t(mid), items.begin() + std::ptrdiff_t(hi),
-                       merged.begin() + std::ptrdiff_t(lo), less);
+    auto word = [](float value) {
+        uint32_t bits = std::bit_cast<uint32_t>(value);
+        if ((bits & 0x7FFFFFFFu) == 0)
+            bits = 0;
+        return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    };
+    constexpr size_t kDigits = size_t(1) << 16;
+    std::vector<TSX_Point> other(points.size());
+    std::vector<uint32_t> count(kDigits);
+    for (int axis = 2; axis >= 0; --axis)
+        for (int shift = 0; shift < 32; shift += 16) {
+            auto digit = [&](const TSX_Point& p) {
+                const float value = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+                return (word(value) >> shift) & (kDigits - 1);
+            };
+            std::fill(count.begin(), count.end(), 0);
+            for (const TSX_Point& p : points)
+                ++count[digit(p)];
+            // A digit that all share leaves the order as it is.
+            if (points.empty() || count[digit(points.front())] == points.size())
+                continue;
+            uint32_t at = 0;
+            for (uint32_t& c : count) {
+                const uint32_t here = c;
+                c = at;
+                at += here;
+            }
+            for (const TSX_Point& p : points)
+                other[count[digit(p)]++] = p;
+            points.swap(other);
         }
-        items.swap(merged);
-    }
 }
 
 } // namespace
@@ -420,7 +431,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<uint8_t>().swap(poleCell);
     // In coordinate order, each place once: what follows then sees the same poles
     // in the same order however the cells were numbered.
-    sortOnTeam(poles, [](const TSX_Point& a, const TSX_Point& b) { return CQD_CoordinatesBefore(a, b); });
+    sortByCoordinates(poles);
     poles.erase(
         std::unique(poles.begin(), poles.end(),
                     [](const TSX_Point& a, const TSX_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }),
