@@ -329,9 +329,8 @@ bool CQD_Mesh::Build()
     std::vector<uint32_t>().swap(samples);
     triangulation_.reset();
     CanonicalCrust(crust, meshId);
-    InsertCrustRecords(crust);
+    crustNonManifoldShare_ = InsertCrustRecords(crust);
     std::vector<uint32_t>().swap(crust);
-    crustNonManifoldShare_ = MeasureNonManifoldShare();
     if (!triangles_.empty()) {
         if (progress_)
             progress_->Send(CQD_MeshMessageProgress, CQD_MeshStageManifold, 0);
@@ -345,37 +344,6 @@ bool CQD_Mesh::Build()
 uint32_t CQD_Mesh::LiveTriangleCount() const
 {
     return uint32_t(CQD_SumOnTeam<size_t>(triangles_.size(), [&](size_t t) -> size_t { return triangles_[t].IsLive(); }));
-}
-
-double CQD_Mesh::MeasureNonManifoldShare() const
-{
-    struct Edges {
-        size_t all = 0, nonManifold = 0;
-        Edges& operator+=(const Edges& o)
-        {
-            all += o.all;
-            nonManifold += o.nonManifold;
-            return *this;
-        }
-    };
-    // Each edge once, from its triangle of the lowest id.
-    const Edges edges = CQD_SumOnTeam<Edges>(triangles_.size(), [&](size_t id) {
-        Edges mine;
-        const CQD_MeshTriangle& t = triangles_[id];
-        if (!t.IsLive())
-            return mine;
-        for (const CQD_IdList& e : t.edge) {
-            bool first = true;
-            for (uint32_t s : e)
-                first = first && s > id;
-            if (!first)
-                continue;
-            ++mine.all;
-            mine.nonManifold += e.size() > 1;
-        }
-        return mine;
-    });
-    return edges.all ? double(edges.nonManifold) / double(edges.all) : 0;
 }
 
 int CQD_Mesh::EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const
@@ -404,7 +372,7 @@ void CQD_Mesh::LinkEdges(uint32_t id)
     }
 }
 
-void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
+double CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
 {
     // One record after another would find each edge's triangles by reading the
     // records of every triangle around a corner, at scattered addresses. Here each
@@ -436,9 +404,16 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
     // a walk over the records finds them in order.
     constexpr size_t kRange = 4096;
     std::vector<std::vector<uint32_t>> edgeLists((count + kRange - 1) / kRange);
+    // Per range, its edges (each counted from its triangle of the lowest id) and
+    // those of more than two triangles.
+    struct Edges {
+        size_t all = 0, nonManifold = 0;
+    };
+    std::vector<Edges> edges(edgeLists.size());
     tsx::ParallelBlocks(count, kRange, [&](size_t first, size_t last) {
         std::vector<uint32_t> found, toY, toZ;
         std::vector<uint32_t>& lent = edgeLists[first / kRange];
+        Edges& counted = edges[first / kRange];
         // A long list goes at the end of the range's block, its size kept: the
         // lists adopt their places once the block has stopped growing.
         std::vector<uint32_t> sizes(3 * (last - first), 0);
@@ -499,8 +474,14 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
             onEdge[z] = &toY;
             onEdge[y] = &toZ;
             onEdge[x] = &found;
-            for (int k = 0; k < 3; ++k)
-                put(t, k, *onEdge[k]);
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<uint32_t>& ids = *onEdge[k];
+                if (std::all_of(ids.begin(), ids.end(), [t](uint32_t s) { return s > t; })) {
+                    ++counted.all;
+                    counted.nonManifold += ids.size() > 1;
+                }
+                put(t, k, ids);
+            }
         }
         uint32_t* at = lent.data();
         for (size_t t = first; t < last; ++t)
@@ -523,6 +504,12 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
     });
     vertexLists_.swap(lists);
     edgeLists_.swap(edgeLists);
+    Edges total;
+    for (const Edges& e : edges) {
+        total.all += e.all;
+        total.nonManifold += e.nonManifold;
+    }
+    return total.all ? double(total.nonManifold) / double(total.all) : 0;
 }
 
 uint32_t CQD_Mesh::InsertRecord(uint32_t a, uint32_t b, uint32_t d)

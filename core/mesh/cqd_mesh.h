@@ -163,8 +163,9 @@ private:
     bool InsertPoints(std::span<const TSX_Point> points);
     uint32_t InsertRecord(uint32_t a, uint32_t b, uint32_t d);
     // The records of the crust's triangles (vertex triples) into an empty mesh:
-    // the same records and lists as InsertRecord on each in turn.
-    void InsertCrustRecords(std::span<const uint32_t> crust);
+    // the same records and lists as InsertRecord on each in turn. Returns the
+    // share of their edges that carry more than two triangles (0 for none).
+    double InsertCrustRecords(std::span<const uint32_t> crust);
     void LinkEdges(uint32_t id);
     // The triangulation's samples (ids) by their numbers, which follow the caller's order.
     std::vector<uint32_t> SamplesByNumber() const;
@@ -182,7 +183,6 @@ private:
     // Replaces the triangulation by one of its vertices (indices and hull flags
     // kept) and `poles` (index -1), built by the bulk insertion.
     void RebuildWithPoles(std::span<const TSX_Point> poles);
-    double MeasureNonManifoldShare() const;
 
     // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp;
     // Consistent, Opposite, NonManifoldEdges and BoundaryEdges inline in cqd_mesh_edges.h).
