@@ -1,5 +1,4 @@
-// Entries of items spread into numbered buckets in the items' order, on the OpenMP team: a counting sort that gives
-// the same places on any team.
+// Entries of items spread into numbered buckets in the items' order on the OpenMP team: one thread's counting sort.
 #pragma once
 
 #include "core/mesh/tsx_parallel.h"

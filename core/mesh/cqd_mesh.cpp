@@ -271,7 +271,9 @@ void CQD_Mesh::CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint
     std::vector<Face> ordered(count);
     const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
         count, 1, vertices_.size(), [&](size_t t, int) { return crust[3 * t]; },
-        [&](size_t t, int, uint32_t at) { ordered[at] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}}; });
+        [&](size_t t, int, uint32_t at) {
+            ordered[at] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}};
+        });
     auto key = [](const Face& f) { return uint64_t(std::min(f.v[1], f.v[2])) << 32 | std::max(f.v[1], f.v[2]); };
     tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
         for (size_t v = first; v < last; ++v)
@@ -343,7 +345,8 @@ bool CQD_Mesh::Build()
 
 uint32_t CQD_Mesh::LiveTriangleCount() const
 {
-    return uint32_t(CQD_SumOnTeam<size_t>(triangles_.size(), [&](size_t t) -> size_t { return triangles_[t].IsLive(); }));
+    return uint32_t(
+        CQD_SumOnTeam<size_t>(triangles_.size(), [&](size_t t) -> size_t { return triangles_[t].IsLive(); }));
 }
 
 int CQD_Mesh::EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const

@@ -293,10 +293,7 @@ void CQD_Mesh::ClearFlags(uint8_t flags)
     tsx::ParallelFor(triangles_.size(), [&](size_t t) { triangles_[t].flags &= uint8_t(~flags); });
 }
 
-void CQD_Mesh::Orient()
-{
-    OrientWalk();
-}
+void CQD_Mesh::Orient() { OrientWalk(); }
 
 bool CQD_Mesh::OrientWalk()
 {
@@ -438,7 +435,9 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
     for (size_t v = 0; v < n; ++v)
         entries += vertices_[v].triangles.size();
     std::vector<Others> others(entries);
-    auto taken = [&](const CQD_MeshTriangle& T) { return T.IsLive() && !(skipMarked && (T.flags & CQD_TriangleMarked)); };
+    auto taken = [&](const CQD_MeshTriangle& T) {
+        return T.IsLive() && !(skipMarked && (T.flags & CQD_TriangleMarked));
+    };
     const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
         triangles_.size(), 3, n,
         [&](size_t t, int k) { return taken(triangles_[t]) ? triangles_[t].vertex[k] : CQD_NoBucket; },
