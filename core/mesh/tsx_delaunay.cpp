@@ -78,7 +78,10 @@ uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
                                                             uint32_t v2, uint32_t v3)
 {
     uint32_t id;
-    if (s.freeCells != kNoCell) {
+    if (s.recentNext < s.recent.size()) {
+        id = s.recent[s.recentNext++];
+        --s.freeCount;
+    } else if (s.freeCells != kNoCell) {
         id = s.freeCells;
         s.freeCells = cells_[id].neighbour[0];
         --s.freeCount;
@@ -274,7 +277,8 @@ uint32_t TSX_Delaunay::Locate(uint32_t start, const TSX_GridPoint& p, int& coinc
         const uint32_t next = c.neighbour[exit];
         if (next == kNoCell)
             return kNoCell;
-        if (locks && !AdmitCell(*locks, next))
+        if (locks &&
+            !AdmitNeighbour(*locks, next, c.vertex[0] + c.vertex[1] + c.vertex[2] + c.vertex[3] - c.vertex[exit]))
             return kBusy;
         const CQD_Facet& n = cells_[next];
         came = 0;
@@ -352,12 +356,15 @@ bool TSX_Delaunay::FindConflicts(CavityScratch& s, uint32_t found, const TSX_Gri
             if (next[f] != kNoCell)
                 __builtin_prefetch(&cells_[next[f]]);
         }
-        if (s.locks)
-            for (uint32_t n : next)
-                if (n != kNoCell && !AdmitCell(*s.locks, n)) {
+        if (s.locks) {
+            const uint32_t* v = cells_[id].vertex;
+            const uint32_t all = v[0] + v[1] + v[2] + v[3];
+            for (int f = 0; f < 4; ++f)
+                if (next[f] != kNoCell && !AdmitNeighbour(*s.locks, next[f], all - v[f])) {
                     RestoreConflicts(s);
                     return false;
                 }
+        }
         // The in-sphere tests of all four first, then what follows from them: the
         // tests do not wait on each other's outcome, which is a coin toss to the
         // branch predictor. 0: in the cavity already, 1: its boundary, -1: joins it
@@ -502,12 +509,9 @@ void TSX_Delaunay::FillCavity(CavityScratch& s, int level, uint32_t vertex)
     // The dead cells become reusable only now that the level is rebuilt; the one
     // that held the point comes first, for the next point, its neighbour on the
     // curve, to build on cells still in the cache.
-    for (size_t k = s.conflicts.size(); k-- > 0;) {
-        const uint32_t id = s.conflicts[k];
-        cells_[id].neighbour[0] = s.freeCells;
-        s.freeCells = id;
-    }
-    s.freeCount += uint32_t(s.conflicts.size());
+    s.FlushRecent(cells_);
+    s.recent.swap(s.conflicts);
+    s.freeCount += uint32_t(s.recent.size());
 }
 
 void TSX_Delaunay::LinkThroughEdgeHash(CavityScratch& s)

@@ -20,13 +20,17 @@ enum : uint8_t {
 
 // A vertex: snapped coordinates, the caller's index (-1 for frame vertices and
 // points inserted with index -1) and the highest hierarchy level it belongs to.
-struct TSX_Vertex : TSX_GridPoint {
+// 32 bytes, aligned to them, so that no record straddles two cache lines.
+struct alignas(32) TSX_Vertex : TSX_GridPoint {
     int32_t index = -1;
     int16_t level = 0;
     uint8_t flags = 0;
     uint8_t cavityNumber = 0; // 1 + its number on the boundary of the cavity being filled, else 0
     uint32_t rep0 = 0;      // a live level-0 cell that contains the vertex
     uint32_t upperReps = 0; // offset of its level 1..level representatives
+    // During a parallel round, its cell of the lock grid, on the cache line of its
+    // coordinates, which a thread admitting one of its cells reads next.
+    uint32_t lockSlot = 0;
 };
 
 // A tetrahedral cell. Vertices are ordered so that their orientation is +1;
@@ -235,8 +239,23 @@ private:
         uint32_t edgeStamp = 0;
         int32_t stamp = 2;
         int32_t stampStep = 1;
+        // The last cavity's dead cells, reused first and in this order, then the
+        // free list: taken from an array, a cell does not wait on the link of the
+        // one before.
+        std::vector<uint32_t> recent;
+        uint32_t recentNext = 0;
         uint32_t freeCells = kNoCell; // linked through neighbour[0]
-        uint32_t freeCount = 0;
+        uint32_t freeCount = 0;       // the free list's and what is left of recent
+        // recent's cells not yet reused go to the head of the free list, in order.
+        void FlushRecent(TSX_Pool<CQD_Facet>& cells)
+        {
+            for (size_t k = recent.size(); k-- > recentNext;) {
+                cells[recent[k]].neighbour[0] = freeCells;
+                freeCells = recent[k];
+            }
+            recent.clear();
+            recentNext = 0;
+        }
         int32_t inserted = 0;         // vertices this scratch has inserted on the round's level
         // Parallel insertion only: the locks this thread takes (null on the serial
         // path; owned by the insertion, alive while it runs) and the run of fresh
@@ -284,6 +303,9 @@ private:
     void InsertSerially(uint32_t vertex, uint32_t& hint, int level, int startLevel);
     uint32_t StartVertexNear(const TSX_GridPoint& p, int level, bool frame) const;
     bool AdmitCell(TSX_CellLocks& locks, uint32_t cell) const;
+    // AdmitCell for a cell across a face of a cell the thread holds, given the sum
+    // of that face's vertex ids: only the vertex it does not share is looked at.
+    bool AdmitNeighbour(TSX_CellLocks& locks, uint32_t cell, uint32_t faceSum) const;
     // Makes sure the thread can make `count` cells without touching the pool's
     // chunk table; false when the table would have to grow (the point then waits
     // for the serial pass).
@@ -331,10 +353,6 @@ private:
     TSX_Pool<CQD_Facet> cells_;
     std::vector<uint32_t> upperReps_;
     CavityScratch scratch_; // the serial path's
-    // Per vertex, its cell of the lock grid, during a parallel round; kept from round
-    // to round of one batch, so that each round only writes it.
-    std::unique_ptr<uint32_t[]> lockSlots_;
-    uint32_t lockSlotRoom_ = 0;
     // When set, every new cell's id is appended; the caller of the insertion owns
     // the list and shall guarantee that the pointer remains valid as long as the
     // insertion runs (it is cleared after).

@@ -69,7 +69,7 @@ public:
     uint32_t FrameSlot() const { return grid_.frameSlot; }
     std::mutex& PoolMutex() { return grid_.pool; }
 
-    bool Lock(uint32_t slot)
+    [[gnu::always_inline]] bool Lock(uint32_t slot)
     {
         std::atomic<int32_t>& owner = grid_.owners[slot];
         if (owner.load(std::memory_order_relaxed) == owner_)
@@ -303,10 +303,24 @@ bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
     for (uint32_t v : c.vertex) {
         if (v < uint32_t(kFrameVertexCount))
             ++frame;
-        else if (!locks.Lock(lockSlots_[v]))
+        else if (!locks.Lock(vertices_[v].lockSlot))
             return false;
     }
     return frame < 3 || locks.Lock(locks.FrameSlot());
+}
+
+bool TSX_Delaunay::AdmitNeighbour(TSX_CellLocks& locks, uint32_t cell, uint32_t faceSum) const
+{
+    // The three vertices of the shared face are the held cell's, so their grid
+    // cells are held: what is left is the fourth vertex (the ids' sum less the
+    // face's, modulo 2^32) and the frame lock, as AdmitCell takes them.
+    const uint32_t* v = cells_[cell].vertex;
+    const uint32_t opposite = v[0] + v[1] + v[2] + v[3] - faceSum;
+    const uint32_t frame = uint32_t(kFrameVertexCount);
+    if (opposite >= frame && !locks.Lock(vertices_[opposite].lockSlot))
+        return false;
+    const int frameVertices = (v[0] < frame) + (v[1] < frame) + (v[2] < frame) + (v[3] < frame);
+    return frameVertices < 3 || locks.Lock(locks.FrameSlot());
 }
 
 bool TSX_Delaunay::EnsureCells(CavityScratch& s, size_t count)
@@ -318,6 +332,7 @@ bool TSX_Delaunay::EnsureCells(CavityScratch& s, size_t count)
     if (size_t(cells_.Size()) + run > cells_.ReservedRecords())
         return false;
     // What is left of the old run goes to the free list, so that no slot is lost.
+    s.FlushRecent(cells_);
     for (; s.nextFresh < s.freshEnd; ++s.nextFresh) {
         CQD_Facet& c = cells_[s.nextFresh];
         c.state = 0;
@@ -362,11 +377,11 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     bool done = false;
     do {
         // The new vertex's own grid cell first: the new cells hold it.
-        if (!locks.Lock(lockSlots_[vertex]))
+        if (!locks.Lock(vertices_[vertex].lockSlot))
             break;
         if (start == kNoVertex)
             start = StartVertexNear(p, startLevel, false);
-        if (start == kNoVertex || !locks.Lock(lockSlots_[start]))
+        if (start == kNoVertex || !locks.Lock(vertices_[start].lockSlot))
             break;
         // Held through its vertex, the start vertex's cell is settled.
         const uint32_t first = Representative(start, level);
@@ -439,11 +454,10 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     SizeGrid(grid, lo, hi, n);
     {
         TSX_CellLocks slots(grid, 0);
-        if (lockSlotRoom_ < vertices_.Size()) {
-            lockSlots_ = std::make_unique_for_overwrite<uint32_t[]>(vertices_.Size());
-            lockSlotRoom_ = vertices_.Size();
-        }
-        tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
+        tsx::ParallelFor(vertices_.Size(), [&](size_t id) {
+            TSX_Vertex& v = vertices_[uint32_t(id)];
+            v.lockSlot = slots.SlotOf(v);
+        });
     }
     // Far more room than the round's cells can take, so that the chunk table
     // does not move while the threads read it.
@@ -496,7 +510,9 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
 
     // The threads' free cells and unused fresh slots join the serial free list.
     int32_t lastStamp = scratch_.stamp;
+    scratch_.FlushRecent(cells_);
     for (CavityScratch& s : scratch) {
+        s.FlushRecent(cells_);
         for (; s.nextFresh < s.freshEnd; ++s.nextFresh) {
             CQD_Facet& c = cells_[s.nextFresh];
             c.state = 0;
@@ -624,8 +640,6 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
-    lockSlots_.reset();
-    lockSlotRoom_ = 0;
 }
 
 namespace {
@@ -788,6 +802,8 @@ void TSX_Delaunay::Canonicalise()
     });
     newId.reset();
     cells_ = std::move(ordered);
+    scratch_.recent.clear();
+    scratch_.recentNext = 0;
     scratch_.freeCells = kNoCell;
     scratch_.freeCount = 0;
     scratch_.stamp = 2;
