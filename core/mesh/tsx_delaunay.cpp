@@ -78,10 +78,7 @@ uint32_t TSX_Delaunay::Representative(uint32_t vertex, int level) const
                                                             uint32_t v2, uint32_t v3)
 {
     uint32_t id;
-    if (s.recentNext < s.recent.size()) {
-        id = s.recent[s.recentNext++];
-        --s.freeCount;
-    } else if (s.freeCells != kNoCell) {
+    if (s.freeCells != kNoCell) {
         id = s.freeCells;
         s.freeCells = cells_[id].neighbour[0];
         --s.freeCount;
@@ -509,9 +506,12 @@ void TSX_Delaunay::FillCavity(CavityScratch& s, int level, uint32_t vertex)
     // The dead cells become reusable only now that the level is rebuilt; the one
     // that held the point comes first, for the next point, its neighbour on the
     // curve, to build on cells still in the cache.
-    s.FlushRecent(cells_);
-    s.recent.swap(s.conflicts);
-    s.freeCount += uint32_t(s.recent.size());
+    for (size_t k = s.conflicts.size(); k-- > 0;) {
+        const uint32_t id = s.conflicts[k];
+        cells_[id].neighbour[0] = s.freeCells;
+        s.freeCells = id;
+    }
+    s.freeCount += uint32_t(s.conflicts.size());
 }
 
 void TSX_Delaunay::LinkThroughEdgeHash(CavityScratch& s)

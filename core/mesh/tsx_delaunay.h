@@ -239,23 +239,8 @@ private:
         uint32_t edgeStamp = 0;
         int32_t stamp = 2;
         int32_t stampStep = 1;
-        // The last cavity's dead cells, reused first and in this order, then the
-        // free list: taken from an array, a cell does not wait on the link of the
-        // one before.
-        std::vector<uint32_t> recent;
-        uint32_t recentNext = 0;
         uint32_t freeCells = kNoCell; // linked through neighbour[0]
-        uint32_t freeCount = 0;       // the free list's and what is left of recent
-        // recent's cells not yet reused go to the head of the free list, in order.
-        void FlushRecent(TSX_Pool<CQD_Facet>& cells)
-        {
-            for (size_t k = recent.size(); k-- > recentNext;) {
-                cells[recent[k]].neighbour[0] = freeCells;
-                freeCells = recent[k];
-            }
-            recent.clear();
-            recentNext = 0;
-        }
+        uint32_t freeCount = 0;
         int32_t inserted = 0;         // vertices this scratch has inserted on the round's level
         // Parallel insertion only: the locks this thread takes (null on the serial
         // path; owned by the insertion, alive while it runs) and the run of fresh

@@ -332,7 +332,6 @@ bool TSX_Delaunay::EnsureCells(CavityScratch& s, size_t count)
     if (size_t(cells_.Size()) + run > cells_.ReservedRecords())
         return false;
     // What is left of the old run goes to the free list, so that no slot is lost.
-    s.FlushRecent(cells_);
     for (; s.nextFresh < s.freshEnd; ++s.nextFresh) {
         CQD_Facet& c = cells_[s.nextFresh];
         c.state = 0;
@@ -510,9 +509,7 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
 
     // The threads' free cells and unused fresh slots join the serial free list.
     int32_t lastStamp = scratch_.stamp;
-    scratch_.FlushRecent(cells_);
     for (CavityScratch& s : scratch) {
-        s.FlushRecent(cells_);
         for (; s.nextFresh < s.freshEnd; ++s.nextFresh) {
             CQD_Facet& c = cells_[s.nextFresh];
             c.state = 0;
@@ -802,8 +799,6 @@ void TSX_Delaunay::Canonicalise()
     });
     newId.reset();
     cells_ = std::move(ordered);
-    scratch_.recent.clear();
-    scratch_.recentNext = 0;
     scratch_.freeCells = kNoCell;
     scratch_.freeCount = 0;
     scratch_.stamp = 2;
