@@ -20,17 +20,13 @@ enum : uint8_t {
 
 // A vertex: snapped coordinates, the caller's index (-1 for frame vertices and
 // points inserted with index -1) and the highest hierarchy level it belongs to.
-// 32 bytes, aligned to them, so that no record straddles two cache lines.
-struct alignas(32) TSX_Vertex : TSX_GridPoint {
+struct TSX_Vertex : TSX_GridPoint {
     int32_t index = -1;
     int16_t level = 0;
     uint8_t flags = 0;
     uint8_t cavityNumber = 0; // 1 + its number on the boundary of the cavity being filled, else 0
     uint32_t rep0 = 0;      // a live level-0 cell that contains the vertex
     uint32_t upperReps = 0; // offset of its level 1..level representatives
-    // During a parallel round, its cell of the lock grid, on the cache line of its
-    // coordinates, which a thread admitting one of its cells reads next.
-    uint32_t lockSlot = 0;
 };
 
 // A tetrahedral cell. Vertices are ordered so that their orientation is +1;
@@ -338,6 +334,10 @@ private:
     TSX_Pool<CQD_Facet> cells_;
     std::vector<uint32_t> upperReps_;
     CavityScratch scratch_; // the serial path's
+    // Per vertex, its cell of the lock grid, during a parallel round; kept from round
+    // to round of one batch, so that each round only writes it.
+    std::unique_ptr<uint32_t[]> lockSlots_;
+    uint32_t lockSlotRoom_ = 0;
     // When set, every new cell's id is appended; the caller of the insertion owns
     // the list and shall guarantee that the pointer remains valid as long as the
     // insertion runs (it is cleared after).

@@ -303,7 +303,7 @@ bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
     for (uint32_t v : c.vertex) {
         if (v < uint32_t(kFrameVertexCount))
             ++frame;
-        else if (!locks.Lock(vertices_[v].lockSlot))
+        else if (!locks.Lock(lockSlots_[v]))
             return false;
     }
     return frame < 3 || locks.Lock(locks.FrameSlot());
@@ -317,7 +317,7 @@ bool TSX_Delaunay::AdmitNeighbour(TSX_CellLocks& locks, uint32_t cell, uint32_t 
     const uint32_t* v = cells_[cell].vertex;
     const uint32_t opposite = v[0] + v[1] + v[2] + v[3] - faceSum;
     const uint32_t frame = uint32_t(kFrameVertexCount);
-    if (opposite >= frame && !locks.Lock(vertices_[opposite].lockSlot))
+    if (opposite >= frame && !locks.Lock(lockSlots_[opposite]))
         return false;
     const int frameVertices = (v[0] < frame) + (v[1] < frame) + (v[2] < frame) + (v[3] < frame);
     return frameVertices < 3 || locks.Lock(locks.FrameSlot());
@@ -376,11 +376,11 @@ bool TSX_Delaunay::TryInsertLocked(CavityScratch& s, TSX_CellLocks& locks, uint3
     bool done = false;
     do {
         // The new vertex's own grid cell first: the new cells hold it.
-        if (!locks.Lock(vertices_[vertex].lockSlot))
+        if (!locks.Lock(lockSlots_[vertex]))
             break;
         if (start == kNoVertex)
             start = StartVertexNear(p, startLevel, false);
-        if (start == kNoVertex || !locks.Lock(vertices_[start].lockSlot))
+        if (start == kNoVertex || !locks.Lock(lockSlots_[start]))
             break;
         // Held through its vertex, the start vertex's cell is settled.
         const uint32_t first = Representative(start, level);
@@ -453,10 +453,11 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
     SizeGrid(grid, lo, hi, n);
     {
         TSX_CellLocks slots(grid, 0);
-        tsx::ParallelFor(vertices_.Size(), [&](size_t id) {
-            TSX_Vertex& v = vertices_[uint32_t(id)];
-            v.lockSlot = slots.SlotOf(v);
-        });
+        if (lockSlotRoom_ < vertices_.Size()) {
+            lockSlots_ = std::make_unique_for_overwrite<uint32_t[]>(vertices_.Size());
+            lockSlotRoom_ = vertices_.Size();
+        }
+        tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
     }
     // Far more room than the round's cells can take, so that the chunk table
     // does not move while the threads read it.
@@ -637,6 +638,8 @@ void TSX_Delaunay::InsertSortedInParallel(std::span<const TSX_GridPoint> snapped
         InsertRound(std::span<const uint32_t>(waiting).subspan(begin, end - begin), 0, 1);
         begin = end;
     }
+    lockSlots_.reset();
+    lockSlotRoom_ = 0;
 }
 
 namespace {
