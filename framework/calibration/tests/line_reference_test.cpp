@@ -569,6 +569,53 @@ TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
     BaselineKernelsOnly() = false;
 }
 
+// Points given in laser-plane millimetres (the 3-D camera's pairs of entries), across the rays but for a
+// stretch of sixteen points up one ray and a point on the laser source itself, each in a block of its own:
+// a block's points kept from their nearest neighbours alone must not keep these, which the exact mean drops
+// at any limit (the stretch's middle points have every neighbour on their ray, the source has no ray).
+TEST(LineAgainstReference, PointsOnTheirRayAreDroppedAmongPointsKeptByTheirNearestNeighbours)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    LineSetup setup = kSetups[6];
+    ASSERT_STREQ(setup.name, "camera3d");
+    setup.filters = true;
+    setup.distMinSq = 0;
+    std::vector<_S_point_lc> entries;
+    const auto add = [&entries](float u, float v) {
+        entries.push_back({u, v});
+        entries.push_back({float(entries.size()), 0});
+    };
+    for (int k = 0; k < 760; ++k) {
+        // Sixteenths of a millimetre: exact in both precisions, so the stretch lies exactly on its ray.
+        add(float(k - 300) / 16, 120);
+        if (k == 300)
+            for (int j = 1; j <= 16; ++j)
+                add(0, 120 + float(j) / 16);
+        if (k == 600)
+            add(0, -100);
+    }
+    for (bool baseline : {false, true}) {
+        BaselineKernelsOnly() = baseline;
+        for (double limit : {90.0, 60.0}) {
+            SCOPED_TRACE(std::to_string(limit) + (baseline ? " (baseline kernels)" : ""));
+            auto fast = Build(setup);
+            auto reference = Build(setup);
+            for (auto* c : {fast.get(), reference.get()}) {
+                c->m_SourceLaserU = 0, c->m_SourceLaserV = -100;
+                c->m_VideoDefaults.IsolatedPointsRemovalOn = false;
+                c->m_VideoDefaults.MaximumInclination = uint8_t(limit);
+            }
+            const auto expected = ReferenceLine(*reference, &entries, nullptr, 25, true, true, false);
+            // The fixture drops what it is meant to: six of the stretch and the source.
+            EXPECT_GE(entries.size() / 2 - expected.size(), 7u);
+            CQD_ConvertedLine line;
+            fast->ConvertLaserLine(entries.data(), entries.size(), nullptr, nullptr, 0, nullptr, 25, true, true, line);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
+        }
+    }
+    BaselineKernelsOnly() = false;
+}
+
 // The isolated-point filter compares squared distances with a bound instead of taking each root: the bound
 // must split the doubles where the root crosses the limit, to the last bit, for the model's limits (whole
 // micrometres) and beyond. Next to the bound and about the limit's square, and from tiny to huge.
