@@ -317,10 +317,11 @@ bool SumsBelow(size_t n, const float* near, const float* far, float bound)
 // The sums of points [first, last) (at most kInclinationBlock of them). For reach k the block needs the
 // pairs (j, j + k) from j = first - k (those give its first points' terms behind) to its last point; the
 // pairs just before the block are measured again here, with the same operations, so the same terms.
-// With a `nearestBound` (NaN: none), the nearest pairs are measured first, and when each point's two
-// terms from them add up to less, the block stops there and returns true: no sum is written.
+// The nearest pairs are measured first: when `keptByNearest(a, b)` says their terms (point first + j's at
+// a[j] and b[j]) keep every point of the block, the block stops there and returns true, no sum written.
+template <class KeptByNearest>
 bool InclinationSums(size_t n, size_t first, size_t last, const double* x, const double* y, const float* rayX,
-                     const float* rayY, float* ahead, float* behind, float* sum, float nearestBound)
+                     const float* rayY, float* ahead, float* behind, float* sum, KeptByNearest keptByNearest)
 {
     const float* a[kInclinationReach];
     const float* b[kInclinationReach];
@@ -334,11 +335,20 @@ bool InclinationSums(size_t n, size_t first, size_t last, const double* x, const
         PairTerms(count, k, x + from, y + from, rayX + from, rayY + from, aheadK, behindK);
         a[k - 1] = aheadK + (first - from);
         b[k - 1] = behindK + (first - from);
-        if (k == 1 && nearestBound == nearestBound && SumsBelow(last - first, a[0], b[0], nearestBound))
+        if (k == 1 && keptByNearest(a[0], b[0]))
             return true;
     }
     SumTerms(last - first, a, b, sum + first);
     return false;
+}
+
+// The largest single not above `bound`, NaN where `bound` is not above 0 (a test against it never holds).
+float SingleBelow(double bound)
+{
+    if (!(bound > 0))
+        return std::numeric_limits<float>::quiet_NaN();
+    const float single = float(bound);
+    return double(single) > bound ? std::nextafter(single, 0.0f) : single;
 }
 
 // close[i]: point i + 1 lies strictly nearer to point i than the limit whose SquaresBelow is `bound` (the
@@ -541,19 +551,17 @@ void CQD_Calibration::RemoveInclinedPoints()
         clearlyDropped[c] = (threshold + kMargin) * double(c);
     }
     constexpr size_t kAll = 2 * kInclinationReach;
-    // A point with all its neighbours is kept whatever its eight farther ones say (each |cosine| at most 1,
-    // and a neighbour at its own place, which the exact mean leaves out, only lowers the mean of the rest)
-    // when its two nearest terms add up to less than the clear bound less eight: their sum is within about
-    // 2.2e-6 of its exact value, so the exact mean lies below the threshold by nearly the whole margin. Near
-    // the model's limit of 90 degrees nearly every point is kept that way, from a fifth of the terms. As a
-    // single, rounded down.
-    const double nearestBound = clearlyKept[kAll] - double(kAll - 2);
-    float nearest = std::numeric_limits<float>::quiet_NaN();
-    if (nearestBound > 0) {
-        nearest = float(nearestBound);
-        if (double(nearest) > nearestBound)
-            nearest = std::nextafter(nearest, 0.0f);
-    }
+    // A point is kept whatever its farther neighbours say (each |cosine| at most 1, and a neighbour at its
+    // own place, which the exact mean leaves out, only lowers the mean of the rest) when its nearest terms
+    // add up to less than the clear bound of its neighbours less one for each farther neighbour: the sum is
+    // within about 2.2e-6 of its exact value, so the exact mean lies below the threshold by nearly the whole
+    // margin. With a neighbour either side the bound of ten neighbours is the lowest of all counts, so it
+    // serves every such point; a line's end point has its neighbours on one side. Near the model's limit of
+    // 90 degrees nearly every point is kept that way, from a fifth of the terms. As singles, rounded down.
+    const float nearest = SingleBelow(clearlyKept[kAll] - double(kAll - 2));
+    const size_t endCount = std::min(n - 1, kInclinationReach);
+    const float nearestAtEnd = n >= 2 ? SingleBelow(clearlyKept[endCount] - double(endCount - 1)) : nearest;
+    const bool useNearest = n >= 2 && nearest == nearest;
     // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly): the
     // points away from the ends have them all and share one pair of bounds.
     uint8_t* decision = Room(s.keep, n);
@@ -561,10 +569,18 @@ void CQD_Calibration::RemoveInclinedPoints()
     const size_t innerEnd = std::max(inner, n - inner);
     for (size_t first = 0; first < n; first += kInclinationBlock) {
         const size_t last = std::min(n, first + kInclinationBlock);
-        // Only a block of points that all have every neighbour may stop at the nearest pairs.
-        const bool allNeighbours = first >= inner && last <= innerEnd;
-        if (InclinationSums(n, first, last, x, y, rayX, rayY, ahead, behind, sum,
-                            allNeighbours ? nearest : std::numeric_limits<float>::quiet_NaN())) {
+        // Point first + j's nearest terms at a[j] and b[j] (an end point's missing one 0).
+        const auto keptByNearest = [&](const float* a, const float* b) {
+            if (!useNearest)
+                return false;
+            if (first == 0 && !(a[0] + b[0] < nearestAtEnd))
+                return false;
+            if (last == n && !(a[n - 1 - first] + b[n - 1 - first] < nearestAtEnd))
+                return false;
+            const size_t from = std::max<size_t>(first, 1), to = std::min(last, n - 1);
+            return from >= to || SumsBelow(to - from, a + (from - first), b + (from - first), nearest);
+        };
+        if (InclinationSums(n, first, last, x, y, rayX, rayY, ahead, behind, sum, keptByNearest)) {
             std::memset(decision + first, 1, last - first);
             continue;
         }
