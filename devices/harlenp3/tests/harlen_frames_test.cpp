@@ -22,6 +22,24 @@ Bytes pattern(size_t n, uint32_t seed)
     return b;
 }
 
+// Waits, without a time margin to meet, until `done` holds or a long while has passed.
+template <class Done>
+bool eventually(Done done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+// The last frame's datagrams renumbered as the next frame's: what a stranger would forge.
+std::vector<Bytes> nextFrameForged(const harlensim::HarlenP3Sim& sim)
+{
+    std::vector<Bytes> forged = sim.lastFrameDatagrams();
+    for (Bytes& d : forged)
+        d[3] = static_cast<uint8_t>(d[3] + 1);
+    return forged;
+}
+
 } // namespace
 
 class HarlenFrames : public HarlenRig {
@@ -40,6 +58,38 @@ protected:
         frame->assign(size, 0);
         EXPECT_EQ(Harlen_GetImage(h, frame->data()), 0);
         return 0;
+    }
+
+    // Opens with line frames of 3,000 bytes and receives one, which teaches the head's data port.
+    void openAndLearnThePort(uint32_t seed)
+    {
+        ASSERT_NE(open(), nullptr);
+        sim.setFrameData(pattern(3000, seed), 1000);
+        ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+        EXPECT_FALSE(h->dataSocket->peer()) << "no port is known before a frame";
+        Bytes frame;
+        ASSERT_EQ(grab(&frame), 0);
+        ASSERT_NE(h->strangerSocket, nullptr);
+    }
+
+    // Arms a reception whose frame the head holds back, and waits until it runs.
+    void armHeldBack()
+    {
+        sim.setStreamOnLaunch(false);
+        EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+        EXPECT_TRUE(eventually([] { return harlen::library().receiving.load(); }));
+    }
+
+    // Sends the frame held back and checks that the reception hands out exactly it.
+    void expectHeldBackFrame()
+    {
+        sim.sendFrameNow();
+        uint32_t size = 0;
+        ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
+        Bytes frame(size, 0);
+        ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+        EXPECT_EQ(frame, sim.expectedFrame());
+        sim.setStreamOnLaunch(true);
     }
 };
 
@@ -397,40 +447,13 @@ TEST_F(HarlenFrames, ALaunchRightAfterAnotherIsRefused)
     EXPECT_EQ(frame, sim.expectedFrame());
 }
 
-namespace {
-
-// Waits, without a time margin to meet, until `done` holds or a long while has passed.
-template <class Done>
-bool eventually(Done done)
-{
-    for (int i = 0; i < 5000 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return done();
-}
-
-// The last frame's datagrams renumbered as the next frame's: what a stranger would forge.
-std::vector<Bytes> nextFrameForged(const harlensim::HarlenP3Sim& sim)
-{
-    std::vector<Bytes> forged = sim.lastFrameDatagrams();
-    for (Bytes& d : forged)
-        d[3] = static_cast<uint8_t>(d[3] + 1);
-    return forged;
-}
-
-} // namespace
 
 // Once a frame has taught the head's data port, the system hands the data socket the head's datagrams
 // alone and every other sender's go to a socket of their own: still counted by address and by port,
 // idle or during a reception, and never part of a frame, even a whole forged frame.
 TEST_F(HarlenFrames, OnceTheHeadsPortIsKnownStrangersAreCountedApartByAddressAndPort)
 {
-    ASSERT_NE(open(), nullptr);
-    sim.setFrameData(pattern(3000, 11), 1000);
-    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
-    EXPECT_FALSE(h->dataSocket->peer()) << "no port is known before a frame";
-    Bytes frame;
-    ASSERT_EQ(grab(&frame), 0);
-    ASSERT_NE(h->strangerSocket, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(11));
     ASSERT_NE(h->headDataPort, 0);
     EXPECT_EQ(h->dataSocket->peer(), (platform::UdpEndpoint{platform::kLoopback, h->headDataPort}));
 
@@ -446,36 +469,23 @@ TEST_F(HarlenFrames, OnceTheHeadsPortIsKnownStrangersAreCountedApartByAddressAnd
     // another port (as a head that moved its stream elsewhere would).
     std::tie(foreign, otherPort) = counts();
     const std::vector<Bytes> forged = nextFrameForged(sim);
-    sim.setStreamOnLaunch(false);
-    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
-    ASSERT_TRUE(eventually([] { return harlen::library().receiving.load(); }));
+    armHeldBack();
     for (const Bytes& d : forged) {
         sim.sendFromStranger(d);
         sim.sendFromOtherPort(d);
     }
     EXPECT_TRUE(eventually([&] { return counts() == std::pair(foreign + forged.size(), otherPort + forged.size()); }))
         << "during a reception";
-    sim.sendFrameNow();
-    uint32_t size = 0;
-    ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
-    frame.assign(size, 0);
-    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
-    EXPECT_EQ(frame, sim.expectedFrame());
+    expectHeldBackFrame();
     EXPECT_EQ(counts(), std::pair(foreign + forged.size(), otherPort + forged.size()));
     EXPECT_EQ(h->traffic.foreignDropped.load(), 0u);
-    sim.setStreamOnLaunch(true);
 }
 
 // A close releases both sockets, and a new open knows no port: the first frame is received with
 // each datagram's sender checked, as before any frame, and teaches the port again.
 TEST_F(HarlenFrames, AReopenForgetsTheHeadsPortAndACloseReleasesBothSockets)
 {
-    ASSERT_NE(open(), nullptr);
-    sim.setFrameData(pattern(3000, 12), 1000);
-    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
-    Bytes frame;
-    ASSERT_EQ(grab(&frame), 0);
-    ASSERT_NE(h->strangerSocket, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(12));
     ASSERT_EQ(Harlen_Close(h), 0);
     h = nullptr;
     {
@@ -489,32 +499,20 @@ TEST_F(HarlenFrames, AReopenForgetsTheHeadsPortAndACloseReleasesBothSockets)
     EXPECT_EQ(h->strangerSocket, nullptr);
     EXPECT_FALSE(h->dataSocket->peer());
     ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
-    sim.setStreamOnLaunch(false);
-    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
-    ASSERT_TRUE(eventually([] { return harlen::library().receiving.load(); }));
+    armHeldBack();
     for (const Bytes& d : nextFrameForged(sim))
         sim.sendFromStranger(d);
     EXPECT_TRUE(eventually([&] { return h->traffic.foreignData.load() == sim.lastFrameDatagrams().size(); }));
-    sim.sendFrameNow();
-    uint32_t size = 0;
-    ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
-    frame.assign(size, 0);
-    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
-    EXPECT_EQ(frame, sim.expectedFrame());
+    expectHeldBackFrame();
     EXPECT_NE(h->strangerSocket, nullptr) << "the first frame teaches the port again";
-    sim.setStreamOnLaunch(true);
 }
 
 // A head whose datagrams miss the connected socket (sent to another of the host's addresses) makes
 // the library take every sender's datagrams on the data socket again, checked one by one.
 TEST_F(HarlenFrames, TheHeadsDatagramsMissingTheConnectedSocketBringBackOneSocketForAll)
 {
-    ASSERT_NE(open(), nullptr);
-    sim.setFrameData(pattern(3000, 13), 1000);
-    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(13));
     Bytes frame;
-    ASSERT_EQ(grab(&frame), 0);
-    ASSERT_NE(h->strangerSocket, nullptr);
     const uint64_t foreign = h->traffic.foreignData.load(), otherPort = h->traffic.foreignPortData.load();
     sim.sendToHostAt(0x7F000003, sim.lastFrameDatagrams().back());
     ASSERT_TRUE(eventually([&] { return h->headConnectionRefused.load(); }));
@@ -536,12 +534,8 @@ TEST_F(HarlenFrames, TheHeadsDatagramsMissingTheConnectedSocketBringBackOneSocke
 // no frame.
 TEST_F(HarlenFrames, AFloodOfStrangersIsCountedWhetherTakenOrDroppedAndHoldsUpNoFrame)
 {
-    ASSERT_NE(open(), nullptr);
-    sim.setFrameData(pattern(3000, 14), 1000);
-    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(14));
     Bytes frame;
-    ASSERT_EQ(grab(&frame), 0);
-    ASSERT_NE(h->strangerSocket, nullptr);
     const Bytes big = pattern(1400, 15);
     constexpr uint64_t kFlood = 3000;
     for (uint64_t i = 0; i < kFlood; ++i)
