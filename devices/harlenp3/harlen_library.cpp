@@ -213,15 +213,25 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     FrameAssembler assembler(d.frame.data(), d.frame.size(), lib.book);
     const uint8_t mode = d.mode;
     assembler.begin(mode, d.subMode);
+    // Stream frames run to thousands of datagrams, each cheaper on a connected socket. An own-format
+    // frame is a few, where the system call a frame that counting the strangers apart costs outweighs
+    // what it spares: those take every sender's datagrams on the data socket.
+    const bool stream = mode >= 3;
+    if (!stream)
+        disconnectFromHead(d);
     int64_t last = int64_t(platform::tickCount64());
     // Until the head's data port is known, the first datagram of the head's address names the port
     // this frame comes from; only a frame that completes teaches it.
     uint16_t framePort = d.headDataPort;
+    bool strangersCounted = false;
     while (!assembler.finished()) {
         const int64_t idle = int64_t(platform::tickCount64()) - last;
         if (idle > limit)
             break;
-        const int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
+        int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
+        // While the head is silent the strangers are still counted, at least this often.
+        if (d.strangerSocket)
+            wait = std::min(wait, kIdleWaitMs);
         // Stream payloads that continue the frame in order are received straight into their place.
         platform::DatagramPlacement place;
         size_t offset = 0;
@@ -266,17 +276,21 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         }
         if (taken)
             last = int64_t(platform::tickCount64());
+        // The strangers that came before the frame are counted by its end: here, once its first
+        // datagrams are in, while the head most often still sends the rest.
+        if (!strangersCounted) {
+            strangersCounted = true;
+            countStrangers(d);
+        }
     }
     // What this reception leaves unread is the next one's, whole in the batch, not in this frame.
     d.receiveBatch.gatherRest(nullptr);
-    // The strangers that came during the frame are counted by its end, as they were when they
-    // shared the data socket.
-    countStrangers(d);
     assembler.end();
     const int result = assembler.result();
     if (result == 0) {
         d.headDataPort = framePort;
-        connectToHead(d);
+        if (stream)
+            connectToHead(d);
     }
     if (result == HARLEN_BAD_REPLY)
         platform::log("%s", "=> ERROR!\n");

@@ -85,10 +85,12 @@ struct HarlenDevice {
     // The port the head streams its frames from: that of the first frame that completed after the
     // open (0 until then). Used by the receive thread only.
     uint16_t headDataPort = 0;
-    // Once that port is known the data socket is connected to it, so the system hands it the
-    // head's datagrams alone without their senders, and this socket, bound to the same port, takes
-    // every other sender's to be counted. Null while the data socket takes every sender's. Used by
-    // the receive thread only.
+    // Once that port is known, and while the frames are stream frames (modes 3 and 4), the data
+    // socket is connected to it, so the system hands it the head's datagrams alone without their
+    // senders, and this socket, bound to the same port, takes every other sender's to be counted:
+    // those that came before a frame's first datagrams by the time the frame is reported, the rest
+    // within about kIdleWaitMs. Null while the data socket takes every sender's (before the port is
+    // known, in the own-format modes). Used by the receive thread only.
     std::unique_ptr<platform::UdpSocket> strangerSocket;
     uint32_t strangerDrops = 0;     // the system's drop count on the strangers' socket, as last read
     int64_t strangersCountedAt = 0; // tick of the last count

@@ -60,12 +60,12 @@ protected:
         return 0;
     }
 
-    // Opens with line frames of 3,000 bytes and receives one, which teaches the head's data port.
+    // Opens with stream frames of 12 payloads and receives one, which teaches the head's data port.
     void openAndLearnThePort(uint32_t seed)
     {
         ASSERT_NE(open(), nullptr);
-        sim.setFrameData(pattern(3000, seed), 1000);
-        ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+        sim.setFrameData(pattern(11 * 1436 + 500, seed), 1436);
+        ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
         EXPECT_FALSE(h->dataSocket->peer()) << "no port is known before a frame";
         Bytes frame;
         ASSERT_EQ(grab(&frame), 0);
@@ -465,6 +465,17 @@ TEST_F(HarlenFrames, OnceTheHeadsPortIsKnownStrangersAreCountedApartByAddressAnd
     sim.sendFromOtherPort(trailer);
     EXPECT_TRUE(eventually([&] { return counts() == std::pair(foreign + 1, otherPort + 2); })) << "idle";
 
+    // Those that came before a frame are counted by the time it is reported.
+    std::tie(foreign, otherPort) = counts();
+    for (int i = 0; i < 3; ++i) {
+        sim.sendFromStranger(trailer);
+        sim.sendFromOtherPort(trailer);
+    }
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(counts(), std::pair(foreign + 3, otherPort + 3));
+
     // During a reception: the next frame forged by a stranger, and sent from the head's address on
     // another port (as a head that moved its stream elsewhere would).
     std::tie(foreign, otherPort) = counts();
@@ -498,7 +509,7 @@ TEST_F(HarlenFrames, AReopenForgetsTheHeadsPortAndACloseReleasesBothSockets)
     EXPECT_EQ(h->headDataPort, 0);
     EXPECT_EQ(h->strangerSocket, nullptr);
     EXPECT_FALSE(h->dataSocket->peer());
-    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
     armHeldBack();
     for (const Bytes& d : nextFrameForged(sim))
         sim.sendFromStranger(d);
@@ -547,4 +558,34 @@ TEST_F(HarlenFrames, AFloodOfStrangersIsCountedWhetherTakenOrDroppedAndHoldsUpNo
         EXPECT_EQ(frame, sim.expectedFrame()) << i;
     }
     EXPECT_EQ(counted(), kFlood);
+}
+
+// Own-format frames, a few datagrams each, take every sender's datagrams on the data socket again,
+// each checked by its sender; stream frames have it connected again.
+TEST_F(HarlenFrames, OwnFormatFramesTakeEverySendersDatagramsOnTheDataSocketAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(16));
+    const Bytes streamData = pattern(11 * 1436 + 500, 17);
+    sim.setFrameData(pattern(3000, 18), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    const uint64_t foreign = h->traffic.foreignData.load();
+    const Bytes trailer = sim.lastFrameDatagrams().back();
+    sim.sendFromStranger(trailer);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(h->strangerSocket, nullptr);
+    EXPECT_FALSE(h->dataSocket->peer());
+    EXPECT_EQ(h->traffic.foreignData.load(), foreign + 1);
+    sim.sendFromStranger(trailer); // on the data socket now, dropped by the next reception
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(h->traffic.foreignData.load(), foreign + 2);
+
+    sim.setFrameData(streamData, 1436);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_NE(h->strangerSocket, nullptr);
+    EXPECT_EQ(h->dataSocket->peer(), (platform::UdpEndpoint{platform::kLoopback, h->headDataPort}));
 }
