@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace harlen {
 
@@ -198,9 +199,11 @@ void countStrangers(HarlenDevice& d)
 }
 
 // Counts the strangers now and then, and whenever a wait on the data socket ended with nothing.
-void countStrangersIfDue(HarlenDevice& d, bool waited)
+// `now`: the tick count, read lately by the caller (none: read here).
+void countStrangersIfDue(HarlenDevice& d, bool waited, std::optional<int64_t> now = std::nullopt)
 {
-    if (d.strangerSocket && (waited || int64_t(platform::tickCount64()) - d.strangersCountedAt >= kStrangerCountMs))
+    if (d.strangerSocket &&
+        (waited || now.value_or(int64_t(platform::tickCount64())) - d.strangersCountedAt >= kStrangerCountMs))
         countStrangers(d);
 }
 
@@ -225,7 +228,8 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     uint16_t framePort = d.headDataPort;
     bool strangersCounted = false;
     while (!assembler.finished()) {
-        const int64_t idle = int64_t(platform::tickCount64()) - last;
+        const int64_t now = int64_t(platform::tickCount64());
+        const int64_t idle = now - last;
         if (idle > limit)
             break;
         int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
@@ -242,7 +246,7 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
             place.end = d.frame.data() + d.frame.size();
         }
         const long got = d.dataSocket->receiveBatch(d.receiveBatch, wait, placing ? &place : nullptr);
-        countStrangersIfDue(d, got < 0);
+        countStrangersIfDue(d, got < 0, now);
         if (got < 0)
             continue;
         bool taken = false;
