@@ -91,11 +91,13 @@ public:
     // sends to the local address the route to `peer` leaves from, and sends without an address go
     // to `peer`. receiveBatch stops taking each datagram's sender once it has found the socket's
     // queue empty since the connection (what came before may be anyone's) and reports `peer` as
-    // the sender instead. False (lastError) when the system refuses; the socket is then as before.
-    // On the receiving thread, or before it runs.
+    // the sender instead. A connected socket also hears of the errors the network reports for its
+    // peer (an unreachable port: ECONNREFUSED), each failing one receive. False (lastError) when
+    // the system refuses; the socket is then as before. On the receiving thread, or before it runs.
     bool connect(UdpEndpoint peer);
     // Undoes connect(): the socket takes every sender's datagrams again, each with its sender. A
-    // port named at bind() stays bound; one the system chose (port 0) is given up. False (lastError) when the system refuses. Same thread as connect().
+    // port named at bind() stays bound; one the system chose (port 0) is given up. False
+    // (lastError) when the system refuses. Same thread as connect().
     bool disconnect();
     // The peer of connect(), nothing when not connected.
     std::optional<UdpEndpoint> peer() const { return peer_; }

@@ -90,7 +90,9 @@ struct HarlenDevice {
     // senders, and this socket, bound to the same port, takes every other sender's to be counted:
     // those that came before a frame's first datagrams by the time the frame is reported, the rest
     // within about kIdleWaitMs. Null while the data socket takes every sender's (before the port is
-    // known, in the own-format modes). Used by the receive thread only.
+    // known, in the own-format modes). A stranger's datagram that comes in the instant between the
+    // connection and this socket's bind (or its close and the disconnection) is refused by the
+    // system and counted nowhere. Used by the receive thread only.
     std::unique_ptr<platform::UdpSocket> strangerSocket;
     uint32_t strangerDrops = 0;     // the system's drop count on the strangers' socket, as last read
     int64_t strangersCountedAt = 0; // tick of the last count
