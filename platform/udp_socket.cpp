@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -100,6 +101,40 @@ bool UdpSocket::setReuseAddress(bool on)
 {
     const int v = on ? 1 : 0;
     return setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &v, sizeof v) == 0;
+}
+
+bool UdpSocket::connect(UdpEndpoint peer)
+{
+    const sockaddr_in sa = toSockaddr(peer);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    peer_ = peer;
+    sendersUntilEmpty_ = true;
+    return true;
+}
+
+bool UdpSocket::disconnect()
+{
+    sockaddr none{};
+    none.sa_family = AF_UNSPEC;
+    if (::connect(fd_, &none, sizeof none) != 0) {
+        lastError_ = errno;
+        return false;
+    }
+    peer_.reset();
+    sendersUntilEmpty_ = false;
+    return true;
+}
+
+int64_t UdpSocket::droppedCount() const
+{
+    uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t len = sizeof info;
+    if (getsockopt(fd_, SOL_SOCKET, SO_MEMINFO, info, &len) != 0 || len <= SK_MEMINFO_DROPS * sizeof info[0])
+        return -1;
+    return info[SK_MEMINFO_DROPS];
 }
 
 bool UdpSocket::setSendTimeout(int ms) { return setTimeout(fd_, SO_SNDTIMEO, ms); }
@@ -215,6 +250,8 @@ struct DatagramBatch::Slots {
     std::vector<sockaddr_in> sources;
     size_t header = 0;          // of the placement of the last receive
     bool plainLayout = false;   // buffers and headers set for a receive without a placement
+    bool namedLayout = true;    // headers set to take each datagram's sender
+    std::optional<UdpEndpoint> peer; // the sender of every datagram of the last receive, when not taken
     size_t written = 0;         // headers the last system call filled in
     size_t taken = 0;           // datagrams of the last receive
     size_t read = 0;            // of those, handed out by next()
@@ -251,7 +288,7 @@ bool DatagramBatch::next(Datagram& out)
     const size_t i = s.read++;
     out.data = s.bytes.data() + i * capacity_;
     out.length = s.headers[i].msg_len;
-    out.from = {ntohl(s.sources[i].sin_addr.s_addr), ntohs(s.sources[i].sin_port)};
+    out.from = s.peer ? *s.peer : UdpEndpoint{ntohl(s.sources[i].sin_addr.s_addr), ntohs(s.sources[i].sin_port)};
     out.placedLength = s.placedLength(i);
     out.placed = out.placedLength ? static_cast<uint8_t*>(s.vectors[3 * i + 1].iov_base) : nullptr;
     return true;
@@ -287,16 +324,19 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPla
     const size_t capacity = batch.capacity_;
     const bool placing = placement && placement->begin && placement->header <= capacity;
     s.header = placing ? placement->header : 0;
+    // A connected socket's datagrams all come from its peer once the queue has held nothing
+    // older than the connection: the kernel then need not write each sender.
+    const bool named = !peer_ || sendersUntilEmpty_;
     // Without a placement the buffers and headers are the same each time: set once, until a
     // placement changes them. The kernel writes back only each taken datagram's name length.
-    const bool unchanged = !placing && s.plainLayout;
+    const bool unchanged = !placing && s.plainLayout && s.namedLayout == named;
     for (size_t i = 0; !unchanged && i < s.headers.size(); ++i) {
         iovec* v = &s.vectors[3 * i];
         uint8_t* const slot = s.bytes.data() + i * capacity;
         v[0] = {slot, capacity};
         msghdr& h = s.headers[i].msg_hdr;
         h = {};
-        h.msg_name = &s.sources[i];
+        h.msg_name = named ? &s.sources[i] : nullptr;
         h.msg_iov = v;
         h.msg_iovlen = 1;
         if (!placing)
@@ -313,8 +353,9 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPla
         h.msg_iovlen = v[2].iov_len ? 3 : 2;
     }
     s.plainLayout = !placing;
+    s.namedLayout = named;
     auto take = [&](int flags) -> int {
-        for (size_t i = 0; i < (unchanged ? s.written : s.headers.size()); ++i)
+        for (size_t i = 0; named && i < (unchanged ? s.written : s.headers.size()); ++i)
             s.headers[i].msg_hdr.msg_namelen = sizeof s.sources[i];
         // MSG_TRUNC: each msg_len is the datagram's full length, as receive() returns. Only the
         // first is waited for; the call then takes what is there.
@@ -323,10 +364,59 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPla
         return n;
     };
     const long n = takeOrWait(take, waitMs);
+    s.peer = named ? std::nullopt : peer_;
+    if (sendersUntilEmpty_) {
+        // Everything queued before the connection has been taken once the queue is seen empty,
+        // here by a wait that ended with nothing or by a look without taking.
+        char none;
+        sendersUntilEmpty_ = !(n < 0 ? timedOut_ : ::recv(fd_, &none, 0, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN);
+    }
     if (n < 0)
         return -1;
     s.taken = size_t(n);
     return n;
+}
+
+long UdpSocket::takeSenders(std::span<UdpEndpoint> out)
+{
+    timedOut_ = false;
+    constexpr size_t kChunk = 64;
+    mmsghdr headers[kChunk];
+    sockaddr_in sources[kChunk];
+    if (out.empty())
+        return 0;
+    // The first alone, with the cheaper call: most often there is none.
+    socklen_t length = sizeof sources[0];
+    if (::recvfrom(fd_, nullptr, 0, MSG_TRUNC | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sources[0]), &length) < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        lastError_ = errno;
+        return -1;
+    }
+    out[0] = {ntohl(sources[0].sin_addr.s_addr), ntohs(sources[0].sin_port)};
+    size_t taken = 1;
+    while (taken < out.size()) {
+        const size_t want = std::min(kChunk, out.size() - taken);
+        for (size_t i = 0; i < want; ++i) {
+            headers[i].msg_hdr = {};
+            headers[i].msg_hdr.msg_name = &sources[i];
+            headers[i].msg_hdr.msg_namelen = sizeof sources[i];
+        }
+        // No buffer: each datagram is taken whole and its contents dropped.
+        const int n = ::recvmmsg(fd_, headers, unsigned(want), MSG_TRUNC | MSG_DONTWAIT, nullptr);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break;
+            lastError_ = errno;
+            return taken ? long(taken) : -1;
+        }
+        for (int i = 0; i < n; ++i)
+            out[taken + size_t(i)] = {ntohl(sources[i].sin_addr.s_addr), ntohs(sources[i].sin_port)};
+        taken += size_t(n);
+        if (size_t(n) < want)
+            break;
+    }
+    return long(taken);
 }
 
 int UdpSocket::pendingError()

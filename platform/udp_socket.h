@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace platform {
@@ -38,7 +39,7 @@ public:
     struct Datagram {
         const uint8_t* data;  // valid until the next receiveBatch into this batch
         size_t length;        // the datagram's full length, more than capacity() when it was cut
-        UdpEndpoint from;
+        UdpEndpoint from;     // on a connected socket, once the kernel filters by sender: its peer
         // With a placement (receiveBatch): the datagram's bytes from the placement's `header` on, up
         // to `placedLength` of them, are at `placed` and not in `data`, which holds the rest at their
         // own offsets. Null when the datagram is whole in `data`.
@@ -86,6 +87,20 @@ public:
     UdpSocket& operator=(const UdpSocket&) = delete;
 
     bool bind(UdpEndpoint local);
+    // Connects the socket to `peer`: from then on the kernel hands it only the datagrams `peer`
+    // sends to the local address the route to `peer` leaves from, and sends without an address go
+    // to `peer`. receiveBatch stops taking each datagram's sender once it has found the socket's
+    // queue empty since the connection (what came before may be anyone's) and reports `peer` as
+    // the sender instead. A connected socket also hears of the errors the network reports for its
+    // peer (an unreachable port: ECONNREFUSED), each failing one receive. False (lastError) when
+    // the system refuses; the socket is then as before. On the receiving thread, or before it runs.
+    bool connect(UdpEndpoint peer);
+    // Undoes connect(): the socket takes every sender's datagrams again, each with its sender. A
+    // port named at bind() stays bound; one the system chose (port 0) is given up. False
+    // (lastError) when the system refuses. Same thread as connect().
+    bool disconnect();
+    // The peer of connect(), nothing when not connected.
+    std::optional<UdpEndpoint> peer() const { return peer_; }
     // The bound port (the system's choice after binding port 0 or the first send).
     uint16_t localPort() const;
     bool setReuseAddress(bool on);
@@ -108,8 +123,17 @@ public:
     // waiting at most `waitMs` (negative: the receive time-out) for the first. A batch that still
     // holds unread datagrams is left as it is and their number returned, so none is overwritten.
     // Returns the number of datagrams to read, or -1 as receive() does. With `placement`, the
-    // datagrams newly taken are placed as it says (none for datagrams handed back unread).
+    // datagrams newly taken are placed as it says (none for datagrams handed back unread). On a
+    // connected socket each call also looks, without taking, whether the queue is empty, until it
+    // once is (see connect()).
     long receiveBatch(DatagramBatch& batch, int waitMs = -1, const DatagramPlacement* placement = nullptr);
+    // Takes the datagrams waiting, without waiting, up to out.size() of them, keeping only their
+    // senders (the contents are discarded). Returns how many were taken (0 when none was waiting)
+    // or -1 on a failure (lastError). Receives on the receiving thread only.
+    long takeSenders(std::span<UdpEndpoint> out);
+    // The system's running count of datagrams it dropped for this socket (its queue full, a bad
+    // checksum), which wraps at 2^32; -1 when the system does not say. From any thread.
+    int64_t droppedCount() const;
     bool lastErrorWasTimeout() const { return timedOut_; }
     int lastError() const { return lastError_; }
 
@@ -124,6 +148,8 @@ private:
     long takeOrWait(Take take, int waitMs);
 
     int fd_;
+    std::optional<UdpEndpoint> peer_;
+    bool sendersUntilEmpty_ = false; // connected, but the queue may still hold others' datagrams
     int receiveTimeoutMs_ = -1;
     int appliedWaitMs_ = -1; // the socket's receive time-out as last set (-1: none, the default)
     bool timedOut_ = false;

@@ -274,7 +274,8 @@ uint32_t TSX_Delaunay::Locate(uint32_t start, const TSX_GridPoint& p, int& coinc
         const uint32_t next = c.neighbour[exit];
         if (next == kNoCell)
             return kNoCell;
-        if (locks && !AdmitCell(*locks, next))
+        if (locks &&
+            !AdmitNeighbour(*locks, next, c.vertex[0] + c.vertex[1] + c.vertex[2] + c.vertex[3] - c.vertex[exit]))
             return kBusy;
         const CQD_Facet& n = cells_[next];
         came = 0;
@@ -352,12 +353,15 @@ bool TSX_Delaunay::FindConflicts(CavityScratch& s, uint32_t found, const TSX_Gri
             if (next[f] != kNoCell)
                 __builtin_prefetch(&cells_[next[f]]);
         }
-        if (s.locks)
-            for (uint32_t n : next)
-                if (n != kNoCell && !AdmitCell(*s.locks, n)) {
+        if (s.locks) {
+            const uint32_t* v = cells_[id].vertex;
+            const uint32_t all = v[0] + v[1] + v[2] + v[3];
+            for (int f = 0; f < 4; ++f)
+                if (next[f] != kNoCell && !AdmitNeighbour(*s.locks, next[f], all - v[f])) {
                     RestoreConflicts(s);
                     return false;
                 }
+        }
         // The in-sphere tests of all four first, then what follows from them: the
         // tests do not wait on each other's outcome, which is a coin toss to the
         // branch predictor. 0: in the cavity already, 1: its boundary, -1: joins it

@@ -284,6 +284,9 @@ private:
     void InsertSerially(uint32_t vertex, uint32_t& hint, int level, int startLevel);
     uint32_t StartVertexNear(const TSX_GridPoint& p, int level, bool frame) const;
     bool AdmitCell(TSX_CellLocks& locks, uint32_t cell) const;
+    // AdmitCell for a cell across a face of a cell the thread holds, given the sum
+    // of that face's vertex ids: only the vertex it does not share is looked at.
+    bool AdmitNeighbour(TSX_CellLocks& locks, uint32_t cell, uint32_t faceSum) const;
     // Makes sure the thread can make `count` cells without touching the pool's
     // chunk table; false when the table would have to grow (the point then waits
     // for the serial pass).

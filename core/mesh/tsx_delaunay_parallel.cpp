@@ -69,7 +69,7 @@ public:
     uint32_t FrameSlot() const { return grid_.frameSlot; }
     std::mutex& PoolMutex() { return grid_.pool; }
 
-    bool Lock(uint32_t slot)
+    [[gnu::always_inline]] bool Lock(uint32_t slot)
     {
         std::atomic<int32_t>& owner = grid_.owners[slot];
         if (owner.load(std::memory_order_relaxed) == owner_)
@@ -307,6 +307,20 @@ bool TSX_Delaunay::AdmitCell(TSX_CellLocks& locks, uint32_t cell) const
             return false;
     }
     return frame < 3 || locks.Lock(locks.FrameSlot());
+}
+
+bool TSX_Delaunay::AdmitNeighbour(TSX_CellLocks& locks, uint32_t cell, uint32_t faceSum) const
+{
+    // The three vertices of the shared face are the held cell's, so their grid
+    // cells are held: what is left is the fourth vertex (the ids' sum less the
+    // face's, modulo 2^32) and the frame lock, as AdmitCell takes them.
+    const uint32_t* v = cells_[cell].vertex;
+    const uint32_t opposite = v[0] + v[1] + v[2] + v[3] - faceSum;
+    const uint32_t frame = uint32_t(kFrameVertexCount);
+    if (opposite >= frame && !locks.Lock(lockSlots_[opposite]))
+        return false;
+    const int frameVertices = (v[0] < frame) + (v[1] < frame) + (v[2] < frame) + (v[3] < frame);
+    return frameVertices < 3 || locks.Lock(locks.FrameSlot());
 }
 
 bool TSX_Delaunay::EnsureCells(CavityScratch& s, size_t count)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace harlen {
 
@@ -118,6 +119,94 @@ int modifyRegister(HarlenDevice& d, uint32_t reg, uint32_t mask, uint32_t bits)
 
 namespace {
 
+// Counts the senders of what the strangers' socket holds; true when the head's data port is among them.
+bool tallyStrangers(HarlenDevice& d);
+
+// Undoes connectToHead, counting what the strangers' socket still holds.
+void disconnectFromHead(HarlenDevice& d)
+{
+    if (!d.strangerSocket)
+        return;
+    tallyStrangers(d);
+    // The strangers' socket goes first: while both take every sender's, either could take the head's.
+    d.strangerSocket.reset();
+    d.dataSocket->disconnect();
+}
+
+// Lets the system sort the head's datagrams from the others' once the head's data port is known.
+void connectToHead(HarlenDevice& d)
+{
+    if (d.strangerSocket || d.headDataPort == 0 || d.headConnectionRefused)
+        return;
+    const uint16_t local = d.dataSocket->localPort();
+    std::unique_ptr<platform::UdpSocket> strangers = platform::UdpSocket::open();
+    if (local == 0 || !strangers || !strangers->setReuseAddress(true))
+        return;
+    // Connected first: a stranger's datagram that comes before the strangers' socket is bound is
+    // dropped by the system, where the other order could hand the strangers' socket the head's.
+    if (!d.dataSocket->connect({d.device.address, d.headDataPort}))
+        return;
+    if (!strangers->bind({platform::kAnyAddress, local})) {
+        d.dataSocket->disconnect();
+        return;
+    }
+    d.strangerDrops = uint32_t(std::max<int64_t>(strangers->droppedCount(), 0));
+    d.strangerSocket = std::move(strangers);
+    d.strangersCountedAt = int64_t(platform::tickCount64());
+}
+
+bool tallyStrangers(HarlenDevice& d)
+{
+    d.strangersCountedAt = int64_t(platform::tickCount64());
+    platform::UdpEndpoint from[kReceiveBatch];
+    bool headsDatagram = false;
+    long taken = 0;
+    // A bounded number at a time, so that a flood never holds up a frame: what it leaves waits for
+    // the next count, and what the socket has no room for is counted as dropped.
+    for (int round = 0; round < 4; ++round) {
+        const long n = d.strangerSocket->takeSenders(from);
+        taken += std::max(n, 0L);
+        for (long i = 0; i < n; ++i) {
+            if (from[i].address != d.device.address)
+                d.traffic.foreignData++;
+            else if (from[i].port != d.headDataPort)
+                d.traffic.foreignPortData++;
+            else
+                headsDatagram = true;
+        }
+        if (n < long(std::size(from)))
+            break;
+    }
+    // The system drops only while its queue is full, so a count that took nothing has nothing new
+    // to read (but for a bad checksum, read with the next stranger).
+    const int64_t drops = taken > 0 ? d.strangerSocket->droppedCount() : -1;
+    if (drops >= 0) {
+        d.traffic.foreignDropped += uint32_t(uint32_t(drops) - d.strangerDrops);
+        d.strangerDrops = uint32_t(drops);
+    }
+    return headsDatagram;
+}
+
+void countStrangers(HarlenDevice& d)
+{
+    if (d.strangerSocket && tallyStrangers(d)) {
+        // The head sends to a local address or a broadcast the connected socket does not take:
+        // back to one socket taking everything, each datagram with its sender.
+        platform::log("%s", "API_HarlenP3: the head's datagrams miss the connected data socket; taking every sender's\n");
+        disconnectFromHead(d);
+        d.headConnectionRefused = true;
+    }
+}
+
+// Counts the strangers now and then, and whenever a wait on the data socket ended with nothing.
+// `now`: the tick count, read lately by the caller (none: read here).
+void countStrangersIfDue(HarlenDevice& d, bool waited, std::optional<int64_t> now = std::nullopt)
+{
+    if (d.strangerSocket &&
+        (waited || now.value_or(int64_t(platform::tickCount64())) - d.strangersCountedAt >= kStrangerCountMs))
+        countStrangers(d);
+}
+
 // One frame reception, from the arming event to "HarlenEventAcqComplete".
 void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
 {
@@ -127,15 +216,26 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
     FrameAssembler assembler(d.frame.data(), d.frame.size(), lib.book);
     const uint8_t mode = d.mode;
     assembler.begin(mode, d.subMode);
+    // Stream frames run to thousands of datagrams, each cheaper on a connected socket. An own-format
+    // frame is a few, where the system call a frame that counting the strangers apart costs outweighs
+    // what it spares: those take every sender's datagrams on the data socket.
+    const bool stream = mode >= 3;
+    if (!stream)
+        disconnectFromHead(d);
     int64_t last = int64_t(platform::tickCount64());
     // Until the head's data port is known, the first datagram of the head's address names the port
     // this frame comes from; only a frame that completes teaches it.
     uint16_t framePort = d.headDataPort;
+    bool strangersCounted = false;
     while (!assembler.finished()) {
-        const int64_t idle = int64_t(platform::tickCount64()) - last;
+        const int64_t now = int64_t(platform::tickCount64());
+        const int64_t idle = now - last;
         if (idle > limit)
             break;
-        const int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
+        int wait = static_cast<int>(std::min<int64_t>(d.dataWaitMs, limit - idle + 1));
+        // While the head is silent the strangers are still counted, at least this often.
+        if (d.strangerSocket)
+            wait = std::min(wait, kIdleWaitMs);
         // Stream payloads that continue the frame in order are received straight into their place.
         platform::DatagramPlacement place;
         size_t offset = 0;
@@ -145,7 +245,9 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
             place.begin = d.frame.data() + offset;
             place.end = d.frame.data() + d.frame.size();
         }
-        if (d.dataSocket->receiveBatch(d.receiveBatch, wait, placing ? &place : nullptr) < 0)
+        const long got = d.dataSocket->receiveBatch(d.receiveBatch, wait, placing ? &place : nullptr);
+        countStrangersIfDue(d, got < 0, now);
+        if (got < 0)
             continue;
         bool taken = false;
         platform::DatagramBatch::Datagram g;
@@ -178,13 +280,22 @@ void receiveFrame(HarlenDevice& d, uint32_t inactivityLimitMs)
         }
         if (taken)
             last = int64_t(platform::tickCount64());
+        // The strangers that came before the frame are counted by its end: here, once its first
+        // datagrams are in, while the head most often still sends the rest.
+        if (!strangersCounted) {
+            strangersCounted = true;
+            countStrangers(d);
+        }
     }
     // What this reception leaves unread is the next one's, whole in the batch, not in this frame.
     d.receiveBatch.gatherRest(nullptr);
     assembler.end();
     const int result = assembler.result();
-    if (result == 0)
+    if (result == 0) {
         d.headDataPort = framePort;
+        if (stream)
+            connectToHead(d);
+    }
     if (result == HARLEN_BAD_REPLY)
         platform::log("%s", "=> ERROR!\n");
     else if (result == HARLEN_FRAME_TIMEOUT)
@@ -216,11 +327,19 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
         platform::WaitOutcome w = platform::Event::waitForAny(wakers, 0);
         if (w.status == platform::WaitStatus::Timeout) {
             const bool held = d->receiveBatch.pending() > 0;
-            if (!held && (d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs) >= 0 ||
-                          d->dataSocket->lastErrorWasTimeout()))
-                continue;
+            if (!held) {
+                const long got = d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs);
+                const bool timedOut = got < 0 && d->dataSocket->lastErrorWasTimeout();
+                countStrangersIfDue(*d, timedOut);
+                if (got >= 0 || timedOut)
+                    continue;
+            } else {
+                countStrangersIfDue(*d, false);
+            }
             // Datagrams held, or a socket that fails at once: the events alone.
-            w = platform::Event::waitForAny(wakers, held ? platform::kWaitInfinite : uint32_t(kIdleWaitMs));
+            // While strangers are counted apart the wait ends now and then to count them.
+            const bool forever = held && !d->strangerSocket;
+            w = platform::Event::waitForAny(wakers, forever ? platform::kWaitInfinite : uint32_t(kIdleWaitMs));
             if (w.status == platform::WaitStatus::Timeout)
                 continue;
         }

@@ -29,6 +29,8 @@ constexpr size_t kReceiveBatch = 64;
 // The receive thread's wait on the data socket between receptions: how late it may see a launch
 // whose frame does not come, or the close.
 constexpr int kIdleWaitMs = 20;
+// How often the receive thread counts what the strangers' socket holds while it receives or waits.
+constexpr int64_t kStrangerCountMs = 10;
 
 // Where the library finds the device, read from the environment at open.
 struct Settings {
@@ -55,6 +57,9 @@ struct TrafficCounters {
     std::atomic<uint64_t> foreignData{0};
     std::atomic<uint64_t> foreignPortData{0}; // from the head's address, not from its data port
     std::atomic<uint64_t> oversizedData{0};
+    // Datagrams to the data port that the system dropped, once the data socket takes the head's
+    // alone, because the strangers' socket had no room left: from anyone but the head's data port.
+    std::atomic<uint64_t> foreignDropped{0};
 };
 
 } // namespace harlen
@@ -80,6 +85,19 @@ struct HarlenDevice {
     // The port the head streams its frames from: that of the first frame that completed after the
     // open (0 until then). Used by the receive thread only.
     uint16_t headDataPort = 0;
+    // Once that port is known, and while the frames are stream frames (modes 3 and 4), the data
+    // socket is connected to it, so the system hands it the head's datagrams alone without their
+    // senders, and this socket, bound to the same port, takes every other sender's to be counted:
+    // those that came before a frame's first datagrams by the time the frame is reported, the rest
+    // within about kIdleWaitMs. Null while the data socket takes every sender's (before the port is
+    // known, in the own-format modes). A stranger's datagram that comes in the instant between the
+    // connection and this socket's bind (or its close and the disconnection) is refused by the
+    // system and counted nowhere. Used by the receive thread only.
+    std::unique_ptr<platform::UdpSocket> strangerSocket;
+    uint32_t strangerDrops = 0;     // the system's drop count on the strangers' socket, as last read
+    int64_t strangersCountedAt = 0; // tick of the last count
+    // The head's datagrams reached the strangers' socket: every sender's stay on the data socket.
+    std::atomic<bool> headConnectionRefused{false};
     harlen::TrafficCounters traffic;
 };
 

@@ -281,11 +281,47 @@ constexpr size_t kInclinationBlock = 256;
 // without a pair ahead).
 constexpr size_t kInclinationColumn = kInclinationBlock + 2 * kInclinationReach;
 
+// Whether every point i of [0, n) has near[i] + far[i] below `bound` (a NaN is not below it).
+QUENDA_KERNEL_BODY bool SumsBelowBody(size_t n, const float* __restrict near, const float* __restrict far, float bound)
+{
+    bool below = true;
+    for (size_t i = 0; i < n; ++i)
+        below = below && near[i] + far[i] < bound;
+    return below;
+}
+
+#if QUENDA_HAS_AVX2_KERNELS
+// SumsBelowBody eight points at a time, every lane's test kept until the end.
+QUENDA_KERNEL_AVX2 bool SumsBelowAvx2(size_t n, const float* near, const float* far, float bound)
+{
+    const __m256 limit = _mm256_set1_ps(bound);
+    __m256 below = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 sum = _mm256_add_ps(_mm256_loadu_ps(near + i), _mm256_loadu_ps(far + i));
+        below = _mm256_and_ps(below, _mm256_cmp_ps(sum, limit, _CMP_LT_OQ));
+    }
+    return _mm256_movemask_ps(below) == 0xff && SumsBelowBody(n - i, near + i, far + i, bound);
+}
+#endif
+
+bool SumsBelow(size_t n, const float* near, const float* far, float bound)
+{
+#if QUENDA_HAS_AVX2_KERNELS
+    if (UseAvx2Kernels())
+        return SumsBelowAvx2(n, near, far, bound);
+#endif
+    return SumsBelowBody(n, near, far, bound);
+}
+
 // The sums of points [first, last) (at most kInclinationBlock of them). For reach k the block needs the
 // pairs (j, j + k) from j = first - k (those give its first points' terms behind) to its last point; the
 // pairs just before the block are measured again here, with the same operations, so the same terms.
-void InclinationSums(size_t n, size_t first, size_t last, const double* x, const double* y, const float* rayX,
-                     const float* rayY, float* ahead, float* behind, float* sum)
+// The nearest pairs are measured first: when `keptByNearest(a, b)` says their terms (point first + j's at
+// a[j] and b[j]) keep every point of the block, the block stops there and returns true, no sum written.
+template <class KeptByNearest>
+bool InclinationSums(size_t n, size_t first, size_t last, const double* x, const double* y, const float* rayX,
+                     const float* rayY, float* ahead, float* behind, float* sum, KeptByNearest keptByNearest)
 {
     const float* a[kInclinationReach];
     const float* b[kInclinationReach];
@@ -299,8 +335,20 @@ void InclinationSums(size_t n, size_t first, size_t last, const double* x, const
         PairTerms(count, k, x + from, y + from, rayX + from, rayY + from, aheadK, behindK);
         a[k - 1] = aheadK + (first - from);
         b[k - 1] = behindK + (first - from);
+        if (k == 1 && keptByNearest(a[0], b[0]))
+            return true;
     }
     SumTerms(last - first, a, b, sum + first);
+    return false;
+}
+
+// The largest single not above `bound`, NaN where `bound` is not above 0 (a test against it never holds).
+float SingleBelow(double bound)
+{
+    if (!(bound > 0))
+        return std::numeric_limits<float>::quiet_NaN();
+    const float single = float(bound);
+    return double(single) > bound ? std::nextafter(single, 0.0f) : single;
 }
 
 // close[i]: point i + 1 lies strictly nearer to point i than the limit whose SquaresBelow is `bound` (the
@@ -482,8 +530,6 @@ void CQD_Calibration::RemoveInclinedPoints()
     float* ahead = Room(s.ahead, kInclinationReach * kInclinationColumn);
     float* behind = Room(s.behind, kInclinationReach * kInclinationColumn);
     UnitRays(n, m_SourceLaserU, m_SourceLaserV, x, y, rayX, rayY);
-    for (size_t first = 0; first < n; first += kInclinationBlock)
-        InclinationSums(n, first, std::min(n, first + kInclinationBlock), x, y, rayX, rayY, ahead, behind, sum);
 
     // An estimate clear of the threshold decides at once; one near it, or one not to be trusted (NaN), is
     // decided by the exact mean and angle, so the estimate never changes an answer. The margin is far above
@@ -504,18 +550,55 @@ void CQD_Calibration::RemoveInclinedPoints()
         clearlyKept[c] = (threshold - kMargin) * double(c);
         clearlyDropped[c] = (threshold + kMargin) * double(c);
     }
+    constexpr size_t kAll = 2 * kInclinationReach;
+    // A point is kept whatever its farther neighbours say (each |cosine| at most 1, and a neighbour at its
+    // own place, which the exact mean leaves out, only lowers the mean of the rest) when its nearest terms
+    // add up to less than the clear bound of its neighbours less one for each farther neighbour: the sum is
+    // within about 2.2e-6 of its exact value, so the exact mean lies below the threshold by nearly the whole
+    // margin. With a neighbour either side the bound of ten neighbours is the lowest of all counts, so it
+    // serves every such point; a line's end point has its neighbours on one side. Near the model's limit of
+    // 90 degrees nearly every point is kept that way, from a fifth of the terms. As singles, rounded down.
+    const float nearest = SingleBelow(clearlyKept[kAll] - double(kAll - 2));
+    const size_t endCount = std::min(n - 1, kInclinationReach);
+    const float nearestAtEnd = n >= 2 ? SingleBelow(clearlyKept[endCount] - double(endCount - 1)) : nearest;
+    const bool useNearest = n >= 2 && nearest == nearest;
     // Every neighbour within reach counts (a pair that would not is not trusted, so decided exactly): the
     // points away from the ends have them all and share one pair of bounds.
     uint8_t* decision = Room(s.keep, n);
     const size_t inner = std::min(n, kInclinationReach);
     const size_t innerEnd = std::max(inner, n - inner);
-    for (size_t i = 0; i < n; i = i + 1 == inner ? innerEnd : i + 1) {
-        const size_t count = std::min(i, kInclinationReach) + std::min(n - 1 - i, kInclinationReach);
-        const double total = sum[i];
-        decision[i] = total < clearlyKept[count] ? 1 : total > clearlyDropped[count] ? 0 : 2;
+    for (size_t first = 0; first < n; first += kInclinationBlock) {
+        const size_t last = std::min(n, first + kInclinationBlock);
+        // Point first + j's nearest terms at a[j] and b[j] (an end point's missing one 0).
+        const auto keptByNearest = [&](const float* a, const float* b) {
+            if (!useNearest)
+                return false;
+            if (first == 0 && !(a[0] + b[0] < nearestAtEnd))
+                return false;
+            if (last == n && !(a[n - 1 - first] + b[n - 1 - first] < nearestAtEnd))
+                return false;
+            const size_t from = std::max<size_t>(first, 1), to = std::min(last, n - 1);
+            return from >= to || SumsBelow(to - from, a + (from - first), b + (from - first), nearest);
+        };
+        if (InclinationSums(n, first, last, x, y, rayX, rayY, ahead, behind, sum, keptByNearest)) {
+            std::memset(decision + first, 1, last - first);
+            continue;
+        }
+        // The block's points with every neighbour, [clearFrom, clearTo), and those nearer an end.
+        const size_t clearFrom = std::min(std::max(first, inner), last);
+        const size_t clearTo = std::max(clearFrom, std::min(last, innerEnd));
+        const auto decideNearEnd = [&](size_t i) {
+            const size_t count = std::min(i, kInclinationReach) + std::min(n - 1 - i, kInclinationReach);
+            const double total = sum[i];
+            decision[i] = total < clearlyKept[count] ? 1 : total > clearlyDropped[count] ? 0 : 2;
+        };
+        for (size_t i = first; i < clearFrom; ++i)
+            decideNearEnd(i);
+        for (size_t i = clearTo; i < last; ++i)
+            decideNearEnd(i);
+        if (clearFrom < clearTo)
+            ClearDecisions(clearFrom, clearTo, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
     }
-    constexpr size_t kAll = 2 * kInclinationReach;
-    ClearDecisions(inner, innerEnd, sum, clearlyKept[kAll], clearlyDropped[kAll], decision);
     const double sourceU = m_SourceLaserU, sourceV = m_SourceLaserV;
     if (!(s.boundLimit == limit)) {
         s.keptBelow = KeptBelow(limit);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -230,4 +232,111 @@ TEST(UdpSocket, GrantsAReceiveBufferAndSaysHowLarge)
     EXPECT_TRUE(s->setReuseAddress(true));
     EXPECT_TRUE(s->setSendTimeout(100));
     EXPECT_EQ(s->pendingError(), 0);
+}
+
+// A socket connected to its peer beside a socket bound to the same port: the system hands the
+// peer's datagrams to the first and every other sender's to the second. What was queued before
+// the connection keeps its own sender.
+TEST(UdpSocket, AConnectedSocketTakesItsPeersDatagramsAndItsNeighbourTheRest)
+{
+    // A port named at the bind, as a data port is: one the system chose is given up by disconnect().
+    uint16_t port = 0;
+    {
+        auto probe = UdpSocket::open();
+        ASSERT_TRUE(probe->bind({kAnyAddress, 0}));
+        port = probe->localPort();
+    }
+    auto data = UdpSocket::open();
+    ASSERT_TRUE(data->setReuseAddress(true));
+    ASSERT_TRUE(data->bind({kAnyAddress, port}));
+    auto peer = UdpSocket::open();
+    auto otherPort = UdpSocket::open();
+    auto stranger = UdpSocket::open();
+    ASSERT_TRUE(peer->bind({kLoopback, 0}));
+    ASSERT_TRUE(otherPort->bind({kLoopback, 0}));
+    ASSERT_TRUE(stranger->bind({0x7F000002, 0}));
+    const UdpEndpoint from[3] = {{kLoopback, peer->localPort()}, {kLoopback, otherPort->localPort()},
+                                 {0x7F000002, stranger->localPort()}};
+    UdpSocket* const senders[3] = {peer.get(), otherPort.get(), stranger.get()};
+    auto send = [&](uint8_t who) { ASSERT_EQ(senders[who]->sendTo(&who, 1, {kLoopback, port}), 1); };
+    DatagramBatch batch(8, 16);
+    // Takes `count` datagrams from the data socket, each with the sender its byte names.
+    auto receive = [&](size_t count, const char* when) {
+        for (size_t got = 0; got < count;) {
+            ASSERT_GT(data->receiveBatch(batch, 2000), 0) << when << " error " << data->lastError();
+            DatagramBatch::Datagram g;
+            for (; batch.next(g); ++got) {
+                ASSERT_EQ(g.length, 1u) << when;
+                EXPECT_EQ(g.from, from[g.data[0]]) << when << ", datagram " << got;
+            }
+        }
+    };
+    send(2);
+    send(1);
+    send(0);
+    ASSERT_TRUE(data->connect(from[0]));
+    EXPECT_EQ(data->peer(), from[0]);
+    auto neighbour = UdpSocket::open();
+    ASSERT_TRUE(neighbour->setReuseAddress(true));
+    ASSERT_TRUE(neighbour->bind({kAnyAddress, port}));
+    for (int i = 0; i < 20; ++i)
+        for (uint8_t who : {0, 1, 2})
+            send(who);
+    receive(23, "connected, with what came before");
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 10; ++i)
+            send(0);
+        receive(10, "connected");
+    }
+    std::vector<UdpEndpoint> others(64);
+    long taken = 0;
+    for (int i = 0; i < 2000 && taken < 40; ++i) {
+        const long n = neighbour->takeSenders(std::span(others).subspan(size_t(taken)));
+        ASSERT_GE(n, 0);
+        taken += n;
+    }
+    ASSERT_EQ(taken, 40);
+    EXPECT_EQ(std::count(others.begin(), others.begin() + taken, from[1]), 20);
+    EXPECT_EQ(std::count(others.begin(), others.begin() + taken, from[2]), 20);
+    EXPECT_EQ(neighbour->takeSenders(others), 0);
+
+    neighbour.reset();
+    ASSERT_TRUE(data->disconnect());
+    EXPECT_FALSE(data->peer());
+    send(2);
+    send(1);
+    send(0);
+    receive(3, "disconnected");
+}
+
+// What a full queue made the system drop is counted, so nothing is lost without a trace.
+TEST(UdpSocket, CountsWhatTheSystemDropsForAFullQueue)
+{
+    auto receiver = UdpSocket::open();
+    auto sender = UdpSocket::open();
+    receiver->setReceiveBuffer(1); // the system's least
+    ASSERT_TRUE(receiver->bind({kLoopback, 0}));
+    ASSERT_TRUE(sender->bind({kLoopback, 0}));
+    const int64_t before = receiver->droppedCount();
+    ASSERT_GE(before, 0);
+    constexpr long kSent = 400;
+    const std::vector<uint8_t> payload(1000, 7);
+    for (long i = 0; i < kSent; ++i)
+        ASSERT_EQ(sender->sendTo(payload.data(), payload.size(), {kLoopback, receiver->localPort()}), 1000);
+    std::vector<UdpEndpoint> from(kSent);
+    long taken = 0;
+    int64_t dropped = 0;
+    for (int i = 0; i < 2000 && taken + dropped < kSent; ++i) {
+        const long n = receiver->takeSenders(std::span(from).subspan(size_t(taken)));
+        ASSERT_GE(n, 0);
+        taken += n;
+        dropped = receiver->droppedCount() - before;
+        if (n == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(taken + dropped, kSent);
+    EXPECT_GT(taken, 0);
+    EXPECT_GT(dropped, 0);
+    for (long i = 0; i < taken; ++i)
+        ASSERT_EQ(from[size_t(i)], (UdpEndpoint{kLoopback, sender->localPort()})) << i;
 }

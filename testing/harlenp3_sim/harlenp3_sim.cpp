@@ -155,6 +155,12 @@ void HarlenP3Sim::sendFromOtherPort(const Bytes& d)
     otherPort_->sendTo(d.data(), d.size(), {hostAddress_, port});
 }
 
+void HarlenP3Sim::sendToHostAt(uint32_t address, const Bytes& d)
+{
+    const uint16_t port = static_cast<uint16_t>(reg(15) >> 16);
+    data_->sendTo(d.data(), d.size(), {address, port});
+}
+
 Bytes HarlenP3Sim::flash(uint32_t address, size_t size) const
 {
     std::lock_guard g(mutex_);

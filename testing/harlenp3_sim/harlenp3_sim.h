@@ -91,6 +91,9 @@ public:
     // A datagram to the host's data port from the head's own address, on a port other than the
     // one its frames come from.
     void sendFromOtherPort(const Bytes& datagram);
+    // A datagram from the head's data port to the host's data port at another of the host's
+    // addresses (as a head that has the host's address wrong, or broadcasts, sends it).
+    void sendToHostAt(uint32_t address, const Bytes& datagram);
 
     // The flash (16 MiB, erased to 0xFF) and what was done to it.
     Bytes flash(uint32_t address, size_t size) const;

@@ -22,6 +22,24 @@ Bytes pattern(size_t n, uint32_t seed)
     return b;
 }
 
+// Waits, without a time margin to meet, until `done` holds or a long while has passed.
+template <class Done>
+bool eventually(Done done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+// The last frame's datagrams renumbered as the next frame's: what a stranger would forge.
+std::vector<Bytes> nextFrameForged(const harlensim::HarlenP3Sim& sim)
+{
+    std::vector<Bytes> forged = sim.lastFrameDatagrams();
+    for (Bytes& d : forged)
+        d[3] = static_cast<uint8_t>(d[3] + 1);
+    return forged;
+}
+
 } // namespace
 
 class HarlenFrames : public HarlenRig {
@@ -40,6 +58,38 @@ protected:
         frame->assign(size, 0);
         EXPECT_EQ(Harlen_GetImage(h, frame->data()), 0);
         return 0;
+    }
+
+    // Opens with stream frames of 12 payloads and receives one, which teaches the head's data port.
+    void openAndLearnThePort(uint32_t seed)
+    {
+        ASSERT_NE(open(), nullptr);
+        sim.setFrameData(pattern(11 * 1436 + 500, seed), 1436);
+        ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+        EXPECT_FALSE(h->dataSocket->peer()) << "no port is known before a frame";
+        Bytes frame;
+        ASSERT_EQ(grab(&frame), 0);
+        ASSERT_NE(h->strangerSocket, nullptr);
+    }
+
+    // Arms a reception whose frame the head holds back, and waits until it runs.
+    void armHeldBack()
+    {
+        sim.setStreamOnLaunch(false);
+        EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+        EXPECT_TRUE(eventually([] { return harlen::library().receiving.load(); }));
+    }
+
+    // Sends the frame held back and checks that the reception hands out exactly it.
+    void expectHeldBackFrame()
+    {
+        sim.sendFrameNow();
+        uint32_t size = 0;
+        ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
+        Bytes frame(size, 0);
+        ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+        EXPECT_EQ(frame, sim.expectedFrame());
+        sim.setStreamOnLaunch(true);
     }
 };
 
@@ -395,4 +445,147 @@ TEST_F(HarlenFrames, ALaunchRightAfterAnotherIsRefused)
     sim.setStreamOnLaunch(true);
     ASSERT_EQ(grab(&frame), 0);
     EXPECT_EQ(frame, sim.expectedFrame());
+}
+
+
+// Once a frame has taught the head's data port, the system hands the data socket the head's datagrams
+// alone and every other sender's go to a socket of their own: still counted by address and by port,
+// idle or during a reception, and never part of a frame, even a whole forged frame.
+TEST_F(HarlenFrames, OnceTheHeadsPortIsKnownStrangersAreCountedApartByAddressAndPort)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(11));
+    ASSERT_NE(h->headDataPort, 0);
+    EXPECT_EQ(h->dataSocket->peer(), (platform::UdpEndpoint{platform::kLoopback, h->headDataPort}));
+
+    auto counts = [&] { return std::pair(h->traffic.foreignData.load(), h->traffic.foreignPortData.load()); };
+    auto [foreign, otherPort] = counts();
+    const Bytes trailer = sim.lastFrameDatagrams().back();
+    sim.sendFromStranger(trailer);
+    sim.sendFromOtherPort(trailer);
+    sim.sendFromOtherPort(trailer);
+    EXPECT_TRUE(eventually([&] { return counts() == std::pair(foreign + 1, otherPort + 2); })) << "idle";
+
+    // Those that came before a frame are counted by the time it is reported.
+    std::tie(foreign, otherPort) = counts();
+    for (int i = 0; i < 3; ++i) {
+        sim.sendFromStranger(trailer);
+        sim.sendFromOtherPort(trailer);
+    }
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(counts(), std::pair(foreign + 3, otherPort + 3));
+
+    // During a reception: the next frame forged by a stranger, and sent from the head's address on
+    // another port (as a head that moved its stream elsewhere would).
+    std::tie(foreign, otherPort) = counts();
+    const std::vector<Bytes> forged = nextFrameForged(sim);
+    armHeldBack();
+    for (const Bytes& d : forged) {
+        sim.sendFromStranger(d);
+        sim.sendFromOtherPort(d);
+    }
+    EXPECT_TRUE(eventually([&] { return counts() == std::pair(foreign + forged.size(), otherPort + forged.size()); }))
+        << "during a reception";
+    expectHeldBackFrame();
+    EXPECT_EQ(counts(), std::pair(foreign + forged.size(), otherPort + forged.size()));
+    EXPECT_EQ(h->traffic.foreignDropped.load(), 0u);
+}
+
+// A close releases both sockets, and a new open knows no port: the first frame is received with
+// each datagram's sender checked, as before any frame, and teaches the port again.
+TEST_F(HarlenFrames, AReopenForgetsTheHeadsPortAndACloseReleasesBothSockets)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(12));
+    ASSERT_EQ(Harlen_Close(h), 0);
+    h = nullptr;
+    {
+        auto alone = platform::UdpSocket::open(); // without address reuse: the port must be free
+        EXPECT_TRUE(alone->bind({platform::kAnyAddress, dataPort}));
+    }
+
+    h = Harlen_Open("127.0.0.1", sim.commandPort(), dataPort, 500, 200);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->headDataPort, 0);
+    EXPECT_EQ(h->strangerSocket, nullptr);
+    EXPECT_FALSE(h->dataSocket->peer());
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+    armHeldBack();
+    for (const Bytes& d : nextFrameForged(sim))
+        sim.sendFromStranger(d);
+    EXPECT_TRUE(eventually([&] { return h->traffic.foreignData.load() == sim.lastFrameDatagrams().size(); }));
+    expectHeldBackFrame();
+    EXPECT_NE(h->strangerSocket, nullptr) << "the first frame teaches the port again";
+}
+
+// A head whose datagrams miss the connected socket (sent to another of the host's addresses) makes
+// the library take every sender's datagrams on the data socket again, checked one by one.
+TEST_F(HarlenFrames, TheHeadsDatagramsMissingTheConnectedSocketBringBackOneSocketForAll)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(13));
+    Bytes frame;
+    const uint64_t foreign = h->traffic.foreignData.load(), otherPort = h->traffic.foreignPortData.load();
+    sim.sendToHostAt(0x7F000003, sim.lastFrameDatagrams().back());
+    ASSERT_TRUE(eventually([&] { return h->headConnectionRefused.load(); }));
+    EXPECT_EQ(h->strangerSocket, nullptr);
+    EXPECT_FALSE(h->dataSocket->peer());
+    EXPECT_EQ(h->traffic.foreignData.load(), foreign) << "the head's own datagram is no stranger's";
+    EXPECT_EQ(h->traffic.foreignPortData.load(), otherPort);
+    // A stranger's datagram now waits on the data socket for the next reception, which drops it.
+    sim.sendFromStranger(sim.lastFrameDatagrams().back());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(grab(&frame), 0) << i;
+        EXPECT_EQ(frame, sim.expectedFrame()) << i;
+    }
+    EXPECT_EQ(h->traffic.foreignData.load(), foreign + 1);
+    EXPECT_EQ(h->strangerSocket, nullptr);
+}
+
+// A flood of strangers is counted, taken or dropped by the system for want of room, and holds up
+// no frame.
+TEST_F(HarlenFrames, AFloodOfStrangersIsCountedWhetherTakenOrDroppedAndHoldsUpNoFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(14));
+    Bytes frame;
+    const Bytes big = pattern(1400, 15);
+    constexpr uint64_t kFlood = 3000;
+    for (uint64_t i = 0; i < kFlood; ++i)
+        sim.sendFromStranger(big);
+    auto counted = [&] { return h->traffic.foreignData.load() + h->traffic.foreignDropped.load(); };
+    EXPECT_TRUE(eventually([&] { return counted() == kFlood; })) << counted();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(grab(&frame), 0) << i;
+        EXPECT_EQ(frame, sim.expectedFrame()) << i;
+    }
+    EXPECT_EQ(counted(), kFlood);
+}
+
+// Own-format frames, a few datagrams each, take every sender's datagrams on the data socket again,
+// each checked by its sender; stream frames have it connected again.
+TEST_F(HarlenFrames, OwnFormatFramesTakeEverySendersDatagramsOnTheDataSocketAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(openAndLearnThePort(16));
+    const Bytes streamData = pattern(11 * 1436 + 500, 17);
+    sim.setFrameData(pattern(3000, 18), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    const uint64_t foreign = h->traffic.foreignData.load();
+    const Bytes trailer = sim.lastFrameDatagrams().back();
+    sim.sendFromStranger(trailer);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(h->strangerSocket, nullptr);
+    EXPECT_FALSE(h->dataSocket->peer());
+    EXPECT_EQ(h->traffic.foreignData.load(), foreign + 1);
+    sim.sendFromStranger(trailer); // on the data socket now, dropped by the next reception
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(h->traffic.foreignData.load(), foreign + 2);
+
+    sim.setFrameData(streamData, 1436);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_NE(h->strangerSocket, nullptr);
+    EXPECT_EQ(h->dataSocket->peer(), (platform::UdpEndpoint{platform::kLoopback, h->headDataPort}));
 }

@@ -569,6 +569,72 @@ TEST(LineAgainstReference, InclinationsNearTheLimitAreDecidedByTheExactMean)
     BaselineKernelsOnly() = false;
 }
 
+// Points given in laser-plane millimetres (the 3-D camera's pairs of entries), across the rays but for a
+// stretch of sixteen points up the source's own ray (exactly on it: U is 0), a point on the laser source
+// itself and, at both ends, an end point
+// whose neighbours all lie within 12 degrees of its ray, on two lines either side of it, each point of those
+// lines at nearly a right angle to the next. Blocks of points kept from their nearest neighbours alone must
+// not keep these: the exact mean drops the stretch's middle points (every neighbour on their ray) and the
+// source (no ray) at any limit, and the end points at 72 and 60 degrees, though their nearest term alone
+// would keep a point with a neighbour either side.
+TEST(LineAgainstReference, PointsTheExactMeanDropsAmongPointsKeptByTheirNearestNeighbours)
+{
+    ASSERT_TRUE(QD_SetConfigPositioningRunning(false));
+    LineSetup setup = kSetups[6];
+    ASSERT_STREQ(setup.name, "camera3d");
+    setup.filters = true;
+    setup.distMinSq = 0;
+    std::vector<std::pair<double, double>> half;
+    const double sine = std::sin(12 / 57.29577951308232), cosine = std::cos(12 / 57.29577951308232);
+    for (int k = 0; k <= 5; ++k) {
+        const double along = 0.0625 * (1 + 0.1 * k) * (k > 0);
+        half.emplace_back((k % 2 ? along : -along) * sine, 110 + along * cosine);
+    }
+    for (int k = 1; k < 760; ++k) {
+        // Sixteenths of a millimetre: exact in both precisions, so the stretch lies exactly on its ray.
+        half.emplace_back(half[5].first + k / 16.0, half[5].second);
+        if (k == 300)
+            for (int j = 1; j <= 16; ++j)
+                half.emplace_back(0, 120 + j / 16.0);
+        if (k == 600)
+            half.emplace_back(0, -100);
+    }
+    std::vector<_S_point_lc> entries;
+    const auto add = [&entries](double u, double v) {
+        entries.push_back({float(u), float(v)});
+        entries.push_back({float(entries.size()), 0});
+    };
+    for (const auto& [u, v] : half)
+        add(u, v);
+    // The same again, turned round and mirrored about the source's own ray, so the line ends as it starts.
+    for (size_t k = half.size(); k-- > 0;)
+        add(-half[k].first, half[k].second);
+    for (bool baseline : {false, true}) {
+        BaselineKernelsOnly() = baseline;
+        for (int limit : {90, 72, 60}) {
+            SCOPED_TRACE(std::to_string(limit) + (baseline ? " (baseline kernels)" : ""));
+            auto fast = Build(setup);
+            auto reference = Build(setup);
+            for (auto* c : {fast.get(), reference.get()}) {
+                c->m_SourceLaserU = 0, c->m_SourceLaserV = -100;
+                c->m_VideoDefaults.IsolatedPointsRemovalOn = false;
+                c->m_VideoDefaults.MaximumInclination = uint8_t(limit);
+            }
+            const auto expected = ReferenceLine(*reference, &entries, nullptr, 25, true, true, false);
+            // The fixture drops what it is meant to: six of each stretch, each source and, below 90 degrees,
+            // both end points.
+            ASSERT_FALSE(expected.empty());
+            EXPECT_GE(entries.size() / 2 - expected.size(), 14u);
+            const bool endsDropped = expected.front().y != half[0].second && expected.back().y != half[0].second;
+            EXPECT_EQ(endsDropped, limit < 90);
+            CQD_ConvertedLine line;
+            fast->ConvertLaserLine(entries.data(), entries.size(), nullptr, nullptr, 0, nullptr, 25, true, true, line);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameBits(expected, line));
+        }
+    }
+    BaselineKernelsOnly() = false;
+}
+
 // The isolated-point filter compares squared distances with a bound instead of taking each root: the bound
 // must split the doubles where the root crosses the limit, to the last bit, for the model's limits (whole
 // micrometres) and beyond. Next to the bound and about the limit's square, and from tiny to huge.
