@@ -194,7 +194,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // hull faces it lies on. Each sphere is computed from its vertices in
     // coordinate order, so that its rounding does not depend on the cell's own.
     // The pass runs on the team: each per-vertex choice is the largest of its
-    // candidates in an order of values alone, taken by compare-and-swap, and the
+    // candidates in an order of values alone, each thread's then joined, and the
     // sums are in fixed point, so neither depends on the order cells come in.
     tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
     auto sphereOf = [&](const CQD_Facet& c) {
@@ -287,18 +287,19 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (kind[id] == kNotLevelZero)
             return;
         const CQD_Facet& c = cells_[id];
-        for (int f = 0; f < 4; ++f) {
-            const uint32_t n = c.neighbour[f];
-            if (n != kNoCell && kind[n] != kFrameCell)
-                continue;
-            for (int k = 1; k < 4; ++k) {
-                uint8_t& flags = vertices_[c.vertex[(f + k) % 4]].flags;
+        // A face towards the outside or towards a cell that reaches the frame has
+        // that cell's vertices (the outside's faces are the frame's own), and each
+        // vertex of such a cell lies on one of its faces through a frame vertex,
+        // whose other side reaches the frame too: the hull vertices are the
+        // vertices of the cells that reach the frame.
+        if (kind[id] == kFrameCell)
+            for (uint32_t v : c.vertex) {
+                uint8_t& flags = vertices_[v].flags;
                 if (shared)
                     std::atomic_ref<uint8_t>(flags).fetch_or(TSX_HullVertex, std::memory_order_relaxed);
                 else
                     flags |= TSX_HullVertex;
             }
-        }
         spheres[id] = sphereOf(c);
         uint64_t* slots = slotsHere();
         for (uint32_t v : c.vertex)
