@@ -48,16 +48,7 @@ std::vector<uint32_t> CQD_SpreadIntoBuckets(size_t n, int per, size_t buckets, B
                 if (const uint32_t b = bucket(i, k); b != CQD_NoBucket)
                     ++mine[b];
     });
-    uint32_t total = 0;
-    for (size_t b = 0; b < buckets; ++b) {
-        start[b] = total;
-        for (std::vector<uint32_t>& mine : next) {
-            const uint32_t count = mine[b];
-            mine[b] = total;
-            total += count;
-        }
-    }
-    start[buckets] = total;
+    tsx::RangeStarts(next, buckets, start.data());
     tsx::ParallelBlocks(n, range, [&](size_t first, size_t last) {
         std::vector<uint32_t>& mine = next[first / range];
         for (size_t i = first; i < last; ++i)

@@ -212,18 +212,7 @@ std::vector<uint32_t> FirstOccurrences(std::span<const TSX_GridPoint> snapped, s
         }
 #pragma omp barrier
 #pragma omp single
-        {
-            uint32_t at = 0;
-            for (size_t part = 0; part < parts; ++part) {
-                partStart[part] = at;
-                for (std::vector<uint32_t>& c : counts) {
-                    const uint32_t here = c[part];
-                    c[part] = at;
-                    at += here;
-                }
-            }
-            partStart[parts] = at;
-        }
+        tsx::RangeStarts(counts, parts, partStart.data());
         for (size_t k = from; k < to; ++k)
             entries[count[partOf(hashes[k])]++] = {uint32_t(hashes[k]), uint32_t(k)};
     }

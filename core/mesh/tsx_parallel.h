@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace tsx {
 
@@ -83,6 +85,24 @@ void ParallelBlocks(size_t n, size_t block, F&& f)
     for (std::ptrdiff_t b = 0; b < std::ptrdiff_t(blocks); ++b)
         failure.run([&] { f(size_t(b) * block, std::min(n, (size_t(b) + 1) * block)); });
     failure.rethrow();
+}
+
+// Turns each range's counts per bucket (counts[r][b], r in the ranges' order) into
+// that range's first place in bucket b, the buckets one after another and within a
+// bucket the ranges in order, and sets start[b] to where bucket b begins and
+// start[buckets] to the total: the places a single pass over all ranges would give.
+inline void RangeStarts(std::vector<std::vector<uint32_t>>& counts, size_t buckets, uint32_t* start)
+{
+    uint32_t total = 0;
+    for (size_t b = 0; b < buckets; ++b) {
+        start[b] = total;
+        for (std::vector<uint32_t>& mine : counts) {
+            const uint32_t count = mine[b];
+            mine[b] = total;
+            total += count;
+        }
+    }
+    start[buckets] = total;
 }
 
 } // namespace tsx
