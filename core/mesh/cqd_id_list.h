@@ -8,6 +8,9 @@
 
 class CQD_IdList {
 public:
+    // Entries kept in the list itself; beyond, on the heap or in lent storage.
+    static constexpr uint32_t kInline = 2;
+
     CQD_IdList() = default;
     CQD_IdList(const CQD_IdList& other) { *this = other; }
     CQD_IdList(CQD_IdList&& other) noexcept
@@ -118,7 +121,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kInline = 2;
     // Marks a capacity whose storage the list does not own (adopt).
     static constexpr uint32_t kBorrowed = 0x80000000u;
 

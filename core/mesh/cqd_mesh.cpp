@@ -1,7 +1,9 @@
 // CQD_Mesh: construction, point input, the build's sequence, and the triangle and vertex primitives.
 #include "core/mesh/cqd_mesh.h"
 
+#include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_point_text.h"
+#include "core/mesh/cqd_team_sums.h"
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
 #include "framework/geometry/qd_point.h"
@@ -32,6 +34,7 @@ void CQD_Mesh::Reset()
     triangles_.clear();
     vertices_.clear();
     std::vector<uint32_t>().swap(vertexLists_);
+    std::vector<std::vector<uint32_t>>().swap(edgeLists_);
     poles_.clear();
     seed_ = kNone;
 }
@@ -245,11 +248,10 @@ void CQD_Mesh::CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint
     // non-zero component is positive (grid coordinates make the normal exact),
     // its lowest id first; the faces by their lowest id, then the other two.
     const size_t count = crust.size() / 3;
-    std::vector<uint32_t> start(vertices_.size() + 1, 0);
-    for (uint32_t& v : crust)
-        v = meshId[v];
     tsx::ParallelFor(count, [&](size_t t) {
         uint32_t* f = &crust[3 * t];
+        for (int k = 0; k < 3; ++k)
+            f[k] = meshId[f[k]];
         const CQD_MeshVertex &a = vertices_[f[0]], &b = vertices_[f[1]], &d = vertices_[f[2]];
         const double ab[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
         const double ad[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
@@ -263,19 +265,15 @@ void CQD_Mesh::CanonicalCrust(std::vector<uint32_t>& crust, std::span<const uint
         else if (f[2] < f[0] && f[2] < f[1])
             std::rotate(f, f + 2, f + 3);
     });
-    for (size_t t = 0; t < count; ++t)
-        ++start[crust[3 * t] + 1];
-    for (size_t v = 0; v < vertices_.size(); ++v)
-        start[v + 1] += start[v];
     struct Face {
         uint32_t v[3];
     };
     std::vector<Face> ordered(count);
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (size_t t = 0; t < count; ++t)
-            ordered[next[crust[3 * t]]++] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}};
-    }
+    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
+        count, 1, vertices_.size(), [&](size_t t, int) { return crust[3 * t]; },
+        [&](size_t t, int, uint32_t at) {
+            ordered[at] = {{crust[3 * t], crust[3 * t + 1], crust[3 * t + 2]}};
+        });
     auto key = [](const Face& f) { return uint64_t(std::min(f.v[1], f.v[2])) << 32 | std::max(f.v[1], f.v[2]); };
     tsx::ParallelBlocks(vertices_.size(), 4096, [&](size_t first, size_t last) {
         for (size_t v = first; v < last; ++v)
@@ -333,9 +331,8 @@ bool CQD_Mesh::Build()
     std::vector<uint32_t>().swap(samples);
     triangulation_.reset();
     CanonicalCrust(crust, meshId);
-    InsertCrustRecords(crust);
+    crustNonManifoldShare_ = InsertCrustRecords(crust);
     std::vector<uint32_t>().swap(crust);
-    crustNonManifoldShare_ = MeasureNonManifoldShare();
     if (!triangles_.empty()) {
         if (progress_)
             progress_->Send(CQD_MeshMessageProgress, CQD_MeshStageManifold, 0);
@@ -348,30 +345,8 @@ bool CQD_Mesh::Build()
 
 uint32_t CQD_Mesh::LiveTriangleCount() const
 {
-    uint32_t n = 0;
-    for (const CQD_MeshTriangle& t : triangles_)
-        n += t.IsLive();
-    return n;
-}
-
-double CQD_Mesh::MeasureNonManifoldShare() const
-{
-    size_t edges = 0, nonManifold = 0;
-    for (uint32_t id = 0; id < triangles_.size(); ++id) {
-        const CQD_MeshTriangle& t = triangles_[id];
-        if (!t.IsLive())
-            continue;
-        for (const CQD_IdList& e : t.edge) {
-            bool first = true;
-            for (uint32_t s : e)
-                first = first && s > id;
-            if (!first)
-                continue;
-            ++edges;
-            nonManifold += e.size() > 1;
-        }
-    }
-    return edges ? double(nonManifold) / double(edges) : 0;
+    return uint32_t(
+        CQD_SumOnTeam<size_t>(triangles_.size(), [&](size_t t) -> size_t { return triangles_[t].IsLive(); }));
 }
 
 int CQD_Mesh::EdgeOf(const CQD_MeshTriangle& t, uint32_t u, uint32_t w) const
@@ -400,7 +375,7 @@ void CQD_Mesh::LinkEdges(uint32_t id)
     }
 }
 
-void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
+double CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
 {
     // One record after another would find each edge's triangles by reading the
     // records of every triangle around a corner, at scattered addresses. Here each
@@ -411,19 +386,12 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
         uint32_t triangle, other[2];
     };
     const size_t count = crust.size() / 3;
-    std::vector<uint32_t> start(vertices_.size() + 1, 0);
-    for (size_t i = 0; i < 3 * count; ++i)
-        ++start[crust[i] + 1];
-    for (size_t v = 0; v < vertices_.size(); ++v)
-        start[v + 1] += start[v];
     std::vector<Incidence> around(3 * count);
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (size_t t = 0; t < count; ++t)
-            for (int k = 0; k < 3; ++k)
-                around[next[crust[3 * t + size_t(k)]]++] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)],
-                                                                           crust[3 * t + size_t((k + 2) % 3)]}};
-    }
+    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
+        count, 3, vertices_.size(), [&](size_t t, int k) { return crust[3 * t + size_t(k)]; },
+        [&](size_t t, int k, uint32_t at) {
+            around[at] = {uint32_t(t), {crust[3 * t + size_t((k + 1) % 3)], crust[3 * t + size_t((k + 2) % 3)]}};
+        });
     // The repairs and the holes add a few records (about 1 % on a machined part):
     // room for them now spares moving every record when the first comes.
     triangles_.reserve(count + count / 32 + 64);
@@ -433,8 +401,33 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
     // triangles of the corners a few triangles on are asked for ahead: the walk
     // waits mostly on those reads.
     constexpr size_t kAhead = 8;
-    tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
+    // The lists longer than the inline ones (most edges of a crust carry more than
+    // three triangles) are lent, as the vertex lists are, from one block per range
+    // of triangles that the mesh owns: no allocation (and later release) each, and
+    // a walk over the records finds them in order.
+    constexpr size_t kRange = 4096;
+    std::vector<std::vector<uint32_t>> edgeLists((count + kRange - 1) / kRange);
+    // Per range, its edges (each counted from its triangle of the lowest id) and
+    // those of more than two triangles.
+    struct Edges {
+        size_t all = 0, nonManifold = 0;
+    };
+    std::vector<Edges> edges(edgeLists.size());
+    tsx::ParallelBlocks(count, kRange, [&](size_t first, size_t last) {
         std::vector<uint32_t> found, toY, toZ;
+        std::vector<uint32_t>& lent = edgeLists[first / kRange];
+        Edges& counted = edges[first / kRange];
+        // A long list goes at the end of the range's block, its size kept: the
+        // lists adopt their places once the block has stopped growing.
+        std::vector<uint32_t> sizes(3 * (last - first), 0);
+        auto put = [&](size_t t, int k, const std::vector<uint32_t>& ids) {
+            if (ids.size() <= CQD_IdList::kInline) {
+                triangles_[t].edge[k].assign(ids.data(), uint32_t(ids.size()));
+                return;
+            }
+            lent.insert(lent.end(), ids.begin(), ids.end());
+            sizes[3 * (t - first) + size_t(k)] = uint32_t(ids.size());
+        };
         for (size_t t = first; t < last; ++t) {
             if (t + 2 * kAhead < count)
                 for (int k = 0; k < 3; ++k)
@@ -478,11 +471,28 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
                 if (a.triangle != t && (a.other[0] == cz || a.other[1] == cz))
                     found.push_back(a.triangle);
             }
-            // Edge k lies opposite corner k.
-            T.edge[z].assign(toY.data(), uint32_t(toY.size()));
-            T.edge[y].assign(toZ.data(), uint32_t(toZ.size()));
-            T.edge[x].assign(found.data(), uint32_t(found.size()));
+            // Edge k lies opposite corner k; the long lists go into the block in
+            // the order of the edges, as they are adopted below.
+            const std::vector<uint32_t>* onEdge[3];
+            onEdge[z] = &toY;
+            onEdge[y] = &toZ;
+            onEdge[x] = &found;
+            for (int k = 0; k < 3; ++k) {
+                const std::vector<uint32_t>& ids = *onEdge[k];
+                if (std::all_of(ids.begin(), ids.end(), [t](uint32_t s) { return s > t; })) {
+                    ++counted.all;
+                    counted.nonManifold += ids.size() > 1;
+                }
+                put(t, k, ids);
+            }
         }
+        uint32_t* at = lent.data();
+        for (size_t t = first; t < last; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (const uint32_t n = sizes[3 * (t - first) + size_t(k)]; n != 0) {
+                    triangles_[t].edge[k].adopt(at, n);
+                    at += n;
+                }
     });
     // Each vertex's list in place in one block, rather than one allocation (and
     // one release) per vertex. The lists left from before let go of the old block
@@ -496,6 +506,13 @@ void CQD_Mesh::InsertCrustRecords(std::span<const uint32_t> crust)
         }
     });
     vertexLists_.swap(lists);
+    edgeLists_.swap(edgeLists);
+    Edges total;
+    for (const Edges& e : edges) {
+        total.all += e.all;
+        total.nonManifold += e.nonManifold;
+    }
+    return total.all ? double(total.nonManifold) / double(total.all) : 0;
 }
 
 uint32_t CQD_Mesh::InsertRecord(uint32_t a, uint32_t b, uint32_t d)
@@ -601,6 +618,10 @@ void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
         if (!few || corner[v])
             vertices_[v].triangles.remove_if(isGone);
     });
+    // The gone triangles' lists that live on the heap are released on this thread
+    // when a team does the rest: releases from several threads at once queue on
+    // the allocator's locks.
+    const bool team = tsx::TeamFor(triangles_.size()) > 1;
     tsx::ParallelFor(triangles_.size(), [&](size_t t) {
         CQD_MeshTriangle& T = triangles_[t];
         if (!gone[t]) {
@@ -609,12 +630,17 @@ void CQD_Mesh::RemoveTriangles(const std::vector<uint8_t>& remove)
                     e.remove_if(isGone);
             return;
         }
-        for (CQD_IdList& e : T.edge)
-            e.clear();
+        if (!team)
+            for (CQD_IdList& e : T.edge)
+                e.clear();
         for (uint32_t& v : T.vertex)
             v = kNone;
         T.flags |= CQD_TriangleRemoved;
     });
+    if (team)
+        for (uint32_t t : goneIds)
+            for (CQD_IdList& e : triangles_[t].edge)
+                e.clear();
     if (seed_ != kNone && gone[seed_])
         seed_ = kNone;
 }

@@ -163,8 +163,9 @@ private:
     bool InsertPoints(std::span<const TSX_Point> points);
     uint32_t InsertRecord(uint32_t a, uint32_t b, uint32_t d);
     // The records of the crust's triangles (vertex triples) into an empty mesh:
-    // the same records and lists as InsertRecord on each in turn.
-    void InsertCrustRecords(std::span<const uint32_t> crust);
+    // the same records and lists as InsertRecord on each in turn. Returns the
+    // share of their edges that carry more than two triangles (0 for none).
+    double InsertCrustRecords(std::span<const uint32_t> crust);
     void LinkEdges(uint32_t id);
     // The triangulation's samples (ids) by their numbers, which follow the caller's order.
     std::vector<uint32_t> SamplesByNumber() const;
@@ -182,7 +183,6 @@ private:
     // Replaces the triangulation by one of its vertices (indices and hull flags
     // kept) and `poles` (index -1), built by the bulk insertion.
     void RebuildWithPoles(std::span<const TSX_Point> poles);
-    double MeasureNonManifoldShare() const;
 
     // Geometry and topology helpers of the repair stages (cqd_mesh_topology.cpp;
     // Consistent, Opposite, NonManifoldEdges and BoundaryEdges inline in cqd_mesh_edges.h).
@@ -206,6 +206,10 @@ private:
     // floor of half the angle in degrees as a float (0 for removed ones).
     std::vector<uint8_t> TriangleAngleSteps() const;
     uint8_t TriangleAngleStep(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
+    // Orient's walk; true when every triangle it reached has edges of at most one
+    // other triangle, each consistent with it once turned: RemoveInconsistent from
+    // the same start would then remove nothing and visit the same triangles.
+    bool OrientWalk();
     void OrientByVertex(uint32_t t, int corner);
     void OrientNewTriangle(uint32_t t);
     void ClearFlags(uint8_t flags);
@@ -274,6 +278,9 @@ private:
     // The crust's vertex lists of triangles, one block that the lists adopt
     // (InsertCrustRecords): declared before the records, so it outlives them.
     std::vector<uint32_t> vertexLists_;
+    // The crust's long edge lists, lent the same way from a block per range of
+    // triangles (InsertCrustRecords).
+    std::vector<std::vector<uint32_t>> edgeLists_;
     std::vector<CQD_MeshTriangle> triangles_;
     std::vector<CQD_MeshVertex> vertices_;
     uint32_t seed_ = kNone;

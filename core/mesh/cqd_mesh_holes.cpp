@@ -1,6 +1,8 @@
 // CQD_Mesh: non-manifold vertex repair, hole filling by loop triangulation, and the edge flips that end it.
 #include "core/mesh/cqd_mesh.h"
 #include "core/mesh/cqd_mesh_edges.h"
+#include "core/mesh/cqd_team_sums.h"
+#include "core/mesh/tsx_parallel.h"
 
 #include "framework/geometry/qd_plane.h"
 
@@ -349,29 +351,47 @@ bool CQD_Mesh::FlipEdges()
 {
     bool flipped = false;
     const uint32_t count = TriangleRecordCount();
+    // A corner above 120 degrees, from the triangle's own corners: the walk below
+    // moves no corner of a triangle it keeps (it removes some and adds after the
+    // last it looks at), so the test is taken for all on the team, and the walk
+    // looks only at the corners that pass it, their edges as they then stand.
+    auto wide = [&](const CQD_MeshTriangle& T, int k) {
+        const CQD_MeshVertex &V = vertices_[T.vertex[k]], &N = vertices_[T.vertex[(k + 1) % 3]],
+                             &P = vertices_[T.vertex[(k + 2) % 3]];
+        CQD_Vector in(double(V.x) - P.x, double(V.y) - P.y, double(V.z) - P.z);
+        CQD_Vector out(double(N.x) - V.x, double(N.y) - V.y, double(N.z) - V.z);
+        // Most corners are far from the limit, which the unit vectors' product
+        // need not tell: a cosine below 0.45 (or none) fails it all the same.
+        const double io = in.ScalarProduct(out);
+        if (io <= 0 || io * io < 0.2 * in.ScalarProduct(in) * out.ScalarProduct(out))
+            return false;
+        return in.Normalize() && out.Normalize() && in.ScalarProduct(out) > kFlipCosine;
+    };
+    // The corners that pass, a bit each.
+    std::vector<uint8_t> corners(count, 0);
     // The walk waits mostly on the corners' records: those of the triangle a few
     // places on are asked for ahead.
     constexpr uint32_t kAhead = 8;
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            if (t + kAhead < count && triangles_[t + kAhead].IsLive())
+                for (uint32_t v : triangles_[t + kAhead].vertex)
+                    __builtin_prefetch(&vertices_[v]);
+            const CQD_MeshTriangle& T = triangles_[t];
+            if (!T.IsLive())
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (wide(T, k))
+                    corners[t] |= uint8_t(1 << k);
+        }
+    });
     for (uint32_t t = 0; t < count; ++t) {
-        if (t + kAhead < count && triangles_[t + kAhead].IsLive())
-            for (uint32_t v : triangles_[t + kAhead].vertex)
-                __builtin_prefetch(&vertices_[v]);
-        if (!triangles_[t].IsLive())
+        if (!corners[t] || !triangles_[t].IsLive())
             continue;
         for (int k = 0; k < 3; ++k) {
             const CQD_MeshTriangle& T = triangles_[t];
             const uint32_t v = T.vertex[k], next = T.vertex[(k + 1) % 3], last = T.vertex[(k + 2) % 3];
-            if (T.edge[k].empty())
-                continue;
-            const CQD_MeshVertex &V = vertices_[v], &N = vertices_[next], &P = vertices_[last];
-            CQD_Vector in(double(V.x) - P.x, double(V.y) - P.y, double(V.z) - P.z);
-            CQD_Vector out(double(N.x) - V.x, double(N.y) - V.y, double(N.z) - V.z);
-            // Most corners are far from the limit, which the unit vectors' product
-            // need not tell: a cosine below 0.45 (or none) fails it all the same.
-            const double io = in.ScalarProduct(out);
-            if (io <= 0 || io * io < 0.2 * in.ScalarProduct(in) * out.ScalarProduct(out))
-                continue;
-            if (!in.Normalize() || !out.Normalize() || !(in.ScalarProduct(out) > kFlipCosine))
+            if (!(corners[t] & (1 << k)) || T.edge[k].empty())
                 continue;
             const uint32_t s = T.edge[k].front();
             const uint32_t far = Opposite(s, next, last);

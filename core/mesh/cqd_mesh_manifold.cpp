@@ -1,6 +1,7 @@
 // CQD_Mesh: manifold extraction: seed and growth by pole angles, fold removal, local repairs, pruning, consistent orientation.
 #include "core/mesh/cqd_mesh.h"
 #include "core/mesh/cqd_mesh_edges.h"
+#include "core/mesh/cqd_team_sums.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
@@ -13,10 +14,9 @@ void CQD_Mesh::ExtractManifold()
     if (LiveTriangleCount() <= 1)
         return;
     const std::vector<uint8_t> steps = TriangleAngleSteps();
-    int32_t number = 0;
-    for (CQD_MeshTriangle& t : triangles_)
-        if (t.IsLive())
-            t.number = number++;
+    CQD_NumberOnTeam(
+        triangles_.size(), 0, [&](size_t t) { return triangles_[t].IsLive(); },
+        [&](size_t t, int32_t k) { triangles_[t].number = k; });
     const uint32_t seed = FindSeed(steps, true);
     if (seed == kNone)
         return;
@@ -26,16 +26,15 @@ void CQD_Mesh::ExtractManifold()
     triangles_[seed].flags |= CQD_TriangleVisited;
     GrowFromSeed(steps);
 
-    number = 0;
     std::vector<uint8_t> unvisited(triangles_.size(), 0);
-    for (uint32_t t = 0; t < triangles_.size(); ++t) {
-        if (!triangles_[t].IsLive())
-            continue;
-        if (!(triangles_[t].flags & CQD_TriangleVisited))
-            unvisited[t] = 1;
-        else
-            triangles_[t].number = number++;
-    }
+    CQD_NumberOnTeam(
+        triangles_.size(), 0,
+        [&](size_t t) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            unvisited[t] = T.IsLive() && !(T.flags & CQD_TriangleVisited);
+            return T.IsLive() && !unvisited[t];
+        },
+        [&](size_t t, int32_t k) { triangles_[t].number = k; });
     RemoveTriangles(unvisited);
     // A pass only changes what it removes and the neighbours of that, so a later
     // pass needs to look again only at triangles whose edges have changed.
@@ -92,9 +91,13 @@ void CQD_Mesh::ExtractManifold()
     while (LocalRepairs()) {
     }
     Prune();
-    Orient();
-    ClearFlags(CQD_TriangleVisited);
-    RemoveInconsistent();
+    // A walk that met every triangle's neighbour turned its way leaves nothing for
+    // RemoveInconsistent's walk, the same from the same start, to remove, and the
+    // same triangles visited.
+    if (!OrientWalk()) {
+        ClearFlags(CQD_TriangleVisited);
+        RemoveInconsistent();
+    }
 }
 
 void CQD_Mesh::GrowFromSeed(const std::vector<uint8_t>& steps)
@@ -329,10 +332,32 @@ bool CQD_Mesh::LocalRepairs()
 
 void CQD_Mesh::Prune()
 {
+    // The triangles before the first that meets the condition are passed over
+    // unchanged: on a team, each range finds its first, and the pass starts at the
+    // earliest of them (a pass that would remove nothing is then all on the team).
+    const size_t count = triangles_.size();
+    const bool team = tsx::TeamFor(count) > 1;
+    std::vector<uint32_t> firsts;
+    auto firstMet = [&](auto condition) -> uint32_t {
+        if (!team)
+            return 0;
+        firsts.assign((count + CQD_TeamRange - 1) / CQD_TeamRange, kNone);
+        tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+            for (uint32_t t = uint32_t(first); t < last; ++t)
+                if (triangles_[t].IsLive() && condition(t)) {
+                    firsts[first / CQD_TeamRange] = t;
+                    return;
+                }
+        });
+        for (uint32_t t : firsts)
+            if (t != kNone)
+                return t;
+        return uint32_t(count);
+    };
     auto repeat = [&](auto condition) {
         for (bool any = true; any;) {
             any = false;
-            for (uint32_t t = 0; t < triangles_.size(); ++t)
+            for (uint32_t t = firstMet(condition); t < triangles_.size(); ++t)
                 if (triangles_[t].IsLive() && condition(t)) {
                     RemoveTriangle(t);
                     any = true;

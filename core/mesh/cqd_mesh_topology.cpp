@@ -1,6 +1,8 @@
 // CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
 #include "core/mesh/cqd_mesh.h"
+#include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_mesh_edges.h"
+#include "core/mesh/cqd_team_sums.h"
 
 #include "core/mesh/cqd_vec3.h"
 #include "core/mesh/tsx_parallel.h"
@@ -185,18 +187,31 @@ uint32_t CQD_Mesh::FindSeed(const std::vector<uint8_t>& steps, bool singleNeighb
 {
     // The first threshold of 2, 4, 6 ... degrees that some candidate's angle lies
     // below, and the first candidate in storage order below it.
-    uint32_t seed = kNone;
-    int bestStep = 90;
-    for (uint32_t t = 0; t < triangles_.size(); ++t) {
-        if (!triangles_[t].IsLive() || !HasHullCorners(t) || (singleNeighbours && !SingleNeighbours(t)))
-            continue;
-        const int step = int(steps[t]) + 1;
-        if (step < bestStep) {
-            bestStep = step;
-            seed = t;
+    // Each range of triangles finds its own on the team; the ranges' choices are
+    // then taken in storage order, as one pass would meet them.
+    struct Choice {
+        uint32_t seed = kNone;
+        int step = 90;
+    };
+    const size_t count = triangles_.size();
+    std::vector<Choice> choices((count + CQD_TeamRange - 1) / CQD_TeamRange);
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        Choice& mine = choices[first / CQD_TeamRange];
+        for (uint32_t t = uint32_t(first); t < last; ++t) {
+            if (!triangles_[t].IsLive() || !HasHullCorners(t) || (singleNeighbours && !SingleNeighbours(t)))
+                continue;
+            const int step = int(steps[t]) + 1;
+            if (step < mine.step) {
+                mine.step = step;
+                mine.seed = t;
+            }
         }
-    }
-    return seed;
+    });
+    Choice best;
+    for (const Choice& c : choices)
+        if (c.step < best.step)
+            best = c;
+    return best.seed;
 }
 
 uint32_t CQD_Mesh::FirstClosedHullTriangle() const
@@ -275,11 +290,12 @@ void CQD_Mesh::PrefetchAhead(const std::vector<uint32_t>& list, size_t at) const
 
 void CQD_Mesh::ClearFlags(uint8_t flags)
 {
-    for (CQD_MeshTriangle& t : triangles_)
-        t.flags &= uint8_t(~flags);
+    tsx::ParallelFor(triangles_.size(), [&](size_t t) { triangles_[t].flags &= uint8_t(~flags); });
 }
 
-void CQD_Mesh::Orient()
+void CQD_Mesh::Orient() { OrientWalk(); }
+
+bool CQD_Mesh::OrientWalk()
 {
     ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
@@ -288,9 +304,12 @@ void CQD_Mesh::Orient()
     if (start == kNone)
         start = FirstClosedHullTriangle();
     if (start == kNone)
-        return;
+        return true;
     triangles_[start].flags |= CQD_TriangleVisited;
     std::vector<uint32_t> visited{start};
+    // Whether the last round met only edges of one other triangle, each turned the
+    // way of the triangle it was met from.
+    bool consistent = true;
     // Each round goes over every triangle visited so far, then those it visits, in
     // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
@@ -301,18 +320,28 @@ void CQD_Mesh::Orient()
             if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
                 continue;
             for (int i = 0; i < 3; ++i) {
-                if (triangles_[t].edge[i].size() < threshold)
+                const uint32_t size = triangles_[t].edge[i].size();
+                if (threshold == 1 && size > 1)
+                    consistent = false;
+                if (size < threshold)
                     continue;
                 const uint32_t s = triangles_[t].edge[i].front();
-                if (triangles_[s].flags & CQD_TriangleVisited)
+                if (triangles_[s].flags & CQD_TriangleVisited) {
+                    if (threshold == 1 && consistent && !Consistent(t, i, s))
+                        consistent = false;
                     continue;
-                if (!Consistent(t, i, s))
+                }
+                if (!Consistent(t, i, s)) {
                     Flip(s);
+                    if (threshold == 1 && !Consistent(t, i, s))
+                        consistent = false;
+                }
                 triangles_[s].flags |= CQD_TriangleVisited;
                 visited.push_back(s);
             }
         }
     }
+    return consistent;
 }
 
 std::vector<std::vector<uint32_t>> CQD_Mesh::Fans(uint32_t v, bool skipMarked) const
@@ -399,20 +428,23 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
     // gathered reading the records once, in storage order, rather than around
     // each vertex in turn, at scattered addresses.
     const size_t n = vertices_.size();
-    std::vector<uint32_t> start(n + 1, 0);
-    for (size_t v = 0; v < n; ++v)
-        start[v + 1] = start[v] + vertices_[v].triangles.size();
     struct Others {
         uint32_t a, b;
     };
-    std::vector<Others> others(start[n]);
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (const CQD_MeshTriangle& T : triangles_) {
-        if (!T.IsLive() || (skipMarked && (T.flags & CQD_TriangleMarked)))
-            continue;
-        for (int k = 0; k < 3; ++k)
-            others[next[T.vertex[k]]++] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
-    }
+    size_t entries = 0;
+    for (size_t v = 0; v < n; ++v)
+        entries += vertices_[v].triangles.size();
+    std::vector<Others> others(entries);
+    auto taken = [&](const CQD_MeshTriangle& T) {
+        return T.IsLive() && !(skipMarked && (T.flags & CQD_TriangleMarked));
+    };
+    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
+        triangles_.size(), 3, n,
+        [&](size_t t, int k) { return taken(triangles_[t]) ? triangles_[t].vertex[k] : CQD_NoBucket; },
+        [&](size_t t, int k, uint32_t at) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            others[at] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
+        });
     std::vector<uint8_t> split(n, 0);
     tsx::ParallelBlocks(n, 4096, [&](size_t first, size_t last) {
         std::vector<uint32_t> stack;
@@ -421,7 +453,7 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
             if (vertices_[v].triangles.size() < 2)
                 continue;
             const Others* o = others.data() + start[v];
-            const uint32_t count = next[v] - start[v];
+            const uint32_t count = start[v + 1] - start[v];
             auto joined = [&](uint32_t i, uint32_t j) {
                 return o[j].a == o[i].a || o[j].a == o[i].b || o[j].b == o[i].a || o[j].b == o[i].b;
             };

@@ -4,6 +4,8 @@
 #include "core/mesh/tsx_parallel.h"
 #include "core/mesh/tsx_point_tree.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -115,32 +117,43 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
     return true;
 }
 
-// Sorts `items` by `less`: a run per thread of the team, then the runs merged in
-// pairs. For distinct items, or equal ones alike in every bit, the result is the
-// one std::sort gives.
-template <class T, class Less>
-void sortOnTeam(std::vector<T>& items, Less less)
+// Sorts points by their coordinates, x first (the order of CQD_CoordinatesBefore),
+// by their bits: each coordinate as a word whose order is that of the values (the
+// two zeros as one), sixteen bits a pass from z's lowest up, each pass keeping the
+// order of the one before. Points of equal coordinates end side by side.
+void sortByCoordinates(std::vector<TSX_Point>& points)
 {
-    const size_t n = items.size();
-    const int team = tsx::TeamFor(n);
-    if (team <= 1) {
-        std::sort(items.begin(), items.end(), less);
-        return;
-    }
-    const size_t run = (n + size_t(team) - 1) / size_t(team);
-    tsx::ParallelBlocks(n, run, [&](size_t begin, size_t end) {
-        std::sort(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end), less);
-    });
-    std::vector<T> merged(n);
-    for (size_t width = run; width < n; width *= 2) {
-        for (size_t lo = 0; lo < n; lo += 2 * width) {
-            const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-            std::merge(items.begin() + std::ptrdiff_t(lo), items.begin() + std::ptrdiff_t(mid),
-                       items.begin() + std::ptrdiff_t(mid), items.begin() + std::ptrdiff_t(hi),
-                       merged.begin() + std::ptrdiff_t(lo), less);
+    auto word = [](float value) {
+        uint32_t bits = std::bit_cast<uint32_t>(value);
+        if ((bits & 0x7FFFFFFFu) == 0)
+            bits = 0;
+        return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    };
+    constexpr size_t kDigits = size_t(1) << 16;
+    std::vector<TSX_Point> other(points.size());
+    std::vector<uint32_t> count(kDigits);
+    for (int axis = 2; axis >= 0; --axis)
+        for (int shift = 0; shift < 32; shift += 16) {
+            auto digit = [&](const TSX_Point& p) {
+                const float value = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+                return (word(value) >> shift) & (kDigits - 1);
+            };
+            std::fill(count.begin(), count.end(), 0);
+            for (const TSX_Point& p : points)
+                ++count[digit(p)];
+            // A digit that all share leaves the order as it is.
+            if (points.empty() || count[digit(points.front())] == points.size())
+                continue;
+            uint32_t at = 0;
+            for (uint32_t& c : count) {
+                const uint32_t here = c;
+                c = at;
+                at += here;
+            }
+            for (const TSX_Point& p : points)
+                other[count[digit(p)]++] = p;
+            points.swap(other);
         }
-        items.swap(merged);
-    }
 }
 
 } // namespace
@@ -181,7 +194,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // hull faces it lies on. Each sphere is computed from its vertices in
     // coordinate order, so that its rounding does not depend on the cell's own.
     // The pass runs on the team: each per-vertex choice is the largest of its
-    // candidates in an order of values alone, taken by compare-and-swap, and the
+    // candidates in an order of values alone, each thread's then joined, and the
     // sums are in fixed point, so neither depends on the order cells come in.
     tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
     auto sphereOf = [&](const CQD_Facet& c) {
@@ -214,36 +227,53 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // both; kNone while there is none.
     constexpr uint64_t kNone = ~uint64_t(0);
     auto cellOf = [](uint64_t slot) { return uint32_t(slot); };
-    // Atomic only where a team shares the slots (the loops below over cellSlots):
+    // Whether slot value a ranks above b: the larger distance, on a tie the centre
+    // first in coordinate order (a tie of both is one pole either way).
+    auto beats = [&](uint64_t a, uint64_t b) __attribute__((always_inline)) {
+        return a != kNone &&
+            (b == kNone || (a >> 32) > (b >> 32) ||
+             ((a >> 32) == (b >> 32) && CQD_CoordinatesBefore(spheres[cellOf(a)], spheres[cellOf(b)])));
+    };
+    // Atomic only where a team shares them (the loops below over cellSlots):
     // alone, plain stores and additions are cheaper.
-    const bool shared = tsx::TeamFor(cellSlots) > 1;
+    const int team = tsx::TeamFor(cellSlots);
+    const bool shared = team > 1;
     auto add = [shared](auto& slot, auto value) {
         if (shared)
             std::atomic_ref(slot).fetch_add(value, std::memory_order_relaxed);
         else
             slot += value;
     };
-    // A tie reads the sphere of the cell that holds the slot: the slot is
-    // published (release) after that sphere is stored, and read with acquire.
     auto offer = [&](uint64_t& slot, float d2, uint32_t id) __attribute__((always_inline)) {
         // A distance that is not a number ranks lowest, as it never won a comparison.
         const uint64_t mine = uint64_t(std::bit_cast<uint32_t>(d2 > 0 ? d2 : 0.0f)) << 32 | id;
-        auto better = [&](uint64_t seen) {
-            return seen == kNone || (mine >> 32) > (seen >> 32) ||
-                ((mine >> 32) == (seen >> 32) && CQD_CoordinatesBefore(spheres[id], spheres[cellOf(seen)]));
-        };
-        if (!shared) {
-            if (better(slot))
-                slot = mine;
-            return;
-        }
-        std::atomic_ref<uint64_t> atomic(slot);
-        uint64_t seen = atomic.load(std::memory_order_acquire);
-        while (better(seen))
-            if (atomic.compare_exchange_weak(seen, mine, std::memory_order_acq_rel, std::memory_order_acquire))
-                break;
+        if (beats(mine, slot))
+            slot = mine;
     };
     std::vector<uint64_t> widest(vertexCount, kNone);
+    // On a team each thread offers into slots of its own, the first thread into
+    // `widest`: a locked exchange per offer would hold back the pass's reads. The
+    // slots are then joined, which picks the same cell as one thread would.
+    std::vector<std::vector<uint64_t>> ownSlots(size_t(team - 1));
+    auto resetSlots = [&] {
+        std::fill(widest.begin(), widest.end(), kNone);
+        for (std::vector<uint64_t>& own : ownSlots)
+            own.assign(vertexCount, kNone);
+    };
+    auto slotsHere = [&]() -> uint64_t* {
+        const int k = shared ? omp_get_thread_num() : 0;
+        return k == 0 ? widest.data() : ownSlots[size_t(k - 1)].data();
+    };
+    auto joinSlots = [&] {
+        if (ownSlots.empty())
+            return;
+        tsx::ParallelFor(vertexCount, [&](size_t v) {
+            for (const std::vector<uint64_t>& own : ownSlots)
+                if (beats(own[v], widest[v]))
+                    widest[v] = own[v];
+        });
+    };
+    resetSlots();
     // The normals are summed in fixed point, so that the sum does not depend on
     // the order the cells come in (2^-40 is far below a float's step at 1).
     struct FixedSum {
@@ -257,21 +287,23 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (kind[id] == kNotLevelZero)
             return;
         const CQD_Facet& c = cells_[id];
-        for (int f = 0; f < 4; ++f) {
-            const uint32_t n = c.neighbour[f];
-            if (n != kNoCell && kind[n] != kFrameCell)
-                continue;
-            for (int k = 1; k < 4; ++k) {
-                uint8_t& flags = vertices_[c.vertex[(f + k) % 4]].flags;
+        // A face towards the outside or towards a cell that reaches the frame has
+        // that cell's vertices (the outside's faces are the frame's own), and each
+        // vertex of such a cell lies on one of its faces through a frame vertex,
+        // whose other side reaches the frame too: the hull vertices are the
+        // vertices of the cells that reach the frame.
+        if (kind[id] == kFrameCell)
+            for (uint32_t v : c.vertex) {
+                uint8_t& flags = vertices_[v].flags;
                 if (shared)
                     std::atomic_ref<uint8_t>(flags).fetch_or(TSX_HullVertex, std::memory_order_relaxed);
                 else
                     flags |= TSX_HullVertex;
             }
-        }
         spheres[id] = sphereOf(c);
+        uint64_t* slots = slotsHere();
         for (uint32_t v : c.vertex)
-            offer(widest[v], spheres[id].r2, id);
+            offer(slots[v], spheres[id].r2, id);
         if (kind[id] != kFrameCell)
             return;
         for (int k = 0; k < 4; ++k) {
@@ -299,6 +331,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
             }
         }
     });
+    joinSlots();
 
     // A pole outside the frame is pulled in to two thirds of R from the origin.
     auto inside = [&](const Vec3& p) {
@@ -354,20 +387,23 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     }
     std::vector<FixedSum>().swap(normalSum);
     std::vector<uint32_t>().swap(normalCount);
-    std::fill(widest.begin(), widest.end(), kNone);
+    resetSlots();
     tsx::ParallelFor(cellSlots, [&](size_t i) {
         const uint32_t id = uint32_t(i);
         if (kind[id] != kInnerCell)
             return;
         const Vec3 c = centre(id);
+        uint64_t* slots = slotsHere();
         for (uint32_t v : cells_[id].vertex) {
             const TSX_Vertex& x = vertices_[v];
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
             const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
             if (-dot(toCentre, toPole) > 0)
-                offer(widest[v], float(dot(toCentre, toCentre)), id);
+                offer(slots[v], float(dot(toCentre, toCentre)), id);
         }
     });
+    joinSlots();
+    std::vector<std::vector<uint64_t>>().swap(ownSlots);
     tsx::ParallelFor(vertexCount, [&](size_t v) {
         if (widest[v] != kNone)
             markPoleCell(poleCell[cellOf(widest[v])]);
@@ -396,7 +432,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     std::vector<uint8_t>().swap(poleCell);
     // In coordinate order, each place once: what follows then sees the same poles
     // in the same order however the cells were numbered.
-    sortOnTeam(poles, [](const TSX_Point& a, const TSX_Point& b) { return CQD_CoordinatesBefore(a, b); });
+    sortByCoordinates(poles);
     poles.erase(
         std::unique(poles.begin(), poles.end(),
                     [](const TSX_Point& a, const TSX_Point& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }),
@@ -622,8 +658,10 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                 const uint8_t kind = kindOf(c);
                 if (kind == kNotLevelZero)
                     continue;
+                // At least three samples: masks 7, 11, 13, 14 and 15, told by a
+                // table in one word (the build has no population count instruction).
                 const unsigned mask = sampleMask(c);
-                if (std::popcount(mask) < 3)
+                if (!((0xE880u >> mask) & 1))
                     continue;
                 for (int f = 0; f < 4; ++f)
                     if ((mask | 1u << f) == 0xF && sampleFace(id, kind, f, out))

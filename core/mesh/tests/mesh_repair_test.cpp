@@ -605,6 +605,23 @@ struct CQD_MeshAccess {
     static void SetRebuildWithPoles(CQD_Mesh& mesh, bool rebuild) { mesh.rebuildWithPoles_ = rebuild; }
     static std::vector<TSX_Point>& Poles(CQD_Mesh& mesh) { return mesh.poles_; }
     static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh) { return mesh.TriangleAngleSteps(); }
+    static void SetSeed(CQD_Mesh& mesh, uint32_t t) { mesh.seed_ = t; }
+    static void Prune(CQD_Mesh& mesh) { mesh.Prune(); }
+    static uint32_t FindSeed(const CQD_Mesh& mesh, const std::vector<uint8_t>& steps, bool singleNeighbours)
+    {
+        return mesh.FindSeed(steps, singleNeighbours);
+    }
+    static void MarkHull(CQD_Mesh& mesh)
+    {
+        for (CQD_MeshVertex& v : mesh.vertices_)
+            v.flags |= TSX_HullVertex;
+    }
+    static bool OrientWalk(CQD_Mesh& mesh) { return mesh.OrientWalk(); }
+    static void RemoveInconsistent(CQD_Mesh& mesh)
+    {
+        mesh.ClearFlags(CQD_TriangleVisited);
+        mesh.RemoveInconsistent();
+    }
 
     // The crust of the mesh's triangulation as sorted sample-index triples, its
     // poles put in the way Build puts them (the rebuild, when the poles allow it) or
@@ -855,6 +872,122 @@ TEST(MeshManifold, AVertexOfTwoFansKeepsTheLargerOne)
     for (uint32_t t : smaller)
         EXPECT_FALSE(mesh.Triangle(t).IsLive());
     EXPECT_EQ(mesh.Vertex(0).triangles.size(), 3u);
+}
+
+// A band of eight quads round the z axis, two triangles each, as the walk from
+// triangle 0 finds it: a plain ring with every other triangle turned over, the
+// same with a third triangle on one edge, and one with a half twist (a Moebius
+// band, which no orientation makes consistent).
+enum class Band { Ring, RingWithAThirdTriangle, Twisted };
+
+void bandMesh(CQD_Mesh& mesh, Band band)
+{
+    constexpr int n = 8;
+    const bool twisted = band == Band::Twisted;
+    for (int i = 0; i < n; ++i)
+        for (double v : {-1.0, 1.0}) {
+            const double u = 2 * 3.14159265358979323846 * i / n;
+            const double r = 2 + 0.5 * v * (twisted ? std::cos(u / 2) : 1);
+            mesh.NewVertex(r * std::cos(u), r * std::sin(u), twisted ? 0.5 * v * std::sin(u / 2) : 0);
+        }
+    for (uint32_t i = 0; i < uint32_t(n); ++i) {
+        const uint32_t a = 2 * i, b = 2 * i + 1;
+        uint32_t c = 2 * ((i + 1) % n), d = c + 1;
+        if (twisted && i + 1 == uint32_t(n))
+            std::swap(c, d);
+        ASSERT_NE(mesh.AddTriangle(a, c, b), CQD_Mesh::kNone);
+        // Every other one turned over: the walk turns it back.
+        ASSERT_NE(i % 2 ? mesh.AddTriangle(b, c, d) : mesh.AddTriangle(b, d, c), CQD_Mesh::kNone);
+    }
+    if (band == Band::RingWithAThirdTriangle) {
+        // Past AddTriangle, which refuses a third triangle on an edge.
+        mesh.NewVertex(2.5, 0, 1);
+        CQD_MeshAccess::InsertRecord(mesh, 0, 1, 2 * n);
+    }
+    CQD_MeshAccess::SetSeed(mesh, 0);
+}
+
+TEST(MeshManifold, AnOrientationWalkThatMetNoInconsistentNeighbourLeavesNothingToRemove)
+{
+    const struct {
+        Band band;
+        bool consistent;
+    } cases[] = {{Band::Ring, true}, {Band::RingWithAThirdTriangle, false}, {Band::Twisted, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.band));
+        CQD_Mesh walked(10, 0), removed(10, 0);
+        bandMesh(walked, c.band);
+        bandMesh(removed, c.band);
+        EXPECT_EQ(CQD_MeshAccess::OrientWalk(walked), c.consistent);
+        CQD_MeshAccess::OrientWalk(removed);
+        CQD_MeshAccess::RemoveInconsistent(removed);
+        if (c.consistent)
+            ExpectSameRecords(walked, removed); // the same triangles, turned and visited alike
+        else if (c.band == Band::Twisted)
+            EXPECT_LT(removed.LiveTriangleCount(), walked.LiveTriangleCount());
+    }
+}
+
+// A flat grid of w x h quads, two triangles each, in the mesh's records.
+void gridMesh(CQD_Mesh& mesh, uint32_t w, uint32_t h, std::vector<uint32_t>& faces)
+{
+    for (uint32_t j = 0; j <= h; ++j)
+        for (uint32_t i = 0; i <= w; ++i)
+            mesh.NewVertex(i, j, 0);
+    auto at = [w](uint32_t i, uint32_t j) { return j * (w + 1) + i; };
+    for (uint32_t j = 0; j < h; ++j)
+        for (uint32_t i = 0; i < w; ++i)
+            faces.insert(faces.end(),
+                         {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+}
+
+TEST(MeshManifold, TheSeedOnATeamIsTheFirstOfTheLowestStep)
+{
+    // 36,000 triangles, enough for a team to share the search: the lowest step
+    // on a boundary triangle (not a candidate), then twice in later ranges, on
+    // inner triangles.
+    CQD_Mesh mesh(1000, 0);
+    std::vector<uint32_t> faces;
+    gridMesh(mesh, 150, 120, faces);
+    CQD_MeshAccess::InsertCrustRecords(mesh, faces);
+    CQD_MeshAccess::MarkHull(mesh);
+    std::vector<uint8_t> steps(mesh.TriangleRecordCount(), 5);
+    steps[1] = 0; // on the grid's edge
+    steps[20001] = steps[33003] = 1;
+    const int before = omp_get_max_threads();
+    for (int threads : {1, 4}) {
+        omp_set_num_threads(threads);
+        EXPECT_EQ(CQD_MeshAccess::FindSeed(mesh, steps, true), 20001u) << threads << " threads";
+        EXPECT_EQ(CQD_MeshAccess::FindSeed(mesh, steps, false), 1u) << threads << " threads";
+    }
+    omp_set_num_threads(before);
+}
+
+TEST(MeshManifold, PruningOnATeamRemovesWhatItRemovesAlone)
+{
+    // A flat grid of 36,000 triangles, enough for a team, and after them copies
+    // of some, early and late in the records: each copy's edges carry three
+    // triangles, so the first pass takes the first of each pair it meets (the
+    // grid's), and the copy, its edges then plain, stays.
+    auto grid = [](CQD_Mesh& mesh) {
+        std::vector<uint32_t> faces;
+        gridMesh(mesh, 150, 120, faces);
+        for (uint32_t q : {1000u, 1500u, 17000u, 17003u, 35000u})
+            faces.insert(faces.end(), {faces[3 * q + 2], faces[3 * q], faces[3 * q + 1]});
+        CQD_MeshAccess::InsertCrustRecords(mesh, faces);
+    };
+    const int before = omp_get_max_threads();
+    CQD_Mesh alone(1000, 0), team(1000, 0);
+    grid(alone);
+    grid(team);
+    omp_set_num_threads(1);
+    CQD_MeshAccess::Prune(alone);
+    omp_set_num_threads(4);
+    CQD_MeshAccess::Prune(team);
+    omp_set_num_threads(before);
+    EXPECT_EQ(alone.LiveTriangleCount(), alone.TriangleRecordCount() - 5);
+    EXPECT_FALSE(alone.Triangle(1000).IsLive());
+    ExpectSameRecords(alone, team);
 }
 
 // Scanner lines across a rounded block (|x/a|^6 + |y/b|^6 + |z/c|^6 = 1): flat
