@@ -369,7 +369,8 @@ long UdpSocket::receiveBatch(DatagramBatch& batch, int waitMs, const DatagramPla
         // Everything queued before the connection has been taken once the queue is seen empty,
         // here by a wait that ended with nothing or by a look without taking.
         char none;
-        sendersUntilEmpty_ = !(n < 0 ? timedOut_ : ::recv(fd_, &none, 0, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN);
+        const bool empty = n < 0 ? timedOut_ : ::recv(fd_, &none, 0, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+        sendersUntilEmpty_ = !empty;
     }
     if (n < 0)
         return -1;
@@ -408,7 +409,7 @@ long UdpSocket::takeSenders(std::span<UdpEndpoint> out)
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 break;
             lastError_ = errno;
-            return taken ? long(taken) : -1;
+            return long(taken); // the first is taken: what came so far counts
         }
         for (int i = 0; i < n; ++i)
             out[taken + size_t(i)] = {ntohl(sources[i].sin_addr.s_addr), ntohs(sources[i].sin_port)};

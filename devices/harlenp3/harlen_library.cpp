@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 namespace harlen {
 
@@ -120,7 +119,37 @@ int modifyRegister(HarlenDevice& d, uint32_t reg, uint32_t mask, uint32_t bits)
 namespace {
 
 // Counts the senders of what the strangers' socket holds; true when the head's data port is among them.
-bool tallyStrangers(HarlenDevice& d);
+bool tallyStrangers(HarlenDevice& d)
+{
+    d.strangersCountedAt = int64_t(platform::tickCount64());
+    platform::UdpEndpoint from[kReceiveBatch];
+    bool headsDatagram = false;
+    long taken = 0;
+    // A bounded number at a time, so that a flood never holds up a frame: what it leaves waits for
+    // the next count, and what the socket has no room for is counted as dropped.
+    for (int round = 0; round < 4; ++round) {
+        const long n = d.strangerSocket->takeSenders(from);
+        taken += std::max(n, 0L);
+        for (long i = 0; i < n; ++i) {
+            if (from[i].address != d.device.address)
+                d.traffic.foreignData++;
+            else if (from[i].port != d.headDataPort)
+                d.traffic.foreignPortData++;
+            else
+                headsDatagram = true;
+        }
+        if (n < long(std::size(from)))
+            break;
+    }
+    // The system drops only while its queue is full, so a count that took nothing has nothing new
+    // to read (but for a bad checksum, read with the next stranger).
+    const int64_t drops = taken > 0 ? d.strangerSocket->droppedCount() : -1;
+    if (drops >= 0) {
+        d.traffic.foreignDropped += uint32_t(uint32_t(drops) - d.strangerDrops);
+        d.strangerDrops = uint32_t(drops);
+    }
+    return headsDatagram;
+}
 
 // Undoes connectToHead, counting what the strangers' socket still holds.
 void disconnectFromHead(HarlenDevice& d)
@@ -155,38 +184,6 @@ void connectToHead(HarlenDevice& d)
     d.strangersCountedAt = int64_t(platform::tickCount64());
 }
 
-bool tallyStrangers(HarlenDevice& d)
-{
-    d.strangersCountedAt = int64_t(platform::tickCount64());
-    platform::UdpEndpoint from[kReceiveBatch];
-    bool headsDatagram = false;
-    long taken = 0;
-    // A bounded number at a time, so that a flood never holds up a frame: what it leaves waits for
-    // the next count, and what the socket has no room for is counted as dropped.
-    for (int round = 0; round < 4; ++round) {
-        const long n = d.strangerSocket->takeSenders(from);
-        taken += std::max(n, 0L);
-        for (long i = 0; i < n; ++i) {
-            if (from[i].address != d.device.address)
-                d.traffic.foreignData++;
-            else if (from[i].port != d.headDataPort)
-                d.traffic.foreignPortData++;
-            else
-                headsDatagram = true;
-        }
-        if (n < long(std::size(from)))
-            break;
-    }
-    // The system drops only while its queue is full, so a count that took nothing has nothing new
-    // to read (but for a bad checksum, read with the next stranger).
-    const int64_t drops = taken > 0 ? d.strangerSocket->droppedCount() : -1;
-    if (drops >= 0) {
-        d.traffic.foreignDropped += uint32_t(uint32_t(drops) - d.strangerDrops);
-        d.strangerDrops = uint32_t(drops);
-    }
-    return headsDatagram;
-}
-
 void countStrangers(HarlenDevice& d)
 {
     if (d.strangerSocket && tallyStrangers(d)) {
@@ -199,11 +196,10 @@ void countStrangers(HarlenDevice& d)
 }
 
 // Counts the strangers now and then, and whenever a wait on the data socket ended with nothing.
-// `now`: the tick count, read lately by the caller (none: read here).
-void countStrangersIfDue(HarlenDevice& d, bool waited, std::optional<int64_t> now = std::nullopt)
+// `now`: the tick count, read lately by the caller.
+void countStrangersIfDue(HarlenDevice& d, bool waited, int64_t now)
 {
-    if (d.strangerSocket &&
-        (waited || now.value_or(int64_t(platform::tickCount64())) - d.strangersCountedAt >= kStrangerCountMs))
+    if (d.strangerSocket && (waited || now - d.strangersCountedAt >= kStrangerCountMs))
         countStrangers(d);
 }
 
@@ -330,11 +326,11 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
             if (!held) {
                 const long got = d->dataSocket->receiveBatch(d->receiveBatch, kIdleWaitMs);
                 const bool timedOut = got < 0 && d->dataSocket->lastErrorWasTimeout();
-                countStrangersIfDue(*d, timedOut);
+                countStrangersIfDue(*d, timedOut, int64_t(platform::tickCount64()));
                 if (got >= 0 || timedOut)
                     continue;
             } else {
-                countStrangersIfDue(*d, false);
+                countStrangersIfDue(*d, false, int64_t(platform::tickCount64()));
             }
             // Datagrams held, or a socket that fails at once: the events alone.
             // While strangers are counted apart the wait ends now and then to count them.
