@@ -58,7 +58,11 @@ public:
     static constexpr int32_t kFrameVertexCount = 9;
 
     // Every caller passes (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000).
-    // `reserved` is not used.
+    // `reserved` is not used. `blockSize` is the step in which the vertex records'
+    // storage grows (the cells' in seven times as many); both live in address
+    // ranges of their own (TSX_RecordRange), which a triangulation that gives its
+    // cells back or is destroyed leaves, freed lazily, to the next one, so that one
+    // build after another does not take every page fresh from the system.
     TSX_Delaunay(float bound, float tolerance, int32_t reserved, int32_t seed, int32_t ratio, int32_t levels,
                  int32_t topWalkMinimum, float sampleGrowth, int32_t sampleMinimum, int32_t blockSize);
     virtual ~TSX_Delaunay();
