@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // growing one record at a time makes few system calls.
 constexpr size_t kUseStep = size_t(1) << 20;
 // Below this much address space a range is not worth having.
-constexpr size_t kSmallestRange = size_t(1) << 30;
+constexpr size_t kSmallestRange = size_t(1) << 26;
 
 size_t RoundUp(size_t n, size_t to)
 {
@@ -71,7 +72,9 @@ void TSX_RecordRange::Use(size_t bytes)
             // Address space for every 32-bit id; only what is used takes memory. A
             // process whose address space is limited gets less.
             const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-            for (size_t size = RoundUp((size_t(1) << 32) * recordSize_, page); size >= kSmallestRange; size /= 2) {
+            const uint64_t wanted = (uint64_t(1) << 32) * recordSize_;
+            for (size_t size = RoundUp(size_t(std::min<uint64_t>(wanted, SIZE_MAX / 2)), page); size >= kSmallestRange;
+                 size /= 2) {
                 void* m = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
                 if (m != MAP_FAILED) {
                     base_ = m;
