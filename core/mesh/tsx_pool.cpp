@@ -116,7 +116,8 @@ void TSX_RecordRange::Release()
     reserved_ = committed_ = 0;
     {
         std::lock_guard<std::mutex> hold(keptMutex);
-        // An empty slot, else the one with the fewest pages, if it has fewer than this.
+        // The newest is kept (the next pool most likely wants it), in an empty slot
+        // or in place of the one with the fewest pages.
         KeptRange* slot = nullptr;
         for (KeptRange& k : kept) {
             if (!k.base) {
@@ -126,10 +127,7 @@ void TSX_RecordRange::Release()
             if (!slot || k.committed < slot->committed)
                 slot = &k;
         }
-        if (slot->base && slot->committed >= mine.committed)
-            slot = nullptr;
-        if (slot)
-            std::swap(*slot, mine);
+        std::swap(*slot, mine);
     }
     if (mine.base)
         ::munmap(mine.base, mine.reserved);
