@@ -158,6 +158,59 @@ void sortByCoordinates(std::vector<TSX_Point>& points)
 
 } // namespace
 
+std::vector<uint32_t> TSX_Delaunay::CoordinateRanks() const
+{
+    // A vertex's key: its grid coordinates (24 bits each, offset to be non-negative)
+    // at bits 48, 24 and 0, or-ed together as the spheres have always ordered their
+    // corners (the frame's corners at +R carry a 25th bit into the next field).
+    struct Keyed {
+        uint64_t low;
+        uint32_t high, vertex;
+    };
+    const uint32_t count = vertices_.Size();
+    std::vector<Keyed> keyed(count), other(count);
+    tsx::ParallelFor(count, [&](size_t v) {
+        const TSX_Vertex& x = vertices_[uint32_t(v)];
+        using Key = unsigned __int128;
+        auto grid = [&](float g) { return Key(uint32_t(int32_t(double(g) * bounds_.toGrid) + (1 << 23))); };
+        const Key key = grid(x.x) << 48 | grid(x.y) << 24 | grid(x.z);
+        keyed[v] = {uint64_t(key), uint32_t(key >> 64), uint32_t(v)};
+    });
+    // Sixteen bits a pass from the lowest up (the key has 73), each pass keeping
+    // the order of the one before.
+    constexpr size_t kDigits = size_t(1) << 16;
+    std::vector<uint32_t> start(kDigits);
+    for (int shift = 0; shift < 80; shift += 16) {
+        auto digit = [shift](const Keyed& k) {
+            return shift < 64 ? uint32_t(k.low >> shift) & (kDigits - 1) : k.high & (kDigits - 1);
+        };
+        std::fill(start.begin(), start.end(), 0);
+        for (const Keyed& k : keyed)
+            ++start[digit(k)];
+        // A digit that all share leaves the order as it is.
+        if (count == 0 || start[digit(keyed.front())] == count)
+            continue;
+        uint32_t at = 0;
+        for (uint32_t& s : start) {
+            const uint32_t here = s;
+            s = at;
+            at += here;
+        }
+        for (const Keyed& k : keyed)
+            other[start[digit(k)]++] = k;
+        keyed.swap(other);
+    }
+    // Equal keys share a rank, so that a tie still falls to the place in the cell.
+    std::vector<uint32_t> rank(count);
+    uint32_t r = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0 && (keyed[i].low != keyed[i - 1].low || keyed[i].high != keyed[i - 1].high))
+            ++r;
+        rank[keyed[i].vertex] = r;
+    }
+    return rank;
+}
+
 std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
 {
     std::vector<uint8_t> kind(cells_.Size(), kNotLevelZero);
@@ -197,19 +250,21 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // candidates in an order of values alone, each thread's then joined, and the
     // sums are in fixed point, so neither depends on the order cells come in.
     tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
+    // Each cell's corners go to the sphere in the order of their grid keys (x
+    // highest; a vertex's place in the cell breaks a tie). The keys are ranked once
+    // per vertex, so that a cell compares four small words instead of computing
+    // and sorting four 128-bit keys.
+    const std::vector<uint32_t> rank = CoordinateRanks();
     auto sphereOf = [&](const CQD_Facet& c) {
-        // Each vertex's grid coordinates (24 bits each, x highest) above its
-        // place in the cell: a network of minima and maxima sorts them without
-        // a branch to mispredict.
-        using Key = unsigned __int128;
-        Key k[4];
+        uint64_t k[4];
+        TSX_GridPoint p[4];
         for (int i = 0; i < 4; ++i) {
-            const TSX_Vertex& x = vertices_[c.vertex[i]];
-            auto grid = [&](float g) { return Key(uint32_t(int32_t(double(g) * bounds_.toGrid) + (1 << 23))); };
-            k[i] = grid(x.x) << 50 | grid(x.y) << 26 | grid(x.z) << 2 | Key(i);
+            p[i] = vertices_[c.vertex[i]];
+            k[i] = uint64_t(rank[c.vertex[i]]) << 2 | uint64_t(i);
         }
-        auto order = [](Key& a, Key& b) {
-            const Key low = std::min(a, b);
+        // A network of minima and maxima: no branch to mispredict.
+        auto order = [](uint64_t& a, uint64_t& b) {
+            const uint64_t low = std::min(a, b);
             b = std::max(a, b);
             a = low;
         };
@@ -218,8 +273,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         order(k[0], k[2]);
         order(k[1], k[3]);
         order(k[1], k[2]);
-        auto at = [&](int i) -> const TSX_Vertex& { return vertices_[c.vertex[uint32_t(k[i]) & 3]]; };
-        return circumsphere(at(0), at(1), at(2), at(3));
+        return circumsphere(p[k[0] & 3], p[k[1] & 3], p[k[2] & 3], p[k[3] & 3]);
     };
     std::vector<Sphere> spheres(cellSlots);
     // Per vertex, its chosen cell with the squared distance that chose it: the
