@@ -787,9 +787,6 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     std::vector<uint32_t> chosen; // this round's points, removed from the tree after it
     std::vector<uint8_t> isChosen(snapped.size(), 0);
     size_t inserted = 0;
-    // A cell's search of the waiting points, which stay as they are for a round:
-    // the point found, or kFlat for a cell too flat to bound.
-    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1;
     // A cell's vertices, read once for the tests of several points.
     struct Corners {
         const TSX_Vertex *v0, *v1, *v2, *v3;
@@ -800,13 +797,6 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     };
     auto inside = [&](const Corners& v, uint32_t k) {
         return TSX_InSphereSign(bounds_, *v.v0, *v.v1, *v.v2, *v.v3, snapped[k]) < 0;
-    };
-    auto search = [&](const CQD_Facet& c) {
-        const Corners v = corners(c);
-        SphereReach sphere;
-        if (!sphereReach(*v.v0, *v.v1, *v.v2, *v.v3, sphere))
-            return kFlat;
-        return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) { return inside(v, k); });
     };
     auto checked = [&](const CQD_Facet& c) {
         return c.state != 0 && c.level == 0 &&
@@ -833,17 +823,22 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     // (`recent`, tried first: neighbouring cells often share one) already lies inside it, else the
     // waiting point its search finds. Too flat a cell to bound takes a scan, counted in `flat`;
     // beyond kScanLimit of them the checks cost more than inserting everything: kOverLimit.
-    constexpr uint32_t kOverLimit = kFlat - 1;
+    constexpr uint32_t kOverLimit = TSX_PointTree::kNone - 1;
     auto pick = [&](const CQD_Facet& c, const std::vector<uint32_t>& recent, size_t& flat) {
         if (!checked(c))
             return TSX_PointTree::kNone;
         const Corners v = corners(c);
-        for (size_t r = recent.size(); r > 0 && r + kRecent > recent.size(); --r)
-            if (inside(v, recent[r - 1]))
+        // The ball that holds the cell's sphere rules out most recent points
+        // without an exact test, as it rules out the tree's.
+        SphereReach sphere;
+        const bool bounded = sphereReach(*v.v0, *v.v1, *v.v2, *v.v3, sphere);
+        for (size_t r = recent.size(); r > 0 && r + kRecent > recent.size(); --r) {
+            const uint32_t k = recent[r - 1];
+            if ((!bounded || TSX_PointTree::Within(snapped[k], sphere.centre, sphere.reach2)) && inside(v, k))
                 return TSX_PointTree::kNone;
-        const uint32_t found = search(c);
-        if (found != kFlat)
-            return found;
+        }
+        if (bounded)
+            return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) { return inside(v, k); });
         if (++flat > kScanLimit)
             return kOverLimit;
         return scan(v);
