@@ -55,14 +55,11 @@ private:
     // Squared distance from c to the node's box (0 inside it).
     static double Nearest2(const Node& n, const double (&c)[3])
     {
-        double s = 0;
-        for (int a = 0; a < 3; ++a) {
-            // Below, above or within the box's extent (never both, lo <= hi);
-            // no branch to mispredict.
-            const double g = std::max(0.0, std::max(double(n.lo[a]) - c[a], c[a] - double(n.hi[a])));
-            s += g * g;
-        }
-        return s;
+        // The gap to the nearest point of the box on each axis (c clamped to
+        // [lo, hi], never empty): minima and maxima, no branch to mispredict.
+        auto gap = [&](int a) { return c[a] - std::min(std::max(c[a], double(n.lo[a])), double(n.hi[a])); };
+        const double x = gap(0), y = gap(1), z = gap(2);
+        return (x * x + y * y) + z * z;
     }
 
     struct Entry {
