@@ -706,6 +706,11 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
         parts.assign((to - from + kBlock - 1) / kBlock, {});
         tsx::ParallelBlocks(to - from, kBlock, [&](size_t begin, size_t end) {
             std::vector<uint32_t>& part = parts[begin / kBlock];
+            // A frame cell's face needs the cell beside it, anywhere in the pool:
+            // it waits for the end of the block, that cell asked for meanwhile,
+            // so that the misses overlap. (The faces' order within the crust is
+            // not kept: the mesh puts them in an order of their own.)
+            std::vector<uint64_t> framed;
             uint32_t out[3];
             for (uint32_t id = from + uint32_t(begin); id < from + end; ++id) {
                 const CQD_Facet& c = cells_[id];
@@ -717,10 +722,24 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                 const unsigned mask = sampleMask(c);
                 if (!((0xE880u >> mask) & 1))
                     continue;
-                for (int f = 0; f < 4; ++f)
-                    if ((mask | 1u << f) == 0xF && sampleFace(id, kind, f, out))
-                        part.insert(part.end(), std::begin(out), std::end(out));
+                for (int f = 0; f < 4; ++f) {
+                    if ((mask | 1u << f) != 0xF)
+                        continue;
+                    if (kind == kInnerCell) {
+                        if (sampleFace(id, kind, f, out))
+                            part.insert(part.end(), std::begin(out), std::end(out));
+                        continue;
+                    }
+                    const uint32_t n = c.neighbour[f];
+                    if (n == kNoCell || n < id)
+                        continue;
+                    __builtin_prefetch(&cells_[n]);
+                    framed.push_back(uint64_t(id) << 2 | uint64_t(f));
+                }
             }
+            for (uint64_t w : framed)
+                if (sampleFace(uint32_t(w >> 2), kFrameCell, int(w & 3), out))
+                    part.insert(part.end(), std::begin(out), std::end(out));
         });
         for (const std::vector<uint32_t>& part : parts) {
             triangles.insert(triangles.end(), part.begin(), part.end());
