@@ -254,7 +254,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // highest; a vertex's place in the cell breaks a tie). The keys are ranked once
     // per vertex, so that a cell compares four small words instead of computing
     // and sorting four 128-bit keys.
-    const std::vector<uint32_t> rank = CoordinateRanks();
+    std::vector<uint32_t> rank = CoordinateRanks();
     auto sphereOf = [&](const CQD_Facet& c) {
         uint64_t k[4];
         TSX_GridPoint p[4];
@@ -386,6 +386,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         }
     });
     joinSlots();
+    std::vector<uint32_t>().swap(rank);
 
     // A pole outside the frame is pulled in to two thirds of R from the origin.
     auto inside = [&](const Vec3& p) {
