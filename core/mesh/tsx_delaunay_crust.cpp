@@ -409,7 +409,14 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // vertices on the other side of the vertex. Poles are cell centres, so a cell
     // serving several vertices gives one pole. The first in slices, the progress
     // pumped on this thread after each.
-    std::vector<Vec3> first(vertexCount, Vec3{0, 0, 0});
+    // Per vertex, what the second poles' test reads: the way to its first pole
+    // (from the origin for a vertex without one) beside its coordinates, one
+    // scattered read instead of two.
+    struct Toward {
+        Vec3 pole;
+        float x, y, z;
+    };
+    std::vector<Toward> first(vertexCount);
     std::vector<uint8_t> poleCell(cellSlots, 0);
     auto qualifies = [&](uint32_t v) { return !(vertices_[v].flags & TSX_FrameVertex) && widest[v] != kNone; };
     constexpr uint32_t kSlice = 0x10000;
@@ -417,9 +424,14 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         const uint32_t to = std::min(vertexCount, from + kSlice);
         tsx::ParallelFor(to - from, [&](size_t k) {
             const uint32_t v = from + uint32_t(k);
-            if (!qualifies(v))
-                return;
             const TSX_Vertex& x = vertices_[v];
+            auto toward = [&](const Vec3& p) {
+                first[v] = {{p.x - x.x, p.y - x.y, p.z - x.z}, x.x, x.y, x.z};
+            };
+            if (!qualifies(v)) {
+                toward({0, 0, 0});
+                return;
+            }
             Vec3 p{0, 0, 0};
             if (x.flags & TSX_HullVertex) {
                 // Along the mean outward normal; not a pole to insert.
@@ -433,7 +445,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                 markPoleCell(poleCell[cellOf(widest[v])]);
             }
             p = pullIn(p);
-            first[v] = p;
+            toward(p);
             if (x.index >= 0 && x.index < indexCount)
                 polesByIndex[size_t(x.index)] = {float(p.x), float(p.y), float(p.z)};
         });
@@ -450,10 +462,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         const Vec3 c = centre(id);
         uint64_t* slots = slotsHere();
         for (uint32_t v : cells_[id].vertex) {
-            const TSX_Vertex& x = vertices_[v];
+            const Toward& x = first[v];
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
-            const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
-            if (-dot(toCentre, toPole) > 0)
+            if (-dot(toCentre, x.pole) > 0)
                 offer(slots[v], float(dot(toCentre, toCentre)), id);
         }
     });
@@ -463,7 +474,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (widest[v] != kNone)
             markPoleCell(poleCell[cellOf(widest[v])]);
     });
-    std::vector<Vec3>().swap(first);
+    std::vector<Toward>().swap(first);
     std::vector<uint64_t>().swap(widest);
 
     constexpr size_t kCollectBlock = 65536;
