@@ -117,10 +117,37 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
     return true;
 }
 
+// Sorts items by sixteen-bit digits, `passes` of them, pass 0 the least
+// significant (`digit(item, pass)`), each pass keeping the order of the one
+// before; a digit that all items share leaves the order as it is.
+template <class T, class Digit>
+void sortByDigits(std::vector<T>& items, int passes, Digit digit)
+{
+    constexpr size_t kDigits = size_t(1) << 16;
+    std::vector<T> other(items.size());
+    std::vector<uint32_t> start(kDigits);
+    for (int pass = 0; pass < passes; ++pass) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const T& item : items)
+            ++start[digit(item, pass) & (kDigits - 1)];
+        if (items.empty() || start[digit(items.front(), pass) & (kDigits - 1)] == items.size())
+            continue;
+        uint32_t at = 0;
+        for (uint32_t& s : start) {
+            const uint32_t here = s;
+            s = at;
+            at += here;
+        }
+        for (const T& item : items)
+            other[start[digit(item, pass) & (kDigits - 1)]++] = item;
+        items.swap(other);
+    }
+}
+
 // Sorts points by their coordinates, x first (the order of CQD_CoordinatesBefore),
 // by their bits: each coordinate as a word whose order is that of the values (the
-// two zeros as one), sixteen bits a pass from z's lowest up, each pass keeping the
-// order of the one before. Points of equal coordinates end side by side.
+// two zeros as one), sixteen bits a pass from z's lowest up. Points of equal
+// coordinates end side by side.
 void sortByCoordinates(std::vector<TSX_Point>& points)
 {
     auto word = [](float value) {
@@ -129,31 +156,11 @@ void sortByCoordinates(std::vector<TSX_Point>& points)
             bits = 0;
         return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
     };
-    constexpr size_t kDigits = size_t(1) << 16;
-    std::vector<TSX_Point> other(points.size());
-    std::vector<uint32_t> count(kDigits);
-    for (int axis = 2; axis >= 0; --axis)
-        for (int shift = 0; shift < 32; shift += 16) {
-            auto digit = [&](const TSX_Point& p) {
-                const float value = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-                return (word(value) >> shift) & (kDigits - 1);
-            };
-            std::fill(count.begin(), count.end(), 0);
-            for (const TSX_Point& p : points)
-                ++count[digit(p)];
-            // A digit that all share leaves the order as it is.
-            if (points.empty() || count[digit(points.front())] == points.size())
-                continue;
-            uint32_t at = 0;
-            for (uint32_t& c : count) {
-                const uint32_t here = c;
-                c = at;
-                at += here;
-            }
-            for (const TSX_Point& p : points)
-                other[count[digit(p)]++] = p;
-            points.swap(other);
-        }
+    sortByDigits(points, 6, [&](const TSX_Point& p, int pass) {
+        const int axis = 2 - pass / 2;
+        const float value = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+        return word(value) >> (16 * (pass % 2));
+    });
 }
 
 } // namespace
@@ -168,7 +175,7 @@ std::vector<uint32_t> TSX_Delaunay::CoordinateRanks() const
         uint32_t high, vertex;
     };
     const uint32_t count = vertices_.Size();
-    std::vector<Keyed> keyed(count), other(count);
+    std::vector<Keyed> keyed(count);
     tsx::ParallelFor(count, [&](size_t v) {
         const TSX_Vertex& x = vertices_[uint32_t(v)];
         using Key = unsigned __int128;
@@ -176,30 +183,10 @@ std::vector<uint32_t> TSX_Delaunay::CoordinateRanks() const
         const Key key = grid(x.x) << 48 | grid(x.y) << 24 | grid(x.z);
         keyed[v] = {uint64_t(key), uint32_t(key >> 64), uint32_t(v)};
     });
-    // Sixteen bits a pass from the lowest up (the key has 73), each pass keeping
-    // the order of the one before.
-    constexpr size_t kDigits = size_t(1) << 16;
-    std::vector<uint32_t> start(kDigits);
-    for (int shift = 0; shift < 80; shift += 16) {
-        auto digit = [shift](const Keyed& k) {
-            return shift < 64 ? uint32_t(k.low >> shift) & (kDigits - 1) : k.high & (kDigits - 1);
-        };
-        std::fill(start.begin(), start.end(), 0);
-        for (const Keyed& k : keyed)
-            ++start[digit(k)];
-        // A digit that all share leaves the order as it is.
-        if (count == 0 || start[digit(keyed.front())] == count)
-            continue;
-        uint32_t at = 0;
-        for (uint32_t& s : start) {
-            const uint32_t here = s;
-            s = at;
-            at += here;
-        }
-        for (const Keyed& k : keyed)
-            other[start[digit(k)]++] = k;
-        keyed.swap(other);
-    }
+    // Sixteen bits a pass from the lowest up (the key has 73).
+    sortByDigits(keyed, 5, [](const Keyed& k, int pass) {
+        return pass < 4 ? uint32_t(k.low >> (16 * pass)) : k.high;
+    });
     // Equal keys share a rank, so that a tie still falls to the place in the cell.
     std::vector<uint32_t> rank(count);
     uint32_t r = 0;
