@@ -301,7 +301,7 @@ void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
             // so the kernel wakes the waiter alone with the frame's first datagram. What comes
             // between receptions waits in the socket for the next one.
             // (A reception that holds the lock disconnects on its own; the thread never waits for it.)
-            if (d->strangerSocket && lib.receptionLock.try_lock()) {
+            if (lib.handover == Handover::None && lib.receptionLock.try_lock()) {
                 disconnectFromHead(*d);
                 lib.receptionLock.unlock();
             }
