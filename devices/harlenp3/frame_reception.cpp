@@ -117,8 +117,6 @@ Reception::Reception(HarlenDevice& d, uint32_t inactivityLimitMs, int64_t starte
     // what it spares: those take every sender's datagrams on the data socket.
     if (!stream_)
         disconnectFromHead(d);
-    // Until the head's data port is known, the first datagram of the head's address names the port
-    // this frame comes from; only a frame that completes teaches it.
 }
 
 bool Reception::run(int64_t deadline)

@@ -29,6 +29,8 @@ private:
     FrameAssembler assembler_;
     bool stream_;
     int64_t last_;
+    // Until the head's data port is known, the first datagram of the head's address names the port
+    // this frame comes from; only a frame that completes teaches it.
     uint16_t framePort_;
     bool strangersCounted_ = false;
 };
