@@ -297,51 +297,108 @@ void CQD_Mesh::Orient() { OrientWalk(); }
 
 bool CQD_Mesh::OrientWalk()
 {
-    ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
     if (start == kNone && !poles_.empty())
         start = seed_ = FindSeed(TriangleAngleSteps(), false);
     if (start == kNone)
         start = FirstClosedHullTriangle();
-    if (start == kNone)
+    if (start == kNone) {
+        ClearFlags(CQD_TriangleVisited);
         return true;
-    triangles_[start].flags |= CQD_TriangleVisited;
+    }
+    // The walk reads of each triangle only its corners, each edge's first other
+    // triangle and how many there are (up to 3, all the rounds tell apart), and
+    // whether it was visited: those go into one compact entry per triangle, half
+    // a cache line, read in the walk's scattered order in place of the records.
+    struct Entry {
+        uint32_t vertex[3];
+        uint32_t first[3];
+        uint8_t size[3];
+        uint8_t visited;
+        uint32_t sizes; // the three sizes' sum, up to 9
+    };
+    static_assert(sizeof(Entry) == 32);
+    const size_t count = triangles_.size();
+    std::vector<Entry> entries(count);
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            Entry& e = entries[t];
+            e.sizes = 0;
+            e.visited = 0;
+            for (int k = 0; k < 3; ++k) {
+                e.vertex[k] = T.vertex[k];
+                e.first[k] = T.edge[k].empty() ? kNone : T.edge[k].front();
+                e.size[k] = uint8_t(std::min<uint32_t>(T.edge[k].size(), 3));
+                e.sizes += e.size[k];
+            }
+        }
+    });
+    // Consistent's test on the entries.
+    auto consistent = [&](const Entry& T, int edge, const Entry& S) {
+        const uint32_t u = T.vertex[(edge + 1) % 3], w = T.vertex[(edge + 2) % 3];
+        int pu = -1, pw = -1;
+        for (int k = 0; k < 3; ++k) {
+            if (S.vertex[k] == u)
+                pu = k;
+            if (S.vertex[k] == w)
+                pw = k;
+        }
+        return pu >= 0 && pw >= 0 && (pu + 3 - pw) % 3 == 1;
+    };
+    entries[start].visited = 1;
     std::vector<uint32_t> visited{start};
     // Whether the last round met only edges of one other triangle, each turned the
     // way of the triangle it was met from.
-    bool consistent = true;
+    bool allConsistent = true;
+    constexpr size_t kAhead = 4;
     // Each round goes over every triangle visited so far, then those it visits, in
     // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
         for (size_t head = 0; head < visited.size(); ++head) {
-            PrefetchAhead(visited, head);
+            if (head + 2 * kAhead < visited.size())
+                __builtin_prefetch(&entries[visited[head + 2 * kAhead]]);
+            if (head + kAhead < visited.size())
+                for (uint32_t s : entries[visited[head + kAhead]].first)
+                    if (s != kNone)
+                        __builtin_prefetch(&entries[s]);
             const uint32_t t = visited[head];
-            const CQD_MeshTriangle& T = triangles_[t];
-            if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
+            if (entries[t].sizes < threshold)
                 continue;
             for (int i = 0; i < 3; ++i) {
-                const uint32_t size = triangles_[t].edge[i].size();
+                const Entry& T = entries[t];
+                const uint32_t size = T.size[i];
                 if (threshold == 1 && size > 1)
-                    consistent = false;
+                    allConsistent = false;
                 if (size < threshold)
                     continue;
-                const uint32_t s = triangles_[t].edge[i].front();
-                if (triangles_[s].flags & CQD_TriangleVisited) {
-                    if (threshold == 1 && consistent && !Consistent(t, i, s))
-                        consistent = false;
+                const uint32_t s = T.first[i];
+                Entry& S = entries[s];
+                if (S.visited) {
+                    if (threshold == 1 && allConsistent && !consistent(T, i, S))
+                        allConsistent = false;
                     continue;
                 }
-                if (!Consistent(t, i, s)) {
+                if (!consistent(T, i, S)) {
                     Flip(s);
-                    if (threshold == 1 && !Consistent(t, i, s))
-                        consistent = false;
+                    std::swap(S.vertex[0], S.vertex[1]);
+                    std::swap(S.first[0], S.first[1]);
+                    std::swap(S.size[0], S.size[1]);
+                    if (threshold == 1 && !consistent(T, i, S))
+                        allConsistent = false;
                 }
-                triangles_[s].flags |= CQD_TriangleVisited;
+                S.visited = 1;
                 visited.push_back(s);
             }
         }
     }
-    return consistent;
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            uint8_t& flags = triangles_[t].flags;
+            flags = uint8_t((flags & ~CQD_TriangleVisited) | (entries[t].visited ? CQD_TriangleVisited : 0));
+        }
+    });
+    return allConsistent;
 }
 
 std::vector<std::vector<uint32_t>> CQD_Mesh::Fans(uint32_t v, bool skipMarked) const
