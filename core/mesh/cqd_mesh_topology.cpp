@@ -206,18 +206,6 @@ bool CQD_Mesh::OrientWalk()
             }
         }
     });
-    // Consistent's test on the entries.
-    auto consistent = [&](const Entry& T, int edge, const Entry& S) {
-        const uint32_t u = T.vertex[(edge + 1) % 3], w = T.vertex[(edge + 2) % 3];
-        int pu = -1, pw = -1;
-        for (int k = 0; k < 3; ++k) {
-            if (S.vertex[k] == u)
-                pu = k;
-            if (S.vertex[k] == w)
-                pw = k;
-        }
-        return pu >= 0 && pw >= 0 && (pu + 3 - pw) % 3 == 1;
-    };
     entries[start].visited = 1;
     std::vector<uint32_t> visited{start};
     // Whether the last round met only edges of one other triangle, each turned the
@@ -247,16 +235,16 @@ bool CQD_Mesh::OrientWalk()
                 const uint32_t s = T.first[i];
                 Entry& S = entries[s];
                 if (S.visited) {
-                    if (threshold == 1 && allConsistent && !consistent(T, i, S))
+                    if (threshold == 1 && allConsistent && !CQD_ConsistentCorners(T.vertex, i, S.vertex))
                         allConsistent = false;
                     continue;
                 }
-                if (!consistent(T, i, S)) {
+                if (!CQD_ConsistentCorners(T.vertex, i, S.vertex)) {
                     Flip(s);
                     std::swap(S.vertex[0], S.vertex[1]);
                     std::swap(S.first[0], S.first[1]);
                     std::swap(S.size[0], S.size[1]);
-                    if (threshold == 1 && !consistent(T, i, S))
+                    if (threshold == 1 && !CQD_ConsistentCorners(T.vertex, i, S.vertex))
                         allConsistent = false;
                 }
                 S.visited = 1;
