@@ -191,7 +191,8 @@ bool CQD_Mesh::OrientWalk()
     };
     static_assert(sizeof(Entry) == 32);
     const size_t count = triangles_.size();
-    std::vector<Entry> entries(count);
+    // Every entry is written below: none is cleared first.
+    const std::unique_ptr<Entry[]> entries(new Entry[count]);
     tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
         for (size_t t = first; t < last; ++t) {
             const CQD_MeshTriangle& T = triangles_[t];
