@@ -14,27 +14,58 @@ void CQD_Mesh::ExtractManifold()
     if (LiveTriangleCount() <= 1)
         return;
     const std::vector<uint8_t> steps = TriangleAngleSteps();
-    CQD_NumberOnTeam(
-        triangles_.size(), 0, [&](size_t t) { return triangles_[t].IsLive(); },
-        [&](size_t t, int32_t k) { triangles_[t].number = k; });
+    auto numberLive = [&] {
+        CQD_NumberOnTeam(
+            triangles_.size(), 0, [&](size_t t) { return triangles_[t].IsLive(); },
+            [&](size_t t, int32_t k) { triangles_[t].number = k; });
+    };
     const uint32_t seed = FindSeed(steps, true);
-    if (seed == kNone)
+    if (seed == kNone) {
+        numberLive();
         return;
+    }
     seed_ = seed;
     ClearFlags(CQD_TriangleVisited);
     OrientByVertex(seed, 0);
     triangles_[seed].flags |= CQD_TriangleVisited;
     GrowFromSeed(steps);
 
+    // Each live triangle takes its number among the live ones, and those the
+    // growth reached (which reads no number) theirs among those alone: both
+    // counted in one pass rather than each live triangle numbered twice.
+    const size_t ranges = (triangles_.size() + CQD_TeamRange - 1) / CQD_TeamRange;
+    struct Counts {
+        int32_t live = 0, reached = 0;
+    };
+    std::vector<Counts> firsts(ranges);
     std::vector<uint8_t> unvisited(triangles_.size(), 0);
-    CQD_NumberOnTeam(
-        triangles_.size(), 0,
-        [&](size_t t) {
+    tsx::ParallelBlocks(triangles_.size(), CQD_TeamRange, [&](size_t first, size_t last) {
+        Counts& mine = firsts[first / CQD_TeamRange];
+        for (size_t t = first; t < last; ++t) {
             const CQD_MeshTriangle& T = triangles_[t];
-            unvisited[t] = T.IsLive() && !(T.flags & CQD_TriangleVisited);
-            return T.IsLive() && !unvisited[t];
-        },
-        [&](size_t t, int32_t k) { triangles_[t].number = k; });
+            const bool live = T.IsLive(), reached = live && (T.flags & CQD_TriangleVisited);
+            unvisited[t] = live && !reached;
+            mine.live += live;
+            mine.reached += reached;
+        }
+    });
+    Counts next;
+    for (Counts& f : firsts) {
+        const Counts mine = f;
+        f = next;
+        next.live += mine.live;
+        next.reached += mine.reached;
+    }
+    tsx::ParallelBlocks(triangles_.size(), CQD_TeamRange, [&](size_t first, size_t last) {
+        Counts k = firsts[first / CQD_TeamRange];
+        for (size_t t = first; t < last; ++t) {
+            CQD_MeshTriangle& T = triangles_[t];
+            if (!T.IsLive())
+                continue;
+            T.number = unvisited[t] ? k.live : k.reached++;
+            ++k.live;
+        }
+    });
     RemoveTriangles(unvisited);
     // A pass only changes what it removes and the neighbours of that, so a later
     // pass needs to look again only at triangles whose edges have changed.

@@ -1056,6 +1056,39 @@ TEST(MeshManifold, TheSeedOnATeamIsTheFirstOfTheLowestStep)
     omp_set_num_threads(before);
 }
 
+TEST(MeshManifold, TrianglesTheGrowthLeavesKeepTheirNumberAmongTheLive)
+{
+    // Two flat grids apart, their triangles taken in turn: the growth reaches the
+    // first grid only. Its triangles are numbered among themselves; the second
+    // grid's, removed, keep their places among all the live triangles, which is
+    // every triangle's number when there is no seed (no hull vertex).
+    for (bool hull : {true, false}) {
+        CQD_Mesh mesh(100, 0);
+        std::vector<uint32_t> first, second;
+        gridMesh(mesh, 3, 2, first);
+        const uint32_t base = mesh.VertexRecordCount();
+        gridMesh(mesh, 3, 2, second);
+        std::vector<uint32_t> faces;
+        for (size_t t = 0; t < first.size() / 3; ++t) {
+            faces.insert(faces.end(), first.begin() + 3 * t, first.begin() + 3 * t + 3);
+            for (int k = 0; k < 3; ++k)
+                faces.push_back(base + second[3 * t + k]);
+        }
+        CQD_MeshAccess::InsertCrustRecords(mesh, faces);
+        // Poles straight above: every angle 0.
+        for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v)
+            CQD_MeshAccess::Poles(mesh).push_back({mesh.Vertex(v).x, mesh.Vertex(v).y, 5});
+        if (hull)
+            CQD_MeshAccess::MarkHull(mesh);
+        mesh.ExtractManifold();
+        for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+            const bool reached = hull && t % 2 == 0;
+            EXPECT_EQ(mesh.Triangle(t).IsLive(), !hull || reached) << t;
+            EXPECT_EQ(mesh.Triangle(t).number, int32_t(reached ? t / 2 : t)) << "triangle " << t << ", hull " << hull;
+        }
+    }
+}
+
 TEST(MeshManifold, PruningOnATeamRemovesWhatItRemovesAlone)
 {
     // A flat grid of 36,000 triangles, enough for a team, and after them copies
