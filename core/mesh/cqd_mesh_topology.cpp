@@ -1,6 +1,5 @@
 // CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
 #include "core/mesh/cqd_mesh.h"
-#include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_mesh_edges.h"
 #include "core/mesh/cqd_team_sums.h"
 
@@ -342,36 +341,39 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
 {
     // Triangles around a vertex are joined across an edge at it exactly when both
     // hold the edge's other end (an edge's list holds every triangle on it), so
-    // each vertex's fans follow from its triangles' two other corners. These are
-    // gathered reading the records once, in storage order, rather than around
-    // each vertex in turn, at scattered addresses.
+    // each vertex's fans follow from its triangles' two other corners, read from
+    // its own list: the records' order by their corners keeps most of them near,
+    // and those of the vertices a few places on are asked for ahead.
     const size_t n = vertices_.size();
     struct Others {
         uint32_t a, b;
     };
-    size_t entries = 0;
-    for (size_t v = 0; v < n; ++v)
-        entries += vertices_[v].triangles.size();
-    std::vector<Others> others(entries);
     auto taken = [&](const CQD_MeshTriangle& T) {
         return T.IsLive() && !(skipMarked && (T.flags & CQD_TriangleMarked));
     };
-    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
-        triangles_.size(), 3, n,
-        [&](size_t t, int k) { return taken(triangles_[t]) ? triangles_[t].vertex[k] : CQD_NoBucket; },
-        [&](size_t t, int k, uint32_t at) {
-            const CQD_MeshTriangle& T = triangles_[t];
-            others[at] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
-        });
     std::vector<uint8_t> split(n, 0);
     tsx::ParallelBlocks(n, 4096, [&](size_t first, size_t last) {
         std::vector<uint32_t> stack;
         std::vector<uint8_t> seen;
+        std::vector<Others> mine;
         for (size_t v = first; v < last; ++v) {
+            if (v + 4 < last)
+                for (uint32_t t : vertices_[v + 4].triangles)
+                    __builtin_prefetch(&triangles_[t]);
+            if (v + 8 < last)
+                __builtin_prefetch(vertices_[v + 8].triangles.begin());
             if (vertices_[v].triangles.size() < 2)
                 continue;
-            const Others* o = others.data() + start[v];
-            const uint32_t count = start[v + 1] - start[v];
+            mine.clear();
+            for (uint32_t t : vertices_[v].triangles) {
+                const CQD_MeshTriangle& T = triangles_[t];
+                if (!taken(T))
+                    continue;
+                const int k = T.vertex[0] == v ? 0 : T.vertex[1] == v ? 1 : 2;
+                mine.push_back({T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]});
+            }
+            const Others* o = mine.data();
+            const uint32_t count = uint32_t(mine.size());
             auto joined = [&](uint32_t i, uint32_t j) {
                 return o[j].a == o[i].a || o[j].a == o[i].b || o[j].b == o[i].a || o[j].b == o[i].b;
             };
