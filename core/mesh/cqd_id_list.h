@@ -58,6 +58,15 @@ public:
     // Replaces the entries by ids[0, n), with room for no more than those.
     void assign(const uint32_t* ids, uint32_t n)
     {
+        if (capacity_ == kInline && n <= kInline) {
+            // Most lists: two entries at most, in place (a copy call would cost more).
+            if (n > 0)
+                storage_.local[0] = ids[0];
+            if (n > 1)
+                storage_.local[1] = ids[1];
+            size_ = n;
+            return;
+        }
         if (n > capacity()) {
             auto* heap = static_cast<uint32_t*>(::operator new(n * sizeof(uint32_t)));
             release();

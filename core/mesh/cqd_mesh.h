@@ -205,6 +205,9 @@ private:
     // Each live triangle's angle to its corners' poles in 2-degree steps: the
     // floor of half the angle in degrees as a float (0 for removed ones).
     std::vector<uint8_t> TriangleAngleSteps() const;
+    // The same four triangles at a time (with AVX2, where the processor has it:
+    // cqd_mesh_angles.cpp) or one by one.
+    std::vector<uint8_t> TriangleAngleSteps(bool fourAtATime) const;
     uint8_t TriangleAngleStep(uint32_t t, const std::vector<PoleDirectionOf>& directions) const;
     // Orient's walk; true when every triangle it reached has edges of at most one
     // other triangle, each consistent with it once turned: RemoveInconsistent from

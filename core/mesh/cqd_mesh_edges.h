@@ -11,20 +11,24 @@ inline uint32_t CQD_Mesh::Opposite(uint32_t s, uint32_t u, uint32_t w) const
     return kNone;
 }
 
-inline bool CQD_Mesh::Consistent(uint32_t t, int edge, uint32_t s) const
+// Whether triangle s (its corners) holds the edge opposite corner `edge` of t the
+// other way round: w then u where t runs u then w.
+inline bool CQD_ConsistentCorners(const uint32_t (&t)[3], int edge, const uint32_t (&s)[3])
 {
-    const CQD_MeshTriangle& T = triangles_[t];
-    const uint32_t u = T.vertex[(edge + 1) % 3], w = T.vertex[(edge + 2) % 3];
-    const CQD_MeshTriangle& S = triangles_[s];
+    const uint32_t u = t[(edge + 1) % 3], w = t[(edge + 2) % 3];
     int pu = -1, pw = -1;
     for (int k = 0; k < 3; ++k) {
-        if (S.vertex[k] == u)
+        if (s[k] == u)
             pu = k;
-        if (S.vertex[k] == w)
+        if (s[k] == w)
             pw = k;
     }
-    // The shared edge must run the other way in S: w then u.
     return pu >= 0 && pw >= 0 && (pu + 3 - pw) % 3 == 1;
+}
+
+inline bool CQD_Mesh::Consistent(uint32_t t, int edge, uint32_t s) const
+{
+    return CQD_ConsistentCorners(triangles_[t].vertex, edge, triangles_[s].vertex);
 }
 
 inline int CQD_Mesh::NonManifoldEdges(uint32_t t) const

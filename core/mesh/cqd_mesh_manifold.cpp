@@ -14,27 +14,58 @@ void CQD_Mesh::ExtractManifold()
     if (LiveTriangleCount() <= 1)
         return;
     const std::vector<uint8_t> steps = TriangleAngleSteps();
-    CQD_NumberOnTeam(
-        triangles_.size(), 0, [&](size_t t) { return triangles_[t].IsLive(); },
-        [&](size_t t, int32_t k) { triangles_[t].number = k; });
+    auto numberLive = [&] {
+        CQD_NumberOnTeam(
+            triangles_.size(), 0, [&](size_t t) { return triangles_[t].IsLive(); },
+            [&](size_t t, int32_t k) { triangles_[t].number = k; });
+    };
     const uint32_t seed = FindSeed(steps, true);
-    if (seed == kNone)
+    if (seed == kNone) {
+        numberLive();
         return;
+    }
     seed_ = seed;
     ClearFlags(CQD_TriangleVisited);
     OrientByVertex(seed, 0);
     triangles_[seed].flags |= CQD_TriangleVisited;
     GrowFromSeed(steps);
 
+    // Each live triangle takes its number among the live ones, and those the
+    // growth reached (which reads no number) theirs among those alone: both
+    // counted in one pass rather than each live triangle numbered twice.
+    const size_t ranges = (triangles_.size() + CQD_TeamRange - 1) / CQD_TeamRange;
+    struct Counts {
+        int32_t live = 0, reached = 0;
+    };
+    std::vector<Counts> firsts(ranges);
     std::vector<uint8_t> unvisited(triangles_.size(), 0);
-    CQD_NumberOnTeam(
-        triangles_.size(), 0,
-        [&](size_t t) {
+    tsx::ParallelBlocks(triangles_.size(), CQD_TeamRange, [&](size_t first, size_t last) {
+        Counts& mine = firsts[first / CQD_TeamRange];
+        for (size_t t = first; t < last; ++t) {
             const CQD_MeshTriangle& T = triangles_[t];
-            unvisited[t] = T.IsLive() && !(T.flags & CQD_TriangleVisited);
-            return T.IsLive() && !unvisited[t];
-        },
-        [&](size_t t, int32_t k) { triangles_[t].number = k; });
+            const bool live = T.IsLive(), reached = live && (T.flags & CQD_TriangleVisited);
+            unvisited[t] = live && !reached;
+            mine.live += live;
+            mine.reached += reached;
+        }
+    });
+    Counts next;
+    for (Counts& f : firsts) {
+        const Counts mine = f;
+        f = next;
+        next.live += mine.live;
+        next.reached += mine.reached;
+    }
+    tsx::ParallelBlocks(triangles_.size(), CQD_TeamRange, [&](size_t first, size_t last) {
+        Counts k = firsts[first / CQD_TeamRange];
+        for (size_t t = first; t < last; ++t) {
+            CQD_MeshTriangle& T = triangles_[t];
+            if (!T.IsLive())
+                continue;
+            T.number = unvisited[t] ? k.live : k.reached++;
+            ++k.live;
+        }
+    });
     RemoveTriangles(unvisited);
     // A pass only changes what it removes and the neighbours of that, so a later
     // pass needs to look again only at triangles whose edges have changed.
@@ -45,7 +76,7 @@ void CQD_Mesh::ExtractManifold()
     FoldNormals normals{std::vector<FoldNormals::Normal>(triangles_.size()), std::vector<uint8_t>(triangles_.size(), 0),
                         std::vector<uint32_t>(3 * triangles_.size(), 0)};
     // Both walks wait mostly on scattered reads (the corners, the neighbours'
-    // normals): those of the triangle a few places on are asked for ahead.
+    // records and normals): those of the triangle a few places on are asked for ahead.
     constexpr size_t kAhead = 8;
     const size_t count = triangles_.size();
     tsx::ParallelBlocks(count, 4096, [&](size_t first, size_t last) {
@@ -69,7 +100,7 @@ void CQD_Mesh::ExtractManifold()
                     __builtin_prefetch(&vertices_[v]);
                 for (const CQD_IdList& e : A.edge)
                     for (uint32_t r : e)
-                        __builtin_prefetch(&normals.normal[r]);
+                        __builtin_prefetch(&triangles_[r]);
             }
             if (!normals.valid[t])
                 continue;
@@ -219,24 +250,30 @@ uint32_t CQD_Mesh::FoldAcross(uint32_t t, int m, const FoldNormals& normals, con
     const CQD_MeshTriangle& T = triangles_[t];
     if (T.edge[m].size() <= from)
         return kNone;
-    const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
-    const double d[3] = {double(q.x) - p.x, double(q.y) - p.y, double(q.z) - p.z};
-    if (CQD_Dot(d, d) == 0)
-        return kNone;
     const double(&nt)[3] = normals.normal[t].n;
+    // The edge only for a neighbour that is not turned its way: most are.
+    double d[3] = {0, 0, 0};
+    bool edgeTaken = false;
     for (uint32_t i = from; i < T.edge[m].size(); ++i) {
         const uint32_t s = T.edge[m][i];
-        // The geometry first, from the table; the neighbour's record only then.
-        if ((folded && folded[s]) || !normals.valid[s])
+        if ((folded && folded[s]) || !normals.valid[s] || Consistent(t, m, s))
             continue;
+        if (!edgeTaken) {
+            const CQD_MeshVertex &p = vertices_[T.vertex[(m + 1) % 3]], &q = vertices_[T.vertex[(m + 2) % 3]];
+            d[0] = double(q.x) - p.x;
+            d[1] = double(q.y) - p.y;
+            d[2] = double(q.z) - p.z;
+            if (CQD_Dot(d, d) == 0)
+                return kNone;
+            edgeTaken = true;
+        }
         const double(&ns)[3] = normals.normal[s].n;
         if (!(CQD_Dot(nt, ns) > 0))
             continue;
         double c[3];
         CQD_Cross(nt, ns, c);
         // Along the unit edge, whose length is not taken unless needed.
-        const bool behind = CQD_UnitDotNegative(c, false, d, true);
-        if (behind && !Consistent(t, m, s))
+        if (CQD_UnitDotNegative(c, false, d, true))
             return i;
     }
     return kNone;

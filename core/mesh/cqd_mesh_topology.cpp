@@ -1,6 +1,5 @@
 // CQD_Mesh: the topology and geometry helpers that the repair stages share: edges, normals, poles, seeds, orientation.
 #include "core/mesh/cqd_mesh.h"
-#include "core/mesh/cqd_buckets.h"
 #include "core/mesh/cqd_mesh_edges.h"
 #include "core/mesh/cqd_team_sums.h"
 
@@ -9,27 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr double kDegree = 3.14159265358979323846 / 180;
-
-// The arc cosine of c in [0, 1] to within 2.2e-8 (a polynomial of degree 7
-// under a square root; 1.3e-6 degrees), far cheaper than the exact one.
-double NearArcCosine(double c)
-{
-    double p = -0.0012624911;
-    p = p * c + 0.0066700901;
-    p = p * c - 0.0170881256;
-    p = p * c + 0.0308918810;
-    p = p * c - 0.0501743046;
-    p = p * c + 0.0889789874;
-    p = p * c - 0.2145988016;
-    p = p * c + 1.5707963050;
-    return std::sqrt(1 - c) * p;
-}
-
-} // namespace
 
 void CQD_Mesh::Flip(uint32_t t)
 {
@@ -74,113 +52,6 @@ bool CQD_Mesh::SingleNeighbours(uint32_t t) const
         if (e.size() != 1)
             return false;
     return true;
-}
-
-std::vector<uint8_t> CQD_Mesh::TriangleAngleSteps() const
-{
-    // Each vertex's pole direction once, rather than once per triangle around it.
-    // Both walks wait mostly on scattered reads (a vertex's pole, a triangle's
-    // corners): those of the item a few places on are asked for ahead.
-    constexpr size_t kAhead = 8;
-    const size_t vertexCount = vertices_.size(), triangleCount = triangles_.size();
-    std::vector<PoleDirectionOf> directions(vertexCount);
-    tsx::ParallelBlocks(vertexCount, 4096, [&](size_t first, size_t last) {
-        for (size_t v = first; v < last; ++v) {
-            if (v + kAhead < vertexCount) {
-                const int32_t index = vertices_[v + kAhead].index;
-                if (index >= 0 && size_t(index) < poles_.size())
-                    __builtin_prefetch(&poles_[size_t(index)]);
-            }
-            // What PoleDirection leaves, as the angle has always read it: zero without a pole.
-            if (!vertices_[v].triangles.empty())
-                PoleDirection(uint32_t(v), directions[v].u);
-        }
-    });
-    std::vector<uint8_t> steps(triangleCount, 0);
-    tsx::ParallelBlocks(triangleCount, 4096, [&](size_t first, size_t last) {
-        for (size_t t = first; t < last; ++t) {
-            if (t + kAhead < triangleCount && triangles_[t + kAhead].IsLive())
-                for (uint32_t v : triangles_[t + kAhead].vertex) {
-                    __builtin_prefetch(&vertices_[v]);
-                    __builtin_prefetch(&directions[v]);
-                }
-            if (triangles_[t].IsLive())
-                steps[t] = TriangleAngleStep(uint32_t(t), directions);
-        }
-    });
-    return steps;
-}
-
-uint8_t CQD_Mesh::TriangleAngleStep(uint32_t t, const std::vector<PoleDirectionOf>& directions) const
-{
-    const CQD_MeshTriangle& T = triangles_[t];
-    // The edges once: corner k's are edge k (to corner k + 1) and edge k + 2 turned
-    // round (to corner k + 2); a difference turned round is exact, and so is every
-    // product with it, so each corner's figures are those of its own differences.
-    double edge[3][3], squared[3];
-    for (int k = 0; k < 3; ++k) {
-        const CQD_MeshVertex &p = vertices_[T.vertex[k]], &q = vertices_[T.vertex[(k + 1) % 3]];
-        edge[k][0] = double(q.x) - p.x;
-        edge[k][1] = double(q.y) - p.y;
-        edge[k][2] = double(q.z) - p.z;
-        squared[k] = CQD_Dot(edge[k], edge[k]);
-    }
-    // The normal is corner 0's product, as NormalOf takes it.
-    double n[3];
-    // The corner whose edges are closest to perpendicular counts in full.
-    int square = 0;
-    double bestSine = -1;
-    for (int k = 0; k < 3; ++k) {
-        const double(&e1)[3] = edge[k];
-        const double(&back)[3] = edge[(k + 2) % 3];
-        const double e2[3] = {-back[0], -back[1], -back[2]};
-        double c[3];
-        CQD_Cross(e1, e2, c);
-        if (k == 0)
-            for (int i = 0; i < 3; ++i)
-                n[i] = c[i];
-        const double lengths = std::sqrt(squared[k] * squared[(k + 2) % 3]);
-        const double sine = lengths > 0 ? std::sqrt(CQD_Dot(c, c)) / lengths : 0;
-        if (sine > bestSine) {
-            bestSine = sine;
-            square = k;
-        }
-    }
-    if (!CQD_Normalize(n))
-        return 0; // the angle's step as for an angle of 0
-    double cosine[3];
-    for (int k = 0; k < 3; ++k) {
-        cosine[k] = std::min(1.0, std::fabs(CQD_Dot(directions[T.vertex[k]].u, n)));
-    }
-    // The largest of acos(cosine) / degree over the square corner and two thirds
-    // of it over the others. A corner whose cosine is no smaller than the square
-    // corner's cannot give the largest (its angle is at most the square corner's,
-    // to within acos's last bit, and two thirds of it is less, or both are 0), nor
-    // can one whose cosine lies clearly above the third corner's: its arc cosine is
-    // not taken.
-    const int a = (square + 1) % 3, b = (square + 2) % 3;
-    const bool needA = cosine[a] < cosine[square] && !(cosine[a] > cosine[b] + 1e-9);
-    const bool needB = cosine[b] < cosine[square] && !(cosine[b] > cosine[a] + 1e-9);
-    auto largest = [&](auto degrees) {
-        double angle = degrees(cosine[square]);
-        if (needA)
-            angle = std::max(angle, degrees(cosine[a]) * 2 / 3);
-        if (needB)
-            angle = std::max(angle, degrees(cosine[b]) * 2 / 3);
-        return angle;
-    };
-    // Only the angle's 2-degree step counts: the near arc cosine tells it unless
-    // the angle lies within 1e-4 degrees of a step's end, far more than what
-    // separates it from the angle in float that the exact arc cosine gives.
-    const double near = largest([](double c) { return NearArcCosine(c) / kDegree; });
-    const double step = std::floor(near / 2);
-    constexpr double kMargin = 1e-4;
-    if (near - 2 * step >= kMargin || step == 0) {
-        if (2 * step + 2 - near >= kMargin)
-            return uint8_t(step);
-    }
-    const float angle = float(largest([](double c) { return std::acos(c) / kDegree; }));
-    return uint8_t(std::floor(double(angle) / 2));
 }
 
 uint32_t CQD_Mesh::FindSeed(const std::vector<uint8_t>& steps, bool singleNeighbours) const
@@ -297,51 +168,97 @@ void CQD_Mesh::Orient() { OrientWalk(); }
 
 bool CQD_Mesh::OrientWalk()
 {
-    ClearFlags(CQD_TriangleVisited);
     uint32_t start = seed_ != kNone && triangles_[seed_].IsLive() ? seed_ : kNone;
     if (start == kNone && !poles_.empty())
         start = seed_ = FindSeed(TriangleAngleSteps(), false);
     if (start == kNone)
         start = FirstClosedHullTriangle();
-    if (start == kNone)
+    if (start == kNone) {
+        ClearFlags(CQD_TriangleVisited);
         return true;
-    triangles_[start].flags |= CQD_TriangleVisited;
+    }
+    // The walk reads of each triangle only its corners, each edge's first other
+    // triangle and how many there are (up to 3, all the rounds tell apart), and
+    // whether it was visited: those go into one compact entry per triangle, half
+    // a cache line, read in the walk's scattered order in place of the records.
+    struct Entry {
+        uint32_t vertex[3];
+        uint32_t first[3];
+        uint8_t size[3];
+        uint8_t visited;
+        uint32_t sizes; // the three sizes' sum, up to 9
+    };
+    static_assert(sizeof(Entry) == 32);
+    const size_t count = triangles_.size();
+    // Every entry is written below: none is cleared first.
+    const std::unique_ptr<Entry[]> entries(new Entry[count]);
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            const CQD_MeshTriangle& T = triangles_[t];
+            Entry& e = entries[t];
+            e.sizes = 0;
+            e.visited = 0;
+            for (int k = 0; k < 3; ++k) {
+                e.vertex[k] = T.vertex[k];
+                e.first[k] = T.edge[k].empty() ? kNone : T.edge[k].front();
+                e.size[k] = uint8_t(std::min<uint32_t>(T.edge[k].size(), 3));
+                e.sizes += e.size[k];
+            }
+        }
+    });
+    entries[start].visited = 1;
     std::vector<uint32_t> visited{start};
     // Whether the last round met only edges of one other triangle, each turned the
     // way of the triangle it was met from.
-    bool consistent = true;
+    bool allConsistent = true;
+    constexpr size_t kAhead = 4;
     // Each round goes over every triangle visited so far, then those it visits, in
     // the order visited: the visited list itself is the round's queue.
     for (uint32_t threshold = 3; threshold >= 1; --threshold) {
         for (size_t head = 0; head < visited.size(); ++head) {
-            PrefetchAhead(visited, head);
+            if (head + 2 * kAhead < visited.size())
+                __builtin_prefetch(&entries[visited[head + 2 * kAhead]]);
+            if (head + kAhead < visited.size())
+                for (uint32_t s : entries[visited[head + kAhead]].first)
+                    if (s != kNone)
+                        __builtin_prefetch(&entries[s]);
             const uint32_t t = visited[head];
-            const CQD_MeshTriangle& T = triangles_[t];
-            if (T.edge[0].size() + T.edge[1].size() + T.edge[2].size() < threshold)
+            if (entries[t].sizes < threshold)
                 continue;
             for (int i = 0; i < 3; ++i) {
-                const uint32_t size = triangles_[t].edge[i].size();
+                const Entry& T = entries[t];
+                const uint32_t size = T.size[i];
                 if (threshold == 1 && size > 1)
-                    consistent = false;
+                    allConsistent = false;
                 if (size < threshold)
                     continue;
-                const uint32_t s = triangles_[t].edge[i].front();
-                if (triangles_[s].flags & CQD_TriangleVisited) {
-                    if (threshold == 1 && consistent && !Consistent(t, i, s))
-                        consistent = false;
+                const uint32_t s = T.first[i];
+                Entry& S = entries[s];
+                if (S.visited) {
+                    if (threshold == 1 && allConsistent && !CQD_ConsistentCorners(T.vertex, i, S.vertex))
+                        allConsistent = false;
                     continue;
                 }
-                if (!Consistent(t, i, s)) {
+                if (!CQD_ConsistentCorners(T.vertex, i, S.vertex)) {
                     Flip(s);
-                    if (threshold == 1 && !Consistent(t, i, s))
-                        consistent = false;
+                    std::swap(S.vertex[0], S.vertex[1]);
+                    std::swap(S.first[0], S.first[1]);
+                    std::swap(S.size[0], S.size[1]);
+                    if (threshold == 1 && !CQD_ConsistentCorners(T.vertex, i, S.vertex))
+                        allConsistent = false;
                 }
-                triangles_[s].flags |= CQD_TriangleVisited;
+                S.visited = 1;
                 visited.push_back(s);
             }
         }
     }
-    return consistent;
+    tsx::ParallelBlocks(count, CQD_TeamRange, [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) {
+            uint8_t& flags = triangles_[t].flags;
+            flags = uint8_t((flags & ~CQD_TriangleVisited) | (entries[t].visited ? CQD_TriangleVisited : 0));
+        }
+    });
+    return allConsistent;
 }
 
 std::vector<std::vector<uint32_t>> CQD_Mesh::Fans(uint32_t v, bool skipMarked) const
@@ -424,36 +341,39 @@ std::vector<uint8_t> CQD_Mesh::SplitFanVertices(bool skipMarked) const
 {
     // Triangles around a vertex are joined across an edge at it exactly when both
     // hold the edge's other end (an edge's list holds every triangle on it), so
-    // each vertex's fans follow from its triangles' two other corners. These are
-    // gathered reading the records once, in storage order, rather than around
-    // each vertex in turn, at scattered addresses.
+    // each vertex's fans follow from its triangles' two other corners, read from
+    // its own list: the records' order by their corners keeps most of them near,
+    // and those of the vertices a few places on are asked for ahead.
     const size_t n = vertices_.size();
     struct Others {
         uint32_t a, b;
     };
-    size_t entries = 0;
-    for (size_t v = 0; v < n; ++v)
-        entries += vertices_[v].triangles.size();
-    std::vector<Others> others(entries);
     auto taken = [&](const CQD_MeshTriangle& T) {
         return T.IsLive() && !(skipMarked && (T.flags & CQD_TriangleMarked));
     };
-    const std::vector<uint32_t> start = CQD_SpreadIntoBuckets(
-        triangles_.size(), 3, n,
-        [&](size_t t, int k) { return taken(triangles_[t]) ? triangles_[t].vertex[k] : CQD_NoBucket; },
-        [&](size_t t, int k, uint32_t at) {
-            const CQD_MeshTriangle& T = triangles_[t];
-            others[at] = {T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]};
-        });
     std::vector<uint8_t> split(n, 0);
     tsx::ParallelBlocks(n, 4096, [&](size_t first, size_t last) {
         std::vector<uint32_t> stack;
         std::vector<uint8_t> seen;
+        std::vector<Others> mine;
         for (size_t v = first; v < last; ++v) {
+            if (v + 4 < last)
+                for (uint32_t t : vertices_[v + 4].triangles)
+                    __builtin_prefetch(&triangles_[t]);
+            if (v + 8 < last)
+                __builtin_prefetch(vertices_[v + 8].triangles.begin());
             if (vertices_[v].triangles.size() < 2)
                 continue;
-            const Others* o = others.data() + start[v];
-            const uint32_t count = start[v + 1] - start[v];
+            mine.clear();
+            for (uint32_t t : vertices_[v].triangles) {
+                const CQD_MeshTriangle& T = triangles_[t];
+                if (!taken(T))
+                    continue;
+                const int k = T.vertex[0] == v ? 0 : T.vertex[1] == v ? 1 : 2;
+                mine.push_back({T.vertex[(k + 1) % 3], T.vertex[(k + 2) % 3]});
+            }
+            const Others* o = mine.data();
+            const uint32_t count = uint32_t(mine.size());
             auto joined = [&](uint32_t i, uint32_t j) {
                 return o[j].a == o[i].a || o[j].a == o[i].b || o[j].b == o[i].a || o[j].b == o[i].b;
             };

@@ -270,6 +270,8 @@ private:
     // What each slot of the cell pool holds, for the crust's passes.
     enum : uint8_t { kNotLevelZero = 0, kInnerCell = 1, kFrameCell = 2 };
     std::vector<uint8_t> LevelZeroCellKinds() const;
+    // Each vertex's place in the order of its grid coordinates (x first), equal places for equal ones.
+    std::vector<uint32_t> CoordinateRanks() const;
     bool PolesGather(std::span<const TSX_Point> poles) const;
     void InsertSorted(std::span<const TSX_GridPoint> snapped, std::span<uint32_t> order,
                       std::vector<uint32_t>& target, bool indexed, Schedule schedule = Schedule::Serial);

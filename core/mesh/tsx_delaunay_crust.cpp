@@ -117,10 +117,37 @@ bool sphereReach(const TSX_GridPoint& v0, const TSX_GridPoint& v1, const TSX_Gri
     return true;
 }
 
+// Sorts items by sixteen-bit digits, `passes` of them, pass 0 the least
+// significant (`digit(item, pass)`), each pass keeping the order of the one
+// before; a digit that all items share leaves the order as it is.
+template <class T, class Digit>
+void sortByDigits(std::vector<T>& items, int passes, Digit digit)
+{
+    constexpr size_t kDigits = size_t(1) << 16;
+    std::vector<T> other(items.size());
+    std::vector<uint32_t> start(kDigits);
+    for (int pass = 0; pass < passes; ++pass) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const T& item : items)
+            ++start[digit(item, pass) & (kDigits - 1)];
+        if (items.empty() || start[digit(items.front(), pass) & (kDigits - 1)] == items.size())
+            continue;
+        uint32_t at = 0;
+        for (uint32_t& s : start) {
+            const uint32_t here = s;
+            s = at;
+            at += here;
+        }
+        for (const T& item : items)
+            other[start[digit(item, pass) & (kDigits - 1)]++] = item;
+        items.swap(other);
+    }
+}
+
 // Sorts points by their coordinates, x first (the order of CQD_CoordinatesBefore),
 // by their bits: each coordinate as a word whose order is that of the values (the
-// two zeros as one), sixteen bits a pass from z's lowest up, each pass keeping the
-// order of the one before. Points of equal coordinates end side by side.
+// two zeros as one), sixteen bits a pass from z's lowest up. Points of equal
+// coordinates end side by side.
 void sortByCoordinates(std::vector<TSX_Point>& points)
 {
     auto word = [](float value) {
@@ -129,34 +156,47 @@ void sortByCoordinates(std::vector<TSX_Point>& points)
             bits = 0;
         return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
     };
-    constexpr size_t kDigits = size_t(1) << 16;
-    std::vector<TSX_Point> other(points.size());
-    std::vector<uint32_t> count(kDigits);
-    for (int axis = 2; axis >= 0; --axis)
-        for (int shift = 0; shift < 32; shift += 16) {
-            auto digit = [&](const TSX_Point& p) {
-                const float value = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-                return (word(value) >> shift) & (kDigits - 1);
-            };
-            std::fill(count.begin(), count.end(), 0);
-            for (const TSX_Point& p : points)
-                ++count[digit(p)];
-            // A digit that all share leaves the order as it is.
-            if (points.empty() || count[digit(points.front())] == points.size())
-                continue;
-            uint32_t at = 0;
-            for (uint32_t& c : count) {
-                const uint32_t here = c;
-                c = at;
-                at += here;
-            }
-            for (const TSX_Point& p : points)
-                other[count[digit(p)]++] = p;
-            points.swap(other);
-        }
+    sortByDigits(points, 6, [&](const TSX_Point& p, int pass) {
+        const int axis = 2 - pass / 2;
+        const float value = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+        return word(value) >> (16 * (pass % 2));
+    });
 }
 
 } // namespace
+
+std::vector<uint32_t> TSX_Delaunay::CoordinateRanks() const
+{
+    // A vertex's key: its grid coordinates (24 bits each, offset to be non-negative)
+    // at bits 48, 24 and 0, or-ed together as the spheres have always ordered their
+    // corners (the frame's corners at +R carry a 25th bit into the next field).
+    struct Keyed {
+        uint64_t low;
+        uint32_t high, vertex;
+    };
+    const uint32_t count = vertices_.Size();
+    std::vector<Keyed> keyed(count);
+    tsx::ParallelFor(count, [&](size_t v) {
+        const TSX_Vertex& x = vertices_[uint32_t(v)];
+        using Key = unsigned __int128;
+        auto grid = [&](float g) { return Key(uint32_t(int32_t(double(g) * bounds_.toGrid) + (1 << 23))); };
+        const Key key = grid(x.x) << 48 | grid(x.y) << 24 | grid(x.z);
+        keyed[v] = {uint64_t(key), uint32_t(key >> 64), uint32_t(v)};
+    });
+    // Sixteen bits a pass from the lowest up (the key has 73).
+    sortByDigits(keyed, 5, [](const Keyed& k, int pass) {
+        return pass < 4 ? uint32_t(k.low >> (16 * pass)) : k.high;
+    });
+    // Equal keys share a rank, so that a tie still falls to the place in the cell.
+    std::vector<uint32_t> rank(count);
+    uint32_t r = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0 && (keyed[i].low != keyed[i - 1].low || keyed[i].high != keyed[i - 1].high))
+            ++r;
+        rank[keyed[i].vertex] = r;
+    }
+    return rank;
+}
 
 std::vector<uint8_t> TSX_Delaunay::LevelZeroCellKinds() const
 {
@@ -197,19 +237,21 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // candidates in an order of values alone, each thread's then joined, and the
     // sums are in fixed point, so neither depends on the order cells come in.
     tsx::ParallelFor(vertexCount, [&](size_t v) { vertices_[uint32_t(v)].flags &= uint8_t(~TSX_HullVertex); });
+    // Each cell's corners go to the sphere in the order of their grid keys (x
+    // highest; a vertex's place in the cell breaks a tie). The keys are ranked once
+    // per vertex, so that a cell compares four small words instead of computing
+    // and sorting four 128-bit keys.
+    std::vector<uint32_t> rank = CoordinateRanks();
     auto sphereOf = [&](const CQD_Facet& c) {
-        // Each vertex's grid coordinates (24 bits each, x highest) above its
-        // place in the cell: a network of minima and maxima sorts them without
-        // a branch to mispredict.
-        using Key = unsigned __int128;
-        Key k[4];
+        uint64_t k[4];
+        TSX_GridPoint p[4];
         for (int i = 0; i < 4; ++i) {
-            const TSX_Vertex& x = vertices_[c.vertex[i]];
-            auto grid = [&](float g) { return Key(uint32_t(int32_t(double(g) * bounds_.toGrid) + (1 << 23))); };
-            k[i] = grid(x.x) << 50 | grid(x.y) << 26 | grid(x.z) << 2 | Key(i);
+            p[i] = vertices_[c.vertex[i]];
+            k[i] = uint64_t(rank[c.vertex[i]]) << 2 | uint64_t(i);
         }
-        auto order = [](Key& a, Key& b) {
-            const Key low = std::min(a, b);
+        // A network of minima and maxima: no branch to mispredict.
+        auto order = [](uint64_t& a, uint64_t& b) {
+            const uint64_t low = std::min(a, b);
             b = std::max(a, b);
             a = low;
         };
@@ -218,8 +260,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         order(k[0], k[2]);
         order(k[1], k[3]);
         order(k[1], k[2]);
-        auto at = [&](int i) -> const TSX_Vertex& { return vertices_[c.vertex[uint32_t(k[i]) & 3]]; };
-        return circumsphere(at(0), at(1), at(2), at(3));
+        return circumsphere(p[k[0] & 3], p[k[1] & 3], p[k[2] & 3], p[k[3] & 3]);
     };
     std::vector<Sphere> spheres(cellSlots);
     // Per vertex, its chosen cell with the squared distance that chose it: the
@@ -332,6 +373,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         }
     });
     joinSlots();
+    std::vector<uint32_t>().swap(rank);
 
     // A pole outside the frame is pulled in to two thirds of R from the origin.
     auto inside = [&](const Vec3& p) {
@@ -354,7 +396,14 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
     // vertices on the other side of the vertex. Poles are cell centres, so a cell
     // serving several vertices gives one pole. The first in slices, the progress
     // pumped on this thread after each.
-    std::vector<Vec3> first(vertexCount, Vec3{0, 0, 0});
+    // Per vertex, what the second poles' test reads: the way to its first pole
+    // (from the origin for a vertex without one) beside its coordinates, one
+    // scattered read instead of two.
+    struct Toward {
+        Vec3 pole;
+        float x, y, z;
+    };
+    std::vector<Toward> first(vertexCount);
     std::vector<uint8_t> poleCell(cellSlots, 0);
     auto qualifies = [&](uint32_t v) { return !(vertices_[v].flags & TSX_FrameVertex) && widest[v] != kNone; };
     constexpr uint32_t kSlice = 0x10000;
@@ -362,9 +411,14 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         const uint32_t to = std::min(vertexCount, from + kSlice);
         tsx::ParallelFor(to - from, [&](size_t k) {
             const uint32_t v = from + uint32_t(k);
-            if (!qualifies(v))
-                return;
             const TSX_Vertex& x = vertices_[v];
+            auto toward = [&](const Vec3& p) {
+                first[v] = {{p.x - x.x, p.y - x.y, p.z - x.z}, x.x, x.y, x.z};
+            };
+            if (!qualifies(v)) {
+                toward({0, 0, 0});
+                return;
+            }
             Vec3 p{0, 0, 0};
             if (x.flags & TSX_HullVertex) {
                 // Along the mean outward normal; not a pole to insert.
@@ -378,7 +432,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
                 markPoleCell(poleCell[cellOf(widest[v])]);
             }
             p = pullIn(p);
-            first[v] = p;
+            toward(p);
             if (x.index >= 0 && x.index < indexCount)
                 polesByIndex[size_t(x.index)] = {float(p.x), float(p.y), float(p.z)};
         });
@@ -395,10 +449,9 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         const Vec3 c = centre(id);
         uint64_t* slots = slotsHere();
         for (uint32_t v : cells_[id].vertex) {
-            const TSX_Vertex& x = vertices_[v];
+            const Toward& x = first[v];
             const Vec3 toCentre{c.x - x.x, c.y - x.y, c.z - x.z};
-            const Vec3 toPole{first[v].x - x.x, first[v].y - x.y, first[v].z - x.z};
-            if (-dot(toCentre, toPole) > 0)
+            if (-dot(toCentre, x.pole) > 0)
                 offer(slots[v], float(dot(toCentre, toCentre)), id);
         }
     });
@@ -408,7 +461,7 @@ bool TSX_Delaunay::ComputePoles(std::vector<TSX_Point>& polesByIndex, int32_t in
         if (widest[v] != kNone)
             markPoleCell(poleCell[cellOf(widest[v])]);
     });
-    std::vector<Vec3>().swap(first);
+    std::vector<Toward>().swap(first);
     std::vector<uint64_t>().swap(widest);
 
     constexpr size_t kCollectBlock = 65536;
@@ -652,6 +705,11 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
         parts.assign((to - from + kBlock - 1) / kBlock, {});
         tsx::ParallelBlocks(to - from, kBlock, [&](size_t begin, size_t end) {
             std::vector<uint32_t>& part = parts[begin / kBlock];
+            // A frame cell's face needs the cell beside it, anywhere in the pool:
+            // it waits for the end of the block, that cell asked for meanwhile,
+            // so that the misses overlap. (The faces' order within the crust is
+            // not kept: the mesh puts them in an order of their own.)
+            std::vector<uint64_t> framed;
             uint32_t out[3];
             for (uint32_t id = from + uint32_t(begin); id < from + end; ++id) {
                 const CQD_Facet& c = cells_[id];
@@ -663,10 +721,24 @@ bool TSX_Delaunay::ExtractCrust(std::vector<uint32_t>& triangles, const std::fun
                 const unsigned mask = sampleMask(c);
                 if (!((0xE880u >> mask) & 1))
                     continue;
-                for (int f = 0; f < 4; ++f)
-                    if ((mask | 1u << f) == 0xF && sampleFace(id, kind, f, out))
-                        part.insert(part.end(), std::begin(out), std::end(out));
+                for (int f = 0; f < 4; ++f) {
+                    if ((mask | 1u << f) != 0xF)
+                        continue;
+                    if (kind == kInnerCell) {
+                        if (sampleFace(id, kind, f, out))
+                            part.insert(part.end(), std::begin(out), std::end(out));
+                        continue;
+                    }
+                    const uint32_t n = c.neighbour[f];
+                    if (n == kNoCell || n < id)
+                        continue;
+                    __builtin_prefetch(&cells_[n]);
+                    framed.push_back(uint64_t(id) << 2 | uint64_t(f));
+                }
             }
+            for (uint64_t w : framed)
+                if (sampleFace(uint32_t(w >> 2), kFrameCell, int(w & 3), out))
+                    part.insert(part.end(), std::begin(out), std::end(out));
         });
         for (const std::vector<uint32_t>& part : parts) {
             triangles.insert(triangles.end(), part.begin(), part.end());
@@ -733,9 +805,6 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     std::vector<uint32_t> chosen; // this round's points, removed from the tree after it
     std::vector<uint8_t> isChosen(snapped.size(), 0);
     size_t inserted = 0;
-    // A cell's search of the waiting points, which stay as they are for a round:
-    // the point found, or kFlat for a cell too flat to bound.
-    constexpr uint32_t kFlat = TSX_PointTree::kNone - 1;
     // A cell's vertices, read once for the tests of several points.
     struct Corners {
         const TSX_Vertex *v0, *v1, *v2, *v3;
@@ -746,13 +815,6 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     };
     auto inside = [&](const Corners& v, uint32_t k) {
         return TSX_InSphereSign(bounds_, *v.v0, *v.v1, *v.v2, *v.v3, snapped[k]) < 0;
-    };
-    auto search = [&](const CQD_Facet& c) {
-        const Corners v = corners(c);
-        SphereReach sphere;
-        if (!sphereReach(*v.v0, *v.v1, *v.v2, *v.v3, sphere))
-            return kFlat;
-        return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) { return inside(v, k); });
     };
     auto checked = [&](const CQD_Facet& c) {
         return c.state != 0 && c.level == 0 &&
@@ -779,17 +841,22 @@ bool TSX_Delaunay::NearIndexedRounds(std::span<const TSX_Point> points, const st
     // (`recent`, tried first: neighbouring cells often share one) already lies inside it, else the
     // waiting point its search finds. Too flat a cell to bound takes a scan, counted in `flat`;
     // beyond kScanLimit of them the checks cost more than inserting everything: kOverLimit.
-    constexpr uint32_t kOverLimit = kFlat - 1;
+    constexpr uint32_t kOverLimit = TSX_PointTree::kNone - 1;
     auto pick = [&](const CQD_Facet& c, const std::vector<uint32_t>& recent, size_t& flat) {
         if (!checked(c))
             return TSX_PointTree::kNone;
         const Corners v = corners(c);
-        for (size_t r = recent.size(); r > 0 && r + kRecent > recent.size(); --r)
-            if (inside(v, recent[r - 1]))
+        // The ball that holds the cell's sphere rules out most recent points
+        // without an exact test, as it rules out the tree's.
+        SphereReach sphere;
+        const bool bounded = sphereReach(*v.v0, *v.v1, *v.v2, *v.v3, sphere);
+        for (size_t r = recent.size(); r > 0 && r + kRecent > recent.size(); --r) {
+            const uint32_t k = recent[r - 1];
+            if ((!bounded || TSX_PointTree::Within(snapped[k], sphere.centre, sphere.reach2)) && inside(v, k))
                 return TSX_PointTree::kNone;
-        const uint32_t found = search(c);
-        if (found != kFlat)
-            return found;
+        }
+        if (bounded)
+            return waiting.NearAccepted(sphere.centre, sphere.reach2, [&](uint32_t k) { return inside(v, k); });
         if (++flat > kScanLimit)
             return kOverLimit;
         return scan(v);

@@ -13,15 +13,6 @@ constexpr uint32_t kLeafSize = 8;
 // even out their unequal costs.
 constexpr size_t kSubtreesPerThread = 8;
 
-double axisGap(float lo, float hi, double c)
-{
-    if (c < lo)
-        return double(lo) - c;
-    if (c > hi)
-        return c - double(hi);
-    return 0;
-}
-
 } // namespace
 
 TSX_PointTree::TSX_PointTree(std::span<const TSX_GridPoint> points)
@@ -122,14 +113,4 @@ void TSX_PointTree::Build(uint32_t id, uint32_t begin, uint32_t end)
     const uint32_t mid = begin + (end - begin) / 2, right = n.right;
     Build(id + 1, begin, mid);
     Build(right, mid, end);
-}
-
-double TSX_PointTree::Nearest2(const Node& n, const double (&c)[3])
-{
-    double s = 0;
-    for (int a = 0; a < 3; ++a) {
-        const double g = axisGap(n.lo[a], n.hi[a], c[a]);
-        s += g * g;
-    }
-    return s;
 }

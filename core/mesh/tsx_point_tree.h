@@ -3,6 +3,7 @@
 
 #include "core/mesh/tsx_predicates.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -27,6 +28,14 @@ public:
     template <class Accept>
     uint32_t NearAccepted(const double (&centre)[3], double reach2, Accept&& accept) const;
 
+    // Whether p is within squared distance reach2 of centre, as the search
+    // measures it: a point it leaves out for distance is never reported.
+    static bool Within(const TSX_GridPoint& p, const double (&centre)[3], double reach2)
+    {
+        const double dx = double(p.x) - centre[0], dy = double(p.y) - centre[1], dz = double(p.z) - centre[2];
+        return dx * dx + dy * dy + dz * dz <= reach2;
+    }
+
     void Remove(uint32_t id) { removed_[id] = 1; }
     bool Removed(uint32_t id) const { return removed_[id] != 0; }
     size_t Size() const { return removed_.size(); }
@@ -43,7 +52,15 @@ private:
     bool Split(uint32_t id, uint32_t begin, uint32_t end);
     void Build(uint32_t id, uint32_t begin, uint32_t end);
     uint32_t NodeCount(uint32_t entries) const;
-    static double Nearest2(const Node& n, const double (&c)[3]);
+    // Squared distance from c to the node's box (0 inside it).
+    static double Nearest2(const Node& n, const double (&c)[3])
+    {
+        // The gap to the nearest point of the box on each axis (c clamped to
+        // [lo, hi], never empty): minima and maxima, no branch to mispredict.
+        auto gap = [&](int a) { return c[a] - std::min(std::max(c[a], double(n.lo[a])), double(n.hi[a])); };
+        const double x = gap(0), y = gap(1), z = gap(2);
+        return (x * x + y * y) + z * z;
+    }
 
     struct Entry {
         TSX_GridPoint p;
@@ -61,40 +78,32 @@ uint32_t TSX_PointTree::NearAccepted(const double (&c)[3], double reach2, Accept
 {
     if (nodes_.empty() || Nearest2(nodes_[0], c) > reach2)
         return kNone;
-    // Each node waits with its distance, worked out once when its parent is opened.
-    struct Waiting {
-        uint32_t node;
-        double distance2;
-    };
-    Waiting stack[64];
+    // Only nodes within reach wait, nearer child on top.
+    uint32_t stack[64];
     int top = 0;
-    stack[top++] = {0, 0};
+    stack[top++] = 0;
     while (top > 0) {
-        const Waiting w = stack[--top];
-        if (w.distance2 > reach2)
-            continue;
-        const Node& n = nodes_[w.node];
+        const Node& n = nodes_[stack[--top]];
         if (n.left == kNone) {
             for (uint32_t k = n.begin; k < n.end; ++k) {
-                const uint32_t id = entries_[k].id;
-                if (removed_[id])
+                // The distance first: most entries are out of reach, and their
+                // removal marks are scattered.
+                if (!Within(entries_[k].p, c, reach2))
                     continue;
-                const TSX_GridPoint& p = entries_[k].p;
-                const double dx = double(p.x) - c[0], dy = double(p.y) - c[1], dz = double(p.z) - c[2];
-                if (dx * dx + dy * dy + dz * dz <= reach2 && accept(id))
+                const uint32_t id = entries_[k].id;
+                if (!removed_[id] && accept(id))
                     return id;
             }
             continue;
         }
         const double l = Nearest2(nodes_[n.left], c), r = Nearest2(nodes_[n.right], c);
         // The nearer child is searched first.
-        if (l <= r) {
-            stack[top++] = {n.right, r};
-            stack[top++] = {n.left, l};
-        } else {
-            stack[top++] = {n.left, l};
-            stack[top++] = {n.right, r};
-        }
+        const bool leftFirst = l <= r;
+        const uint32_t near = leftFirst ? n.left : n.right, far = leftFirst ? n.right : n.left;
+        if (!((leftFirst ? r : l) > reach2))
+            stack[top++] = far;
+        if (!((leftFirst ? l : r) > reach2))
+            stack[top++] = near;
     }
     return kNone;
 }

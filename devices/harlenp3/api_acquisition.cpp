@@ -1,4 +1,5 @@
 // API_HarlenP3 exports: frame launch and delivery, acquisition mode, window, trigger, integration, processing.
+#include "devices/harlenp3/frame_reception.h"
 #include "devices/harlenp3/harlen_exports.h"
 #include "devices/harlenp3/harlen_wire.h"
 #include "platform/block_copy.h"
@@ -23,10 +24,15 @@ extern "C" int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t /*timeoutM
         if (d.mode >= 3)
             lib.book.streamState = StreamState::None;
         lib.events.acqComplete->reset();
-        // The reception runs from the arming on, though the thread takes it up at the frame's first
-        // datagram: a second launch is refused and no image handed out until it ends.
+        // The reception runs from the arming on, though it is taken up at the frame's first datagram:
+        // a second launch is refused and no image handed out until it ends. A line frame's few
+        // datagrams go to the caller that waits for them (no wake of the thread, then of the
+        // waiter); the thread takes up an image frame, and a line frame whose waiter is late.
         lib.receiving = true;
-        lib.events.acq->set();
+        if (d.mode >= 3)
+            lib.events.acq->set();
+        else
+            awaitWaiter();
         const int r = writeRegister(d, 12, 1);
         // A failed reply does not tell whether the head acted: the count goes back, unproven.
         if (r != 0)
@@ -43,6 +49,11 @@ extern "C" int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size)
     if (!lib.threadRunning)
         return HARLEN_FAILED;
     *size = 0;
+    int result = 0;
+    if (receiveAsWaiter(*h, 5000, result)) {
+        *size = lib.reportedSize;
+        return result;
+    }
     const bool ended = lib.events.acqComplete->wait(5000) == platform::WaitStatus::Signaled;
     *size = lib.reportedSize;
     // A wait that ran out is no frame, whatever the launch left in the result.

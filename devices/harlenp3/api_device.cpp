@@ -1,4 +1,5 @@
 // API_HarlenP3 exports: open and close, status, versions and the single-register settings.
+#include "devices/harlenp3/frame_reception.h"
 #include "devices/harlenp3/harlen_exports.h"
 #include "platform/log.h"
 #include "devices/harlenp3/harlen_wire.h"
@@ -183,6 +184,8 @@ extern "C" int32_t Harlen_Close(HarlenDevice* h)
     if (lib.receiveThread.joinable())
         lib.receiveThread.join();
     lib.threadRunning = false;
+    // A caller receiving its own frame ends it before the sockets go.
+    forgetReceptions();
     std::lock_guard<std::recursive_mutex> guard(lib.lock);
     if (!isOpen(h))
         return HARLEN_BAD_ARGUMENT;

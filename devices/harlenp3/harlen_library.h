@@ -83,7 +83,7 @@ struct HarlenDevice {
     std::atomic<int> dataWaitMs{20};
     int receiveBufferGranted = 0;
     // The port the head streams its frames from: that of the first frame that completed after the
-    // open (0 until then). Used by the receive thread only.
+    // open (0 until then). Under the library's reception lock, as is what follows.
     uint16_t headDataPort = 0;
     // Once that port is known, and while the frames are stream frames (modes 3 and 4), the data
     // socket is connected to it, so the system hands it the head's datagrams alone without their
@@ -92,7 +92,7 @@ struct HarlenDevice {
     // within about kIdleWaitMs. Null while the data socket takes every sender's (before the port is
     // known, in the own-format modes). A stranger's datagram that comes in the instant between the
     // connection and this socket's bind (or its close and the disconnection) is refused by the
-    // system and counted nowhere. Used by the receive thread only.
+    // system and counted nowhere.
     std::unique_ptr<platform::UdpSocket> strangerSocket;
     uint32_t strangerDrops = 0;     // the system's drop count on the strangers' socket, as last read
     int64_t strangersCountedAt = 0; // tick of the last count
@@ -113,13 +113,33 @@ struct ReceiveEvents {
     void reset();
 };
 
+class Reception;
+
+// Who takes up an own-format reception that a launch armed.
+enum class Handover : uint8_t {
+    None,     // no such reception: the thread takes up what the arming event brings
+    Awaiting, // armed: its waiter takes it up, or the thread once it has waited kIdleWaitMs
+    Taken,    // taken up by one of them
+};
+
 struct Library {
+    Library();
+    ~Library();
     std::recursive_mutex lock;
     std::atomic<HarlenDevice*> current{nullptr};
     std::unique_ptr<HarlenDevice> device;
     std::thread receiveThread;
     std::atomic<bool> threadRunning{false};
-    std::atomic<bool> receiving{false}; // a reception is armed or running on the thread
+    std::atomic<bool> receiving{false}; // a reception is armed or running
+    // Held by whoever takes datagrams from the data socket: the thread between receptions and while
+    // it receives, or the waiter that receives its own frame. Two never take one socket's at once.
+    std::mutex receptionLock;
+    std::atomic<Handover> handover{Handover::None};
+    std::atomic<int64_t> armedAt{0}; // tick of the own-format launch awaiting its waiter
+    // A waiter's reception that its wait's limit cut short, handed to the thread to go on with.
+    // Under the reception lock.
+    std::unique_ptr<Reception> unfinished;
+    std::atomic<uint64_t> receivedByWaiter{0}; // receptions taken up by the caller that waited
     ReceiveEvents events;
     uint32_t inactivityLimitMs = 500;
     FrameBook book;
@@ -141,7 +161,5 @@ int readSensor(HarlenDevice& d, uint32_t n, uint8_t& value);
 int writeSensor(HarlenDevice& d, uint32_t n, uint8_t value);
 // Read, change the bits of `mask` to `bits`, write back (write skipped on a failed read).
 int modifyRegister(HarlenDevice& d, uint32_t reg, uint32_t mask, uint32_t bits);
-
-void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs);
 
 } // namespace harlen

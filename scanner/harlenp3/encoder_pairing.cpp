@@ -4,7 +4,9 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace harlen_p3 {
 
@@ -65,8 +67,18 @@ PairingResult EncoderPairing::Pair(EncoderStream& stream, uint32_t frame, uint32
 {
     if (!Fill(stream))
         return PairingResult::ReadFailed;
+    // The record most often comes microseconds after the frame (the board's datagram and the head's
+    // race): the thread first gives way for 100 us, then waits 50 us at a time for a millisecond, so
+    // that a near miss costs microseconds rather than a millisecond's sleep.
+    const auto start = std::chrono::steady_clock::now();
     for (uint64_t until = platform::tickCount64() + m_GraceMs; !StreamReached(frame) && platform::tickCount64() < until;) {
-        platform::sleepMs(1);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited < std::chrono::microseconds(100))
+            std::this_thread::yield();
+        else if (waited < std::chrono::milliseconds(1))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        else
+            platform::sleepMs(1);
         if (!Fill(stream))
             return PairingResult::ReadFailed;
     }

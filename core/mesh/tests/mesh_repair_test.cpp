@@ -605,6 +605,10 @@ struct CQD_MeshAccess {
     static void SetRebuildWithPoles(CQD_Mesh& mesh, bool rebuild) { mesh.rebuildWithPoles_ = rebuild; }
     static std::vector<TSX_Point>& Poles(CQD_Mesh& mesh) { return mesh.poles_; }
     static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh) { return mesh.TriangleAngleSteps(); }
+    static std::vector<uint8_t> TriangleAngleSteps(const CQD_Mesh& mesh, bool fourAtATime)
+    {
+        return mesh.TriangleAngleSteps(fourAtATime);
+    }
     static void SetSeed(CQD_Mesh& mesh, uint32_t t) { mesh.seed_ = t; }
     static void Prune(CQD_Mesh& mesh) { mesh.Prune(); }
     static uint32_t FindSeed(const CQD_Mesh& mesh, const std::vector<uint8_t>& steps, bool singleNeighbours)
@@ -798,6 +802,95 @@ TEST(MeshGrowth, AnglesCloseToAStepsEndFallOnTheSideTheirArcCosineGives)
     }
 }
 
+TEST(MeshGrowth, FourTrianglesAtATimeGiveTheStepsOfOneByOne)
+{
+    // Triangles of every kind side by side, so that each batch of four mixes them:
+    // scattered ones with poles in any direction, right, equilateral and isosceles
+    // ones (corners that tie for the square one), flat and repeated corners (no normal),
+    // corners without a pole, angles a hair from a step's end (the exact arc
+    // cosine's lanes); removed records between them, and a count that leaves a
+    // short last batch.
+    constexpr double kPi = 3.14159265358979323846;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coordinate(-10, 10), angle(0, 2 * kPi);
+    CQD_Mesh mesh(100, 0);
+    auto& poles = CQD_MeshAccess::Poles(mesh);
+    std::vector<uint32_t> crust;
+    auto add = [&](const double (&corners)[3][3], const double (&toPole)[3][3]) {
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = mesh.NewVertex(corners[k][0], corners[k][1], corners[k][2]);
+            poles.push_back({float(corners[k][0] + toPole[k][0]), float(corners[k][1] + toPole[k][1]),
+                             float(corners[k][2] + toPole[k][2])});
+            crust.push_back(v);
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        double corners[3][3], toPole[3][3];
+        for (auto& c : corners)
+            for (double& x : c)
+                x = coordinate(rng);
+        for (auto& u : toPole)
+            for (double& x : u)
+                x = coordinate(rng);
+        switch (i % 6) {
+        case 1: // right, with its legs equal
+            corners[1][0] = corners[0][0] + 3, corners[1][1] = corners[0][1], corners[1][2] = corners[0][2];
+            corners[2][0] = corners[0][0], corners[2][1] = corners[0][1] + 3, corners[2][2] = corners[0][2];
+            break;
+        case 2: // equilateral
+            for (int k = 0; k < 3; ++k) {
+                corners[k][0] = corners[0][0] + 2 * std::cos(k * 2 * kPi / 3);
+                corners[k][1] = corners[0][1] + 2 * std::sin(k * 2 * kPi / 3);
+                corners[k][2] = corners[0][2];
+            }
+            break;
+        case 3: // flat, or two corners in one place
+            for (int a = 0; a < 3; ++a)
+                corners[2][a] = i % 12 == 3 ? corners[1][a] : 2 * corners[1][a] - corners[0][a];
+            break;
+        case 4: { // in z = 0, its poles leaning by a hair less or more than 44 degrees
+            const double theta = (44 + (i % 4 - 1.5) * 1e-6) * kPi / 180, phi = angle(rng);
+            for (int k = 0; k < 3; ++k) {
+                corners[k][2] = 0;
+                toPole[k][0] = 4 * std::sin(theta) * std::cos(phi);
+                toPole[k][1] = 4 * std::sin(theta) * std::sin(phi);
+                toPole[k][2] = 4 * std::cos(theta);
+            }
+            break;
+        }
+        case 5: // tall isosceles, its base corners' sines equal to the bit
+            for (int k = 0; k < 3; ++k) {
+                const double offsets[3][2] = {{0, 0}, {4, 0}, {2, 6}};
+                corners[k][0] = std::floor(corners[0][0]) + offsets[k][0];
+                corners[k][1] = std::floor(corners[0][1]) + offsets[k][1];
+                corners[k][2] = std::floor(corners[0][2]);
+            }
+            break;
+        default:
+            break;
+        }
+        add(corners, toPole);
+    }
+    // Corners without a pole: past the poles' end.
+    for (int i = 0; i < 7; ++i) {
+        const uint32_t a = mesh.NewVertex(i, 0, 0), b = mesh.NewVertex(i, 1, 0);
+        crust.insert(crust.end(), {a, b, uint32_t(3 * i)});
+    }
+    CQD_MeshAccess::InsertCrustRecords(mesh, crust);
+    for (uint32_t t = 0; t < mesh.TriangleRecordCount(); t += 7)
+        mesh.RemoveTriangle(t);
+    const std::vector<uint8_t> four = CQD_MeshAccess::TriangleAngleSteps(mesh, true);
+    const std::vector<uint8_t> one = CQD_MeshAccess::TriangleAngleSteps(mesh, false);
+    ASSERT_EQ(four.size(), one.size());
+    std::set<int> seen;
+    for (uint32_t t = 0; t < one.size(); ++t) {
+        EXPECT_EQ(int(four[t]), int(one[t])) << "triangle " << t;
+        seen.insert(one[t]);
+    }
+    // The table reaches more than a few steps.
+    EXPECT_GT(seen.size(), 20u);
+}
+
 TEST(MeshRecords, SplitFanVerticesAreThoseWhoseFanWalkFindsSeveral)
 {
     // A soup on few vertices (edges of many triangles, vertices of several fans),
@@ -961,6 +1054,39 @@ TEST(MeshManifold, TheSeedOnATeamIsTheFirstOfTheLowestStep)
         EXPECT_EQ(CQD_MeshAccess::FindSeed(mesh, steps, false), 1u) << threads << " threads";
     }
     omp_set_num_threads(before);
+}
+
+TEST(MeshManifold, TrianglesTheGrowthLeavesKeepTheirNumberAmongTheLive)
+{
+    // Two flat grids apart, their triangles taken in turn: the growth reaches the
+    // first grid only. Its triangles are numbered among themselves; the second
+    // grid's, removed, keep their places among all the live triangles, which is
+    // every triangle's number when there is no seed (no hull vertex).
+    for (bool hull : {true, false}) {
+        CQD_Mesh mesh(100, 0);
+        std::vector<uint32_t> first, second;
+        gridMesh(mesh, 3, 2, first);
+        const uint32_t base = mesh.VertexRecordCount();
+        gridMesh(mesh, 3, 2, second);
+        std::vector<uint32_t> faces;
+        for (size_t t = 0; t < first.size() / 3; ++t) {
+            faces.insert(faces.end(), first.begin() + 3 * t, first.begin() + 3 * t + 3);
+            for (int k = 0; k < 3; ++k)
+                faces.push_back(base + second[3 * t + k]);
+        }
+        CQD_MeshAccess::InsertCrustRecords(mesh, faces);
+        // Poles straight above: every angle 0.
+        for (uint32_t v = 0; v < mesh.VertexRecordCount(); ++v)
+            CQD_MeshAccess::Poles(mesh).push_back({mesh.Vertex(v).x, mesh.Vertex(v).y, 5});
+        if (hull)
+            CQD_MeshAccess::MarkHull(mesh);
+        mesh.ExtractManifold();
+        for (uint32_t t = 0; t < mesh.TriangleRecordCount(); ++t) {
+            const bool reached = hull && t % 2 == 0;
+            EXPECT_EQ(mesh.Triangle(t).IsLive(), !hull || reached) << t;
+            EXPECT_EQ(mesh.Triangle(t).number, int32_t(reached ? t / 2 : t)) << "triangle " << t << ", hull " << hull;
+        }
+    }
 }
 
 TEST(MeshManifold, PruningOnATeamRemovesWhatItRemovesAlone)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,22 @@ TEST(PointTree, FindsAnAcceptedPointWithinReachExactlyWhenThereIsOne)
     }
     EXPECT_GT(found, 200); // both outcomes were exercised
     EXPECT_LT(found, 1800);
+
+    // A reach that is exactly the nearest accepted point's distance (found by a
+    // scan) holds that point and no nearer one, so the search must report one at
+    // that distance: no box on its way may be passed over for a distance the
+    // point does not exceed. Centres inside the sets, beside them and far off.
+    for (int q = 0; q < 600; ++q) {
+        const double scale = q % 3 == 0 ? 0.02 : q % 3 == 1 ? 1 : 30;
+        const double c[3] = {u(rng) * scale, u(rng) * scale, u(rng) * scale};
+        double nearest = INFINITY;
+        for (uint32_t k = 0; k < points.size(); ++k)
+            if (!tree.Removed(k) && accepted(k))
+                nearest = std::min(nearest, distance2(points[k], c));
+        const uint32_t id = tree.NearAccepted(c, nearest, [&](uint32_t j) { return accepted(j); });
+        ASSERT_NE(id, TSX_PointTree::kNone) << q;
+        EXPECT_EQ(distance2(points[id], c), nearest) << q;
+    }
 
     const TSX_PointTree none(std::vector<TSX_GridPoint>{});
     const double origin[3] = {0, 0, 0};

@@ -355,6 +355,8 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
     };
     double ourTime = 0, rawTime = 0;
     std::vector<double> ratios;
+    const uint64_t byWaiterBefore = harlen::library().receivedByWaiter.load();
+    const uint32_t launchesBefore = ourLaunches;
     bool oursFirst = true;
     for (auto _ : state) {
         double o = 0, r = 0;
@@ -367,6 +369,9 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
         ratios.push_back(r / o);
         state.SetIterationTime(o + r);
     }
+    // The share of our frames that the caller waiting for them received itself (line frames).
+    const double byWaiter = double(harlen::library().receivedByWaiter.load() - byWaiterBefore) /
+                            double(std::max<uint32_t>(ourLaunches - launchesBefore, 1));
     Harlen_Close(h);
     harlen::resetEnvironment();
     std::sort(ratios.begin(), ratios.end());
@@ -377,6 +382,7 @@ void againstRaw(benchmark::State& state, uint8_t mode, size_t data, size_t paylo
     state.counters["raw_frames/s"] = n / rawTime;
     state.counters["datagrams"] = double(datagrams);
     state.counters["lost"] = double(lost);
+    state.counters["by_waiter"] = byWaiter;
     // Both sides hand the user the same image data (the plain receiver's places are right); the
     // leader and trailer carry each head's own frame count.
     const std::vector<Bytes> sent = ourHead.lastFrameDatagrams();

@@ -68,8 +68,14 @@ HARLEN_API int32_t Harlen_LaunchAcquisition(HarlenDevice* h, uint32_t timeoutMs)
 /* Waits at most 5,000 ms for the launched reception to end and returns its result: 0 for a whole
  * frame, -2 when it stopped arriving (or the wait ran out), -3 for a broken one; -4 for a null
  * argument, -1 when no receive thread runs. *size is set to 0, then to the bytes that
- * Harlen_GetImage copies. Neither this nor Harlen_GetImage takes the library's lock: do not call
- * them while another thread launches or closes. */
+ * Harlen_GetImage copies.
+ * Threads: in acquisition modes 1 and 2 (line frames) the calling thread receives the frame's
+ * datagrams itself when it calls this within about 20 ms of the launch; a later call finds the
+ * library's receive thread receiving it, as it receives every frame of modes 3 and 4. A reception
+ * that outlasts the 5,000 ms goes on on the receive thread and a later wait reports it. Either way
+ * the results and the frame are the same. A Harlen_Close from another thread during a wait waits
+ * for the reception to end (at most the inactivity limit). Neither this nor Harlen_GetImage takes
+ * the library's lock: do not call them while another thread launches. */
 HARLEN_API int32_t Harlen_WaitForImageReady(HarlenDevice* h, uint32_t* size);
 /* Copies the last frame, the size the wait reported (at most 2,240,988 bytes), into the caller's
  * `destination`; -1 unless that reception completed, -4 for a null argument. */

@@ -80,6 +80,28 @@ protected:
         EXPECT_TRUE(eventually([] { return harlen::library().receiving.load(); }));
     }
 
+    // Opens in mode 1 with line frames of `bytes` and receives one, which sets the frame count
+    // and teaches the head's data port.
+    void openWithALineFrame(size_t bytes, uint32_t seed, size_t payload)
+    {
+        ASSERT_NE(open(), nullptr);
+        sim.setFrameData(pattern(bytes, seed), payload);
+        ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+        Bytes frame;
+        ASSERT_EQ(grab(&frame), 0);
+    }
+
+    // Opens again in mode 1 and receives one exact frame.
+    void expectAnOpenReceivesLineFrames()
+    {
+        ASSERT_NE(open(), nullptr);
+        ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+        sim.setStreamOnLaunch(true);
+        Bytes frame;
+        ASSERT_EQ(grab(&frame), 0);
+        EXPECT_EQ(frame, sim.expectedFrame());
+    }
+
     // Sends the frame held back and checks that the reception hands out exactly it.
     void expectHeldBackFrame()
     {
@@ -440,11 +462,7 @@ TEST_F(HarlenFrames, ALaunchRightAfterAnotherIsRefused)
     ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
     EXPECT_EQ(Harlen_Close(h), 0);
     h = nullptr;
-    ASSERT_NE(open(), nullptr);
-    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
-    sim.setStreamOnLaunch(true);
-    ASSERT_EQ(grab(&frame), 0);
-    EXPECT_EQ(frame, sim.expectedFrame());
+    expectAnOpenReceivesLineFrames();
 }
 
 
@@ -588,4 +606,143 @@ TEST_F(HarlenFrames, OwnFormatFramesTakeEverySendersDatagramsOnTheDataSocketAgai
     EXPECT_EQ(frame, sim.expectedFrame());
     EXPECT_NE(h->strangerSocket, nullptr);
     EXPECT_EQ(h->dataSocket->peer(), (platform::UdpEndpoint{platform::kLoopback, h->headDataPort}));
+}
+
+namespace {
+
+bool awaitingItsWaiter() { return harlen::library().handover.load() == harlen::Handover::Awaiting; }
+
+} // namespace
+
+// A line frame's datagrams go to the caller that waits for it, with no wake of the receive thread
+// in between; image frames stay the thread's.
+TEST_F(HarlenFrames, ALineFrameIsReceivedByItsWaiterAndAnImageFrameByTheThread)
+{
+    ASSERT_NE(open(), nullptr);
+    sim.setFrameData(pattern(2047 * 4, 20), 1400);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    harlen::Library& lib = harlen::library();
+    const uint64_t before = lib.receivedByWaiter.load();
+    Bytes frame;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(grab(&frame), 0) << i;
+        EXPECT_EQ(frame, sim.expectedFrame()) << i;
+    }
+    // A waiter that comes within kIdleWaitMs of its launch takes it up: all but never here.
+    EXPECT_GT(lib.receivedByWaiter.load(), before);
+    sim.setFrameData(pattern(11 * 1436 + 500, 21), 1436);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 3, 0), 0);
+    const uint64_t lines = lib.receivedByWaiter.load();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(grab(&frame), 0) << i;
+        EXPECT_EQ(frame, sim.expectedFrame()) << i;
+    }
+    EXPECT_EQ(lib.receivedByWaiter.load(), lines);
+}
+
+// A line frame whose waiter is late is the thread's, as from its launch: it ends by its frame or by
+// its time-out without any waiter, and the late wait then reports it.
+TEST_F(HarlenFrames, ALineFrameWhoseWaiterIsLateOrNeverComesIsTheThreads)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithALineFrame(3000, 22, 1000));
+    Bytes frame;
+    harlen::Library& lib = harlen::library();
+    const uint64_t before = lib.receivedByWaiter.load();
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    ASSERT_TRUE(eventually([] { return !awaitingItsWaiter(); })) << "the thread takes it up";
+    sim.sendFrameNow();
+    ASSERT_TRUE(eventually([&] { return !lib.receiving.load(); })) << "it ends without a waiter";
+    uint32_t size = 0;
+    ASSERT_EQ(Harlen_WaitForImageReady(h, &size), 0);
+    frame.assign(size, 0);
+    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+
+    // Its frame never comes: the time-out, and the next launch is whole.
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    ASSERT_TRUE(eventually([&] { return !lib.receiving.load(); }));
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(lib.receivedByWaiter.load(), before);
+    // As a head that counted the launch it never answered.
+    const Bytes header = sim.lastFrameDatagrams().front();
+    sim.setNextFrameNumber(uint16_t((header[2] << 8 | header[3]) + 2));
+    sim.setStreamOnLaunch(true);
+    ASSERT_EQ(grab(&frame), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+}
+
+// A wait ends after 5 s though its reception goes on (an inactivity limit above that): the thread
+// then goes on with that reception, which the next wait reports.
+TEST_F(HarlenFrames, AReceptionLongerThanItsWaitGoesOnWithoutTheWaiter)
+{
+    dataPort = devicesim::freeUdpPort();
+    h = Harlen_Open("127.0.0.1", sim.commandPort(), dataPort, 8000, 200);
+    ASSERT_NE(h, nullptr);
+    sim.setFrameData(pattern(3000, 24), 1000);
+    ASSERT_EQ(Harlen_SetAcquisitionMode(h, 1, 0), 0);
+    Bytes frame;
+    ASSERT_EQ(grab(&frame), 0);
+    const uint32_t previous = uint32_t(frame.size());
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    uint32_t size = 0;
+    EXPECT_EQ(Harlen_WaitForImageReady(h, &size), -2);
+    EXPECT_EQ(size, previous);
+    EXPECT_TRUE(harlen::library().receiving.load());
+    EXPECT_EQ(Harlen_LaunchAcquisition(h, 5000), -1) << "the reception still runs";
+    Bytes sink(16);
+    EXPECT_EQ(Harlen_GetImage(h, sink.data()), -1);
+    expectHeldBackFrame();
+}
+
+// A close while a caller waits ends that caller's reception before the sockets go; the waiter gets
+// the time-out and a new open receives again.
+TEST_F(HarlenFrames, ACloseDuringAWaitEndsItsReceptionFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithALineFrame(3000, 25, 1000));
+    Bytes frame;
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    int result = 0;
+    uint32_t size = 0;
+    HarlenDevice* const device = h;
+    std::thread waiter([&] { result = Harlen_WaitForImageReady(device, &size); });
+    ASSERT_TRUE(eventually([] { return !awaitingItsWaiter(); }));
+    EXPECT_EQ(Harlen_Close(h), 0);
+    h = nullptr;
+    waiter.join();
+    EXPECT_EQ(result, -2);
+    expectAnOpenReceivesLineFrames();
+}
+
+// Strangers and strays from the head's other ports that come while a caller receives its own
+// frame are counted as they come and never become part of that frame, even a whole forged one.
+TEST_F(HarlenFrames, StrangersDuringAWaitersReceptionAreCountedAndNeverPartOfItsFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithALineFrame(2047 * 4, 26, 1400));
+    Bytes frame;
+    auto counts = [&] { return std::pair(h->traffic.foreignData.load(), h->traffic.foreignPortData.load()); };
+    const auto [foreign, otherPort] = counts();
+    const std::vector<Bytes> forged = nextFrameForged(sim);
+    sim.setStreamOnLaunch(false);
+    ASSERT_EQ(Harlen_LaunchAcquisition(h, 5000), 0);
+    int result = -9;
+    uint32_t size = 0;
+    std::thread waiter([&] { result = Harlen_WaitForImageReady(h, &size); });
+    EXPECT_TRUE(eventually([] { return !awaitingItsWaiter(); }));
+    for (const Bytes& d : forged) {
+        sim.sendFromStranger(d);
+        sim.sendFromOtherPort(d);
+    }
+    const auto all = std::pair(foreign + forged.size(), otherPort + forged.size());
+    EXPECT_TRUE(eventually([&] { return counts() == all; })) << "during the wait";
+    sim.sendFrameNow();
+    waiter.join();
+    ASSERT_EQ(result, 0);
+    frame.assign(size, 0);
+    ASSERT_EQ(Harlen_GetImage(h, frame.data()), 0);
+    EXPECT_EQ(frame, sim.expectedFrame());
+    EXPECT_EQ(counts(), all);
+    sim.setStreamOnLaunch(true);
 }
