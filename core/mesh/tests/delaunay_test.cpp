@@ -785,28 +785,6 @@ TEST(DelaunayNearIndexed, KeepsEveryCellOfTheFullInsertionAroundTheIndexedVertic
     EXPECT_LT(near->GetVertexCount() - 3000, (full->GetVertexCount() - 3000) / 10);
 }
 
-namespace {
-
-// Every level-0 cell, named by its vertices' coordinates, sorted.
-std::vector<std::array<float, 12>> cellsByCoordinates(const TSX_Delaunay& t)
-{
-    std::vector<std::array<float, 12>> cells;
-    t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
-        std::array<std::array<float, 3>, 4> corners;
-        for (int k = 0; k < 4; ++k)
-            corners[size_t(k)] = {v[k]->x, v[k]->y, v[k]->z};
-        std::sort(corners.begin(), corners.end());
-        std::array<float, 12> name;
-        for (size_t k = 0; k < 12; ++k)
-            name[k] = corners[k / 3][k % 3];
-        cells.push_back(name);
-    });
-    std::sort(cells.begin(), cells.end());
-    return cells;
-}
-
-} // namespace
-
 TEST(Delaunay, OneLevelAnswersWhatTheHierarchyAnswers)
 {
     // Without upper levels a point with no cell to start from (a batch's first, a
