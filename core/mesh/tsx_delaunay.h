@@ -57,7 +57,8 @@ public:
     static constexpr int kMaxLevels = 10;
     static constexpr int32_t kFrameVertexCount = 9;
 
-    // Every caller passes (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000).
+    // Every caller passes (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000), but the
+    // mesher on one thread, which passes 1 level.
     // `reserved` is not used. `blockSize` is the step in which the vertex records'
     // storage grows (the cells' in seven times as many); both live in address
     // ranges of their own (TSX_RecordRange), which a triangulation that gives its
