@@ -52,7 +52,11 @@ void CQD_Mesh::CreateTriangulation()
 
 std::unique_ptr<TSX_Delaunay> CQD_Mesh::NewTriangulation() const
 {
-    return std::make_unique<TSX_Delaunay>(float(bound_), float(tolerance_), 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+    // On one thread the mesher only inserts batches, each point located from the one
+    // before it: upper levels would be built and never walked. The team locates its
+    // runs through them.
+    const int32_t levels = InsertionSchedule() == TSX_Delaunay::Schedule::Serial ? 1 : 5;
+    return std::make_unique<TSX_Delaunay>(float(bound_), float(tolerance_), 0, 0, 33, levels, 200, 0.1f, 20, 5000);
 }
 
 void CQD_Mesh::RebuildWithPoles(std::span<const TSX_Point> poles)

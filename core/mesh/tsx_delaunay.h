@@ -57,8 +57,19 @@ public:
     static constexpr int kMaxLevels = 10;
     static constexpr int32_t kFrameVertexCount = 9;
 
-    // Every caller passes (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000).
-    // `reserved` is not used.
+    // Every caller passes (bound, tolerance, 0, 0, 33, 5, 200, 0.1, 20, 5000), but the
+    // mesher on one thread, which passes 1 level.
+    // `reserved` is not used. `blockSize` is the step in which the vertex records'
+    // storage grows (the cells' in seven times as many); both live in address
+    // ranges of their own (TSX_RecordRange), which a triangulation that gives its
+    // cells back or is destroyed leaves, freed lazily, to the next one, so that one
+    // build after another does not take every page fresh from the system.
+    // With `levels` 1 there is no hierarchy above level 0: everything answers as
+    // with more levels (the same cells, merges and vertex records), the serial bulk
+    // insertion a few percent faster (it locates each point from the one before
+    // it and builds no upper levels); a point with no such start (InsertPoint, a
+    // batch's first) walks level 0 from the nearest of up to 300 sampled vertices,
+    // some n^(1/3) / 7 cells, and Schedule::Team inserts one point at a time.
     TSX_Delaunay(float bound, float tolerance, int32_t reserved, int32_t seed, int32_t ratio, int32_t levels,
                  int32_t topWalkMinimum, float sampleGrowth, int32_t sampleMinimum, int32_t blockSize);
     virtual ~TSX_Delaunay();

@@ -1,6 +1,8 @@
 // Heap accounting of the mesh benchmarks: replacements of the global allocator that count live and peak bytes.
 #include "core/mesh/bench/heap_accounting.h"
 
+#include "core/mesh/tsx_pool.h"
+
 #include <malloc.h>
 
 #include <cstdlib>
@@ -23,6 +25,20 @@ void* allocate(size_t n, size_t alignment)
     }
     return p;
 }
+
+void account(std::ptrdiff_t change)
+{
+    const size_t now = current.fetch_add(size_t(change)) + size_t(change);
+    size_t seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+
+// The triangulation's record pools take their memory from mappings of their own.
+const bool observing = [] {
+    TSX_PoolMemoryObserver.store(account);
+    return true;
+}();
 
 void release(void* p)
 {

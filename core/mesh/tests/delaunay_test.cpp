@@ -785,6 +785,49 @@ TEST(DelaunayNearIndexed, KeepsEveryCellOfTheFullInsertionAroundTheIndexedVertic
     EXPECT_LT(near->GetVertexCount() - 3000, (full->GetVertexCount() - 3000) / 10);
 }
 
+TEST(Delaunay, OneLevelAnswersWhatTheHierarchyAnswers)
+{
+    // Without upper levels a point with no cell to start from (a batch's first, a
+    // single insertion, a round of InsertPointsNearIndexed) walks from the level-0
+    // samples: the same merges and the same cells as with the hierarchy.
+    const auto lines = scanLines(6000, 51);
+    const auto cube = uniformCube(3000, 52);
+    const auto extra = uniformCube(2000, 53);
+    std::vector<Point3> all = lines;
+    all.insert(all.end(), cube.begin(), cube.end());
+    all.insert(all.end(), extra.begin(), extra.end());
+    const float bound = boundOf(all);
+    TSX_Delaunay flat(bound, 0.05f, 0, 0, 33, 1, 200, 0.1f, 20, 5000);
+    TSX_Delaunay deep(bound, 0.05f, 0, 0, 33, 5, 200, 0.1f, 20, 5000);
+    for (TSX_Delaunay* t : {&flat, &deep}) {
+        t->InsertPoints(asInput(lines));
+        t->InsertPoints(asInput(cube));
+    }
+    EXPECT_EQ(flat.TopLevel(), 0);
+    EXPECT_GT(deep.TopLevel(), 0);
+    std::mt19937 rng(54);
+    std::uniform_real_distribution<float> u(-0.9f * bound, 0.9f * bound);
+    for (int k = 0; k < 300; ++k) {
+        // Some on an earlier vertex or within the tolerance of one.
+        Point3 p{u(rng), u(rng), u(rng)};
+        if (k % 3 == 0)
+            p = lines[size_t(k) * 17 % lines.size()];
+        if (k % 3 == 1)
+            p = {cube[size_t(k)].x + 0.01f, cube[size_t(k)].y, cube[size_t(k)].z};
+        const TSX_Vertex* a = flat.InsertPoint(p.x, p.y, p.z, 100000 + k);
+        const TSX_Vertex* b = deep.InsertPoint(p.x, p.y, p.z, 100000 + k);
+        ASSERT_TRUE(a && b);
+        ASSERT_TRUE(a->x == b->x && a->y == b->y && a->z == b->z && a->index == b->index) << k;
+    }
+    int rounds = 0;
+    EXPECT_TRUE(flat.InsertPointsNearIndexed(asInput(extra), [&] { return ++rounds > 1000; }));
+    EXPECT_TRUE(deep.InsertPointsNearIndexed(asInput(extra), [&] { return ++rounds > 1000; }));
+    EXPECT_EQ(flat.GetVertexCount(), deep.GetVertexCount());
+    EXPECT_EQ(flat.CheckDelaunay(), deep.CheckDelaunay());
+    EXPECT_GT(flat.CheckDelaunay(), 0);
+    EXPECT_TRUE(cellsByCoordinates(flat) == cellsByCoordinates(deep));
+}
+
 TEST(DelaunayNearIndexed, CancelsBetweenRounds)
 {
     auto t = makeTriangulation(100, 0);

@@ -9,7 +9,8 @@
 #include <array>
 #include <vector>
 
-inline std::vector<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t)
+// The cells with at least `indexedAtLeast` indexed vertices (0: every level-0 cell).
+inline std::vector<std::array<float, 12>> cellsByCoordinates(const TSX_Delaunay& t, int indexedAtLeast = 0)
 {
     std::vector<std::array<float, 12>> cells;
     t.ForEachCell(0, [&](const TSX_Vertex* const (&v)[4]) {
@@ -19,7 +20,7 @@ inline std::vector<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t
             indexed += v[k]->index >= 0;
             corners[size_t(k)] = {v[k]->x, v[k]->y, v[k]->z};
         }
-        if (indexed < 3)
+        if (indexed < indexedAtLeast)
             return;
         std::sort(corners.begin(), corners.end());
         std::array<float, 12> name;
@@ -29,4 +30,9 @@ inline std::vector<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t
     });
     std::sort(cells.begin(), cells.end());
     return cells;
+}
+
+inline std::vector<std::array<float, 12>> cellsNearIndexed(const TSX_Delaunay& t)
+{
+    return cellsByCoordinates(t, 3);
 }
