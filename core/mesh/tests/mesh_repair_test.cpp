@@ -1014,10 +1014,11 @@ TEST(MeshManifold, AnOrientationWalkThatMetNoInconsistentNeighbourLeavesNothingT
         EXPECT_EQ(CQD_MeshAccess::OrientWalk(walked), c.consistent);
         CQD_MeshAccess::OrientWalk(removed);
         CQD_MeshAccess::RemoveInconsistent(removed);
-        if (c.consistent)
+        if (c.consistent) {
             ExpectSameRecords(walked, removed); // the same triangles, turned and visited alike
-        else if (c.band == Band::Twisted)
+        } else if (c.band == Band::Twisted) {
             EXPECT_LT(removed.LiveTriangleCount(), walked.LiveTriangleCount());
+        }
     }
 }
 
