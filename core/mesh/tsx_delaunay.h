@@ -300,9 +300,9 @@ private:
     // AdmitCell for a cell across a face of a cell the thread holds, given the sum
     // of that face's vertex ids: only the vertex it does not share is looked at.
     bool AdmitNeighbour(TSX_CellLocks& locks, uint32_t cell, uint32_t faceSum) const;
-    // Makes sure the thread can make `count` cells without touching the pool's
-    // chunk table; false when the table would have to grow (the point then waits
-    // for the serial pass).
+    // Makes sure the thread can make `count` cells from a run of its own; false
+    // when the pool's range cannot hold them (the point then waits for the serial
+    // pass).
     bool EnsureCells(CavityScratch& s, size_t count);
     // Renumbers the cells: only live cells are kept, ordered by their largest vertex,
     // then level and the other vertices, each with its vertices ascending but for

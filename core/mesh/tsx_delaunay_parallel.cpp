@@ -448,8 +448,7 @@ void TSX_Delaunay::InsertRound(std::span<const uint32_t> vertexIds, int level, i
         }
         tsx::ParallelFor(vertices_.Size(), [&](size_t id) { lockSlots_[id] = slots.SlotOf(vertices_[uint32_t(id)]); });
     }
-    // Far more room than the round's cells can take, so that the chunk table
-    // does not move while the threads read it.
+    // The range reserved before the threads read cells while one adds them.
     cells_.ReserveFor(size_t(cells_.Size()) * 2 + 16 * n + size_t(team) * kFreshRun * 4);
 
     const size_t runs = size_t(team) * kRunsPerThread;

@@ -121,7 +121,10 @@ private:
         if (records > 0)
             records = std::min(std::max(records, size_t(usable_) + chunk_), kMaxRecords);
         range_.Use(records * sizeof(T));
-        base_ = static_cast<T*>(range_.Base());
+        // The range never moves: set once, so that threads reading records while
+        // one adds under the caller's lock never see it written.
+        if (!base_)
+            base_ = static_cast<T*>(range_.Base());
         usable_ = std::min(range_.UsedBytes() / sizeof(T), kMaxRecords);
     }
 

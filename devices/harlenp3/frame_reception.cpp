@@ -14,10 +14,14 @@ namespace harlen {
 
 namespace {
 
+int64_t now() { return int64_t(platform::tickCount64()); }
+
+bool ownFormat(uint8_t mode) { return mode == 1 || mode == 2; }
+
 // Counts the senders of what the strangers' socket holds; true when the head's data port is among them.
 bool tallyStrangers(HarlenDevice& d)
 {
-    d.strangersCountedAt = int64_t(platform::tickCount64());
+    d.strangersCountedAt = now();
     platform::UdpEndpoint from[kReceiveBatch];
     bool headsDatagram = false;
     long taken = 0;
@@ -77,7 +81,7 @@ void connectToHead(HarlenDevice& d)
     }
     d.strangerDrops = uint32_t(std::max<int64_t>(strangers->droppedCount(), 0));
     d.strangerSocket = std::move(strangers);
-    d.strangersCountedAt = int64_t(platform::tickCount64());
+    d.strangersCountedAt = now();
 }
 
 void countStrangers(HarlenDevice& d)
@@ -98,11 +102,6 @@ void countStrangersIfDue(HarlenDevice& d, bool waited, int64_t now)
     if (d.strangerSocket && (waited || now - d.strangersCountedAt >= kStrangerCountMs))
         countStrangers(d);
 }
-
-
-int64_t now() { return int64_t(platform::tickCount64()); }
-
-bool ownFormat(uint8_t mode) { return mode == 1 || mode == 2; }
 
 } // namespace
 
@@ -269,21 +268,15 @@ void receiveForLateWaiter(HarlenDevice& d, uint32_t inactivityLimitMs)
     r.finish(true);
 }
 
-// Forgets a reception armed that never ran; call with the reception lock held.
-void forgetArmed()
-{
-    Library& lib = library();
-    lib.unfinished.reset();
-    lib.handover = Handover::None;
-    lib.receiving = false;
-}
-
 } // namespace
 
 void forgetReceptions()
 {
-    std::lock_guard<std::mutex> hold(library().receptionLock);
-    forgetArmed();
+    Library& lib = library();
+    std::lock_guard<std::mutex> hold(lib.receptionLock);
+    lib.unfinished.reset();
+    lib.handover = Handover::None;
+    lib.receiving = false;
 }
 
 void runReceiveThread(HarlenDevice* d, uint32_t inactivityLimitMs)
